@@ -29,6 +29,11 @@ inline constexpr SwitchTable kIntroSteps{kIntroStep, 0x83A2F8D4u, 15, Selector::
 
 // The one-line dispatchers: by kind, by variant (D0.w doubled first), by sub-state and by pose step.
 inline constexpr SwitchRoutine kDispatchers[] = {
+    {addr::F7_DispatchStateG, {field::kSubState, 0x83A2F87Cu, 3, Selector::WordKept}},
+    {addr::F7_DispatchStateH, {field::kSubState, 0x83A2F888u, 5, Selector::WordKept}},
+    {addr::F7_DispatchStateI, {field::kSubState, 0x83A2F89Cu, 6, Selector::WordKept}},
+    {addr::F7_DispatchStateJ, {field::kSubState, 0x83A2F8B4u, 4, Selector::WordKept}},
+    {addr::F7_DispatchStateK, {field::kSubState, 0x83A2F8C4u, 4, Selector::WordKept}},
     {addr::F7_DispatchStrengthA, {field::kStrength, 0x83A2F858u, 3, Selector::WordKept}},
     {addr::F7_DispatchStrengthB, {field::kStrength, 0x83A2F864u, 3, Selector::WordKept}},
     {addr::F7_DispatchStrengthC, {field::kStrength, 0x83A2F870u, 3, Selector::WordKept}},
@@ -304,6 +309,158 @@ void RepeatableAttackStep(Caller& call, uint8_t* base) {
   call(addr::F7_StartAttackAnimation);
 }
 
+// The move states' handlers that follow the attack selection.
+inline constexpr uint32_t kGroundLevel = 0x48E, kPaceByte = 0x1C;  // work RAM: a word, a byte
+inline constexpr uint32_t kThreePunchCount = 0x1A, kMove10Strength = 0xB5;
+inline constexpr uint16_t kApexGravity = 0x0090, kShiftAnimation = 0x0054;
+inline constexpr uint32_t kThreePunchSounds = 0x01040048u;
+inline constexpr int32_t kDrift = 0x00014000;  // 1.25 pixels, 16.16
+
+void AdvanceAttackAnimation(Caller& call, uint8_t* base) {
+  StepOn(Player(base), field::kSubState);
+  call(addr::F7_StartAttackAnimation);
+}
+
+// FA = 0, FR = the image word; true on the end frame.
+bool EndFrame(uint8_t* base) {
+  Arc arc(base);
+  arc.SetFA(0);
+  const int16_t image = Player(base).S16(field::kFrameWord);
+  arc.SetFR(image);
+  return image < 0;
+}
+
+void LongLeapWindup(Caller& call, uint8_t* base) {
+  if (EndFrame(base)) {
+    call(addr::Player_ResetByFrameFlag);
+    return;
+  }
+  call(addr::F7_SetLongLeapAndStep);
+}
+
+void FallUntilLanding(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  call(addr::CurObj_CheckLanding);
+  if (Arc(base).FR() == 0) {
+    call(addr::CurObj_SetAirDriftAndStep);
+    return;
+  }
+  StepOn(p, field::kSubState);
+  p.Set8(kAirborne, 0);
+  call(addr::SoundCmd_PlayCommonSound);
+  p.Set16(fighters::field::kFrameTimer, 1);
+  call(addr::CurObj_StepAnimation);
+}
+
+void RiseToApex(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  Arc(base).SetFA(0);
+  if (p.S16(kVelocityY) < 0) {
+    StepOn(p, field::kSubState);
+    p.Set16(kVelocityY, 0);
+    p.Set16(kAccelerationY, kApexGravity);
+  }
+  call(addr::CurObj_PlayMarkerSound);
+  call(addr::CurObj_StepAnimation);
+}
+
+void StartAnimation54(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  StepOn(p, field::kSubState);
+  arc.SetDW(1, kShiftAnimation);
+  arc.SetDL(0, 0);
+  arc.SetDB(0, uint8_t(p.U8(kMove10Strength) >> 1));
+  call(addr::Player_SetAnimation);
+  call(addr::CurObj_ApplyPendingShiftX);
+}
+
+void AnimateWithShiftUntilEnd(Caller& call, uint8_t* base) {
+  call(addr::CurObj_StepAnimation);
+  if (EndFrame(base)) {
+    call(addr::Player_ResetByFrameFlag);
+    return;
+  }
+  call(addr::CurObj_ApplyPendingShiftX);
+}
+
+// On a marked frame the fighter is placed against the opponent; marker 2 ends the hold on the ground
+// (`turn`: facing the other way, placed again). The marker is cleared every frame.
+void HoldOpponent(Caller& call, uint8_t* base, bool turn) {
+  const Player p(base);
+  call(addr::CurObj_StepAnimation);
+  Arc(base).SetFA(0);
+  const uint8_t marker = p.U8(field::kCue);
+  if (marker != 0) {
+    call(addr::CurObj_PlaceRelativeToOpponent);
+    if (marker == 2) {
+      StepOn(p, field::kSubState);
+      if (turn) {
+        p.Set8(fighters::field::kFacing, uint8_t(p.U8(fighters::field::kFacing) ^ 1u));
+        call(addr::CurObj_PlaceRelativeToOpponent);
+      }
+      p.Set16(fighters::field::kY, vela::Load16(base, Arc(base).A(5) + kGroundLevel));
+    }
+  }
+  call(addr::F7_ClearFrameMarker);
+}
+void HoldOpponentStep(Caller& call, uint8_t* base) { HoldOpponent(call, base, false); }
+void HoldOpponentStepTurn(Caller& call, uint8_t* base) { HoldOpponent(call, base, true); }
+
+// The stick drifts the fighter sideways, whatever the facing; D0.w keeps the buttons.
+void DriftWithStick(uint8_t* base) {
+  const Player p(base);
+  const uint16_t buttons = p.U16(field::kButtons);
+  Arc(base).SetDW(0, buttons);
+  uint32_t x = vela::Load32(base, p.at() + fighters::field::kX);
+  if (buttons & 0x0002) x -= uint32_t(kDrift);
+  if (buttons & 0x0001) x += uint32_t(kDrift);
+  p.Set32(fighters::field::kX, x);
+}
+
+// The three-punch loops drift with the stick and end on landing.
+bool ThreePunchLanded(Caller& call, uint8_t* base) {
+  call(addr::F7_DriftWithStick);
+  call(addr::CurObj_CheckLanding);
+  call(addr::Player_CheckAirborneLanding);
+  if (Arc(base).FR() == 0) return false;
+  call(addr::Player_ResetMoveFields);
+  return true;
+}
+bool PaceBeat(uint8_t* base) { return (Player(base).Ram8(kPaceByte) & 0x0F) == 0; }
+
+void ThreePunchLoopTimed(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  if (ThreePunchLanded(call, base)) return;
+  const uint8_t old = p.U8(kThreePunchCount);
+  const uint8_t left = uint8_t(old - 1);
+  p.Set8(kThreePunchCount, left);
+  arc.SetFR(int8_t(left));
+  arc.SetFA(int32_t(old ^ left));
+  if (left == 0) {
+    call(addr::Player_ResetByFrameFlag);
+    return;
+  }
+  if (PaceBeat(base)) {
+    arc.SetDL(1, kThreePunchSounds);
+    call(addr::SoundCmd_PlayObjectSound);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+void ThreePunchLoop(Caller& call, uint8_t* base) {
+  if (ThreePunchLanded(call, base)) return;
+  if (EndFrame(base)) {
+    call(addr::Player_ResetByFrameFlag);
+    return;
+  }
+  if (PaceBeat(base)) ::guest::attacks::StrengthSound(call, base, 2, ::guest::attacks::Width::Byte);
+  call(addr::CurObj_StepAnimation);
+}
+
 // An attack of `row` begins: counted, its row recorded and the buttons in D6.w for the selectors.
 void BeginRow(uint8_t* base, uint8_t row) {
   const Player p(base);
@@ -432,36 +589,52 @@ PUGIL_FIGHTER_ROUTINE(F7_SelectRow4PunchLight, f7a::SelectRow4PunchLight)
 PUGIL_FIGHTER_ROUTINE(F7_SelectRow4KickLight, f7a::SelectRow4KickLight)
 PUGIL_FIGHTER_ROUTINE(F7_StartAttackAnimation, f7a::StartAttackAnimation)
 PUGIL_FIGHTER_ROUTINE(F7_RepeatableAttackStep, f7a::RepeatableAttackStep)
-PUGIL_FIGHTER_SWITCH(F7_DispatchStrengthA, f7a::kDispatchers, 0)
-PUGIL_FIGHTER_SWITCH(F7_DispatchStrengthB, f7a::kDispatchers, 1)
-PUGIL_FIGHTER_SWITCH(F7_DispatchStrengthC, f7a::kDispatchers, 2)
+PUGIL_FIGHTER_LEAF(F7_DriftWithStick, f7a::DriftWithStick)
+PUGIL_FIGHTER_SWITCH(F7_DispatchStrengthA, f7a::kDispatchers, 5)
+PUGIL_FIGHTER_SWITCH(F7_DispatchStrengthB, f7a::kDispatchers, 6)
+PUGIL_FIGHTER_SWITCH(F7_DispatchStrengthC, f7a::kDispatchers, 7)
 PUGIL_FIGHTER_ROUTINE(F7_SelectRow4MediumA, f7a::SelectRow4MediumA)
 PUGIL_FIGHTER_ROUTINE(F7_SelectRow4HeavyA, f7a::SelectRow4HeavyA)
 PUGIL_FIGHTER_ROUTINE(F7_SelectRow4MediumB, f7a::SelectRow4MediumB)
 PUGIL_FIGHTER_ROUTINE(F7_SelectRow4HeavyB, f7a::SelectRow4HeavyB)
+PUGIL_FIGHTER_ROUTINE(F7_AdvanceAttackAnimation, f7a::AdvanceAttackAnimation)
+PUGIL_FIGHTER_SWITCH(F7_DispatchStateG, f7a::kDispatchers, 0)
 PUGIL_FIGHTER_ROUTINE(F7_SetLongLeapAndStep, f7a::SetLongLeapAndStep)
+PUGIL_FIGHTER_ROUTINE(F7_FallUntilLanding, f7a::FallUntilLanding)
+PUGIL_FIGHTER_ROUTINE(F7_LongLeapWindup, f7a::LongLeapWindup)
+PUGIL_FIGHTER_SWITCH(F7_DispatchStateH, f7a::kDispatchers, 1)
+PUGIL_FIGHTER_SWITCH(F7_DispatchStateI, f7a::kDispatchers, 2)
+PUGIL_FIGHTER_SWITCH(F7_DispatchStateJ, f7a::kDispatchers, 3)
+PUGIL_FIGHTER_SWITCH(F7_DispatchStateK, f7a::kDispatchers, 4)
+PUGIL_FIGHTER_ROUTINE(F7_StartAnimation54, f7a::StartAnimation54)
+PUGIL_FIGHTER_ROUTINE(F7_AnimateWithShiftUntilEnd, f7a::AnimateWithShiftUntilEnd)
+PUGIL_FIGHTER_ROUTINE(F7_HoldOpponentStep, f7a::HoldOpponentStep)
+PUGIL_FIGHTER_ROUTINE(F7_HoldOpponentStepTurn, f7a::HoldOpponentStepTurn)
+PUGIL_FIGHTER_ROUTINE(F7_RiseToApex, f7a::RiseToApex)
+PUGIL_FIGHTER_ROUTINE(F7_ThreePunchLoopTimed, f7a::ThreePunchLoopTimed)
+PUGIL_FIGHTER_ROUTINE(F7_ThreePunchLoop, f7a::ThreePunchLoop)
 PUGIL_FIGHTER_ROUTINE(F7_RunIntroSequence, f7a::RunIntroSequence)
 PUGIL_FIGHTER_ROUTINE(F7_AttackRow0, f7a::AttackRow0)
 PUGIL_FIGHTER_ROUTINE(F7_AttackRow2, f7a::AttackRow2)
 PUGIL_FIGHTER_ROUTINE(F7_DispatchStrengthAnim48, f7a::DispatchStrengthAnim48)
 PUGIL_FIGHTER_ROUTINE(F7_DispatchStrengthAnim4A, f7a::DispatchStrengthAnim4A)
-PUGIL_FIGHTER_SWITCH(F7_DispatchStateA, f7a::kDispatchers, 8)
+PUGIL_FIGHTER_SWITCH(F7_DispatchStateA, f7a::kDispatchers, 13)
 PUGIL_FIGHTER_ROUTINE(F7_LeapAttackTakeOff, f7a::LeapAttackTakeOff)
-PUGIL_FIGHTER_SWITCH(F7_DispatchVariantA, f7a::kDispatchers, 5)
-PUGIL_FIGHTER_SWITCH(F7_DispatchVariantB, f7a::kDispatchers, 6)
-PUGIL_FIGHTER_SWITCH(F7_DispatchVariantC, f7a::kDispatchers, 7)
-PUGIL_FIGHTER_SWITCH(F7_DispatchKindA, f7a::kDispatchers, 3)
-PUGIL_FIGHTER_SWITCH(F7_DispatchStateB, f7a::kDispatchers, 9)
-PUGIL_FIGHTER_SWITCH(F7_DispatchStateC, f7a::kDispatchers, 10)
-PUGIL_FIGHTER_SWITCH(F7_DispatchStateD, f7a::kDispatchers, 11)
-PUGIL_FIGHTER_SWITCH(F7_DispatchStateE, f7a::kDispatchers, 12)
-PUGIL_FIGHTER_SWITCH(F7_RunPoseSequence, f7a::kDispatchers, 14)
+PUGIL_FIGHTER_SWITCH(F7_DispatchVariantA, f7a::kDispatchers, 10)
+PUGIL_FIGHTER_SWITCH(F7_DispatchVariantB, f7a::kDispatchers, 11)
+PUGIL_FIGHTER_SWITCH(F7_DispatchVariantC, f7a::kDispatchers, 12)
+PUGIL_FIGHTER_SWITCH(F7_DispatchKindA, f7a::kDispatchers, 8)
+PUGIL_FIGHTER_SWITCH(F7_DispatchStateB, f7a::kDispatchers, 14)
+PUGIL_FIGHTER_SWITCH(F7_DispatchStateC, f7a::kDispatchers, 15)
+PUGIL_FIGHTER_SWITCH(F7_DispatchStateD, f7a::kDispatchers, 16)
+PUGIL_FIGHTER_SWITCH(F7_DispatchStateE, f7a::kDispatchers, 17)
+PUGIL_FIGHTER_SWITCH(F7_RunPoseSequence, f7a::kDispatchers, 19)
 PUGIL_FIGHTER_ROUTINE(F7_AttackEntryRow0, fighters::specials::AttackOnNewPress, addr::F7_AttackRow0)
 PUGIL_FIGHTER_ROUTINE(F7_AttackEntryRow2, fighters::specials::AttackOnNewPress, addr::F7_AttackRow2)
 PUGIL_FIGHTER_ROUTINE(F7_AttackRow4, f7a::AttackRow4)
 PUGIL_FIGHTER_ROUTINE(F7_LeapAttackStart, f7a::LeapAttackStart)
-PUGIL_FIGHTER_SWITCH(F7_DispatchKindB, f7a::kDispatchers, 4)
+PUGIL_FIGHTER_SWITCH(F7_DispatchKindB, f7a::kDispatchers, 9)
 PUGIL_FIGHTER_ROUTINE(F7_AttackEntryRow4, fighters::specials::AttackOnNewPress, addr::F7_AttackRow4)
-PUGIL_FIGHTER_SWITCH(F7_DispatchStateF, f7a::kDispatchers, 13)
+PUGIL_FIGHTER_SWITCH(F7_DispatchStateF, f7a::kDispatchers, 18)
 
 }  // namespace guest
