@@ -1,6 +1,7 @@
 // Fighter file F7's normal attacks: the attack selectors with the re-press repeat, the attack-button entries of the three rows with their row
 // dispatchers, the dispatchers by strength, kind, variant, sub-state and pose step, the intro sequence
-// runner, and the leap attack's first two states.
+// runner, the leap attack's first two states, and the move states that follow them (leap, fall, rise,
+// hold, the three-punch starts and loops with the stick drift).
 #include "guest/fighters/common/routine.h"
 #include "guest/fighters/common/switch.h"
 #include "guest/fighters/specials/moves.h"
@@ -420,6 +421,28 @@ void DriftWithStick(uint8_t* base) {
   p.Set32(fighters::field::kX, x);
 }
 
+// The starts of the three-punch move: every 28th start spawns the move's object; the timed one gives
+// the loop its 60 frames.
+inline constexpr uint32_t kObjectCountdown = 0x95;
+inline constexpr uint8_t kObjectEvery = 28, kThreePunchFrames = 60;
+inline constexpr uint16_t kThreePunchAnimation = 0x0052;
+void ThreePunchStartWith(Caller& call, uint8_t* base, bool timed, uint8_t sub_index) {
+  const Player p(base);
+  Arc arc(base);
+  StepOn(p, field::kSubState);
+  if (p.U8(kObjectCountdown) == 0) {
+    p.Set8(kObjectCountdown, kObjectEvery);
+    call(addr::SpawnObjectType35);
+  }
+  p.Set8(kObjectCountdown, uint8_t(p.U8(kObjectCountdown) - 1));
+  if (timed) p.Set8(kThreePunchCount, kThreePunchFrames);
+  arc.SetDW(1, kThreePunchAnimation);
+  arc.SetDB(0, sub_index);
+  call(addr::Player_SetAnimation);
+}
+void ThreePunchStartTimed(Caller& call, uint8_t* base) { ThreePunchStartWith(call, base, true, 0); }
+void ThreePunchStart(Caller& call, uint8_t* base) { ThreePunchStartWith(call, base, false, 1); }
+
 // The three-punch loops drift with the stick and end on landing.
 bool ThreePunchLanded(Caller& call, uint8_t* base) {
   call(addr::F7_DriftWithStick);
@@ -589,7 +612,9 @@ PUGIL_FIGHTER_ROUTINE(F7_SelectRow4PunchLight, f7a::SelectRow4PunchLight)
 PUGIL_FIGHTER_ROUTINE(F7_SelectRow4KickLight, f7a::SelectRow4KickLight)
 PUGIL_FIGHTER_ROUTINE(F7_StartAttackAnimation, f7a::StartAttackAnimation)
 PUGIL_FIGHTER_ROUTINE(F7_RepeatableAttackStep, f7a::RepeatableAttackStep)
+PUGIL_FIGHTER_ROUTINE(F7_ThreePunchStartTimed, f7a::ThreePunchStartTimed)
 PUGIL_FIGHTER_LEAF(F7_DriftWithStick, f7a::DriftWithStick)
+PUGIL_FIGHTER_ROUTINE(F7_ThreePunchStart, f7a::ThreePunchStart)
 PUGIL_FIGHTER_SWITCH(F7_DispatchStrengthA, f7a::kDispatchers, 5)
 PUGIL_FIGHTER_SWITCH(F7_DispatchStrengthB, f7a::kDispatchers, 6)
 PUGIL_FIGHTER_SWITCH(F7_DispatchStrengthC, f7a::kDispatchers, 7)

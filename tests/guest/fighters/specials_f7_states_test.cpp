@@ -1,6 +1,6 @@
 // File F7's sub-state dispatchers and move states: the attack animation step, the long leap's wind-up, the
 // fall until landing and the rise to the apex, the shift-moving animation, the hold steps against the
-// opponent, the stick drift and the two three-punch loops.
+// opponent, the three-punch starts, the stick drift and the two three-punch loops.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -197,6 +197,29 @@ TEST_F(F7States, ThreePunchLoopEndsOnLandingOrTheEndFrame) {
     want.insert(want.end(), c.after.begin(), c.after.end());
     EXPECT_EQ(Called(), want) << c.landed << " " << c.image << " " << int(c.pace);
     for (const auto& s : CallsTo(addr::SoundCmd_PlayStrengthSound)) EXPECT_EQ(s.d[0] & 0xFF, 2u);
+  }
+}
+
+TEST_F(F7States, ThreePunchStartsSpawnTheObjectEveryTwentyEighthStart) {
+  for (bool timed : {true, false}) {
+    const uint32_t routine = timed ? addr::F7_ThreePunchStartTimed : addr::F7_ThreePunchStart;
+    SetP8(0x95, 0);
+    for (uint8_t expected : {27, 26}) {
+      SetP8(0x04, 0);
+      SetP8(0x1A, 5);
+      arc().SetDL(0, 0);
+      Run(routine);
+      EXPECT_EQ(P8(0x95), expected);
+      EXPECT_EQ(Count(addr::SpawnObjectType35), expected == 27 ? 1u : 0u);
+      EXPECT_EQ(P8(0x04), 2);
+      EXPECT_EQ(P8(0x1A), timed ? 60 : 5);
+      EXPECT_EQ(Only(addr::Player_SetAnimation).d[1] & 0xFFFF, 0x52u);
+      EXPECT_EQ(Only(addr::Player_SetAnimation).d[0] & 0xFF, timed ? 0u : 1u);
+    }
+    SetP8(0x95, 1);
+    Run(routine);
+    EXPECT_EQ(P8(0x95), 0);
+    EXPECT_EQ(Count(addr::SpawnObjectType35), 0u);
   }
 }
 
