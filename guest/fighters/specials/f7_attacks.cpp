@@ -421,6 +421,118 @@ void DriftWithStick(uint8_t* base) {
   p.Set32(fighters::field::kX, x);
 }
 
+// The punch command throw and the super throw: the grab's start, its take-off by the strength, the slams
+// with their bounce, and the miss with its held marker frame.
+inline constexpr uint32_t kThrowStrength = 0x84, kThrowDirection = 0x87, kMissHold = 0xA5, kRetryClosed = 0xA8;
+inline constexpr uint32_t kDamageHigh = 0x28F, kDamageLow = 0x290, kOpponentCaught = 0x2B5;
+inline constexpr uint32_t kTakeOffRows = 0x83A2F798u, kSlamHits = 0x83A2F7B0u, kSlamDamage = 0x83A2F7B4u;
+inline constexpr uint32_t kMissHolds = 0x83A2F7BCu;
+inline constexpr uint16_t kThrowAnimation = 0x004C;
+inline constexpr uint8_t kSlamFreeze = 12;
+
+void ThrowAnimation(Caller& call, uint8_t* base, uint8_t sub_index) {
+  Arc arc(base);
+  arc.SetDW(1, kThrowAnimation);
+  arc.SetDL(0, sub_index);
+  call(addr::Player_SetAnimation);
+}
+
+void PunchThrowStart(Caller& call, uint8_t* base) {
+  StepOn(Player(base), field::kSubState);
+  ThrowAnimation(call, base, 0);
+  Arc(base).SetDL(1, 0x01580082u);
+  call(addr::SoundCmd_PlayObjectSound);
+}
+
+void PunchThrowTakeOff(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.U8(field::kCue) != 0) {
+    StepOn(p, field::kSubState);
+    p.Set8(kAirborne, 1);
+    const uint32_t row = GA(kTakeOffRows) + 8u * p.U8(kThrowStrength);
+    p.Set16(kVelocityX, vela::Load16(base, row));
+    p.Set16(kAccelerationX, vela::Load16(base, row + 2));
+    p.Set16(kVelocityY, vela::Load16(base, row + 4));
+    p.Set16(kAccelerationY, vela::Load16(base, row + 6));
+    if (p.U8(kThrowDirection) != 0) p.Set16(kVelocityX, uint16_t(-p.S16(kVelocityX)));
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+// The slam: both frozen, the hit, then the bounce away from the facing and the dust.
+void Slam(Caller& call, uint8_t* base, uint8_t hit, uint8_t kind, uint8_t high, uint8_t low, bool super) {
+  const Player p(base);
+  Arc arc(base);
+  StepOn(p, field::kSubState);
+  p.Set8(field::kHitPause, kSlamFreeze);
+  const uint32_t opponent = p.Opponent();
+  vela::Store8(base, opponent + field::kHitPause, kSlamFreeze);
+  arc.SetDL(0, 14);
+  arc.SetDB(1, p.U8(fighters::field::kFacing));
+  arc.SetDB(2, hit);
+  arc.SetDB(3, kind);
+  p.Set8(kDamageHigh, high);
+  p.Set8(kDamageLow, low);
+  arc.SetDW(4, 0);
+  arc.SetDW(5, 0);
+  arc.SetDL(6, 0x01180050u);
+  call(addr::Player_ApplyHitCEntryB);
+  if (super) vela::Store8(base, opponent + kOpponentCaught, 0);
+  p.Set16(kVelocityX, 0x0300);
+  p.Set16(kVelocityY, 0x0800);
+  p.Set16(kAccelerationX, 0);
+  p.Set16(kAccelerationY, 0x0060);
+  if (p.U8(fighters::field::kFacing) != 0) p.Set16(kVelocityX, uint16_t(-0x0300));
+  call(addr::SpawnObjectType36);
+}
+void SuperThrowSlam(Caller& call, uint8_t* base) { Slam(call, base, 0xD0, 2, 1, 1, true); }
+void PunchThrowSlam(Caller& call, uint8_t* base) {
+  const uint8_t s = Player(base).U8(kThrowStrength);
+  const uint32_t pair = GA(kSlamDamage) + 2u * s;
+  Slam(call, base, vela::Load8(base, GA(kSlamHits) + s), s, vela::Load8(base, pair), vela::Load8(base, pair + 1),
+       false);
+}
+
+void BounceUntilLanding(Caller& call, uint8_t* base) {
+  call(addr::CurObj_StepAnimation);
+  call(addr::CurObj_AccelerateAndMove);
+  if (Player(base).S16(kVelocityY) >= 0) return;
+  call(addr::CurObj_CheckLanding);
+  if (Arc(base).FR() != 0) call(addr::Player_EnterState4);
+}
+
+// The sub-state on, and the next animation frame at once.
+void NextFrameNow(Caller& call, uint8_t* base) {
+  const Player p(base);
+  StepOn(p, field::kSubState);
+  p.Set16(fighters::field::kFrameTimer, 1);
+  call(addr::CurObj_StepAnimation);
+}
+
+void SetPunchMissFlagA8(uint8_t* base) {
+  Player(base).Set8(kRetryClosed, 1);
+  Answer(base, 0);
+}
+
+void PunchThrowMissStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  StepOn(p, field::kSubState);
+  p.Set8(kMissHold, vela::Load8(base, GA(kMissHolds) + p.U8(kThrowStrength)));
+  Arc(base).SetDL(0, 5);
+  call(addr::Player_AddSuperMeter);
+  ThrowAnimation(call, base, 2);
+}
+
+void HoldMarkerFrameA5(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.U8(field::kCue) == 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  if (!CountDown(p, kMissHold)) return;
+  NextFrameNow(call, base);
+}
+
 // The starts of the three-punch move: every 28th start spawns the move's object; the timed one gives
 // the loop its 60 frames.
 inline constexpr uint32_t kObjectCountdown = 0x95;
@@ -612,9 +724,18 @@ PUGIL_FIGHTER_ROUTINE(F7_SelectRow4PunchLight, f7a::SelectRow4PunchLight)
 PUGIL_FIGHTER_ROUTINE(F7_SelectRow4KickLight, f7a::SelectRow4KickLight)
 PUGIL_FIGHTER_ROUTINE(F7_StartAttackAnimation, f7a::StartAttackAnimation)
 PUGIL_FIGHTER_ROUTINE(F7_RepeatableAttackStep, f7a::RepeatableAttackStep)
+PUGIL_FIGHTER_ROUTINE(F7_SuperThrowSlam, f7a::SuperThrowSlam)
+PUGIL_FIGHTER_ROUTINE(F7_BounceUntilLanding, f7a::BounceUntilLanding)
 PUGIL_FIGHTER_ROUTINE(F7_ThreePunchStartTimed, f7a::ThreePunchStartTimed)
 PUGIL_FIGHTER_LEAF(F7_DriftWithStick, f7a::DriftWithStick)
 PUGIL_FIGHTER_ROUTINE(F7_ThreePunchStart, f7a::ThreePunchStart)
+PUGIL_FIGHTER_ROUTINE(F7_PunchThrowStart, f7a::PunchThrowStart)
+PUGIL_FIGHTER_ROUTINE(F7_PunchThrowTakeOff, f7a::PunchThrowTakeOff)
+PUGIL_FIGHTER_ROUTINE(F7_PunchThrowSlam, f7a::PunchThrowSlam)
+PUGIL_FIGHTER_ROUTINE(F7_NextFrameNow, f7a::NextFrameNow)
+PUGIL_FIGHTER_LEAF(F7_SetPunchMissFlagA8, f7a::SetPunchMissFlagA8)
+PUGIL_FIGHTER_ROUTINE(F7_PunchThrowMissStart, f7a::PunchThrowMissStart)
+PUGIL_FIGHTER_ROUTINE(F7_HoldMarkerFrameA5, f7a::HoldMarkerFrameA5)
 PUGIL_FIGHTER_SWITCH(F7_DispatchStrengthA, f7a::kDispatchers, 5)
 PUGIL_FIGHTER_SWITCH(F7_DispatchStrengthB, f7a::kDispatchers, 6)
 PUGIL_FIGHTER_SWITCH(F7_DispatchStrengthC, f7a::kDispatchers, 7)
