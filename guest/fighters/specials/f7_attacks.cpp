@@ -533,6 +533,135 @@ void HoldMarkerFrameA5(Caller& call, uint8_t* base) {
   NextFrameNow(call, base);
 }
 
+// The missed punch throw: a new press (or release) of the throw's own punch within the count tries the
+// grab again; the caught throw leaps with the opponent, falls and lands.
+inline constexpr uint32_t kMissed = 0xA0, kCaughtAfterRetry = 0xA1, kMissCount = 0xA6, kKeptDirection = 0xA7;
+inline constexpr uint32_t kKeptStrength = 0xA9, kRetryReach = 0xAA, kMoveCode = 0x96;
+inline constexpr uint32_t kThrowStarted = 0x18B, kThrowStartedB = 0x2BF, kPlaceA = 0x2C, kPlaceB = 0x2E;
+inline constexpr uint32_t kBlock49 = 0x49, kRamBlockA = 0x584, kRamBlockB = 0x590;
+inline constexpr uint8_t kMissCountLimit = 14;
+inline constexpr SwitchTable kMissStates{field::kSubState, 0x83A2FAB8u, 4, Selector::WordKept, true};
+inline constexpr uint32_t kRetries = 0x83A2FA64u;
+
+void PunchThrowMissCount(Caller& call, uint8_t* base) {
+  const Player p(base);
+  const uint8_t count = uint8_t(p.U8(kMissCount) + 1);
+  p.Set8(kMissCount, count);
+  if (count < kMissCountLimit) {
+    Answer(base, 0);
+    return;
+  }
+  call(addr::F7_SetPunchMissFlagA8);
+}
+
+void PunchThrowRetryGrab(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  const bool free = p.U8(kAirborne) == 0 && p.U16(kPlaceA) == p.U16(kPlaceB) && p.U8(kBlock49) == 0 &&
+                    p.Ram8(kRamBlockA) == 0 && p.Ram8(kRamBlockB) == 0;
+  if (free) arc.SetDB(0, p.U8(kRetryReach));
+  if (!free || (call(addr::Player_GrabReachCheck), arc.FR() == 0)) {
+    call(addr::F7_PunchThrowMissCount);
+    return;
+  }
+  p.Set8(kMissed, 0);
+  p.Set8(kCaughtAfterRetry, 0);
+  p.Set8(kThrowDirection, p.U8(kKeptDirection));
+  p.Set8(kMoveCode, 2);
+  p.Set8(field::kState, kSpecialMoveState);
+  p.Set8(kThrowStrength, p.U8(kKeptStrength));
+  p.Set8(kThrowStarted, 1);
+  p.Set8(kThrowStartedB, 1);
+  call(addr::Match_BumpEventCounter);
+  CountAction(base);
+  p.Set8(field::kSubState, 0);
+  p.Set8(field::kSubSubState, 0);
+  Answer(base, -1);
+}
+
+// A retry of strength `limit`'s punch `bit`: past the limit (none for the light one) the retry closes.
+struct Retry {
+  uint32_t self;
+  int limit;  // -1: none
+  uint16_t bit;
+};
+inline constexpr Retry kRetryRoutines[] = {
+    {addr::F7_PunchThrowRetry0, -1, 0x10},
+    {addr::F7_PunchThrowRetry1, 10, 0x20},
+    {addr::F7_PunchThrowRetry2, 8, 0x40},
+};
+void RunRetry(Caller& call, uint8_t* base, const Retry& r) {
+  if (r.limit >= 0 && Player(base).U8(kMissCount) > r.limit) {
+    call(addr::F7_SetPunchMissFlagA8);
+    return;
+  }
+  call((Arc(base).DW(0) & r.bit) != 0 ? addr::F7_PunchThrowRetryGrab : addr::F7_PunchThrowMissCount);
+}
+
+void PunchThrowRetryByStrength(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  arc.SetDL(1, 0);
+  arc.SetDB(1, Player(base).U8(kKeptStrength));
+  arc.SetDW(1, uint16_t(arc.DW(1) * 2));
+  call.At(vela::Load32(base, GA(kRetries) + 2u * arc.DW(1)));
+}
+
+void PunchThrowRetryButtons(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  arc.SetDW(1, kLowerGroup);
+  call(addr::Player_TestNewPress);
+  if (arc.FR() == 0) call(addr::Player_TestNewRelease);
+  call(arc.FR() != 0 ? addr::F7_PunchThrowRetryByStrength : addr::F7_PunchThrowMissCount);
+}
+
+void PunchThrowMissDispatch(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  arc.SetFA(0);
+  if (Player(base).U8(kRetryClosed) == 0) {
+    call(addr::F7_PunchThrowRetryButtons);
+    if (arc.FR() != 0) return;
+  }
+  DispatchState(call, base, kMissStates);
+}
+
+// The flight: the rise and the apex hand over at their velocity, the next frame started at once.
+void LeapPhaseOn(Caller& call, uint8_t* base, uint32_t next) {
+  NextFrameNow(call, base);
+  call(next);
+}
+void ThrowLeapRise(Caller& call, uint8_t* base) {
+  call(addr::CurObj_AccelerateAndMove);
+  if (Player(base).S16(kVelocityY) <= 0x04C0) LeapPhaseOn(call, base, addr::F7_ThrowLeapApex);
+}
+void ThrowLeapApex(Caller& call, uint8_t* base) {
+  call(addr::CurObj_AccelerateAndMove);
+  if (Player(base).S16(kVelocityY) <= -0x0080) LeapPhaseOn(call, base, addr::F7_ThrowLeapFall);
+}
+void ThrowLeapFall(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  call(addr::CurObj_StepAnimation);
+  if (p.U8(field::kCue) != 0) {
+    call(addr::CurObj_PlaceRelativeToOpponent);
+    p.Set8(field::kCue, 0);
+  }
+  call(addr::CurObj_CheckLanding);
+  if (Arc(base).FR() == 0) return;
+  StepOn(p, field::kSubState);
+  p.Set8(kAirborne, 0);
+}
+void ThrowLeapLanding(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_StepAnimation);
+  const uint8_t marker = p.U8(field::kCue);
+  if (marker != 0) call(addr::CurObj_PlaceRelativeToOpponent);
+  if (marker != 2) return;
+  StepOn(p, field::kSubState);
+  p.Set16(fighters::field::kY, vela::Load16(base, Arc(base).A(5) + kGroundLevel));
+  Arc(base).SetDL(1, 0x01590083u);
+  call(addr::SoundCmd_PlayObjectSound);
+}
+
 // The starts of the three-punch move: every 28th start spawns the move's object; the timed one gives
 // the loop its 60 frames.
 inline constexpr uint32_t kObjectCountdown = 0x95;
@@ -759,6 +888,10 @@ PUGIL_FIGHTER_ROUTINE(F7_HoldOpponentStepTurn, f7a::HoldOpponentStepTurn)
 PUGIL_FIGHTER_ROUTINE(F7_RiseToApex, f7a::RiseToApex)
 PUGIL_FIGHTER_ROUTINE(F7_ThreePunchLoopTimed, f7a::ThreePunchLoopTimed)
 PUGIL_FIGHTER_ROUTINE(F7_ThreePunchLoop, f7a::ThreePunchLoop)
+PUGIL_FIGHTER_ROUTINE(F7_PunchThrowMissCount, f7a::PunchThrowMissCount)
+PUGIL_FIGHTER_ROUTINE(F7_PunchThrowRetryGrab, f7a::PunchThrowRetryGrab)
+PUGIL_FIGHTER_ROUTINE(F7_ThrowLeapLanding, f7a::ThrowLeapLanding)
+PUGIL_FIGHTER_ROUTINE(F7_ThrowLeapFall, f7a::ThrowLeapFall)
 PUGIL_FIGHTER_ROUTINE(F7_RunIntroSequence, f7a::RunIntroSequence)
 PUGIL_FIGHTER_ROUTINE(F7_AttackRow0, f7a::AttackRow0)
 PUGIL_FIGHTER_ROUTINE(F7_AttackRow2, f7a::AttackRow2)
@@ -774,13 +907,21 @@ PUGIL_FIGHTER_SWITCH(F7_DispatchStateB, f7a::kDispatchers, 14)
 PUGIL_FIGHTER_SWITCH(F7_DispatchStateC, f7a::kDispatchers, 15)
 PUGIL_FIGHTER_SWITCH(F7_DispatchStateD, f7a::kDispatchers, 16)
 PUGIL_FIGHTER_SWITCH(F7_DispatchStateE, f7a::kDispatchers, 17)
+PUGIL_FIGHTER_MEMBER(F7_PunchThrowRetry0, f7a::kRetryRoutines, 0, f7a::RunRetry)
+PUGIL_FIGHTER_MEMBER(F7_PunchThrowRetry1, f7a::kRetryRoutines, 1, f7a::RunRetry)
+PUGIL_FIGHTER_MEMBER(F7_PunchThrowRetry2, f7a::kRetryRoutines, 2, f7a::RunRetry)
+PUGIL_FIGHTER_ROUTINE(F7_ThrowLeapApex, f7a::ThrowLeapApex)
 PUGIL_FIGHTER_SWITCH(F7_RunPoseSequence, f7a::kDispatchers, 19)
 PUGIL_FIGHTER_ROUTINE(F7_AttackEntryRow0, fighters::specials::AttackOnNewPress, addr::F7_AttackRow0)
 PUGIL_FIGHTER_ROUTINE(F7_AttackEntryRow2, fighters::specials::AttackOnNewPress, addr::F7_AttackRow2)
 PUGIL_FIGHTER_ROUTINE(F7_AttackRow4, f7a::AttackRow4)
 PUGIL_FIGHTER_ROUTINE(F7_LeapAttackStart, f7a::LeapAttackStart)
 PUGIL_FIGHTER_SWITCH(F7_DispatchKindB, f7a::kDispatchers, 9)
+PUGIL_FIGHTER_ROUTINE(F7_PunchThrowRetryByStrength, f7a::PunchThrowRetryByStrength)
+PUGIL_FIGHTER_ROUTINE(F7_ThrowLeapRise, f7a::ThrowLeapRise)
 PUGIL_FIGHTER_ROUTINE(F7_AttackEntryRow4, fighters::specials::AttackOnNewPress, addr::F7_AttackRow4)
 PUGIL_FIGHTER_SWITCH(F7_DispatchStateF, f7a::kDispatchers, 18)
+PUGIL_FIGHTER_ROUTINE(F7_PunchThrowRetryButtons, f7a::PunchThrowRetryButtons)
+PUGIL_FIGHTER_ROUTINE(F7_PunchThrowMissDispatch, f7a::PunchThrowMissDispatch)
 
 }  // namespace guest
