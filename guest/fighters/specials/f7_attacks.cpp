@@ -1,7 +1,8 @@
-// Fighter file F7's normal attacks: the attack selectors with the re-press repeat, the attack-button entries of the three rows with their row
-// dispatchers, the dispatchers by strength, kind, variant, sub-state and pose step, the intro sequence
-// runner, the leap attack's first two states, and the move states that follow them (leap, fall, rise,
-// hold, the three-punch starts and loops with the stick drift).
+// Fighter file F7's attacks and the move states around them: the attack selectors with the re-press repeat,
+// the attack-button entries of the three rows with their row dispatchers, the dispatchers by strength, kind,
+// variant, sub-state and pose step, the intro sequence runner, the leap attack, the leap, fall, rise and hold
+// states, the three-punch move's starts and loops with the stick drift, and the punch command throw (grab,
+// slam, miss and retry, flight) with the super throw's slam.
 #include "guest/fighters/common/routine.h"
 #include "guest/fighters/common/switch.h"
 #include "guest/fighters/specials/moves.h"

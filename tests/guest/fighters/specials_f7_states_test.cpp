@@ -88,7 +88,8 @@ TEST_F(F7States, RiseEndsOnlyWhenTheYVelocityTurnsNegative) {
     Run(addr::F7_RiseToApex);
     const bool ends = vy < 0;
     EXPECT_EQ(P8(0x04), ends ? 4 : 2) << vy;
-    EXPECT_EQ(Motion(), (std::vector<int16_t>{0x10, 0x20, ends ? int16_t(0) : vy, ends ? int16_t(0x0090) : int16_t(0x0060)}));
+    const int16_t vy_after = ends ? int16_t(0) : vy, ay_after = ends ? int16_t(0x0090) : int16_t(0x0060);
+    EXPECT_EQ(Motion(), (std::vector<int16_t>{0x10, 0x20, vy_after, ay_after}));
     EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove, addr::CurObj_PlayMarkerSound,
                                                addr::CurObj_StepAnimation}));
   }
