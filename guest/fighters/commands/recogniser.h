@@ -54,6 +54,20 @@ inline bool SimpleMode(uint8_t* base, const Player& p) {
   return vela::Load8(base, GA(kSimpleInputFlags) + p.U8(field::kSideIndex)) != 0;
 }
 inline bool AlternativeRules(uint8_t* base) { return vela::Load8(base, GA(kRuleSetByte)) != 0; }
+// The byte of a 32-byte table of the game's data that the next random byte's low five bits pick (the index
+// left in D0.w).
+inline uint8_t DrawFromTable(Caller& call, uint8_t* base, uint32_t table) {
+  Arc arc(base);
+  call(addr::Arcade_RandomByte);
+  const uint16_t index = arc.DW(0) & 0x001F;
+  arc.SetDW(0, index);
+  return vela::Load8(base, GA(table) + index);
+}
+// A window drawn from such a table, plus the side's bonus.
+inline uint8_t DrawWindow(Caller& call, uint8_t* base, uint32_t table) {
+  const uint8_t drawn = DrawFromTable(call, base, table);
+  return uint8_t(drawn + vela::Load8(base, GA(kWindowBonus) + Player(base).U8(field::kSideIndex)));
+}
 
 // A window loader: the frames left for the next direction, into the command's timer byte.
 struct Window {
@@ -79,11 +93,7 @@ inline void LoadWindow(Caller& call, uint8_t* base, const Window& w) {
       }
       window = w.rule_set;
     } else {
-      call(addr::Arcade_RandomByte);
-      const uint16_t index = arc.DW(0) & 0x001F;
-      arc.SetDW(0, index);
-      window = uint8_t(vela::Load8(base, GA(w.table) + index) +
-                       vela::Load8(base, GA(kWindowBonus) + p.U8(field::kSideIndex)));
+      window = DrawWindow(call, base, w.table);
       if (w.extra != 0) {
         p.Set8(w.timer, window);
         window = uint8_t(window + w.extra);
@@ -623,11 +633,7 @@ inline void WaitRelease(Caller& call, uint8_t* base, const ChargeRelease& r) {
     call(r.loader);
     return;
   }
-  call(addr::Arcade_RandomByte);
-  const uint16_t index = arc.DW(0) & 0x001F;
-  arc.SetDW(0, index);
-  p.Set8(r.window, uint8_t(vela::Load8(base, GA(r.table) + index) +
-                           vela::Load8(base, GA(kWindowBonus) + p.U8(field::kSideIndex))));
+  p.Set8(r.window, DrawWindow(call, base, r.table));
 }
 
 // A step's state advanced and the next count loaded.

@@ -1342,11 +1342,7 @@ constexpr FollowUp kFollowUp12 = {field::kCmdA9, field::kWindowA9, kWindowsA9, {
 
 // A window drawn from the machine's table alone.
 void FollowUpWindow(Caller& call, uint8_t* base, const FollowUp& f) {
-  Arc arc(base);
-  call(addr::Arcade_RandomByte);
-  const uint16_t index = arc.DW(0) & 0x001F;
-  arc.SetDW(0, index);
-  Player(base).Set8(f.window, vela::Load8(base, GA(f.table) + index));
+  Player(base).Set8(f.window, DrawFromTable(call, base, f.table));
 }
 void FollowUpAdvance(Caller& call, uint8_t* base, const FollowUp& f) {
   StepOn(Player(base), f.state);

@@ -42,7 +42,7 @@ inline constexpr uint32_t kSubIndex = 0x180, kKind = 0x186, kStrength = 0x187;
 
 inline constexpr uint8_t kSpecialMoveState = 12;
 inline constexpr uint16_t kLowerGroup = 0x0070, kUpperGroup = 0x0700;
-inline constexpr uint32_t kWindowBonus = 0x83CA6C94u;  // one byte per side, added to a drawn window
+using commands::kWindowBonus;
 
 // A routine of a file that has no address of its own: it runs on the frame and with the caller of the
 // routine that calls it.
@@ -99,15 +99,8 @@ inline bool CountDown(const Player& p, uint32_t byte) {
 }
 
 // A window drawn from a 32-byte table of the game's data by the next random byte, plus the side's bonus.
-inline uint8_t DrawWindow(Caller& call, uint8_t* base, uint32_t table) {
-  const Player p(base);
-  Arc arc(base);
-  call(addr::Arcade_RandomByte);
-  const uint16_t index = arc.DW(0) & 0x001F;
-  arc.SetDW(0, index);
-  return uint8_t(vela::Load8(base, GA(kWindowBonus) + p.U8(field::kSideIndex)) +
-                 vela::Load8(base, GA(table) + index));
-}
+using commands::DrawFromTable;
+using commands::DrawWindow;
 
 // The byte a pointer long of the game's data addresses (a charge time).
 inline uint8_t ByteBehind(uint8_t* base, uint32_t pointer) {
