@@ -574,8 +574,6 @@ void PoseSelect(Caller& call, uint8_t* base) {
   attacks::Animate(call, base, 0x40, variant);
 }
 
-void PoseStep(Caller& call, [[maybe_unused]] uint8_t* base) { StepAnimation(call); }
-
 // A negative cue steps the player back that many pixels; every cue acts once.
 void PoseStepWithBackShift(Caller& call, uint8_t* base) {
   const Player p(base);
@@ -685,7 +683,7 @@ PUGIL_FIGHTER_ROUTINE(F13_Jump54_TakeOff, f13m::Jump54TakeOff)
 PUGIL_FIGHTER_ROUTINE(F13_LandAndStop, f13m::LandAndStop)
 PUGIL_FIGHTER_ROUTINE(F13_RecoverToEnd, f13m::RecoverToEnd)
 PUGIL_FIGHTER_ROUTINE(F13_PoseSelect, f13m::PoseSelect)
-PUGIL_FIGHTER_ROUTINE(F13_PoseStep, f13m::PoseStep)
+PUGIL_FIGHTER_ROUTINE(F13_PoseStep, fighters::Forward, addr::CurObj_StepAnimation)
 PUGIL_FIGHTER_ROUTINE(F13_PoseStepWithBackShift, f13m::PoseStepWithBackShift)
 PUGIL_FIGHTER_ROUTINE(F13_MatchupWalkStart, f13m::MatchupWalkStart)
 PUGIL_FIGHTER_ROUTINE(F13_MatchupApproach, f13m::MatchupApproach)

@@ -294,27 +294,28 @@ TEST_F(F13AttacksTest, HopLandingsPassFramesWithoutCueAndLandOnlyFalling) {
 }
 
 TEST_F(F13AttacksTest, AirThrowBeginsTurnByTheHeldDirection) {
-  for (uint16_t buttons : {uint16_t(0), uint16_t(2)}) {
-    SetUp();
-    SetP16(0x390, buttons);
-    PutMotion(0x123, 4, 0x200, 0x30);
-    CallGuest(addr::F13_AirThrowA_Begin);
-    EXPECT_EQ(P8(0x04), 2);
-    EXPECT_EQ(P8(0x12), buttons ? 0 : 1);
-    EXPECT_EQ(P8(0x47), 8);
-    EXPECT_EQ(U8(kOpponent + 0x47), 0);
-    EXPECT_EQ(Only(addr::SoundCmd_PlayObjectSound).d[1], 0x017E00A8u);
-    EXPECT_EQ(Motion(), (std::vector<int16_t>{0x123, 4, 0x200, 0x30}));
-    SetUp();
-    SetP16(0x390, buttons);
-    PutMotion(0x123, 4, 0x200, 0x30);
-    CallGuest(addr::F13_AirThrowB_Begin);
-    EXPECT_EQ(P8(0x04), 2);
-    EXPECT_EQ(P8(0x12), buttons ? 1 : 0);
-    EXPECT_EQ(P8(0x47), 8);
-    EXPECT_EQ(U8(kOpponent + 0x47), 8);
-    EXPECT_EQ(Only(addr::SoundCmd_PlayObjectSound).d[1], 0x017F00A9u);
-    EXPECT_EQ(Motion(), (std::vector<int16_t>{0, 0, 0, 0x40}));
+  const struct {
+    uint32_t routine;
+    uint8_t facing_left, facing_right, opponent_pause;
+    uint32_t sound;
+    std::vector<int16_t> motion;
+  } cases[] = {
+      {addr::F13_AirThrowA_Begin, 0, 1, 0, 0x017E00A8u, {0x123, 4, 0x200, 0x30}},
+      {addr::F13_AirThrowB_Begin, 1, 0, 8, 0x017F00A9u, {0, 0, 0, 0x40}},
+  };
+  for (const auto& c : cases) {
+    for (uint16_t buttons : {uint16_t(0), uint16_t(2)}) {
+      SetUp();
+      SetP16(0x390, buttons);
+      PutMotion(0x123, 4, 0x200, 0x30);
+      CallGuest(c.routine);
+      EXPECT_EQ(P8(0x04), 2);
+      EXPECT_EQ(P8(0x12), buttons ? c.facing_left : c.facing_right);
+      EXPECT_EQ(P8(0x47), 8);
+      EXPECT_EQ(U8(kOpponent + 0x47), c.opponent_pause);
+      EXPECT_EQ(Only(addr::SoundCmd_PlayObjectSound).d[1], c.sound);
+      EXPECT_EQ(Motion(), c.motion);
+    }
   }
 }
 
