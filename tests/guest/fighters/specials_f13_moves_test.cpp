@@ -594,6 +594,84 @@ TEST_F(F13MovesTest, RecoveryTakesEachCueOnceAndEndsAtTheEndFrame) {
   EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_ResetByFrameFlag}));
 }
 
+// ---- Whole moves through the runner ----
+
+TEST_F(F13MovesTest, LeapRunsFromItsStartToTheRecoveryThroughTheTables) {
+  // The runner's kind 2 reaches a sub-state dispatcher whose table holds the leap's phases.
+  PutU32(0x83A30E8Cu + 4, addr::F13_SubStateRun7);
+  PutTable(0x83A30D8Cu, {addr::F13_Leap_Start, addr::F13_Leap_TakeOff, addr::F13_Leap_LandToSlide,
+                         addr::F13_Leap_Slide, addr::F13_RecoverToEnd});
+  Words(0x83A30B94u + 8, {0x0300, 0x0008, 0x0500, 0x0040});
+  Words(0x83A30BACu + 4, {0x0200, 0x0010});
+  SetP8(0x03, 0x0C);
+  SetP8(0x90, 2);
+  SetP8(0x99, 2);
+  SetP8(0x12, 1);
+  const auto frame = [&] {
+    arc().SetDL(0, 0);
+    CallGuest(addr::F13_SpecialMoveRun);
+  };
+  frame();
+  EXPECT_EQ(P8(0x04), 2);
+  ExpectAnimation(0x50, 1);
+  SetP8(0x15, 1);
+  frame();
+  EXPECT_EQ(P8(0x04), 2) << "the take-off waits for a frame without a cue";
+  SetP8(0x15, 0);
+  frame();
+  EXPECT_EQ(P8(0x04), 4);
+  EXPECT_EQ(Motion(), (std::vector<int16_t>{0x300, 8, 0x500, 0x40}));
+  landed_ = 1;
+  frame();
+  EXPECT_EQ(P8(0x04), 4) << "no landing while rising";
+  SetP16(0x3E, 0xFFFF);
+  frame();
+  EXPECT_EQ(P8(0x04), 6);
+  EXPECT_EQ(Motion(), (std::vector<int16_t>{0x200, 0x10, 0, 0}));
+  // A hit pause holds the slide for its frames.
+  SetP8(0x47, 2);
+  SetP16(0x3C, 0xFFFF);
+  frame();
+  frame();
+  EXPECT_EQ(P8(0x04), 6);
+  frame();
+  EXPECT_EQ(P8(0x04), 8);
+  EXPECT_EQ(CallsTo(addr::Player_SetAnimation).back().d[0] & 0xFF, 5u);
+  SetP16(0x14, 0x8000);
+  frame();
+  EXPECT_EQ(Count(addr::Player_ResetByFrameFlag), 1u);
+}
+
+TEST_F(F13MovesTest, LeapingCatchTakesOffAndLandsWithoutAKick) {
+  PutU32(0x83A30E8Cu + 16, addr::F13_SubStateRun8);
+  // Sub-states 0, 2 and 4, then the landed outcome 0x0C.
+  PutTable(0x83A30DACu, {addr::F13_LeapCatch_Start, addr::F13_LeapCatch_TakeOff, addr::F13_LeapCatch_Air, 0, 0, 0,
+                         addr::F13_RecoverToEnd});
+  Words(0x83A30B74u, {0x0200, 0x0004, 0x0600, 0x0050});
+  SetP8(0x03, 0x0C);
+  SetP8(0x90, 8);
+  SetP8(0xAC, 0);
+  SetP8(0x12, 0);
+  const auto frame = [&] {
+    arc().SetDL(0, 0);
+    CallGuest(addr::F13_SpecialMoveRun);
+  };
+  frame();
+  frame();
+  EXPECT_EQ(P8(0x04), 4);
+  EXPECT_EQ(Motion(), (std::vector<int16_t>{-0x200, -4, 0x600, 0x50}));
+  SetP16(0x3E, 0xFFFF);
+  landed_ = 1;
+  frame();
+  EXPECT_EQ(P8(0x04), 0x0C);
+  EXPECT_EQ(P8(0x181), 0);
+  EXPECT_EQ(CallsTo(addr::Player_AddSuperMeter).back().d[0], 9u);
+  EXPECT_EQ(CallsTo(addr::Player_SetAnimation).back().d[0] & 0xFF, 3u);
+  SetP16(0x14, 0x8000);
+  frame();
+  EXPECT_EQ(Count(addr::Player_ResetByFrameFlag), 1u);
+}
+
 // ---- The pose and the match-up ----
 
 class F13PoseTest : public F13MovesTest {
