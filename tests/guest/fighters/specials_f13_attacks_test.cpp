@@ -290,6 +290,13 @@ TEST_F(F13AttacksTest, HopLandingsPassFramesWithoutCueAndLandOnlyFalling) {
                                                addr::SoundCmd_PlayCommonSound, addr::CurObj_StepAnimation}));
     EXPECT_EQ(P8(routine == addr::F13_HopLand ? 0x04 : 0x05), 2);
     EXPECT_EQ(P16(0x18), 1);
+    // A cue frame holds while the hop rises, even below the ground.
+    SetUp();
+    SetP8(0x15, 3);
+    PutMotion(0, 0, 0x100, 0);
+    landed_ = 1;
+    CallGuest(routine);
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove}));
   }
 }
 
@@ -331,6 +338,13 @@ TEST_F(F13AttacksTest, FirstAirThrowReleasesInTheAirOrWithTheLanding) {
   EXPECT_EQ(thrown.d[0], 8u);
   EXPECT_EQ(thrown.d[1] & 0xFF, 1u);
   EXPECT_EQ(thrown.d[2] & 0xFF, 0x0Eu);
+  // In the air without a cue: the animation steps and the opponent stays held.
+  SetUp();
+  SetP8(0x15, 0);
+  PutMotion(0, 0, 0x100, 0);
+  CallGuest(addr::F13_AirThrowA_Carry);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove, addr::CurObj_StepAnimation}));
+  EXPECT_EQ(P8(0x04), 0);
   // Landing on a frame without a cue: only the airborne flag and the landing sound.
   SetUp();
   SetP8(0x181, 1);

@@ -750,7 +750,7 @@ TEST_F(F13PoseTest, MatchUpWalkWaitsForTheSignalAndFacesTheTarget) {
   EXPECT_EQ(P8(0x8A), 0);
   EXPECT_TRUE(Called().empty());
   for (auto [companion, target_x, facing] :
-       {std::tuple{0, 0x200, 1}, std::tuple{0, 0x100, 0}, std::tuple{1, 0x200, 0}}) {
+       {std::tuple{0, 0x200, 1}, std::tuple{0, 0x100, 0}, std::tuple{0, 0x180, 0}, std::tuple{1, 0x200, 0}}) {
     SetUp();
     PutU8(kRam + 0x497, 2);
     SetP8(0xB2, uint8_t(companion));
