@@ -352,13 +352,18 @@ void RunEntry(Caller& call, uint8_t* base, const Entry& e) {
 inline constexpr SwitchTable kStandGroups{af::kKind, 0x83A30D2Cu, 2, Selector::Byte};
 inline constexpr SwitchTable kJumpGroups{af::kKind, 0x83A30E68u, 2, Selector::Byte};
 
-void StandAttackStart(Caller& call, uint8_t* base) {
+// A posture's start: the posture, this frame's input word in D6.w, the group's routine, the start counted.
+void StartInPosture(Caller& call, uint8_t* base, uint8_t posture, const SwitchTable& groups) {
   const Player p(base);
-  Arc arc(base);
-  p.Set8(af::kPosture, 0);
-  arc.SetDW(6, p.U16(common::kButtons));
-  fighters::DispatchState(call, base, kStandGroups);
+  p.Set8(af::kPosture, posture);
+  Arc(base).SetDW(6, p.U16(common::kButtons));
+  fighters::DispatchState(call, base, groups);
   fighters::specials::CountAction(base);
+}
+
+void StandAttackStart(Caller& call, uint8_t* base) {
+  StartInPosture(call, base, 0, kStandGroups);
+  Arc arc(base);
   attacks::Answer(arc, 1);
 }
 
@@ -383,10 +388,7 @@ void JumpAttackStart(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc arc(base);
   p.Set8(field::kAirThrow, 0);
-  p.Set8(af::kPosture, 4);
-  arc.SetDW(6, p.U16(common::kButtons));
-  fighters::DispatchState(call, base, kJumpGroups);
-  fighters::specials::CountAction(base);
+  StartInPosture(call, base, attacks::kAirPosture, kJumpGroups);
   if (p.U8(field::kAirThrow) == 0) {
     attacks::Answer(arc, 1);
     return;
