@@ -575,7 +575,7 @@ inline constexpr uint32_t kHeldOpponent = 0x2BF;
 
 // Work RAM bytes and words (offsets from A5).
 namespace ram {
-inline constexpr uint32_t kGroundLevel = 0x48E, kSoundChoice = 0x380;
+inline constexpr uint32_t kSoundChoice = 0x380;
 inline constexpr uint32_t kPoseShown = 0x593, kPoseMargin = 0x6DB, kStageFlag = 0x496;
 inline constexpr uint32_t kMatchupAllowed = 0x3AB, kMatchupSignal = 0x497;
 }  // namespace ram
@@ -583,7 +583,7 @@ inline constexpr uint32_t kMatchupAllowed = 0x3AB, kMatchupSignal = 0x497;
 inline constexpr uint32_t kSlideSound = 0x01A30195;
 inline constexpr uint16_t kSlideSoundLevel = 0x00A0;
 
-void StepAnimation(Caller& call) { call(addr::CurObj_StepAnimation); }
+using f13_attacks::StepAnimation;
 void Move(Caller& call) { call(addr::CurObj_AccelerateAndMove); }
 using fighters::Advance;
 bool Cue(const Player& p) { return p.U8(af::kCue) != 0; }
@@ -661,7 +661,7 @@ void CarryFlight(Caller& call, uint8_t* base) {
     Advance(p, common::kSubSubState);
     p.Set8(common::kAirborne, 0);
     p.Set16(common::kFrameTimer, 1);
-    p.Set16(common::kY, attacks::RamWord(base, ram::kGroundLevel));
+    p.Set16(common::kY, attacks::RamWord(base, f13_attacks::kGroundLevel));
     StepAnimation(call);
     return;
   }
