@@ -309,14 +309,21 @@ void SuperThrowSlam(Caller& call, uint8_t* base) {
 }
 
 // The rise after the rebound: at the apex the fall starts straight down.
-void SuperThrowRise(Caller& call, uint8_t* base) {
+// A rise after a rebound, stepped with the frame sound; true on the frame after the apex, which ends the step
+// without stepping the animation.
+inline bool ApexPassed(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
   if (Rising(p)) {
     call(addr::CurObj_StepAnimationWithSound);
-    return;
+    return false;
   }
   StepOn(p, field::kSubState);
+  return true;
+}
+void SuperThrowRise(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (!ApexPassed(call, base)) return;
   p.Set8(kSuperFallPose, 0);
   SetMotion(p, 0, 0, 0, 0x90);
 }
@@ -513,12 +520,7 @@ void ThrowSlam(Caller& call, uint8_t* base) {
 // The rise after the rebound: at the apex the fall by strength, straight down.
 void ThrowRise(Caller& call, uint8_t* base) {
   const Player p(base);
-  call(addr::CurObj_AccelerateAndMove);
-  if (Rising(p)) {
-    call(addr::CurObj_StepAnimationWithSound);
-    return;
-  }
-  StepOn(p, field::kSubState);
+  if (!ApexPassed(call, base)) return;
   p.Set16(kThrowFallPose, 0);
   const uint32_t record = GA(kThrowFalls) + 2u * p.U8(kThrowStrength);
   SetMotion(p, 0, 0, vela::Load16(base, record), vela::Load16(base, record + 2));
