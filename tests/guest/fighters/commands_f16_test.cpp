@@ -45,16 +45,7 @@ class F16Commands : public CommandTest {
       Stub(routine, [this, byte](vela::PPCContext&, uint8_t*) { PutU8(kPlayer + byte, 0); });
     }
     StubAll({addr::Match_BumpEventCounter, addr::Player_AddSuperMeter});
-    // The rule checks refuse what a case refuses, and a player already in a special move.
-    for (uint32_t check : {addr::Player_VersionRuleCheckEntry, addr::VezovRosterValueHook}) {
-      Stub(check, [this](vela::PPCContext&, uint8_t* b) {
-        const int32_t no = refused_ != 0 || U8(guest::Arc(b).A(6) + 0x03) == 0x0C ? 1 : 0;
-        guest::Arc arc(b);
-        arc.SetFR(no);
-        arc.SetDL(0, uint32_t(no));
-        arc.SetFA(0);
-      });
-    }
+    RefuseChecks({addr::Player_VersionRuleCheckEntry, addr::VezovRosterValueHook}, refused_);
     // Hold counts of 3 (the version's of 5), windows of 9, thresholds 2, 4 and 6 by strength.
     for (uint32_t pointer : {0x83B41B38u, 0x83B41B3Cu, 0x83B41B40u, 0x83B41B44u}) HoldCount(pointer, 3);
     for (uint32_t pointer : {0x83B41C60u, 0x83B41C64u, 0x83B41C68u, 0x83B41C6Cu}) HoldCount(pointer, 4);
