@@ -337,7 +337,7 @@ void ThrowGrabStep(Caller& call, uint8_t* base) {
 }
 
 // A throw's start: turned round unless the stick holds away, the throw's animation, and for the hold
-// throw the first frame at the opponent at once.
+// throw the first frame at the opponent at once (Player_HoldAtOpponent, which module 14's ride step is).
 void TurnUnlessAway(const Player& p) {
   if ((p.U16(pf::kStickInput) & kAway) != 0) return;
   p.Set8(pf::kOpponentSide, uint8_t(p.U8(pf::kOpponentSide) ^ 1));
