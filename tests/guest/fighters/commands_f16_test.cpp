@@ -311,6 +311,15 @@ TEST_F(F16Commands, RefusedCommandsOfOneFrameKeepTheFirstWhileTheBufferFlagIsSet
   }
 }
 
+TEST_F(F16Commands, OfTwoCommandsOfOneFrameTheEarlierInTheListStartsAndTheLaterIsRefused) {
+  Enter(LeapFrames(0x0110));  // the leap's kick and the projectile's punch together
+  EXPECT_TRUE(InMove(0));
+  EXPECT_EQ(U8(kPlayer + 0x92), 0);
+  EXPECT_EQ(U8(kPlayer + 0xA2), 8);  // refused in the special-move state, it waits in its button window
+  EXPECT_EQ(U8(kPlayer + 0x16A), 4);
+  EXPECT_EQ(U8(kPlayer + 0x16B), 0);
+}
+
 TEST_F(F16Commands, OnlyTheLeapRecordsOverTheLatchForAPlayerOfTheOtherVersion) {
   for (uint8_t version : {0, 1}) {
     PutU8(kPlayer + 0x3B6, version);

@@ -436,6 +436,15 @@ TEST_F(F16Moves, ProjectileStartsItsThrowAndReleasesOnTheCueFrame) {
   }
 }
 
+TEST_F(F16Moves, ProjectileStartsOnACueFrameReleasesAtOnce) {
+  SetP8(0x04, 0);
+  SetP16(0x14, 0x0001);
+  Call(addr::F16_ProjectileStart);
+  EXPECT_EQ(P8(0x04), 4);
+  EXPECT_EQ(U8(kObject + 0x20), 7);
+  EXPECT_EQ(Count(addr::CurObj_StepAnimation), 2u);
+}
+
 TEST_F(F16Moves, ProjectileReleaseMakesItsObjectAndStepsTwice) {
   SetP8(0x04, 2);
   SetP16(0x08, 0x0123);
