@@ -33,20 +33,14 @@ inline constexpr uint8_t kThrowVariant = 6, kMovingVariants = 3;
 inline constexpr uint16_t kHorizontal = 0x0003, kDown = 0x0004, kAway = 0x0001;
 inline constexpr uint16_t kWithoutFirstGroup = 0x070F, kSecondGroupLightest = 0x0100;
 
+using attacks::PlayPair;
+using attacks::StrengthSound;
+using attacks::Width;
+
 void Step(Caller& call) { call(addr::CurObj_StepAnimation); }
+// Player_SetAnimation with D1.w = `animation` and D0.b = `sub_index`.
 void Animate(Caller& call, uint8_t* base, uint16_t animation, uint8_t sub_index) {
-  Arc arc(base);
-  arc.SetDW(1, animation);
-  arc.SetDB(0, sub_index);
-  call(addr::Player_SetAnimation);
-}
-void StrengthSound(Caller& call, uint8_t* base, uint8_t sound) {
-  Arc(base).SetDL(0, sound);
-  call(addr::SoundCmd_PlayStrengthSound);
-}
-void ObjectSound(Caller& call, uint8_t* base, uint32_t pair) {
-  Arc(base).SetDL(1, pair);
-  call(addr::SoundCmd_PlayObjectSound);
+  attacks::Animate(call, base, animation, sub_index, Width::Word);
 }
 bool LastFrame(const Player& p) { return p.S16(sf::kFrameWord) < 0; }
 // The horizontal velocity and deceleration mirrored for a player facing towards smaller x.
@@ -354,9 +348,7 @@ void ThrowStart(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, sf::kSubState);
   TurnUnlessAway(p);
-  Arc(base).SetDL(1, 0x42);
-  Arc(base).SetDB(0, p.U8(sf::kSubIndex));
-  call(addr::Player_SetAnimation);
+  attacks::StartAnimation(call, base, 0x42);
 }
 void ThrowFinish(Caller& call, uint8_t* base) {
   const Player p(base);
@@ -393,16 +385,12 @@ void GroundAttackStartAnimation(Caller& call, uint8_t* base) {
 inline constexpr uint16_t kSlideSpeed = 0x0700, kSlideBrake = 0x0080;
 void SlideStart(Caller& call, uint8_t* base) {
   const Player p(base);
-  Arc arc(base);
   fighters::Advance(p, sf::kSubState);
   p.Set16(pf::kVelocityX, kSlideSpeed);
   p.Set16(pf::kAccelerationX, kSlideBrake);
   MirrorX(p);
   Animate(call, base, 0x48, p.U8(sf::kSubIndex));
-  arc.SetDB(0, uint8_t(p.U8(pf::kFacing) ^ 1));
-  arc.SetDL(1, 0x01A30195);
-  arc.SetDW(3, 0x00A0);
-  call(addr::SoundCmd_PlaySideVariant);
+  attacks::PanAwayFromFacing(call, base, 0x01A30195, 0x00A0);
 }
 
 // ---- The flash wait, the hops and their landings.
@@ -440,7 +428,7 @@ void HopFlightRoutine(Caller& call, uint8_t* base, const HopFlight& h) {
     if (Arc(base).FR() != 0) {
       fighters::Advance(p, sf::kSubState);
       if (h.object_sound) {
-        ObjectSound(call, base, kLandingPair);
+        PlayPair(call, base, kLandingPair);
       } else {
         StrengthSound(call, base, 1);
       }
@@ -478,7 +466,7 @@ void HopLaunchRoutine(Caller& call, uint8_t* base, const HopLaunch& l) {
   fighters::Advance(p, sf::kSubState);
   p.Set8(pf::kAirborne, 1);
   SetMotion(p, l.vx, l.ax, l.vy, l.ay);
-  if (l.sound_and_double_step) ObjectSound(call, base, kTakeOffPair);
+  if (l.sound_and_double_step) PlayPair(call, base, kTakeOffPair);
 }
 
 // ---- The leap (move 0) and the rising leap (move 6).
@@ -492,14 +480,14 @@ void LeapStart(Caller& call, uint8_t* base) {
   LoadMotion(base, p, kLeapTakeOff, p.U8(kLeapStrength));
   p.Set8(pf::kAirborne, 1);
   Animate(call, base, 0x50, uint8_t(p.U8(kLeapStrength) >> 1));
-  if (p.U8(kLeapStrength) != 0) ObjectSound(call, base, kTakeOffPair);
+  if (p.U8(kLeapStrength) != 0) PlayPair(call, base, kTakeOffPair);
 }
 
 void LeapLaunch(Caller& call, uint8_t* base) {
   const Player p(base);
   if (p.U8(kLeapStrength) == 0) {
     p.Set8(sf::kSubState, kLeapShortCut);
-    ObjectSound(call, base, kLandingPair);
+    PlayPair(call, base, kLandingPair);
     call(addr::F16_LeapRecover);
     return;
   }
@@ -517,7 +505,7 @@ void LeapAir(Caller& call, uint8_t* base) {
     call(addr::CurObj_CheckLanding);
     if (Arc(base).FR() != 0) {
       p.Set8(sf::kSubState, kLeapLanded);
-      ObjectSound(call, base, kLandingPair);
+      PlayPair(call, base, kLandingPair);
       p.Set8(pf::kAirborne, 0);
       p.Set16(pf::kFrameTimer, 1);
       Step(call);
@@ -621,7 +609,7 @@ void FlurryFinish(Caller& call, uint8_t* base) {
   Animate(call, base, fl::kAnimation, fl::kFinishVariant);
   arc.SetA(0, vela::Load32(base, p.at() + pf::kAnimFrame) + uint32_t(int32_t(offset)));
   call(addr::CurObj_StartFrame);
-  ObjectSound(call, base, fl::kFinishPair);
+  PlayPair(call, base, fl::kFinishPair);
 }
 
 void FlurryRun(Caller& call, uint8_t* base) {
@@ -647,7 +635,7 @@ void FlurryRun(Caller& call, uint8_t* base) {
   }
   Step(call);
   if (!LastFrame(p)) return;
-  ObjectSound(call, base, fl::kCyclePair);
+  PlayPair(call, base, fl::kCyclePair);
   p.Set8(fl::kCycles, uint8_t(p.U8(fl::kCycles) - 1));
   if (p.U8(fl::kCycles) != 0) return;
   if (p.U8(fl::kQuotaReached) == 0) {
@@ -685,12 +673,9 @@ void ProjectileStart(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc arc(base);
   fighters::Advance(p, sf::kSubState);
-  arc.SetDW(1, 0x52);
-  call(addr::Player_SetAnimationFirst);
+  attacks::AnimateFirst(call, base, 0x52, Width::Word);
   const bool alternative = vela::Load16(base, arc.A(5) + shot::kSoundSelect) != 0;
-  arc.SetDL(1, alternative ? shot::kThrowPairAlt : shot::kThrowPair);
-  arc.SetDW(3, shot::kSoundParameter);
-  call(addr::SoundCmd_PlayOnFacingSide);
+  attacks::PanToFacing(call, base, alternative ? shot::kThrowPairAlt : shot::kThrowPair, shot::kSoundParameter);
   call(addr::F16_ProjectileRelease);
 }
 
@@ -756,7 +741,7 @@ void PosePlay(Caller& call, uint8_t* base) {
       call(addr::Arcade_RandomByte);
     }
     p.Set8(sf::kCue, 0);
-    ObjectSound(call, base, pair);
+    PlayPair(call, base, pair);
   }
   Step(call);
 }
