@@ -15,6 +15,7 @@ inline constexpr uint32_t kMove = field::kSpecialMove;
 inline constexpr uint32_t kBossAltVersion = 0x83CA6C88u;  // one byte per side
 inline constexpr uint32_t kSuperCommand = 0xE8;           // the super command's record in the player
 inline constexpr uint32_t kMove0Air = 0xE6, kMove2Air = 0x9C;
+inline constexpr uint32_t kDashWindow = 0x9F;
 inline constexpr uint32_t kDashDirection = 0xA0, kDashCode = 0xA4;  // move 8: how it began, the code it asks next
 inline constexpr uint16_t kAirSpinHeight = 0x38;                    // move 2 in the air: the least height
 inline constexpr int16_t kAirThrowLow = 71, kRuleSetAirThrowLow = 17;  // move 0: too low up to this height
@@ -115,12 +116,7 @@ inline constexpr LastStick kCmd90Step4{addr::F19_Cmd90_Step4, 0x90, 0x91, addr::
 inline void RunLastStick(Caller& call, uint8_t* base, const LastStick& s) {
   const Player p(base);
   Arc arc(base);
-  const uint8_t left = uint8_t(p.U8(s.timer) - 1);
-  p.Set8(s.timer, left);
-  if (left == 0) {
-    call(s.clear);
-    return;
-  }
+  if (cmd::WindowRanOut(call, p, s.timer, s.clear)) return;
   const bool rules = cmd::AlternativeRules(base);
   arc.SetDW(0, cmd::StickValue(p));
   if (arc.DW(0) != (rules && s.rule_set_value != 0 ? s.rule_set_value : s.value)) return;
@@ -148,12 +144,7 @@ inline void TestChord(Caller& call, uint8_t* base) {
 inline void Cmd9EStep4(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc arc(base);
-  const uint8_t left = uint8_t(p.U8(0x9F) - 1);
-  p.Set8(0x9F, left);
-  if (left == 0) {
-    call(addr::CurObj_ClearByte9E);
-    return;
-  }
+  if (cmd::WindowRanOut(call, p, kDashWindow, addr::CurObj_ClearByte9E)) return;
   arc.SetDW(0, cmd::StickValue(p));
   if (arc.DW(0) != p.U16(kDashCode)) return;
   fighters::Advance(p, 0x9E);
@@ -161,13 +152,7 @@ inline void Cmd9EStep4(Caller& call, uint8_t* base) {
   TestChord(call, base);
 }
 inline void Cmd9EStep6(Caller& call, uint8_t* base) {
-  const Player p(base);
-  const uint8_t left = uint8_t(p.U8(0x9F) - 1);
-  p.Set8(0x9F, left);
-  if (left == 0) {
-    call(addr::CurObj_ClearByte9E);
-    return;
-  }
+  if (cmd::WindowRanOut(call, Player(base), kDashWindow, addr::CurObj_ClearByte9E)) return;
   TestChord(call, base);
 }
 

@@ -1590,6 +1590,15 @@ inline void RunFirstDirection(Caller& call, uint8_t* base, const FirstDirection&
   call(s.window);
 }
 
+// A window byte counted down; at 0 the try ends through `clear`, and the answer is true.
+inline bool WindowRanOut(Caller& call, const Player& p, uint32_t timer, uint32_t clear) {
+  const uint8_t left = uint8_t(p.U8(timer) - 1);
+  p.Set8(timer, left);
+  if (left != 0) return false;
+  call(clear);
+  return true;
+}
+
 // A chord: the buttons of a set changing together, asked of the chord test routine with the set in D1.w
 // (FR = 0: every button of it newly pressed, or every one newly released). The three buttons of a group,
 // or under the alternative rules any two of them; the punches first, D4 = the group (0 or 1). The first

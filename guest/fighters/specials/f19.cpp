@@ -478,8 +478,8 @@ inline void RisingLeapTakeOff(Caller& call, uint8_t* base) {
   RequestSound(call, base, 0x0097, 0x016D, 0x01800054u);
   arc.SetDL(0, 0);
   arc.SetDW(0, uint16_t(p.U8(kMove4Strength) * 4));
-  arc.SetA(0, 0x83A31EB8u);
-  const uint32_t entry = GA(kLeapSpeeds) + arc.DW(0);
+  arc.SetA(0, GA(kLeapSpeeds));
+  const uint32_t entry = arc.A(0) + arc.DW(0);
   p.Set16(field::kVelocityX, vela::Load16(base, entry));
   p.Set16(field::kAccelerationX, vela::Load16(base, entry + 2));
   p.Set16(field::kVelocityY, vela::Load16(base, entry + 4));
