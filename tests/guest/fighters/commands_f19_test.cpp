@@ -254,6 +254,20 @@ TEST_F(F19Commands, AWrongOrDiagonalCodeBreaksTheCommand) {
   }
 }
 
+TEST_F(F19Commands, APressDecidesOverAReleaseInTheSameFrame) {
+  for (uint16_t stick : {2, 4, 6}) Frame(stick);
+  Frame(0, 0x0040, 0x0010);  // 0x0040 newly pressed, 0x0010 newly released
+  EXPECT_EQ(U8(kPlayer + 0x88), 4);
+  EXPECT_EQ(U8(kPlayer + 0x9B), 4);
+}
+
+TEST_F(F19Commands, HoldingACodeAdvancesACommandByOneStepOnly) {
+  for (int frame = 0; frame < 4; ++frame) Frame(4);
+  EXPECT_EQ(U8(kPlayer + 0x94), 2);
+  EXPECT_EQ(U8(kPlayer + 0x90), 2);
+  EXPECT_EQ(U8(kPlayer + 0x95), kWindow - 3);
+}
+
 TEST_F(F19Commands, ATimerIsCountedBeforeTheStickAndWrapsFromZero) {
   PutU8(kPlayer + 0x98, 2);
   PutU8(kPlayer + 0x99, 1);
