@@ -4,6 +4,7 @@
 // 8), the projectile throws (moves 0 and 6), the leap's take-off (move 4), the air spin (move 2), the dashing
 // barrage super move (move 10), the slide loop and the sub-sub-state handlers, and the normal-attack
 // entries. Each routine stands at its own address and is registered one per line below.
+#include "guest/fighters/attacks/frame.h"
 #include "guest/fighters/common/routine.h"
 #include "guest/fighters/common/switch.h"
 #include "guest/fighters/specials/special_frame.h"
@@ -21,14 +22,16 @@ inline constexpr uint32_t kSideBossAltVersion = 0x83CA6C88u;  // one byte per si
 
 // The file's fields of the player record beside the shared ones.
 inline constexpr uint32_t kFollowUpButton = 0x80, kAnimation = 0x82, kFarThreshold = 0x84, kFarVariant = 0x86;
-inline constexpr uint32_t kFollowUpAllowed = 0x87, kGap = 0x182, kKind = 0x186, kStance = 0x188;
-inline constexpr uint32_t kVariant = 0x180, kStrength = 0x187;
-inline constexpr uint32_t kMove = 0x88, kMove0Strength = 0x97, kMove6Strength = 0xE3, kMove0Air = 0xE6;
+inline constexpr uint32_t kFollowUpAllowed = 0x87, kGap = attacks::field::kDistance;
+inline constexpr uint32_t kKind = specials::field::kKind, kStance = field::kPosture;
+inline constexpr uint32_t kVariant = specials::field::kSubIndex, kStrength = specials::field::kStrength;
+inline constexpr uint32_t kMove = field::kSpecialMove, kMove0Strength = 0x97, kMove6Strength = 0xE3, kMove0Air = 0xE6;
 inline constexpr uint32_t kMove2Strength = 0x93, kMove2Air = 0x9C, kSpinFalling = 0x9D, kSpinFrames = 0xE4;
 inline constexpr uint32_t kMove4Strength = 0x9B, kDashVariant = 0xA1, kDashMinimum = 0xA2;
-inline constexpr uint32_t kCounter = 0x1A, kTimer = 0x1B, kFrameOffset = 0x52, kEdge = 0x48, kBlocking = 0x5B;
+inline constexpr uint32_t kCounter = field::kFrameCountdown, kTimer = 0x1B, kFrameOffset = 0x52;
+inline constexpr uint32_t kEdge = field::kWallContact, kBlocking = field::kBlockContact;
 inline constexpr uint32_t kMoveFlag = 0x2B5, kFlash = 0x2AD, kStateRequest = 0xE5, kLandingPick = 0x191;
-inline constexpr uint32_t kSideOfOpponent = 0x1BE, kRandomFacing = 0x1A0, kLink = 0x2C4;
+inline constexpr uint32_t kSideOfOpponent = field::kOpponentSide, kRandomFacing = field::kSettled, kLink = 0x2C4;
 
 // One step further in the sub-state (or another byte).
 inline void Next(const Player& p, uint32_t byte = field::kSubState) { fighters::Advance(p, byte); }
@@ -528,7 +531,7 @@ inline void AirSpinStep(Caller& call, uint8_t* base) {
 
 inline constexpr uint32_t kBarragePose = 0x5E;
 inline constexpr uint32_t kReachBoxByte = 8;  // the first box byte of an AnimFrame record
-inline constexpr uint32_t kPointerNext = 0x62, kPointerBack = 0x70, kNoPush = 0x1FA, kHitOverride = 0x150;
+inline constexpr uint32_t kSet62 = 0x62, kSet70 = 0x70, kNoPush = field::kFreeze, kHitOverride = 0x150;
 inline constexpr uint32_t kConnected = 0x2BF, kKnockdownA = 0x28F, kKnockdownB = 0x290;
 inline constexpr uint32_t kRamWinner = 0x591, kRamWinnerCopy = 0x3A7;
 struct BarrageRules {
@@ -549,8 +552,8 @@ inline bool CountedOut(const Player& p, uint32_t byte) {
 inline void BarrageStart(Caller& call, uint8_t* base) {
   const Player p(base);
   Next(p);
-  p.Set8(kPointerNext, 6);
-  p.Set8(kPointerBack, 8);
+  p.Set8(kSet62, 6);
+  p.Set8(kSet70, 8);
   p.Set8(kNoPush, 1);
   call(addr::Player_StartSuperMove);
   Animate(call, base, kBarragePose, 0);
