@@ -1564,3 +1564,66 @@ inline void StartBuffered(Caller& call, uint8_t* base, const BufferedStart& s) {
   PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::CountMash)
 #define PUGIL_COMMAND_BUFFERED(name, record) \
   PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::StartBuffered)
+
+// File F19's first directions.
+namespace guest::fighters::commands {
+
+// A first direction that ends the try on any other code: the stick value (into D0.w) compared whole with
+// the code, another code and advance under the alternative rules; matched, the state advances and the
+// window loader runs.
+struct FirstDirection {
+  uint32_t self;
+  uint32_t state, clear, window;
+  uint8_t value;
+  uint8_t rule_set_value = 0;  // under the alternative rules (0: the same)
+  uint8_t jump = 2, rule_set_jump = 2;
+};
+inline void RunFirstDirection(Caller& call, uint8_t* base, const FirstDirection& s) {
+  const Player p(base);
+  const bool rules = s.rule_set_value != 0 && AlternativeRules(base);
+  Arc(base).SetDW(0, StickValue(p));
+  if (StickValue(p) != (rules ? s.rule_set_value : s.value)) {
+    call(s.clear);
+    return;
+  }
+  p.Set8(s.state, uint8_t(p.U8(s.state) + (rules ? s.rule_set_jump : s.jump)));
+  call(s.window);
+}
+
+// A window byte counted down; at 0 the try ends through `clear`, and the answer is true.
+inline bool WindowRanOut(Caller& call, const Player& p, uint32_t timer, uint32_t clear) {
+  const uint8_t left = uint8_t(p.U8(timer) - 1);
+  p.Set8(timer, left);
+  if (left != 0) return false;
+  call(clear);
+  return true;
+}
+
+// A chord: the buttons of a set changing together, asked of the chord test routine with the set in D1.w
+// (FR = 0: every button of it newly pressed, or every one newly released). The three buttons of a group,
+// or under the alternative rules any two of them; the punches first, D4 = the group (0 or 1). The first
+// set that passes runs `complete`; true when it ran.
+inline bool TestChords(Caller& call, uint8_t* base, uint32_t test, uint32_t complete) {
+  Arc arc(base);
+  const bool rules = AlternativeRules(base);
+  static constexpr std::array<uint16_t, 3> kPairs{0x0030, 0x0050, 0x0060};
+  for (uint32_t group = 0; group < 2; ++group) {
+    arc.SetDL(4, group);
+    const int shift = int(group) * 4;
+    const std::size_t sets = rules ? kPairs.size() : 1;
+    for (std::size_t i = 0; i < sets; ++i) {
+      arc.SetDW(1, uint16_t((rules ? kPairs[i] : kPunches) << shift));
+      call(test);
+      if (arc.FR() == 0) {
+        call(complete);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace guest::fighters::commands
+
+#define PUGIL_COMMAND_FIRST_DIRECTION(name, record) \
+  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunFirstDirection)
