@@ -21,8 +21,6 @@ inline constexpr uint32_t kMoveByte = 0x86, kMoveFlagA8 = 0xA8, kMoveFlagA9 = 0x
 // The rapid-press command: the new presses of this run, its state, the attack's strength and the three
 // counters (timer, count) of the punches.
 inline constexpr uint32_t kNewPresses = 0x94, kMashState = 0x96, kMashStrength = 0x98;
-inline constexpr uint32_t kMashCounters[3] = {0x99, 0x9B, 0x9D};
-inline constexpr uint8_t kMashTimeouts[3] = {15, 12, 9};
 inline constexpr uint8_t kMashPresses = 4;
 inline constexpr uint32_t kMashWindowBonus = 0x83CA6C90u;  // one byte per side
 // The moves' numbers.
@@ -81,6 +79,21 @@ inline constexpr cmd::Starter kChargeDashBegin{addr::F18_ChargeDash_Begin, kForw
 inline constexpr cmd::Detector kUpRun{addr::F18_UpChargeCmd_Run, kUpState, kUpStates, 5};
 inline constexpr cmd::Detector kForwardRun{addr::F18_ForwardChargeCmd_Run, kForwardState, kForwardStates, 5};
 inline constexpr cmd::Detector kMashRun{addr::F18_MashCmd_Run, kMashState, kMashStates, 2};
+// The rapid presses: the counters of the three punches (timer, count) with their timeouts, four presses
+// needed; a refusal latches and answers 0.
+inline constexpr cmd::MashCount kMashCount{addr::MashCounter_Update, kNewPresses};
+inline constexpr cmd::MashDecision kMashCheck{addr::F18_MashCmd_Check,
+                                              kNewPresses,
+                                              addr::MashCounter_Update,
+                                              kMashWindowBonus,
+                                              {cmd::MashCounter{0x99, 0x0010, 15, 0}, cmd::MashCounter{0x9B, 0x0020, 12, 0},
+                                               cmd::MashCounter{0x9D, 0x0040, 9, 0}},
+                                              kMashPresses,
+                                              0,
+                                              kMashAttack,
+                                              addr::Player_VersionRuleCheckEntry,
+                                              addr::F18_MashAttack_Begin,
+                                              0};
 inline constexpr cmd::CheckList kChecks{addr::F18_SpecialMoveCheckList,
                                         {addr::F18_ForwardChargeCmd_Run, addr::F18_UpChargeCmd_Run,
                                          addr::F18_MashCmd_Run}};
@@ -153,64 +166,6 @@ void ForwardChargeFire(Caller& call, uint8_t* base) {
   call(addr::CurObj_UpdateState83);
 }
 
-// One rapid-press counter (A0: timer, then count): a new press of the button in D0.w counts and reloads the
-// timer with D1.b; otherwise the timer runs down and its end clears the count.
-void MashCounterUpdate(uint8_t* base) {
-  const Player p(base);
-  Arc arc(base);
-  const uint32_t counter = arc.A(0);
-  const uint16_t pressed = p.U16(kNewPresses) & arc.DW(0);
-  arc.SetDW(2, pressed);
-  arc.SetFA(0);
-  arc.SetFR(int16_t(pressed));
-  if (pressed != 0) {
-    vela::Store8(base, counter + 1, uint8_t(vela::Load8(base, counter + 1) + 1));
-    vela::Store8(base, counter, arc.DB(1));
-    return;
-  }
-  const uint8_t left = uint8_t(vela::Load8(base, counter) - 1);
-  vela::Store8(base, counter, left);
-  if (left != 0) return;
-  vela::Store8(base, counter + 1, 0);
-  vela::Store8(base, counter, arc.DB(1));
-}
-
-// The rapid-press command: the new presses of this run, the three punch counters (their timeouts with the
-// side's bonus), then the lightest punch pressed now with four or more quick presses starts the attack or is
-// recorded. D0 = FR = 0 unless the attack started (-1).
-void MashCmdCheck(Caller& call, uint8_t* base) {
-  const Player p(base);
-  Arc arc(base);
-  const uint16_t pressed = uint16_t(~p.U16(field::kStickInputPrevious) & p.U16(field::kStickInput));
-  arc.SetDW(0, pressed);
-  p.Set16(kNewPresses, pressed);
-  const uint8_t bonus = vela::Load8(base, GA(kMashWindowBonus) + p.U8(field::kSideIndex));
-  for (int i = 0; i < 3; ++i) {
-    arc.SetA(0, p.at() + kMashCounters[i]);
-    arc.SetDW(0, uint16_t(0x0010 << i));
-    arc.SetDB(1, uint8_t(bonus + kMashTimeouts[i]));
-    call(addr::MashCounter_Update);
-  }
-  const uint16_t now = p.U16(kNewPresses);
-  arc.SetDW(1, now);
-  int strength = -1;
-  for (int i = 0; i < 3 && strength < 0; ++i) {
-    if ((now & (0x0010 << i)) != 0 && p.U8(kMashCounters[i] + 1) >= kMashPresses) strength = i;
-  }
-  if (strength < 0) {
-    Answer(base, 0);
-    return;
-  }
-  arc.SetDL(0, uint32_t(strength));
-  cmd::RecordPending(p, kMashAttack, uint8_t(strength));
-  if (!Refused(call, base)) {
-    call(addr::F18_MashAttack_Begin);
-    return;
-  }
-  cmd::LatchIfPending(p);
-  Answer(base, 0);
-}
-
 // The rapid-press attack's start with the strength in D0.b: not counted, no command state ended.
 void MashAttackBegin(uint8_t* base) {
   const Player p(base);
@@ -259,13 +214,13 @@ PUGIL_COMMAND_CHARGE_LOAD(F18_ForwardChargeCmd_Reset, f18_commands::kForwardRese
 PUGIL_COMMAND_CHARGE(F18_ForwardChargeCmd_Charge, f18_commands::kForwardCharge)
 PUGIL_COMMAND_RELEASE(F18_ForwardChargeCmd_AwaitRelease, f18_commands::kForwardRelease)
 PUGIL_COMMAND_START(F18_ChargeDash_Begin, f18_commands::kChargeDashBegin)
-PUGIL_FIGHTER_LEAF(MashCounter_Update, f18_commands::MashCounterUpdate)
+PUGIL_COMMAND_MASH_COUNT(MashCounter_Update, f18_commands::kMashCount)
 PUGIL_FIGHTER_LEAF(F18_MashAttack_Begin, f18_commands::MashAttackBegin)
 PUGIL_FIGHTER_ROUTINE(F18_UpChargeCmd_Fire, f18_commands::UpChargeFire)
 PUGIL_COMMAND_ADVANCE(F18_ForwardChargeCmd_Begin, f18_commands::kForwardBegin)
 PUGIL_FIGHTER_ROUTINE(F18_ForwardChargeCmd_Fire, f18_commands::ForwardChargeFire)
 PUGIL_FIGHTER_ROUTINE(F18_StartDeferredMove, f18_commands::StartDeferredMove)
-PUGIL_FIGHTER_ROUTINE(F18_MashCmd_Check, f18_commands::MashCmdCheck)
+PUGIL_COMMAND_MASH(F18_MashCmd_Check, f18_commands::kMashCheck)
 PUGIL_COMMAND_WINDOW_STEP(F18_UpChargeCmd_Up, f18_commands::kUpStep)
 PUGIL_COMMAND_BUTTON_WINDOW(F18_UpChargeCmd_Button, f18_commands::kUpButton)
 PUGIL_COMMAND_WINDOW_STEP(F18_ForwardChargeCmd_Forward, f18_commands::kForwardStep)

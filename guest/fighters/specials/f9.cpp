@@ -743,6 +743,19 @@ using fighters::field::kWallContact;
 using fighters::field::kY;
 
 uint32_t Long(uint8_t* base, uint32_t off) { return vela::Load32(base, Player(base).at() + off); }
+
+// The stick steers the air 5 pixels a frame (bit 0x0002 tested first).
+void SteerFivePixels(uint8_t* base) {
+  const Player p(base);
+  const uint16_t buttons = p.U16(kButtons);
+  uint32_t x = Long(base, kX);
+  if ((buttons & 2) != 0) {
+    x -= kAirSteer;
+  } else if ((buttons & 1) != 0) {
+    x += kAirSteer;
+  }
+  if ((buttons & 3) != 0) p.Set32(kX, x);
+}
 }  // namespace
 
 // The horizontal speed stopped at the edge the object faces. FR = 0 exactly when it stopped.
@@ -1182,14 +1195,7 @@ void Move2JumpStart(Caller& call, uint8_t* base) {
 void Move4AirControl(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc arc(base);
-  const uint16_t buttons = p.U16(kButtons);
-  uint32_t x = vela::Load32(base, p.at() + kX);
-  if ((buttons & 2) != 0) {
-    x -= kAirSteer;
-  } else if ((buttons & 1) != 0) {
-    x += kAirSteer;
-  }
-  if ((buttons & 3) != 0) p.Set32(kX, x);
+  SteerFivePixels(base);
   call(addr::CurObj_StepAnimation);
   arc.SetFA(0);
   const uint16_t held = p.U16(kButtons) & 0x0070;
@@ -1294,19 +1300,6 @@ using fighters::field::kFighter;
 void EndAtLanding(Caller& call, uint8_t* base) {
   if (call(addr::RuleFlags_TestBit, {kRuleKeepsHitPause}) == 0) Player(base).Set8(specials::field::kHitPause, 0);
   call(addr::Player_EnterState4);
-}
-
-// The stick steers the air 5 pixels a frame (bit 0x0002 tested first).
-void SteerFivePixels(uint8_t* base) {
-  const Player p(base);
-  const uint16_t buttons = p.U16(kButtons);
-  uint32_t x = Long(base, kX);
-  if ((buttons & 2) != 0) {
-    x -= kAirSteer;
-  } else if ((buttons & 1) != 0) {
-    x += kAirSteer;
-  }
-  if ((buttons & 3) != 0) p.Set32(kX, x);
 }
 
 // The aim at a point of the opponent: the x velocity covering the distance (plus `x_offset`) in 32 frames,
