@@ -743,6 +743,19 @@ using fighters::field::kWallContact;
 using fighters::field::kY;
 
 uint32_t Long(uint8_t* base, uint32_t off) { return vela::Load32(base, Player(base).at() + off); }
+
+// The stick steers the air 5 pixels a frame (bit 0x0002 tested first).
+void SteerFivePixels(uint8_t* base) {
+  const Player p(base);
+  const uint16_t buttons = p.U16(kButtons);
+  uint32_t x = Long(base, kX);
+  if ((buttons & 2) != 0) {
+    x -= kAirSteer;
+  } else if ((buttons & 1) != 0) {
+    x += kAirSteer;
+  }
+  if ((buttons & 3) != 0) p.Set32(kX, x);
+}
 }  // namespace
 
 // The horizontal speed stopped at the edge the object faces. FR = 0 exactly when it stopped.
@@ -1182,14 +1195,7 @@ void Move2JumpStart(Caller& call, uint8_t* base) {
 void Move4AirControl(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc arc(base);
-  const uint16_t buttons = p.U16(kButtons);
-  uint32_t x = vela::Load32(base, p.at() + kX);
-  if ((buttons & 2) != 0) {
-    x -= kAirSteer;
-  } else if ((buttons & 1) != 0) {
-    x += kAirSteer;
-  }
-  if ((buttons & 3) != 0) p.Set32(kX, x);
+  SteerFivePixels(base);
   call(addr::CurObj_StepAnimation);
   arc.SetFA(0);
   const uint16_t held = p.U16(kButtons) & 0x0070;
@@ -1280,6 +1286,487 @@ void Move0Leap(Caller& call, uint8_t* base) {
   arc.SetDL(0, 1);
   arc.SetDW(1, p.U16(field::kLeapAnimation));
   call(addr::Player_SetAnimation);
+}
+
+
+// The single-button attacks' throw, slide and end states.
+namespace {
+using fighters::field::kAnimFrame;
+using fighters::field::kBlockContact;
+using fighters::field::kOpponentSide;
+using fighters::field::kFighter;
+
+// A landing ends the move in state 4; the hit pause is kept only under rule flag 25.
+void EndAtLanding(Caller& call, uint8_t* base) {
+  if (call(addr::RuleFlags_TestBit, {kRuleKeepsHitPause}) == 0) Player(base).Set8(specials::field::kHitPause, 0);
+  call(addr::Player_EnterState4);
+}
+
+// The aim at a point of the opponent: the x velocity covering the distance (plus `x_offset`) in 32 frames,
+// the y velocity to the body point of the opponent's fighter id in the table of its state (no more than 144
+// above); the flight bytes cleared.
+struct AimTables {
+  uint32_t airborne, flagged, standing;
+};
+void AimAtOpponent(uint8_t* base, uint16_t x_offset, const AimTables& t) {
+  const Player p(base);
+  Arc arc(base);
+  const uint32_t opponent = p.Opponent();
+  arc.SetA(0, opponent);
+  const uint16_t dx = uint16_t(vela::Load16(base, opponent + kX) + x_offset - p.U16(kX));
+  p.Set16(kVelocityX, uint16_t(dx << 3));
+  uint32_t table = t.airborne;
+  if (vela::Load8(base, opponent + kAirborne) == 0) {
+    table = t.flagged;
+    const uint32_t frame = vela::Load32(base, opponent + kAnimFrame);
+    arc.SetA(2, frame);
+    if (vela::Load8(base, frame + field::kAnimFrameFlag) == 0) table = t.standing;
+  }
+  arc.SetA(1, table);
+  arc.SetDL(0, uint32_t(vela::Load8(base, opponent + kFighter)) * 2);
+  const uint16_t height = vela::Load16(base, GA(table + arc.DW(0)));
+  arc.SetDW(1, height);
+  uint16_t dy = uint16_t(vela::Load16(base, opponent + kY) + height - p.U16(kY));
+  if (dy > kAimMostHeight) dy = kAimMostHeight;
+  dy = uint16_t(dy << 3);
+  arc.SetDW(0, dy);
+  p.Set16(kVelocityY, dy);
+  p.Set8(field::kMove4Contact, 0);
+  p.Set8(field::kSwingPhase, 0);
+  p.Set8(field::kFlightStep, 0);
+}
+
+// The animation of the strength byte `strength` halved plus `first`, in animation `animation`.
+void AnimationOfStrength(Caller& call, uint8_t* base, uint32_t strength, uint8_t first, uint16_t animation) {
+  Arc arc(base);
+  arc.SetDW(1, animation);
+  arc.SetDB(0, uint8_t((Player(base).U8(strength) >> 1) + first));
+  call(addr::Player_SetAnimation);
+}
+
+}  // namespace
+
+// The throw: on the cued frame the grab sound and the opponent thrown (state 20) toward the player's back.
+void ThrowGrab(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  if (p.U8(specials::field::kCue) == 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  StepOn(p, specials::field::kSubState);
+  arc.SetDL(1, kThrowGrabSounds);
+  call(addr::SoundCmd_PlayObjectSound);
+  arc.SetDL(0, 0);
+  arc.SetDL(1, 0);
+  arc.SetDB(1, uint8_t(p.U8(kFacing) ^ 1));
+  arc.SetDW(2, kThrowGrabParameter);
+  call(addr::Opponent_EnterState20);
+}
+
+// The slide: pushed on until the x speed is 0, then the next animation frame at once.
+void SlideUntilStopped(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  call(addr::CurObj_PushForward);
+  arc.SetFA(0);
+  if (p.U16(kVelocityX) != 0) return;
+  StepOn(p, specials::field::kSubState);
+  const uint32_t next = vela::Load32(base, p.at() + kAnimFrame) + kAnimFrameSize;
+  arc.SetA(0, next);
+  p.Set32(kAnimFrame, next);
+  p.Set16(kFrameTimer, vela::Load16(base, next));
+  p.Set16(specials::field::kFrameWord, vela::Load16(base, next + 2));
+}
+
+// The last frame ends the attack in state 2; before it the animation steps.
+void FinishAtEndFrame(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  arc.SetFA(0);
+  const int16_t image = Player(base).S16(specials::field::kFrameWord);
+  arc.SetFR(image);
+  call(image < 0 ? addr::Player_ResetToState2 : addr::CurObj_StepAnimation);
+}
+
+// Move 6's leap: the target x (the opponent's now), the x motion by the gap, the y motion by the strength
+// and the leap animation of the strength.
+void Move6Launch(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  StepOn(p, specials::field::kSubState);
+  const uint32_t opponent = p.Opponent();
+  arc.SetA(0, opponent);
+  p.Set16(field::kLeapStartX, vela::Load16(base, opponent + kX));
+  const uint16_t gap = uint16_t((p.U16(field::kDistance) >> 4) & 0x1E);
+  arc.SetDW(1, gap);
+  p.Set16(kVelocityX, vela::Load16(base, GA(kMove6SpeedX + gap)));
+  p.Set16(kAccelerationX, vela::Load16(base, GA(kMove6AccelX + gap)));
+  arc.SetDB(0, p.U8(field::kMove6Move));
+  const uint16_t strength = arc.DW(0);
+  p.Set16(kVelocityY, vela::Load16(base, GA(kMove6SpeedY + strength)));
+  p.Set16(kAccelerationY, vela::Load16(base, GA(kMove6AccelY + strength)));
+  AnimationOfStrength(call, base, field::kMove6Move, 0, kMove6Animation);
+}
+
+// Move 6's rise (the tables give facing 1's motion): the edge it moves toward ends the move; once the
+// forward speed runs out it turns toward the target, 32 pixels short of it, covered in 20 frames.
+void Move6Rise(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  if (p.U8(kFacing) == 0) {
+    p.Set16(kVelocityX, uint16_t(-p.U16(kVelocityX)));
+    p.Set16(kAccelerationX, uint16_t(-p.U16(kAccelerationX)));
+    call(addr::CurObj_AccelerateAndMove);
+    p.Set16(kVelocityX, uint16_t(-p.U16(kVelocityX)));
+    p.Set16(kAccelerationX, uint16_t(-p.U16(kAccelerationX)));
+  } else {
+    call(addr::CurObj_AccelerateAndMove);
+  }
+  const uint8_t edge = uint8_t((p.U8(kFacing) + 1) & p.U8(kBlockContact));
+  arc.SetDB(0, edge);
+  if (edge != 0) {
+    call(addr::Player_ResetMoveFields);
+    return;
+  }
+  if (p.S16(kVelocityX) >= 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  StepOn(p, specials::field::kSubState);
+  const uint16_t short_of = p.U8(kFacing) != 0 ? uint16_t(-kTurnShort) : kTurnShort;
+  arc.SetDW(1, short_of);
+  const int16_t distance = int16_t(p.U16(field::kLeapStartX) - p.U16(kX) - short_of);
+  const int16_t quotient = int16_t(distance / kTurnFrames), remainder = int16_t(distance % kTurnFrames);
+  arc.SetDL(0, uint32_t(uint16_t(remainder)) << 16 | uint16_t(quotient));
+  const uint16_t speed = uint16_t(uint16_t(quotient) << 8);
+  arc.SetDW(0, speed);
+  p.Set16(kVelocityX, speed);
+  p.Set16(kAccelerationX, 0);
+  AnimationOfStrength(call, base, field::kMove6Move, kTurnFirstIndex, kMove6Animation);
+}
+
+// Move 6's descent: the animation held on a cued frame, the motion, and at the landing the next sub-state.
+void Move6Descend(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc(base).SetFA(0);
+  if (p.U8(specials::field::kCue) == 0) call(addr::CurObj_StepAnimation);
+  call(addr::CurObj_AccelerateAndMove);
+  call(addr::CurObj_CheckLanding);
+  if (Arc(base).FR() == 0) return;
+  StepOn(p, specials::field::kSubState);
+  p.Set8(kAirborne, 0);
+}
+
+// Move 6's recovery: at the last frame the common sound and the end of the move.
+void Move6Recover(Caller& call, uint8_t* base) {
+  call(addr::CurObj_StepAnimation);
+  Arc(base).SetFA(0);
+  if ((Player(base).U8(specials::field::kFrameWord) & 0x80) == 0) return;
+  call(addr::SoundCmd_PlayCommonSound);
+  call(addr::Player_ResetByFrameFlag);
+}
+
+// Move 0's start: without the version flag the flag +0x29D and the word +0x29E = 104; the start animation
+// of the strength at its first sub-index.
+void Move0Start(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  StepOn(p, specials::field::kSubState);
+  if (p.U8(kVersion) == 0) {
+    p.Set8(field::kMove0StartFlag, 1);
+    p.Set16(field::kMove0StartWord29E, kMove0StartWord);
+  }
+  arc.SetDL(0, uint32_t(p.U8(field::kMove0Running)) * 2);
+  const uint16_t animation = vela::Load16(base, GA(kMove0Animations + arc.DW(0)));
+  arc.SetDW(1, animation);
+  p.Set16(field::kLeapAnimation, animation);
+  call(addr::Player_SetAnimationFirst);
+}
+
+// Move 4's start (the hit pause first counted out without the version flag, going on in the frame it runs
+// out): the animation of the strength, then the aim.
+void Move4Start(Caller& call, uint8_t* base) {
+  const Player p(base);
+  uint8_t left = 0;
+  if (p.U8(kVersion) == 0 && !PauseWasZero(base, true, &left) && left != 0) return;
+  StepOn(p, specials::field::kSubState);
+  Arc arc(base);
+  arc.SetDB(0, p.U8(field::kLeapStrength));
+  arc.SetDW(1, kMove4StartAnimation);
+  call(addr::Player_SetAnimation);
+  call(addr::F9_Move4AimAtOpponent);
+}
+
+// Move 4's aim at the opponent's body point, with the flight's arc term.
+void Move4AimAtOpponent(uint8_t* base) {
+  const Player p(base);
+  StepOn(p, specials::field::kSubState);
+  AimAtOpponent(base, 0, {kMove4BodyAirborne, kMove4BodyFlagged, kMove4BodyStanding});
+  p.Set16(kAccelerationY, kMove4ArcTerm);
+}
+
+// The flight to its apex: a landing ends the move; past the apex the follow-up window opens.
+void FlightToApex(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::F9_MoveWithVerticalSwing);
+  call(addr::CurObj_StepAnimation);
+  call(addr::CurObj_CheckLanding);
+  if (Arc(base).FR() != 0) {
+    call(addr::Player_EnterState4);
+    return;
+  }
+  call(addr::CurObj_StopXAtFacingEdge);
+  Arc(base).SetFA(0);
+  if (p.U8(field::kSwingPhase) == 0) return;
+  StepOn(p, specials::field::kSubState);
+  p.Set8(field::kFollowUpWindow, kFollowUpFrames);
+}
+
+// The flight against a wall: the landing ends the move; either contact of the faced side stops the x motion;
+// the cued frame holds the animation and takes the next sub-state.
+void FlightWallStop(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  call(addr::F9_MoveWithVerticalSwing);
+  call(addr::CurObj_CheckLanding);
+  if (arc.FR() != 0) {
+    EndAtLanding(call, base);
+    return;
+  }
+  const uint8_t faced = uint8_t(p.U8(kFacing) + 1);
+  arc.SetDB(0, faced);
+  if (faced == p.U8(kWallContact) || faced == p.U8(kBlockContact)) p.Set16(kVelocityX, 0);
+  arc.SetFA(0);
+  if (p.U8(specials::field::kCue) == 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  StepOn(p, specials::field::kSubState);
+}
+
+void StepUntilLanded(Caller& call, uint8_t* base) {
+  call(addr::CurObj_StepAnimation);
+  call(addr::F9_FallStopAtEdge);
+  if (Arc(base).FR() != 0) call(addr::Player_EnterState4);
+}
+
+// The steered air step: the landing is tested only while falling.
+void SteerInAir(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  SteerFivePixels(base);
+  call(addr::CurObj_AccelerateAndMove);
+  arc.SetFA(0);
+  if (p.U8(kWallContact) != 0) p.Set16(kVelocityX, 0);
+  arc.SetFA(0);
+  if (p.S16(kVelocityY) >= 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  call(addr::CurObj_CheckLanding);
+  if (arc.FR() == 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  EndAtLanding(call, base);
+}
+
+// The airborne attack: the landing ends it; on a cued frame a new press of 0x0020 starts its follow-up.
+void AirAttackFollowUp(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  call(addr::CurObj_AccelerateAndMove);
+  call(addr::CurObj_CheckLanding);
+  if (arc.FR() != 0) {
+    call(addr::Player_EnterState4);
+    return;
+  }
+  arc.SetFA(0);
+  if (p.U8(specials::field::kCue) != 0) {
+    const uint16_t pressed = uint16_t(~p.U16(specials::field::kButtonsPrevious) & p.U16(kButtons));
+    arc.SetDW(0, pressed);
+    if ((pressed & kFollowUpButton) != 0) {
+      StepOn(p, specials::field::kSubState);
+      arc.SetDL(0, kFollowUpIndex);
+      arc.SetDW(1, kFollowUpAnimation);
+      call(addr::Player_SetAnimation);
+      return;
+    }
+  }
+  call(addr::AnimationStep_Call);
+}
+
+// A landing while falling turns into the bounce with the strength-2 sound and the next frame at once; until
+// then the cue-gated step.
+void LandAndBounce(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  if (p.S16(kVelocityY) >= 0) {
+    call(addr::F9_StepUnlessMarkerAndMove);
+    return;
+  }
+  call(addr::CurObj_CheckLanding);
+  if (arc.FR() == 0) {
+    call(addr::F9_StepUnlessMarkerAndMove);
+    return;
+  }
+  StepOn(p, specials::field::kSubState);
+  SetLeapMotion(p, kBounceMotion, p.U8(kFacing) == 0, true);
+  arc.SetDL(0, 2);
+  call(addr::SoundCmd_PlayStrengthSound);
+  p.Set16(kFrameTimer, 1);
+  call(addr::CurObj_StepAnimation);
+}
+
+// Move 6's aim at a point beside the opponent: the x offset of the recorded direction (for facing 1), the
+// body point of the opponent's state, the flight's gravity, the turn flag cleared, the leap animation.
+void Move6Aim(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  StepOn(p, specials::field::kSubState);
+  arc.SetDB(0, p.U8(field::kMove6Running));
+  arc.SetDW(0, uint16_t(arc.DW(0) * 2));
+  uint16_t offset = vela::Load16(base, GA(kMove6AimOffsetX + arc.DW(0)));
+  if (p.U8(kFacing) == 0) offset = uint16_t(-offset);
+  AimAtOpponent(base, offset, {kMove6AimAirborne, kMove6AimFlagged, kMove6AimStanding});
+  p.Set16(kAccelerationX, 0);
+  p.Set8(field::kMove6Turned, 0);
+  p.Set16(kAccelerationY, kMove6AimGravity);
+  AnimationOfStrength(call, base, field::kMove6Move, 0, kMove6Animation);
+}
+
+// One frame of move 6's flight: rising until the apex, braking 8 frames, then steered by the stick.
+void Move6FlightStep(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  call(addr::CurObj_AccelerateAndMove);
+  arc.SetFA(0);
+  const int8_t phase = int8_t(p.U8(specials::field::kSubSubState));
+  arc.SetFR(phase);
+  if (phase == 0) {
+    if (p.S16(kVelocityY) >= 0) return;
+    p.Set8(specials::field::kSubSubState, 2);
+    p.Set8(fighters::field::kFrameCountdown, kBrakeFrames);
+    p.Set16(kAccelerationX, uint16_t(p.S16(kVelocityX) >> 3));
+    return;
+  }
+  if (phase > 0) {
+    const uint8_t left = uint8_t(p.U8(fighters::field::kFrameCountdown) - 1);
+    p.Set8(fighters::field::kFrameCountdown, left);
+    if (left != 0) return;
+    p.Set8(specials::field::kSubSubState, uint8_t(phase - 4));
+    p.Set16(kVelocityX, 0);
+    p.Set16(kAccelerationX, 0);
+    return;
+  }
+  const uint16_t buttons = p.U16(kButtons);
+  arc.SetDW(0, buttons);
+  uint32_t x = Long(base, kX);
+  if ((buttons & 1) != 0) x += kAirSteer;
+  if ((buttons & 2) != 0) x -= kAirSteer;
+  p.Set32(kX, x);
+}
+
+// Move 6 near the ground: once it rises no more or is within 24 pixels of the ground, it faces the opponent
+// and takes the landing animation of its strength.
+void Move6GroundApproach(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  call(addr::CurObj_AccelerateAndMove);
+  arc.SetFA(0);
+  if (p.S16(kVelocityY) < 0) {
+    const uint16_t ground = vela::Load16(base, arc.A(5) + arcade::work_ram::global::kGroundLevel);
+    if (int16_t(p.U16(kY) - kLandingStrikeHeight - ground) > 0) {
+      call(addr::CurObj_StepAnimation);
+      return;
+    }
+  }
+  StepOn(p, specials::field::kSubState);
+  p.Copy8(kFacing, kOpponentSide);
+  AnimationOfStrength(call, base, field::kMove6Move, kLandingStrikeFirstIndex, kMove6Animation);
+}
+
+// Move 0's rise: the motion until the apex, then it hangs there (sub-index 2 of its animation).
+void Move0Rise(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  if (p.S16(kVelocityY) >= 0) {
+    call(addr::CurObj_AccelerateAndMove);
+    return;
+  }
+  StepOn(p, specials::field::kSubState);
+  p.Set16(kVelocityY, 0);
+  p.Set16(kAccelerationY, 0);
+  arc.SetDL(0, 2);
+  arc.SetDW(1, p.U16(field::kLeapAnimation));
+  call(addr::Player_SetAnimation);
+}
+
+// Move 0's hover: its time, or a contact on the faced side, ends it with gravity (sub-index 1); the drift
+// goes on every frame.
+void Move0Hover(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  const uint16_t time = p.U16(field::kLeapValueAA);
+  arc.SetFA(int16_t(time));
+  const uint16_t left = uint16_t(time - 1);
+  p.Set16(field::kLeapValueAA, left);
+  bool ends = left == 0;
+  if (!ends) {
+    const uint8_t contact = uint8_t(p.U8(kWallContact) | p.U8(kBlockContact));
+    arc.SetDB(1, contact);
+    const uint8_t faced = uint8_t((p.U8(kFacing) + 1) & contact);
+    arc.SetDB(0, faced);
+    ends = faced != 0;
+    if (!ends) call(addr::CurObj_StepAnimation);
+  }
+  if (ends) {
+    StepOn(p, specials::field::kSubState);
+    p.Set16(kAccelerationY, kHoverEndGravity);
+    arc.SetDL(0, 1);
+    arc.SetDW(1, p.U16(field::kLeapAnimation));
+    call(addr::Player_SetAnimation);
+  }
+  call(addr::CurObj_AccelerateAndMove);
+}
+
+// Move 0's fall: the landing takes the next sub-state with an animation step, otherwise the motion.
+void Move0Fall(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_CheckLanding);
+  if (Arc(base).FR() == 0) {
+    call(addr::CurObj_AccelerateAndMove);
+    return;
+  }
+  StepOn(p, specials::field::kSubState);
+  p.Set8(kAirborne, 0);
+  call(addr::CurObj_StepAnimation);
+}
+
+// Move 2's launch on the first uncued frame: the motion of its strength (for facing 1), airborne, an extra
+// animation step and the strength-2 sound.
+void Move2Launch(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  if (p.U8(specials::field::kCue) == 0) {
+    StepOn(p, specials::field::kSubState);
+    arc.SetDB(0, p.U8(field::kMove2Running));
+    const uint16_t at = uint16_t(arc.DW(0) << 3);
+    arc.SetDW(0, at);
+    const uint32_t record = kMove2Launches + at;
+    const LeapMotion m{vela::Load16(base, GA(record)), vela::Load16(base, GA(record + 2)),
+                       vela::Load16(base, GA(record + 4)), vela::Load16(base, GA(record + 6))};
+    SetLeapMotion(p, m, p.U8(kFacing) == 0, true);
+    p.Set8(kAirborne, 1);
+    call(addr::CurObj_StepAnimation);
+    arc.SetDL(0, 2);
+    call(addr::SoundCmd_PlayStrengthSound);
+  }
+  call(addr::CurObj_StepAnimation);
 }
 
 }  // namespace guest::fighters::specials::f9
@@ -1397,4 +1884,27 @@ PUGIL_FIGHTER_ROUTINE(F9_Move0SoundStep, f9s::Move0SoundStep)
 PUGIL_FIGHTER_ROUTINE(F9_Move2JumpStart, f9s::Move2JumpStart)
 PUGIL_FIGHTER_ROUTINE(F9_GroundAttackStartAnimation, f9s::GroundAttackStartAnimation)
 PUGIL_FIGHTER_ROUTINE(F9_StartAttackAnimation, f9s::StartAttackAnimation)
+PUGIL_FIGHTER_ROUTINE(F9_ThrowGrab, f9s::ThrowGrab)
+PUGIL_FIGHTER_ROUTINE(F9_SlideUntilStopped, f9s::SlideUntilStopped)
+PUGIL_FIGHTER_ROUTINE(F9_FinishAtEndFrame, f9s::FinishAtEndFrame)
+PUGIL_FIGHTER_ROUTINE(F9_Move6Launch, f9s::Move6Launch)
+PUGIL_FIGHTER_ROUTINE(F9_Move6Rise, f9s::Move6Rise)
+PUGIL_FIGHTER_ROUTINE(F9_Move6Descend, f9s::Move6Descend)
+PUGIL_FIGHTER_ROUTINE(F9_Move6Recover, f9s::Move6Recover)
+PUGIL_FIGHTER_ROUTINE(F9_Move0Start, f9s::Move0Start)
+PUGIL_FIGHTER_ROUTINE(F9_Move4Start, f9s::Move4Start)
+PUGIL_FIGHTER_LEAF(F9_Move4AimAtOpponent, f9s::Move4AimAtOpponent)
+PUGIL_FIGHTER_ROUTINE(F9_FlightToApex, f9s::FlightToApex)
+PUGIL_FIGHTER_ROUTINE(F9_FlightWallStop, f9s::FlightWallStop)
+PUGIL_FIGHTER_ROUTINE(F9_StepUntilLanded, f9s::StepUntilLanded)
+PUGIL_FIGHTER_ROUTINE(F9_SteerInAir, f9s::SteerInAir)
+PUGIL_FIGHTER_ROUTINE(F9_AirAttackFollowUp, f9s::AirAttackFollowUp)
+PUGIL_FIGHTER_ROUTINE(F9_LandAndBounce, f9s::LandAndBounce)
+PUGIL_FIGHTER_ROUTINE(F9_Move6Aim, f9s::Move6Aim)
+PUGIL_FIGHTER_ROUTINE(F9_Move6FlightStep, f9s::Move6FlightStep)
+PUGIL_FIGHTER_ROUTINE(F9_Move6GroundApproach, f9s::Move6GroundApproach)
+PUGIL_FIGHTER_ROUTINE(F9_Move0Rise, f9s::Move0Rise)
+PUGIL_FIGHTER_ROUTINE(F9_Move0Hover, f9s::Move0Hover)
+PUGIL_FIGHTER_ROUTINE(F9_Move0Fall, f9s::Move0Fall)
+PUGIL_FIGHTER_ROUTINE(F9_Move2Launch, f9s::Move2Launch)
 }  // namespace guest

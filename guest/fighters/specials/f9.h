@@ -143,4 +143,42 @@ inline constexpr uint8_t kRuleSetWindowC7 = 12;
 // The band of the visible screen whose objects keep their facing: from camera x + 96 to camera x + 288.
 inline constexpr uint16_t kBandStart = 96, kBandWidth = 192;
 
+// The throw's grab: its object sounds (side index 1 in the upper word) and the opponent's thrown state's
+// parameter; the size of an AnimFrame record (the next one follows it).
+inline constexpr uint32_t kThrowGrabSounds = 0x016D0097u, kAnimFrameSize = 24;
+inline constexpr uint16_t kThrowGrabParameter = 11;
+// Move 6's leap: the x velocity and acceleration by the gap (16 words each, indexed by (gap >> 4) & 0x1E),
+// the y velocity and acceleration by the strength; its animation and the turn toward the target (32 pixels
+// short of it, covered in 20 frames).
+inline constexpr uint32_t kMove6SpeedX = 0x83A2FF90u, kMove6AccelX = 0x83A2FF70u;
+inline constexpr uint32_t kMove6SpeedY = 0x83A2FF68u, kMove6AccelY = 0x83A2FF60u;
+inline constexpr uint16_t kTurnShort = 32, kTurnFrames = 20;
+inline constexpr uint8_t kTurnFirstIndex = 3;
+// Move 0's start: the animation by strength; the flag and word it sets without the version flag.
+inline constexpr uint32_t kMove0Animations = 0x83A2FFB0u;
+inline constexpr uint16_t kMove0StartWord = 104;
+namespace field {
+inline constexpr uint32_t kMove0StartFlag = 0x29D, kMove0StartWord29E = 0x29E;
+// The byte of the AnimFrame on show that the aims read on the opponent.
+inline constexpr uint32_t kAnimFrameFlag = 0x12;
+}  // namespace field
+// The aims: the height of the opponent's body point by fighter id (airborne, frame flag set, otherwise),
+// the greatest height difference aimed at, the aim's shift (the distance in 32 frames).
+inline constexpr uint32_t kMove4BodyAirborne = 0x83A30024u, kMove4BodyFlagged = 0x83A30004u;
+inline constexpr uint32_t kMove4BodyStanding = 0x83A2FFE4u;
+inline constexpr uint32_t kMove6AimAirborne = 0x83A2FF38u, kMove6AimFlagged = 0x83A2FF18u;
+inline constexpr uint32_t kMove6AimStanding = 0x83A2FEF8u, kMove6AimOffsetX = 0x83A2FF58u;
+inline constexpr uint16_t kAimMostHeight = 144, kMove4ArcTerm = 0x0400, kMove6AimGravity = 4;
+inline constexpr uint16_t kMove4StartAnimation = 86;
+// The follow-up window the flight opens past its apex; the air attack's follow-up (button 0x0020, sub-index
+// 6 of animation 76); the bounce at the landing; move 6's braking frames and its ground approach height.
+inline constexpr uint8_t kFollowUpFrames = 29, kBrakeFrames = 8;
+inline constexpr uint16_t kFollowUpButton = 0x0020, kFollowUpAnimation = 76;
+inline constexpr uint8_t kFollowUpIndex = 6;
+inline constexpr LeapMotion kBounceMotion{0x0A00, 0xFFF0, 0x0200, 0x0030};
+// Move 0's hover ends with this gravity; move 2's launch by strength (8 bytes: x velocity, x acceleration,
+// y velocity, y acceleration for facing 1).
+inline constexpr uint16_t kHoverEndGravity = 0x00C0;
+inline constexpr uint32_t kMove2Launches = 0x83A2FFCCu;
+
 }  // namespace guest::fighters::specials::f9

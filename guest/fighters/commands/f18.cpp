@@ -1,0 +1,232 @@
+// Fighter file F18: the input of its three special moves, named by the number their start writes into
+// +0x86: the charge dash (0, back charged then forward and a punch), the rapid-press attack (2, four quick
+// presses of one punch) and the rising arc (4, down charged then up and a kick); the rapid-press counter
+// other files share, the pending start and the check list. The charge commands are records of the
+// recogniser, registered one per line below.
+#include "guest/fighters/commands/recogniser.h"
+
+namespace guest::f18_commands {
+
+namespace cmd = fighters::commands;
+using cmd::Set;
+namespace field = fighters::field;
+using fighters::Player;
+
+// The commands' bytes: the up charge's state and count, the forward charge's state, count, window, button
+// frames and level, and the strengths they complete with.
+inline constexpr uint32_t kUpState = 0xAA, kUpCount = 0xAB, kUpStrength = 0xAC, kArcStrength = 0xAD;
+inline constexpr uint32_t kForwardState = 0x80, kForwardCount = 0x81, kForwardWindow = 0x82;
+inline constexpr uint32_t kForwardFrames = 0x83, kForwardLevel = 0x84, kDashStrength = 0x87, kForwardStrength = 0x88;
+inline constexpr uint32_t kMoveByte = 0x86, kMoveFlagA8 = 0xA8, kMoveFlagA9 = 0xA9;
+// The rapid-press command: the new presses of this run, its state, the attack's strength and the three
+// counters (timer, count) of the punches.
+inline constexpr uint32_t kNewPresses = 0x94, kMashState = 0x96, kMashStrength = 0x98;
+inline constexpr uint8_t kMashPresses = 4;
+inline constexpr uint32_t kMashWindowBonus = 0x83CA6C90u;  // one byte per side
+// The moves' numbers.
+inline constexpr uint8_t kChargeDash = 0, kMashAttack = 2, kRisingArc = 4;
+// The game's data: the charge-time pointers, the windows drawn at the release, the up charge's least window
+// left by strength, and the state tables.
+inline constexpr uint32_t kUpChargeTime = 0x83B41B68u, kForwardChargeTime = 0x83B41B64u;
+inline constexpr uint32_t kUpWindows = 0x83A31C48u, kForwardWindows = 0x83A31C68u, kUpThresholds = 0x83A31CA8u;
+inline constexpr uint32_t kUpStates = 0x83A31D70u, kForwardStates = 0x83A31D84u, kMashStates = 0x83A31D0Cu;
+// The started move's answer.
+inline constexpr uint32_t kStarted = 0xFFFFFFFFu;
+
+// The charge loads: the one charge time whatever the rules; the up charge's state set back to 2, the forward
+// charge's window cleared.
+inline constexpr cmd::ChargeLoad kUpReset{addr::F18_UpChargeCmd_Reset, kUpCount, 0,
+                                          {kUpChargeTime, kUpChargeTime, kUpChargeTime}, false, Set{kUpState, 2}};
+inline constexpr cmd::ChargeLoad kForwardReset{addr::F18_ForwardChargeCmd_Reset, kForwardCount, kForwardWindow,
+                                               {kForwardChargeTime, kForwardChargeTime, kForwardChargeTime}, false};
+inline constexpr cmd::Advance kForwardBegin{addr::F18_ForwardChargeCmd_Begin, kForwardState,
+                                            addr::F18_ForwardChargeCmd_Reset};
+// The holds: down (any down diagonal) and back (any back diagonal).
+inline constexpr cmd::ChargeHold kUpCharge{addr::F18_UpChargeCmd_Charge, kUpState, kUpCount, 0x0004,
+                                           addr::F18_UpChargeCmd_Reset};
+inline constexpr cmd::ChargeHold kForwardCharge{addr::F18_ForwardChargeCmd_Charge, kForwardState, kForwardCount,
+                                                0x0001, addr::F18_ForwardChargeCmd_Reset};
+// The releases draw the window.
+inline constexpr cmd::ChargeRelease kUpRelease{addr::F18_UpChargeCmd_AwaitRelease, kUpState, field::kStickInput,
+                                               0x0004, kUpCount, kUpWindows, 0};
+inline constexpr cmd::ChargeRelease kForwardRelease{addr::F18_ForwardChargeCmd_AwaitRelease, kForwardState,
+                                                    field::kStickInput, 0x0001, kForwardWindow, kForwardWindows,
+                                                    0};
+// The last directions: up (any up diagonal) with 12 frames for a kick; forward alone with the punch window
+// of 8 frames at level 6.
+inline constexpr cmd::WindowStep kUpStep{addr::F18_UpChargeCmd_Up, kUpState, kUpCount, addr::F18_UpChargeCmd_Reset,
+                                         field::kStickInput, 0x0008, 0, 0, {Set{kUpCount, cmd::kButtonWindow}},
+                                         cmd::kKicks, addr::F18_UpChargeCmd_Fire};
+inline constexpr cmd::WindowStep kForwardStep{addr::F18_ForwardChargeCmd_Forward, kForwardState, kForwardWindow,
+                                              addr::CurObj_ClearByte80, field::kStickInput, cmd::kStickBits, 2, 0,
+                                              {Set{kForwardFrames, 8}, Set{kForwardLevel, 6}}, cmd::kPunches,
+                                              addr::F18_ForwardChargeCmd_Fire};
+// The button windows: the up charge's counted before the test, the forward charge's stepped after a miss.
+inline constexpr cmd::ButtonWindow kUpButton{addr::F18_UpChargeCmd_Button, kUpCount, addr::F18_UpChargeCmd_Reset,
+                                             0, cmd::kKicks, addr::F18_UpChargeCmd_Fire};
+inline constexpr cmd::ButtonWindow kForwardButton{addr::F18_ForwardChargeCmd_Button, 0, 0,
+                                                  addr::CurObj_UpdateState83, cmd::kPunches,
+                                                  addr::F18_ForwardChargeCmd_Fire};
+// The starts: the command's state ended, the strength committed, the start counted; no event counter, no
+// meter; D0 = FR = -1.
+inline constexpr cmd::Starter kRisingArcBegin{addr::F18_RisingArc_Begin, kUpState, 0, false, 0, 0,
+                                              {kMoveFlagA8, 0}, Set{kMoveByte, kRisingArc}, kArcStrength,
+                                              kUpStrength, {}, {}, kStarted, false};
+inline constexpr cmd::Starter kChargeDashBegin{addr::F18_ChargeDash_Begin, kForwardState, 0, false, 0, 0,
+                                               {kMoveFlagA8, kMoveFlagA9}, Set{kMoveByte, kChargeDash},
+                                               kDashStrength, kForwardStrength, {}, {}, kStarted, false};
+// The trackers and the check list: forward charge, up charge, rapid press.
+inline constexpr cmd::Detector kUpRun{addr::F18_UpChargeCmd_Run, kUpState, kUpStates, 5};
+inline constexpr cmd::Detector kForwardRun{addr::F18_ForwardChargeCmd_Run, kForwardState, kForwardStates, 5};
+inline constexpr cmd::Detector kMashRun{addr::F18_MashCmd_Run, kMashState, kMashStates, 2};
+// The rapid presses: the counters of the three punches (timer, count) with their timeouts, four presses
+// needed; a refusal latches and answers 0.
+inline constexpr cmd::MashCount kMashCount{addr::MashCounter_Update, kNewPresses};
+inline constexpr cmd::MashDecision kMashCheck{addr::F18_MashCmd_Check,
+                                              kNewPresses,
+                                              addr::MashCounter_Update,
+                                              kMashWindowBonus,
+                                              {cmd::MashCounter{0x99, 0x0010, 15, 0}, cmd::MashCounter{0x9B, 0x0020, 12, 0},
+                                               cmd::MashCounter{0x9D, 0x0040, 9, 0}},
+                                              kMashPresses,
+                                              0,
+                                              kMashAttack,
+                                              addr::Player_VersionRuleCheckEntry,
+                                              addr::F18_MashAttack_Begin,
+                                              0};
+inline constexpr cmd::CheckList kChecks{addr::F18_SpecialMoveCheckList,
+                                        {addr::F18_ForwardChargeCmd_Run, addr::F18_UpChargeCmd_Run,
+                                         addr::F18_MashCmd_Run}};
+
+namespace {
+
+// D0 = FR = `answer`, FA = 0.
+void Answer(uint8_t* base, uint32_t answer) {
+  Arc arc(base);
+  arc.SetFA(0);
+  arc.SetDL(0, answer);
+  arc.SetFR(int32_t(answer));
+}
+
+// The strength of the buttons in D0.w: 0, 1 or 2 by the lightest of the group whose lightest is `lightest`,
+// put in D1.
+uint8_t StrengthInD1(uint8_t* base, uint16_t lightest) {
+  Arc arc(base);
+  const uint16_t buttons = arc.DW(0);
+  const uint8_t strength = (buttons & lightest) != 0 ? 0 : (buttons & uint16_t(lightest << 1)) != 0 ? 1 : 2;
+  arc.SetDL(1, strength);
+  return strength;
+}
+
+bool Refused(Caller& call, uint8_t* base) {
+  call(addr::Player_VersionRuleCheckEntry);
+  return Arc(base).FR() != 0;
+}
+
+}  // namespace
+
+// The up charge's completion: too late for the strength's least window left does nothing; otherwise the
+// pending record (unless this run's latch stands) and the rising arc, or the latch.
+void UpChargeFire(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  const uint8_t strength = StrengthInD1(base, 0x0100);
+  p.Set8(kUpStrength, strength);
+  const uint16_t least = vela::Load16(base, GA(kUpThresholds) + 2u * strength);
+  arc.SetDW(0, least);
+  if (uint8_t(least) > p.U8(kUpCount)) return;
+  cmd::RecordPending(p, kRisingArc, p.U8(kUpStrength));
+  if (!Refused(call, base)) {
+    call(addr::F18_RisingArc_Begin);
+    return;
+  }
+  cmd::LatchIfPending(p);
+}
+
+// The forward charge's completion: the strength needs its level of the button window (2, 4, 6); the record
+// is written whatever this run's latch; a refusal, or a strength above the level, steps the window.
+void ForwardChargeFire(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  const uint8_t strength = StrengthInD1(base, 0x0010);
+  p.Set8(kForwardStrength, strength);
+  const uint8_t needed = uint8_t(2 * strength + 2);
+  arc.SetDB(1, needed);
+  if (needed > p.U8(kForwardLevel)) {
+    call(addr::CurObj_UpdateState83);
+    return;
+  }
+  p.Set8(field::kPendingMove, kChargeDash);
+  p.Set8(field::kPendingStrength, p.U8(kForwardStrength));
+  if (!Refused(call, base)) {
+    call(addr::F18_ChargeDash_Begin);
+    return;
+  }
+  if (p.U8(field::kFrameFlag169) != 0) p.Set8(field::kPendingLatch, 1);
+  call(addr::CurObj_UpdateState83);
+}
+
+// The rapid-press attack's start with the strength in D0.b: not counted, no command state ended.
+void MashAttackBegin(uint8_t* base) {
+  const Player p(base);
+  p.Set8(kMashStrength, Arc(base).DB(0));
+  p.Set8(field::kState, cmd::kSpecialMoveState);
+  p.Set8(field::kSubState, 0);
+  p.Set8(field::kSubSubState, 0);
+  p.Set8(field::kSpecialStarted, 1);
+  p.Set8(kMoveByte, kMashAttack);
+  Answer(base, kStarted);
+}
+
+// The pending start: with the buffer flag set and the rule check allowing it, the recorded move with the
+// recorded strength (any number but 0 and 4 the rapid-press attack). D0 = FR = 1 when it started, else 0.
+void StartDeferredMove(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  if (p.U8(field::kFrameFlag169) == 0 || Refused(call, base)) {
+    Answer(base, 0);
+    return;
+  }
+  const uint8_t move = p.U8(field::kPendingMove);
+  p.Set8(kMoveByte, move);
+  if (move == kChargeDash) {
+    p.Copy8(kForwardStrength, field::kPendingStrength);
+    call(addr::F18_ChargeDash_Begin);
+  } else if (move == kRisingArc) {
+    p.Copy8(kUpStrength, field::kPendingStrength);
+    call(addr::F18_RisingArc_Begin);
+  } else {
+    arc.SetDB(0, p.U8(field::kPendingStrength));
+    call(addr::F18_MashAttack_Begin);
+  }
+  Answer(base, 1);
+}
+
+}  // namespace guest::f18_commands
+
+namespace guest {
+PUGIL_COMMAND_CHARGE_LOAD(F18_UpChargeCmd_Reset, f18_commands::kUpReset)
+PUGIL_COMMAND_CHARGE(F18_UpChargeCmd_Charge, f18_commands::kUpCharge)
+PUGIL_COMMAND_RELEASE(F18_UpChargeCmd_AwaitRelease, f18_commands::kUpRelease)
+PUGIL_COMMAND_START(F18_RisingArc_Begin, f18_commands::kRisingArcBegin)
+PUGIL_COMMAND_CHARGE_LOAD(F18_ForwardChargeCmd_Reset, f18_commands::kForwardReset)
+PUGIL_COMMAND_CHARGE(F18_ForwardChargeCmd_Charge, f18_commands::kForwardCharge)
+PUGIL_COMMAND_RELEASE(F18_ForwardChargeCmd_AwaitRelease, f18_commands::kForwardRelease)
+PUGIL_COMMAND_START(F18_ChargeDash_Begin, f18_commands::kChargeDashBegin)
+PUGIL_COMMAND_MASH_COUNT(MashCounter_Update, f18_commands::kMashCount)
+PUGIL_FIGHTER_LEAF(F18_MashAttack_Begin, f18_commands::MashAttackBegin)
+PUGIL_FIGHTER_ROUTINE(F18_UpChargeCmd_Fire, f18_commands::UpChargeFire)
+PUGIL_COMMAND_ADVANCE(F18_ForwardChargeCmd_Begin, f18_commands::kForwardBegin)
+PUGIL_FIGHTER_ROUTINE(F18_ForwardChargeCmd_Fire, f18_commands::ForwardChargeFire)
+PUGIL_FIGHTER_ROUTINE(F18_StartDeferredMove, f18_commands::StartDeferredMove)
+PUGIL_COMMAND_MASH(F18_MashCmd_Check, f18_commands::kMashCheck)
+PUGIL_COMMAND_WINDOW_STEP(F18_UpChargeCmd_Up, f18_commands::kUpStep)
+PUGIL_COMMAND_BUTTON_WINDOW(F18_UpChargeCmd_Button, f18_commands::kUpButton)
+PUGIL_COMMAND_WINDOW_STEP(F18_ForwardChargeCmd_Forward, f18_commands::kForwardStep)
+PUGIL_COMMAND_BUTTON_WINDOW(F18_ForwardChargeCmd_Button, f18_commands::kForwardButton)
+PUGIL_COMMAND_DETECTOR(F18_UpChargeCmd_Run, f18_commands::kUpRun)
+PUGIL_COMMAND_DETECTOR(F18_ForwardChargeCmd_Run, f18_commands::kForwardRun)
+PUGIL_COMMAND_DETECTOR(F18_MashCmd_Run, f18_commands::kMashRun)
+PUGIL_COMMAND_CHECKS(F18_SpecialMoveCheckList, f18_commands::kChecks)
+}  // namespace guest
