@@ -424,13 +424,13 @@ inline void AcceptDirection(Caller& call, const Player& p, const ThrowDetector& 
 
 // Step 0: the first direction gives the variant; the raw stick at rest resets (the kick's stick codes of
 // the alternative rules do not).
-struct FirstDirection {
+struct ThrowDirection {
   uint8_t value, variant;
 };
 struct ThrowFirst {
   uint32_t self;
   ThrowDetector detector;
-  std::array<FirstDirection, 4> directions;
+  std::array<ThrowDirection, 4> directions;
   bool kick;  // under the alternative rules: stick codes 1 and 2 only
 };
 inline constexpr ThrowFirst kPunchAFirst{addr::F7_DetectorB7_Step0, kPunchA, {{{1, 0}, {5, 0}, {2, 2}, {6, 2}}}, false};
@@ -451,7 +451,7 @@ inline void RunThrowFirst(Caller& call, uint8_t* base, const ThrowFirst& s) {
     call(d.fail);
     return;
   }
-  for (const FirstDirection& f : s.directions) {
+  for (const ThrowDirection& f : s.directions) {
     if (raw != f.value) continue;
     p.Set8(d.variant, f.variant);
     AcceptDirection(call, p, d);

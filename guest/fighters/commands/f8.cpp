@@ -194,11 +194,7 @@ inline constexpr uint32_t kAwaited88 = 0x8C, kSide88 = 0x90;
 inline uint8_t Stick88(const Player& p) { return uint8_t(p.U8(fighters::field::kStickInput + 1) & 0x0F); }
 // The window counted down; true when it ran out (the detector reset).
 inline bool WindowRanOut88(Caller& call, const Player& p) {
-  const uint8_t left = uint8_t(p.U8(kTimer88) - 1);
-  p.Set8(kTimer88, left);
-  if (left != 0) return false;
-  call(addr::CurObj_ClearByte88);
-  return true;
+  return cmd::WindowRanOut(call, p, kTimer88, addr::CurObj_ClearByte88);
 }
 inline void Advance88(Caller& call, const Player& p) {
   p.Set8(kState88, uint8_t(p.U8(kState88) + 2));
@@ -206,25 +202,7 @@ inline void Advance88(Caller& call, const Player& p) {
 }
 // The button sets of each group, D4 = the group; the first set that passes completes the command.
 inline void TestButtons88(Caller& call, uint8_t* base) {
-  Arc arc(base);
-  const bool rules = cmd::AlternativeRules(base);
-  for (uint8_t group = 0; group < 2; ++group) {
-    arc.SetDL(4, group);
-    const int shift = group * 4;
-    const std::array<uint16_t, 3> pairs{uint16_t(0x0030 << shift), uint16_t(0x0050 << shift),
-                                        uint16_t(0x0060 << shift)};
-    const std::array<uint16_t, 1> all{uint16_t(0x0070 << shift)};
-    const uint16_t* sets = rules ? pairs.data() : all.data();
-    for (std::size_t i = 0; i < (rules ? pairs.size() : all.size()); ++i) {
-      const uint16_t set = sets[i];
-      arc.SetDW(1, set);
-      call(addr::F8_TestButtonSetPressOrRelease);
-      if (arc.FR() == 0) {
-        call(addr::F8_Accept88);
-        return;
-      }
-    }
-  }
+  cmd::TestChords(call, base, addr::F8_TestButtonSetPressOrRelease, addr::F8_Accept88);
 }
 inline void Detector88Step0(Caller& call, uint8_t* base) {
   const Player p(base);
