@@ -1,6 +1,7 @@
 // Fighter file F15's move programs: its normal attacks (the entries by posture, the dispatchers by kind,
 // strength and variant, the set-ups, the attack frame and the hop kick), its throws on the ground and in
 // the air, the state dispatchers of its tables and the special-move runner.
+#include "guest/fighters/attacks/frame.h"
 #include "guest/fighters/specials/special_frame.h"
 
 namespace guest::f15_moves {
@@ -48,22 +49,14 @@ inline void Answer(Arc& arc, int32_t value) {
   arc.SetDL(0, uint32_t(value));
   arc.SetFR(value);
 }
-inline void StrengthSound(Caller& call, uint8_t* base, uint32_t index) {
-  Arc(base).SetDL(0, index);
-  call(addr::SoundCmd_PlayStrengthSound);
-}
+using attacks::PlayPair;
+using attacks::StrengthSound;
+using attacks::Width;
 // Player_SetAnimation with D1.w = the animation and D0.b = the sub-index.
 inline void Animate(Caller& call, uint8_t* base, uint16_t animation, uint8_t sub_index) {
-  Arc arc(base);
-  arc.SetDW(1, animation);
-  arc.SetDB(0, sub_index);
-  call(addr::Player_SetAnimation);
+  attacks::Animate(call, base, animation, sub_index, Width::Word);
 }
 inline void StepOn(const Player& p) { specials::StepOn(p, field::kSubState); }
-inline void PlayPair(Caller& call, uint8_t* base, uint32_t pair) {
-  Arc(base).SetDL(1, pair);
-  call(addr::SoundCmd_PlayObjectSound);
-}
 
 // The dispatchers whose whole body is their switch: the byte, the table, the room.
 inline constexpr Selector kState = Selector::WordKept, kVariant = Selector::WordDoubledKept;
@@ -266,9 +259,6 @@ inline bool InReach(Caller& call, uint8_t* base, uint32_t box) {
   call(addr::GorrathFixMoveHelperHook);
   return arc.FR() != 0;
 }
-inline void NearOrFar(const Player& p, uint8_t near, uint8_t far, uint16_t limit) {
-  p.Set8(field::kSubIndex, p.U16(kGap) < limit ? near : far);
-}
 
 // The standing punches: a direction held with the opponent in reach of box 0 throws; otherwise near or far.
 struct PunchSetup {
@@ -285,7 +275,7 @@ inline void RunPunchSetup(Caller& call, uint8_t* base, const PunchSetup& s) {
     p.Set8(field::kSubIndex, kThrowVariant);
     return;
   }
-  NearOrFar(p, s.near, s.far, s.limit);
+  attacks::PickNearFar(p, s.near, s.far, s.limit);
   StrengthSound(call, base, s.sound);
 }
 inline constexpr PunchSetup kPunchSetups[] = {
@@ -299,7 +289,7 @@ inline void Setup44Strength1(Caller& call, uint8_t* base) {
   const Player p(base);
   StandingHead(p, 0x0200, 0x44);
   if (!DirectionHeld(base)) {
-    NearOrFar(p, 2, 3, 36);
+    attacks::PickNearFar(p, 2, 3, 36);
     StrengthSound(call, base, 1);
     return;
   }
@@ -331,7 +321,7 @@ inline void Setup44Strength2(Caller& call, uint8_t* base) {
       return;
     }
   }
-  NearOrFar(p, 4, 5, 40);
+  attacks::PickNearFar(p, 4, 5, 40);
   StrengthSound(call, base, 2);
 }
 
@@ -442,10 +432,7 @@ inline void RunAnimStart(Caller& call, uint8_t* base, const AnimStart& s) {
     p.Set8(common::kOpponentSide, p.U8(common::kOpponentSide) ^ 1);
     p.Set8(common::kFacing, p.U8(common::kFacing) ^ 1);
   }
-  Arc arc(base);
-  arc.SetDL(1, s.animation);
-  arc.SetDB(0, p.U8(field::kSubIndex));
-  call(addr::Player_SetAnimation);
+  attacks::Animate(call, base, s.animation, p.U8(field::kSubIndex));
 }
 inline constexpr AnimStart kAnimStarts[] = {
     {addr::F15_StartAnim44, 0x44, false},

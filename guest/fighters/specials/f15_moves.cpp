@@ -1,6 +1,7 @@
 // Fighter file F15's rush and super move: the rush's frame routine, its steps by distance marks and the
 // follow-up that restarts it, the super move's bursts and glides, the count of cue frames that ends a move
 // and the trail the moves leave on the ground.
+#include "guest/fighters/attacks/frame.h"
 #include "guest/fighters/specials/special_frame.h"
 
 namespace guest::f15_rush {
@@ -32,10 +33,8 @@ inline constexpr uint8_t kTrailFrames = 5, kTrailA = 8, kTrailB = 6, kSuperHitFr
 
 inline bool Rules(uint8_t* base) { return fighters::commands::AlternativeRules(base); }
 inline void StepOn(const Player& p, uint32_t byte) { specials::StepOn(p, byte); }
-inline void PlayPair(Caller& call, uint8_t* base, uint32_t pair) {
-  Arc(base).SetDL(1, pair);
-  call(addr::SoundCmd_PlayObjectSound);
-}
+using attacks::PlayPair;
+using attacks::Width;
 // The x word before and after the move, the change counted forward into a distance word.
 inline void MoveAndMeasure(Caller& call, uint8_t* base, uint32_t distance) {
   const Player p(base);
@@ -72,7 +71,6 @@ inline void RushFrame(Caller& call, uint8_t* base) {
 
 inline void RushStart(Caller& call, uint8_t* base) {
   const Player p(base);
-  Arc arc(base);
   StepOn(p, field::kSubState);
   p.Set16(common::kVelocityY, 0);
   p.Set16(common::kAccelerationY, 0);
@@ -80,9 +78,7 @@ inline void RushStart(Caller& call, uint8_t* base) {
   p.Set8(kTrailParameter, kTrailA);
   p.Set8(kAnimationOffset, 0);
   p.Set8(kStepIndex, 0);
-  arc.SetDL(1, kRushAnimation);
-  arc.SetDB(0, uint8_t(p.U8(kStrength) >> 1));
-  call(addr::Player_SetAnimation);
+  attacks::Animate(call, base, kRushAnimation, uint8_t(p.U8(kStrength) >> 1));
   PlayPair(call, base, kFirstPair);
 }
 
@@ -115,9 +111,7 @@ inline void RushStepAnimation(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc arc(base);
   const uint8_t offset = arc.DB(1);
-  arc.SetDL(1, kRushAnimation);
-  arc.SetDB(0, uint8_t((p.U8(kStrength) >> 1) + offset));
-  call(addr::Player_SetAnimation);
+  attacks::Animate(call, base, kRushAnimation, uint8_t((p.U8(kStrength) >> 1) + offset));
   PlayPair(call, base, p.U8(kAnimationOffset) == 3 ? kFirstPair : kLaterPair);
 }
 
@@ -252,7 +246,6 @@ inline void SpawnTrail(Caller& call, uint8_t* base) {
 // The super move.
 inline void SuperBegin(Caller& call, uint8_t* base) {
   const Player p(base);
-  Arc arc(base);
   StepOn(p, field::kSubState);
   p.Set8(kSuperByte62, 6);
   p.Set8(kSuperByte70, 8);
@@ -260,9 +253,7 @@ inline void SuperBegin(Caller& call, uint8_t* base) {
   p.Set16(common::kAccelerationY, 0);
   p.Set8(kTrailTimer, kTrailFrames);
   p.Set8(kTrailParameter, kTrailA);
-  arc.SetDW(1, kSuperAnimation);
-  arc.SetDL(0, 0);
-  call(addr::Player_SetAnimation);
+  attacks::Animate(call, base, kSuperAnimation, 0, Width::Word, Width::Long);
   p.Set8(kSuperFlag, 1);
   call(addr::Player_StartSuperMove);
 }
@@ -291,7 +282,6 @@ struct Dash {
 };
 inline void RunDash(Caller& call, uint8_t* base, const Dash& d) {
   const Player p(base);
-  Arc arc(base);
   call(addr::F15_SuperMoveAndMeasure);
   if (p.U16(kSuperDistance) < (Rules(base) ? d.rule_set_limit : d.limit)) {
     call(addr::F15_SpawnTrail);
@@ -300,9 +290,7 @@ inline void RunDash(Caller& call, uint8_t* base, const Dash& d) {
   StepOn(p, field::kSubState);
   call(addr::F15_SuperLaunchDash);
   PlayPair(call, base, d.pair);
-  arc.SetDW(1, kSuperAnimation);
-  arc.SetDL(0, d.variant);
-  call(addr::Player_SetAnimation);
+  attacks::Animate(call, base, kSuperAnimation, d.variant, Width::Word, Width::Long);
 }
 inline constexpr Dash kDashes[] = {
     {addr::F15_SuperDashHit1, 8, 9, kFirstPair, 1},

@@ -1,5 +1,6 @@
 // Fighter file F15's leaps and scripted sequences: the rising leap and the air launch with their velocities
 // by strength, the sequence with the companion object and its two jumps, and the pose with its voices.
+#include "guest/fighters/attacks/frame.h"
 #include "guest/fighters/specials/special_frame.h"
 
 namespace guest::f15_sequences {
@@ -10,6 +11,7 @@ using fighters::SwitchTable;
 namespace field = fighters::specials::field;
 namespace specials = fighters::specials;
 namespace common = fighters::field;
+using attacks::Width;
 
 inline constexpr uint32_t kLeapStrength = 0x97, kLaunchStrength = 0xB7;
 inline constexpr uint32_t kLeapVelocityX = 0x83A31410u, kLeapVelocityY = 0x83A31400u, kLeapVelocityYRules = 0x83A31408u;
@@ -53,7 +55,6 @@ inline void MoveMirrored(Caller& call, const Player& p, bool mirrored) {
 // The rising leap: its velocities by strength, the leap's animation and sound.
 inline void RisingLeapBegin(Caller& call, uint8_t* base) {
   const Player p(base);
-  Arc arc(base);
   StepOn(p, field::kSubState);
   const uint8_t s = p.U8(kLeapStrength);
   const bool rules = fighters::commands::AlternativeRules(base);
@@ -61,18 +62,14 @@ inline void RisingLeapBegin(Caller& call, uint8_t* base) {
             vela::Load16(base, GA(kLeapAccelerationX) + s),
             vela::Load16(base, GA(rules ? kLeapVelocityYRules : kLeapVelocityY) + s),
             vela::Load16(base, GA(kLeapAccelerationY) + s));
-  arc.SetDL(1, kLeapAnimation);
-  arc.SetDL(0, uint32_t(s >> 1));
-  call(addr::Player_SetAnimation);
-  arc.SetDL(1, kLeapSoundPair);
-  call(addr::SoundCmd_PlayObjectSound);
+  attacks::Animate(call, base, kLeapAnimation, uint8_t(s >> 1), Width::Long, Width::Long);
+  attacks::PlayPair(call, base, kLeapSoundPair);
 }
 
 // The flight: a trail object every frame; the forward motion never turns back; falling, a cue starts the
 // descent animation.
 inline void RisingLeapFlight(Caller& call, uint8_t* base) {
   const Player p(base);
-  Arc arc(base);
   call(addr::CurObj_StepAnimation);
   call(addr::SpawnObjectType50);
   const bool mirrored = p.U8(common::kFacing) == 0;
@@ -86,18 +83,13 @@ inline void RisingLeapFlight(Caller& call, uint8_t* base) {
   }
   StepOn(p, field::kSubState);
   MoveMirrored(call, p, mirrored);
-  arc.SetDL(1, kLeapAnimation);
-  arc.SetDB(0, uint8_t((p.U8(kLeapStrength) >> 1) + kDescentVariants));
-  call(addr::Player_SetAnimation);
+  attacks::Animate(call, base, kLeapAnimation, uint8_t((p.U8(kLeapStrength) >> 1) + kDescentVariants));
 }
 
 inline void AirLaunchBegin(Caller& call, uint8_t* base) {
   const Player p(base);
-  Arc arc(base);
   StepOn(p, field::kSubState);
-  arc.SetDW(1, kLaunchAnimation);
-  arc.SetDB(0, uint8_t(p.U8(kLaunchStrength) >> 1));
-  call(addr::Player_SetAnimation);
+  attacks::Animate(call, base, kLaunchAnimation, uint8_t(p.U8(kLaunchStrength) >> 1), Width::Word);
 }
 
 // The wind-up, then on the cue frame the take-off with the strength's four words (the horizontal ones
@@ -109,9 +101,7 @@ inline void AirLaunchTakeoff(Caller& call, uint8_t* base) {
   if (p.U8(field::kCue) == 0) return;
   StepOn(p, field::kSubState);
   p.Set8(common::kAirborne, 1);
-  arc.SetDL(1, kLeapSoundPair);
-  arc.SetDW(3, kLaunchSoundLevel);
-  call(addr::SoundCmd_PlayOnFacingSide);
+  attacks::PanToFacing(call, base, kLeapSoundPair, kLaunchSoundLevel);
   arc.SetDL(0, 0);
   const uint32_t at = GA(kLaunchMotion) + 4u * p.U8(kLaunchStrength);
   arc.SetDB(0, uint8_t(4u * p.U8(kLaunchStrength)));
@@ -152,9 +142,7 @@ inline void SequenceStart(Caller& call, uint8_t* base) {
     p.Set16(kCompanionLow, uint16_t(object));
   }
   p.Set16(kCountdownWord, 60);
-  arc.SetDB(1, 0x4E);
-  arc.SetDL(0, 0);
-  call(addr::Player_SetAnimation);
+  attacks::Animate(call, base, 0x4E, 0, Width::Byte, Width::Long);
 }
 
 // The wait for the match phase, then the first jump (its facing applied by the next step).
@@ -170,9 +158,7 @@ inline void SequenceJump(Caller& call, uint8_t* base) {
   SetMotion(p, 0x0200, 0x0002, 0x03A0, 0x0028);
   arc.SetA(0, vela::Load32(base, arc.A(6) + kCompanion));
   vela::Store8(base, arc.A(0) + kObjectJumped, 1);
-  arc.SetDW(1, 8);
-  arc.SetDL(0, 1);
-  call(addr::Player_SetAnimation);
+  attacks::Animate(call, base, 8, 1, Width::Word, Width::Long);
 }
 
 // The landings: the first jump carries the player against its facing, the second along it.
@@ -188,9 +174,7 @@ inline void RunLanding(Caller& call, uint8_t* base, const Landing& l) {
     call(addr::CurObj_CheckLanding);
     if (arc.FR() != 0) {
       StepOn(p, kSequenceStep);
-      arc.SetDW(1, 0x0A);
-      arc.SetDL(0, 0);
-      call(addr::Player_SetAnimation);
+      attacks::Animate(call, base, 0x0A, 0, Width::Word, Width::Long);
       return;
     }
   }
@@ -204,15 +188,12 @@ inline constexpr Landing kLandings[] = {
 // On the last frame the turn and the second, higher jump.
 inline void SequenceTurn(Caller& call, uint8_t* base) {
   const Player p(base);
-  Arc arc(base);
   call(addr::CurObj_StepAnimation);
   if (int8_t(p.U8(field::kFrameWord)) >= 0) return;
   StepOn(p, kSequenceStep);
   p.Set8(common::kFacing, p.U8(common::kFacing) ^ 1);
   SetMotion(p, 0x0400, 0x0005, 0x0740, 0x0050);
-  arc.SetDB(1, 8);
-  arc.SetDL(0, 1);
-  call(addr::Player_SetAnimation);
+  attacks::Animate(call, base, 8, 1, Width::Byte, Width::Long);
 }
 
 // The pose: on in the match phase that asks for it, its voices once per cue.

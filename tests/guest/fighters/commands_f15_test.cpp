@@ -49,15 +49,7 @@ class F15Commands : public CommandTest {
       PutU16(limits + 4, 7);
     }
     // The permission checks refuse what a case refuses, and a player already in a special move.
-    for (uint32_t check : {addr::Player_VersionRuleCheckEntry, addr::VezovRosterValueHook}) {
-      Stub(check, [this](vela::PPCContext&, uint8_t* b) {
-        const int32_t no = refused_ != 0 || U8(guest::Arc(b).A(6) + 0x03) == 0x0C ? 1 : 0;
-        guest::Arc arc(b);
-        arc.SetFR(no);
-        arc.SetDL(0, uint32_t(no));
-        arc.SetFA(0);
-      });
-    }
+    StubChecksRefusing({addr::Player_VersionRuleCheckEntry, addr::VezovRosterValueHook}, refused_);
   }
   // One frame of the check list with this stick code and these buttons newly pressed.
   void Frame(uint16_t code, int32_t pressed = 0) {
