@@ -49,7 +49,7 @@ class F15Commands : public CommandTest {
       PutU16(limits + 4, 7);
     }
     // The permission checks refuse what a case refuses, and a player already in a special move.
-    StubChecksRefusing({addr::Player_VersionRuleCheckEntry, addr::VezovRosterValueHook}, refused_);
+    RefuseChecks({addr::Player_VersionRuleCheckEntry, addr::VezovRosterValueHook}, refused_);
   }
   // One frame of the check list with this stick code and these buttons newly pressed.
   void Frame(uint16_t code, int32_t pressed = 0) {

@@ -82,20 +82,6 @@ class CommandTest : public AttackTest<> {
                           addr::F14_LeapCmdButtonWait});
   }
 
-  // Permission checks that answer D0 = FR = 1 (refused) while `refused` is set or the player is already in
-  // a special move, D0 = FR = 0 otherwise.
-  void StubChecksRefusing(std::initializer_list<uint32_t> checks, const int32_t& refused) {
-    for (uint32_t check : checks) {
-      Stub(check, [this, &refused](vela::PPCContext&, uint8_t* b) {
-        const int32_t no = refused != 0 || U8(guest::Arc(b).A(6) + 0x03) == 0x0C ? 1 : 0;
-        guest::Arc arc(b);
-        arc.SetFR(no);
-        arc.SetDL(0, uint32_t(no));
-        arc.SetFA(0);
-      });
-    }
-  }
-
   int32_t pressed_ = 0, released_ = 0, version_ = 0;
   uint8_t random_ = 0;
 };
@@ -135,9 +121,16 @@ class F14CommandTest : public CommandTest {
     PutU16(0x83A30F82, 5);
     PutU16(0x83A30F84, 7);
     // The permission checks refuse what a case refuses, and a player already in a special move.
-    StubChecksRefusing({addr::Player_VersionRuleCheckEntry, addr::Player_VersionRuleCheckB,
-                        addr::VezovRosterValueHook},
-                       refused_);
+    for (uint32_t check : {addr::Player_VersionRuleCheckEntry, addr::Player_VersionRuleCheckB,
+                           addr::VezovRosterValueHook}) {
+      Stub(check, [this](vela::PPCContext&, uint8_t* b) {
+        const int32_t no = refused_ != 0 || U8(guest::Arc(b).A(6) + 0x03) == 0x0C ? 1 : 0;
+        guest::Arc arc(b);
+        arc.SetFR(no);
+        arc.SetDL(0, uint32_t(no));
+        arc.SetFA(0);
+      });
+    }
     Answer(addr::Player_ReachCheckIfAllowed, reach_, Reply::Register);
     Answer(addr::Player_GrabReachCheck, caught_, Reply::Register);
   }
