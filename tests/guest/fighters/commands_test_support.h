@@ -82,6 +82,19 @@ class CommandTest : public AttackTest<> {
                           addr::F14_LeapCmdButtonWait});
   }
 
+  // The permission checks refuse while `refused` is set, and for a player already in a special move.
+  void RefuseChecks(std::initializer_list<uint32_t> checks, const int32_t& refused) {
+    for (uint32_t check : checks) {
+      Stub(check, [this, &refused](vela::PPCContext&, uint8_t* b) {
+        const int32_t no = refused != 0 || U8(guest::Arc(b).A(6) + 0x03) == 0x0C ? 1 : 0;
+        guest::Arc arc(b);
+        arc.SetFR(no);
+        arc.SetDL(0, uint32_t(no));
+        arc.SetFA(0);
+      });
+    }
+  }
+
   int32_t pressed_ = 0, released_ = 0, version_ = 0;
   uint8_t random_ = 0;
 };

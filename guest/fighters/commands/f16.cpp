@@ -1,0 +1,299 @@
+// Fighter file F16: the input of its five charge commands (moves 0, 2, 4, 6 and 8: a direction held for a
+// hold count, let go, then a finishing direction and a button inside windows), their runners and the check
+// list, the completions, the entries into the moves and the pending start, written as records of the
+// recogniser and registered one per line below.
+#include "guest/fighters/commands/recogniser.h"
+
+namespace guest::f16_commands {
+
+namespace cmd = fighters::commands;
+using cmd::Set;
+using fighters::Player;
+
+inline constexpr uint32_t kStick = fighters::field::kStickInput, kHeld = fighters::field::kButtons;
+inline constexpr uint32_t kMoveByte = 0x90;  // the running special move of this file
+inline constexpr uint32_t kRuleCheck = addr::Player_VersionRuleCheckEntry;
+
+// The command bytes: state and timer of each tracker.
+inline constexpr uint32_t kState0 = 0x92, kTimer0 = 0x93;  // move 0, the leap
+inline constexpr uint32_t kState2 = 0x96, kTimer2 = 0x97;  // move 2, the flurry
+inline constexpr uint32_t kState4 = 0xA2, kTimer4 = 0xA3;  // move 4, the projectile
+inline constexpr uint32_t kState6 = 0xAB, kTimer6 = 0xAC;  // move 6, the rising leap
+inline constexpr uint32_t kState8 = 0xAF, kTimer8 = 0xB0;  // move 8, the super move
+
+// The first step of a single-charge command: the held direction moves it on with the hold count from the
+// byte a pointer long of the game's data addresses, chosen by the rule set and replaced by the version's
+// own pointer where the command has one.
+struct ChargeBegin {
+  uint32_t self;
+  uint32_t state, timer;
+  uint32_t word;  // the player word the held direction is read from
+  uint16_t bit;
+  uint32_t first_rules, other_rules;
+  uint32_t version;  // the pointer for a player of the other version (0: none)
+};
+inline void BeginCharge([[maybe_unused]] Caller& call, uint8_t* base, const ChargeBegin& c) {
+  const Player p(base);
+  if ((p.U16(c.word) & c.bit) == 0) return;
+  p.Set8(c.state, uint8_t(p.U8(c.state) + 2));
+  uint32_t pointer = cmd::AlternativeRules(base) ? c.other_rules : c.first_rules;
+  if (c.version != 0 && p.U8(fighters::field::kVersion) != 0) pointer = c.version;
+  Arc(base).SetA(0, vela::Load32(base, GA(pointer)));
+  p.Set8(c.timer, vela::Load8(base, Arc(base).A(0)));
+}
+
+// The charge of a command held on the buttons-held word: held, the count runs down and moves the command
+// on at 0; let go, the command ends.
+struct HeldCharge {
+  uint32_t self;
+  uint32_t state, timer;
+  uint16_t bit;  // of the buttons-held word
+  uint32_t reset;
+};
+inline void KeepCharge(Caller& call, uint8_t* base, const HeldCharge& h) {
+  const Player p(base);
+  Arc(base).SetDW(0, p.U16(kHeld) & h.bit);
+  if (Arc(base).DW(0) == 0) {
+    call(h.reset);
+    return;
+  }
+  const uint8_t left = uint8_t(p.U8(h.timer) - 1);
+  p.Set8(h.timer, left);
+  if (left == 0) p.Set8(h.state, uint8_t(p.U8(h.state) + 2));
+}
+
+// The first steps (hold counts by rule set, and by version for moves 0, 2 and 4).
+inline constexpr ChargeBegin kBegin0{addr::F16_LeapCmdChargeStart, kState0, kTimer0, kStick, 0x0001,
+                                     0x83B41B38, 0x83B41C60, 0x83B41BB4};
+inline constexpr ChargeBegin kBegin2{addr::F16_Move2Command_Begin, kState2, kTimer2, kHeld, 0x0004,
+                                     0x83B41B3C, 0x83B41C64, 0x83B41BB8};
+inline constexpr ChargeBegin kBegin4{addr::F16_Move4Command_Begin, kState4, kTimer4, kStick, 0x0001,
+                                     0x83B41B40, 0x83B41C68, 0x83B41BBC};
+inline constexpr ChargeBegin kBegin6{addr::F16_Move6Command_Begin, kState6, kTimer6, kHeld, 0x0004,
+                                     0x83B41B3C, 0x83B41C64, 0};
+
+// The charges: moves 0 and 4 (and the super move, which reloads its count when the bit is let go) on the
+// stick, moves 2 and 6 on the buttons-held word.
+inline constexpr cmd::ChargeHold kCharge0{addr::F16_Move0Command_Charge, kState0, kTimer0, 0x0001,
+                                          addr::CurObj_ClearByte92};
+inline constexpr cmd::ChargeHold kCharge4{addr::F16_Move4Command_Charge, kState4, kTimer4, 0x0001,
+                                          addr::CurObj_ClearByteA2};
+inline constexpr cmd::ChargeHold kCharge8{addr::F16_SuperCmdCharge, kState8, kTimer8, 0x0001,
+                                          addr::F16_Move8Command_LoadHoldTime};
+inline constexpr HeldCharge kCharge2{addr::F16_Move2Command_Charge, kState2, kTimer2, 0x0004,
+                                     addr::CurObj_ClearByte96};
+inline constexpr HeldCharge kCharge6{addr::F16_RisingLeapCmdCharge, kState6, kTimer6, 0x0004,
+                                     addr::CurObj_ClearByteAB};
+
+// The releases: the direction window drawn from the command's table, or the super move's advance.
+inline constexpr cmd::ChargeRelease kRelease0{addr::F16_LeapCmdReleaseWait, kState0, kStick, 0x0001, kTimer0,
+                                              0x83A316D4, 0};
+inline constexpr cmd::ChargeRelease kRelease2{addr::F16_Move2Command_Release, kState2, kHeld, 0x0004, kTimer2,
+                                              0x83A31714, 0};
+inline constexpr cmd::ChargeRelease kRelease4{addr::F16_ProjectileCmdReleaseWait, kState4, kStick, 0x0001, kTimer4,
+                                              0x83A31734, 0};
+inline constexpr cmd::ChargeRelease kRelease6{addr::F16_Move6Command_Release, kState6, kHeld, 0x0004, kTimer6,
+                                              0x83A316F4, 0};
+inline constexpr cmd::ChargeRelease kRelease8{addr::F16_SuperCmdReleaseWait, kState8, kStick, 0x0001, 0, 0,
+                                              addr::F16_SuperCmdAdvanceWindow};
+
+// The super move's hold count, its windows (12 under the alternative rules, the byte drawn all the same)
+// and its two advances.
+inline constexpr cmd::ChargeLoad kHoldTime8{addr::F16_Move8Command_LoadHoldTime, kTimer8, 0,
+                                            {0x83B41B44, 0x83B41B44, 0x83B41C6C}, false};
+inline constexpr cmd::Window kWindow8{addr::F16_Move8Command_LoadWindow, kTimer8, 0x83A316B4, 12, 0,
+                                      cmd::kSimpleWindow, false, true};
+inline constexpr cmd::Advance kReload8{addr::F16_SuperCmdAdvanceReload, kState8,
+                                       addr::F16_Move8Command_LoadHoldTime};
+inline constexpr cmd::Advance kAdvance8{addr::F16_SuperCmdAdvanceWindow, kState8, addr::F16_Move8Command_LoadWindow};
+
+// The directions inside the windows: the super move's toward and away steps on one bit each, the last
+// directions (the whole stick value 2 for moves 0 and 4, the up bit for moves 2 and 6) with their button
+// windows of 12.
+inline constexpr cmd::WindowStep kToward8{addr::F16_SuperCmdTowardStep, kState8, kTimer8, addr::CurObj_ClearByteAF,
+                                          kStick, 0x0002, 0, addr::F16_SuperCmdAdvanceWindow};
+inline constexpr cmd::WindowStep kAway8{addr::F16_SuperCmdAwayStep, kState8, kTimer8, addr::CurObj_ClearByteAF,
+                                        kStick, 0x0001, 0, addr::F16_SuperCmdAdvanceWindow};
+inline constexpr cmd::WindowStep kLast0{addr::F16_Move0Command_WaitDirection, kState0, kTimer0,
+                                        addr::CurObj_ClearByte92, kStick, 0x000F, 2, 0,
+                                        {Set{kTimer0, cmd::kButtonWindow}, Set{}}, cmd::kKicks,
+                                        addr::F16_LeapCmdComplete};
+inline constexpr cmd::WindowStep kLast2{addr::F16_FlurryCmdUpStep, kState2, kTimer2, addr::CurObj_ClearByte96,
+                                        kStick, 0x0008, 0, 0, {Set{kTimer2, cmd::kButtonWindow}, Set{}},
+                                        cmd::kPunches, addr::F16_Move2Command_Trigger};
+inline constexpr cmd::WindowStep kLast4{addr::F16_ProjectileCmdTowardStep, kState4, kTimer4,
+                                        addr::CurObj_ClearByteA2, kStick, 0x000F, 2, 0,
+                                        {Set{kTimer4, cmd::kButtonWindow}, Set{}}, cmd::kPunches,
+                                        addr::F16_Move4Command_Trigger};
+inline constexpr cmd::WindowStep kLast6{addr::F16_Move6Command_WaitDirection, kState6, kTimer6,
+                                        addr::CurObj_ClearByteAB, kStick, 0x0008, 0, 0,
+                                        {Set{kTimer6, cmd::kButtonWindow}, Set{}}, cmd::kKicks,
+                                        addr::F16_Move6Command_Trigger};
+
+// The super move's last direction: toward within the window opens a button window of 14 and tests the
+// kicks at once; without it the debug sink.
+inline constexpr uint8_t kSuperButtonWindow = 14;
+inline void WaitFinal8(Caller& call, uint8_t* base) {
+  const Player p(base);
+  const uint8_t left = uint8_t(p.U8(kTimer8) - 1);
+  p.Set8(kTimer8, left);
+  if (left == 0) {
+    call(addr::CurObj_ClearByteAF);
+    return;
+  }
+  Arc(base).SetDW(0, p.U16(kStick) & 0x0002);
+  if (Arc(base).DW(0) == 0) {
+    call(addr::DebugOutputSink);
+    return;
+  }
+  p.Set8(kState8, uint8_t(p.U8(kState8) + 2));
+  p.Set8(kTimer8, kSuperButtonWindow);
+  cmd::TestButtons(call, base, cmd::kKicks, addr::F16_SuperCmdComplete);
+}
+
+// The button windows.
+inline constexpr cmd::ButtonWindow kButtons0{addr::F16_Move0Command_WaitButton, kTimer0, addr::CurObj_ClearByte92, 0,
+                                             cmd::kKicks, addr::F16_LeapCmdComplete};
+inline constexpr cmd::ButtonWindow kButtons2{addr::F16_Move2Command_WaitButton, kTimer2, addr::CurObj_ClearByte96, 0,
+                                             cmd::kPunches, addr::F16_Move2Command_Trigger};
+inline constexpr cmd::ButtonWindow kButtons4{addr::F16_Move4Command_WaitButton, kTimer4, addr::CurObj_ClearByteA2, 0,
+                                             cmd::kPunches, addr::F16_Move4Command_Trigger};
+inline constexpr cmd::ButtonWindow kButtons6{addr::F16_RisingLeapCmdButtonWait, kTimer6, addr::CurObj_ClearByteAB, 0,
+                                             cmd::kKicks, addr::F16_Move6Command_Trigger};
+inline constexpr cmd::ButtonWindow kButtons8{addr::F16_SuperCmdButtonWait, kTimer8, addr::CurObj_ClearByteAF, 0,
+                                             cmd::kKicks, addr::F16_SuperCmdComplete};
+
+// The runners: the super move's only while neither the version byte nor the version flag is set, the
+// rising leap's only while the version byte is clear.
+inline constexpr cmd::Detector kRun8{addr::F16_SuperCmdRun, kState8, 0x83A318FC, 7, cmd::Gate::VersionByte};
+inline constexpr cmd::Detector kRun6{addr::F16_RisingLeapCmdRun, kState6, 0x83A3192C, 5, cmd::Gate::Byte};
+inline constexpr cmd::Detector kRun0{addr::F16_Move0Command_Step, kState0, 0x83A31918, 5};
+inline constexpr cmd::Detector kRun2{addr::F16_Move2Command_Step, kState2, 0x83A31940, 5};
+inline constexpr cmd::Detector kRun4{addr::F16_Move4Command_Step, kState4, 0x83A31954, 5};
+
+inline constexpr cmd::CheckList kChecks{
+    addr::F16_SpecialMoveCheckList,
+    {addr::F16_SuperCmdRun, addr::F16_RisingLeapCmdRun, addr::F16_Move0Command_Step, addr::F16_Move2Command_Step,
+     addr::F16_Move4Command_Step}};
+
+// The completions: the lightest button gives the strength 0, 2 or 4; the least window left is the low byte
+// of the strength's word; the pending move is recorded unless this run's latch stands; the projectile is
+// refused while its object lives.
+inline constexpr cmd::Decision Completion(uint32_t self, uint8_t move, uint32_t timer, uint32_t candidate,
+                                          uint32_t committed, uint16_t lightest, uint32_t thresholds,
+                                          bool own_object, uint32_t start, bool records_always = false) {
+  cmd::Decision d{self,     move,  timer, candidate, committed, cmd::Strength::Lightest, lightest, thresholds, 0, 0,
+                  false,    own_object, 0, kRuleCheck, start};
+  d.move_byte = kMoveByte;
+  d.reads_simple = false;
+  d.records_always = records_always;
+  return d;
+}
+inline constexpr cmd::Decision kDecide0 = Completion(addr::F16_LeapCmdComplete, 0, kTimer0, 0x94, 0x95, 0x0100,
+                                                     0x83A317B4, false, addr::F16_Move0_Start);
+// A player of the other version records move 0 over this run's latch.
+inline constexpr cmd::Decision kDecide0Version = Completion(addr::F16_LeapCmdComplete, 0, kTimer0, 0x94, 0x95,
+                                                            0x0100, 0x83A317B4, false, addr::F16_Move0_Start, true);
+inline constexpr cmd::Decision kDecide6 = Completion(addr::F16_Move6Command_Trigger, 6, kTimer6, 0xAD, 0xAE, 0x0100,
+                                                     0x83A317BC, false, addr::F16_Move6_Start);
+inline constexpr cmd::Decision kDecide2 = Completion(addr::F16_Move2Command_Trigger, 2, kTimer2, 0x98, 0x99, 0x0010,
+                                                     0x83A317C4, false, addr::F16_EnterFlurry);
+inline constexpr cmd::Decision kDecide4 = Completion(addr::F16_Move4Command_Trigger, 4, kTimer4, 0xA8, 0xA9, 0x0010,
+                                                     0x83A317CC, true, addr::F16_Move4_Start);
+
+inline void DecideLeap(Caller& call, uint8_t* base) {
+  cmd::Decide(call, base, Player(base).U8(fighters::field::kVersion) != 0 ? kDecide0Version : kDecide0);
+}
+
+// The super move's completion: no strength; move 8 recorded unless this run's latch stands, then the
+// super move's rule check.
+inline void DecideSuper(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.U8(fighters::field::kPendingLatch) == 0) p.Set8(fighters::field::kPendingMove, 8);
+  call(addr::VezovRosterValueHook);
+  if (Arc(base).FR() != 0) {
+    cmd::LatchIfPending(p);
+    return;
+  }
+  call(addr::F16_Move8_Start);
+}
+
+// The entries: the command's tracker ended, the start counted and the meter gained (the super move writes
+// its move number and gains nothing).
+inline constexpr cmd::Starter kStart0{addr::F16_Move0_Start, kState0, 8, false};
+inline constexpr cmd::Starter kStart2{addr::F16_EnterFlurry, kState2, 7, false};
+inline constexpr cmd::Starter kStart4{addr::F16_Move4_Start, kState4, 4, false};
+inline constexpr cmd::Starter kStart6{addr::F16_Move6_Start, kState6, 9, false};
+inline constexpr cmd::Starter kStart8{addr::F16_Move8_Start, kState8, 0, false, 0, 0, {}, Set{kMoveByte, 8}};
+
+// The pending starts: the latched strength into the move's own byte, then the entry.
+inline constexpr cmd::Resume kResume0{addr::F16_Move0_StartPending, 0x95, addr::F16_Move0_Start};
+inline constexpr cmd::Resume kResume2{addr::F16_Move2_StartPending, 0x99, addr::F16_EnterFlurry};
+inline constexpr cmd::Resume kResume4{addr::F16_Move4_StartPending, 0xA9, addr::F16_Move4_Start};
+inline constexpr cmd::Resume kResume6{addr::F16_Move6_StartPending, 0xAE, addr::F16_Move6_Start};
+inline constexpr cmd::Resume kResume8{addr::F16_Move8_StartPending, 0, addr::F16_Move8_Start};
+
+// The pending start: move 8 through the super move's rule check for a player of the first version.
+inline constexpr cmd::PendingStart kPending{addr::F16_PendingSpecialStart, 8, addr::VezovRosterValueHook, kRuleCheck,
+                                            0x83A3185C, 5, kMoveByte, true};
+
+}  // namespace guest::f16_commands
+
+namespace guest {
+
+PUGIL_COMMAND_CHARGE_LOAD(F16_Move8Command_LoadHoldTime, f16_commands::kHoldTime8)
+PUGIL_COMMAND_CHARGE(F16_SuperCmdCharge, f16_commands::kCharge8)
+PUGIL_FIGHTER_LEAF(CurObj_ClearByteAF, fighters::commands::ClearByte<f16_commands::kState8>)
+PUGIL_COMMAND_WINDOW(F16_Move8Command_LoadWindow, f16_commands::kWindow8)
+PUGIL_COMMAND_START(F16_Move8_Start, f16_commands::kStart8)
+PUGIL_FIGHTER_RECORD(F16_LeapCmdChargeStart, f16_commands::kBegin0, f16_commands::BeginCharge)
+PUGIL_COMMAND_CHARGE(F16_Move0Command_Charge, f16_commands::kCharge0)
+PUGIL_COMMAND_RELEASE(F16_LeapCmdReleaseWait, f16_commands::kRelease0)
+PUGIL_COMMAND_START(F16_Move0_Start, f16_commands::kStart0)
+PUGIL_FIGHTER_LEAF(CurObj_ClearByteAB, fighters::commands::ClearByte<f16_commands::kState6>)
+PUGIL_FIGHTER_RECORD(F16_Move6Command_Begin, f16_commands::kBegin6, f16_commands::BeginCharge)
+PUGIL_FIGHTER_RECORD(F16_RisingLeapCmdCharge, f16_commands::kCharge6, f16_commands::KeepCharge)
+PUGIL_COMMAND_RELEASE(F16_Move6Command_Release, f16_commands::kRelease6)
+PUGIL_COMMAND_START(F16_Move6_Start, f16_commands::kStart6)
+PUGIL_FIGHTER_RECORD(F16_Move2Command_Begin, f16_commands::kBegin2, f16_commands::BeginCharge)
+PUGIL_FIGHTER_RECORD(F16_Move2Command_Charge, f16_commands::kCharge2, f16_commands::KeepCharge)
+PUGIL_COMMAND_RELEASE(F16_Move2Command_Release, f16_commands::kRelease2)
+PUGIL_COMMAND_START(F16_EnterFlurry, f16_commands::kStart2)
+PUGIL_FIGHTER_RECORD(F16_Move4Command_Begin, f16_commands::kBegin4, f16_commands::BeginCharge)
+PUGIL_COMMAND_CHARGE(F16_Move4Command_Charge, f16_commands::kCharge4)
+PUGIL_COMMAND_RELEASE(F16_ProjectileCmdReleaseWait, f16_commands::kRelease4)
+PUGIL_COMMAND_START(F16_Move4_Start, f16_commands::kStart4)
+PUGIL_COMMAND_ADVANCE(F16_SuperCmdAdvanceReload, f16_commands::kReload8)
+PUGIL_COMMAND_ADVANCE(F16_SuperCmdAdvanceWindow, f16_commands::kAdvance8)
+PUGIL_COMMAND_WINDOW_STEP(F16_SuperCmdTowardStep, f16_commands::kToward8)
+PUGIL_COMMAND_WINDOW_STEP(F16_SuperCmdAwayStep, f16_commands::kAway8)
+PUGIL_FIGHTER_ROUTINE(F16_SuperCmdComplete, f16_commands::DecideSuper)
+PUGIL_COMMAND_RESUME(F16_Move8_StartPending, f16_commands::kResume8)
+PUGIL_FIGHTER_ROUTINE(F16_LeapCmdComplete, f16_commands::DecideLeap)
+PUGIL_COMMAND_RESUME(F16_Move0_StartPending, f16_commands::kResume0)
+PUGIL_COMMAND_DECISION(F16_Move6Command_Trigger, f16_commands::kDecide6)
+PUGIL_COMMAND_RESUME(F16_Move6_StartPending, f16_commands::kResume6)
+PUGIL_COMMAND_DECISION(F16_Move2Command_Trigger, f16_commands::kDecide2)
+PUGIL_COMMAND_RESUME(F16_Move2_StartPending, f16_commands::kResume2)
+PUGIL_COMMAND_DECISION(F16_Move4Command_Trigger, f16_commands::kDecide4)
+PUGIL_COMMAND_RESUME(F16_Move4_StartPending, f16_commands::kResume4)
+PUGIL_COMMAND_PENDING(F16_PendingSpecialStart, f16_commands::kPending)
+PUGIL_COMMAND_RELEASE(F16_SuperCmdReleaseWait, f16_commands::kRelease8)
+PUGIL_FIGHTER_ROUTINE(F16_Move8Command_WaitFinal, f16_commands::WaitFinal8)
+PUGIL_COMMAND_BUTTON_WINDOW(F16_SuperCmdButtonWait, f16_commands::kButtons8)
+PUGIL_COMMAND_WINDOW_STEP(F16_Move0Command_WaitDirection, f16_commands::kLast0)
+PUGIL_COMMAND_BUTTON_WINDOW(F16_Move0Command_WaitButton, f16_commands::kButtons0)
+PUGIL_COMMAND_WINDOW_STEP(F16_Move6Command_WaitDirection, f16_commands::kLast6)
+PUGIL_COMMAND_BUTTON_WINDOW(F16_RisingLeapCmdButtonWait, f16_commands::kButtons6)
+PUGIL_COMMAND_WINDOW_STEP(F16_FlurryCmdUpStep, f16_commands::kLast2)
+PUGIL_COMMAND_BUTTON_WINDOW(F16_Move2Command_WaitButton, f16_commands::kButtons2)
+PUGIL_COMMAND_WINDOW_STEP(F16_ProjectileCmdTowardStep, f16_commands::kLast4)
+PUGIL_COMMAND_BUTTON_WINDOW(F16_Move4Command_WaitButton, f16_commands::kButtons4)
+PUGIL_COMMAND_DETECTOR(F16_SuperCmdRun, f16_commands::kRun8)
+PUGIL_COMMAND_DETECTOR(F16_Move0Command_Step, f16_commands::kRun0)
+PUGIL_COMMAND_DETECTOR(F16_RisingLeapCmdRun, f16_commands::kRun6)
+PUGIL_COMMAND_DETECTOR(F16_Move2Command_Step, f16_commands::kRun2)
+PUGIL_COMMAND_DETECTOR(F16_Move4Command_Step, f16_commands::kRun4)
+PUGIL_COMMAND_CHECKS(F16_SpecialMoveCheckList, f16_commands::kChecks)
+
+}  // namespace guest
