@@ -124,6 +124,16 @@ TEST_F(F15Commands, AFrameTooLateEndsTheTryAndAWrongDirectionOnlyWaits) {
   EXPECT_EQ(U8(kPlayer + 0x90), 0);
 }
 
+TEST_F(F15Commands, AWindowLoadedAsZeroWrapsToTheLongestWait) {
+  FillWindows(kRushWindows, 0xFD);
+  PutU8(kWindowBonus, 3);  // 0xFD + 3 is 0 in eight bits
+  Frame(4);
+  EXPECT_EQ(U8(kPlayer + 0x91), 0);
+  Frames({0, 0, 0});
+  EXPECT_EQ(U8(kPlayer + 0x90), 2);
+  EXPECT_EQ(U8(kPlayer + 0x91), 253);
+}
+
 TEST_F(F15Commands, LastDirectionWithoutAButtonOpensTheButtonWindowOfTwelve) {
   Frames({4, 6, 2});
   EXPECT_EQ(U8(kPlayer + 0x90), 6);
