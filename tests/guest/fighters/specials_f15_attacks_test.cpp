@@ -307,13 +307,29 @@ struct Switch {
 TEST_F(F15Attacks, SwitchesTakeTheirEntryByTheirByte) {
   for (const Switch& s : std::vector<Switch>{{addr::F15_SpecialMoveRun, 0x83A316A4, 0x98, 6, 12},
                                              {addr::F15_AttackByStrengthA, 0x83A31430, 0x187, 4, 8},
+                                             {addr::F15_AttackByStrengthB, 0x83A3143C, 0x187, 2, 4},
+                                             {addr::F15_AttackByStrengthC, 0x83A31448, 0x187, 4, 8},
                                              {addr::F15_AttackByStrengthD, 0x83A31454, 0x187, 2, 4},
+                                             {addr::F15_AttackByStrengthE, 0x83A314E4, 0x187, 4, 8},
+                                             {addr::F15_AttackByStrengthF, 0x83A315EC, 0x187, 2, 4},
+                                             {addr::F15_AttackByKindA, 0x83A315F8, 0x186, 2, 4},
                                              {addr::F15_AttackByKindB, 0x83A3166C, 0x186, 2, 4},
-                                             {addr::F15_AttackByVariantD, 0x83A3161C, 0x180, 8, 32},
+                                             {addr::F15_AttackByVariantA, 0x83A31500, 0x180, 2, 8},
+                                             {addr::F15_AttackByVariantB, 0x83A3150C, 0x180, 1, 4},
                                              {addr::F15_AttackVariantRunC, 0x83A31600, 0x180, 3, 12},
+                                             {addr::F15_AttackByVariantD, 0x83A3161C, 0x180, 8, 32},
                                              {addr::F15_SequenceRunA, 0x83A31460, 0x04, 2, 4},
+                                             {addr::F15_StateDispatchA, 0x83A31468, 0x04, 8, 16},
+                                             {addr::F15_StateDispatchB, 0x83A314F0, 0x04, 6, 12},
+                                             {addr::F15_StateDispatchC, 0x83A31518, 0x04, 6, 12},
+                                             {addr::F15_StateDispatchD, 0x83A31528, 0x04, 4, 8},
+                                             {addr::F15_SequenceRunC, 0x83A3147C, 0x04, 8, 16},
+                                             {addr::F15_HitStopDispatchA, 0x83A31498, 0x04, 8, 16},
                                              {addr::F15_SequenceRunH, 0x83A31534, 0x04, 6, 12},
-                                             {addr::F15_SubStepDispatchB, 0x83A31650, 0x05, 8, 16}}) {
+                                             {addr::F15_SequenceRunI, 0x83A31544, 0x04, 26, 52},
+                                             {addr::F15_SubStepDispatchA, 0x83A31590, 0x05, 4, 8},
+                                             {addr::F15_SubStepDispatchB, 0x83A31650, 0x05, 8, 16},
+                                             {addr::F15_AttackRun, 0x83A31684, 0x188, 2, 4}}) {
     const uint32_t target = Handler(7);
     PutU32(s.table + s.offset, target);
     SetP8(s.byte, s.value);
