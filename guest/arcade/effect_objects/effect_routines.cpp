@@ -364,6 +364,12 @@ void SetTimer(uint8_t* base, uint8_t frames) {
   vela::Store8(base, object + f::kTimer, frames);
 }
 
+// The travelling objects' main routine (E12 and E13) and the closing and release routines that choose their
+// burst by the variant flag (E6, E12, E13): members of the engines above.
+void EffectObj_Travel(vela::PPCContext& ctx, uint8_t* base, const Main& m) { RunMain(ctx, base, m); }
+void EffectObj_BurstAndAdvance(vela::PPCContext& ctx, uint8_t* base, const Burst& m) { RunBurst(ctx, base, m); }
+void EffectObj_BurstAndFree(vela::PPCContext& ctx, uint8_t* base, const Burst& m) { RunBurst(ctx, base, m); }
+
 }  // namespace effect_routines_detail
 
 #define PUGIL_EFFECT_MAIN(Name) \
@@ -378,8 +384,12 @@ PUGIL_EFFECT_MAIN(EffectObjE6_Run)
 PUGIL_EFFECT_MAIN(EffectObjE8_Run)
 PUGIL_EFFECT_MAIN(EffectObjE9_Run)
 PUGIL_EFFECT_MAIN(EffectObjE11_Run)
-PUGIL_EFFECT_MAIN(EffectObjE12_Travel)
-PUGIL_EFFECT_MAIN(EffectObjE13_Travel)
+PPC_FUNC(EffectObjE12_Travel) {
+  effect_routines_detail::EffectObj_Travel(ctx, base, effect_routines_detail::MainMember(addr::EffectObjE12_Travel));
+}
+PPC_FUNC(EffectObjE13_Travel) {
+  effect_routines_detail::EffectObj_Travel(ctx, base, effect_routines_detail::MainMember(addr::EffectObjE13_Travel));
+}
 
 PUGIL_EFFECT_BURST(EffectObjE1_Close)
 PUGIL_EFFECT_BURST(EffectObjE1_Release)
@@ -389,7 +399,9 @@ PUGIL_EFFECT_BURST(EffectObjE4_Close)
 PUGIL_EFFECT_BURST(EffectObjE4_Release)
 PUGIL_EFFECT_BURST(EffectObjE5_Close)
 PUGIL_EFFECT_BURST(EffectObjE5_Release)
-PUGIL_EFFECT_BURST(EffectObjE6_BurstAndFree)
+PPC_FUNC(EffectObjE6_BurstAndFree) {
+  effect_routines_detail::EffectObj_BurstAndFree(ctx, base, effect_routines_detail::BurstMember(addr::EffectObjE6_BurstAndFree));
+}
 PUGIL_EFFECT_BURST(EffectObjE7_Release)
 PUGIL_EFFECT_BURST(EffectObjE8_Close)
 PUGIL_EFFECT_BURST(EffectObjE8_Release)
@@ -397,10 +409,18 @@ PUGIL_EFFECT_BURST(EffectObjE9_Release)
 PUGIL_EFFECT_BURST(EffectObjE9_ReleaseFirst)
 PUGIL_EFFECT_BURST(EffectObjE10_Close)
 PUGIL_EFFECT_BURST(EffectObjE10_Release)
-PUGIL_EFFECT_BURST(EffectObjE12_BurstAndAdvance)
-PUGIL_EFFECT_BURST(EffectObjE12_BurstAndFree)
-PUGIL_EFFECT_BURST(EffectObjE13_BurstAndAdvance)
-PUGIL_EFFECT_BURST(EffectObjE13_BurstAndFree)
+PPC_FUNC(EffectObjE12_BurstAndAdvance) {
+  effect_routines_detail::EffectObj_BurstAndAdvance(ctx, base, effect_routines_detail::BurstMember(addr::EffectObjE12_BurstAndAdvance));
+}
+PPC_FUNC(EffectObjE12_BurstAndFree) {
+  effect_routines_detail::EffectObj_BurstAndFree(ctx, base, effect_routines_detail::BurstMember(addr::EffectObjE12_BurstAndFree));
+}
+PPC_FUNC(EffectObjE13_BurstAndAdvance) {
+  effect_routines_detail::EffectObj_BurstAndAdvance(ctx, base, effect_routines_detail::BurstMember(addr::EffectObjE13_BurstAndAdvance));
+}
+PPC_FUNC(EffectObjE13_BurstAndFree) {
+  effect_routines_detail::EffectObj_BurstAndFree(ctx, base, effect_routines_detail::BurstMember(addr::EffectObjE13_BurstAndFree));
+}
 
 #undef PUGIL_EFFECT_MAIN
 #undef PUGIL_EFFECT_BURST
