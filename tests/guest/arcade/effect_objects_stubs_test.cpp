@@ -5,17 +5,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "guest/arcade/core/work_ram.h"
-#include "guest/arcade/effect_objects/routines.h"
-#include "guest/core/arc.h"
-#include "tests/support/guest_fixture.h"
+#include "tests/guest/arcade/effect_objects_fixture.h"
 
 namespace effect_objects_stubs_test {
 
+using effect_objects_fixture::kObject;
+using effect_objects_fixture::kWorkRam;
 using pugil::testing::GuestTest;
 
-constexpr uint32_t kWorkRam = 0x40000000u;
-constexpr uint32_t kObject = kWorkRam + 0x1300 + 2 * 192;
 // Routines the synthetic jump tables name.
 constexpr uint32_t kEntry0 = 0x82F00000u;
 constexpr uint32_t EntryRoutine(uint32_t k) { return kEntry0 + 0x10 * k; }
@@ -52,14 +49,10 @@ const Member kMembers[] = {
     {"E13", guest::addr::CurObj_StateStubE13, 0x02, 0x83A34F98u, 4},
 };
 
-class EffectObjectStubsTest : public GuestTest {
+class EffectObjectStubsTest : public effect_objects_fixture::EffectObjectTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
-    InstallTable(guest::routine_lists::arcade_effect_objects);
-    PutU32(guest::arcade::work_ram::kBaseWord, kWorkRam);
-    arc().SetA(5, kWorkRam);
-    arc().SetA(6, kObject);
+    EffectObjectTest::SetUp();
     for (uint32_t k = 0; k < 8; ++k) {
       Stub(EntryRoutine(k), [this](vela::PPCContext&, uint8_t*) { d0_at_entry_.push_back(arc().DL(0)); });
     }
