@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "guest/arcade/core/routines.h"
+#include "guest/arcade/shots/routines.h"
 #include "tests/guest/arcade/effect_objects_fixture.h"
 
 namespace effect_objects_pool_test {
@@ -140,6 +141,72 @@ TEST_F(EffectPoolTest, ResetAllocationAndReleaseOrder) {
   arc().SetA(6, kOwner);
   CallGuest(addr::Obj_AllocFromList5C3);
   EXPECT_EQ(arc().A(4), Slot(6));
+}
+
+}  // namespace effect_objects_pool_test
+
+
+namespace effect_objects_pool_test {
+
+// One effect object's whole life through the runner, with the arcade program's own pool, start routine, state
+// stub, movement and release: created, started, moved every step while on screen, closed when it leaves it,
+// released a step later, and its slot back on the free stack.
+TEST_F(EffectPoolTest, AnObjectLivesFromCreationToRelease) {
+  InstallTable(guest::routine_lists::arcade_core);
+  InstallTable(guest::routine_lists::arcade_shots);
+  InstallTable(guest::routine_lists::arcade_effect_objects);
+  Stub(addr::NetMatch_PresentationGate, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 1; });
+  Stub(addr::CurObj_StartAnimationFromList);
+  Stub(addr::CurObj_StepAnimation);
+  Stub(addr::SoundCmd_PlaySideVariantA2);
+  // The cull: visible while the x word is below 300.
+  Stub(addr::CurObj_CullAndDispatch, [this](vela::PPCContext&, uint8_t*) {
+    const uint32_t object = arc().A(6);
+    PutU8(object + 0x01, int16_t(U16(object + 0x08)) < 300 ? 1 : 0);
+  });
+  // Type 0 enters through module E1's state stub, whose table names its start, main, closing and release.
+  PutU32(kTypeTable, addr::CurObj_StateStubE1);
+  PutWords(0x83A34DE0u, {addr::Item0Shot_Start, addr::EffectObjE1_Run, addr::EffectObjE1_Close,
+                         addr::EffectObjE1_Release});
+  // The move-table records: record 0's table steps 16 pixels a step to the right for direction entry 0.
+  constexpr uint32_t kMoveTable = 0x83B40000u;
+  PutU32(0x83B3E818u, kMoveTable);
+  PutU16(kMoveTable, 0x1000);
+  PutU16(kMoveTable + 2, 0);
+
+  CallGuest(addr::ObjSystem_Reset);
+  arc().SetA(6, kOwner);
+  CallGuest(addr::Obj_AllocFromList5C3);
+  const uint32_t object = arc().A(4);
+  ASSERT_EQ(object, Slot(7));
+  PutU8(object + 0x00, 1);
+  PutU8(object + 0x20, 0);
+  PutU16(object + 0x08, 100);
+  PutU16(object + 0x0C, 200);
+  PutU8(object + 0x12, 1);
+  PutU8(object + 0x21, 0);
+  PutU16(object + 0x28, uint16_t(kOwnerOffset));
+  PutU16(kOwner + 0x1D4, uint16_t(object));
+  EXPECT_EQ(U8(kWorkRam + 0x5C3), 7);
+
+  std::vector<int16_t> xs;
+  for (int step = 0; step < 40 && U8(object) != 0; ++step) {
+    CallGuest(addr::EffectObjPool_Run);
+    xs.push_back(int16_t(U16(object + 0x08)));
+  }
+  // Step 1 starts it 0x50 in front of its owner; each run step moves it 16 until the cull finds it off screen
+  // at 308; the next run step ends it (state 4), the closing step follows, then the release.
+  ASSERT_GE(xs.size(), 3u);
+  EXPECT_EQ(xs[0], 100 + 0x50);
+  EXPECT_EQ(xs[1], 100 + 0x50 + 16);
+  EXPECT_EQ(U8(object), 0);
+  EXPECT_EQ(U8(kWorkRam + 0x5C3), 8);
+  EXPECT_EQ(U32(0x83C19E10u), 7u);
+  EXPECT_EQ(CallsTo(addr::HdEffect_Spawn).size(), 2u);  // closing and release bursts
+  EXPECT_EQ(U16(kOwner + 0x1D4), 0);
+  const size_t moves = (308 - (100 + 0x50)) / 16;
+  ASSERT_EQ(xs.size(), 1 + moves + 3);
+  for (size_t i = moves; i < xs.size(); ++i) EXPECT_EQ(xs[i], 308) << i;
 }
 
 }  // namespace effect_objects_pool_test
