@@ -49,7 +49,7 @@ uint16_t Distance(uint8_t* base, uint32_t shot) {
 
 uint32_t List(uint8_t* base, uint32_t item) { return vela::Load32(base, GA(kItemTable) + 4 * item); }
 
-void RunStage(vela::PPCContext& ctx, uint8_t* base, const Stage& stage) {
+void EffectObj_AnimSwitchAtDistance(vela::PPCContext& ctx, uint8_t* base, const Stage& stage) {
   Caller call(ctx, base, stage.self);
   Arc arc(base);
   const uint32_t shot = arc.A(6);
@@ -65,15 +65,33 @@ void RunStage(vela::PPCContext& ctx, uint8_t* base, const Stage& stage) {
 
 }  // namespace staged_shots_detail
 
-PPC_FUNC(Item40Shot_Stage128) { staged_shots_detail::RunStage(ctx, base, staged_shots_detail::kStages[0]); }
-PPC_FUNC(Item40Shot_Stage192) { staged_shots_detail::RunStage(ctx, base, staged_shots_detail::kStages[1]); }
-PPC_FUNC(Item40Shot_Stage256) { staged_shots_detail::RunStage(ctx, base, staged_shots_detail::kStages[2]); }
-PPC_FUNC(Item90Shot_Stage128) { staged_shots_detail::RunStage(ctx, base, staged_shots_detail::kStages[3]); }
-PPC_FUNC(Item90Shot_Stage192) { staged_shots_detail::RunStage(ctx, base, staged_shots_detail::kStages[4]); }
-PPC_FUNC(Item90Shot_Stage256) { staged_shots_detail::RunStage(ctx, base, staged_shots_detail::kStages[5]); }
-PPC_FUNC(Item105Shot_Stage128) { staged_shots_detail::RunStage(ctx, base, staged_shots_detail::kStages[6]); }
-PPC_FUNC(Item105Shot_Stage192) { staged_shots_detail::RunStage(ctx, base, staged_shots_detail::kStages[7]); }
-PPC_FUNC(Item105Shot_Stage256) { staged_shots_detail::RunStage(ctx, base, staged_shots_detail::kStages[8]); }
+PPC_FUNC(Item40Shot_Stage128) {
+  staged_shots_detail::EffectObj_AnimSwitchAtDistance(ctx, base, staged_shots_detail::kStages[0]);
+}
+PPC_FUNC(Item40Shot_Stage192) {
+  staged_shots_detail::EffectObj_AnimSwitchAtDistance(ctx, base, staged_shots_detail::kStages[1]);
+}
+PPC_FUNC(Item40Shot_Stage256) {
+  staged_shots_detail::EffectObj_AnimSwitchAtDistance(ctx, base, staged_shots_detail::kStages[2]);
+}
+PPC_FUNC(Item90Shot_Stage128) {
+  staged_shots_detail::EffectObj_AnimSwitchAtDistance(ctx, base, staged_shots_detail::kStages[3]);
+}
+PPC_FUNC(Item90Shot_Stage192) {
+  staged_shots_detail::EffectObj_AnimSwitchAtDistance(ctx, base, staged_shots_detail::kStages[4]);
+}
+PPC_FUNC(Item90Shot_Stage256) {
+  staged_shots_detail::EffectObj_AnimSwitchAtDistance(ctx, base, staged_shots_detail::kStages[5]);
+}
+PPC_FUNC(Item105Shot_Stage128) {
+  staged_shots_detail::EffectObj_AnimSwitchAtDistance(ctx, base, staged_shots_detail::kStages[6]);
+}
+PPC_FUNC(Item105Shot_Stage192) {
+  staged_shots_detail::EffectObj_AnimSwitchAtDistance(ctx, base, staged_shots_detail::kStages[7]);
+}
+PPC_FUNC(Item105Shot_Stage256) {
+  staged_shots_detail::EffectObj_AnimSwitchAtDistance(ctx, base, staged_shots_detail::kStages[8]);
+}
 
 // Past 384 units the item-40 shot stops and plays its blink-out, entry 3 of its list.
 PPC_FUNC(Item40Shot_Expire) {
