@@ -501,6 +501,63 @@ void RunDeferredMove(Caller& call, uint8_t* base) {
   DispatchState(call, base, SwitchTable{kPendingMove, kDeferredStarts, kDeferredRoom, Selector::WordKept, true});
 }
 
+// The dispatch stubs of the file's programs: the byte into D0.b (the rest of D0 kept), the entry at
+// 2 x D0.w; the variant dispatchers double D0.w first (4 bytes an entry per value).
+using specials::field::kKind;
+using specials::field::kStrength;
+using specials::field::kSubIndex;
+using specials::field::kSubState;
+using specials::field::kSubSubState;
+inline constexpr uint32_t kClass = 0x188;
+inline constexpr SwitchRoutine kStubs[] = {
+    {addr::F12_SubStateStubA, {kSubState, 0x83A308BCu, 2, Selector::WordKept}},
+    {addr::F12_SubStateStubB, {kSubState, 0x83A308C4u, 3, Selector::WordKept}},
+    {addr::F12_SubStateStubC, {kSubState, 0x83A308D0u, 4, Selector::WordKept}},
+    {addr::F12_SubStateStubD, {kSubState, 0x83A308E0u, 3, Selector::WordKept}},
+    {addr::F12_SubStateStubE, {kSubState, 0x83A308ECu, 4, Selector::WordKept}},
+    {addr::F12_SubSubStateStubA, {kSubSubState, 0x83A30938u, 5, Selector::WordKept}},
+    {addr::F12_SubSubStateStubB, {kSubSubState, 0x83A3094Cu, 5, Selector::WordKept}},
+    {addr::F12_SubSubStateStubC, {kSubSubState, 0x83A30960u, 6, Selector::WordKept}},
+    {addr::F12_SubSubStateStubD, {kSubSubState, 0x83A30978u, 12, Selector::WordKept}},
+    {addr::F12_SubSubStateStubE, {kSubSubState, 0x83A309A8u, 4, Selector::WordKept}},
+    {addr::F12_SubStateStubF, {kSubState, 0x83A309B8u, 4, Selector::WordKept}},
+    {addr::F12_SubStateStubG, {kSubState, 0x83A30A2Cu, 4, Selector::WordKept}},
+    {addr::F12_SubStateStubH, {kSubState, 0x83A30A3Cu, 4, Selector::WordKept}},
+    {addr::F12_SubStateStubI, {kSubState, 0x83A30A4Cu, 2, Selector::WordKept}},
+    {addr::F12_SubStateStubJ, {kSubState, 0x83A30A54u, 7, Selector::WordKept}},
+    {addr::F12_DispatchButtonIndexA, {kStrength, 0x83A308A4u, 3, Selector::WordKept}},
+    {addr::F12_DispatchButtonIndexB, {kStrength, 0x83A308B0u, 3, Selector::WordKept}},
+    {addr::F12_AttackByStrength8, {kSubIndex, 0x83A3090Cu, 8, Selector::WordDoubledKept}},
+    {addr::F12_AttackByStrength3, {kSubIndex, 0x83A3092Cu, 3, Selector::WordDoubledKept}},
+};
+// The upper button kind runs the three-variant dispatcher; the lower its own table.
+inline constexpr SwitchTable kLowerKindAttacks{kSubIndex, 0x83A30A20u, 3, Selector::WordDoubledKept};
+void AttackByKindAndStrength(Caller& call, uint8_t* base) {
+  Arc(base).SetFA(0);
+  if (Player(base).U8(kKind) != 0) {
+    call(addr::F12_AttackByStrength3);
+    return;
+  }
+  DispatchState(call, base, kLowerKindAttacks);
+}
+// The attack program of the attack family, once the hit stop has run out.
+inline constexpr SwitchTable kFamilyPrograms{kClass, 0x83A30A84u, 3, Selector::WordKept};
+void HitStopThenDispatch188(Caller& call, uint8_t* base) {
+  Arc(base).SetFA(0);
+  if (HitPauseHolds(base)) return;
+  DispatchState(call, base, kFamilyPrograms);
+}
+// The program of the running special move, once the hit stop has run out; +0x95 keeps the last count.
+inline constexpr SwitchTable kMovePrograms{field::kMoveId, 0x83A30A90u, 7, Selector::WordKept};
+void HitStopThenDispatchMoveId(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc(base).SetFA(0);
+  const uint8_t pause = p.U8(specials::field::kHitPause);
+  if (pause != 0) p.Set8(field::kMoveByte95, pause);
+  if (HitPauseHolds(base)) return;
+  DispatchState(call, base, kMovePrograms);
+}
+
 }  // namespace f12_detail
 
 }  // namespace guest::fighters::specials::f12
@@ -571,5 +628,27 @@ PUGIL_COMMAND_BUTTON_WINDOW(F12_Cmd4Buttons, f12s::kButtonWaits[3])
 PUGIL_FIGHTER_MEMBER(F12_CheckMove5Command, f12s::kMachines, 4, f12s::RunMachine)
 PUGIL_FIGHTER_MEMBER(F12_CheckMove4Command, f12s::kMachines, 3, f12s::RunMachine)
 PUGIL_FIGHTER_ROUTINE(F12_CheckList, f12s::CheckList)
+PUGIL_FIGHTER_SWITCH(F12_DispatchButtonIndexA, f12s::kStubs, 15)
+PUGIL_FIGHTER_SWITCH(F12_DispatchButtonIndexB, f12s::kStubs, 16)
+PUGIL_FIGHTER_SWITCH(F12_SubStateStubA, f12s::kStubs, 0)
+PUGIL_FIGHTER_SWITCH(F12_SubStateStubB, f12s::kStubs, 1)
+PUGIL_FIGHTER_SWITCH(F12_SubStateStubC, f12s::kStubs, 2)
+PUGIL_FIGHTER_SWITCH(F12_SubStateStubD, f12s::kStubs, 3)
+PUGIL_FIGHTER_SWITCH(F12_SubStateStubE, f12s::kStubs, 4)
+PUGIL_FIGHTER_SWITCH(F12_AttackByStrength8, f12s::kStubs, 17)
+PUGIL_FIGHTER_SWITCH(F12_AttackByStrength3, f12s::kStubs, 18)
+PUGIL_FIGHTER_SWITCH(F12_SubSubStateStubA, f12s::kStubs, 5)
+PUGIL_FIGHTER_SWITCH(F12_SubSubStateStubB, f12s::kStubs, 6)
+PUGIL_FIGHTER_SWITCH(F12_SubSubStateStubC, f12s::kStubs, 7)
+PUGIL_FIGHTER_SWITCH(F12_SubSubStateStubD, f12s::kStubs, 8)
+PUGIL_FIGHTER_SWITCH(F12_SubSubStateStubE, f12s::kStubs, 9)
+PUGIL_FIGHTER_SWITCH(F12_SubStateStubF, f12s::kStubs, 10)
+PUGIL_FIGHTER_ROUTINE(F12_AttackByKindAndStrength, f12s::AttackByKindAndStrength)
+PUGIL_FIGHTER_SWITCH(F12_SubStateStubG, f12s::kStubs, 11)
+PUGIL_FIGHTER_SWITCH(F12_SubStateStubH, f12s::kStubs, 12)
+PUGIL_FIGHTER_SWITCH(F12_SubStateStubI, f12s::kStubs, 13)
+PUGIL_FIGHTER_SWITCH(F12_SubStateStubJ, f12s::kStubs, 14)
+PUGIL_FIGHTER_ROUTINE(F12_HitStopThenDispatch188, f12s::HitStopThenDispatch188)
+PUGIL_FIGHTER_ROUTINE(F12_HitStopThenDispatchMoveId, f12s::HitStopThenDispatchMoveId)
 
 }  // namespace guest
