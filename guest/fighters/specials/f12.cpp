@@ -2,6 +2,7 @@
 // commands, their clears, the move starts and the hit-stop dispatcher) and the command region at its end
 // (the later states of the command machines, the shells, the button combinations, the deferred starts and
 // the check list).
+#include "guest/fighters/attacks/frame.h"
 #include "guest/fighters/common/routine.h"
 #include "guest/fighters/common/switch.h"
 #include "guest/fighters/specials/special_frame.h"
@@ -558,6 +559,161 @@ void HitStopThenDispatchMoveId(Caller& call, uint8_t* base) {
   DispatchState(call, base, kMovePrograms);
 }
 
+// The normal-attack set-ups: the chain window closed, the variant by range (a medium or heavy attack with a
+// horizontal direction held may become a grab of the opponent in reach), then the strength's swing sound.
+// D6.w holds the input word.
+inline constexpr uint32_t kChainEnable = 0x80, kChainBit = 0x81, kChainNear = 0x82, kChainFar = 0x83;
+inline constexpr uint32_t kChainRange = 0x84, kChainAnimation = 0x86, kOwnHitMark = 0x4A;
+inline constexpr uint32_t kRange = 0x182, kFacing = fighters::field::kFacing;
+inline constexpr uint16_t kHorizontal = 0x0003;
+inline constexpr uint8_t kNoGrab = 0xFF;
+struct AttackSetUp {
+  uint32_t self;
+  uint8_t strength;
+  uint8_t far_index, near_index;
+  uint16_t near_below;
+  uint8_t grab_index;  // kNoGrab: none
+};
+void AttackSetUpRoutine(Caller& call, uint8_t* base, const AttackSetUp& r) {
+  const Player p(base);
+  Arc arc(base);
+  p.Set8(kChainEnable, 0);
+  if (r.grab_index != kNoGrab) {
+    arc.SetFA(0);
+    arc.SetDW(6, uint16_t(arc.DW(6) & kHorizontal));
+    arc.SetFR(int16_t(arc.DW(6)));
+    if (arc.DW(6) != 0) {
+      arc.SetDL(0, 0);
+      call(addr::GorrathFixMoveHelperHook);
+      if (arc.FR() != 0) {
+        p.Set8(kSubIndex, r.grab_index);
+        p.Set8(kFacing, 0);
+        arc.SetDW(0, uint16_t(p.U16(kButtons) & kBit1));
+        arc.SetFA(0);
+        arc.SetFR(int16_t(arc.DW(0)));
+        if (arc.DW(0) == 0) p.Set8(kFacing, 1);
+        return;
+      }
+    }
+  }
+  p.Set8(kSubIndex, r.far_index);
+  if (p.U16(kRange) < r.near_below) p.Set8(kSubIndex, r.near_index);
+  arc.SetDL(0, r.strength);
+  call(addr::SoundCmd_PlayStrengthSound);
+}
+inline constexpr AttackSetUp kAttackSetUps[] = {
+    {addr::F12_AttackSetupLightA, 0, 1, 0, 42, kNoGrab},
+    {addr::F12_AttackSetupMediumOrGrab, 1, 3, 2, 49, 6},
+    {addr::F12_AttackSetupHeavyOrGrab, 2, 5, 4, 53, 7},
+    {addr::F12_AttackSetupLightB, 0, 1, 0, 41, kNoGrab},
+    {addr::F12_AttackSetupMedium, 1, 3, 2, 49, kNoGrab},
+    {addr::F12_AttackSetupHeavy, 2, 5, 4, 33, kNoGrab},
+};
+// The button attack (family 2): counted, the strength as the variant and its swing sound.
+inline constexpr uint8_t kButtonFamily = 2;
+void AttackStartFromButton(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  CountAction(base);
+  p.Set8(kClass, kButtonFamily);
+  p.Set8(kChainEnable, 0);
+  arc.SetDB(0, p.U8(kStrength));
+  arc.SetDW(0, uint16_t(arc.DW(0) >> 1));
+  p.Set8(kSubIndex, arc.DB(0));
+  call(addr::SoundCmd_PlayStrengthSound);
+  Answer(base, 1);
+}
+// The attack's run: its last frame ends it; on a cue frame of an open chain window a new press of the chain
+// button (a bit number) cancels into the guard and input state or chains into the near or far attack.
+inline constexpr uint8_t kChainDropsLower = 8;
+void AttackRunChainWindow(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  const uint8_t bit = uint8_t(p.U8(kChainBit) & 63);
+  const uint16_t mask = bit < 16 ? uint16_t(1u << bit) : uint16_t(0);
+  if (!PressRepeatWanted(call, base, mask, p.U8(kChainEnable) != 0, p.U8(kChainBit) == kChainDropsLower)) return;
+  p.Set8(kOwnHitMark, 0);
+  arc.SetDB(0, p.U8(kChainNear));
+  arc.SetDW(1, p.U16(kRange));
+  if (p.U16(kRange) >= p.U16(kChainRange)) arc.SetDB(0, p.U8(kChainFar));
+  p.Set8(kSubIndex, arc.DB(0));
+  arc.SetDB(0, uint8_t(p.U8(kStrength) >> 1));
+  call(addr::SoundCmd_PlayStrengthSound);
+  arc.SetDB(0, p.U8(kSubIndex));
+  arc.SetDW(1, p.U16(kChainAnimation));
+  call(addr::Player_SetAnimation);
+}
+
+// The button attacks' strikes: the strike animation, the hit on the cue frame, the dash with its braking.
+inline constexpr uint16_t kStrikeAnimation = 0x44, kDashAnimation = 0x4A;
+inline constexpr uint32_t kStrikeVoice = 0x0162008Cu, kDashSound = 0x01A30195u;
+inline constexpr uint16_t kDashSoundLevel = 0x00C0;
+inline constexpr uint16_t kDashSpeed = 0x0E00, kDashBraking = 0x0100;
+inline constexpr int16_t kStrikeSparkX = 64;
+inline constexpr uint16_t kStrikeDamage = 0x000B;
+void StrikeAnimation44(Caller& call, uint8_t* base) {
+  const Player p(base);
+  StepOn(p, kSubState);
+  attacks::Animate(call, base, kStrikeAnimation, p.U8(kSubIndex), attacks::Width::Word);
+  attacks::PlayPair(call, base, kStrikeVoice);
+}
+void StrikeHitOnCue(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  arc.SetFR(int8_t(p.U8(specials::field::kCue)));
+  if (p.U8(specials::field::kCue) == 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  StepOn(p, kSubState);
+  const uint8_t facing = p.U8(kFacing);
+  arc.SetDL(0, 2);
+  arc.SetDB(1, facing);
+  arc.SetDW(2, kStrikeDamage);
+  arc.SetDB(3, 2);
+  arc.SetFA(0);
+  arc.SetFR(int8_t(facing));
+  arc.SetDW(4, uint16_t(facing != 0 ? kStrikeSparkX : -kStrikeSparkX));
+  arc.SetDW(5, 0);
+  arc.SetDL(6, attacks::kHitSound);
+  call(addr::Player_ApplyHitCEntry);
+  call(addr::SpawnObjectType36);
+}
+void DashStrikeStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  StepOn(p, kSubState);
+  attacks::SetMotion(p, kDashSpeed, kDashBraking, 0, 0);
+  arc.SetFA(0);
+  arc.SetFR(int8_t(p.U8(kFacing)));
+  attacks::FaceX(p);
+  attacks::Animate(call, base, kDashAnimation, p.U8(kSubIndex), attacks::Width::Word);
+  attacks::PanAwayFromFacing(call, base, kDashSound, kDashSoundLevel);
+}
+void AdvanceSubStateOnCue(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  arc.SetFR(int8_t(p.U8(specials::field::kCue)));
+  if (p.U8(specials::field::kCue) != 0) {
+    StepOn(p, kSubState);
+    return;
+  }
+  call(addr::CurObj_StepAnimation);
+}
+void DashBrakeUntilTurned(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  call(addr::CurObj_AccelerateAndMove);
+  arc.SetFA(0);
+  const int16_t speed = p.S16(fighters::field::kVelocityX);
+  arc.SetFR(speed);
+  const bool turned = p.U8(kFacing) == 0 ? speed >= 0 : speed < 0;
+  if (turned) StepOn(p, kSubState);
+}
+
 }  // namespace f12_detail
 
 }  // namespace guest::fighters::specials::f12
@@ -594,6 +750,20 @@ PUGIL_FIGHTER_MEMBER(F12_Cmd5ChargeBegin, f12s::kBegins, 4, f12s::ChargeBegin)
 PUGIL_FIGHTER_MEMBER(F12_Cmd5ChargeHold, f12s::kHolds, 4, f12s::ChargeHold)
 PUGIL_FIGHTER_MEMBER(F12_Cmd5Release, f12s::kReleases, 3, f12s::ChargeRelease)
 PUGIL_FIGHTER_MEMBER(F12_Move5Start, f12s::kStarts, 6, f12s::MoveStartRoutine)
+
+PUGIL_FIGHTER_MEMBER(F12_AttackSetupLightA, f12s::kAttackSetUps, 0, f12s::AttackSetUpRoutine)
+PUGIL_FIGHTER_MEMBER(F12_AttackSetupMediumOrGrab, f12s::kAttackSetUps, 1, f12s::AttackSetUpRoutine)
+PUGIL_FIGHTER_MEMBER(F12_AttackSetupHeavyOrGrab, f12s::kAttackSetUps, 2, f12s::AttackSetUpRoutine)
+PUGIL_FIGHTER_MEMBER(F12_AttackSetupLightB, f12s::kAttackSetUps, 3, f12s::AttackSetUpRoutine)
+PUGIL_FIGHTER_MEMBER(F12_AttackSetupMedium, f12s::kAttackSetUps, 4, f12s::AttackSetUpRoutine)
+PUGIL_FIGHTER_MEMBER(F12_AttackSetupHeavy, f12s::kAttackSetUps, 5, f12s::AttackSetUpRoutine)
+PUGIL_FIGHTER_ROUTINE(F12_AttackStartFromButton, f12s::AttackStartFromButton)
+PUGIL_FIGHTER_ROUTINE(F12_AttackRunChainWindow, f12s::AttackRunChainWindow)
+PUGIL_FIGHTER_ROUTINE(F12_StrikeAnimation44, f12s::StrikeAnimation44)
+PUGIL_FIGHTER_ROUTINE(F12_StrikeHitOnCue, f12s::StrikeHitOnCue)
+PUGIL_FIGHTER_ROUTINE(F12_DashStrikeStart, f12s::DashStrikeStart)
+PUGIL_FIGHTER_ROUTINE(F12_AdvanceSubStateOnCue, f12s::AdvanceSubStateOnCue)
+PUGIL_FIGHTER_ROUTINE(F12_DashBrakeUntilTurned, f12s::DashBrakeUntilTurned)
 
 PUGIL_FIGHTER_MEMBER(F12_Move1Shell, f12s::kShells, 0, f12s::ShellRoutine)
 PUGIL_FIGHTER_MEMBER(F12_Move1DeferredStart, f12s::kDeferred, 0, f12s::DeferredStartRoutine)

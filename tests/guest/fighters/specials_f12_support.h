@@ -28,6 +28,7 @@ class F12Test : public pugil::testing::SpecialsTest {
  protected:
   void SetUp() override {
     SpecialsTest::SetUp();
+    StubAll({addr::CurObj_DispatchByte127, addr::Player_ResetByFrameFlag, addr::Player_EnterState4});
     PutU8(kChargeByte, 3);
     for (uint32_t array : kChargeArrays)
       for (uint32_t i = 0; i < 5; ++i) PutU32(array + 4 * i, kChargeByte);
