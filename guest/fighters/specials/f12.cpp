@@ -714,6 +714,127 @@ void DashBrakeUntilTurned(Caller& call, uint8_t* base) {
   if (turned) StepOn(p, kSubState);
 }
 
+// The airborne steps the leaps, jumps and hops share.
+inline constexpr uint32_t kLeapRows = 0x83A30838u;
+inline constexpr uint16_t kLeapAnimation = 0x5C, kLandingAnimation = 0x54;
+inline constexpr uint16_t kJumpSpeedX = 0x0500, kJumpSpeedY = 0x0800, kJumpGravity = 0x0100;
+inline constexpr uint16_t kReboundRise = 0x0500;
+inline constexpr uint8_t kReleaseReaction = 12, kReboundCue = 2, kReboundCountdown = 10;
+inline constexpr uint16_t kReleaseDamage = 0x000B;
+inline constexpr uint32_t kCountdown1A = 0x1A;
+using attacks::kAirborne;
+using attacks::kMoveFlag213;
+using fighters::field::kVelocityY;
+void LeapAnimation5C(Caller& call, uint8_t* base) {
+  const Player p(base);
+  StepOn(p, kSubState);
+  attacks::Animate(call, base, kLeapAnimation, uint8_t(p.U8(field::kCopy1) >> 1), attacks::Width::Word);
+}
+void LeapLaunchByStrength(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  call(addr::CurObj_StepAnimation);
+  arc.SetFA(0);
+  arc.SetFR(int8_t(p.U8(specials::field::kCue)));
+  if (p.U8(specials::field::kCue) != 0) return;
+  StepOn(p, kSubState);
+  p.Set8(kAirborne, 1);
+  const uint32_t row = GA(kLeapRows) + 4u * p.U8(field::kCopy1);
+  attacks::SetMotion(p, vela::Load16(base, row), vela::Load16(base, row + 2), vela::Load16(base, row + 4),
+                     vela::Load16(base, row + 6));
+  arc.SetFA(0);
+  arc.SetFR(int8_t(p.U8(kFacing)));
+  attacks::FaceX(p);
+  attacks::PlayPair(call, base, kStrikeVoice);
+}
+void SetJumpVelocity(uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  attacks::SetMotion(p, kJumpSpeedX, 0, kJumpSpeedY, kJumpGravity);
+  arc.SetFA(0);
+  arc.SetFR(int8_t(p.U8(kFacing)));
+  attacks::FaceX(p);
+}
+void AirReleaseOpponent(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  arc.SetFR(int8_t(p.U8(specials::field::kCue)));
+  if (p.U8(specials::field::kCue) == 0) {
+    call(addr::CurObj_AccelerateAndMove);
+    if (!attacks::Landed(call, base)) {
+      call(addr::CurObj_StepAnimation);
+      return;
+    }
+    p.Set8(kAirborne, 0);
+    p.Set8(kMoveFlag213, 0);
+    attacks::Animate(call, base, kLandingAnimation, 1, attacks::Width::Word, attacks::Width::Long);
+    call(addr::SoundCmd_PlayCommonSound);
+  }
+  StepOn(p, kSubState);
+  arc.SetDL(0, kReleaseReaction);
+  arc.SetDB(1, p.U8(kFacing));
+  arc.SetDW(2, kReleaseDamage);
+  call(addr::Opponent_EnterState20);
+}
+void FallToStanding(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (!attacks::Landed(call, base)) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  arc.SetFA(0);
+  arc.SetFR(int8_t(p.U8(kAirborne)));
+  if (p.U8(kAirborne) != 0) call(addr::SoundCmd_PlayCommonSound);
+  p.Set8(kMoveFlag213, 0);
+  call(addr::Player_EnterState4);
+}
+void HopMoveAdvanceOnCue(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  call(addr::CurObj_StepAnimation);
+  arc.SetFA(0);
+  arc.SetFR(int8_t(p.U8(specials::field::kCue)));
+  if (p.U8(specials::field::kCue) != 0) StepOn(p, kSubState);
+  call(addr::CurObj_AccelerateAndMove);
+  call(addr::CurObj_CheckLanding);
+}
+void LandStopRise(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (!attacks::Landed(call, base)) return;
+  StepOn(p, kSubState);
+  p.Set16(kVelocityY, 0);
+  call(addr::SoundCmd_PlayCommonSound);
+}
+void AdvanceOnCue2(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  call(addr::CurObj_StepAnimation);
+  const uint8_t cue = p.U8(specials::field::kCue);
+  arc.SetFA(int8_t(cue));
+  arc.SetFR(int8_t(uint8_t(cue - kReboundCue)));
+  if (cue != kReboundCue) return;
+  StepOn(p, kSubState);
+  p.Set16(kVelocityY, kReboundRise);
+  p.Set8(kCountdown1A, kReboundCountdown);
+  p.Set8(specials::field::kCue, 0);
+}
+void LandAndAdvance(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  arc.SetFR(int8_t(p.U8(specials::field::kCue)));
+  attacks::StepUnlessCue(call, base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (!attacks::Landed(call, base)) return;
+  StepOn(p, kSubState);
+  call(addr::SoundCmd_PlayCommonSound);
+  attacks::AdvanceFrameNow(call, base);
+}
+
 }  // namespace f12_detail
 
 }  // namespace guest::fighters::specials::f12
@@ -764,6 +885,16 @@ PUGIL_FIGHTER_ROUTINE(F12_StrikeHitOnCue, f12s::StrikeHitOnCue)
 PUGIL_FIGHTER_ROUTINE(F12_DashStrikeStart, f12s::DashStrikeStart)
 PUGIL_FIGHTER_ROUTINE(F12_AdvanceSubStateOnCue, f12s::AdvanceSubStateOnCue)
 PUGIL_FIGHTER_ROUTINE(F12_DashBrakeUntilTurned, f12s::DashBrakeUntilTurned)
+
+PUGIL_FIGHTER_ROUTINE(F12_AirReleaseOpponent, f12s::AirReleaseOpponent)
+PUGIL_FIGHTER_ROUTINE(F12_FallToStanding, f12s::FallToStanding)
+PUGIL_FIGHTER_ROUTINE(F12_LeapAnimation5C, f12s::LeapAnimation5C)
+PUGIL_FIGHTER_ROUTINE(F12_LeapLaunchByStrength, f12s::LeapLaunchByStrength)
+PUGIL_FIGHTER_LEAF(F12_SetJumpVelocity, f12s::SetJumpVelocity)
+PUGIL_FIGHTER_ROUTINE(F12_HopMoveAdvanceOnCue, f12s::HopMoveAdvanceOnCue)
+PUGIL_FIGHTER_ROUTINE(F12_LandStopRise, f12s::LandStopRise)
+PUGIL_FIGHTER_ROUTINE(F12_AdvanceOnCue2, f12s::AdvanceOnCue2)
+PUGIL_FIGHTER_ROUTINE(F12_LandAndAdvance, f12s::LandAndAdvance)
 
 PUGIL_FIGHTER_MEMBER(F12_Move1Shell, f12s::kShells, 0, f12s::ShellRoutine)
 PUGIL_FIGHTER_MEMBER(F12_Move1DeferredStart, f12s::kDeferred, 0, f12s::DeferredStartRoutine)
