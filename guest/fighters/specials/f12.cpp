@@ -835,6 +835,153 @@ void LandAndAdvance(Caller& call, uint8_t* base) {
   attacks::AdvanceFrameNow(call, base);
 }
 
+// The wall jumps: the launch at a screen edge, the side choice, the hold, the dive at the opponent, the
+// rebound after landing and the steering in the air. The view spans 384 pixels from the camera x; an
+// aim covers its distance in a fixed number of frames (a division by a constant, which cannot fault).
+using fighters::field::kX;
+using fighters::field::kY;
+using fighters::field::kAccelerationX;
+using fighters::field::kAccelerationY;
+using fighters::field::kVelocityX;
+inline constexpr uint32_t kCameraX = 0xF88, kCameraY = 0xF8C, kGround = 0x48E, kFacingCopy = 0x1BE;
+inline constexpr uint32_t kAirFlags = 0x83C19C48u;
+inline constexpr uint16_t kViewWidth = 0x180, kViewHalf = 0xC0, kWallAnimation = 0x58, kDropAnimation = 0x5A;
+inline constexpr uint16_t kLaunchRise = 0x80, kLaunchLift = 0x0080, kLaunchGravity = 0x0030;
+inline constexpr int32_t kLaunchFrames = 20, kDiveFrames = 40;
+inline constexpr uint16_t kDiveGravity = 0x0070, kDiveLift = 0x08C0;
+inline constexpr uint16_t kLowWall = 64;
+inline constexpr uint8_t kWallHoldState = 6, kNearGroundState = 2, kDropState = 4, kNearGroundCountdown = 8;
+inline constexpr uint32_t kDiveSound = 139, kDiveSoundSide1 = 353;
+inline constexpr uint32_t kDivePanFacing0 = 0x00062020u, kDivePanFacing1 = 0x00050020u, kDiveLevel = 0x00B00210u;
+inline constexpr uint32_t kSteer = 0x40000;  // 4 pixels, 16.16
+inline constexpr uint16_t kSteerBits = 0x0007;
+
+uint16_t RamWord(uint8_t* base, uint32_t offset) { return attacks::RamWord(base, offset); }
+// The speed that covers `distance` pixels in `frames` frames (8.8).
+uint16_t Aim(int16_t distance, int32_t frames) { return uint16_t(int16_t((int32_t(distance) * 256) / frames)); }
+// The far edge is chosen by bit 0 of the horizontal input alone, or with no direction held by the half
+// of the view the player stands in.
+bool FarEdge(uint8_t* base, const Player& p, uint16_t horizontal) {
+  if (horizontal != 0) return (horizontal & kBit1) == 0;
+  return uint16_t(p.U16(kX) - RamWord(base, kCameraX)) >= kViewHalf;
+}
+void FaceFlight(const Player& p) { p.Set8(kFacing, p.S16(kVelocityX) >= 0 ? 1 : 0); }
+
+void WallJumpLaunch(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  arc.SetFR(int8_t(p.U8(specials::field::kCue)));
+  if (p.U8(specials::field::kCue) == 0) {
+    StepOn(p, kSubSubState);
+    p.Set8(kAirborne, 1);
+    const uint16_t horizontal = uint16_t(p.U16(kButtons) & kHorizontal);
+    arc.SetDW(0, horizontal);
+    uint16_t edge = RamWord(base, kCameraX);
+    if (FarEdge(base, p, horizontal)) edge = uint16_t(edge + kViewWidth);
+    p.Set16(kVelocityX, Aim(int16_t(edge - p.U16(kX)), kLaunchFrames));
+    const uint16_t rise = uint16_t(RamWord(base, kCameraY) + kLaunchRise - p.U16(kY));
+    p.Set16(kVelocityY, Aim(int16_t(rise), kLaunchFrames));
+    p.Set16(kAccelerationX, 0);
+    p.Set16(kAccelerationY, kLaunchGravity);
+    p.Set16(kVelocityY, uint16_t(p.U16(kVelocityY) + kLaunchLift));
+    FaceFlight(p);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+void WallSideChoice(Caller& call, uint8_t* base, uint8_t sub_index) {
+  const Player p(base);
+  Arc arc(base);
+  p.Set8(kSubSubState, kWallHoldState);
+  const uint16_t horizontal = uint16_t(p.U16(kButtons) & kHorizontal);
+  arc.SetDW(0, horizontal);
+  arc.SetFA(0);
+  p.Set8(kFacing, FarEdge(base, p, horizontal) ? 1 : 0);
+  p.Copy8(kFacingCopy, kFacing);
+  if (p.U16(kY) < kLowWall) {
+    p.Set16(kY, RamWord(base, kGround));
+    p.Set8(kSubSubState, kNearGroundState);
+    attacks::SetMotion(p, 0x0010, 0, 0x0600, 0x0080);
+    p.Set8(kCountdown1A, kNearGroundCountdown);
+    if (int8_t(p.U8(kFacing)) >= 0) attacks::FlipX(p);
+  }
+  attacks::Animate(call, base, kWallAnimation, sub_index, attacks::Width::Word, attacks::Width::Long);
+  attacks::PlayPair(call, base, kStrikeVoice);
+}
+void HoldUntilCue(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  attacks::SetMotion(p, 0, 0, 0, 0x0080);
+  arc.SetFA(0);
+  arc.SetFR(int8_t(p.U8(specials::field::kCue)));
+  if (p.U8(specials::field::kCue) != 0) {
+    StepOn(p, kSubSubState);
+    return;
+  }
+  call(addr::CurObj_StepAnimation);
+}
+void DiveAtOpponent(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  StepOn(p, kSubSubState);
+  const uint32_t opponent = p.Opponent();
+  arc.SetA(4, opponent);
+  p.Set16(kVelocityX, Aim(int16_t(vela::Load16(base, opponent + kX) - p.U16(kX)), kDiveFrames));
+  p.Set16(kVelocityY, Aim(int16_t(vela::Load16(base, opponent + kY) - p.U16(kY)), kDiveFrames));
+  p.Set16(kAccelerationX, 0);
+  p.Set16(kAccelerationY, kDiveGravity);
+  p.Set16(kVelocityY, uint16_t(p.U16(kVelocityY) + kDiveLift));
+  FaceFlight(p);
+  call(addr::SaveArcadeRegisters);
+  arc.SetDL(1, kDiveSound);
+  if (p.U8(kSideIndex) != 0) arc.SetDW(1, kDiveSoundSide1);
+  arc.SetDL(2, p.U8(kFacing) == 0 ? kDivePanFacing0 : kDivePanFacing1);
+  arc.SetDL(3, kDiveLevel);
+  call(addr::SoundCmd_RequestFromRegisters);
+  call(addr::RestoreArcadeRegisters);
+  attacks::Animate(call, base, kWallAnimation, 1, attacks::Width::Word, attacks::Width::Long);
+}
+void LandingRebound(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  call(addr::SoundCmd_PlayCommonSound);
+  StepOn(p, kSubSubState);
+  const uint32_t opponent = p.Opponent();
+  arc.SetA(0, opponent);
+  p.Set8(kFacing, vela::Load16(base, opponent + kX) >= p.U16(kX) ? 1 : 0);
+  attacks::SetMotion(p, 0x0300, 0, 0x0800, 0x0200);
+  arc.SetFA(0);
+  arc.SetFR(int8_t(p.U8(kFacing)));
+  if (p.U8(kFacing) != 0) p.Set16(kVelocityX, uint16_t(-p.S16(kVelocityX)));
+  arc.SetDL(0, 5);
+  arc.SetDW(1, kWallAnimation);
+  call(addr::Player_SetAnimationFirst);
+}
+void AirSteer(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  uint16_t input = p.U16(kButtons);
+  arc.SetDW(0, input);
+  if (RuleSet(base)) {
+    const uint32_t flag = GA(kAirFlags) + p.U8(kSideIndex);
+    arc.SetDW(1, kSteerBits);
+    call(addr::Player_TestNewPress);
+    if (arc.FR() != 0 && p.U8(kSubSubState) != kDropState) {
+      p.Set8(kSubSubState, kDropState);
+      vela::Store8(base, flag, 1);
+      attacks::SetMotion(p, 0, 0, 0x0360, 0x0056);
+    }
+    if (vela::Load8(base, flag) != 0) input = 0;
+    arc.SetDW(0, input);
+  }
+  const uint32_t x = vela::Load32(base, p.at() + kX);
+  if (input & kBit1) {
+    p.Set32(kX, x - kSteer);
+  } else if (input & kBit0) {
+    p.Set32(kX, x + kSteer);
+  }
+}
+
 }  // namespace f12_detail
 
 }  // namespace guest::fighters::specials::f12
@@ -895,6 +1042,14 @@ PUGIL_FIGHTER_ROUTINE(F12_HopMoveAdvanceOnCue, f12s::HopMoveAdvanceOnCue)
 PUGIL_FIGHTER_ROUTINE(F12_LandStopRise, f12s::LandStopRise)
 PUGIL_FIGHTER_ROUTINE(F12_AdvanceOnCue2, f12s::AdvanceOnCue2)
 PUGIL_FIGHTER_ROUTINE(F12_LandAndAdvance, f12s::LandAndAdvance)
+
+PUGIL_FIGHTER_ROUTINE(F12_WallJumpLaunch, f12s::WallJumpLaunch)
+PUGIL_FIGHTER_ROUTINE(F12_DiveAtOpponent, f12s::DiveAtOpponent)
+PUGIL_FIGHTER_ROUTINE(F12_BounceBack, f12s::LandingRebound)
+PUGIL_FIGHTER_ROUTINE(F12_AirSteer, f12s::AirSteer)
+PUGIL_FIGHTER_ROUTINE(F12_WallSideChoice6, f12s::WallSideChoice, 6)
+PUGIL_FIGHTER_ROUTINE(F12_HoldUntilCue, f12s::HoldUntilCue)
+PUGIL_FIGHTER_ROUTINE(F12_WallSideChoice8, f12s::WallSideChoice, 8)
 
 PUGIL_FIGHTER_MEMBER(F12_Move1Shell, f12s::kShells, 0, f12s::ShellRoutine)
 PUGIL_FIGHTER_MEMBER(F12_Move1DeferredStart, f12s::kDeferred, 0, f12s::DeferredStartRoutine)
