@@ -982,6 +982,188 @@ void AirSteer(Caller& call, uint8_t* base) {
   }
 }
 
+// The wall arrival: high enough and at a screen edge the wall animation and a 4-frame hold start; move 2
+// (id 10) under rule bit 46 first takes a super move's flash and waits for its end.
+using attacks::kSuperFlash;
+using attacks::kSuperWait;
+inline constexpr uint32_t kEdgeContact = 0x48, kFlashEnded = 0x2B5;
+inline constexpr uint16_t kWallHeight = 64, kArrivalAnimation = 0x50;
+inline constexpr uint8_t kHoldFrames = 4, kFlashWaitState = 8, kHoldState = 6, kMove5Id = 6;
+inline constexpr uint32_t kFlashRuleBit = 46;
+void WallArrivalCheck(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  call(addr::CurObj_AccelerateAndMove);
+  arc.SetFA(0);
+  arc.SetFR(p.S16(kVelocityY));
+  if (attacks::Falling(p) && attacks::Landed(call, base)) {
+    call(addr::Player_ResetByFrameFlag);
+    return;
+  }
+  const uint16_t height = p.U16(kY);
+  arc.SetFA(int16_t(height));
+  arc.SetFR(int16_t(height - kWallHeight));
+  if (height < kWallHeight || p.U8(kEdgeContact) == 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  StepOn(p, kSubSubState);
+  p.Set8(kCountdown1A, kHoldFrames);
+  arc.SetDL(0, 0);
+  if (p.U8(field::kMoveId) == kMove5Id) arc.SetDB(0, 1);
+  arc.SetDW(1, kArrivalAnimation);
+  call(addr::Player_SetAnimation);
+  if (call(addr::RuleFlags_TestBit, {kFlashRuleBit}) != 0 && p.U8(field::kMoveId) == kMove2Code) {
+    p.Set8(kSubSubState, kFlashWaitState);
+    p.Set8(kSuperWait, 1);
+    call(addr::Player_StartSuperMove);
+  }
+}
+void CountHold1A(uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  const uint8_t before = p.U8(kCountdown1A);
+  arc.SetFA(int8_t(before));
+  p.Set8(kCountdown1A, uint8_t(before - 1));
+  arc.SetFR(int8_t(uint8_t(before - 1)));
+  if (uint8_t(before - 1) != 0) return;
+  StepOn(p, kSubState);
+  p.Set8(kSubSubState, 0);
+  p.Set8(specials::field::kSpecialStarted, 1);
+}
+void WaitFlashThenHold(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  arc.SetFR(int8_t(p.U8(kSuperFlash)));
+  if (p.U8(kSuperFlash) != 0) return;
+  p.Set8(kSubSubState, kHoldState);
+  p.Set8(kSuperWait, 0);
+  p.Set8(kFlashEnded, 1);
+  call(addr::F12_CountHold1A);
+}
+
+// The super start on the phase byte: the flash started, its end marked on both players, then the player
+// held still until the cue.
+inline constexpr uint32_t kSuperPhase = 0x9C;
+inline constexpr uint8_t kPhaseFlash = 2, kPhaseAfter = 0xFF;
+void SuperStartHoldToCue(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  const int8_t phase = int8_t(p.U8(kSuperPhase));
+  arc.SetFA(0);
+  arc.SetFR(phase);
+  if (phase == 0) {
+    p.Set8(kSuperPhase, kPhaseFlash);
+    p.Set8(kSuperWait, 1);
+    call(addr::Player_StartSuperMove);
+    return;
+  }
+  if (phase > 0) {
+    arc.SetFR(int8_t(p.U8(kSuperFlash)));
+    if (p.U8(kSuperFlash) != 0) return;
+    p.Set8(kSuperPhase, kPhaseAfter);
+    p.Set8(kSuperWait, 0);
+    const uint32_t opponent = p.Opponent();
+    arc.SetA(0, opponent);
+    vela::Store8(base, opponent + kFlashEnded, 1);
+    p.Set8(kFlashEnded, 1);
+    return;
+  }
+  attacks::SetMotion(p, 0, 0, 0, 0x0080);
+  arc.SetFR(int8_t(p.U8(specials::field::kCue)));
+  if (p.U8(specials::field::kCue) != 0) {
+    StepOn(p, kSubSubState);
+    p.Set8(specials::field::kCue, 0);
+    return;
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+// The landing strikes: landed, the player is put on the ground and the opponent is hit.
+inline constexpr uint32_t kDamageCode = 0x150, kFinalMarkA = 0x28F, kFinalMarkB = 0x290;
+inline constexpr uint8_t kStrikeFreeze = 6;
+enum class LandingHit : uint8_t { kC, kD, kFinal };
+struct StrikeOnLanding {
+  LandingHit hit;
+  uint16_t damage;
+  int16_t x;  // for a non-zero facing (negated for facing 0)
+  int16_t y;
+};
+inline constexpr StrikeOnLanding kStrikeC{LandingHit::kC, 0x008C, 64, 0};
+inline constexpr StrikeOnLanding kStrikeD{LandingHit::kD, 0x0084, 32, -8};
+inline constexpr StrikeOnLanding kStrikeFinal{LandingHit::kFinal, 0x00CC, 32, -8};
+void LandOnGround(uint8_t* base, const Player& p) {
+  StepOn(p, kSubSubState);
+  p.Set16(kY, RamWord(base, kGround));
+}
+void LandingHitOf(Caller& call, uint8_t* base, const StrikeOnLanding& r) {
+  const Player p(base);
+  Arc arc(base);
+  const uint8_t facing = p.U8(kFacing);
+  if (r.hit == LandingHit::kD) {
+    p.Set8(kDamageCode, 0xFF);
+    arc.SetDL(2, r.damage);
+  } else {
+    arc.SetDL(0, 2);
+    arc.SetDB(1, facing);
+    arc.SetDW(2, r.damage);
+  }
+  arc.SetDB(3, 2);
+  arc.SetDL(6, attacks::kHitSound);
+  if (r.hit == LandingHit::kFinal) {
+    p.Set8(kFinalMarkA, 1);
+    p.Set8(kFinalMarkB, 1);
+  }
+  arc.SetFA(0);
+  arc.SetFR(int8_t(facing));
+  arc.SetDW(4, uint16_t(facing != 0 ? r.x : -r.x));
+  arc.SetDW(5, uint16_t(r.y));
+  switch (r.hit) {
+    case LandingHit::kC:
+      call(addr::Player_ApplyHitCEntry);
+      call(addr::SpawnObjectType36);
+      break;
+    case LandingHit::kD:
+      call(addr::Player_ApplyHitDEntry);
+      p.Set8(specials::field::kHitPause, kStrikeFreeze);
+      break;
+    case LandingHit::kFinal: {
+      call(addr::Player_ApplyHitCEntryB);
+      const uint32_t opponent = p.Opponent();
+      arc.SetA(0, opponent);
+      vela::Store8(base, opponent + kFlashEnded, 0);
+      call(addr::SpawnObjectType36);
+      break;
+    }
+  }
+}
+// The landing tested before the motion.
+void LandingStrike(Caller& call, uint8_t* base, const StrikeOnLanding& r) {
+  const Player p(base);
+  if (!attacks::Landed(call, base)) {
+    call(addr::CurObj_AccelerateAndMove);
+    return;
+  }
+  LandOnGround(base, p);
+  LandingHitOf(call, base, r);
+}
+// The motion first; the landing looked for only while falling.
+void FallLandingStrike(Caller& call, uint8_t* base, const StrikeOnLanding& r) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  arc.SetFR(int8_t(p.U8(specials::field::kCue)));
+  attacks::StepUnlessCue(call, base);
+  call(addr::CurObj_AccelerateAndMove);
+  arc.SetFA(0);
+  arc.SetFR(p.S16(kVelocityY));
+  if (!attacks::FallingAndLanded(call, base)) return;
+  LandOnGround(base, p);
+  p.Set8(specials::field::kCue, 0);
+  LandingHitOf(call, base, r);
+}
+
 }  // namespace f12_detail
 
 }  // namespace guest::fighters::specials::f12
@@ -1050,6 +1232,15 @@ PUGIL_FIGHTER_ROUTINE(F12_AirSteer, f12s::AirSteer)
 PUGIL_FIGHTER_ROUTINE(F12_WallSideChoice6, f12s::WallSideChoice, 6)
 PUGIL_FIGHTER_ROUTINE(F12_HoldUntilCue, f12s::HoldUntilCue)
 PUGIL_FIGHTER_ROUTINE(F12_WallSideChoice8, f12s::WallSideChoice, 8)
+
+PUGIL_FIGHTER_ROUTINE(F12_WallArrivalCheck, f12s::WallArrivalCheck)
+PUGIL_FIGHTER_LEAF(F12_CountHold1A, f12s::CountHold1A)
+PUGIL_FIGHTER_ROUTINE(F12_WaitFlashThenHold, f12s::WaitFlashThenHold)
+PUGIL_FIGHTER_ROUTINE(F12_LandingStrikeC, f12s::LandingStrike, f12s::kStrikeC)
+PUGIL_FIGHTER_ROUTINE(F12_SuperStartHoldToCue, f12s::SuperStartHoldToCue)
+PUGIL_FIGHTER_ROUTINE(F12_LandingStrikeD, f12s::LandingStrike, f12s::kStrikeD)
+PUGIL_FIGHTER_ROUTINE(F12_FallLandingStrikeD, f12s::FallLandingStrike, f12s::kStrikeD)
+PUGIL_FIGHTER_ROUTINE(F12_FallLandingStrikeFinal, f12s::FallLandingStrike, f12s::kStrikeFinal)
 
 PUGIL_FIGHTER_MEMBER(F12_Move1Shell, f12s::kShells, 0, f12s::ShellRoutine)
 PUGIL_FIGHTER_MEMBER(F12_Move1DeferredStart, f12s::kDeferred, 0, f12s::DeferredStartRoutine)
