@@ -1164,6 +1164,110 @@ void FallLandingStrike(Caller& call, uint8_t* base, const StrikeOnLanding& r) {
   LandingHitOf(call, base, r);
 }
 
+// The wall rebound: the bounce off by strength, the endings of the rise (drop, hop back), the follow-up
+// punch while rising, the landing, the placement at the opponent and the end at the move's last frame.
+inline constexpr uint32_t kReboundRows = 0x83A30850u, kPlacementBlock = 0x83B3D740u, kPlacementLists = 0x2C;
+inline constexpr uint32_t kFollowUpTaken = 0x98, kFrameRow = 0x10;
+inline constexpr uint32_t kFighterId = fighters::field::kFighter, kFramePointer = 0x1C;
+inline constexpr uint16_t kBounceLift = 32;
+inline constexpr uint8_t kBounceMeter = 8, kAfterRiseState = 4, kLandedState = 6;
+void WallBounceByStrength(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  StepOn(p, kSubSubState);
+  arc.SetDL(0, kBounceMeter);
+  call(addr::Player_AddSuperMeter);
+  p.Set8(field::kMoveByte95, 0);
+  attacks::TurnRound(p);
+  p.Set16(kY, uint16_t(p.U16(kY) + kBounceLift));
+  p.Set8(kFollowUpTaken, 0);
+  const uint32_t row = GA(kReboundRows) + 4u * p.U8(field::kCopy5);
+  attacks::SetMotion(p, vela::Load16(base, row), vela::Load16(base, row + 4), vela::Load16(base, row + 2),
+                     vela::Load16(base, row + 6));
+  attacks::Animate(call, base, kDropAnimation, 0, attacks::Width::Word, attacks::Width::Long);
+}
+void StopAndDrop(Caller& call, uint8_t* base) {
+  const Player p(base);
+  p.Set8(kSubSubState, kAfterRiseState);
+  attacks::SetMotion(p, 0, 0, 0, 0x0048);
+  attacks::Animate(call, base, kDropAnimation, 6, attacks::Width::Word, attacks::Width::Long);
+}
+void HopBack(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  p.Set8(kSubSubState, kAfterRiseState);
+  attacks::SetMotion(p, 0x0100, 0, 0x0600, 0x0048);
+  arc.SetFA(0);
+  arc.SetFR(int8_t(p.U8(kFacing)));
+  attacks::FaceXBackward(p);
+  attacks::Animate(call, base, kDropAnimation, 4, attacks::Width::Word, attacks::Width::Long);
+}
+void FollowUpButtonPress(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  arc.SetFR(int8_t(p.U8(kFollowUpTaken)));
+  if (p.U8(kFollowUpTaken) != 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  arc.SetDW(1, kLowerGroup);
+  call(addr::Player_TestNewPress);
+  if (arc.FR() == 0) return;
+  arc.SetDL(0, 0);
+  p.Set8(kFollowUpTaken, 1);
+  const uint8_t strength = uint8_t(p.U8(field::kCopy5) >> 1);
+  arc.SetDB(0, strength);
+  arc.SetDW(0, uint16_t(arc.DW(0) + 1));
+  arc.SetDW(1, kDropAnimation);
+  call(addr::Player_SetAnimation);
+  arc.SetDL(0, strength);
+  call(addr::SoundCmd_PlayStrengthSound);
+}
+void LandAnimation5A(Caller& call, uint8_t* base) {
+  const Player p(base);
+  p.Set8(kSubSubState, kLandedState);
+  p.Set8(kAirborne, 0);
+  attacks::Animate(call, base, kDropAnimation, 5, attacks::Width::Word, attacks::Width::Long);
+  call(addr::CurObj_StepAnimation);
+  call(addr::SoundCmd_PlayCommonSound);
+}
+void PlaceRelativeToOpponent(uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  const uint32_t opponent = p.Opponent();
+  arc.SetA(0, opponent);
+  const uint16_t id_offset = uint16_t(2 * int16_t(int8_t(vela::Load8(base, opponent + kFighterId))));
+  const uint32_t lists = vela::Load32(base, vela::Load32(base, GA(kPlacementBlock)) + kPlacementLists);
+  arc.SetA(1, lists);
+  const uint32_t rows = lists + uint32_t(int32_t(int16_t(vela::Load16(base, lists + int16_t(id_offset)))));
+  arc.SetA(2, rows);
+  const uint32_t frame = vela::Load32(base, p.at() + kFramePointer);
+  arc.SetA(1, frame);
+  const uint16_t row = uint16_t(vela::Load8(base, frame + kFrameRow) * 8u);
+  arc.SetDW(0, row);
+  uint16_t dx = vela::Load16(base, rows + row);
+  arc.SetFA(0);
+  arc.SetFR(int8_t(p.U8(kFacing)));
+  if (p.U8(kFacing) != 0) dx = uint16_t(-int16_t(dx));
+  p.Set16(kX, uint16_t(vela::Load16(base, opponent + kX) - dx));
+  const uint16_t dy = vela::Load16(base, rows + row + 2);
+  arc.SetDW(1, dy);
+  p.Set16(kY, uint16_t(vela::Load16(base, opponent + kY) - dy));
+}
+void EndAtLastFrame(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  arc.SetFR(int8_t(p.U8(specials::field::kFrameWord)));
+  if (p.U8(specials::field::kFrameWord) != 0) {
+    p.Copy8(kFacingCopy, kFacing);
+    call(addr::Player_ResetByFrameFlag);
+    return;
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
 }  // namespace f12_detail
 
 }  // namespace guest::fighters::specials::f12
@@ -1241,6 +1345,14 @@ PUGIL_FIGHTER_ROUTINE(F12_SuperStartHoldToCue, f12s::SuperStartHoldToCue)
 PUGIL_FIGHTER_ROUTINE(F12_LandingStrikeD, f12s::LandingStrike, f12s::kStrikeD)
 PUGIL_FIGHTER_ROUTINE(F12_FallLandingStrikeD, f12s::FallLandingStrike, f12s::kStrikeD)
 PUGIL_FIGHTER_ROUTINE(F12_FallLandingStrikeFinal, f12s::FallLandingStrike, f12s::kStrikeFinal)
+
+PUGIL_FIGHTER_ROUTINE(F12_EndAtLastFrame, f12s::EndAtLastFrame)
+PUGIL_FIGHTER_LEAF(F12_PlaceRelativeToOpponent, f12s::PlaceRelativeToOpponent)
+PUGIL_FIGHTER_ROUTINE(F12_WallBounceByStrength, f12s::WallBounceByStrength)
+PUGIL_FIGHTER_ROUTINE(F12_StopAndDrop, f12s::StopAndDrop)
+PUGIL_FIGHTER_ROUTINE(F12_HopBack, f12s::HopBack)
+PUGIL_FIGHTER_ROUTINE(F12_FollowUpButtonPress, f12s::FollowUpButtonPress)
+PUGIL_FIGHTER_ROUTINE(F12_LandAnimation5A, f12s::LandAnimation5A)
 
 PUGIL_FIGHTER_MEMBER(F12_Move1Shell, f12s::kShells, 0, f12s::ShellRoutine)
 PUGIL_FIGHTER_MEMBER(F12_Move1DeferredStart, f12s::kDeferred, 0, f12s::DeferredStartRoutine)
