@@ -1047,7 +1047,9 @@ void WaitFlashThenHold(Caller& call, uint8_t* base) {
 // held still until the cue.
 inline constexpr uint32_t kSuperPhase = 0x9C;
 inline constexpr uint8_t kPhaseFlash = 2, kPhaseAfter = 0xFF;
-void SuperStartHoldToCue(Caller& call, uint8_t* base) {
+// The first two phases of a super start: the flash started (phase 0), then its end awaited and marked on
+// both players. True while one of them ran this frame; false once the phase byte is past the flash.
+bool SuperFlashPhases(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc arc(base);
   const int8_t phase = int8_t(p.U8(kSuperPhase));
@@ -1057,19 +1059,23 @@ void SuperStartHoldToCue(Caller& call, uint8_t* base) {
     p.Set8(kSuperPhase, kPhaseFlash);
     p.Set8(kSuperWait, 1);
     call(addr::Player_StartSuperMove);
-    return;
+    return true;
   }
-  if (phase > 0) {
-    arc.SetFR(int8_t(p.U8(kSuperFlash)));
-    if (p.U8(kSuperFlash) != 0) return;
-    p.Set8(kSuperPhase, kPhaseAfter);
-    p.Set8(kSuperWait, 0);
-    const uint32_t opponent = p.Opponent();
-    arc.SetA(0, opponent);
-    vela::Store8(base, opponent + kFlashEnded, 1);
-    p.Set8(kFlashEnded, 1);
-    return;
-  }
+  if (phase < 0) return false;
+  arc.SetFR(int8_t(p.U8(kSuperFlash)));
+  if (p.U8(kSuperFlash) != 0) return true;
+  p.Set8(kSuperPhase, kPhaseAfter);
+  p.Set8(kSuperWait, 0);
+  const uint32_t opponent = p.Opponent();
+  arc.SetA(0, opponent);
+  vela::Store8(base, opponent + kFlashEnded, 1);
+  p.Set8(kFlashEnded, 1);
+  return true;
+}
+void SuperStartHoldToCue(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  if (SuperFlashPhases(call, base)) return;
   attacks::SetMotion(p, 0, 0, 0, 0x0080);
   arc.SetFR(int8_t(p.U8(specials::field::kCue)));
   if (p.U8(specials::field::kCue) != 0) {
@@ -1268,6 +1274,256 @@ void EndAtLastFrame(Caller& call, uint8_t* base) {
   call(addr::CurObj_StepAnimation);
 }
 
+// The attack-button entries: the new attack button decoded, then the entry's set-up, whose answer stands;
+// no button answers 0.
+void AttackButtonEntry(Caller& call, uint8_t* base, uint32_t set_up) {
+  call(addr::Player_ReadAttackButton);
+  if (Arc(base).FR() == 0) {
+    Answer(base, 0);
+    return;
+  }
+  call(set_up);
+}
+// A medium or heavy lower button with a horizontal direction, near the ground and with the opponent in
+// reach, grabs (state 10, the answer -1); otherwise the attack of the strength, 3 variants further while
+// moving.
+inline constexpr uint8_t kGrabState = 10, kGroundFamily = 4, kMovingVariants = 3;
+inline constexpr uint16_t kGrabAnimation = 0x54, kLowerAttack = 0x4C, kUpperAttack = 0x4E;
+bool GrabTaken(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  if (p.U8(kKind) != 0 || p.U8(kStrength) == 0) return false;
+  p.Set8(kSubIndex, uint8_t(p.U8(kStrength) / 2 + kMovingVariants));
+  arc.SetDW(6, uint16_t(p.U16(kButtons) & kHorizontal));
+  if (arc.DW(6) == 0) return false;
+  call(addr::CurObj_NearGroundTest);
+  if (arc.FR() == 0) return false;
+  arc.SetDL(0, 1);
+  call(addr::Player_ReachCheckMode1);
+  return arc.FR() != 0;
+}
+void AttackOrGrab(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  CountAction(base);
+  p.Set8(kClass, kGroundFamily);
+  if (GrabTaken(call, base)) {
+    p.Set8(specials::field::kState, kGrabState);
+    const uint16_t horizontal = uint16_t(p.U16(kButtons) & kHorizontal);
+    if (horizontal != 0) p.Set8(kFacing, (horizontal & kBit0) != 0 ? 1 : 0);
+    arc.SetDW(1, kGrabAnimation);
+    call(addr::Player_SetAnimationFirst);
+    Answer(base, -1);
+    return;
+  }
+  uint8_t variant = uint8_t(p.U8(kStrength) >> 1);
+  if (p.U16(kVelocityX) != 0) variant = uint8_t(variant + kMovingVariants);
+  p.Set8(kSubIndex, variant);
+  attacks::Animate(call, base, p.U8(kKind) == 0 ? kLowerAttack : kUpperAttack, variant, attacks::Width::Word,
+                   attacks::Width::Long);
+  attacks::StrengthSound(call, base, uint8_t(p.U8(kStrength) >> 1));
+  Answer(base, 1);
+}
+// The set-up of the button's kind (D6.w = the input word for it), counted.
+inline constexpr uint32_t kSetUpsByKind = 0x83A30904u;
+void AttackByKind(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetDW(6, p.U16(kButtons));
+  p.Set8(kClass, 0);
+  DispatchState(call, base, SwitchTable{kKind, kSetUpsByKind, 2, Selector::WordKept, true});
+  CountAction(base);
+  Answer(base, 1);
+}
+
+// Move 3: the animation of its strength, then the take-off on the first frame without cue.
+inline constexpr uint32_t kStrengthHalf3 = 0x96;
+inline constexpr uint16_t kMove3Animation = 0x56;
+void Move3FlagStep(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc(base).SetFA(0);
+  if (p.U8(specials::field::kCue) == 0) {
+    StepOn(p, kSubState);
+    call(addr::F12_SetJumpVelocity);
+    p.Set8(kAirborne, 1);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+void Move3AnimationStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  StepOn(p, kSubState);
+  const uint8_t half = uint8_t(p.U8(field::kCopy3) >> 1);
+  p.Set8(kStrengthHalf3, half);
+  attacks::Animate(call, base, kMove3Animation, half, attacks::Width::Word);
+  call(addr::F12_Move3FlagStep);
+}
+
+// Moves 4 and 5: the wall animation (sub-index 7 for move 5), the side's air flag cleared under the second
+// rule set, and the launch in the same frame.
+inline constexpr uint8_t kMove5WallIndex = 7;
+void StrikeAnimation58(Caller& call, uint8_t* base) {
+  const Player p(base);
+  StepOn(p, kSubSubState);
+  if (RuleSet(base)) vela::Store8(base, GA(kAirFlags) + p.U8(kSideIndex), 0);
+  const uint8_t sub_index = p.U8(field::kMoveId) == kMove5Id ? kMove5WallIndex : 0;
+  attacks::Animate(call, base, kWallAnimation, sub_index, attacks::Width::Word, attacks::Width::Long);
+  call(addr::F12_WallJumpLaunch);
+}
+
+// In the air: a new lower button tries a grab (a direction held and the opponent in reach; move 2 of a
+// first-version player then takes its super start) or makes an air attack; without one the player steers,
+// moves and rebounds on landing.
+inline constexpr uint32_t kAirGrab = 0x2BF;
+inline constexpr uint16_t kDirections = 0x000F;
+inline constexpr uint8_t kSuperStartState = 6, kAirAttackMeter = 8, kAirAttackIndex = 2, kLandedAirState = 4;
+void AirFlightStep(Caller& call, uint8_t* base, bool marks_landing) {
+  const Player p(base);
+  call(addr::F12_AirSteer);
+  call(addr::CurObj_AccelerateAndMove);
+  if (!attacks::Landed(call, base)) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  if (marks_landing) p.Set8(kSubSubState, kLandedAirState);
+  call(addr::F12_BounceBack);
+}
+void AirAttackOrGrab(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetDW(1, kLowerGroup);
+  call(addr::Player_TestNewPress);
+  if (arc.FR() == 0) {
+    AirFlightStep(call, base, true);
+    return;
+  }
+  const uint8_t strength = StrengthOf(arc.DW(0), 0x0010);
+  arc.SetDL(1, strength);
+  CountAction(base);
+  p.Set8(field::kCopy4, strength);
+  arc.SetFA(0);
+  if ((p.U16(kButtons) & kDirections) != 0) {
+    arc.SetDL(0, 2);
+    call(addr::Player_ReachCheckMode1);
+    if (arc.FR() != 0) {
+      StepOn(p, kSubState);
+      p.Set8(kAirGrab, 1);
+      if (p.U8(kVersion) == 0 && p.U8(field::kMoveId) == kMove2Code) {
+        p.Set8(kSubState, kSuperStartState);
+        p.Set8(kSuperPhase, 0);
+      }
+      p.Set8(kSubSubState, 0);
+      return;
+    }
+  }
+  StepOn(p, kSubSubState);
+  arc.SetDL(0, kAirAttackMeter);
+  call(addr::Player_AddSuperMeter);
+  arc.SetDB(0, uint8_t(p.U8(field::kCopy4) + kAirAttackIndex));
+  arc.SetDW(1, kWallAnimation);
+  p.Set8(kFacing, p.S16(kVelocityX) < 0 ? 1 : 0);
+  call(addr::Player_SetAnimation);
+}
+void AirStep(Caller& call, uint8_t* base) { AirFlightStep(call, base, false); }
+
+// Move 2's super start: the flash phases, then the countdown +0x1A to the rise.
+void SuperStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (SuperFlashPhases(call, base)) return;
+  if (attacks::CountDown(p, kCountdown1A) != 0) return;
+  StepOn(p, kSubSubState);
+  call(addr::M10_RiseToApex);
+}
+
+// The grab hold: the player follows the opponent until the cue, then stands on the ground.
+void LandSnapStep(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_StepAnimation);
+  Arc(base).SetFA(0);
+  if (p.U8(specials::field::kCue) == 0) {
+    call(addr::F12_PlaceRelativeToOpponent);
+    return;
+  }
+  StepOn(p, kSubSubState);
+  p.Set16(kY, RamWord(base, kGround));
+  p.Set8(specials::field::kCue, 0);
+}
+
+// Move 5 after the bounce: the rise stops at the strength's height; the follow-up punch; the motion (by the
+// facing); the rise ends in a hop back after a hit, a drop at the stop word or at a blocked side, or the
+// hop once the speed falls below 0x0500.
+inline constexpr uint32_t kRiseHeights = 0x83A308FCu, kStopWord = 0x6D0, kBlockedSides = 0x5B;
+inline constexpr int16_t kHopSpeed = 0x0500;
+void RisingMoveStep(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetDB(0, p.U8(field::kCopy5));
+  const uint16_t stop = vela::Load16(base, GA(kRiseHeights) + arc.DW(0));
+  arc.SetDW(1, stop);
+  if (int16_t(stop - p.U16(kY)) >= 0) {
+    p.Set16(kVelocityY, 0);
+    p.Set16(kAccelerationY, 0);
+  }
+  call(addr::F12_FollowUpButtonPress);
+  if (p.U8(kFacing) != 0) {
+    call(addr::CurObj_AccelerateAndMove);
+  } else {
+    attacks::FlipX(p);
+    call(addr::CurObj_AccelerateAndMove);
+    attacks::FlipX(p);
+  }
+  const uint8_t side_bit = uint8_t(p.U8(kFacing) + 1);
+  if (p.U8(field::kMoveByte95) != 0) {
+    call(addr::F12_HopBack);
+  } else if (RamWord(base, kStopWord) != 0 ||
+             ((p.U8(kEdgeContact) | p.U8(kBlockedSides)) & side_bit) != 0) {
+    call(addr::F12_StopAndDrop);
+  } else if (int16_t(p.U16(kVelocityX) - kHopSpeed) < 0) {
+    call(addr::M10_DriftFallStart);
+  }
+}
+void FallUntilLanding(Caller& call, uint8_t* base) {
+  call(addr::CurObj_AccelerateAndMove);
+  call(attacks::Landed(call, base) ? addr::F12_LandAnimation5A : addr::CurObj_StepAnimation);
+}
+
+// The hops: the take-off waits for the first frame without cue; the starts go against the facing.
+void HopWaitFlag(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_StepAnimation);
+  Arc(base).SetFA(0);
+  if (p.U8(specials::field::kCue) != 0) return;
+  StepOn(p, kSubState);
+  attacks::PlayPair(call, base, kStrikeVoice);
+  call(addr::F12_HopMoveAdvanceOnCue);
+}
+inline constexpr uint16_t kHopAnimation = 0x42, kHopGravity = 0x00A0;
+struct HopStart {
+  uint32_t self;
+  uint16_t speed, rise;
+  bool first_frame;  // the animation from its first frame (the long hop)
+  uint32_t then;
+};
+void HopStartRoutine(Caller& call, uint8_t* base, const HopStart& r) {
+  const Player p(base);
+  Arc arc(base);
+  StepOn(p, kSubState);
+  attacks::SetMotion(p, r.speed, 0, r.rise, kHopGravity);
+  if (p.U8(kFacing) != 0) p.Set16(kVelocityX, uint16_t(-p.S16(kVelocityX)));
+  arc.SetDW(1, kHopAnimation);
+  if (r.first_frame) {
+    call(addr::Player_SetAnimationFirst);
+  } else {
+    arc.SetDL(0, 1);
+    call(addr::Player_SetAnimation);
+  }
+  call(r.then);
+}
+inline constexpr HopStart kHopStarts[] = {
+    {addr::F12_HopStartLow, 0x01C0, 0x08C0, false, addr::M10_WaitUnmarkedFrame},
+    {addr::F12_HopStartHigh, 0x0300, 0x0A00, true, addr::F12_HopWaitFlag},
+};
+
 }  // namespace f12_detail
 
 }  // namespace guest::fighters::specials::f12
@@ -1386,6 +1642,23 @@ PUGIL_FIGHTER_MEMBER(F12_Cmd4LastStick, f12s::kLastSticks, 3, f12s::LastStickRou
 PUGIL_COMMAND_BUTTON_WINDOW(F12_Cmd4Buttons, f12s::kButtonWaits[3])
 PUGIL_FIGHTER_MEMBER(F12_CheckMove5Command, f12s::kMachines, 4, f12s::RunMachine)
 PUGIL_FIGHTER_MEMBER(F12_CheckMove4Command, f12s::kMachines, 3, f12s::RunMachine)
+PUGIL_FIGHTER_ROUTINE(F12_AttackButtonPlain, f12s::AttackButtonEntry, addr::F12_AttackStartFromButton)
+PUGIL_FIGHTER_ROUTINE(F12_AttackOrGrab, f12s::AttackOrGrab)
+PUGIL_FIGHTER_ROUTINE(F12_Move3FlagStep, f12s::Move3FlagStep)
+PUGIL_FIGHTER_ROUTINE(F12_StrikeAnimation58, f12s::StrikeAnimation58)
+PUGIL_FIGHTER_ROUTINE(F12_AirAttackOrGrab, f12s::AirAttackOrGrab)
+PUGIL_FIGHTER_ROUTINE(F12_AirStep, f12s::AirStep)
+PUGIL_FIGHTER_ROUTINE(F12_SuperStart, f12s::SuperStart)
+PUGIL_FIGHTER_ROUTINE(F12_LandSnapStep, f12s::LandSnapStep)
+PUGIL_FIGHTER_ROUTINE(F12_RisingMoveStep, f12s::RisingMoveStep)
+PUGIL_FIGHTER_ROUTINE(F12_FallUntilLanding, f12s::FallUntilLanding)
+PUGIL_FIGHTER_ROUTINE(F12_HopWaitFlag, f12s::HopWaitFlag)
+PUGIL_FIGHTER_MEMBER(F12_HopStartLow, f12s::kHopStarts, 0, f12s::HopStartRoutine)
+PUGIL_FIGHTER_ROUTINE(F12_AttackButtonReach, f12s::AttackButtonEntry, addr::F12_AttackOrGrab)
+PUGIL_FIGHTER_ROUTINE(F12_AttackByKind, f12s::AttackByKind)
+PUGIL_FIGHTER_ROUTINE(F12_Move3AnimationStart, f12s::Move3AnimationStart)
+PUGIL_FIGHTER_MEMBER(F12_HopStartHigh, f12s::kHopStarts, 1, f12s::HopStartRoutine)
+PUGIL_FIGHTER_ROUTINE(F12_AttackButtonByKind, f12s::AttackButtonEntry, addr::F12_AttackByKind)
 PUGIL_FIGHTER_ROUTINE(F12_CheckList, f12s::CheckList)
 PUGIL_FIGHTER_SWITCH(F12_DispatchButtonIndexA, f12s::kStubs, 15)
 PUGIL_FIGHTER_SWITCH(F12_DispatchButtonIndexB, f12s::kStubs, 16)
