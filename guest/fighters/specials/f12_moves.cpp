@@ -897,7 +897,7 @@ void RisingMoveStep(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc arc(base);
   arc.SetDB(0, p.U8(field::kCopy5));
-  const uint16_t stop = vela::Load16(base, GA(kRiseHeights) + arc.DW(0));
+  const uint16_t stop = vela::Load16(base, GA(kRiseHeights) + p.U8(field::kCopy5));
   arc.SetDW(1, stop);
   if (int16_t(stop - p.U16(kY)) >= 0) {
     p.Set16(kVelocityY, 0);

@@ -184,6 +184,28 @@ TEST_F(F12CommandTest, Move2LastDirectionOpensSixteenFrames) {
   EXPECT_EQ(P8(0x99), 0);
 }
 
+TEST_F(F12CommandTest, Move2StepWindowMissedByARunClearsIt) {
+  for (int i = 0; i < 4; ++i) Frame(0x0004);
+  Frame(0);
+  ASSERT_EQ(P8(0x99), 6);
+  ASSERT_EQ(P8(0x9A), 13);
+  for (int i = 0; i < 12; ++i) Frame(0);
+  EXPECT_EQ(P8(0x99), 6);
+  Frame(0x0002);  // the thirteenth run: the window closes before the bit counts
+  EXPECT_EQ(P8(0x99), 0);
+}
+
+TEST_F(F12CommandTest, Move2StepsNeedTheirOwnBit) {
+  for (int i = 0; i < 4; ++i) Frame(0x0004);
+  Frame(0);
+  Frame(0x0001);  // bit 0x0001 before bit 0x0002: the step waits
+  EXPECT_EQ(P8(0x99), 6);
+  Frame(0x0002);
+  EXPECT_EQ(P8(0x99), 8);
+  Frame(0x0008);  // the last direction before bit 0x0001: waits
+  EXPECT_EQ(P8(0x99), 8);
+}
+
 TEST_F(F12CommandTest, GateAboveTheTimerDropsTheButton) {
   for (const Command& c : kCommands) {
     SCOPED_TRACE(testing::Message() << "move " << c.move);
