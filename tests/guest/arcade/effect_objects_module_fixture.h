@@ -22,8 +22,8 @@ inline constexpr uint32_t kPlayer1 = kWorkRam + 0x700, kPlayer2 = kWorkRam + 0xB
 inline constexpr uint32_t kNodeTable = 0x83B852B0u, kEffectScene = 0x847FAFB8u;
 inline constexpr uint32_t kRuleSetByte = 0x83A3876Du;
 inline constexpr uint32_t kHitObject = kWorkRam + 0x2500 + 5 * 192;  // what Obj_Alloc hands out
-inline uint32_t Slot(uint32_t k) { return kPool + 192 * k; }
-inline uint32_t HashOf(uint32_t name) { return 0x7A000000u | (name & 0xFFFF); }
+inline constexpr uint32_t Slot(uint32_t k) { return kPool + 192 * k; }
+inline constexpr uint32_t HashOf(uint32_t name) { return 0x7A000000u | (name & 0xFFFF); }
 
 class ModuleTest : public pugil::testing::GuestTest {
  protected:
