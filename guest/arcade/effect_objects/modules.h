@@ -10,6 +10,7 @@
 #include "guest/core/arc.h"
 #include "guest/core/call.h"
 #include "guest/core/image.h"
+#include "guest/core/stack_frame.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest::effect_modules {
