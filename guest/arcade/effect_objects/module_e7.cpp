@@ -14,6 +14,8 @@ constexpr uint32_t kXOffset = 0x83A34E98u;
 constexpr uint32_t kClosingName = 0x820070CCu;
 constexpr uint32_t kListPointer = 0x83A4F67Cu;
 constexpr uint8_t kEndingAnimation = 3, kHitStrength = 4;
+constexpr effect_modules::RangeClosing kClosing = {addr::EffectObjE7_Close, kSlotWord, kClosingName, 0, 0,
+                                                   effect_modules::field::kRangeEnd, false, false};
 
 }  // namespace module_e7_detail
 
@@ -66,30 +68,6 @@ PPC_FUNC(EffectObjE7_Run) {
   call(addr::CurObj_CullAndDispatch);
 }
 
-PPC_FUNC(EffectObjE7_Close) {
-  namespace d = module_e7_detail;
-  namespace em = effect_modules;
-  namespace f = effect_modules::field;
-  Caller call(ctx, base, addr::EffectObjE7_Close);
-  StackFrame<0x60> frame(ctx, base, 0x10);
-  Arc arc(base);
-  const uint32_t object = arc.A(6);
-  const uint32_t slot = em::SlotIndex(base, object);
-  vela::Store32(base, GA(d::kSlotWord), slot);
-  if (em::GateOpen(call)) {
-    em::SpawnBurst(call, base, object, frame.Local(0), d::kClosingName, 0);
-    em::RemoveNode(call, base, slot);
-  }
-  if (em::Byte(base, object, f::kRangeEnd) == 0 || em::Byte(base, object, f::kVisible) == 0) {
-    em::Advance(base, object, f::kState);
-    return;
-  }
-  call(addr::CurObj_StepAnimation);
-  if (em::SignedWord(base, object, f::kImage) < 0) {
-    em::Advance(base, object, f::kState);
-    return;
-  }
-  call(addr::CurObj_CullAndDispatch);
-}
+PPC_FUNC(EffectObjE7_Close) { effect_modules::RunRangeClosing(ctx, base, module_e7_detail::kClosing); }
 
 }  // namespace guest

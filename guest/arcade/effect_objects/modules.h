@@ -144,4 +144,47 @@ inline void StartAnimation(Caller& call, uint8_t* base, uint32_t list_pointer, u
   call(addr::CurObj_StartAnimationFromList);
 }
 
+// The closing routine of the modules that end at their range (E6 and E7): one burst per call while the gate
+// is open and the slot's node removed; without the range-end flag, or out of sight, on to the release state;
+// otherwise the object goes on through its ending animation (E6 also keeps moving) until its last frame.
+struct RangeClosing {
+  uint32_t self;
+  uint32_t slot_word;
+  uint32_t name, variant_name;  // variant_name is used while +0x46 is 0xFF (0: never)
+  uint32_t burst_offset;        // r8 of the spawn
+  uint32_t range_end;           // the flag's field
+  bool clears_owner_without_range_end;
+  bool moves;
+};
+
+inline void RunRangeClosing(vela::PPCContext& ctx, uint8_t* base, const RangeClosing& m) {
+  constexpr uint8_t kVariantSelects = 0xFF;
+  Caller call(ctx, base, m.self);
+  StackFrame<0x60> frame(ctx, base, 0x10);
+  const uint32_t object = Arc(base).A(6);
+  const uint32_t slot = SlotIndex(base, object);
+  vela::Store32(base, GA(m.slot_word), slot);
+  if (GateOpen(call)) {
+    const bool variant = m.variant_name != 0 && Byte(base, object, field::kVariant) == kVariantSelects;
+    SpawnBurst(call, base, object, frame.Local(0), variant ? m.variant_name : m.name, m.burst_offset);
+    RemoveNode(call, base, slot);
+  }
+  if (Byte(base, object, m.range_end) == 0) {
+    if (m.clears_owner_without_range_end) ClearOwnerWord(base, object);
+    Advance(base, object, field::kState);
+    return;
+  }
+  if (Byte(base, object, field::kVisible) == 0) {
+    Advance(base, object, field::kState);
+    return;
+  }
+  if (m.moves) call(addr::CurObj_MoveByOwnTable);
+  call(addr::CurObj_StepAnimation);
+  if (SignedWord(base, object, field::kImage) < 0) {
+    Advance(base, object, field::kState);
+    return;
+  }
+  call(addr::CurObj_CullAndDispatch);
+}
+
 }  // namespace guest::effect_modules
