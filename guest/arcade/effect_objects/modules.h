@@ -136,6 +136,13 @@ inline uint16_t Magnitude(Arc& arc, uint16_t word) {
   return int16_t(word) < 0 ? uint16_t(0u - word) : word;
 }
 
+// Starts entry `entry` (D0.b) of whatever animation list A0 holds when the routine runs: the stage objects
+// that start an animation without loading A0 keep the program's behaviour.
+inline void StartFromHeldList(Caller& call, uint8_t* base, uint8_t entry) {
+  Arc(base).SetDB(0, entry);
+  call(addr::CurObj_StartAnimationFromList);
+}
+
 // Starts entry `entry` of the animation list held in the long at `list_pointer`.
 inline void StartAnimation(Caller& call, uint8_t* base, uint32_t list_pointer, uint8_t entry) {
   Arc arc(base);

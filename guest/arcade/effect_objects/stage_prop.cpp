@@ -21,12 +21,6 @@ void SetScreenHalf(uint8_t* base, uint32_t prop) {
   em::SetByte(base, prop, f::kSideByte, em::Word(base, prop, f::kX) >= kRightHalf ? 1 : 0);
 }
 
-// Starts entry `entry` of the list that A0 holds when the routine runs.
-void StartFromCurrentList(Caller& call, uint8_t* base, uint8_t entry) {
-  Arc(base).SetDB(0, entry);
-  call(addr::CurObj_StartAnimationFromList);
-}
-
 }  // namespace stage_prop_detail
 
 namespace sprd = stage_prop_detail;
@@ -56,7 +50,7 @@ PPC_FUNC(StageProp_Rest) {
   arc.SetDW(0, offset);
   em::SetWord(base, prop, f::kTimer1A, vela::Load16(base, GA(sprd::kRestTimes) + offset));
   arc.SetDL(0, 0);
-  sprd::StartFromCurrentList(call, base, 0);
+  em::StartFromHeldList(call, base, 0);
 }
 
 PPC_FUNC(StageProp_RestCountdown) {
@@ -85,7 +79,7 @@ PPC_FUNC(StageProp_StartNext) {
     call(addr::StageProp_Rest);
     return;
   }
-  sprd::StartFromCurrentList(call, base, entry);
+  em::StartFromHeldList(call, base, entry);
   call(addr::CurObj_RunWhenPlayersIdle);
   call(addr::CurObj_CullAndDispatch);
 }

@@ -50,10 +50,10 @@ void StepAndDraw(Caller& call) {
   call(addr::CurObj_CullAndDispatch);
 }
 
-// Starts an animation of the list that A0 holds when the routine runs.
-void StartFromCurrentList(Caller& call, uint8_t* base, uint8_t entry) {
-  Arc(base).SetDL(0, entry);
-  call(addr::CurObj_StartAnimationFromList);
+// D0 = entry, then that entry of the list A0 holds.
+void StartFromHeldList(Caller& call, uint8_t* base, uint8_t entry) {
+  Arc(base).SetDL(0, 0);
+  em::StartFromHeldList(call, base, entry);
 }
 
 uint16_t RandomOffset(Caller& call, uint8_t* base, uint16_t mask) {
@@ -150,7 +150,7 @@ PPC_FUNC(TargetItem_Enter) {
   if (int16_t(speed) < 0) em::SetByte(base, item, f::kFacing, 1);
   call(addr::TargetItem_PickHitWord);
   em::SetByte(base, item, f::kByte10, 0);
-  sti::StartFromCurrentList(call, base, 0);
+  sti::StartFromHeldList(call, base, 0);
   call(addr::CurObj_CullAndDispatch);
 }
 
@@ -300,7 +300,7 @@ PPC_FUNC(TargetItem_LastHop) {
   sti::AddToXLong(base, item, vela::Load32(base, item + sti::kVelocityX));
   if (sti::Gravity(call, base) && em::Word(base, item, f::kY) < sti::kBounceBelow) {
     em::Advance(base, item, f::kSubState);
-    sti::StartFromCurrentList(call, base, sti::kLandingAnimation);
+    sti::StartFromHeldList(call, base, sti::kLandingAnimation);
   }
   sti::StepAndDraw(call);
 }
