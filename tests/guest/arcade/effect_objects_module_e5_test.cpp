@@ -41,7 +41,12 @@ TEST_F(E5RunTest, FeedsItsNodeWithTheOffsetAndHeightStepWhileFacingZero) {
     SCOPED_TRACE(c.y);
     PutU8(kObject + 0x12, c.facing);
     PutU16(kObject + 0x0C, c.y);
+    arc().SetA(6, kObject);
+    const auto before = Snapshot();
     RunAt(ga::EffectObjE5_Run, kObject);
+    EXPECT_TRUE(before.ChangesOutside({{kObject + 0x13, 1}, {kObject + 0x16, 2}, {kSlotWord, 4},
+                                       {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}, {kStackTop - 0x1000, 0x1000}})
+                    .empty());
     EXPECT_EQ(CallTargets(), (std::vector<uint32_t>{ga::CurObj_MoveByOwnTable, ga::HdEffect_Update,
                                                      ga::CurObj_StepAnimation, ga::CurObj_CullAndDispatch}));
     EXPECT_EQ(U32(kSlotWord), 2u);

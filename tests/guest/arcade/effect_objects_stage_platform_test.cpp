@@ -68,7 +68,13 @@ TEST_F(PlatformTest, TheShiftMovesThePlatformAndItsRiders) {
     PutU8(kPlayer1 + 0x181, c.carried1);
     PutU8(kWorkRam + 0x397, 2);
     Shift(3, 2);
+    arc().SetA(6, kPlatform);
+    const auto before = Snapshot();
     RunAt(ga::Platform_ApplyShift, kPlatform);
+    EXPECT_TRUE(before.ChangesOutside({{kPlatform + 0x08, 2}, {kPlatform + 0x0C, 2}, {kPlayer1 + 0x08, 2}, {kPlayer1 + 0x0C, 2},
+                                       {kPlayer2 + 0x08, 2}, {kPlayer2 + 0x0C, 2}, {kWorkRam + 0x54E, 4},
+                                       {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}, {kStackTop - 0x1000, 0x1000}})
+                    .empty());
     EXPECT_EQ(U16(kPlatform + 0x08), 103u);
     EXPECT_EQ(U16(kPlatform + 0x0C), 48u);
     EXPECT_EQ(int16_t(U16(kPlayer1 + 0x08)), c.x1);

@@ -96,7 +96,12 @@ TEST_F(TargetItemTest, RunMeasuresTheGapsThenRunsTheSubState) {
   PutU8(kPlayer1, 1);
   PutU16(kPlayer1 + 0x08, 100);
   PutU16(kItem + 0x9A, 0x4444);
+  arc().SetA(6, kItem);
+  const auto before = Snapshot();
   RunAt(ga::TargetItem_Run, kItem);
+  EXPECT_TRUE(before.ChangesOutside({{kItem + 0x98, 2}, {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize},
+                                     {kStackTop - 0x1000, 0x1000}})
+                  .empty());
   EXPECT_EQ(CallTargets(), (std::vector<uint32_t>{ga::CurObj_TypeRoutine47, ga::CurObj_RunWhenPlayersIdle, 0x82600200u}));
   EXPECT_EQ(U16(kItem + 0x98), 76u);
   EXPECT_EQ(U16(kItem + 0x9A), 0x4444u) << "an inactive player's gap keeps its value";
