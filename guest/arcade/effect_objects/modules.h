@@ -176,18 +176,26 @@ inline void RunRangeClosing(vela::PPCContext& ctx, uint8_t* base, const RangeClo
     SpawnBurst(call, base, object, frame.Local(0), variant ? m.variant_name : m.name, m.burst_offset);
     RemoveNode(call, base, slot);
   }
-  if (Byte(base, object, m.range_end) == 0) {
+  Arc arc(base);
+  // The tests below leave FR and FA as the program's byte and word tests do.
+  const uint8_t range_end = Byte(base, object, m.range_end);
+  arcade::SetResultFlags(arc, range_end, arcade::Size::Byte);
+  if (range_end == 0) {
     if (m.clears_owner_without_range_end) ClearOwnerWord(base, object);
     Advance(base, object, field::kState);
     return;
   }
-  if (Byte(base, object, field::kVisible) == 0) {
+  const uint8_t visible = Byte(base, object, field::kVisible);
+  arcade::SetResultFlags(arc, visible, arcade::Size::Byte);
+  if (visible == 0) {
     Advance(base, object, field::kState);
     return;
   }
   if (m.moves) call(addr::CurObj_MoveByOwnTable);
   call(addr::CurObj_StepAnimation);
-  if (SignedWord(base, object, field::kImage) < 0) {
+  const uint16_t image = Word(base, object, field::kImage);
+  arcade::SetResultFlags(arc, image, arcade::Size::Word);
+  if (int16_t(image) < 0) {
     Advance(base, object, field::kState);
     return;
   }

@@ -70,6 +70,8 @@ TEST_F(E6CloseTest, AfterTheRangeEndItDriftsThroughItsEndingAnimation) {
   PutU16(kObject + 0x14, 0x8002);
   RunAt(ga::EffectObjE6_Close, kObject);
   EXPECT_EQ(U8(kObject + 0x02), 6u) << "the last frame";
+  EXPECT_EQ(arc().FR(), int32_t(int16_t(0x8002)));
+  EXPECT_EQ(arc().FA(), 0);
   PutU16(kObject + 0x14, 0);
   PutU8(kObject + 0x02, 4);
   PutU8(kObject + 0x01, 0);
