@@ -78,10 +78,11 @@ PPC_FUNC(CurObj_SwitchAnimationKeepFrame) {
   using namespace arcade_animation_detail;
   Arc arc(base);
   const uint32_t object = arc.A(6);
+  // D1.w = 8n and D0.w = 16n + 8n = 24n, as the program forms the offset.
   const uint16_t number = vela::Load16(base, object + kImageWord) & 0xFF;
   const uint16_t offset = uint16_t(number * kFrameSize);
-  arc.SetDW(0, number);
-  arc.SetDW(1, offset);
+  arc.SetDW(1, uint16_t(number << 3));
+  arc.SetDW(0, offset);
   const uint32_t frame = arc.A(0) + offset;
   arc.SetA(0, frame);
   vela::Store32(base, object + kFrame, frame);

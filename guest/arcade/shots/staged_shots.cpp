@@ -3,6 +3,7 @@
 // table of its nine stage routines; and the item-40 shot's expiry, which starts its blink-out.
 #include <cstdint>
 
+#include "guest/arcade/core/machine.h"
 #include "guest/arcade/core/work_ram.h"
 #include "guest/arcade/shots/routines.h"
 #include "guest/core/arc.h"
@@ -24,6 +25,7 @@ constexpr uint32_t kVariant = 0x46;    // bit 7: the variant's entries, 4 furthe
 constexpr uint32_t kDistance = 0x80;   // w, signed: distance travelled
 constexpr uint32_t kBlinkOut = 0x82;
 constexpr uint32_t kOwnerShotWord = 0x1D4;
+constexpr uint16_t kExpireDistance = 384;
 
 struct Stage {
   uint32_t self;
@@ -99,11 +101,18 @@ PPC_FUNC(Item40Shot_Expire) {
   Caller call(ctx, base, addr::Item40Shot_Expire);
   Arc arc(base);
   const uint32_t shot = arc.A(6);
-  if (Distance(base, shot) <= 384) return;
-  vela::Store8(base, shot + kState, 4);
+  // D0.w = |+0x80|, tested and then compared with 384 (unsigned).
+  const uint16_t distance = vela::Load16(base, shot + kDistance);
+  arcade::SetResultFlags(arc, distance, arcade::Size::Word);
+  const uint16_t magnitude = Distance(base, shot);
+  arc.SetDW(0, magnitude);
+  arcade::SetCompareFlags(arc, magnitude, kExpireDistance, arcade::Size::Word, true);
+  if (magnitude <= kExpireDistance) return;
+  vela::Store8(base, shot + kState, uint8_t(vela::Load8(base, shot + kState) + 2));
   vela::Store8(base, shot + kBlinkOut, 1);
   vela::Store8(base, shot + kSubState, 0);
   const uint32_t owner = arcade::work_ram::Base(base) + vela::Load16(base, shot + kOwner);
+  arc.SetA(4, owner);
   vela::Store16(base, owner + kOwnerShotWord, 0);
   arc.SetA(0, List(base, 40));
   arc.SetDB(0, 3);

@@ -109,7 +109,10 @@ TEST_F(StagedShotsTest, ExpiryPastRangeStartsTheBlinkOut) {
     PutU16(kShot + 0x80, uint16_t(distance));
     const auto before = Snapshot();
     CallGuest(guest::addr::Item40Shot_Expire);
-    EXPECT_TRUE(before.ChangesOutside({}).empty()) << distance;
+    // Only the registers change: D0.w = the magnitude, compared with 384.
+    EXPECT_TRUE(before.ChangesOutside({{guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}}).empty()) << distance;
+    EXPECT_EQ(arc().DW(0), 384u);
+    EXPECT_EQ(arc().FR(), 0);
   }
   PutU16(kShot + 0x80, uint16_t(-385));
   PutU8(kShot + 0x02, 2);
