@@ -38,11 +38,19 @@ inline constexpr uint32_t kMoveTable = 0x30;
 inline constexpr uint32_t kVariant = 0x46, kHold = 0x47;
 inline constexpr uint32_t kTimerFlag = 0x4D, kTimer = 0x4E, kStepIndex = 0x4F;
 inline constexpr uint32_t kDistance = 0x80;                     // w, signed
+// Bytes and words that some modules and the stage objects give their own use.
+inline constexpr uint32_t kPhase = 0x04, kWord06 = 0x06, kByte10 = 0x10, kShown = 0x13, kFrameIndex = 0x15;
+inline constexpr uint32_t kDisplay = 0x16, kTimer1A = 0x1A, kTrigger = 0x26, kReacted = 0x2E;
+inline constexpr uint32_t kBoxes = 0x34, kBoxesB = 0x38, kSideByte = 0x54, kAttackState = 0x56;
+inline constexpr uint32_t kKind = 0x80, kRange = 0x82, kRangeEndE6 = 0x82, kRangeEnd = 0x84;
 }  // namespace field
 
 // Fields of the owning player.
 namespace owner {
-inline constexpr uint32_t kEffectWord = 0x1D4, kSecondEffectWord = 0x2AE, kSide = 0x381;
+inline constexpr uint32_t kState = 0x02, kSubState = 0x03, kX = 0x08, kY = 0x0C, kFacing = 0x11;
+inline constexpr uint32_t kFrameIndex = 0x15, kResult = 0x2C, kCatch = 0x63, kGap = 0x182;
+inline constexpr uint32_t kEffectWord = 0x1D4, kSecondEffectWord = 0x2AE, kFreeze = 0x1FA, kSide = 0x381;
+inline constexpr uint32_t kVersion = 0x382;
 }  // namespace owner
 
 inline constexpr uint16_t kLaunchResult = 0x0100;

@@ -54,25 +54,25 @@ PPC_FUNC(EffectObjE10_Run) {
   }
   if (end) {
     em::Advance(base, object, f::kState);
-    if (em::Word(base, object, f::kResult) == em::kHitMark) {
+    if (em::Word(base, object, f::kResult) == em::kHitResult) {
       em::Advance(base, object, f::kState);
       em::ClearOwnerWord(base, object);
     }
     return;
   }
-  const uint8_t pause = em::Byte(base, object, f::kPause);
+  const uint8_t pause = em::Byte(base, object, f::kHold);
   if (pause != 0) {
     const uint8_t left = uint8_t(pause - 1);
-    em::SetByte(base, object, f::kPause, left);
+    em::SetByte(base, object, f::kHold, left);
     arcade::SetCounterFlags(arc, pause, left, arcade::Size::Byte, false);
     if (left != 0) {
       if ((left & 2) == 0) {
         call(addr::CurObj_CullAndDispatch);
         return;
       }
-    } else if (em::Byte(base, object, f::kRoutineIndex) == 0) {
-      em::SetByte(base, object, f::kAttackFlag, 1);
-      em::SetByte(base, object, f::kFrameCount, d::kPauseEndFrames);
+    } else if (em::Byte(base, object, f::kStepIndex) == 0) {
+      em::SetByte(base, object, f::kTimerFlag, 1);
+      em::SetByte(base, object, f::kTimer, d::kPauseEndFrames);
     }
   }
   call(addr::CurObj_StepAnimation);

@@ -16,7 +16,7 @@ PPC_FUNC(EffectObjE11_ClearOwnerWord) {
   arc.SetA(4, player);
   const uint8_t kind = em::Byte(base, object, em::field::kKind);
   arcade::SetResultFlags(arc, kind, arcade::Size::Byte);
-  const uint32_t word = player + (kind == 0 ? em::owner::kEffectWord : em::owner::kAltEffectWord);
+  const uint32_t word = player + (kind == 0 ? em::owner::kEffectWord : em::owner::kSecondEffectWord);
   arc.SetA(3, word);
   vela::Store16(base, word, 0);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "guest/arcade/effect_objects/modules.h"
+#include "guest/arcade/hits/rule_flags.h"
 
 namespace guest {
 
@@ -32,7 +33,7 @@ void Run(Caller& call, uint8_t* base) {
   arc.SetA(4, player);
   const uint8_t frame = em::Byte(base, player, o::kFrameIndex);
   arc.SetDB(0, frame);
-  const bool rules = vela::Load8(base, GA(em::kRuleSetByte)) != 0;
+  const bool rules = vela::Load8(base, GA(arcade::rule_flags::kRuleSetByte)) != 0;
   if (rules && int8_t(frame) >= int8_t(kDetachFrame) && vela::Load8(base, DetachFlag(base, player)) != 0) {
     call(addr::CurObj_MoveByOwnTable);
   } else {

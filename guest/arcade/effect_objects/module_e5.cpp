@@ -26,8 +26,8 @@ PPC_FUNC(EffectObjE5_Run) {
   const uint32_t object = arc.A(6);
   if (em::SignedWord(base, object, f::kResult) < 0 || em::Byte(base, object, f::kVisible) == 0) {
     const uint16_t result = em::Word(base, object, f::kResult);
-    arcade::SetCompareFlags(arc, result, em::kHitMark, arcade::Size::Word, true);
-    if (result != em::kHitMark) {
+    arcade::SetCompareFlags(arc, result, em::kHitResult, arcade::Size::Word, true);
+    if (result != em::kHitResult) {
       em::Advance(base, object, f::kState);
       return;
     }

@@ -25,7 +25,7 @@ PPC_FUNC(EffectObjE7_End) {
   namespace f = effect_modules::field;
   Caller call(ctx, base, addr::EffectObjE7_End);
   const uint32_t object = Arc(base).A(6);
-  if (em::Word(base, object, f::kResult) == em::kHitMark) {
+  if (em::Word(base, object, f::kResult) == em::kHitResult) {
     em::Advance(base, object, f::kState);
     em::MakeHitObject(call, base, object, d::kHitStrength);
   }

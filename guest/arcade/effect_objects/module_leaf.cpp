@@ -9,8 +9,8 @@ PPC_FUNC(EffectObjE9_SetTimer4EAndByte56) {
   namespace em = effect_modules;
   (void)ctx;
   const uint32_t object = Arc(base).A(6);
-  em::SetByte(base, object, em::field::kAttackFlag, 1);
-  em::SetByte(base, object, em::field::kFrameCount, 20);
+  em::SetByte(base, object, em::field::kTimerFlag, 1);
+  em::SetByte(base, object, em::field::kTimer, 20);
   em::SetByte(base, object, em::field::kAttackState, 2);
 }
 

@@ -1,11 +1,12 @@
-// What the effect modules and stage objects of the effect-object area share: the fields of the pool's
-// 192-byte objects and of their owners, the slot index, the node table and the presentation-gated node work.
+// What the effect modules and stage objects of the effect-object area share beside the pool's own names
+// (effect_objects.h): field access, the owner, the node table cell and the presentation-gated node work.
 #pragma once
 
 #include <cstdint>
 
 #include "guest/arcade/core/machine.h"
 #include "guest/arcade/core/work_ram.h"
+#include "guest/arcade/effect_objects/effect_objects.h"
 #include "guest/arcade/effect_objects/routines.h"
 #include "guest/core/arc.h"
 #include "guest/core/call.h"
@@ -15,37 +16,13 @@
 
 namespace guest::effect_modules {
 
-// Fields of an arcade object (A6).
-namespace field {
-inline constexpr uint32_t kActive = 0x00, kVisible = 0x01, kState = 0x02, kSubState = 0x03, kPhase = 0x04;
-inline constexpr uint32_t kWord06 = 0x06, kX = 0x08, kY = 0x0C, kByte10 = 0x10, kDirection = 0x11;
-inline constexpr uint32_t kFacing = 0x12, kShown = 0x13, kImage = 0x14, kFrameIndex = 0x15, kDisplay = 0x16;
-inline constexpr uint32_t kTimer1A = 0x1A, kType = 0x20, kStrength = 0x21, kTrigger = 0x26, kOwner = 0x28;
-inline constexpr uint32_t kResult = 0x2C, kReacted = 0x2E, kMoveTable = 0x30, kBoxes = 0x34, kBoxesB = 0x38;
-inline constexpr uint32_t kVariant = 0x46, kPause = 0x47, kAttackFlag = 0x4D, kFrameCount = 0x4E;
-inline constexpr uint32_t kRoutineIndex = 0x4F, kSideByte = 0x54, kAttackState = 0x56, kDistance = 0x80;
-inline constexpr uint32_t kKind = 0x80, kRange = 0x82, kRangeEndE6 = 0x82, kRangeEnd = 0x84;
-}  // namespace field
-
-// Fields of a player (the owner of an effect object).
-namespace owner {
-inline constexpr uint32_t kState = 0x02, kSubState = 0x03, kX = 0x08, kY = 0x0C, kFacing = 0x11;
-inline constexpr uint32_t kFrameIndex = 0x15, kResult = 0x2C, kCatch = 0x63, kGap = 0x182;
-inline constexpr uint32_t kEffectWord = 0x1D4, kAltEffectWord = 0x2AE, kFreeze = 0x1FA, kSide = 0x381;
-inline constexpr uint32_t kVersion = 0x382;
-}  // namespace owner
-
-inline constexpr uint32_t kPool = 0x1300, kObjectSize = 192;
+namespace field = arcade::effect_objects::field;
+namespace owner = arcade::effect_objects::owner;
+using arcade::effect_objects::kHitObjectType;
+using arcade::effect_objects::kHitResult;
+using arcade::effect_objects::kObjEffectHandleTable;
+using arcade::effect_objects::SlotIndex;
 inline constexpr uint32_t kPlayer1 = arcade::work_ram::kPlayerSide0, kPlayer2 = arcade::work_ram::kPlayerSide1;
-// Eight node addresses, one per pool slot (0: none).
-inline constexpr uint32_t kNodeTable = 0x83B852B0u;
-inline constexpr uint32_t kEffectScene = 0x847FAFB8u;
-inline constexpr uint32_t kRuleSetByte = 0x83A3876Du;
-inline constexpr uint32_t kGameModeByte = 0x83CA294Fu;
-// The effect layer draws a node 24 pixels above the object's y word.
-inline constexpr int32_t kNodeLift = 24;
-inline constexpr uint16_t kHitMark = 0xFFFF;
-inline constexpr uint8_t kHitObjectType = 0x20;
 
 inline uint8_t Byte(const uint8_t* base, uint32_t object, uint32_t f) { return vela::Load8(base, object + f); }
 inline void SetByte(uint8_t* base, uint32_t object, uint32_t f, uint8_t v) { vela::Store8(base, object + f, v); }
@@ -58,11 +35,7 @@ inline uint32_t WorkRam(const uint8_t* base) { return arcade::work_ram::Base(bas
 // The player that owns the object: work RAM + its unsigned word +0x28.
 inline uint32_t Owner(const uint8_t* base, uint32_t object) { return WorkRam(base) + Word(base, object, field::kOwner); }
 
-// The object's slot in the effect-object pool: a signed division that truncates toward zero.
-inline uint32_t SlotIndex(const uint8_t* base, uint32_t object) {
-  return uint32_t(int32_t(object - (WorkRam(base) + kPool)) / int32_t(kObjectSize));
-}
-inline uint32_t NodeCell(uint32_t slot) { return GA(kNodeTable) + 4 * slot; }
+inline uint32_t NodeCell(uint32_t slot) { return GA(arcade::effect_objects::HandleEntry(slot)); }
 
 // The presentation gate: closed (0) while frames are re-simulated.
 inline bool GateOpen(Caller& call) { return uint8_t(call(addr::NetMatch_PresentationGate)) != 0; }
@@ -72,7 +45,7 @@ inline uint64_t FacingArgument(const uint8_t* base, uint32_t object) {
 }
 inline double PixelX(const uint8_t* base, uint32_t object) { return double(float(SignedWord(base, object, field::kX))); }
 inline double LiftedY(const uint8_t* base, uint32_t object) {
-  return double(float(int32_t(SignedWord(base, object, field::kY)) - kNodeLift));
+  return double(float(int32_t(SignedWord(base, object, field::kY)) - arcade::effect_objects::kNodeHeightOffset));
 }
 
 // Stores the slot index into the module's slot word and feeds the slot's node at the object's position (the
@@ -90,7 +63,7 @@ inline void FeedNode(Caller& call, uint8_t* base, uint32_t object, uint32_t slot
 inline void RemoveNode(Caller& call, uint8_t* base, uint32_t slot) {
   const uint32_t node = vela::Load32(base, NodeCell(slot));
   if (node == 0) return;
-  call(addr::SceneTree_RemoveNode, {GA(kEffectScene), node});
+  call(addr::SceneTree_RemoveNode, {GA(arcade::effect_objects::kEffectSceneTree), node});
   vela::Store32(base, NodeCell(slot), 0);
 }
 

@@ -64,9 +64,9 @@ PPC_FUNC(Breakable_Shatter) {
   Caller call(ctx, base, addr::Breakable_Shatter);
   Arc arc(base);
   const uint32_t object = arc.A(6);
-  const uint8_t pause = em::Byte(base, object, f::kPause);
+  const uint8_t pause = em::Byte(base, object, f::kHold);
   if (pause != 0) {
-    em::SetByte(base, object, f::kPause, uint8_t(pause - 1));
+    em::SetByte(base, object, f::kHold, uint8_t(pause - 1));
     return;
   }
   em::Advance(base, object, f::kSubState);
