@@ -1,9 +1,11 @@
-// An element's reader on any screen-set file: the game's XML reader parses the input, and the element
-// reader reads the root element's tags into an element, creating a child element (read the same way) for
-// every element tag. Every element and sound-event node is a block that ends against an inaccessible page.
-// Properties: the reader returns the element; every element's sound-event list runs through live 12-byte
-// blocks and ends; the blend byte is one of the parser's answers; the loaded flag copy is the flag word of
-// the time, without the two bits set after it; the recursion ends with the XML's depth.
+// The element loader of the screen sets on any file: the game's XML reader parses the input; the loader
+// walks the root's tags and creates an element for every element tag through the creation by kind, whose
+// creators (stood in for) make a block and read it with the element reader, which creates the nested
+// elements the same way. Every element and sound-event node is a block that ends against an inaccessible page.
+// Properties: the loader answers 0 or -2 and leaves the active slot word as it found it; the element reader
+// returns its element; every element's sound-event list runs through live 12-byte blocks and ends; the blend
+// byte is one of the parser's answers; the loaded flag copy is the flag word of the time, without the two
+// bits set after it; the reader's document blocks are all given back.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -23,6 +25,7 @@
 namespace guest {
 PPC_FUNC(UIElement_KindFromNameHash);
 }  // namespace guest
+#include "guest/ui/screen_loading/routines.h"
 
 namespace element_xml_fuzz {
 
@@ -32,9 +35,9 @@ namespace addr = ::guest::addr;
 namespace ut = ::guest::ui_tree;
 
 constexpr uint32_t kHeapBase = 0x40000000u, kHeapSpan = 0x08000000u;
-constexpr uint32_t kDocument = 0x82FE0000u, kPath = 0x82FE0100u, kDocumentClass = 0x8201F2B4u;
-constexpr uint32_t kDocumentText = 60;
+constexpr uint32_t kPath = 0x82FE0100u;
 constexpr uint32_t kElementBytes = 0x200u, kSoundNode = 12;
+constexpr uint32_t kSet = 0x82FE0200u, kMap = 0x82FE0300u, kActiveSlot = 0x83A4EB08u;
 
 fz::GuardedHeap g_heap(kHeapBase, kHeapSpan);
 std::vector<uint32_t> g_elements;
@@ -71,18 +74,31 @@ PPC_FUNC(AddChild) {
   FUZZ_CHECK(g_heap.BlockHolding(ctx.r3.u32, kElementBytes) == ctx.r3.u32);
   FUZZ_CHECK(g_heap.BlockHolding(ctx.r4.u32, kElementBytes) == ctx.r4.u32);
 }
-// A child element of the kind, read by the element reader itself.
-PPC_FUNC(CreateFromXml) {
-  FUZZ_CHECK(ctx.r3.s32 >= 0 && ctx.r3.s32 <= 10 && ctx.r3.s32 != 6);
-  const uint32_t tag = ctx.r5.u32;
+// A creator of one kind: a new element, read by the element reader itself.
+template <uint32_t kKind>
+PPC_FUNC(Create) {
+  const uint32_t tag = ctx.r4.u32;
   const uint32_t element = g_heap.Alloc(kElementBytes);
   FUZZ_CHECK(element != 0);
-  vela::Store32(base, element + ut::kElementKind, ctx.r3.u32);
+  vela::Store32(base, element + ut::kElementKind, kKind);
   g_elements.push_back(element);
   ctx.r3.u64 = element;
   ctx.r4.u64 = tag;
   fz::CallGuest(ctx, addr::UIElement_ReadXml);
   FUZZ_CHECK(ctx.r3.u32 == element);
+}
+PPC_FUNC(Zero) { ctx.r3.u64 = 0; }
+PPC_FUNC(Register) {
+  FUZZ_CHECK(ctx.r3.u32 == kSet);
+  if (ctx.r4.u32 != 0) FUZZ_CHECK(g_heap.BlockHolding(ctx.r4.u32, kElementBytes) == ctx.r4.u32);
+}
+PPC_FUNC(TemplateKey) {
+  const uint32_t value = xf::AttributeAt(ctx.r3.u32, xf::Str(ctx.r4.u32));
+  ctx.r3.u64 = value != 0 && !xf::Str(value).empty() ? Hash(xf::Str(value)) : ctx.r5.u32;
+}
+PPC_FUNC(FindTemplate) {
+  FUZZ_CHECK(ctx.r3.u32 == kMap);
+  ctx.r3.u64 = 0;
 }
 
 void Prepare(uint8_t* base) {
@@ -90,7 +106,22 @@ void Prepare(uint8_t* base) {
   fz::OpenGuest(0x82FE0000u, fz::kGuestPage);
   fz::OpenGuest(0x84819000u, fz::kGuestPage);
   fz::OpenGuest(0x8481A000u, fz::kGuestPage);
+  fz::OpenGuest(0x82026000u, fz::kGuestPage);
   fz::InstallRoutines(guest::routine_lists::ui_element_xml);
+  fz::InstallRoutines(guest::routine_lists::ui_screen_loading);
+  fz::PutGuestText(base, 0x820262D0u, "template");
+  vela::Store32(base, kSet + 0x20, kMap);
+  vela::Store32(base, 0x8481ABECu, kSet);
+  vela::Store32(base, 0x8481ABF0u, 0x82FE0400u);
+  fz::Place({{addr::UIGroup_CreateFromXml, &Create<0>}, {addr::UIText_CreateFromXml, &Create<1>},
+             {addr::UIKind2_CreateFromXml, &Create<2>}, {addr::UIGraphic_CreateFromXml, &Create<3>},
+             {addr::UIKind4_CreateFromXml, &Create<4>}, {addr::UIGrid_CreateFromXml, &Create<5>},
+             {addr::UIKind9_CreateFromXml, &Create<9>}, {addr::UIKind10_CreateFromXml, &Create<10>},
+             {addr::UIAnim_CreateFromXml, &Zero}, {addr::UIResourceRef_CreateFromXml, &Zero},
+             {addr::UITypeB_CreateFromXml, &Zero}, {addr::ScreenStack_AddElement, &Register},
+             {addr::ScreenStack_AddHandler, &Register}, {addr::ScreenSet_AddArray, &Register},
+             {addr::ScreenSet_AddTable, &Register}, {addr::Xml_HashValueOrDefault, &TemplateKey},
+             {addr::IntMap_FindValue, &FindTemplate}, {addr::FileAccessLog_WritePath, &Nothing}});
   fz::PutGuestText(base, 0x820232C0u, "none");
   fz::PutGuestText(base, kPath, "game:\\ui\\set.xml");
   vela::Store32(base, 0x8481899Cu, 0x84819000u);
@@ -98,7 +129,6 @@ void Prepare(uint8_t* base) {
              {addr::DebugLogPrintA, &Nothing}, {addr::Xml_ParseBool, &ParseBool},
              {addr::Xml_ParseVector3, &ParseVector}, {addr::Text_ParseVec4, &ParseVector},
              {addr::UIElement_ParseBlendMode, &BlendMode}, {addr::RenderPassTable_FindIndexChecked, &Lookup},
-             {addr::UIElement_CreateFromXml, &CreateFromXml},
              {addr::UIElement_KindFromNameHash, &guest::UIElement_KindFromNameHash}, {addr::UIElement_AddChild, &AddChild},
              {addr::UIElement_ComputeWorldMatrix, &CheckElementArg}, {addr::UIElement_ReadScriptEvent, &CheckElementArg},
              {addr::UIElement_AddAnimEvent, &CheckElementArg}, {addr::UIElement_AddHandlerRef, &CheckElementArg},
@@ -128,36 +158,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pugil::fuzz::xml_files::g_file = data;
   pugil::fuzz::xml_files::g_file_size = size;
   ef::g_elements.clear();
+  vela::Store32(base, ef::kActiveSlot, 3);
   vela::PPCContext ctx{};
-  ctx.r3.u64 = ef::kDocument;
+  ctx.r3.u64 = ef::kSet;
   ctx.r4.u64 = ef::kPath;
-  pugil::fuzz::CallGuest(ctx, guest::addr::XmlDocument_ConstructNamed);
-  ctx = vela::PPCContext{};
-  ctx.r3.u64 = ef::kDocument;
-  pugil::fuzz::CallGuest(ctx, guest::addr::XmlDocument_LoadNamedFile);
-  if (ctx.r3.u32 != 0) {
-    ctx = vela::PPCContext{};
-    ctx.r3.u64 = ef::kDocument;
-    pugil::fuzz::CallGuest(ctx, guest::addr::XmlNode_FirstChildElement);
-    const uint32_t root = ctx.r3.u32;
-    if (root != 0) {
-      const uint32_t element = ef::g_heap.Alloc(ef::kElementBytes);
-      ef::g_elements.push_back(element);
-      ctx = vela::PPCContext{};
-      ctx.r3.u64 = element;
-      ctx.r4.u64 = root;
-      pugil::fuzz::CallGuest(ctx, guest::addr::UIElement_ReadXml);
-      FUZZ_CHECK(ctx.r3.u32 == element);
-      for (const uint32_t e : ef::g_elements) ef::CheckElement(base, e);
-    }
-  }
-  vela::Store32(base, ef::kDocument, guest::GA(ef::kDocumentClass));
-  ctx = vela::PPCContext{};
-  ctx.r3.u64 = ef::kDocument + ef::kDocumentText;
-  pugil::fuzz::CallGuest(ctx, guest::addr::XmlString_Free);
-  ctx = vela::PPCContext{};
-  ctx.r3.u64 = ef::kDocument;
-  pugil::fuzz::CallGuest(ctx, guest::addr::XmlNode_Destruct);
+  pugil::fuzz::CallGuest(ctx, guest::addr::ScreenSet_LoadElementsFile);
+  FUZZ_CHECK(ctx.r3.s32 == 0 || ctx.r3.s32 == -2);
+  FUZZ_CHECK(vela::Load32(base, ef::kActiveSlot) == 3);
+  for (const uint32_t e : ef::g_elements) ef::CheckElement(base, e);
   FUZZ_CHECK(pugil::fuzz::xml_files::g_reader_heap.Live() == 0);
   ef::g_heap.Reset();
   pugil::fuzz::xml_files::g_reader_heap.Reset();
