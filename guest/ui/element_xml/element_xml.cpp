@@ -6,6 +6,7 @@
 #include "guest/core/call.h"
 #include "guest/core/image.h"
 #include "guest/ui/element_xml/routines.h"
+#include "guest/ui/element_xml/xml_text.h"
 #include "guest/ui/tree/element_tree.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -15,12 +16,12 @@ namespace element_xml {
 namespace {
 
 namespace ut = ::guest::ui_tree;
+using xml_text::HasText;
+using xml_text::Number;
+using xml_text::TagName;
+using xml_text::TagText;
+using xml_text::TextEquals;
 
-// The XML node fields read here: the first child and the value text with its length.
-constexpr uint32_t kNodeFirstChild = 0x18, kNodeValue = 0x20, kNodeValueLength = 0x24;
-constexpr uint32_t kEmptyText = 0x8200354Bu;
-// The longest number text read (the XML is the player's file).
-constexpr uint32_t kNumberTextLimit = 64;
 
 // The property tags by the hash of their names.
 enum PropertyTag : uint32_t {
@@ -61,46 +62,6 @@ constexpr uint32_t kSoundNext = 0x0, kSoundEvent = 0x4, kSoundName = 0x8, kSound
 constexpr uint32_t kNoLinkText = 0x820232C0u, kDrawContextWord = 0x8481899Cu;
 // Debug messages: no element or XML, no sound-event node, a sound event bound twice.
 constexpr uint32_t kMsgNoElement = 0x8202636Cu, kMsgNoSoundNode = 0x82025E08u, kMsgSoundTwice = 0x82025DC0u;
-
-// A tag's text: the value of its first child, the empty text without one or with an empty value.
-uint32_t TagText(const uint8_t* base, uint32_t tag) {
-  const uint32_t child = vela::Load32(base, tag + kNodeFirstChild);
-  if (child == 0 || vela::Load32(base, child + kNodeValueLength) == 0) return GA(kEmptyText);
-  return vela::Load32(base, child + kNodeValue);
-}
-bool HasText(const uint8_t* base, uint32_t tag) { return vela::Load32(base, tag + kNodeFirstChild) != 0; }
-
-// A tag's name: its own value text.
-uint32_t TagName(const uint8_t* base, uint32_t tag) {
-  return vela::Load32(base, tag + kNodeValueLength) == 0 ? GA(kEmptyText) : vela::Load32(base, tag + kNodeValue);
-}
-
-// A decimal number: leading blanks, an optional sign and digits; 0 without digits.
-int32_t Number(const uint8_t* base, uint32_t text) {
-  uint32_t at = text;
-  const uint32_t end = text + kNumberTextLimit;
-  auto c = [&] { return at < end ? char(vela::Load8(base, at)) : '\0'; };
-  while (c() == ' ' || c() == '\t' || c() == '\n' || c() == '\r' || c() == '\v' || c() == '\f') ++at;
-  bool negative = false;
-  if (c() == '-' || c() == '+') {
-    negative = c() == '-';
-    ++at;
-  }
-  uint32_t value = 0;
-  while (c() >= '0' && c() <= '9') {
-    value = value * 10u + uint32_t(c() - '0');
-    ++at;
-  }
-  return int32_t(negative ? 0u - value : value);
-}
-
-bool TextEquals(const uint8_t* base, uint32_t a, uint32_t b) {
-  for (uint32_t i = 0;; ++i) {
-    const uint8_t x = vela::Load8(base, a + i), y = vela::Load8(base, b + i);
-    if (x != y) return false;
-    if (x == 0) return true;
-  }
-}
 
 uint32_t Flags(const uint8_t* base, uint32_t element) { return vela::Load32(base, element + ut::kElementFlags); }
 void SetFlags(uint8_t* base, uint32_t element, uint32_t flags) { vela::Store32(base, element + ut::kElementFlags, flags); }
