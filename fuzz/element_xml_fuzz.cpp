@@ -5,7 +5,8 @@
 // Properties: the loader answers 0 or -2 and leaves the active slot word as it found it; the element reader
 // returns its element; every element's sound-event list runs through live 12-byte blocks and ends; the blend
 // byte is one of the parser's answers; the loaded flag copy is the flag word of the time, without the two
-// bits set after it; the reader's document blocks are all given back.
+// bits set after it; the reader's document blocks are all given back. The same file is then read as a
+// screen's element grid: every placed element is one of the loaded elements, every grid a live 40-byte block.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -35,7 +36,8 @@ namespace addr = ::guest::addr;
 namespace ut = ::guest::ui_tree;
 
 constexpr uint32_t kHeapBase = 0x40000000u, kHeapSpan = 0x08000000u;
-constexpr uint32_t kPath = 0x82FE0100u;
+constexpr uint32_t kPath = 0x82FE0100u, kDocument = 0x82FE0600u, kDocumentClass = 0x8201F2B4u;
+constexpr uint32_t kDocumentText = 60, kScreen = 0x82FE0400u;
 constexpr uint32_t kElementBytes = 0x200u, kSoundNode = 12;
 constexpr uint32_t kSet = 0x82FE0200u, kMap = 0x82FE0300u, kActiveSlot = 0x83A4EB08u;
 
@@ -88,6 +90,21 @@ PPC_FUNC(Create) {
   FUZZ_CHECK(ctx.r3.u32 == element);
 }
 PPC_FUNC(Zero) { ctx.r3.u64 = 0; }
+PPC_FUNC(NewGrid) {
+  const uint32_t grid = g_heap.Alloc(kElementBytes);
+  FUZZ_CHECK(grid != 0);
+  vela::Store32(base, grid + ut::kElementKind, 5);
+  g_elements.push_back(grid);
+  ctx.r3.u64 = grid;
+}
+PPC_FUNC(GridArg) { FUZZ_CHECK(g_heap.BlockHolding(ctx.r3.u32, kElementBytes) != 0); }
+PPC_FUNC(FlagWord) { FUZZ_CHECK(g_heap.BlockHolding(ctx.r4.u32, 4) != 0); }
+PPC_FUNC(NewElementGrid) { ctx.r3.u64 = g_heap.Alloc(40); }
+PPC_FUNC(PlaceInGrid) {
+  FUZZ_CHECK(g_heap.BlockHolding(ctx.r3.u32, 40) == ctx.r3.u32);
+  FUZZ_CHECK(ctx.r4.u32 == 0 || g_heap.BlockHolding(ctx.r4.u32, kElementBytes) == ctx.r4.u32);
+}
+PPC_FUNC(FindInScreen) { ctx.r3.u64 = g_elements.empty() ? 0 : g_elements[ctx.r4.u32 % g_elements.size()]; }
 PPC_FUNC(Register) {
   FUZZ_CHECK(ctx.r3.u32 == kSet);
   if (ctx.r4.u32 != 0) FUZZ_CHECK(g_heap.BlockHolding(ctx.r4.u32, kElementBytes) == ctx.r4.u32);
@@ -115,13 +132,18 @@ void Prepare(uint8_t* base) {
   vela::Store32(base, 0x8481ABF0u, 0x82FE0400u);
   fz::Place({{addr::UIGroup_CreateFromXml, &Create<0>}, {addr::UIText_CreateFromXml, &Create<1>},
              {addr::UIKind2_CreateFromXml, &Create<2>}, {addr::UIGraphic_CreateFromXml, &Create<3>},
-             {addr::UIKind4_CreateFromXml, &Create<4>}, {addr::UIGrid_CreateFromXml, &Create<5>},
+             {addr::UIKind4_CreateFromXml, &Create<4>}, 
              {addr::UIKind9_CreateFromXml, &Create<9>}, {addr::UIKind10_CreateFromXml, &Create<10>},
              {addr::UIAnim_CreateFromXml, &Zero}, {addr::UIResourceRef_CreateFromXml, &Zero},
              {addr::UITypeB_CreateFromXml, &Zero}, {addr::ScreenStack_AddElement, &Register},
              {addr::ScreenStack_AddHandler, &Register}, {addr::ScreenSet_AddArray, &Register},
              {addr::ScreenSet_AddTable, &Register}, {addr::Xml_HashValueOrDefault, &TemplateKey},
-             {addr::IntMap_FindValue, &FindTemplate}, {addr::FileAccessLog_WritePath, &Nothing}});
+             {addr::IntMap_FindValue, &FindTemplate}, {addr::FileAccessLog_WritePath, &Nothing},
+             {addr::UIGrid_Create, &NewGrid}, {addr::UIGrid_Clone, &Zero}, {addr::UIGrid_ReadItemList, &GridArg},
+             {addr::UIGrid_ReadHighlight, &Zero}, {addr::UIGrid_SelectIndex, &GridArg},
+             {addr::Xml_SetFlagFromText, &FlagWord}, {addr::XmlElement_FloatAttribute, &Nothing},
+             {addr::UIElementGrid_Create, &NewElementGrid}, {addr::UIElementGrid_Place, &PlaceInGrid},
+             {addr::UIScreen_FindElement, &FindInScreen}, {addr::UIScreen_SetElementGrid, &Nothing}});
   fz::PutGuestText(base, 0x820232C0u, "none");
   fz::PutGuestText(base, kPath, "game:\\ui\\set.xml");
   vela::Store32(base, 0x8481899Cu, 0x84819000u);
@@ -166,6 +188,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(ctx.r3.s32 == 0 || ctx.r3.s32 == -2);
   FUZZ_CHECK(vela::Load32(base, ef::kActiveSlot) == 3);
   for (const uint32_t e : ef::g_elements) ef::CheckElement(base, e);
+  // The same file as a screen's element grid, its root's tags read as rows and settings.
+  vela::PPCContext doc{};
+  doc.r3.u64 = ef::kDocument;
+  doc.r4.u64 = ef::kPath;
+  pugil::fuzz::CallGuest(doc, guest::addr::XmlDocument_ConstructNamed);
+  doc = vela::PPCContext{};
+  doc.r3.u64 = ef::kDocument;
+  pugil::fuzz::CallGuest(doc, guest::addr::XmlDocument_LoadNamedFile);
+  if (doc.r3.u32 != 0) {
+    doc = vela::PPCContext{};
+    doc.r3.u64 = ef::kDocument;
+    pugil::fuzz::CallGuest(doc, guest::addr::XmlNode_FirstChildElement);
+    const uint32_t root = doc.r3.u32;
+    if (root != 0) {
+      doc = vela::PPCContext{};
+      doc.r3.u64 = ef::kScreen;
+      doc.r4.u64 = root;
+      pugil::fuzz::CallGuest(doc, guest::addr::UIScreen_LoadElementGrid);
+      FUZZ_CHECK(doc.r3.u32 == 0);
+    }
+  }
+  vela::Store32(base, ef::kDocument, guest::GA(ef::kDocumentClass));
+  doc = vela::PPCContext{};
+  doc.r3.u64 = ef::kDocument + ef::kDocumentText;
+  pugil::fuzz::CallGuest(doc, guest::addr::XmlString_Free);
+  doc = vela::PPCContext{};
+  doc.r3.u64 = ef::kDocument;
+  pugil::fuzz::CallGuest(doc, guest::addr::XmlNode_Destruct);
   FUZZ_CHECK(pugil::fuzz::xml_files::g_reader_heap.Live() == 0);
   ef::g_heap.Reset();
   pugil::fuzz::xml_files::g_reader_heap.Reset();
