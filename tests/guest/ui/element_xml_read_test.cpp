@@ -87,6 +87,18 @@ class ElementXmlTest : public ui_test::WithCalls<GuestTest> {
     return tag;
   }
   uint32_t Read() { return Call(guest::UIElement_ReadXml, {kElement, xml_}); }
+  // Tags whose names are known only by their hashes: each tag's name hashes to the hash given for it.
+  void HashTagsAs(const std::map<uint32_t, uint32_t>& hash_of) {
+    Stub(addr::HashName, [this, hash_of](vela::PPCContext& c, uint8_t*) {
+      for (const auto& [tag, hash] : hash_of) {
+        if (U32(tag + 0x20) == c.r3.u32) {
+          c.r3.u64 = hash;
+          return;
+        }
+      }
+      c.r3.u64 = NameHash(String(c.r3.u32));
+    });
+  }
   uint32_t Flags() const { return U32(kElement + ut::kElementFlags); }
 
   uint32_t xml_ = 0;
@@ -152,15 +164,7 @@ TEST_F(ElementXmlTest, BooleanPropertiesSetTheirFlags) {
   std::vector<std::pair<uint32_t, uint32_t>> hashed = {{0x8EB44D55u, 0x80}, {0x2B220810u, 0x100}, {0x8EB50A5Au, 0x200}};
   std::map<uint32_t, uint32_t> hash_of;
   for (const auto& [hash, mask] : hashed) hash_of[Tag(xml_, "hashed" + std::to_string(mask), "t")] = hash;
-  Stub(addr::HashName, [this, hash_of](vela::PPCContext& c, uint8_t*) {
-    for (const auto& [tag, hash] : hash_of) {
-      if (U32(tag + 0x20) == c.r3.u32) {
-        c.r3.u64 = hash;
-        return;
-      }
-    }
-    c.r3.u64 = NameHash(String(c.r3.u32));
-  });
+  HashTagsAs(hash_of);
   Read();
   EXPECT_EQ(Flags() & 0x380, 0x380u);
 }
@@ -269,15 +273,7 @@ TEST_F(ElementXmlTest, HashOnlyPropertiesReachTheirRoutines) {
                         {0x2B329A00u, nullptr}, {0x7B7AC527u, nullptr}};
   std::map<uint32_t, uint32_t> hash_of;
   for (const Prop& p : props) hash_of[Tag(xml_, "p" + std::to_string(p.hash), p.text)] = p.hash;
-  Stub(addr::HashName, [this, hash_of](vela::PPCContext& c, uint8_t*) {
-    for (const auto& [tag, hash] : hash_of) {
-      if (U32(tag + 0x20) == c.r3.u32) {
-        c.r3.u64 = hash;
-        return;
-      }
-    }
-    c.r3.u64 = NameHash(String(c.r3.u32));
-  });
+  HashTagsAs(hash_of);
   Stub(addr::UIElement_ParseBlendMode, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 2; });
   Read();
   EXPECT_EQ(U8(kElement + ut::kElementNamedByte), 6u);
