@@ -53,10 +53,11 @@ class Editor {
   void Backspace();
   void Delete();
   void RemoveCell(int32_t at);
-  // While a conversion is active: the request for the conversion routine, then the convert key.
+  // While a conversion is active: the request for the conversion routine, then the convert key's step. The
+  // step reads the request the code gave it (the convert key itself gives 1, or 2 with Shift).
   void HandOver(uint8_t request) {
     Set8(base_, kConvertRequest, request);
-    Again(kCodeConvertKey);
+    Convert(0);
   }
   void ConvertKey();
   void SetKana(uint8_t script, uint8_t romaji);
