@@ -152,6 +152,14 @@ inline uint16_t Allowed(const uint8_t* base) { return vela::Load16(base, GA(kAll
 inline float Constant(const uint8_t* base, uint32_t a) { return vela::LoadFloat(base, GA(a)); }
 inline double DoubleConstant(const uint8_t* base, uint32_t a) { return vela::LoadDouble(base, GA(a)); }
 
+// The first cell below the count that is not committed, or the count when every cell is.
+inline int32_t FirstUncommittedCell(const uint8_t* base) {
+  const int32_t count = Get16(base, kCount);
+  int32_t i = 0;
+  while (i < count && IsCommitted(CellFlags(base, i))) ++i;
+  return i;
+}
+
 // Exactly one of Shift and Caps Lock is on.
 inline bool OneOfShiftAndCaps(uint16_t mode) {
   return ((mode & kModeShift) != 0) != ((mode & kModeCapsLock) != 0);

@@ -38,8 +38,7 @@ PPC_FUNC(TextEntry_ConvertKanji) {
   using namespace native_services_text_entry;
   Caller call(ctx, base, addr::TextEntry_ConvertKanji);
   const int32_t count = Get16(base, kCount);
-  int32_t i = 0;
-  while (i < count && IsCommitted(CellFlags(base, i))) ++i;
+  int32_t i = FirstUncommittedCell(base);
   if (i >= count) return;
   if (Get8(base, kConversionActive) == 0) {
     Set16(base, kCompositionFirst, i);

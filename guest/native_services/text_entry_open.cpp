@@ -203,10 +203,8 @@ PPC_FUNC(TextEntry_ReadPadButtons) {
 // No arguments: the index of the first cell below the count that is not committed, or -1.
 PPC_FUNC(TextEntry_FindFirstChar) {
   using namespace native_services_text_entry;
-  const int32_t count = Get16(base, kCount);
-  int32_t i = 0;
-  while (i < count && IsCommitted(CellFlags(base, i))) ++i;
-  ctx.r3.u64 = uint64_t(int64_t(i == count ? -1 : i));
+  const int32_t i = FirstUncommittedCell(base);
+  ctx.r3.u64 = uint64_t(int64_t(i == Get16(base, kCount) ? -1 : i));
 }
 
 }  // namespace guest

@@ -35,7 +35,7 @@ class DrawTest : public TextEntryTest {
     PutFloat(kFieldPosition + 8, 4.0f);
     PutFloat(kGridPosition, 10.0f);
     PutFloat(kGridPosition + 4, 20.0f);
-    for (uint8_t k = 0; k < 74; ++k) PutBytes(kGridKeys + 3u * k, {uint8_t(k % 15), uint8_t(k / 15), 1});
+    PutSingleKeyGrid();
     // An overlay list that names keys 1 and 70 and ends past the last key.
     PutBytes(kOverlayHiragana, {1, 5, 70, 6, 0xFF});
     PutBytes(kOverlayLetters, {0xFF});

@@ -132,6 +132,12 @@ class TextEntryTest : public pugil::testing::GuestTest {
     PutU8(kKindByte, kind);
   }
 
+  // An on-screen keyboard of single keys: key = row * 15 + column, the cells past key 73 naming key 73.
+  void PutSingleKeyGrid() {
+    for (uint8_t k = 0; k < 74; ++k) PutBytes(kGridKeys + 3u * k, {uint8_t(k % 15), uint8_t(k / 15), 1});
+    for (uint32_t cell = 0; cell < 90; ++cell) PutU8(kCellMap + cell, uint8_t(cell < 74 ? cell : 73));
+  }
+
   std::vector<uint32_t> Targets() const { return pugil::testing::Targets(Calls()); }
   size_t CountCalls(uint32_t a) const { return CallsTo(a).size(); }
 

@@ -255,13 +255,11 @@ TEST_F(EntryTest, JapaneseInputByKeyboardRomajiAndKana) {
 
 TEST_F(EntryTest, JapaneseInputByPadWithVoicingMark) {
   // The on-screen keyboard types kana with kana keys: key 1 gives ka, key 2 the voiced mark.
-  for (uint8_t k = 0; k < 74; ++k) PutBytes(kGridKeys + 3u * k, {uint8_t(k % 15), uint8_t(k / 15), 1});
-  for (uint32_t cell = 0; cell < 90; ++cell) PutU8(kCellMap + cell, uint8_t(cell < 74 ? cell : 73));
   PutEntry(kKeyKana, 1, PutCharacter(kHiraKa));
   PutEntry(kKeyKana, 2, PutCharacter(0x814A));
   Open(16, 0x0008, 0x00FF);
   // Open also lays the grid out from the game's wide keys; keep the test's single keys.
-  for (uint8_t k = 0; k < 74; ++k) PutBytes(kGridKeys + 3u * k, {uint8_t(k % 15), uint8_t(k / 15), 1});
+  PutSingleKeyGrid();
   EXPECT_EQ(Buttons(0), 0);
   EXPECT_EQ(Buttons(0x0080), 0);  // the first pad frame only resets the selection
   Buttons(0x0001);                // to key 1
@@ -279,12 +277,10 @@ TEST_F(EntryTest, JapaneseInputByPadWithVoicingMark) {
 }
 
 TEST_F(EntryTest, DeleteAndCancelByPad) {
-  for (uint8_t k = 0; k < 74; ++k) PutBytes(kGridKeys + 3u * k, {uint8_t(k % 15), uint8_t(k / 15), 1});
   Open(8, 0x0002, 0x00F7);
-  for (uint8_t k = 0; k < 74; ++k) PutBytes(kGridKeys + 3u * k, {uint8_t(k % 15), uint8_t(k / 15), 1});
+  PutSingleKeyGrid();  // over the grid the opening laid out from the game's wide keys
   PutEntry(kKeyWords, 0, 'x');
   PutEntry(kKeyWords, 3, kCancel);
-  for (uint32_t cell = 0; cell < 90; ++cell) PutU8(kCellMap + cell, uint8_t(cell < 74 ? cell : 73));
   Buttons(0);
   Buttons(0x0080);
   EXPECT_EQ(S16(kCount), 1);

@@ -156,9 +156,7 @@ class PadTest : public TextEntryTest {
   void SetUp() override {
     TextEntryTest::SetUp();
     PutU16(kAllowed, 0x00FF);
-    // A grid of single keys: key = row * 15 + column, except key 74's place at the very end.
-    for (uint8_t k = 0; k < 74; ++k) PutBytes(kGridKeys + 3u * k, {uint8_t(k % 15), uint8_t(k / 15), 1});
-    for (uint32_t cell = 0; cell < 90; ++cell) PutU8(kCellMap + cell, uint8_t(cell < 74 ? cell : 73));
+    PutSingleKeyGrid();
   }
   int32_t Pad(uint16_t buttons) {
     PutU32(kSide0 + 0x10, buttons);
