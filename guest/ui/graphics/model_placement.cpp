@@ -92,8 +92,9 @@ Mapped Map(const uint8_t* base, uint32_t element, float depth_divisor, const uin
   return m;
 }
 
+// The marker routine reads the position in r4, the colour word in r6 and the flag byte in r7 (r3 and r5 unread).
 void Marker(Caller& call, uint32_t position, uint32_t colour, float radius) {
-  call(addr::PooledItem_Create, {0, position, colour, kMarkerFlag}, {double(radius)});
+  call(addr::PooledItem_Create, {0, position, 0, colour, kMarkerFlag}, {double(radius)});
 }
 
 void PartMarker(Caller& call, const uint8_t* base, uint32_t object) {

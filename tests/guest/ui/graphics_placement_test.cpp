@@ -137,8 +137,8 @@ TEST_F(PlacementTest, WithoutASceneObjectAMarkerStandsIn) {
   const auto markers = CallsTo(addr::PooledItem_Create);
   ASSERT_EQ(markers.size(), 1u);
   EXPECT_EQ(Vec(markers[0].r4()), (std::vector<float>{0, 0, 2, 0}));
-  EXPECT_EQ(markers[0].r5(), 0x400000FFu);
-  EXPECT_EQ(markers[0].r6(), 1u);
+  EXPECT_EQ(markers[0].r6(), 0x400000FFu);
+  EXPECT_EQ(uint32_t(markers[0].r[4]), 1u);
   EXPECT_EQ(markers[0].f[0], 2.0);
   EXPECT_TRUE(CallsTo(addr::UIObject_SetFlags).empty());
 }
@@ -154,7 +154,8 @@ TEST_F(PlacementTest, ThePartMarkerFollowsTheDebugByte) {
   const auto markers = CallsTo(addr::PooledItem_Create);
   ASSERT_EQ(markers.size(), 1u);
   EXPECT_EQ(markers[0].r4(), kPart + 0x20);
-  EXPECT_EQ(markers[0].r5(), 0x4000FF00u);
+  EXPECT_EQ(markers[0].r6(), 0x4000FF00u);
+  EXPECT_EQ(uint32_t(markers[0].r[4]), 1u);
   EXPECT_EQ(markers[0].f[0], 3.5);
 }
 
