@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "guest/arcade/core/machine.h"
+#include "guest/arcade/fight_frame/cells.h"
 #include "guest/arcade/fight_frame/planes.h"
 #include "guest/arcade/fight_frame/routines.h"
 #include "guest/core/call.h"
@@ -22,10 +23,9 @@ namespace p = arcade::fight_frame::plane;
 uint16_t W(const uint8_t* base, uint32_t at) { return vela::Load16(base, at); }
 void SetW(uint8_t* base, uint32_t at, uint32_t v) { vela::Store16(base, at, uint16_t(v)); }
 
-constexpr uint32_t kCellMap2 = 0x83E09D08u, kCellMap3 = 0x83E09D10u;
-constexpr uint32_t kMapPageMask = 0xFFFFFF00u;
-constexpr uint32_t kBlocks2 = 0x83DD9150u, kBlocks3 = 0x83DD6950u;
-constexpr uint32_t kBlockShift2 = 10, kBlockShift3 = 8;
+namespace c = arcade::fight_frame::cells;
+using c::kBand2, c::kBand3, c::kBlocks2, c::kBlocks3, c::kBlockShift2, c::kBlockShift3, c::kCellMap2, c::kCellMap3;
+using c::Band, c::CopyCell, c::ColumnStep, c::MapBase;
 constexpr uint32_t kLayoutRoutines = 0x83A32780u, kDirections = 0x83A32558u;
 constexpr uint32_t kDirectionMask = 0x000F;
 
@@ -36,32 +36,7 @@ constexpr uint32_t kColumnOffset = 0x20, kRowOffset = 0x22, kCellColumn = 0x26, 
 constexpr uint8_t kBoundaryBit = 0x20;
 constexpr uint32_t kXLow = 0x09, kYLow = 0x0D;  // the pixel words' low bytes
 
-constexpr uint32_t kRowBytes = 0x100;
-
-// How a column run stays inside its band (8 rows of plane 3, 16 of plane 2).
-struct Band {
-  uint32_t rows_mask;     // 0x700 or 0xF00
-  uint32_t back;          // 0x7FC or 0xFFC: to the band's first row, one column on
-  uint32_t band_bytes;    // 0x800 or 0x1000
-  uint32_t bands_mask;    // 0x3800 or 0x3000
-};
-constexpr Band kBand3{0x700, 0x7FC, 0x800, 0x3800};
-constexpr Band kBand2{0xF00, 0xFFC, 0x1000, 0x3000};
 constexpr uint32_t kKeepColumn = 0xFFFFC0FCu;
-
-void CopyCell(uint8_t* base, uint32_t to, uint32_t from) {
-  vela::Store16(base, to, vela::Load16(base, from + 2));
-  vela::Store16(base, to + 2, vela::Load16(base, from));
-}
-
-uint32_t ColumnStep(uint32_t a0, const Band& band) {
-  a0 += kRowBytes;
-  if ((a0 & band.rows_mask) == 0) {
-    a0 -= band.back;
-    if ((a0 & 0xFF) == 0) a0 += band.rows_mask;
-  }
-  return a0;
-}
 
 // One copy run: D0.w + 1 cells, D0.w ending at -1.
 template <typename Step>
@@ -84,7 +59,7 @@ void CopyColumnRun(uint8_t* base, const Band& band) {
 void NextColumnBlock(uint8_t* base, const Band& band, uint32_t blocks, uint32_t shift) {
   Arc arc(base);
   const uint32_t object = arc.A(6);
-  uint32_t a0 = arc.A(0) - kRowBytes;
+  uint32_t a0 = arc.A(0) - c::kRowBytes;
   if ((a0 & band.rows_mask) == band.rows_mask) {
     a0 += band.back;
     if ((a0 & band.rows_mask) != band.rows_mask) a0 -= band.rows_mask;
@@ -96,8 +71,6 @@ void NextColumnBlock(uint8_t* base, const Band& band, uint32_t blocks, uint32_t 
   arc.SetDW(0, W(base, vela::Load32(base, object + kLayout) + offset));
   arc.SetA(1, GA(blocks) + (uint32_t(arc.DW(0)) << shift) + W(base, object + kCellColumn));
 }
-
-uint32_t MapBase(const uint8_t* base, uint32_t cell_map) { return vela::Load32(base, GA(cell_map)) & kMapPageMask; }
 
 void BlockSource(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t blocks, uint32_t shift, uint8_t cell_mask,
                  unsigned row_shift_right, unsigned column_shift_left) {
