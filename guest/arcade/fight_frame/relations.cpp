@@ -41,6 +41,16 @@ void StoreGap(Arc& arc, uint8_t* base, uint32_t player, uint16_t distance, uint1
   vela::Store16(base, player + f::kGap, gap);
 }
 
+// A routine run for player 1 and then player 2, each in address register `reg`.
+void ForBothPlayers(vela::PPCContext& ctx, uint8_t* base, uint32_t self, int reg, uint32_t routine) {
+  Caller call(ctx, base, self);
+  Arc arc(base);
+  arc.SetA(reg, PlayerOne(arc));
+  call(routine);
+  arc.SetA(reg, PlayerTwo(arc));
+  call(routine);
+}
+
 void No(Arc& arc) {
   arc.SetDL(3, 0);
   arc.SetFA(0);
@@ -83,13 +93,7 @@ PPC_FUNC(Player_UpdateIdleTimer) {
 }
 
 PPC_FUNC(Players_UpdateIdleTimers) {
-  namespace d = fight_frame_relations;
-  Caller call(ctx, base, addr::Players_UpdateIdleTimers);
-  Arc arc(base);
-  arc.SetA(0, d::PlayerOne(arc));
-  call(addr::Player_UpdateIdleTimer);
-  arc.SetA(0, d::PlayerTwo(arc));
-  call(addr::Player_UpdateIdleTimer);
+  fight_frame_relations::ForBothPlayers(ctx, base, addr::Players_UpdateIdleTimers, 0, addr::Player_UpdateIdleTimer);
 }
 
 PPC_FUNC(CurObj_MeasureDisplacement) {
@@ -104,13 +108,7 @@ PPC_FUNC(CurObj_MeasureDisplacement) {
 }
 
 PPC_FUNC(Players_MeasureDisplacement) {
-  namespace d = fight_frame_relations;
-  Caller call(ctx, base, addr::Players_MeasureDisplacement);
-  Arc arc(base);
-  arc.SetA(6, d::PlayerOne(arc));
-  call(addr::CurObj_MeasureDisplacement);
-  arc.SetA(6, d::PlayerTwo(arc));
-  call(addr::CurObj_MeasureDisplacement);
+  fight_frame_relations::ForBothPlayers(ctx, base, addr::Players_MeasureDisplacement, 6, addr::CurObj_MeasureDisplacement);
 }
 
 PPC_FUNC(Player_SideFromStick) {
@@ -210,13 +208,7 @@ PPC_FUNC(Player_GapToStageMark) {
 }
 
 PPC_FUNC(Players_GapToStageMarks) {
-  namespace d = fight_frame_relations;
-  Caller call(ctx, base, addr::Players_GapToStageMarks);
-  Arc arc(base);
-  arc.SetA(0, d::PlayerOne(arc));
-  call(addr::Player_GapToStageMark);
-  arc.SetA(0, d::PlayerTwo(arc));
-  call(addr::Player_GapToStageMark);
+  fight_frame_relations::ForBothPlayers(ctx, base, addr::Players_GapToStageMarks, 0, addr::Player_GapToStageMark);
 }
 
 PPC_FUNC(Players_UpdateDistances) {

@@ -75,6 +75,28 @@ constexpr uint16_t kVideoWord4EKept = 0x000F;
 constexpr uint32_t kStageWordA = 0x83CA6C3Cu, kStageWordB = 0x83BE849Cu, kStageWordCleared = 0x83BE84A0u;
 constexpr uint32_t kPlaneObjects[] = {p::kPlane1, p::kPlane2, p::kPlane3};
 
+// A record of the three planes by the adjusted index (index x (multiplier + 4) bytes): a pair of bytes or of
+// words for each plane, stored to its `first` and `second` fields.
+void LoadPlaneRecord(uint8_t* base, uint32_t table, uint16_t multiplier, uint32_t item, uint32_t first,
+                     uint32_t second, bool words) {
+  Arc arc(base);
+  const uint32_t ram = arc.A(5);
+  const uint16_t index = AdjustedIndex(arc, base);
+  arc.SetDW(1, uint16_t(index * 4));
+  arc.SetDW(0, uint16_t(index * multiplier + arc.DW(1)));
+  const uint32_t record = GA(table) + arc.DW(0);
+  for (uint32_t i = 0; i < 3; ++i) {
+    const uint32_t object = ram + kPlaneObjects[i], from = record + 2 * item * i;
+    if (words) {
+      SetW(base, object + first, W(base, from));
+      SetW(base, object + second, W(base, from + item));
+    } else {
+      vela::Store8(base, object + first, vela::Load8(base, from));
+      vela::Store8(base, object + second, vela::Load8(base, from + item));
+    }
+  }
+}
+
 // The blank runs of one plane's cell map.
 struct BlankRuns {
   uint32_t lists;  // the stage's run list address, 4 bytes per stage
@@ -138,33 +160,13 @@ PPC_FUNC(Stage_LoadLimits) {
 }
 
 PPC_FUNC(Stage_LoadPlaneModes) {
-  namespace d = fight_frame_stage_setup;
   namespace p = arcade::fight_frame::plane;
-  Arc arc(base);
-  const uint32_t ram = arc.A(5);
-  const uint16_t index = d::AdjustedIndex(arc, base);
-  arc.SetDW(1, uint16_t(index * 4));
-  arc.SetDW(0, uint16_t(index * 2 + arc.DW(1)));
-  const uint32_t record = GA(d::kModes) + arc.DW(0);
-  for (uint32_t i = 0; i < 3; ++i) {
-    vela::Store8(base, ram + d::kPlaneObjects[i] + p::kModeX, vela::Load8(base, record + 2 * i));
-    vela::Store8(base, ram + d::kPlaneObjects[i] + p::kModeY, vela::Load8(base, record + 2 * i + 1));
-  }
+  fight_frame_stage_setup::LoadPlaneRecord(base, fight_frame_stage_setup::kModes, 2, 1, p::kModeX, p::kModeY, false);
 }
 
 PPC_FUNC(Stage_LoadPlanePositions) {
-  namespace d = fight_frame_stage_setup;
   namespace p = arcade::fight_frame::plane;
-  Arc arc(base);
-  const uint32_t ram = arc.A(5);
-  const uint16_t index = d::AdjustedIndex(arc, base);
-  arc.SetDW(1, uint16_t(index * 4));
-  arc.SetDW(0, uint16_t(index * 8 + arc.DW(1)));
-  const uint32_t record = GA(d::kPositions) + arc.DW(0);
-  for (uint32_t i = 0; i < 3; ++i) {
-    d::SetW(base, ram + d::kPlaneObjects[i] + p::kX, d::W(base, record + 4 * i));
-    d::SetW(base, ram + d::kPlaneObjects[i] + p::kY, d::W(base, record + 4 * i + 2));
-  }
+  fight_frame_stage_setup::LoadPlaneRecord(base, fight_frame_stage_setup::kPositions, 8, 2, p::kX, p::kY, true);
 }
 
 PPC_FUNC(Stage_LoadVideoControl) {

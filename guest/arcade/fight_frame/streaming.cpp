@@ -101,6 +101,70 @@ constexpr uint16_t kRedraw3Left = 0xA0, kRedraw2Left = 0x90, kRedrawTop = 0x180;
 constexpr uint16_t kColumnWidth3 = 0x20, kColumnWidth2 = 0x10;
 constexpr uint16_t kColumns21 = 21, kColumns41 = 41;
 
+// A column writer: its line of 2 x `block_cells` + 2 cells split into runs that end at block boundaries.
+struct ColumnWriter {
+  uint32_t self, run, next_block;
+  uint16_t block_cells;  // 8 or 16
+  unsigned cell_shift;   // 5 or 4: the cell size in pixels as a shift
+};
+constexpr ColumnWriter kColumn2{addr::BgPlane2_DrawColumn, addr::BgPlane2_CopyColumnRun, addr::BgPlane2_NextColumnBlock,
+                                16, 4};
+constexpr ColumnWriter kColumn3{addr::BgPlane3_DrawColumn, addr::BgPlane3_CopyColumnRun, addr::BgPlane3_NextColumnBlock,
+                                8, 5};
+
+void DrawColumn(vela::PPCContext& ctx, uint8_t* base, const ColumnWriter& w) {
+  Caller call(ctx, base, w.self);
+  Arc arc(base);
+  const uint16_t last = uint16_t(w.block_cells - 1);
+  const uint16_t first = uint16_t((uint16_t(~arc.DW(6)) & (uint32_t(last) << w.cell_shift)) >> w.cell_shift);
+  arc.SetDW(3, first);
+  arc.SetDW(0, first);
+  call(w.run);
+  call(w.next_block);
+  arc.SetDW(0, last);
+  call(w.run);
+  call(w.next_block);
+  arc.SetDW(3, uint16_t(arc.DW(3) + w.block_cells));
+  arc.SetDW(0, uint16_t(2 * w.block_cells - arc.DW(3)));
+  if (arc.DW(0) > last) {
+    arc.SetDW(0, last);
+    call(w.run);
+    call(w.next_block);
+    arc.SetDW(0, 0);
+  }
+  call.Tail(w.run);
+}
+
+// A whole-width redraw: D4.w + 1 columns from x less `left`, each from y + 384 towards lower y.
+struct Redrawer {
+  uint32_t self, scroll_x, scroll_y;
+  uint16_t left, width;
+  uint32_t cell_address, block_source, draw_column;
+};
+constexpr Redrawer kRedraw2{addr::BgPlane2_RedrawColumns, p::kScroll2X, p::kScroll2Y, kRedraw2Left, kColumnWidth2,
+                            addr::BgPlane2_CellAddress, addr::BgPlane2_BlockSource, addr::BgPlane2_DrawColumn};
+constexpr Redrawer kRedraw3{addr::BgPlane3_RedrawColumns, p::kScroll3X, p::kScroll3Y, kRedraw3Left, kColumnWidth3,
+                            addr::BgPlane3_CellAddress, addr::BgPlane3_BlockSource, addr::BgPlane3_DrawColumn};
+
+void Redraw(vela::PPCContext& ctx, uint8_t* base, const Redrawer& r) {
+  Caller call(ctx, base, r.self);
+  Arc arc(base);
+  const uint32_t object = arc.A(6), ram = arc.A(5);
+  arc.SetDW(5, W(base, object + p::kX));
+  SetW(base, ram + r.scroll_x, arc.DW(5));
+  arc.SetDW(5, uint16_t(arc.DW(5) - r.left));
+  arc.SetDW(6, W(base, object + p::kY));
+  SetW(base, ram + r.scroll_y, arc.DW(6));
+  arc.SetDW(6, uint16_t(~uint16_t(arc.DW(6) + kRedrawTop)));
+  do {
+    call(r.cell_address);
+    call(r.block_source);
+    call(r.draw_column);
+    arc.SetDW(5, uint16_t(arc.DW(5) + r.width));
+    arc.SetDW(4, uint16_t(arc.DW(4) - 1));
+  } while (arc.DWs(4) >= 0);
+}
+
 }  // namespace fight_frame_streaming
 
 PPC_FUNC(BgPlane_EdgePosition) {
@@ -221,49 +285,9 @@ PPC_FUNC(BgPlane3_CopyColumnRun) {
   });
 }
 
-PPC_FUNC(BgPlane2_DrawColumn) {
-  Caller call(ctx, base, addr::BgPlane2_DrawColumn);
-  Arc arc(base);
-  const uint16_t first = uint16_t((uint16_t(~arc.DW(6)) & 0xF0u) >> 4);
-  arc.SetDW(3, first);
-  arc.SetDW(0, first);
-  call(addr::BgPlane2_CopyColumnRun);
-  call(addr::BgPlane2_NextColumnBlock);
-  arc.SetDW(0, 15);
-  call(addr::BgPlane2_CopyColumnRun);
-  call(addr::BgPlane2_NextColumnBlock);
-  arc.SetDW(3, uint16_t(arc.DW(3) + 16));
-  arc.SetDW(0, uint16_t(32 - arc.DW(3)));
-  if (arc.DW(0) > 15) {
-    arc.SetDW(0, 15);
-    call(addr::BgPlane2_CopyColumnRun);
-    call(addr::BgPlane2_NextColumnBlock);
-    arc.SetDW(0, 0);
-  }
-  call.Tail(addr::BgPlane2_CopyColumnRun);
-}
+PPC_FUNC(BgPlane2_DrawColumn) { fight_frame_streaming::DrawColumn(ctx, base, fight_frame_streaming::kColumn2); }
 
-PPC_FUNC(BgPlane3_DrawColumn) {
-  Caller call(ctx, base, addr::BgPlane3_DrawColumn);
-  Arc arc(base);
-  const uint16_t first = uint16_t((uint16_t(~arc.DW(6)) & 0xE0u) >> 5);
-  arc.SetDW(3, first);
-  arc.SetDW(0, first);
-  call(addr::BgPlane3_CopyColumnRun);
-  call(addr::BgPlane3_NextColumnBlock);
-  arc.SetDW(0, 7);
-  call(addr::BgPlane3_CopyColumnRun);
-  call(addr::BgPlane3_NextColumnBlock);
-  arc.SetDW(3, uint16_t(arc.DW(3) + 8));
-  arc.SetDW(0, uint16_t(16 - arc.DW(3)));
-  if (arc.DW(0) > 7) {
-    arc.SetDW(0, 7);
-    call(addr::BgPlane3_CopyColumnRun);
-    call(addr::BgPlane3_NextColumnBlock);
-    arc.SetDW(0, 0);
-  }
-  call.Tail(addr::BgPlane3_CopyColumnRun);
-}
+PPC_FUNC(BgPlane3_DrawColumn) { fight_frame_streaming::DrawColumn(ctx, base, fight_frame_streaming::kColumn3); }
 
 PPC_FUNC(BgPlane3_DrawRow) {
   Caller call(ctx, base, addr::BgPlane3_DrawRow);
@@ -316,47 +340,9 @@ PPC_FUNC(Fight_UpdateBackgroundPlanes) {
   }
 }
 
-PPC_FUNC(BgPlane2_RedrawColumns) {
-  namespace d = fight_frame_streaming;
-  namespace p = arcade::fight_frame::plane;
-  Caller call(ctx, base, addr::BgPlane2_RedrawColumns);
-  Arc arc(base);
-  const uint32_t object = arc.A(6), ram = arc.A(5);
-  arc.SetDW(5, d::W(base, object + p::kX));
-  d::SetW(base, ram + p::kScroll2X, arc.DW(5));
-  arc.SetDW(5, uint16_t(arc.DW(5) - d::kRedraw2Left));
-  arc.SetDW(6, d::W(base, object + p::kY));
-  d::SetW(base, ram + p::kScroll2Y, arc.DW(6));
-  arc.SetDW(6, uint16_t(~uint16_t(arc.DW(6) + d::kRedrawTop)));
-  do {
-    call(addr::BgPlane2_CellAddress);
-    call(addr::BgPlane2_BlockSource);
-    call(addr::BgPlane2_DrawColumn);
-    arc.SetDW(5, uint16_t(arc.DW(5) + d::kColumnWidth2));
-    arc.SetDW(4, uint16_t(arc.DW(4) - 1));
-  } while (arc.DWs(4) >= 0);
-}
+PPC_FUNC(BgPlane2_RedrawColumns) { fight_frame_streaming::Redraw(ctx, base, fight_frame_streaming::kRedraw2); }
 
-PPC_FUNC(BgPlane3_RedrawColumns) {
-  namespace d = fight_frame_streaming;
-  namespace p = arcade::fight_frame::plane;
-  Caller call(ctx, base, addr::BgPlane3_RedrawColumns);
-  Arc arc(base);
-  const uint32_t object = arc.A(6), ram = arc.A(5);
-  arc.SetDW(5, d::W(base, object + p::kX));
-  d::SetW(base, ram + p::kScroll3X, arc.DW(5));
-  arc.SetDW(5, uint16_t(arc.DW(5) - d::kRedraw3Left));
-  arc.SetDW(6, d::W(base, object + p::kY));
-  d::SetW(base, ram + p::kScroll3Y, arc.DW(6));
-  arc.SetDW(6, uint16_t(~uint16_t(arc.DW(6) + d::kRedrawTop)));
-  do {
-    call(addr::BgPlane3_CellAddress);
-    call(addr::BgPlane3_BlockSource);
-    call(addr::BgPlane3_DrawColumn);
-    arc.SetDW(5, uint16_t(arc.DW(5) + d::kColumnWidth3));
-    arc.SetDW(4, uint16_t(arc.DW(4) - 1));
-  } while (arc.DWs(4) >= 0);
-}
+PPC_FUNC(BgPlane3_RedrawColumns) { fight_frame_streaming::Redraw(ctx, base, fight_frame_streaming::kRedraw3); }
 
 PPC_FUNC(BackgroundPlanes_Update41) {
   Caller call(ctx, base, addr::BackgroundPlanes_Update41);
