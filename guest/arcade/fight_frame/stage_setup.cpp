@@ -110,7 +110,17 @@ constexpr BlankRuns kBlankRuns[] = {
 };
 constexpr uint32_t kMapPageMask = 0xFFFFFF00u;
 
+// The three per-plane tables of 32 layout addresses, which the start-up data builder points the cells at.
+constexpr uint32_t kPlaneLayoutTables[] = {0x84A63938u, 0x84A639B8u, 0x84A63A38u};
+
 }  // namespace fight_frame_stage_setup
+
+PPC_FUNC(DataBuilder_PlaneLayoutTables) {
+  namespace d = fight_frame_stage_setup;
+  for (uint32_t plane = 0; plane < 3; ++plane) {
+    vela::Store32(base, GA(d::kSetups[plane].layouts), GA(d::kPlaneLayoutTables[plane]));
+  }
+}
 
 PPC_FUNC(BgPlane1_SetupForStage) { fight_frame_stage_setup::SetUpPlane(base, fight_frame_stage_setup::kSetups[0]); }
 PPC_FUNC(BgPlane2_SetupForStage) { fight_frame_stage_setup::SetUpPlane(base, fight_frame_stage_setup::kSetups[1]); }

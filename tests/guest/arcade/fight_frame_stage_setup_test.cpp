@@ -73,6 +73,15 @@ TEST_F(FightStageSetupTest, PlaneSetupsByRawIndex) {
   }
 }
 
+TEST_F(FightStageSetupTest, TheStartUpBuilderPointsTheCellsAtTheLayoutTables) {
+  const auto snap = Snapshot();
+  CallGuest(addr::DataBuilder_PlaneLayoutTables);
+  EXPECT_EQ(U32(kLayoutCells[0]), 0x84A63938u);
+  EXPECT_EQ(U32(kLayoutCells[1]), 0x84A639B8u);
+  EXPECT_EQ(U32(kLayoutCells[2]), 0x84A63A38u);
+  EXPECT_TRUE(snap.ChangesOutside({{kLayoutCells[0], 12}}).empty());
+}
+
 TEST_F(FightStageSetupTest, ApplyGlobal49ASetsUpAllThreePlanes) {
   PutU16(kIndex49A, 7);
   PutU16(kStage, 3);
