@@ -244,7 +244,7 @@ PPC_FUNC(NativeTask_Prepend) {
   using namespace native_tasks;
   const uint32_t record = ctx.r4.u32, list = ctx.r5.u32 & 0xFF;
   const uint32_t head = vela::Load32(base, ListHead(list));
-  if (head != 0) {
+  if (head != 0 || vela::Load32(base, ListTail(list)) != 0) {
     SetLink(base, record, field::kPrev, 0);
     SetLink(base, record, field::kNext, head);
     SetLink(base, head, field::kPrev, record);

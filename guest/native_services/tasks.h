@@ -1,5 +1,7 @@
-// The native task pool: 64 records of 228 bytes in two lists, the counters that bound how many are live, and
-// the record fields the starters and handlers of the native services fill.
+// The native task pool (`NativeTaskPool`, also `EffectPool`: its records are the effect records too): 64
+// records of 228 bytes in two lists, the counters that bound how many are live, and the record fields the
+// starters and handlers of the native services fill. The lists are doubly linked: +0x08 runs from the word
+// at 0x83CA3320 to the one at 0x83CA3328, +0x0C back; the per-frame runner starts at 0x83CA3328.
 #pragma once
 
 #include <cstdint>

@@ -162,6 +162,17 @@ TEST_F(NativeTaskPoolTest, PrependingPutsTheRecordAtTheHead) {
   EXPECT_EQ(List(1), (std::vector<uint32_t>{b, a}));
 }
 
+TEST_F(NativeTaskPoolTest, PrependingTakesAListWithOnlyItsOtherEndAsNotEmpty) {
+  InitPool();
+  const uint32_t other = Record(40);
+  PutU32(kListTails + 4, other);
+  const uint32_t a = Dispatch(0, 1, 1);
+  EXPECT_EQ(U32(kListHeads + 4), a);
+  EXPECT_EQ(U32(kListTails + 4), other);
+  EXPECT_EQ(U32(a + field::kNext), 0u);
+  EXPECT_EQ(U32(a + field::kPrev), 0u);
+}
+
 TEST_F(NativeTaskPoolTest, InsertingAfterAnAnchor) {
   InitPool();
   const uint32_t a = Dispatch(0, 0, 0), b = Dispatch(0, 0, 0);
