@@ -79,6 +79,13 @@ void RunStep(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t flags
   ctx.r3.u64 = uint64_t(int64_t(cursor));
 }
 
+// A stepper that passes its three values on with fixed flags.
+void ForwardStep(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t stepper, uint32_t flags) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+  call(stepper, {ctx.r3.u32, ctx.r4.u32, ctx.r5.u32, flags});
+}
+
 void RunSound(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t sound) {
   Caller call(ctx, base, self);
   StackFrame<0x60> frame(ctx, base);
@@ -147,9 +154,7 @@ PPC_FUNC(NativeSvc_StepCursor12) {
 }
 
 PPC_FUNC(NativeSvc_StepByInput12Clamped) {
-  Caller call(ctx, base, addr::NativeSvc_StepByInput12Clamped);
-  StackFrame<0x60> frame(ctx, base);
-  call(addr::NativeSvc_StepCursor12, {ctx.r3.u32, ctx.r4.u32, ctx.r5.u32, 1});
+  menu_input_detail::ForwardStep(ctx, base, addr::NativeSvc_StepByInput12Clamped, addr::NativeSvc_StepCursor12, 1);
 }
 
 PPC_FUNC(NativeSvc_StepByInput48) {
@@ -158,15 +163,11 @@ PPC_FUNC(NativeSvc_StepByInput48) {
 }
 
 PPC_FUNC(NativeSvc_StepCursorWrap) {
-  Caller call(ctx, base, addr::NativeSvc_StepCursorWrap);
-  StackFrame<0x60> frame(ctx, base);
-  call(addr::NativeSvc_StepByInput48, {ctx.r3.u32, ctx.r4.u32, ctx.r5.u32, 0});
+  menu_input_detail::ForwardStep(ctx, base, addr::NativeSvc_StepCursorWrap, addr::NativeSvc_StepByInput48, 0);
 }
 
 PPC_FUNC(NativeSvc_StepCursorClamp) {
-  Caller call(ctx, base, addr::NativeSvc_StepCursorClamp);
-  StackFrame<0x60> frame(ctx, base);
-  call(addr::NativeSvc_StepByInput48, {ctx.r3.u32, ctx.r4.u32, ctx.r5.u32, 1});
+  menu_input_detail::ForwardStep(ctx, base, addr::NativeSvc_StepCursorClamp, addr::NativeSvc_StepByInput48, 1);
 }
 
 PPC_FUNC(NativeSvc_ReadSideInput) { ctx.r3.u64 = menu_input_detail::SidesInput(base, uint8_t(ctx.r3.u32)); }

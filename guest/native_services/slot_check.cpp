@@ -101,22 +101,35 @@ int32_t RunSuccess(const Check& c) {
   return 0;
 }
 
-void RunFirstFailure(const Check& c) {
+// The opening of a failure's message: the open message closed, the choice preset to 1, the new message
+// opened once the window has closed, and the wait until it shows. True once it is up (sub-state 3 on).
+bool OpenFailure(const Check& c, int32_t message, bool with_choice) {
   switch (c.GetS(kSub)) {
     case 0:
       c.CloseOpen();
       c.Put(kChoice, 1);
       c.Sub(1);
-      break;
+      return false;
     case 1:
       if (c.Window() == 0) {
-        c.Open(kFailureMessage);
+        if (with_choice) {
+          c.OpenWithChoice(message);
+        } else {
+          c.Open(message);
+        }
         c.Sub(2);
       }
-      break;
+      return false;
     case 2:
       if (c.Window() <= 0) c.Sub(3);
-      break;
+      return false;
+    default: return true;
+  }
+}
+
+void RunFirstFailure(const Check& c) {
+  if (!OpenFailure(c, kFailureMessage, false)) return;
+  switch (c.GetS(kSub)) {
     case 3:
       if (c.Confirm()) {
         c.Put(kRetried, 1);
@@ -135,21 +148,8 @@ void RunFirstFailure(const Check& c) {
 }
 
 int32_t RunRepeatedFailure(const Check& c) {
+  if (!OpenFailure(c, kRetryMessage, true)) return 0;
   switch (c.GetS(kSub)) {
-    case 0:
-      c.CloseOpen();
-      c.Put(kChoice, 1);
-      c.Sub(1);
-      break;
-    case 1:
-      if (c.Window() == 0) {
-        c.OpenWithChoice(kRetryMessage);
-        c.Sub(2);
-      }
-      break;
-    case 2:
-      if (c.Window() <= 0) c.Sub(3);
-      break;
     case 3:
       c.StepChoice();
       if (c.Confirm()) {

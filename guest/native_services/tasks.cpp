@@ -19,6 +19,42 @@ void Add16(uint8_t* base, uint32_t place, int delta) {
   vela::Store16(base, place, uint16_t(vela::Load16(base, place) + delta));
 }
 
+// The two directions of a list: towards the tail (following +0x08, ending at the tail word) and towards the
+// head (following +0x0C, ending at the head word). The insert routines of the two ends are mirror images.
+struct Side {
+  uint32_t toward, back;
+  uint32_t (*end)(uint32_t list);
+  uint32_t (*other_end)(uint32_t list);
+};
+constexpr Side kTailSide{field::kNext, field::kPrev, native_tasks::ListTail, native_tasks::ListHead};
+constexpr Side kHeadSide{field::kPrev, field::kNext, native_tasks::ListHead, native_tasks::ListTail};
+
+// The record becomes the list's end on that side; a list with either end word set is not empty.
+void AddAtEnd(uint8_t* base, uint32_t record, const Side& side, uint32_t list) {
+  const uint32_t end = vela::Load32(base, side.end(list));
+  if (end != 0 || vela::Load32(base, side.other_end(list)) != 0) {
+    SetLink(base, record, side.toward, 0);
+    SetLink(base, record, side.back, end);
+    SetLink(base, end, side.toward, record);
+  } else {
+    vela::Store32(base, side.other_end(list), record);
+  }
+  vela::Store32(base, side.end(list), record);
+}
+
+// The record goes next to the anchor on that side, becoming the list's end when the anchor was.
+void InsertBeside(uint8_t* base, uint32_t anchor, uint32_t record, const Side& side, uint32_t list) {
+  const uint32_t beyond = Link(base, anchor, side.toward);
+  SetLink(base, record, side.toward, beyond);
+  SetLink(base, record, side.back, anchor);
+  if (beyond != 0) {
+    SetLink(base, beyond, side.back, record);
+  } else {
+    vela::Store32(base, side.end(list), record);
+  }
+  SetLink(base, anchor, side.toward, record);
+}
+
 void ClearResetBytes(Caller& call, uint8_t* base) {
   for (const uint32_t byte : native_tasks::kResetBytes) vela::Store8(base, GA(byte), 0);
   call(addr::NativeObj_ResetStateBytes);
@@ -227,59 +263,19 @@ PPC_FUNC(NativeSvc_StepRecord3328) {
 }
 
 PPC_FUNC(NativeTask_Append) {
-  using namespace native_tasks;
-  const uint32_t record = ctx.r4.u32, list = ctx.r5.u32 & 0xFF;
-  const uint32_t tail = vela::Load32(base, ListTail(list));
-  if (tail != 0 || vela::Load32(base, ListHead(list)) != 0) {
-    SetLink(base, record, field::kNext, 0);
-    SetLink(base, record, field::kPrev, tail);
-    SetLink(base, tail, field::kNext, record);
-  } else {
-    vela::Store32(base, ListHead(list), record);
-  }
-  vela::Store32(base, ListTail(list), record);
+  tasks_detail::AddAtEnd(base, ctx.r4.u32, tasks_detail::kTailSide, ctx.r5.u32 & 0xFF);
 }
 
 PPC_FUNC(NativeTask_Prepend) {
-  using namespace native_tasks;
-  const uint32_t record = ctx.r4.u32, list = ctx.r5.u32 & 0xFF;
-  const uint32_t head = vela::Load32(base, ListHead(list));
-  if (head != 0 || vela::Load32(base, ListTail(list)) != 0) {
-    SetLink(base, record, field::kPrev, 0);
-    SetLink(base, record, field::kNext, head);
-    SetLink(base, head, field::kPrev, record);
-  } else {
-    vela::Store32(base, ListTail(list), record);
-  }
-  vela::Store32(base, ListHead(list), record);
+  tasks_detail::AddAtEnd(base, ctx.r4.u32, tasks_detail::kHeadSide, ctx.r5.u32 & 0xFF);
 }
 
 PPC_FUNC(NativeTask_InsertAfter) {
-  using namespace native_tasks;
-  const uint32_t anchor = ctx.r3.u32, record = ctx.r4.u32, list = ctx.r5.u32 & 0xFF;
-  const uint32_t next = Link(base, anchor, field::kNext);
-  SetLink(base, record, field::kNext, next);
-  SetLink(base, record, field::kPrev, anchor);
-  if (next != 0) {
-    SetLink(base, next, field::kPrev, record);
-  } else {
-    vela::Store32(base, ListTail(list), record);
-  }
-  SetLink(base, anchor, field::kNext, record);
+  tasks_detail::InsertBeside(base, ctx.r3.u32, ctx.r4.u32, tasks_detail::kTailSide, ctx.r5.u32 & 0xFF);
 }
 
 PPC_FUNC(NativeTask_InsertBefore) {
-  using namespace native_tasks;
-  const uint32_t anchor = ctx.r3.u32, record = ctx.r4.u32, list = ctx.r5.u32 & 0xFF;
-  const uint32_t prev = Link(base, anchor, field::kPrev);
-  SetLink(base, record, field::kNext, anchor);
-  SetLink(base, record, field::kPrev, prev);
-  if (prev != 0) {
-    SetLink(base, prev, field::kNext, record);
-  } else {
-    vela::Store32(base, ListHead(list), record);
-  }
-  SetLink(base, anchor, field::kPrev, record);
+  tasks_detail::InsertBeside(base, ctx.r3.u32, ctx.r4.u32, tasks_detail::kHeadSide, ctx.r5.u32 & 0xFF);
 }
 
 PPC_FUNC(NativeTask_Free) {
