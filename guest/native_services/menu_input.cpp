@@ -43,7 +43,7 @@ bool ConfirmPressed(Caller& call, const uint8_t* base, bool shared) {
          (shared && (vela::Load16(base, GA(kSharedButtons)) & kSharedConfirm) != 0);
 }
 
-constexpr uint32_t kClick = 240, kConfirmSound = 241, kCancelSound = 243;
+constexpr uint32_t kConfirmSound = 241, kCancelSound = 243;
 
 // A cursor step: `down` decrements and `up` increments, each only on an exact direction value; flags bit 0
 // clamps at the ends (no click), otherwise the cursor wraps (with the click).
@@ -77,6 +77,15 @@ void RunStep(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t flags
   StackFrame<0x60> frame(ctx, base);
   const int32_t cursor = StepCursor(call, uint16_t(ctx.r3.u32), int32_t(ctx.r4.u32), int32_t(ctx.r5.u32), flags, down, up);
   ctx.r3.u64 = uint64_t(int64_t(cursor));
+}
+
+// A confirm question: 1 on yes (with the confirm sound for the sounding ones), else 0.
+void RunConfirm(vela::PPCContext& ctx, uint8_t* base, uint32_t self, bool shared, bool sound) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+  const bool yes = ConfirmPressed(call, base, shared);
+  if (yes && sound) PlaySound(call, kConfirmSound);
+  ctx.r3.u64 = yes ? 1 : 0;
 }
 
 // A stepper that passes its three values on with fixed flags.
@@ -119,25 +128,15 @@ PPC_FUNC(NativeSvc_PlaySound244) { menu_input_detail::RunSound(ctx, base, addr::
 PPC_FUNC(NativeSvc_PlaySound242) { menu_input_detail::RunSound(ctx, base, addr::NativeSvc_PlaySound242, 242); }
 
 PPC_FUNC(NativeSvc_ConfirmPressed) {
-  Caller call(ctx, base, addr::NativeSvc_ConfirmPressed);
-  StackFrame<0x60> frame(ctx, base);
-  const bool yes = menu_input_detail::ConfirmPressed(call, base, false);
-  if (yes) menu_input_detail::PlaySound(call, menu_input_detail::kConfirmSound);
-  ctx.r3.u64 = yes ? 1 : 0;
+  menu_input_detail::RunConfirm(ctx, base, addr::NativeSvc_ConfirmPressed, false, true);
 }
 
 PPC_FUNC(NativeSvc_ConfirmPressedSilent) {
-  Caller call(ctx, base, addr::NativeSvc_ConfirmPressedSilent);
-  StackFrame<0x60> frame(ctx, base);
-  ctx.r3.u64 = menu_input_detail::ConfirmPressed(call, base, false) ? 1 : 0;
+  menu_input_detail::RunConfirm(ctx, base, addr::NativeSvc_ConfirmPressedSilent, false, false);
 }
 
 PPC_FUNC(NativeSvc_ConfirmPressedAny) {
-  Caller call(ctx, base, addr::NativeSvc_ConfirmPressedAny);
-  StackFrame<0x60> frame(ctx, base);
-  const bool yes = menu_input_detail::ConfirmPressed(call, base, true);
-  if (yes) menu_input_detail::PlaySound(call, menu_input_detail::kConfirmSound);
-  ctx.r3.u64 = yes ? 1 : 0;
+  menu_input_detail::RunConfirm(ctx, base, addr::NativeSvc_ConfirmPressedAny, true, true);
 }
 
 // The cancel question as the game has it: the cancel sound, and yes on every call.
