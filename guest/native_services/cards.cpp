@@ -82,6 +82,31 @@ void LoadEditBuffers(Caller& call, uint8_t* base, uint32_t index) {
   }
 }
 
+// The edit buffers copied back into a card, in the card's order.
+constexpr TextCopy kBlocksBack[] = {{kBufferT1, kCardT1}, {kBufferT2, kCardT2}, {kBufferT3, kCardT3},
+                                    {kBufferT4, kCardT4}, {kBufferDigits, kCardDigits}, {kBufferT5, kCardT5},
+                                    {kBufferT6, kCardT6}, {kBufferL, kCardL}};
+constexpr uint32_t kBlockSizes[] = {128, 128, 64, 64, kDigitsSize, 110, 18, kLSize};
+constexpr uint32_t kLineText = kBufferLine + kDigitsSize, kNumberFormat = 0x82003504u;
+
+void StoreEditBuffers(Caller& call, uint8_t* base, uint32_t index) {
+  const uint32_t card = GA(kCards) + kCardSize * index;
+  vela::GuestCopy(base, GA(kBufferDigits), GA(kBufferLine), kDigitsSize);
+  uint32_t digits = 0;
+  for (uint32_t i = 0; i < kDigitsSize; ++i) {
+    const uint8_t c = vela::Load8(base, GA(kBufferLine) + i);
+    if (c >= '0' && c <= '9') vela::Store8(base, GA(kBufferDigits) + digits++, c);
+  }
+  vela::Store8(base, GA(kBufferDigits) + digits, 0);
+  uint32_t length = 0;
+  while (vela::Load8(base, GA(kLineText) + length) != 0) ++length;
+  vela::GuestCopy(base, GA(kBufferT5), GA(kLineText), length);
+  for (uint32_t i = 0; i < 8; ++i) vela::GuestCopy(base, card + kBlocksBack[i].field, GA(kBlocksBack[i].buffer), kBlockSizes[i]);
+  call(addr::FormatString, {card + kCardN1, GA(kNumberFormat), vela::Load8(base, GA(kBufferN1))});
+  call(addr::FormatString, {card + kCardN2, GA(kNumberFormat), vela::Load32(base, GA(kBufferN2))});
+  vela::Store8(base, card + kCardK, vela::Load8(base, GA(kBufferK)));
+}
+
 void OpenCard(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t step, uint32_t index) {
   Caller call(ctx, base, self);
   StackFrame<0x60> frame(ctx, base);
@@ -101,6 +126,12 @@ void OpenCard(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t step
 }
 
 }  // namespace cards_detail
+
+PPC_FUNC(SideProfile_Build) {
+  Caller call(ctx, base, addr::SideProfile_Build);
+  StackFrame<0x60> frame(ctx, base);
+  cards_detail::StoreEditBuffers(call, base, ctx.r3.u32 & 0xFF);
+}
 
 PPC_FUNC(TextCard_LoadEditBuffers) {
   Caller call(ctx, base, addr::TextCard_LoadEditBuffers);

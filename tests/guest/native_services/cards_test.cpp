@@ -115,6 +115,50 @@ TEST_F(TextCardTest, TheDigitFieldStopsAtTenCharacters) {
             std::string("1234567890\0", 11));
 }
 
+TEST_F(TextCardTest, TheEditBuffersGoBackIntoTheCard) {
+  Stub(addr::FormatString, [this](vela::PPCContext& c, uint8_t*) {
+    PutString(uint32_t(c.r3.u64), std::to_string(c.r5.u32));
+  });
+  PutString(kBufferT1, "one");
+  PutString(kBufferT2, "two");
+  PutString(kBufferT3, "three");
+  PutString(kBufferT4, "four");
+  PutBytes(kBufferLine, {'1', ' ', '2', 'x', '3', ' ', ' ', ' ', ' ', ' '});
+  PutString(kBufferLine + 10, "the fifth");
+  PutString(kBufferT6, "six");
+  PutBytes(kBufferL, {6, 5, 4, 3, 2, 1});
+  PutU8(kBufferN1, 42);
+  PutU32(kBufferN2, 1234567);
+  PutU8(kBufferK, 0x33);
+  PutU8(Card(1) + 0x227, 0xEE);
+  CallWith(addr::SideProfile_Build, {1});
+  const uint32_t c = Card(1);
+  EXPECT_EQ(String(c + kCardT1), "one");
+  EXPECT_EQ(String(c + kCardT2), "two");
+  EXPECT_EQ(String(c + kCardT3), "three");
+  EXPECT_EQ(String(c + kCardT4), "four");
+  EXPECT_EQ(String(c + kCardDigits), "123");
+  EXPECT_EQ(String(c + kCardT5, 9), "the fifth");
+  EXPECT_EQ(String(c + kCardT6), "six");
+  EXPECT_EQ(String(c + kCardN1), "42");
+  EXPECT_EQ(String(c + kCardN2), "1234567");
+  EXPECT_EQ(U8(c + kCardK), 0x33);
+  EXPECT_EQ(Bytes(c + kCardL, 6), (std::vector<uint8_t>{6, 5, 4, 3, 2, 1}));
+  EXPECT_EQ(U8(c + 0x227), 0xEE);
+  const auto formats = CallsTo(addr::FormatString);
+  ASSERT_EQ(formats.size(), 2u);
+  EXPECT_EQ(formats[0].r4(), 0x82003504u);
+}
+
+TEST_F(TextCardTest, NoDigitsStoreAnEmptyDigitText) {
+  Stub(addr::FormatString);
+  PutBytes(kBufferLine, {'a', ' ', 'b', ' ', ' ', ' ', ' ', ' ', ' ', ' '});
+  PutU8(kBufferLine + 10, 0);
+  CallWith(addr::SideProfile_Build, {0});
+  EXPECT_EQ(U8(Card(0) + kCardDigits), 0);
+  EXPECT_EQ(U8(Card(0) + kCardDigits + 1), ' ');  // the copy's remaining bytes stay as copied
+}
+
 struct OpenCase {
   uint32_t routine, step, index;
 };
