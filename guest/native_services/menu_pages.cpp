@@ -1,4 +1,4 @@
-// Two pages of the native menu flow: the option page, with an optional message and a four-option choice
+// The native menu flow's slot screen and two of its pages: the option page, with an optional message and a four-option choice
 // whose available options depend on a mode byte, and the choice page, a three-item menu whose first two
 // items run an option routine.
 #include "guest/core/call.h"
@@ -221,12 +221,182 @@ void ChoicePage(const Page& p) {
   if (step == 4) p.call.At(vela::Load32(p.base, GA(kChoiceRoutines) + 4 * uint32_t(p.Byte(kCursor))));
 }
 
+// The slot screen's globals.
+constexpr uint32_t kScreen = 0x83CA07D6u, kChoice = 0x83CA07CAu, kCountdown = 0x83CA291Cu;
+constexpr uint32_t kReferenceBytes = 0x83CA0A8Cu, kBlockReference = 0x83CA30D2u;
+constexpr uint32_t kResultA = 0x83C1A250u, kResultB = 0x83C1A251u, kRetryConfirmed = 0x83C983D3u;
+constexpr uint32_t kEdited = 0x83CA07BCu, kStored = 0x83CA07C4u;
+constexpr uint32_t kStartButton = 0x8000;
+constexpr int32_t kIntroMessage = 69, kWaitMessage = 29, kResultMessage = 70;
+constexpr int32_t kFailureMessage = 57, kChangedMessage = 5, kDoneMessage = 56;
+
+void SlotScreen(const Page& p) {
+  const auto go = [&](uint32_t step) { p.SetByte(kScreenStep, step); };
+  const auto close = [&](int32_t message) { p.call(addr::NativeObj_SetStateByteF1, {uint32_t(message)}); };
+  switch (p.Byte(kScreenStep)) {
+    case 0:
+      p.call(addr::Stub_Args1Ret0, {GA(kReferenceBytes)});
+      p.SetByte(kMode, 0);
+      p.call(addr::NativeTask_FreeList, {0});
+      p.call(addr::NativeObj_SetStateBytes, {kIntroMessage});
+      p.call(addr::NativeObj_StartTask);
+      p.Fade(0);
+      go(1);
+      p.SetByte(kExtraMessage, 0);
+      break;
+    case 1:
+      if (p.Window() < 0) go(2);
+      break;
+    case 2:
+      if (p.Cancel()) {
+        go(25);
+        p.SetHalf(kCountdown, 0);
+        p.SetHalf(kCounter, 0);
+        p.SetByte(kPageStep, 0);
+        p.Fade(1);
+      } else if (p.call(addr::NativeSvc_TestSide0Buttons, {kStartButton}) != 0) {
+        go(3);
+        close(kIntroMessage);
+      }
+      break;
+    case 3:
+      if (p.Window() == 0) {
+        go(4);
+        p.SetByte(kPageStep, 0);
+        p.call(addr::NativeObj_SetStateBytes, {kWaitMessage});
+      }
+      break;
+    case 4:
+      go(5);
+      p.SetByte(kPageStep, 0);
+      p.call(addr::FrontEnd_LoadModeRow);
+      break;
+    case 6: {
+      const int32_t r = int32_t(p.call(addr::SlotTable_LoadFile, {1, 0}));
+      if (r == -1) break;
+      if (r != 0) {
+        go(20);
+        p.SetHalf(kCounter, kFailureMessage);
+      } else {
+        p.SetByte(kChoice, 1);
+        go(7);
+        p.SetByte(kResultA, 1);
+      }
+      break;
+    }
+    case 7:
+      go(8);
+      close(kWaitMessage);
+      if (p.Byte(kChoice) != 0) {
+        if (p.call(addr::NativeSvc_Compare6, {GA(kBlockReference)}) != 0) {
+          p.SetHalf(kCounter, kChangedMessage);
+          p.SetByte(kMode, 2);
+          p.call(addr::Stub_Args1Ret0, {GA(kReferenceBytes)});
+        } else {
+          p.SetByte(kMode, 1);
+          p.SetHalf(kCounter, kDoneMessage);
+        }
+        p.call(addr::SideProfile_Build, {0});
+        p.call(addr::SideProfile_Build, {1});
+        if (int32_t(vela::Load32(p.base, GA(kEdited))) < int32_t(vela::Load32(p.base, GA(kStored)))) {
+          p.SetByte(kExtraMessage, 1);
+        }
+      } else {
+        p.SetHalf(kCounter, kDoneMessage);
+      }
+      break;
+    case 8:
+      if (p.Window() == 0) {
+        p.call(addr::NativeObj_OpenWindowEx, {kResultMessage, p.Byte(kResultA), p.Byte(kResultB), 0});
+        go(9);
+        p.SetHalf(kCountdown, 332);
+      }
+      break;
+    case 9:
+      if (p.CountDown(kCountdown) > 180) break;
+      if (p.Half(kCountdown) <= 0 || p.Confirm()) {
+        go(10);
+        close(kResultMessage);
+      }
+      break;
+    case 10:
+      if (p.Window() == 0) {
+        go(11);
+        p.call(addr::NativeObj_SetStateBytes, {uint32_t(int32_t(p.Half(kCounter)))});
+        p.SetHalf(kCountdown, 46);
+      }
+      break;
+    case 11:
+      if (p.Half(kCountdown) > 0) {
+        p.CountDown(kCountdown);
+      } else if (p.Confirm()) {
+        go(12);
+        p.Fade(1);
+      }
+      break;
+    case 12:
+      if (!p.FadeDone()) break;
+      p.SetByte(kScreen, p.Byte(kScreen) + 1u);
+      for (const uint32_t b : {kChoice, kCursor, kSub, kOption, kPageStep}) p.SetByte(b, 0);
+      go(0);
+      p.SetHalf(kCountdown, 0);
+      p.SetHalf(kCounter, 0);
+      break;
+    case 20:
+      close(kWaitMessage);
+      go(21);
+      break;
+    case 21:
+      if (p.Window() == 0) {
+        go(22);
+        p.SetByte(kChoice, 1);
+        p.call(addr::NativeObj_StartStateTask, {uint32_t(int32_t(p.Half(kCounter))), GA(kChoice)});
+      }
+      break;
+    case 22:
+      if (p.Window() < 0) go(23);
+      break;
+    case 23:
+      p.SetByte(kChoice, p.StepWrap(p.Byte(kChoice), 1));
+      if (p.Confirm()) {
+        go(24);
+        p.SetHalf(kCountdown, 16);
+        p.SetByte(kRetryConfirmed, 1);
+      }
+      break;
+    case 24:
+      if (p.CountDown(kCountdown) > 0) break;
+      go(25);
+      p.Fade(1);
+      break;
+    case 25:
+      if (!p.FadeDone()) break;
+      if (p.Byte(kChoice) != 0) {
+        go(0);
+        p.SetByte(kPageStep, 0);
+        p.SetByte(kChoice, 0);
+        p.SetHalf(kCounter, 0);
+        p.SetHalf(kCountdown, 0);
+      } else {
+        p.call(addr::TextCard_SetStateByte2);
+      }
+      break;
+    default: break;  // 5, 13 to 19 and 26 on wait for a write from outside
+  }
+}
+
 }  // namespace menu_pages_detail
 
 PPC_FUNC(MenuFlow_OptionPage) {
   Caller call(ctx, base, addr::MenuFlow_OptionPage);
   StackFrame<0x70> frame(ctx, base);
   menu_pages_detail::OptionPage(menu_pages_detail::Page{call, base});
+}
+
+PPC_FUNC(MenuFlow_SlotScreen) {
+  Caller call(ctx, base, addr::MenuFlow_SlotScreen);
+  StackFrame<0x70> frame(ctx, base);
+  menu_pages_detail::SlotScreen(menu_pages_detail::Page{call, base});
 }
 
 PPC_FUNC(MenuFlow_ChoicePage) {

@@ -207,4 +207,131 @@ TEST_F(MenuPagesTest, CancellingTheChoicePageGoesBackToPage0) {
   EXPECT_EQ(U8(kPageStep), 0);
 }
 
+class SlotScreenTest : public MenuPagesTest {
+ protected:
+  void SetUp() override {
+    MenuPagesTest::SetUp();
+    for (const uint32_t a : {addr::Stub_Args1Ret0, addr::FrontEnd_LoadModeRow, addr::SideProfile_Build,
+                             addr::NativeObj_StartStateTask}) {
+      Stub(a);
+    }
+    Stub(addr::NativeObj_OpenWindowEx, [this](vela::PPCContext& c, uint8_t*) { opened_.push_back(c.r3.u32); });
+    Stub(addr::SlotTable_LoadFile, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = uint32_t(assign_); });
+    PutBytes(0x83CA30D2u, {1, 2, 3, 4, 5, 6});
+    PutBytes(0x83CA0A8Cu, {1, 2, 3, 4, 5, 6});
+  }
+  void Screen() {
+    ClearCalls();
+    CallGuest(addr::MenuFlow_SlotScreen);
+  }
+  uint8_t Step() const { return U8(kScreenStep); }
+  int32_t assign_ = 0;
+};
+
+TEST_F(SlotScreenTest, ASuccessfulAssignmentShowsItsResult) {
+  PutU8(0x83CA07D6u, 2);
+  Screen();
+  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(opened_, std::vector<uint32_t>{69});
+  window_ = -1;
+  Screen();
+  EXPECT_EQ(Step(), 2);
+  Screen();
+  EXPECT_EQ(Step(), 2);  // no start button yet
+  PutU32(0x83CD6300u, 0x8000);
+  Screen();
+  EXPECT_EQ(Step(), 3);
+  window_ = 0;
+  Screen();
+  EXPECT_EQ(Step(), 4);
+  EXPECT_EQ(opened_.back(), 29u);
+  Screen();
+  EXPECT_EQ(Step(), 5);
+  Screen();
+  EXPECT_EQ(Step(), 5);  // moved on only from outside
+  PutU8(kScreenStep, 6);
+  assign_ = -1;
+  Screen();
+  EXPECT_EQ(Step(), 6);
+  assign_ = 0;
+  Screen();
+  EXPECT_EQ(Step(), 7);
+  EXPECT_EQ(U8(0x83C1A250u), 1);
+  PutU32(0x83CA07BCu, 5);
+  PutU32(0x83CA07C4u, 9);
+  Screen();
+  EXPECT_EQ(Step(), 8);
+  EXPECT_EQ(U16(kCounter), 56);
+  EXPECT_EQ(U8(kMode), 1);
+  EXPECT_EQ(U8(kExtra), 1);
+  EXPECT_EQ(CallsTo(addr::SideProfile_Build).size(), 2u);
+  Screen();
+  EXPECT_EQ(Step(), 9);
+  EXPECT_EQ(opened_.back(), 70u);
+  confirm_ = 1;
+  for (int i = 0; i < 151; ++i) Screen();
+  EXPECT_EQ(Step(), 9);
+  Screen();
+  EXPECT_EQ(Step(), 10);
+  Screen();
+  EXPECT_EQ(Step(), 11);
+  EXPECT_EQ(opened_.back(), 56u);
+  for (int i = 0; i < 46; ++i) Screen();
+  EXPECT_EQ(Step(), 11);
+  Screen();
+  EXPECT_EQ(Step(), 12);
+  PutU32(kFade + 12, 0);
+  Screen();
+  EXPECT_EQ(U8(0x83CA07D6u), 3);
+  EXPECT_EQ(Step(), 0);
+}
+
+TEST_F(SlotScreenTest, AChangedReferenceTakesMode2) {
+  PutU8(kScreenStep, 7);
+  PutU8(0x83CA07CAu, 1);
+  PutU8(0x83CA30D2u + 5, 0);
+  Screen();
+  EXPECT_EQ(U16(kCounter), 5);
+  EXPECT_EQ(U8(kMode), 2);
+  EXPECT_EQ(CallsTo(addr::Stub_Args1Ret0)[0].r3(), 0x83CA0A8Cu);
+}
+
+TEST_F(SlotScreenTest, AFailedAssignmentOffersARetry) {
+  PutU8(kScreenStep, 6);
+  assign_ = 3;
+  Screen();
+  EXPECT_EQ(Step(), 20);
+  EXPECT_EQ(U16(kCounter), 57);
+  Screen();
+  EXPECT_EQ(Step(), 21);
+  Screen();
+  EXPECT_EQ(Step(), 22);
+  EXPECT_EQ(CallsTo(addr::NativeObj_StartStateTask)[0].r3(), 57u);
+  EXPECT_EQ(CallsTo(addr::NativeObj_StartStateTask)[0].r4(), 0x83CA07CAu);
+  window_ = -1;
+  Screen();
+  EXPECT_EQ(Step(), 23);
+  confirm_ = 1;
+  Screen();  // the stepper wraps choice 1 to 0
+  EXPECT_EQ(Step(), 24);
+  EXPECT_EQ(U8(0x83CA07CAu), 0);
+  for (int i = 0; i < 16; ++i) Screen();
+  EXPECT_EQ(Step(), 25);
+  PutU32(kFade + 12, 0);
+  Screen();
+  EXPECT_EQ(U8(kLoopState), 2);
+  PutU8(0x83CA07CAu, 1);
+  Screen();
+  EXPECT_EQ(Step(), 0);
+  EXPECT_EQ(U8(0x83CA07CAu), 0);
+}
+
+TEST_F(SlotScreenTest, CancelLeavesThroughTheLastStep) {
+  PutU8(kScreenStep, 2);
+  cancel_ = 1;
+  Screen();
+  EXPECT_EQ(Step(), 25);
+  EXPECT_EQ(U32(kFade + 4), 1u);
+}
+
 }  // namespace menu_pages_test
