@@ -13,6 +13,7 @@ namespace menu_edit_detail {
 
 constexpr uint32_t kStep = native_cards::kOpenStep1, kCardStep = native_cards::kOpenStep0;
 constexpr uint32_t kBlock = 0x83CA2998u, kSavedBlock = 0x83C9E948u, kBlockSize = 1876;
+// The first phase's step words (`NumberEntryState`), cleared on entry.
 constexpr uint32_t kFirstPhaseWords[] = {0x83CA28FCu, 0x83CA28FEu, 0x83CA2900u};
 constexpr uint32_t kWindowParameter = 0x83CA2920u, kClearedWords = 0x83C1A278u, kClearedWordCount = 4;
 constexpr uint32_t kLoopState = 0x83CA07D7u;

@@ -11,7 +11,7 @@ namespace guest {
 
 namespace menu_input_detail {
 
-// The sides' input records: the button word and the direction half-word of each.
+// The sides' input records (`SideInputRecord`): the button word and the direction half-word of each.
 struct Side {
   uint32_t buttons, directions;
 };

@@ -45,7 +45,8 @@ void ArcadeTest(Arc& arc, int32_t value) {
   arc.SetFR(value);
 }
 
-// The presentation tables: start-up templates copied over the live words.
+// The presentation tables (`PresentationTables`): start-up templates (`PresentationTemplates`) copied over
+// the live words.
 struct WordCopy {
   uint32_t from, to, words;
 };

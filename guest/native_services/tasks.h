@@ -21,7 +21,7 @@ inline constexpr uint32_t kFreeTail = 0x83CA3330u, kFreeHead = 0x83CA3334u;
 inline constexpr uint32_t kRecords = 0x83CA3338u, kRecordSize = 228, kRecordCount = 64;
 inline constexpr uint32_t kLastRecord = kRecords + kRecordSize * (kRecordCount - 1);
 inline constexpr uint16_t kStartBudget = 54;
-// The four insert routines, by insert mode (game data).
+// `NativeTaskInsertTable`: the four insert routines, by insert mode (game data).
 inline constexpr uint32_t kInsertTable = 0x83A37844u;
 // Bytes the pool's reset and the freeing of a list clear.
 inline constexpr uint32_t kResetBytes[] = {0x83BE9DF0u, 0x83C9F0E2u, 0x83C98F1Fu};
