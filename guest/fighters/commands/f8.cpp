@@ -79,14 +79,7 @@ struct Step {
 inline void RunStep(Caller& call, uint8_t* base, const Step& s) {
   const Player p(base);
   Arc arc(base);
-  if (!s.first) {
-    const uint8_t left = uint8_t(p.U8(s.timer) - 1);
-    p.Set8(s.timer, left);
-    if (left == 0) {
-      call(s.clear);
-      return;
-    }
-  }
+  if (!s.first && cmd::WindowRanOut(call, p, s.timer, s.clear)) return;
   if (s.code != kNoStick) {
     const bool rules = cmd::AlternativeRules(base);
     const uint16_t code = p.U16(fighters::field::kStickInput) & cmd::kStickBits;

@@ -116,12 +116,28 @@ struct Command {
   uint32_t decide;          // the start decision of the completed command
 };
 
-// The timer counted down; true when the wait ended (the result is 0).
-inline bool TimedOut(const Player& p, const Command& c) {
-  const uint8_t left = uint8_t(p.U8(c.timer) - 1);
-  p.Set8(c.timer, left);
+// A count byte one less; true when it reached 0 (a count of 0 becomes 255).
+inline bool CountDown(const Player& p, uint32_t byte) {
+  const uint8_t left = uint8_t(p.U8(byte) - 1);
+  p.Set8(byte, left);
   return left == 0;
 }
+// The timer counted down; true when the wait ended (the result is 0).
+inline bool TimedOut(const Player& p, const Command& c) { return CountDown(p, c.timer); }
+// A window byte counted down; at 0 the try ends through `clear`, and the answer is true. Given `flags`, the
+// subtract's flags are left there first (FR = the new value, FA = old XOR new).
+inline bool WindowRanOut(Caller& call, const Player& p, uint32_t timer, uint32_t clear, Arc* flags = nullptr) {
+  const uint8_t before = p.U8(timer), left = uint8_t(before - 1);
+  p.Set8(timer, left);
+  if (flags != nullptr) {
+    flags->SetFR(int8_t(left));
+    flags->SetFA(int8_t(before ^ left));
+  }
+  if (left != 0) return false;
+  call(clear);
+  return true;
+}
+
 // The work RAM count of attack and special-move starts, one more.
 inline void CountStart(uint8_t* base) {
   const uint32_t count = Arc(base).A(5) + ram::kStartCount;
@@ -666,12 +682,7 @@ struct WindowStep {
 inline void RunWindowStep(Caller& call, uint8_t* base, const WindowStep& s) {
   const Player p(base);
   Arc arc(base);
-  const uint8_t left = uint8_t(p.U8(s.timer) - 1);
-  p.Set8(s.timer, left);
-  if (left == 0) {
-    call(s.clear);
-    return;
-  }
+  if (WindowRanOut(call, p, s.timer, s.clear)) return;
   arc.SetDW(0, p.U16(s.word) & s.mask);
   const bool match = s.value == 0 ? arc.DW(0) != 0 : arc.DW(0) == s.value;
   if (s.advance != 0) {
@@ -1017,11 +1028,7 @@ struct Path {
 inline uint8_t PathStick(const Player& p, const Path& path) { return uint8_t(p.U16(path.word) & kStickBits); }
 // The window counted down; at 0 the reset runs and the step ends.
 inline bool PathTimedOut(Caller& call, const Player& p, const Path& path) {
-  const uint8_t left = uint8_t(p.U8(path.timer) - 1);
-  p.Set8(path.timer, left);
-  if (left != 0) return false;
-  call(path.reset);
-  return true;
+  return WindowRanOut(call, p, path.timer, path.reset);
 }
 
 // State 0, without a window: the first code that matches gives the path index.
@@ -1267,12 +1274,7 @@ struct ReachButtons {
 inline void RunReachButtons(Caller& call, uint8_t* base, const ReachButtons& r) {
   const Player p(base);
   Arc arc(base);
-  const uint8_t left = uint8_t(p.U8(r.window) - 1);
-  p.Set8(r.window, left);
-  if (left == 0) {
-    call(r.reset);
-    return;
-  }
+  if (WindowRanOut(call, p, r.window, r.reset)) return;
   if (!FindButtons(call, base, r.buttons)) return AnswerNothing(arc);
   const uint8_t strength = uint8_t(StrengthOf(arc.DW(0), r.lightest) / 2);
   arc.SetDL(1, strength);
@@ -1588,15 +1590,6 @@ inline void RunFirstDirection(Caller& call, uint8_t* base, const FirstDirection&
   }
   p.Set8(s.state, uint8_t(p.U8(s.state) + (rules ? s.rule_set_jump : s.jump)));
   call(s.window);
-}
-
-// A window byte counted down; at 0 the try ends through `clear`, and the answer is true.
-inline bool WindowRanOut(Caller& call, const Player& p, uint32_t timer, uint32_t clear) {
-  const uint8_t left = uint8_t(p.U8(timer) - 1);
-  p.Set8(timer, left);
-  if (left != 0) return false;
-  call(clear);
-  return true;
 }
 
 // A chord: the buttons of a set changing together, asked of the chord test routine with the set in D1.w

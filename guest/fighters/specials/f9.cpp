@@ -224,15 +224,8 @@ void RunMachine(Caller& call, uint8_t* base, uint32_t state, uint32_t table, uin
 
 // A window byte one less (FR = the new value, FA = old XOR new); at 0 the command is given up.
 bool WindowRanOut(Caller& call, uint8_t* base, uint32_t window, uint32_t clear) {
-  const Player p(base);
   Arc arc(base);
-  const uint8_t before = p.U8(window), left = uint8_t(before - 1);
-  p.Set8(window, left);
-  arc.SetFR(int8_t(left));
-  arc.SetFA(int8_t(before ^ left));
-  if (left != 0) return false;
-  call(clear);
-  return true;
+  return commands::WindowRanOut(call, Player(base), window, clear, &arc);
 }
 
 // The last direction taken: the command steps on and its button window opens at full level.

@@ -92,11 +92,7 @@ inline bool ButtonWindowRunOut(const Player& p, uint32_t frames, uint32_t remain
   return false;
 }
 // A count byte one less; true when it reached 0.
-inline bool CountDown(const Player& p, uint32_t byte) {
-  const uint8_t left = uint8_t(p.U8(byte) - 1);
-  p.Set8(byte, left);
-  return left == 0;
-}
+using commands::CountDown;
 
 // A window drawn from a 32-byte table of the game's data by the next random byte, plus the side's bonus.
 using commands::DrawFromTable;
