@@ -494,31 +494,11 @@ void WaitFlashThenHold(Caller& call, uint8_t* base) {
 // The super start on the phase byte: the flash started, its end marked on both players, then the player
 // held still until the cue.
 inline constexpr uint32_t kSuperPhase = 0x9C;
-inline constexpr uint8_t kPhaseFlash = 2, kPhaseAfter = 0xFF;
-// The first two phases of a super start: the flash started (phase 0), then its end awaited and marked on
-// both players. True while one of them ran this frame; false once the phase byte is past the flash.
+// The first two phases of a super start: the flash started, then its end awaited and marked on both
+// players. True while one of them ran this frame; false once the phase byte is past the flash.
 bool SuperFlashPhases(Caller& call, uint8_t* base) {
-  const Player p(base);
   Arc arc(base);
-  const int8_t phase = int8_t(p.U8(kSuperPhase));
-  arc.SetFA(0);
-  arc.SetFR(phase);
-  if (phase == 0) {
-    p.Set8(kSuperPhase, kPhaseFlash);
-    p.Set8(kSuperWait, 1);
-    call(addr::Player_StartSuperMove);
-    return true;
-  }
-  if (phase < 0) return false;
-  arc.SetFR(int8_t(p.U8(kSuperFlash)));
-  if (p.U8(kSuperFlash) != 0) return true;
-  p.Set8(kSuperPhase, kPhaseAfter);
-  p.Set8(kSuperWait, 0);
-  const uint32_t opponent = p.Opponent();
-  arc.SetA(0, opponent);
-  vela::Store8(base, opponent + kFlashEnded, 1);
-  p.Set8(kFlashEnded, 1);
-  return true;
+  return attacks::SuperStartPhases(call, base, kSuperPhase, true, &arc);
 }
 void SuperStartHoldToCue(Caller& call, uint8_t* base) {
   const Player p(base);
