@@ -964,9 +964,7 @@ void LungeMoveStart(Caller& call, uint8_t* base) {
   Arc arc(base);
   StepOn(p, specials::field::kSubState);
   p.Set8(kSpawnCountdown, 0);
-  call(addr::Arcade_RandomByte);
-  arc.SetDW(0, uint16_t(arc.DW(0) & 0x001F));
-  p.Set8(kLaunchDelay, vela::Load8(base, GA(kLaunchDelays) + arc.DW(0)));
+  p.Set8(kLaunchDelay, DrawFromTable(call, base, kLaunchDelays));
   arc.SetDB(0, p.U8(field::kHoldLevel));
   arc.SetDW(1, kLungeAnimation);
   call(addr::Player_SetAnimation);
