@@ -712,9 +712,7 @@ struct ButtonWindow {
 inline void RunButtonWindow(Caller& call, uint8_t* base, const ButtonWindow& w) {
   const Player p(base);
   if (w.timer != 0) {
-    const uint8_t left = uint8_t(p.U8(w.timer) - 1);
-    p.Set8(w.timer, left);
-    if (left == 0) {
+    if (CountDown(p, w.timer)) {
       if (w.clear != 0) {
         call(w.clear);
       } else {
@@ -1616,7 +1614,35 @@ inline bool TestChords(Caller& call, uint8_t* base, uint32_t test, uint32_t comp
   return false;
 }
 
+// A last direction that ignores the simple mode: the window counted down first (its end gives the try up);
+// the stick value (into D0.w) equal to `value` (`rule_set_value` under the alternative rules, 0: the same),
+// and no `holds` test keeping it, the state advances, the button window opens and the buttons are tested
+// in the same frame.
+struct LastStick {
+  uint32_t self;
+  uint32_t state, timer, clear;
+  uint8_t value;
+  uint8_t rule_set_value;
+  uint16_t buttons;
+  uint32_t decide;
+  bool (*holds)(uint8_t* base) = nullptr;
+};
+inline void RunLastStick(Caller& call, uint8_t* base, const LastStick& s) {
+  const Player p(base);
+  Arc arc(base);
+  if (WindowRanOut(call, p, s.timer, s.clear)) return;
+  const bool rules = s.rule_set_value != 0 && AlternativeRules(base);
+  arc.SetDW(0, StickValue(p));
+  if (arc.DW(0) != (rules ? s.rule_set_value : s.value)) return;
+  if (s.holds != nullptr && s.holds(base)) return;
+  p.Set8(s.state, uint8_t(p.U8(s.state) + 2));
+  p.Set8(s.timer, kButtonWindow);
+  TestButtons(call, base, s.buttons, s.decide);
+}
+
 }  // namespace guest::fighters::commands
 
 #define PUGIL_COMMAND_FIRST_DIRECTION(name, record) \
   PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunFirstDirection)
+#define PUGIL_COMMAND_LAST_STICK(name, record) \
+  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunLastStick)
