@@ -92,17 +92,11 @@ void HopThrowFall(Caller& call, uint8_t* base) {
   if (Arc(base).FR() != 0) StepOn(p, field::kSubState);
 }
 
-// Both players held by the hit freeze of a slam.
-void FreezeBoth(const Player& p, uint8_t* base) {
-  p.Set8(attacks::field::kHitFreeze, kSlamFreeze);
-  vela::Store8(base, p.Opponent() + attacks::field::kHitFreeze, kSlamFreeze);
-}
-
 // A slam's opening: the state steps on, both players are held by the hit freeze, the opponent's side is
 // stored as the facing, and the hit's reaction and facing go into D0 and D1.b. Returns the facing.
 uint8_t StartSlam(Arc& arc, const Player& p, uint8_t* base) {
   StepOn(p, field::kSubState);
-  FreezeBoth(p, base);
+  attacks::FreezeBoth(base, p);
   const uint8_t facing = p.U8(kFacing);
   p.Set8(kOpponentSide, facing);
   arc.SetDL(0, kSlamReaction);
@@ -462,7 +456,7 @@ void PressThrowFall(Caller& call, uint8_t* base) {
   call(addr::CurObj_CheckLanding);
   if (arc.FR() == 0) return;
   StepOn(p, field::kSubState);
-  FreezeBoth(p, base);
+  attacks::FreezeBoth(base, p);
   if (p.U8(kFallPose) == 0) NextFrameNow(call, p);
   const uint8_t facing = p.U8(kFacing);
   p.Set8(kOpponentSide, facing);
