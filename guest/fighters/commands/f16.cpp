@@ -57,9 +57,7 @@ inline void KeepCharge(Caller& call, uint8_t* base, const HeldCharge& h) {
     call(h.reset);
     return;
   }
-  const uint8_t left = uint8_t(p.U8(h.timer) - 1);
-  p.Set8(h.timer, left);
-  if (left == 0) p.Set8(h.state, uint8_t(p.U8(h.state) + 2));
+  if (cmd::CountDown(p, h.timer)) p.Set8(h.state, uint8_t(p.U8(h.state) + 2));
 }
 
 // The first steps (hold counts by rule set, and by version for moves 0, 2 and 4).

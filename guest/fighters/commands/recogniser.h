@@ -614,9 +614,7 @@ inline void HoldCharge(Caller& call, uint8_t* base, const ChargeHold& h) {
     call(h.load);
     return;
   }
-  const uint8_t left = uint8_t(p.U8(h.hold) - 1);
-  p.Set8(h.hold, left);
-  if (left == 0) p.Set8(h.state, uint8_t(p.U8(h.state) + 2));
+  if (CountDown(p, h.hold)) p.Set8(h.state, uint8_t(p.U8(h.state) + 2));
 }
 
 // The charge let go: the next step, with its direction window drawn here or by an advance routine. The
@@ -774,17 +772,13 @@ struct Direction {
 };
 inline void RunDirection(Caller& call, uint8_t* base, const Direction& d) {
   const Player p(base);
-  if (d.timer != 0) {
-    const uint8_t left = uint8_t(p.U8(d.timer) - 1);
-    p.Set8(d.timer, left);
-    if (left == 0) {
-      if (d.clear != 0) {
-        call(d.clear);
-      } else {
-        p.Set8(d.state, 0);
-      }
-      return;
+  if (d.timer != 0 && CountDown(p, d.timer)) {
+    if (d.clear != 0) {
+      call(d.clear);
+    } else {
+      p.Set8(d.state, 0);
     }
+    return;
   }
   const bool rules = d.rule_set_match.mask != 0 && AlternativeRules(base);
   if (!Matches(p, rules ? d.rule_set_match : d.match)) {
