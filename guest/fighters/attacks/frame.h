@@ -632,6 +632,17 @@ inline bool SuperStartPhases(Caller& call, uint8_t* base, uint32_t phase_byte, b
   return true;
 }
 
+// One dust object of a drawn kind (a word of `kinds` at the random byte's even index below 16, into D2.w),
+// then the frames to the next one drawn into the player byte `timer` (a byte of `intervals`, 8 of them).
+inline void SpawnDrawnDust(Caller& call, uint8_t* base, uint32_t kinds, uint32_t intervals, uint32_t timer) {
+  Arc arc(base);
+  call(addr::Arcade_RandomByte);
+  arc.SetDW(2, vela::Load16(base, GA(kinds) + (arc.DB(0) & 0x0Eu)));
+  call(addr::SpawnObjectType4D);
+  call(addr::Arcade_RandomByte);
+  Player(base).Set8(timer, vela::Load8(base, GA(intervals) + (arc.DB(0) & 7u)));
+}
+
 // The landing test; whether the player has landed.
 inline bool Landed(Caller& call, uint8_t* base) {
   call(addr::CurObj_CheckLanding);

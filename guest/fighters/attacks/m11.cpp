@@ -579,12 +579,7 @@ void SlideDashEnd(Caller& call, uint8_t* base) {
 void M11_SlideDashSlide(Caller& call, uint8_t* base) { DustSlide(call, base, SlideDashEnd); }
 
 void M11_SpawnDustPuff(Caller& call, uint8_t* base) {
-  Arc arc(base);
-  call(addr::Arcade_RandomByte);
-  arc.SetDW(2, vela::Load16(base, GA(kDustVariants) + (arc.DB(0) & 0x0Eu)));
-  call(addr::SpawnObjectType4D);
-  call(addr::Arcade_RandomByte);
-  Player(base).Set8(own::kDust, vela::Load8(base, GA(kDustIntervals) + (arc.DB(0) & 7u)));
+  SpawnDrawnDust(call, base, kDustVariants, kDustIntervals, own::kDust);
 }
 
 // ---- Arc attack, dive attack and flight recoil.

@@ -888,13 +888,7 @@ void LeapLandToSlide(Caller& call, uint8_t* base) {
 
 // One dust object of a drawn kind, then the next interval drawn.
 void SpawnSlideDust(Caller& call, uint8_t* base) {
-  const Player p(base);
-  Arc arc(base);
-  call(addr::Arcade_RandomByte);
-  arc.SetDW(2, Word(base, GA(kDustKinds) + (arc.DB(0) & 0x0Eu)));
-  call(addr::SpawnObjectType4D);
-  call(addr::Arcade_RandomByte);
-  p.Set8(field::kDustTimer, vela::Load8(base, GA(kDustIntervals) + (arc.DB(0) & 7u)));
+  attacks::SpawnDrawnDust(call, base, kDustKinds, kDustIntervals, field::kDustTimer);
 }
 
 // ---- The slides ----
