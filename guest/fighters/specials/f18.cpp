@@ -5,6 +5,7 @@
 
 #include "guest/fighters/common/routine.h"
 #include "guest/fighters/common/switch.h"
+#include "guest/fighters/specials/moves.h"
 #include "guest/fighters/specials/special_frame.h"
 
 namespace guest::fighters::specials::f18 {
@@ -323,14 +324,7 @@ inline constexpr AttackEntry kAttackEntries[] = {
     {addr::F18_CheckNormalAttack2, addr::F18_StartNormalAttack2},
     {addr::F18_CheckNormalAttack4, addr::F18_StartNormalAttack4},
 };
-void CheckNormalAttack(Caller& call, uint8_t* base, const AttackEntry& e) {
-  call(addr::Player_ReadAttackButton);
-  if (Arc(base).FR() == 0) {
-    Answer(base, 0);
-    return;
-  }
-  call(e.start);
-}
+void CheckNormalAttack(Caller& call, uint8_t* base, const AttackEntry& e) { AttackOnNewPress(call, base, e.start); }
 
 // The starts: the kind, the entry of the button group (D0 cleared first), the start counted; kinds 0 and 4
 // hand the absolute input word to the choosers in D6.w, kind 0 clears the repeat permission.

@@ -5,6 +5,7 @@
 
 #include "guest/arcade/core/work_ram.h"
 #include "guest/fighters/common/routine.h"
+#include "guest/fighters/specials/moves.h"
 #include "guest/fighters/specials/special_frame.h"
 
 namespace guest::fighters::specials::f6 {
@@ -1212,14 +1213,7 @@ void HitPauseStep(Caller& call, uint8_t* base) {
 constexpr HostTable<2> kKindsRow0 = {nullptr, nullptr};
 constexpr HostTable<2> kKindsRow2 = {nullptr, nullptr};
 constexpr HostTable<2> kKindsRow4 = {nullptr, nullptr};
-void Entry(Caller& call, uint8_t* base, HostRoutine start) {
-  call(addr::Player_ReadAttackButton);
-  if (Arc(base).FR() == 0) {
-    Answer(base, 0);
-    return;
-  }
-  start(call, base);
-}
+void Entry(Caller& call, uint8_t* base, HostRoutine start) { AttackOnNewPress(call, base, start); }
 }  // namespace
 void F6_AttackStartRow0(Caller& call, uint8_t* base) {
   const Player p(base);
