@@ -690,6 +690,19 @@ inline void AdvanceFrameNow(Caller& call, uint8_t* base) {
   call(addr::CurObj_StepAnimation);
 }
 
+// A slide pushed forward: while it still moves, an animation step unless the frame carries a cue; stopped,
+// the step advances and the frame advances at once.
+inline void PushedSlide(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_PushForward);
+  if (p.U16(field::kVelocityX) != 0) {
+    StepUnlessCue(call, base);
+    return;
+  }
+  fighters::Advance(p, field::kStep);
+  AdvanceFrameNow(call, base);
+}
+
 inline bool RuleSet(const uint8_t* base) { return vela::Load8(base, GA(fighters::kRuleSetByte)) != 0; }
 
 // A word of the work RAM that A5 addresses.

@@ -504,16 +504,7 @@ void M11_SlideStart(Caller& call, uint8_t* base) {
   if (p.U8(field::kFacing) == 0) p.Set16(field::kDecelerationX, uint16_t(-p.S16(field::kDecelerationX)));
 }
 
-void M11_SlideStep(Caller& call, uint8_t* base) {
-  const Player p(base);
-  call(addr::CurObj_PushForward);
-  if (p.U16(field::kVelocityX) != 0) {
-    if (!Marked(p)) Step(call);
-    return;
-  }
-  Advance(p, field::kStep);
-  AdvanceFrameNow(call, base);
-}
+void M11_SlideStep(Caller& call, uint8_t* base) { attacks::PushedSlide(call, base); }
 
 void M11_SlideDashEntry(Caller& call, uint8_t* base) {
   Arc arc(base);
