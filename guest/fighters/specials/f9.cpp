@@ -4,6 +4,7 @@
 #include "guest/fighters/specials/f9.h"
 
 #include "guest/arcade/core/work_ram.h"
+#include "guest/fighters/attacks/frame.h"
 #include "guest/fighters/common/routine.h"
 #include "guest/fighters/common/switch.h"
 #include "guest/fighters/specials/special_frame.h"
@@ -1553,12 +1554,7 @@ void SteerInAir(Caller& call, uint8_t* base) {
   arc.SetFA(0);
   if (p.U8(kWallContact) != 0) p.Set16(kVelocityX, 0);
   arc.SetFA(0);
-  if (p.S16(kVelocityY) >= 0) {
-    call(addr::CurObj_StepAnimation);
-    return;
-  }
-  call(addr::CurObj_CheckLanding);
-  if (arc.FR() == 0) {
+  if (!attacks::FallingAndLanded(call, base)) {
     call(addr::CurObj_StepAnimation);
     return;
   }
@@ -1596,12 +1592,7 @@ void LandAndBounce(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc arc(base);
   arc.SetFA(0);
-  if (p.S16(kVelocityY) >= 0) {
-    call(addr::F9_StepUnlessMarkerAndMove);
-    return;
-  }
-  call(addr::CurObj_CheckLanding);
-  if (arc.FR() == 0) {
+  if (!attacks::FallingAndLanded(call, base)) {
     call(addr::F9_StepUnlessMarkerAndMove);
     return;
   }
