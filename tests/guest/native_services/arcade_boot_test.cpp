@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "guest/native_services/routines.h"
-#include "tests/support/guest_fixture.h"
+#include "tests/guest/native_services/native_services_test_support.h"
 
 namespace arcade_boot_test {
 
@@ -14,30 +13,23 @@ namespace addr = guest::addr;
 using pugil::testing::GuestTest;
 using pugil::testing::Targets;
 
-constexpr uint32_t kWorkRamWord = 0x83E09CC0u, kWorkRam = 0x40000000u;
+using native_services_test::kWorkRam;
 constexpr uint32_t kContinuation = 0x83C1A820u, kDisplayMode = 0x8480BA80u, kDevice = 0x83E5DA18u;
 constexpr uint32_t kFirstStart = 0x83E37F57u, kFirstStartClears = 0x83A2130Cu, kSettings = 0x83CD5158u;
 constexpr uint32_t kOption = 0x40200000u, kStackLow = GuestTest::kStackTop - 0x1000u;
 
-class ArcadeBootTest : public GuestTest {
+class ArcadeBootTest : public native_services_test::NativeServicesTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
-    InstallTable(guest::routine_lists::native_services);
+    NativeServicesTest::SetUp();
     for (const uint32_t callee :
          {addr::SoundCmd_Request, addr::SoundCmd_SendFF05, addr::Arcade_ResetAll, addr::NativeSvc_EmptyStub,
           addr::ArcadeOptions_ApplyTable, addr::ArcadeRandom_Seed, addr::Game_ReturnToFrontEnd,
           addr::DiskFile_SetWaitCallback, addr::D3D_SetPresentInterval}) {
       Stub(callee);
     }
-    PutU32(kWorkRamWord, kWorkRam);
     PutU32(guest::kArcA0 - 4 * 5, kWorkRam);  // A5
     PutU32(kDevice, 0x40800000u);
-  }
-  void Call(uint32_t routine, const std::vector<uint64_t>& args = {}) {
-    ClearCalls();
-    ctx().r1.u64 = kStackTop;
-    CallWith(routine, args);
   }
 };
 

@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "guest/native_services/routines.h"
-#include "tests/support/guest_fixture.h"
+#include "tests/guest/native_services/native_services_test_support.h"
 
 namespace bridges_test {
 
@@ -14,26 +13,19 @@ namespace addr = guest::addr;
 using pugil::testing::GuestTest;
 using pugil::testing::Targets;
 
-constexpr uint32_t kWorkRamWord = 0x83E09CC0u, kWorkRam = 0x40000000u;
+using native_services_test::kWorkRam;
 constexpr uint32_t kArtColour = 0x83BEDE48u, kCopyA = 0x83BE8700u, kCopyB = 0x83BE8704u;
 constexpr uint32_t kHistory = 0x83C1A2CCu;
 constexpr uint32_t kStackLow = GuestTest::kStackTop - 0x1000u;
 
-class BridgesTest : public GuestTest {
+class BridgesTest : public native_services_test::NativeServicesTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
-    InstallTable(guest::routine_lists::native_services);
+    NativeServicesTest::SetUp();
     Stub(addr::PaletteGroups_Assign);
     Stub(addr::FighterArt_Init);
     Stub(addr::ScreenPosition_Apply);
-    PutU32(kWorkRamWord, kWorkRam);
     PutU32(kArtColour, 0xC0FFEE00u);
-  }
-  void Call(uint32_t routine, const std::vector<uint64_t>& args = {}) {
-    ClearCalls();
-    ctx().r1.u64 = kStackTop;
-    CallWith(routine, args);
   }
 };
 

@@ -4,8 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "guest/native_services/routines.h"
-#include "tests/support/guest_fixture.h"
+#include "tests/guest/native_services/native_services_test_support.h"
 
 namespace dummy_control_test {
 
@@ -13,22 +12,20 @@ namespace addr = guest::addr;
 using pugil::testing::GuestTest;
 using pugil::testing::Targets;
 
-constexpr uint32_t kWorkRamWord = 0x83E09CC0u, kWorkRam = 0x40000000u;
+using native_services_test::kWorkRam;
 constexpr uint32_t kP1 = kWorkRam + 0x700, kP2 = kWorkRam + 0xB00;
 constexpr uint32_t kSettings = 0x83CD5128u, kLocalSide = 0x83CA294Eu, kFlags = 0x83CA6CA0u;
 constexpr uint32_t kSignIn = 0x83A37C08u, kSignedInUser = 0x83A38770u;
 constexpr uint32_t kFrame = 0x40100000u;
 constexpr uint32_t kArcA4 = guest::kArcA0 - 16, kArcA6 = guest::kArcA0 - 24;
 
-class DummyControlTest : public GuestTest {
+class DummyControlTest : public native_services_test::NativeServicesTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
-    InstallTable(guest::routine_lists::native_services);
+    NativeServicesTest::SetUp();
     Stub(addr::EffectSystem_Clear);
     Stub(addr::Input_FindUserPressingAny, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = user_; });
     Stub(addr::Live_RequireSignIn, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = signed_in_; });
-    PutU32(kWorkRamWord, kWorkRam);
     PutU32(kP1 + 0x1C, kFrame);
     PutU32(kP2 + 0x1C, kFrame);
     PutU16(kP1 + 0x2C, 144);

@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "guest/native_services/routines.h"
-#include "tests/support/guest_fixture.h"
+#include "tests/guest/native_services/native_services_test_support.h"
 
 namespace effect_records_test {
 
@@ -26,11 +25,10 @@ constexpr uint32_t kFreeingStep = 0x82600030u;
 
 constexpr uint32_t Record(uint32_t i) { return kRecords + kRecordSize * i; }
 
-class EffectRecordsTest : public GuestTest {
+class EffectRecordsTest : public native_services_test::NativeServicesTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
-    InstallTable(guest::routine_lists::native_services);
+    NativeServicesTest::SetUp();
     Stub(addr::NativeObj_ResetStateBytes);
     Stub(addr::NativeObj_ClearByteF8);
     PutU32(kUnitFloat, 0x3F800000u);
@@ -45,11 +43,6 @@ class EffectRecordsTest : public GuestTest {
     Stub(kStepRoutine);
     Stub(kFreeingStep, [this](vela::PPCContext& c, uint8_t*) { vela::Call(c, base(), addr::EffectRecord_Free, kTestReturn); });
     Call(addr::EffectPool_Init);
-  }
-  void Call(uint32_t routine, const std::vector<uint64_t>& args = {}) {
-    ClearCalls();
-    ctx().r1.u64 = kStackTop;
-    CallWith(routine, args);
   }
   uint32_t Create(uint32_t list, uint32_t kind = 0, uint32_t parameter = 0x1234) {
     Call(addr::EffectRecord_Create, {parameter, list, kind});

@@ -6,8 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "guest/native_services/routines.h"
-#include "tests/support/guest_fixture.h"
+#include "tests/guest/native_services/native_services_test_support.h"
 
 namespace versus_record_test {
 
@@ -15,18 +14,17 @@ namespace addr = guest::addr;
 using pugil::testing::GuestTest;
 using pugil::testing::Targets;
 
-constexpr uint32_t kWorkRamWord = 0x83E09CC0u, kWorkRam = 0x40000000u;
+using native_services_test::kWorkRam;
 constexpr uint32_t kP1 = kWorkRam + 0x700, kP2 = kWorkRam + 0xB00;
 constexpr uint32_t kMode = 0x83CA294Fu, kOnline = 0x83CA6C68u;
 constexpr uint32_t kSide1 = 0x83CD5198u, kSide2 = 0x83CD521Bu, kSnapshot = 0x83C1A3E8u;
 constexpr uint32_t kCursor = 0x83C1A3EAu, kMenuInput = 0x83C13428u;
 constexpr uint32_t kTextLayer = 0x40400000u, kGrid = 0x40500000u;
 
-class VersusRecordTest : public GuestTest {
+class VersusRecordTest : public native_services_test::NativeServicesTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
-    InstallTable(guest::routine_lists::native_services);
+    NativeServicesTest::SetUp();
     for (const uint32_t callee :
          {addr::ColourRam_SetFlagBits16, addr::ColourBlocks_LoadSet49A, addr::TextLayer_Clear,
           addr::Fight_ApplyGlobal49A, addr::Fight_UpdateBackgroundPlanes, addr::BackgroundPlanes_Update21,
@@ -43,15 +41,9 @@ class VersusRecordTest : public GuestTest {
       vela::Store8(m, c.r3.u32 + 1, uint8_t(text[1]));
       vela::Store8(m, c.r3.u32 + 2, 0);
     });
-    PutU32(kWorkRamWord, kWorkRam);
     PutU32(kWorkRam + 0xB0, kTextLayer);
     PutU32(0x83E09CC4u, kGrid);
     PutU8(kMode, 1);
-  }
-  void Call(uint32_t routine, const std::vector<uint64_t>& args = {}) {
-    ClearCalls();
-    ctx().r1.u64 = kStackTop;
-    CallWith(routine, args);
   }
   void Fighters(int8_t f1, int8_t f2) {
     PutU8(kP1 + 0x39D, uint8_t(f1));
