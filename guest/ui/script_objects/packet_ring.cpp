@@ -1,4 +1,6 @@
 // The packet ring of the replication stream: a ring queue of fixed 512-byte slots, and the packets in them.
+#include <algorithm>
+
 #include "guest/core/call.h"
 #include "guest/ui/script_objects/routines.h"
 #include "guest/ui/script_objects/script_sync.h"
@@ -14,6 +16,7 @@ int32_t Field(const uint8_t* base, uint32_t ring, uint32_t field) {
   return int32_t(vela::Load32(base, ring + field));
 }
 uint64_t Signed(int32_t v) { return uint64_t(int64_t(v)); }
+constexpr uint32_t kHeaderBytes = 4;
 uint32_t Fill(const uint8_t* base, uint32_t packet) { return vela::Load16(base, packet + ss::kPacketFill); }
 
 // The slot at a live index, else 0; the ring's own test of liveness goes through the table.
@@ -138,8 +141,9 @@ PPC_FUNC(SyncPacket_ClaimRest) {
 }
 
 // The message after `message`, or 0: for a null message, after a bulk message (its raw bytes run to the end
-// of the packet), and when the next position reaches the fill. A size that would not move past the message
-// (0, or one that wraps the address) ends the walk too: a packet from another machine may hold any kind.
+// of the packet), and when the next position reaches the fill. A packet may hold any bytes (one from another
+// machine), so a size that would not move past the message (0, or one that wraps the address) ends the walk
+// too, as does a next header that would not lie whole inside the fill and the 512-byte slot.
 PPC_FUNC(SyncPacket_NextMessage) {
   namespace ss = script_sync;
   Caller call(ctx, base, addr::SyncPacket_NextMessage);
@@ -151,8 +155,9 @@ PPC_FUNC(SyncPacket_NextMessage) {
   const uint32_t kind = (vela::Load32(base, message) >> ss::kKindShift) & ss::kKindMask;
   const uint32_t size = call(addr::ScriptSync_MessageSizeOf, {message});
   const uint64_t next = uint64_t(message) + size;
-  const uint64_t end = uint64_t(packet) + packet_ring_detail::Fill(base, packet);
-  ctx.r3.u64 = (kind == ss::kBulkKind || next <= message || next >= end) ? 0 : uint32_t(next);
+  const uint64_t end = uint64_t(packet) + std::min(packet_ring_detail::Fill(base, packet), ss::kPacketBytes);
+  const bool inside = next > message && next < end && next + packet_ring_detail::kHeaderBytes <= end;
+  ctx.r3.u64 = (kind == ss::kBulkKind || !inside) ? 0 : uint32_t(next);
 }
 
 // Steps through every message of a packet without changing it; always 1.

@@ -461,6 +461,13 @@ TEST_F(ScriptSyncTest, TheWalkStopsAtTheFillTheBulkKindAndASizeThatDoesNotMove) 
   EXPECT_EQ(next(kPacket + 3), 0u) << "a size of 0 would walk on the spot";
   Stub(kSizeNative, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0xFFFFFFF0u; });
   EXPECT_EQ(next(kPacket + 3), 0u) << "a size that wraps the address";
+  Stub(kSizeNative, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 8; });
+  PutU16(kPacket, 3 + 8 + 3);
+  EXPECT_EQ(next(kPacket + 3), 0u) << "the next header would run past the fill";
+  PutU16(kPacket, 0xFFFF);
+  EXPECT_EQ(next(kPacket + 3), kPacket + 11);
+  EXPECT_EQ(next(kPacket + 3 + 8 * 62), kPacket + 3 + 8 * 63);
+  EXPECT_EQ(next(kPacket + 3 + 8 * 63), 0u) << "a fill above 512 ends at the slot";
   const auto before = Snapshot();
   EXPECT_EQ(CallWith(addr::SyncPacket_Walk, {kPacket}), 1u);
   EXPECT_TRUE(before.Changes().empty());
