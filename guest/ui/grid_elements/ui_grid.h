@@ -1,0 +1,39 @@
+// The grid element record (kind 5, 0x200 bytes) and the element fields the grid reads. A grid keeps its cells
+// in a row-major array of item addresses and a selection: a cursor inside a visible window plus a scroll
+// offset of that window, per axis.
+#pragma once
+
+#include <cstdint>
+
+namespace guest::ui_grid {
+
+// The element fields the grid uses: class table, kind word, flag word, first child and next sibling.
+inline constexpr uint32_t kElementClassTable = 0x0, kElementKindWord = 0x14, kElementFlags = 0x70;
+inline constexpr uint32_t kElementFirstChild = 0x164, kElementNextSibling = 0x168;
+inline constexpr uint32_t kElementEnabled = 0x1;
+inline constexpr uint32_t kTextElementKind = 1;
+
+// The grid's own fields.
+inline constexpr uint32_t kNumRows = 0x170, kNumCols = 0x174, kNumVisibleRows = 0x178, kNumVisibleCols = 0x17C;
+inline constexpr uint32_t kCurrentRow = 0x180, kCurrentCol = 0x184, kSavedRow = 0x188, kSavedCol = 0x18C;
+inline constexpr uint32_t kRowOffset = 0x190, kColOffset = 0x194, kRelayoutWord = 0x198;
+inline constexpr uint32_t kScrollSpeed = 0x1A0, kScrollProgress = 0x1A4;
+inline constexpr uint32_t kScrollLeftMark = 0x1A8, kScrollRightMark = 0x1A9, kScrollUpMark = 0x1AA,
+                          kScrollDownMark = 0x1AB, kLayoutValid = 0x1AC;
+inline constexpr uint32_t kItemSpacing = 0x1B0, kHighlight = 0x1F0, kRowStyles = 0x1F4, kCells = 0x1F8;
+inline constexpr uint32_t kGridBytes = 0x200;
+
+// Grid flags of the element flag word.
+inline constexpr uint32_t kFlagHWrap = 0x00010000, kFlagHCenterLock = 0x00040000, kFlagVWrap = 0x00080000,
+                          kFlagVCenterLock = 0x00200000, kFlagAnimatedScroll = 0x00800000;
+
+// The element virtual operations the grid calls: the two it relays and its draw operation.
+inline constexpr uint32_t kSlotOp2 = 2, kSlotOp3 = 3, kSlotDraw = 5;
+// The frame time the grid's text fill draws with (ScrollAnimStart).
+inline constexpr uint32_t kScrollAnimStart = 0x82000AA0u;
+inline constexpr uint32_t kNoTextId = 0xFFFFFFFFu;
+
+// The dynamic array: element count +0x0.
+inline constexpr uint32_t kArrayCount = 0x0;
+
+}  // namespace guest::ui_grid
