@@ -37,3 +37,13 @@ inline constexpr uint32_t kNoTextId = 0xFFFFFFFFu;
 inline constexpr uint32_t kArrayCount = 0x0;
 
 }  // namespace guest::ui_grid
+
+namespace guest::ui_grid {
+
+// Element flags the navigation sets and reads: moved, and on the highlight the jumps to the other end.
+inline constexpr uint32_t kFlagMoved = 0x10;
+inline constexpr uint32_t kHighlightJumpVertical = 0x00100000, kHighlightJumpHorizontal = 0x00020000;
+// The message a centre-locked cursor move logs when its scroll step fails.
+inline constexpr uint32_t kCentreLockScrollFailed = 0x820273FCu;
+
+}  // namespace guest::ui_grid
