@@ -47,3 +47,23 @@ inline constexpr uint32_t kHighlightJumpVertical = 0x00100000, kHighlightJumpHor
 inline constexpr uint32_t kCentreLockScrollFailed = 0x820273FCu;
 
 }  // namespace guest::ui_grid
+
+namespace guest::ui_grid {
+
+// More element fields: position, colour, local matrix; and the flags the highlight uses.
+inline constexpr uint32_t kElementPosition = 0x80, kElementColour = 0xA0, kElementLocalMatrix = 0x120;
+inline constexpr uint32_t kVectorBytes = 16;
+inline constexpr uint32_t kFlagVisible = 0x2, kFlagMatrixStale = 0x08, kFlagChanged = 0x20, kFlagShown = 0x800;
+
+// The highlight (kind 6, 0x1E0 bytes): colours for an enabled and a disabled grid, the placement vectors
+// (the first is the sub-element's position) and the sub-element.
+inline constexpr uint32_t kHighlightEnabledColour = 0x170, kHighlightDisabledColour = 0x180;
+inline constexpr uint32_t kHighlightPosition = 0x190, kHighlightSub = 0x1D0;
+
+// The shown-element list: count +0x4, array of element addresses +0x8.
+inline constexpr uint32_t kShownCount = 0x4, kShownArray = 0x8;
+
+// The draw context (its address is this word).
+inline constexpr uint32_t kDrawContextPtr = 0x8481899Cu;
+
+}  // namespace guest::ui_grid
