@@ -28,3 +28,14 @@ inline constexpr uint32_t kArrayCount = 0x0, kArrayCapacity = 0x4;
 inline constexpr uint32_t kScaleBias = 0x8200DAF0u, kAxisCountClamped = 0x820276F0u;
 
 }  // namespace guest::scroll_layout
+
+namespace guest::scroll_layout {
+
+// The element tree and the fields the child operations use.
+inline constexpr uint32_t kFirstChild = 0x164, kNextSibling = 0x168, kKindWord = 0x14;
+inline constexpr uint32_t kTextKind = 1, kElementVisible = 0x2;
+inline constexpr uint32_t kSlotDraw = 5;
+inline constexpr uint32_t kScrollAnimStart = 0x82000AA0u;
+inline constexpr int32_t kEveryEntry = -1;
+
+}  // namespace guest::scroll_layout
