@@ -122,6 +122,7 @@ PPC_FUNC(UIScrollLayout_SelectCurrentEntry) {
   const uint32_t entry = call(addr::DynArray_At, {vela::Load32(base, layout + sl::kEntries), d::Signed(d::CurrentIndex(base, layout))});
   vela::Store32(base, layout + sl::kCurrentEntry, entry);
   vela::Store32(base, layout + sl::kElementFlags, vela::Load32(base, layout + sl::kElementFlags) | sl::kFlagCurrentEntry);
+  ctx.r3.u64 = entry;
 }
 
 // (layout, axis, count): the count is clamped to what the entries allow, the axis starts over, and entries

@@ -39,3 +39,14 @@ inline constexpr uint32_t kScrollAnimStart = 0x82000AA0u;
 inline constexpr int32_t kEveryEntry = -1;
 
 }  // namespace guest::scroll_layout
+
+namespace guest::scroll_layout {
+
+// Navigation: flag 0x100 reads the directions from button set A; the step value handed to the entries.
+inline constexpr uint32_t kFlagButtonSetA = 0x100, kStepValue = 0x180;
+inline constexpr uint32_t kUIInputPtr = 0x8480BD30u;
+inline constexpr uint32_t kPadUp = 0x2, kStickUp = 0x8000, kPadDown = 0x4, kStickDown = 0x10000, kPadLeft = 0x8,
+                          kStickLeft = 0x20000, kPadRight = 0x10, kStickRight = 0x40000, kPadAccept = 0x80;
+inline constexpr uint32_t kMsgLeftEntry = 0xD5056A23u, kMsgEnteredEntry = 0x883FA8C4u, kMsgAccepted = 0x5D71762Du;
+
+}  // namespace guest::scroll_layout

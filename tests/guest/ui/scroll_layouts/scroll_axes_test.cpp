@@ -131,7 +131,7 @@ TEST_F(ScrollAxesTest, TheCurrentEntryIsRowMajor) {
   Axis(kY, 2, 0, 2, 1, false);
   EXPECT_EQ(CallWith(addr::UIScrollLayout_CurrentIndex, {kLayout}), 5u);
   EXPECT_EQ(CallWith(addr::UIScrollLayout_CellCount, {kLayout}), 6u);
-  CallWith(addr::UIScrollLayout_SelectCurrentEntry, {kLayout});
+  EXPECT_EQ(CallWith(addr::UIScrollLayout_SelectCurrentEntry, {kLayout}), kEntryData + 5 * kEntryBytes);
   EXPECT_EQ(U32(kLayout + sl::kCurrentEntry), kEntryData + 5 * kEntryBytes);
   EXPECT_EQ(U32(kLayout + sl::kElementFlags), sl::kFlagCurrentEntry);
   PutU32(kLayout + sl::kElementFlags, 0);
