@@ -67,3 +67,16 @@ inline constexpr uint32_t kShownCount = 0x4, kShownArray = 0x8;
 inline constexpr uint32_t kDrawContextPtr = 0x8481899Cu;
 
 }  // namespace guest::ui_grid
+
+namespace guest::ui_grid {
+
+// Drawing: the highlight's colour sources, the grid item's offsets, the scroll constants and messages.
+inline constexpr uint32_t kItemRestOffset = 0x180, kItemTargetOffset = 0x190;
+inline constexpr uint32_t kScrollAnimIdle = 0x82000A2Cu, kScrollAnimEnd = 0x82000A30u;
+inline constexpr uint32_t kScrollPhase = 0x8200D9CCu, kScrollBlend = 0x82000AD8u;
+inline constexpr uint32_t kMsgScrollDone = 0x11933688u;
+inline constexpr uint32_t kNoCellsMessage = 0x8202723Cu, kEvenColumnsMessage = 0x820272D4u,
+                          kEvenRowsMessage = 0x82027298u, kScrollValueMessage = 0x8202726Cu;
+inline constexpr uint32_t kFlagGridEnabled = 0x1;
+
+}  // namespace guest::ui_grid
