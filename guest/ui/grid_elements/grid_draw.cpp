@@ -41,6 +41,15 @@ bool CentreLockRefused(Caller& call, uint8_t* base, uint32_t grid, uint32_t lock
   return true;
 }
 
+// (item, f1 x, f2 y, f3 z) -> 0: lanes 0 to 2 of one of the item's offsets.
+void StoreOffset(vela::PPCContext& ctx, uint8_t* base, uint32_t field) {
+  const uint32_t at = ctx.r3.u32 + field;
+  gv::PutFloat(base, at, ctx.f1.f64);
+  gv::PutFloat(base, at + 4, ctx.f2.f64);
+  gv::PutFloat(base, at + 8, ctx.f3.f64);
+  ctx.r3.u64 = 0;
+}
+
 }  // namespace grid_draw_detail
 
 // (grid, frame time in f1) -> 0; -2 without cells; -1 for a centre lock on an even window.
@@ -138,21 +147,8 @@ PPC_FUNC(UIGrid_Draw) {
   ctx.r3.u64 = 0;
 }
 
-PPC_FUNC(UIGridItem_SetRestOffset) {
-  const uint32_t at = ctx.r3.u32 + ui_grid::kItemRestOffset;
-  guest_values::PutFloat(base, at, ctx.f1.f64);
-  guest_values::PutFloat(base, at + 4, ctx.f2.f64);
-  guest_values::PutFloat(base, at + 8, ctx.f3.f64);
-  ctx.r3.u64 = 0;
-}
-
-PPC_FUNC(UIGridItem_SetTargetOffset) {
-  const uint32_t at = ctx.r3.u32 + ui_grid::kItemTargetOffset;
-  guest_values::PutFloat(base, at, ctx.f1.f64);
-  guest_values::PutFloat(base, at + 4, ctx.f2.f64);
-  guest_values::PutFloat(base, at + 8, ctx.f3.f64);
-  ctx.r3.u64 = 0;
-}
+PPC_FUNC(UIGridItem_SetRestOffset) { grid_draw_detail::StoreOffset(ctx, base, ui_grid::kItemRestOffset); }
+PPC_FUNC(UIGridItem_SetTargetOffset) { grid_draw_detail::StoreOffset(ctx, base, ui_grid::kItemTargetOffset); }
 
 // (item, frame time f1, scroll value f2) -> 0. The change bits go to the children even while the item is
 // hidden; only a visible item's children are marked shown.
