@@ -145,7 +145,7 @@ inline constexpr uint32_t kFrameSeqItems = 81;
 inline constexpr uint32_t kFrameSeqGuardWord = 0x84A21B58u;
 inline constexpr uint32_t kFrameSeqStrings = 29;          // items 1 to 29
 inline constexpr uint32_t kFrameSeqSequenceTable = 30;    // the sequences' `ItemOffsetTable`
-inline constexpr uint32_t kFrameSeqCopiedItems = 79;      // the strings and the frame blocks
+inline constexpr uint32_t kFrameSeqCopiedItems = 70;      // the strings and the frame blocks
 inline constexpr uint32_t kFrameSeqSequences[7] = {31, 35, 50, 49, 60, 68, 72};
 uint32_t FrameSeqItemSize(uint32_t item);
 // The staging record of a staged item (the two offset tables and the nine sequences), or 0.
@@ -172,7 +172,7 @@ const ArcadeSegmentMember& TileBankMember();
 const ArcadeSegmentMember& BlockSetMember();
 const ArcadeSegmentMember& PaletteCyclesMember();
 
-// The frame-sequence builder on the read-only copies of its 29 strings and 50 frame blocks, in item order.
+// The frame-sequence builder on the read-only copies of its 29 strings and 41 frame blocks, in item order.
 ArcadeSegmentMember FrameSequencesMember(std::span<const uint32_t> sources);
 // The spawn-list builder on the 12 constant bytes of each of its 429 entries, list 1's first.
 ArcadeSegmentMember StageSpawnListsMember(std::span<const uint8_t> entry_bytes);
