@@ -227,8 +227,9 @@ const LabelSlice& SliceOf(Slice slice) {
     s[size_t(Slice::kItemRun35)] = run35;
     s[size_t(Slice::kPaletteCycles)] = {addr::Labels_PaletteCycles, kPaletteSlots,
                                         Addresses(kPalette, kPaletteItems, &PaletteItemSize)};
-    s[size_t(Slice::kFrameSequences)] = {0, kFrameSeqSlots, Addresses(kFrameSeq, kFrameSeqItems, &FrameSeqItemSize)};
-    LabelSlice spawn{0, kSpawnSlots, Addresses(kSpawn, kSpawnLists + 1, &SpawnItemSize)};
+    s[size_t(Slice::kFrameSequences)] = {0, kFrameSeqSlots, Addresses(kFrameSeq, kFrameSeqItems, &FrameSeqItemSize),
+                                         &Labels_FrameSequences};
+    LabelSlice spawn{0, kSpawnSlots, Addresses(kSpawn, kSpawnLists + 1, &SpawnItemSize), &Labels_StageSpawnLists};
     spawn.labels.push_back(kSpawn);  // the table a second time
     s[size_t(Slice::kStageSpawnLists)] = spawn;
     return s;
@@ -396,13 +397,17 @@ void ArcadeLabels_Fill(uint8_t* base, const LabelSlice& slice) {
   InitPair_FillTable(base, slice.first_slot, slice.labels);
 }
 
+void Labels_FrameSequences(uint8_t* base) { ArcadeLabels_Fill(base, SliceOf(Slice::kFrameSequences)); }
+
+void Labels_StageSpawnLists(uint8_t* base) { ArcadeLabels_Fill(base, SliceOf(Slice::kStageSpawnLists)); }
+
 void ArcadeSegment_Build(vela::PPCContext& ctx, uint8_t* base, const ArcadeSegmentMember& member) {
   const KeepReturnAddress keep(ctx);
   Caller call(ctx, base, member.builder);
   if (member.slice->filler != 0) {
     call(member.slice->filler);
   } else {
-    ArcadeLabels_Fill(base, *member.slice);
+    member.slice->host_filler(base);
   }
   for (uint32_t i = 0; i < member.hook_calls; ++i) call(addr::DataInitHookPoint);
   const uint32_t tables[1] = {member.slice->first_slot};

@@ -71,11 +71,13 @@ struct PaletteCycleList {
   static constexpr uint32_t kEntrySize = 4;
 };
 
-// One slice of the label table and the routine that stores it (0 for a filler its builder runs in place).
+// One slice of the label table and the routine that stores it: a guest routine at its own address, or (0) a
+// routine of this area that its builder calls directly.
 struct LabelSlice {
   uint32_t filler;
   uint32_t first_slot;
   std::vector<uint32_t> labels;  // slot k holds labels[k]
+  void (*host_filler)(uint8_t* base) = nullptr;
 };
 
 // One builder of the group: its slice, its hook-point calls, its guard words and its items in item order.
@@ -179,6 +181,11 @@ ArcadeSegmentMember StageSpawnListsMember(std::span<const uint8_t> entry_bytes);
 
 // Stores a slice's slots, in slot order.
 void ArcadeLabels_Fill(uint8_t* base, const LabelSlice& slice);
+
+// The fillers of the frame-sequence slice (81 slots from 0x83B3C928) and the spawn-list slice (73 slots from
+// 0x83B3CE30, slot 72 naming the table again), which have no address of their own.
+void Labels_FrameSequences(uint8_t* base);
+void Labels_StageSpawnLists(uint8_t* base);
 
 // Runs a builder: its filler, its hook-point calls, then its items in item order (each staged item composed
 // once under its guard bit and copied on every run; each fixed item copied from read-only data).

@@ -137,4 +137,27 @@ TEST(ArcadeSegmentSlices, SpawnAndFrameSequenceSlicesHoldTheirItems) {
   EXPECT_LE(s::SliceOf(s::Slice::kTileBank).first_slot + 16, seq.first_slot);
 }
 
+// The two fillers that their builders call directly store their slices alone.
+TEST_F(ArcadeSegmentFillersTest, DirectFillersStoreTheirSlicesAlone) {
+  namespace s = guest::arcade_segments;
+  struct Direct {
+    void (*fill)(uint8_t*);
+    s::Slice slice;
+    uint32_t first_slot;
+    uint32_t count;
+  };
+  const Direct directs[] = {{&s::Labels_FrameSequences, s::Slice::kFrameSequences, 0x83B3C928u, 81},
+                            {&s::Labels_StageSpawnLists, s::Slice::kStageSpawnLists, 0x83B3CE30u, 73}};
+  for (const Direct& d : directs) {
+    SCOPED_TRACE(d.first_slot);
+    const auto before = Snapshot();
+    d.fill(base());
+    const auto& labels = s::SliceOf(d.slice).labels;
+    ASSERT_EQ(labels.size(), d.count);
+    for (uint32_t k = 0; k < d.count; ++k) EXPECT_EQ(U32(d.first_slot + 4 * k), labels[k]) << k;
+    const auto changes = before.ChangesOutside({{d.first_slot, 4 * d.count}});
+    EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
+  }
+}
+
 }  // namespace arcade_segments_fillers_test
