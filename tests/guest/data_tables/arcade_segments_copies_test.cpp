@@ -76,7 +76,9 @@ class ArcadeSegmentCopiesTest : public GuestTest {
 
   void Prepare(const Case& c, bool b) {
     Install(b ? c.builder_b : c.builder_a, c.builder);
-    Install(b ? c.filler_b : c.filler_a, c.filler);
+    // The filler runs as itself, its call recorded so that the order of the calls shows.
+    vela::PPCFunc* filler = c.filler;
+    Stub(b ? c.filler_b : c.filler_a, [filler](vela::PPCContext& x, uint8_t* m) { filler(x, m); });
     Stub(In(guest::addr::DataInitHookPoint));
     StubMemoryCopy(In(guest::addr::Console_memcpy));
     for (uint32_t a = c.sources; a < c.sources_end; ++a) PutU8(In(a), Pattern(a));
@@ -109,10 +111,11 @@ TEST_F(ArcadeSegmentCopiesTest, BuildersStoreTheirSlotsAndCopyEveryItemFromItsSo
       }
       // The filler first, then the hook point, then one copy per item in item order.
       const auto& calls = Calls();
-      ASSERT_EQ(calls.size(), c.hook_calls + c.items.size());
-      for (uint32_t i = 0; i < c.hook_calls; ++i) EXPECT_EQ(calls[i].target, In(guest::addr::DataInitHookPoint));
+      ASSERT_EQ(calls.size(), 1 + c.hook_calls + c.items.size());
+      EXPECT_EQ(calls[0].target, b ? c.filler_b : c.filler_a);
+      for (uint32_t i = 1; i <= c.hook_calls; ++i) EXPECT_EQ(calls[i].target, In(guest::addr::DataInitHookPoint));
       for (uint32_t k = 0; k < c.items.size(); ++k) {
-        const auto& copy = calls[c.hook_calls + k];
+        const auto& copy = calls[1 + c.hook_calls + k];
         EXPECT_EQ(copy.target, In(guest::addr::Console_memcpy)) << k;
         EXPECT_EQ(uint32_t(copy.r[0]), In(c.items[k].address)) << k;
         EXPECT_EQ(uint32_t(copy.r[1]), In(c.items[k].source)) << k;
