@@ -44,7 +44,7 @@ struct SequenceSpec {
 };
 
 const std::vector<SequenceSpec>& Sequences() {
-  static const std::vector<SequenceSpec> specs = [] {
+  static const std::vector<SequenceSpec> sequences = [] {
     std::vector<SequenceSpec> s;
     const auto range = [](uint8_t from, uint8_t to) {
       std::vector<uint8_t> v;
@@ -65,7 +65,7 @@ const std::vector<SequenceSpec>& Sequences() {
     s.push_back({72, 10, 0x83B3CA70u, 6, range(73, 80), -1, true});
     return s;
   }();
-  return specs;
+  return sequences;
 }
 
 const SequenceSpec* SequenceOf(uint32_t item) {
