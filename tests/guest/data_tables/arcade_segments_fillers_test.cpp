@@ -42,11 +42,20 @@ struct Case {
 
 std::vector<Case> Cases() {
   std::vector<Case> cases;
-  cases.push_back({"tile bank B", guest::addr::Labels_TileBankB, guest::addr_b::Labels_TileBankB,
-                   &guest::Labels_TileBankB, 0x83B3C904u, {0x84A04E50u}});
-  cases.push_back({"tile bank", guest::addr::Labels_TileBank, guest::addr_b::Labels_TileBank, &guest::Labels_TileBank,
-                   0x83B3C908u, {0x84A0D250u, 0x84A15250u, 0x84A152F0u, 0x84A156F0u}});
-  std::vector<uint32_t> blocks = {128, 64, 80, 112, 112, 96, 96, 112, 128, 112, 96, 96, 128, 112, 80, 80, 480, 624, 432};
+  cases.push_back({"tile bank B",
+                   guest::addr::Labels_TileBankB,
+                   guest::addr_b::Labels_TileBankB,
+                   &guest::Labels_TileBankB,
+                   0x83B3C904u,
+                   {0x84A04E50u}});
+  cases.push_back({"tile bank",
+                   guest::addr::Labels_TileBank,
+                   guest::addr_b::Labels_TileBank,
+                   &guest::Labels_TileBank,
+                   0x83B3C908u,
+                   {0x84A0D250u, 0x84A15250u, 0x84A152F0u, 0x84A156F0u}});
+  std::vector<uint32_t> blocks = {128, 64, 80,  112, 112, 96, 96,  112, 128, 112,
+                                  96,  96, 128, 112, 80,  80, 480, 624, 432};
   blocks = Repeat(blocks, 624, 13);
   blocks.insert(blocks.end(), {368, 480, 368});
   blocks = Repeat(blocks, 480, 13);
@@ -59,8 +68,11 @@ std::vector<Case> Cases() {
   }
   cases.push_back({"block run of 102", guest::addr::Labels_BlockRun102, guest::addr_b::Labels_BlockRun102,
                    &guest::Labels_BlockRun102, 0x83B3D014u, run102});
-  cases.push_back({"block run of 5", guest::addr::Labels_BlockRun5, guest::addr_b::Labels_BlockRun5,
-                   &guest::Labels_BlockRun5, 0x83B3D2DCu,
+  cases.push_back({"block run of 5",
+                   guest::addr::Labels_BlockRun5,
+                   guest::addr_b::Labels_BlockRun5,
+                   &guest::Labels_BlockRun5,
+                   0x83B3D2DCu,
                    {0x84A2FAE8u, 0x84A2FB2Cu, 0x84A2FB70u, 0x84A2FBB4u, 0x84A2FBF8u}});
   std::vector<uint32_t> run35 = {0x84A2FC40u, 0x84A2FC80u};
   for (uint32_t i = 0; i < 33; ++i) run35.push_back(0x84A2FC90u + 4 * i);
@@ -127,10 +139,9 @@ TEST(ArcadeSegmentSlices, SpawnAndFrameSequenceSlicesHoldTheirItems) {
   ASSERT_EQ(seq.labels.size(), 81u);
   EXPECT_EQ(seq.first_slot, 0x83B3C928u);
   const std::vector<std::pair<uint32_t, uint32_t>> spots = {
-      {0, 0x84A1FFD0u},  {1, 0x84A2000Au},  {30, 0x84A200CAu}, {31, 0x84A200D8u}, {32, 0x84A200F8u},
-      {35, 0x84A2062Cu}, {36, 0x84A20684u}, {37, 0x84A20694u}, {49, 0x84A2103Cu}, {50, 0x84A21044u},
-      {51, 0x84A21094u}, {60, 0x84A211D8u}, {61, 0x84A211E0u}, {62, 0x84A21288u}, {68, 0x84A21360u},
-      {69, 0x84A21388u}, {72, 0x84A2145Au}, {73, 0x84A2149Cu}};
+      {0, 0x84A1FFD0u},  {1, 0x84A2000Au},  {30, 0x84A200CAu}, {31, 0x84A200D8u}, {32, 0x84A200F8u}, {35, 0x84A2062Cu},
+      {36, 0x84A20684u}, {37, 0x84A20694u}, {49, 0x84A2103Cu}, {50, 0x84A21044u}, {51, 0x84A21094u}, {60, 0x84A211D8u},
+      {61, 0x84A211E0u}, {62, 0x84A21288u}, {68, 0x84A21360u}, {69, 0x84A21388u}, {72, 0x84A2145Au}, {73, 0x84A2149Cu}};
   for (const auto& [k, address] : spots) EXPECT_EQ(seq.labels[k], address) << k;
   EXPECT_EQ(seq.labels[80] + 206, 0x84A21B0Cu);
   // The tile-bank slice lies before the frame-sequence slice.

@@ -28,7 +28,8 @@ constexpr uint32_t kGuard = 0x84A21B58u;
 constexpr uint32_t kSources = 0x820919D0u;
 constexpr uint32_t kSourcesEnd = 0x82093330u;
 
-constexpr uint32_t kStrings[29] = {3, 5, 5, 4, 4, 4, 5, 4, 5, 21, 5, 7, 3, 11, 3, 3, 4, 12, 4, 4, 5, 5, 5, 9, 9, 13, 7, 7, 16};
+constexpr uint32_t kStrings[29] = {3, 5, 5,  4, 4, 4, 5, 4, 5, 21, 5,  7, 3, 11, 3,
+                                   3, 4, 12, 4, 4, 5, 5, 5, 9, 9,  13, 7, 7, 16};
 
 uint8_t Pattern(uint32_t a) { return uint8_t(a * 3u + (a >> 8) * 17u + 5u); }
 

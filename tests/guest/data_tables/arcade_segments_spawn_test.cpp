@@ -24,9 +24,9 @@ constexpr uint32_t kSegmentEnd = 0x84A2627Eu;
 constexpr uint32_t kStatics = 0x84A26280u;
 constexpr uint32_t kStaticsEnd = 0x84A27918u;
 
-constexpr uint32_t kEntries[71] = {12, 24, 9, 2, 5, 17, 5, 16, 3, 2, 3, 2, 2, 3, 2, 3, 2, 2, 2, 2, 2, 2, 3, 2,
-                                   10, 8, 8, 2, 2, 27, 8, 22, 5, 1, 1, 28, 3, 2, 2, 1, 2, 2, 2, 3, 1, 5, 1, 4,
-                                   31, 14, 1, 1, 2, 5, 1, 1, 2, 1, 2, 4, 1, 1, 1, 1, 1, 1, 1, 5, 16, 24, 35};
+constexpr uint32_t kEntries[71] = {12, 24, 9, 2, 5, 17, 5, 16, 3, 2, 3, 2,  2, 3, 2, 3, 2, 2, 2, 2, 2,  2,  3, 2,
+                                   10, 8,  8, 2, 2, 27, 8, 22, 5, 1, 1, 28, 3, 2, 2, 1, 2, 2, 2, 3, 1,  5,  1, 4,
+                                   31, 14, 1, 1, 2, 5,  1, 1,  2, 1, 2, 4,  1, 1, 1, 1, 1, 1, 1, 5, 16, 24, 35};
 constexpr uint8_t kTable[75] = {31, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 48, 48, 48, 49, 50,
                                 0,  54, 65, 32, 33, 34, 35, 61, 62, 63, 66, 57, 58, 59, 56, 55, 51, 52, 53,
                                 30, 67, 29, 64, 28, 60, 27, 26, 25, 9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
@@ -124,8 +124,8 @@ TEST_F(StageSpawnListsTest, BuildsTheTableAndEveryListFromItsSlots) {
     EXPECT_EQ(uint32_t(calls[2 + k].r[1]), seg::SpawnStaging(k)) << k;
   }
   EXPECT_EQ(ctx().lr, kTestReturn);
-  const auto changes = before.ChangesOutside(
-      {{kSlots, 4 * 73}, {kSegment, kSegmentEnd - kSegment}, {kStatics, kStaticsEnd - kStatics}});
+  const auto changes =
+      before.ChangesOutside({{kSlots, 4 * 73}, {kSegment, kSegmentEnd - kSegment}, {kStatics, kStaticsEnd - kStatics}});
   EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
 }
 
@@ -156,7 +156,8 @@ TEST_F(StageSpawnListsTest, TellingRowsAndCounts) {
 // The staging records lie apart from each other and from the guard words, inside the builder's statics.
 TEST(StageSpawnListsStatics, RecordsDoNotOverlap) {
   std::vector<std::pair<uint32_t, uint32_t>> ranges;
-  for (uint32_t k = 0; k <= 71; ++k) ranges.push_back({seg::SpawnStaging(k), seg::SpawnStaging(k) + seg::SpawnItemSize(k)});
+  for (uint32_t k = 0; k <= 71; ++k)
+    ranges.push_back({seg::SpawnStaging(k), seg::SpawnStaging(k) + seg::SpawnItemSize(k)});
   for (const uint32_t g : seg::kSpawnGuardWords) ranges.push_back({g, g + 4});
   std::sort(ranges.begin(), ranges.end());
   EXPECT_EQ(ranges.front().first, kStatics);
