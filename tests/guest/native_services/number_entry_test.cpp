@@ -124,7 +124,9 @@ TEST_F(NumberEntryTest, ACancelClosesWithTwoOnceTheFadeHasEnded) {
   PutU16(kState, 2);
   cancel_ = 1;
   confirm_ = 1;
+  const auto snapshot = Snapshot();
   EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(snapshot.ChangesOutside({kStack, {kState, 8}, {kFade, kFadeSize}}).empty());
   EXPECT_EQ(State(), 4);
   EXPECT_EQ(U16(kResult), 2);
   EXPECT_TRUE(CallsTo(addr::NativeSvc_ConfirmPressedAny).empty());
@@ -144,7 +146,9 @@ TEST_F(NumberEntryTest, TakingTheNumberStoresItAndClosesWithOne) {
   PutU16(kCursor, 1);
   PutU32(kNumber, 765);
   confirm_ = 1;
+  const auto snapshot = Snapshot();
   EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(snapshot.ChangesOutside({kStack, {kState, 8}, {kEdited, 4}}).empty());
   EXPECT_EQ(State(), 3);
   EXPECT_EQ(U16(kResult), 1);
   EXPECT_EQ(U16(kCountdown), 16);
