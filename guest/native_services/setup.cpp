@@ -87,22 +87,6 @@ constexpr uint32_t kWord849C = 0x83BE849Cu, kWords2CC = 0x83C1A2CCu, kWords2CCCo
 
 }  // namespace setup_detail
 
-PPC_FUNC(Arcade_CopyRuleRecord) {
-  using namespace setup_detail;
-  Arc arc(base);
-  const WorkRam ram(base);
-  const uint32_t rule = arc.A(0);
-  for (const uint32_t b : kClearedBytes) ram.Set8(b, 0);
-  for (const ByteCopy& c : kRuleToWorkRam) {
-    const uint8_t v = vela::Load8(base, rule + c.from);
-    arc.SetDB(0, v);
-    ram.Set8(c.to, v);
-  }
-  const uint32_t state = GA(MatchRuleState);
-  for (const ByteCopy& c : kRuleToStateLongs) vela::Store32(base, state + c.to, vela::Load32(base, rule + c.from));
-  for (const ByteCopy& c : kRuleToStateBytes) vela::Store8(base, state + c.to, vela::Load8(base, rule + c.from));
-}
-
 PPC_FUNC(Arcade_SelectRuleRecord) {
   using namespace setup_detail;
   Arc arc(base);

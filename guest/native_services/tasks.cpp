@@ -231,125 +231,12 @@ PPC_FUNC(NativeSvc_RegisterCallback) {
   ctx.r3.u64 = record;
 }
 
-PPC_FUNC(NativeTask_InitPool) {
-  using namespace native_tasks;
-  Caller call(ctx, base, addr::NativeTask_InitPool);
-  StackFrame<0x60> frame(ctx, base);
-  vela::Store32(base, GA(kFreeHead), GA(kRecords));
-  vela::Store32(base, GA(kFreeTail), GA(kLastRecord));
-  for (uint32_t i = 0; i < kRecordCount; ++i) {
-    const uint32_t record = GA(kRecords) + kRecordSize * i;
-    vela::GuestFill(base, record, 0, kRecordSize);
-    if (i + 1 < kRecordCount) SetLink(base, record, field::kNext, record + kRecordSize);
-  }
-  for (uint32_t list = 0; list < 2; ++list) {
-    vela::Store32(base, ListTail(list), 0);
-    vela::Store32(base, ListHead(list), 0);
-    vela::Store16(base, ListCount(list), 0);
-  }
-  vela::Store16(base, GA(kBudget), kStartBudget);
-  vela::Store16(base, GA(kAllocCount), uint16_t(kRecordCount));
-  tasks_detail::ClearResetBytes(call, base);
-}
-
-PPC_FUNC(NativeSvc_StepRecord3328) {
-  Caller call(ctx, base, addr::NativeSvc_StepRecord3328);
-  StackFrame<0x60> frame(ctx, base);
-  const uint32_t list = ctx.r3.u32 & 0xFF;
-  for (uint32_t record = vela::Load32(base, native_tasks::ListTail(list)); record != 0;
-       record = native_tasks::Link(base, record, native_tasks::field::kPrev)) {
-    call.At(vela::Load32(base, record + native_tasks::field::kHandler), {record});
-  }
-}
-
 PPC_FUNC(NativeTask_Append) {
   tasks_detail::AddAtEnd(base, ctx.r4.u32, tasks_detail::kTailSide, ctx.r5.u32 & 0xFF);
 }
 
-PPC_FUNC(NativeTask_Prepend) {
-  tasks_detail::AddAtEnd(base, ctx.r4.u32, tasks_detail::kHeadSide, ctx.r5.u32 & 0xFF);
-}
-
 PPC_FUNC(NativeTask_InsertAfter) {
   tasks_detail::InsertBeside(base, ctx.r3.u32, ctx.r4.u32, tasks_detail::kTailSide, ctx.r5.u32 & 0xFF);
-}
-
-PPC_FUNC(NativeTask_InsertBefore) {
-  tasks_detail::InsertBeside(base, ctx.r3.u32, ctx.r4.u32, tasks_detail::kHeadSide, ctx.r5.u32 & 0xFF);
-}
-
-PPC_FUNC(NativeTask_Free) {
-  using namespace native_tasks;
-  const uint32_t record = ctx.r3.u32;
-  const uint32_t list = vela::Load8(base, record + field::kList);
-  const uint32_t next = Link(base, record, field::kNext), prev = Link(base, record, field::kPrev);
-  vela::Store8(base, record + field::kVisible, 0);
-  if (prev != 0 && next != 0) {
-    SetLink(base, prev, field::kNext, next);
-    SetLink(base, next, field::kPrev, prev);
-  } else if (next != 0) {
-    vela::Store32(base, ListHead(list), next);
-    SetLink(base, next, field::kPrev, 0);
-  } else {
-    vela::Store32(base, ListTail(list), prev);
-    if (prev != 0) {
-      SetLink(base, prev, field::kNext, 0);
-    } else {
-      vela::Store32(base, ListHead(list), 0);
-    }
-  }
-  tasks_detail::Add16(base, ListCount(list), -1);
-  const uint32_t free_tail = vela::Load32(base, GA(kFreeTail));
-  if (free_tail != 0) {
-    SetLink(base, free_tail, field::kNext, record);
-  } else {
-    vela::Store32(base, GA(kFreeHead), record);
-  }
-  SetLink(base, record, field::kNext, 0);
-  vela::Store32(base, GA(kFreeTail), record);
-  tasks_detail::Add16(base, GA(kBudget), 1);
-  tasks_detail::Add16(base, GA(kAllocCount), 1);
-}
-
-PPC_FUNC(NativeTask_FreeList) {
-  using namespace native_tasks;
-  Caller call(ctx, base, addr::NativeTask_FreeList);
-  StackFrame<0x60> frame(ctx, base);
-  const uint32_t list = ctx.r3.u32 & 0xFF;
-  for (uint32_t record = vela::Load32(base, ListTail(list)); record != 0;
-       record = Link(base, record, field::kPrev)) {
-    call(addr::NativeTask_Free, {record});
-  }
-  vela::Store32(base, ListHead(list), 0);
-  vela::Store32(base, ListTail(list), 0);
-  vela::Store16(base, ListCount(list), 0);
-  tasks_detail::ClearResetBytes(call, base);
-}
-
-PPC_FUNC(NativeTask_Alloc) {
-  using namespace native_tasks;
-  Caller call(ctx, base, addr::NativeTask_Alloc);
-  StackFrame<0x60> frame(ctx, base);
-  const uint32_t anchor = ctx.r3.u32, list = ctx.r4.u32 & 0xFF, mode = ctx.r5.u32 & 0xFF;
-  if (vela::Load16(base, GA(kAllocCount)) == 0) {
-    ctx.r3.u64 = 0;
-    return;
-  }
-  const uint32_t record = vela::Load32(base, GA(kFreeHead));
-  vela::Store32(base, GA(kFreeHead), Link(base, record, field::kNext));
-  tasks_detail::Add16(base, GA(kBudget), -1);
-  tasks_detail::Add16(base, GA(kAllocCount), -1);
-  if (vela::Load16(base, GA(kAllocCount)) == 0) vela::Store32(base, GA(kFreeTail), 0);
-  tasks_detail::Add16(base, ListCount(list), 1);
-  vela::GuestFill(base, record, 0, kRecordSize);
-  vela::Store8(base, record + field::kList, uint8_t(list));
-  const float unit = vela::LoadFloat(base, GA(kUnitFloat));
-  for (const uint32_t f : {field::kBlue, field::kGreen, field::kRed, field::kAlpha, field::kParam34, field::kScaleY,
-                           field::kScaleX}) {
-    vela::StoreFloat(base, record + f, unit);
-  }
-  call.At(vela::Load32(base, GA(kInsertTable) + 4 * mode), {anchor, record, list});
-  ctx.r3.u64 = record;
 }
 
 PPC_FUNC(NativeSvc_Dispatch) {
