@@ -19,17 +19,9 @@ constexpr uint32_t kTaskSwitch = 0x4FD, kRowSelector = 0x49C, kTaskShown = 0x39E
 constexpr uint32_t kRuleTablePointer = 0x83B58754u;
 constexpr uint16_t kFlaggedModeOffset = 0x000C;
 
-// The rule record's bytes copied into the work RAM, in the copy's order (zeroed work RAM bytes first).
-constexpr uint32_t kClearedBytes[] = {0x3FB, 0x3FC, 0x391, 0x392};
 struct ByteCopy {
   uint32_t to, from;
 };
-constexpr ByteCopy kRuleToWorkRam[] = {{0x45A, 0x1E}, {0x385, 0x20}, {0x38F, 0x23}, {0x3F3, 0x25},
-                                       {0x390, 0x22}, {0x3F6, 0x26}, {0x38C, 0x24}, {0x3F4, 0x1F}};
-// `MatchRuleState`: the active rule values.
-constexpr uint32_t MatchRuleState = 0x83CD5158u;
-constexpr ByteCopy kRuleToStateLongs[] = {{0x00, 0x30}, {0x08, 0x30}, {0x04, 0x34}, {0x0C, 0x34}};
-constexpr ByteCopy kRuleToStateBytes[] = {{0x10, 0x20}, {0x12, 0x21}, {0x13, 0x1E}, {0x14, 0x38}, {0x26, 0x23}};
 
 // `GameOptionRecord` and the fields cleared before a fight.
 constexpr uint32_t GameOptionRecord = 0x83CD5128u;

@@ -19,15 +19,14 @@ void Add16(uint8_t* base, uint32_t place, int delta) {
   vela::Store16(base, place, uint16_t(vela::Load16(base, place) + delta));
 }
 
-// The two directions of a list: towards the tail (following +0x08, ending at the tail word) and towards the
-// head (following +0x0C, ending at the head word). The insert routines of the two ends are mirror images.
+// A direction of a list: towards the tail follows +0x08 and ends at the tail word (the head side, the mirror
+// image, is the effect record lists' own).
 struct Side {
   uint32_t toward, back;
   uint32_t (*end)(uint32_t list);
   uint32_t (*other_end)(uint32_t list);
 };
 constexpr Side kTailSide{field::kNext, field::kPrev, native_tasks::ListTail, native_tasks::ListHead};
-constexpr Side kHeadSide{field::kPrev, field::kNext, native_tasks::ListHead, native_tasks::ListTail};
 
 // The record becomes the list's end on that side; a list with either end word set is not empty.
 void AddAtEnd(uint8_t* base, uint32_t record, const Side& side, uint32_t list) {
