@@ -222,36 +222,48 @@ TEST_F(NumberEntryTest, ATextWithoutDigitsLeavesTheNumber) {
   EXPECT_EQ(U32(kNumber), 777u);
 }
 
-TEST_F(NumberEntryTest, TheShownLinesAreCappedAtEightDigits) {
+TEST_F(NumberEntryTest, TheShownLinesFollowTheState) {
   PutU16(kState, 3);
   PutU16(kCountdown, 5);
   PutU16(kHead, 2026);
   PutU8(kHead + 2, 12);
   PutU8(kHead + 3, 28);
-  PutU32(kStoredFirst, 123456789);
-  PutU32(kStoredSecond, 99999999);
-  PutU32(kNumber, 0xFFFFFFFFu);
   EXPECT_EQ(Run(), 0);
+  const auto calls = Targets(Calls());
+  EXPECT_EQ(calls, (std::vector<uint32_t>{addr::ArcadeFloatTable_Get, addr::FormatString, addr::FormatString,
+                                          addr::FormatString, addr::FormatString, addr::ArcadeFloatTable_Get}));
   const auto scales = CallsTo(addr::ArcadeFloatTable_Get);
-  ASSERT_EQ(scales.size(), 2u);
   EXPECT_EQ(scales[0].r3(), 1u);
   EXPECT_EQ(scales[1].r3(), 0u);
   const auto lines = CallsTo(addr::FormatString);
-  ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0].r4(), kHeadFormat);
   EXPECT_EQ(lines[0].r5(), 2026u);
   EXPECT_EQ(lines[0].r6(), 12u);
   EXPECT_EQ(uint32_t(lines[0].r[4]), 28u);
-  EXPECT_EQ(lines[1].r4(), kStoredFormat);
-  EXPECT_EQ(lines[1].r5(), 99999999u);
-  EXPECT_EQ(lines[2].r4(), kStoredFormat);
-  EXPECT_EQ(lines[2].r5(), 99999999u);
-  EXPECT_EQ(lines[3].r4(), kEditedFormat);
-  EXPECT_EQ(lines[3].r5(), 99999999u);
-  for (const auto& line : lines) EXPECT_GE(line.r3(), kStack.first);  // formatted on the routine's stack
-  EXPECT_EQ(U32(kNumber), 0xFFFFFFFFu);  // the caps are of the shown lines only
-  EXPECT_EQ(Targets(Calls()).front(), addr::ArcadeFloatTable_Get);
-  EXPECT_EQ(Targets(Calls()).back(), addr::ArcadeFloatTable_Get);
+  const uint32_t formats[] = {kStoredFormat, kStoredFormat, kEditedFormat};
+  for (uint32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(lines[i + 1].r4(), formats[i]);
+    EXPECT_GE(lines[i + 1].r3(), kStack.first);  // formatted on the routine's stack
+  }
+}
+
+TEST_F(NumberEntryTest, TheShownValuesAreCappedAtEightDigits) {
+  const std::pair<uint32_t, uint32_t> cases[] = {
+      {0, 0}, {99999998, 99999998}, {99999999, 99999999}, {100000000, 99999999}, {0xFFFFFFFFu, 99999999}};
+  PutU16(kState, 3);
+  for (const auto& [value, shown] : cases) {
+    SCOPED_TRACE(value);
+    PutU16(kCountdown, 5);
+    PutU32(kStoredFirst, value);
+    PutU32(kStoredSecond, value);
+    PutU32(kNumber, value);
+    ClearCalls();
+    Run();
+    const auto lines = CallsTo(addr::FormatString);
+    ASSERT_EQ(lines.size(), 4u);
+    for (uint32_t i = 1; i < 4; ++i) EXPECT_EQ(lines[i].r5(), shown);
+    EXPECT_EQ(U32(kNumber), value);  // the caps are of the shown lines only
+  }
 }
 
 }  // namespace number_entry_test
