@@ -20,6 +20,10 @@ inline constexpr uint32_t kFieldPosition = 0x83BE9FACu, kGridPosition = 0x83BE9F
 inline constexpr uint32_t kPositionsSize = 36;
 inline constexpr uint32_t kPreviousPadMode = 0x83BEA4FCu, kAlternatePads = 0x83BEA4FDu;
 
+// TextEntryParams, the 16-byte record an opener hands to the window.
+inline constexpr uint32_t kParamMaxLength = 0x00, kParamRequested = 0x02, kParamPermitted = 0x04;
+inline constexpr uint32_t kParamResultText = 0x08, kParamPreset = 0x0C, kParamsSize = 16;
+
 // The opening values of the key repeat.
 inline constexpr uint16_t kOpenRepeatInterval = 4, kOpenRepeatDelay = 20;
 inline constexpr uint8_t kOpenStateByte1A = 4;

@@ -13,10 +13,6 @@ namespace guest {
 
 namespace native_services_text_entry_open {
 
-// TextEntryParams, the record the opener hands over.
-constexpr uint32_t kParamMaxLength = 0x00, kParamRequested = 0x02, kParamPermitted = 0x04;
-constexpr uint32_t kParamResultText = 0x08, kParamPreset = 0x0C;
-
 using namespace native_services_text_entry;
 
 void SetModeBytes(uint8_t* base, uint16_t mode, uint16_t permitted) {
