@@ -36,3 +36,32 @@ inline constexpr uint32_t kClassCopySlot = 11;
 inline constexpr uint32_t kGroupClassTable = 0x82022784u;
 
 }  // namespace guest::ui_tree
+
+namespace guest::ui_tree {
+
+// A screen's element count (+368).
+inline constexpr uint32_t kScreenElementCount = 0x170;
+// The alpha of the colour vector.
+inline constexpr uint32_t kElementAlpha = kElementColour + 12;
+
+// More flag bits: raised (moved up by the raise offset) and a screen's screen-set boolean.
+inline constexpr uint32_t kFlagRaised = 0x1000u;
+inline constexpr uint32_t kFlagScreenSetBool = 0x10000u;
+inline constexpr uint32_t kScreenSetBoolShift = 16;
+
+// The class table's collection and update operations.
+inline constexpr uint32_t kClassUpdateSlot = 5;
+inline constexpr uint32_t kClassCollectSlot = 7;
+
+// The walk answer of a null element.
+inline constexpr int32_t kWalkNull = -2;
+
+// A script binding (16 bytes) and the other two kinds (12 bytes): the event hash and the bound word.
+inline constexpr uint32_t kBindingEvent = 0x4, kBindingTarget = 0x8, kScriptBindingWord = 0xC;
+// The handler reference a cleared script binding holds.
+inline constexpr uint32_t kClearedHandler = 0x0003FFFFu;
+
+// A collection record: capacity, count and the entry array.
+inline constexpr uint32_t kCollectCapacity = 0x0, kCollectCount = 0x4, kCollectEntries = 0x8;
+
+}  // namespace guest::ui_tree
