@@ -1,6 +1,7 @@
 // A screen's element list: every element of the list is made and put under the screen; then the names by which
 // elements claim others as their children are resolved, the claimed elements moved under their claimers, the
 // links and script handles resolved and the screen's elements counted.
+#include <unordered_set>
 #include <vector>
 
 #include "guest/core/call.h"
@@ -26,6 +27,30 @@ constexpr uint32_t kSetSlotCount = 0x8;
 constexpr uint32_t kMsgNoArgument = 0x82026474u, kMsgNotMade = 0x82026334u, kMsgNameNotFound = 0x82026454u;
 // The flag a screen hands to the elements of its list.
 constexpr uint32_t kFlagInherited = t::kFlagBool80;
+
+// Whether appending `child` to the element's chain would close a loop of child and sibling links: the screen
+// set may claim an element that holds its claimer (or its claimer's children) below it, and the walks of the
+// tree would then never end. Such a claim is left out.
+bool WouldLoop(const uint8_t* base, uint32_t element, uint32_t child) {
+  if (child == element) return true;
+  std::unordered_set<uint32_t> chain{element};
+  for (uint32_t c = vela::Load32(base, element + t::kElementFirstChild); c != 0 && chain.insert(c).second;
+       c = vela::Load32(base, c + t::kElementNextSibling)) {
+  }
+  // A child already in the chain moves to its end: no loop.
+  if (chain.count(child) != 0) return false;
+  std::unordered_set<uint32_t> seen;
+  std::vector<uint32_t> pending{vela::Load32(base, child + t::kElementFirstChild)};
+  while (!pending.empty()) {
+    const uint32_t at = pending.back();
+    pending.pop_back();
+    if (at == 0 || !seen.insert(at).second) continue;
+    if (chain.count(at) != 0) return true;
+    pending.push_back(vela::Load32(base, at + t::kElementFirstChild));
+    pending.push_back(vela::Load32(base, at + t::kElementNextSibling));
+  }
+  return false;
+}
 
 }  // namespace
 }  // namespace element_list
@@ -108,7 +133,9 @@ PPC_FUNC(UIElement_AttachPendingChildren) {
   if (entry != 0) {
     std::vector<uint32_t> children;
     pr::ForEachValue(base, entry + pr::kMapValue, [&children](uint32_t c) { children.push_back(c); });
-    for (uint32_t c : children) call(addr::UIElement_AddChild, {element, c});
+    for (uint32_t c : children) {
+      if (!element_list::WouldLoop(base, element, c)) call(addr::UIElement_AddChild, {element, c});
+    }
   }
   ctx.r3.u64 = 0;
 }

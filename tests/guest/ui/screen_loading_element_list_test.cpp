@@ -302,3 +302,25 @@ TEST_F(ElementListTest, CountsEveryElementBelowButNotTheElementItself) {
 }
 
 }  // namespace screen_loading_element_list_test
+
+namespace screen_loading_element_list_test {
+
+TEST_F(ElementListTest, AClaimOfTheClaimersOwnAncestorIsLeftOut) {
+  // 1 holds 2 below it from its XML and 2 holds 3; 3 claims 1 and 2, and 2 claims itself: attaching any of them
+  // would make the tree a loop. 3 also claims 4, which is fine.
+  ListOf({1, 4});
+  PutU32(E(1) + ut::kElementFirstChild, E(2));
+  PutU32(E(2) + ut::kElementFirstChild, E(3));
+  PutU32(E(2) + ut::kElementNameHash, 0x102);
+  PutU32(E(3) + ut::kElementNameHash, 0x103);
+  Claims(E(3), {0x102, 0x104});
+  Claims(E(2), {0x102});
+  EXPECT_EQ(Read(), 0);
+  EXPECT_EQ(Children(kScreen), (Words{E(1)}));
+  EXPECT_EQ(Children(E(1)), (Words{E(2)}));
+  EXPECT_EQ(Children(E(2)), (Words{E(3)}));
+  EXPECT_EQ(Children(E(3)), (Words{E(4)}));
+  EXPECT_EQ(U32(kScreen + ut::kScreenElementCount), 4u);
+}
+
+}  // namespace screen_loading_element_list_test
