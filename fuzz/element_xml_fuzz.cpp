@@ -2,11 +2,15 @@
 // walks the root's tags and creates an element for every element tag through the creation by kind, whose
 // creators (stood in for) make a block and read it with the element reader, which creates the nested
 // elements the same way. Every element and sound-event node is a block that ends against an inaccessible page.
+// The root's tags are then read as a screen's element list, with the names elements claim as their children
+// resolved and the claimed elements moved under their claimers: the tree that results has no loop and its
+// count is the number of elements below the screen.
 // Properties: the loader answers 0 or -2 and leaves the active slot word as it found it; the element reader
 // returns its element; every element's sound-event list runs through live 12-byte blocks and ends; the blend
 // byte is one of the parser's answers; the loaded flag copy is the flag word of the time, without the two
 // bits set after it; the reader's document blocks are all given back. The same file is then read as a
 // screen's element grid: every placed element is one of the loaded elements, every grid a live 40-byte block.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -22,11 +26,18 @@
 #include "guest/ui/tree/element_tree.h"
 #include "runtime/vela/ppc/memory.h"
 
-// The kind of a tag, from the element tree's own code.
+// The kind of a tag and the tree's links, walks and searches, from the element tree's own code.
 namespace guest {
 PPC_FUNC(UIElement_KindFromNameHash);
+PPC_FUNC(UIElement_AddChild);
+PPC_FUNC(UIElement_RemoveChild);
+PPC_FUNC(UIElement_ForEachDescendant);
+PPC_FUNC(UIElement_FindDescendantByHash);
+PPC_FUNC(UIElement_MatchName);
 }  // namespace guest
+#include "guest/ui/screen_loading/pending_refs.h"
 #include "guest/ui/screen_loading/routines.h"
+#include "guest/ui/tree/routines.h"
 
 namespace element_xml_fuzz {
 
@@ -40,6 +51,9 @@ constexpr uint32_t kPath = 0x82FE0100u, kDocument = 0x82FE0600u, kDocumentClass 
 constexpr uint32_t kDocumentText = 60, kScreen = 0x82FE0400u;
 constexpr uint32_t kElementBytes = 0x200u, kSoundNode = 12;
 constexpr uint32_t kSet = 0x82FE0200u, kMap = 0x82FE0300u, kActiveSlot = 0x83A4EB08u;
+
+// An element's class table, whose ninth entry gives its slot count.
+constexpr uint32_t kClassTable = 0x82FE0700u, kSlotCount = 0x82F00000u;
 
 fz::GuardedHeap g_heap(kHeapBase, kHeapSpan);
 std::vector<uint32_t> g_elements;
@@ -75,6 +89,16 @@ PPC_FUNC(Lookup) { ctx.r3.u64 = ctx.r4.u32 & 0xFFu; }
 PPC_FUNC(AddChild) {
   FUZZ_CHECK(g_heap.BlockHolding(ctx.r3.u32, kElementBytes) == ctx.r3.u32);
   FUZZ_CHECK(g_heap.BlockHolding(ctx.r4.u32, kElementBytes) == ctx.r4.u32);
+  guest::UIElement_AddChild(ctx, base);
+}
+PPC_FUNC(SlotCount) { ctx.r3.u64 = 1; }
+// A child-name claim of the element reader goes to the loader's name map.
+PPC_FUNC(Claim) {
+  FUZZ_CHECK(g_heap.BlockHolding(ctx.r3.u32, kElementBytes) == ctx.r3.u32);
+  guest::Caller call(ctx, base, addr::UIElementMap_InsertHash);
+  const uint32_t hash = ctx.r4.u32;
+  const uint32_t entry = guest::pending_refs::MapFindOrInsert(call, base, guest::pending_refs::kPendingNameMap, ctx.r3.u32);
+  if (entry != 0) guest::pending_refs::ListPushBack(call, base, entry + guest::pending_refs::kMapValue, hash);
 }
 // A creator of one kind: a new element, read by the element reader itself.
 template <uint32_t kKind>
@@ -83,6 +107,8 @@ PPC_FUNC(Create) {
   const uint32_t element = g_heap.Alloc(kElementBytes);
   FUZZ_CHECK(element != 0);
   vela::Store32(base, element + ut::kElementKind, kKind);
+  vela::Store32(base, element + ut::kElementVtable, kClassTable);
+  vela::Store32(base, element + ut::kElementNameHash, Hash(xf::Str(vela::Load32(base, tag + 0x20))));
   g_elements.push_back(element);
   ctx.r3.u64 = element;
   ctx.r4.u64 = tag;
@@ -94,6 +120,7 @@ PPC_FUNC(NewGrid) {
   const uint32_t grid = g_heap.Alloc(kElementBytes);
   FUZZ_CHECK(grid != 0);
   vela::Store32(base, grid + ut::kElementKind, 5);
+  vela::Store32(base, grid + ut::kElementVtable, kClassTable);
   g_elements.push_back(grid);
   ctx.r3.u64 = grid;
 }
@@ -144,6 +171,13 @@ void Prepare(uint8_t* base) {
              {addr::Xml_SetFlagFromText, &FlagWord}, {addr::XmlElement_FloatAttribute, &Nothing},
              {addr::UIElementGrid_Create, &NewElementGrid}, {addr::UIElementGrid_Place, &PlaceInGrid},
              {addr::UIScreen_FindElement, &FindInScreen}, {addr::UIScreen_SetElementGrid, &Nothing}});
+  vela::Store32(base, kClassTable + 32, kSlotCount);
+  fz::Place({{kSlotCount, &SlotCount}, {addr::UIElement_RemoveChild, &guest::UIElement_RemoveChild},
+             {addr::UIElement_ForEachDescendant, &guest::UIElement_ForEachDescendant},
+             {addr::UIElement_FindDescendantByHash, &guest::UIElement_FindDescendantByHash},
+             {guest::addr::UIElement_MatchName, &guest::UIElement_MatchName}, {addr::Mem_AllocAligned16, &Take},
+             {addr::Mem_DeleteObject, &Give}, {addr::FormatIntTemp, &Zero}, {addr::UIScript_LookupOrWarnA, &Zero},
+             {addr::UISlideshow_SetList, &Nothing}});
   fz::PutGuestText(base, 0x820232C0u, "none");
   fz::PutGuestText(base, kPath, "game:\\ui\\set.xml");
   vela::Store32(base, 0x8481899Cu, 0x84819000u);
@@ -154,8 +188,41 @@ void Prepare(uint8_t* base) {
              {addr::UIElement_KindFromNameHash, &guest::UIElement_KindFromNameHash}, {addr::UIElement_AddChild, &AddChild},
              {addr::UIElement_ComputeWorldMatrix, &CheckElementArg}, {addr::UIElement_ReadScriptEvent, &CheckElementArg},
              {addr::UIElement_AddAnimEvent, &CheckElementArg}, {addr::UIElement_AddHandlerRef, &CheckElementArg},
-             {addr::UIElementMap_InsertHash, &CheckElementArg}, {addr::UIElement_SetIntA, &CheckElementArg},
+             {addr::UIElementMap_InsertHash, &Claim}, {addr::UIElement_SetIntA, &CheckElementArg},
              {addr::UIElement_SetIntB, &CheckElementArg}, {addr::UIObject_SetName, &CheckElementArg}});
+}
+
+// The loader's pending containers, made afresh for each input: a map's head node is its own nil, a list's
+// sentinel links to itself.
+void MakeContainers(uint8_t* base) {
+  namespace pr = guest::pending_refs;
+  for (uint32_t map : {pr::kPendingNameMap, pr::kPendingChildMap}) {
+    const uint32_t head = g_heap.Alloc(pr::kMapNodeSize);
+    for (uint32_t f : {pr::kMapLeft, pr::kMapParent, pr::kMapRight}) vela::Store32(base, head + f, head);
+    vela::Store8(base, head + pr::kMapColour, pr::kBlack);
+    vela::Store8(base, head + pr::kMapIsHead, 1);
+    vela::Store32(base, map + pr::kHeaderHead, head);
+    vela::Store32(base, map + pr::kHeaderCount, 0);
+  }
+  const uint32_t sentinel = g_heap.Alloc(pr::kListNodeSize);
+  vela::Store32(base, sentinel + pr::kListNext, sentinel);
+  vela::Store32(base, sentinel + pr::kListPrev, sentinel);
+  vela::Store32(base, pr::kPendingDetachList + pr::kHeaderHead, sentinel);
+  vela::Store32(base, pr::kPendingDetachList + pr::kHeaderCount, 0);
+}
+
+// The elements below an element, counted as the walks visit them; false when the links run in a loop.
+bool CountBelow(const uint8_t* base, uint32_t element, std::vector<uint32_t>& path, uint64_t& count) {
+  for (uint32_t c = vela::Load32(base, element + ut::kElementFirstChild); c != 0;
+       c = vela::Load32(base, c + ut::kElementNextSibling)) {
+    if (std::find(path.begin(), path.end(), c) != path.end() || ++count > 100000) return false;
+    FUZZ_CHECK(g_heap.BlockHolding(c, kElementBytes) == c);
+    path.push_back(c);
+    const bool sound = CountBelow(base, c, path, count);
+    path.pop_back();
+    if (!sound) return false;
+  }
+  return true;
 }
 
 void CheckElement(const uint8_t* base, uint32_t element) {
@@ -180,6 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pugil::fuzz::xml_files::g_file = data;
   pugil::fuzz::xml_files::g_file_size = size;
   ef::g_elements.clear();
+  ef::MakeContainers(base);
   vela::Store32(base, ef::kActiveSlot, 3);
   vela::PPCContext ctx{};
   ctx.r3.u64 = ef::kSet;
@@ -207,6 +275,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       doc.r4.u64 = root;
       pugil::fuzz::CallGuest(doc, guest::addr::UIScreen_LoadElementGrid);
       FUZZ_CHECK(doc.r3.u32 == 0);
+      const uint32_t screen = ef::g_heap.Alloc(ef::kElementBytes);
+      vela::Store32(base, screen + guest::ui_tree::kElementFlags, 0x83u);
+      doc = vela::PPCContext{};
+      doc.r3.u64 = ef::kSet;
+      doc.r4.u64 = screen;
+      doc.r5.u64 = root;
+      pugil::fuzz::CallGuest(doc, guest::addr::ScreenSet_ReadElementList);
+      FUZZ_CHECK(doc.r3.u32 == 0);
+      std::vector<uint32_t> path;
+      uint64_t count = 0;
+      FUZZ_CHECK(ef::CountBelow(base, screen, path, count));
+      FUZZ_CHECK(vela::Load32(base, screen + 0x170) == count);
     }
   }
   vela::Store32(base, ef::kDocument, guest::GA(ef::kDocumentClass));

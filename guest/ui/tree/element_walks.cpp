@@ -20,7 +20,6 @@ namespace t = ui_tree;
 // Game data: the render-state object, the UI root and its words, the zero float and the raise offset.
 constexpr uint32_t kRenderStatePtr = 0x8481899Cu, kUIRootPtr = 0x847FAF4Cu;
 constexpr uint32_t kRootResetDone = 0x80, kRootScreenSet = 0x88;
-constexpr uint32_t kScreenSetAnims = 0x28;
 constexpr uint32_t kZeroFloat = 0x82000AA0u, kRaiseOffset = 0x82000C3Cu;
 constexpr uint32_t kMsgNoBlendName = 0x820268E4u, kMsgUnknownBlend = 0x820268ACu, kMsgNoAnim = 0x82026964u;
 
