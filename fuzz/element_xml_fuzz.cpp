@@ -5,6 +5,8 @@
 // The root's tags are then read as a screen's element list, with the names elements claim as their children
 // resolved and the claimed elements moved under their claimers: the tree that results has no loop and its
 // count is the number of elements below the screen.
+// Last, the file is loaded as a whole screen-set file: its include list's files through the element loader and
+// each screen read with its element list; every path the loader builds fits its 1,024-byte buffer.
 // Properties: the loader answers 0 or -2 and leaves the active slot word as it found it; the element reader
 // returns its element; every element's sound-event list runs through live 12-byte blocks and ends; the blend
 // byte is one of the parser's answers; the loaded flag copy is the flag word of the time, without the two
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -92,6 +95,39 @@ PPC_FUNC(AddChild) {
   guest::UIElement_AddChild(ctx, base);
 }
 PPC_FUNC(SlotCount) { ctx.r3.u64 = 1; }
+// The formatted print of the path rebase: its %s fields only, and the result must fit the path buffer.
+PPC_FUNC(FormatPath) {
+  const std::string format = xf::Str(ctx.r4.u32);
+  const std::string fields[3] = {xf::Str(ctx.r5.u32), xf::Str(ctx.r6.u32), xf::Str(ctx.r7.u32)};
+  std::string out;
+  int next = 0;
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's' && next < 3) {
+      out += fields[next++];
+      ++i;
+    } else {
+      out += format[i];
+    }
+  }
+  FUZZ_CHECK(out.size() < 1024);
+  for (size_t i = 0; i <= out.size(); ++i) vela::Store8(base, ctx.r3.u32 + uint32_t(i), i < out.size() ? uint8_t(out[i]) : 0);
+}
+PPC_FUNC(NewScreen) {
+  const uint32_t screen = g_heap.Alloc(kElementBytes);
+  FUZZ_CHECK(screen != 0);
+  vela::Store32(base, screen + ut::kElementVtable, kClassTable);
+  vela::Store32(base, screen + ut::kElementKind, 8);
+  g_elements.push_back(screen);
+  ctx.r3.u64 = screen;
+}
+PPC_FUNC(InsertScreen) {
+  FUZZ_CHECK(g_heap.BlockHolding(ctx.r5.u32, kElementBytes) == ctx.r5.u32);
+  ctx.r3.u64 = 0;
+}
+PPC_FUNC(SortTable) {
+  FUZZ_CHECK(ctx.r5.u32 == 4);
+  FUZZ_CHECK(g_heap.BlockHolding(ctx.r3.u32, 4 * ctx.r4.u32) == ctx.r3.u32);
+}
 // A child-name claim of the element reader goes to the loader's name map.
 PPC_FUNC(Claim) {
   FUZZ_CHECK(g_heap.BlockHolding(ctx.r3.u32, kElementBytes) == ctx.r3.u32);
@@ -178,6 +214,15 @@ void Prepare(uint8_t* base) {
              {guest::addr::UIElement_MatchName, &guest::UIElement_MatchName}, {addr::Mem_AllocAligned16, &Take},
              {addr::Mem_DeleteObject, &Give}, {addr::FormatIntTemp, &Zero}, {addr::UIScript_LookupOrWarnA, &Zero},
              {addr::UISlideshow_SetList, &Nothing}});
+  for (uint32_t page : {0x8200D000u, 0x82025000u}) fz::OpenGuest(page, fz::kGuestPage);
+  const std::pair<uint32_t, const char*> names[] = {
+      {0x82026744u, "width"}, {0x82026734u, "height"}, {0x82026718u, "includes"}, {0x820266E0u, "file"},
+      {0x820266A4u, "game:\\ui"}, {0x82026750u, "game:\\ui\\"}, {0x82026698u, "screen"},
+      {0x820233D8u, "name"}, {0x820264F8u, "grid"}, {0x8200DFF8u, "%s\\%s%s"}, {0x82025900u, "%s%s%s"},
+      {0x82024FBCu, ".xml"}, {0x8200354Bu, ""}};
+  for (const auto& [at, text] : names) fz::PutGuestText(base, at, text);
+  fz::Place({{addr::FormatString, &FormatPath}, {addr::UIScreen_New, &NewScreen}, {addr::SetFloatAt392, &Nothing},
+             {addr::IntMap_Insert, &InsertScreen}, {addr::Console_qsort, &SortTable}});
   fz::PutGuestText(base, 0x820232C0u, "none");
   fz::PutGuestText(base, kPath, "game:\\ui\\set.xml");
   vela::Store32(base, 0x8481899Cu, 0x84819000u);
@@ -289,6 +334,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(vela::Load32(base, screen + 0x170) == count);
     }
   }
+  // The whole file as a screen-set file, with its screens and included files.
+  vela::PPCContext set{};
+  set.r3.u64 = ef::kSet;
+  set.r4.u64 = ef::kPath;
+  pugil::fuzz::CallGuest(set, guest::addr::ScreenSet_LoadXml);
+  FUZZ_CHECK(set.r3.s32 == 0 || set.r3.s32 == -1 || set.r3.s32 == -2);
+  vela::Store32(base, 0x8481ABF0u, 0x82FE0400u);
   vela::Store32(base, ef::kDocument, guest::GA(ef::kDocumentClass));
   doc = vela::PPCContext{};
   doc.r3.u64 = ef::kDocument + ef::kDocumentText;
