@@ -19,8 +19,15 @@ void Set(uint8_t* base, uint32_t record, uint32_t field, uint32_t value) { vela:
 
 void Log(Caller& call) { call(addr::DebugLogPrintA, {im::Text(im::kTextNotGiven)}); }
 
-uint32_t Allocate(Caller& call, uint32_t size, uint32_t line) {
-  return call(addr::Mem_AllocTagged, {size, im::Text(im::kTextNotGiven), im::Text(im::kTextNotGiven), line});
+// A zeroed block of the tree's own (a head or a node), or 0 after the debug message.
+uint32_t NewBlock(Caller& call, uint8_t* base, uint32_t size, uint32_t line) {
+  const uint32_t block = call(addr::Mem_AllocTagged, {size, im::Text(im::kTextNotGiven), im::Text(im::kTextNotGiven), line});
+  if (block == 0) {
+    Log(call);
+  } else {
+    vela::GuestFill(base, block, 0, size);
+  }
+  return block;
 }
 
 // The outermost node on one side below a node (the node itself when it has no child there).
@@ -115,26 +122,15 @@ PPC_FUNC(IntMap_New) {
   namespace im = int_map;
   Caller call(ctx, base, addr::IntMap_New);
   const KeepReturnAddress keep(ctx);
-  const uint32_t map = int_map_ops::Allocate(call, im::kHeadSize, im::kHeadLine);
-  if (map == 0) {
-    int_map_ops::Log(call);
-  } else {
-    vela::GuestFill(base, map, 0, im::kHeadSize);
-  }
-  ctx.r3.u64 = map;
+  ctx.r3.u64 = int_map_ops::NewBlock(call, base, im::kHeadSize, im::kHeadLine);
 }
 
 PPC_FUNC(IntMap_NewNode) {
   namespace im = int_map;
   Caller call(ctx, base, addr::IntMap_NewNode);
   const KeepReturnAddress keep(ctx);
-  const uint32_t node = int_map_ops::Allocate(call, im::kNodeSize, im::kNodeLine);
-  if (node == 0) {
-    int_map_ops::Log(call);
-  } else {
-    vela::GuestFill(base, node, 0, im::kNodeSize);
-    vela::Store32(base, node + im::kKey, im::kUnfilledKey);
-  }
+  const uint32_t node = int_map_ops::NewBlock(call, base, im::kNodeSize, im::kNodeLine);
+  if (node != 0) vela::Store32(base, node + im::kKey, im::kUnfilledKey);
   ctx.r3.u64 = node;
 }
 
