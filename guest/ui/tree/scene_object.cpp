@@ -96,3 +96,103 @@ PPC_FUNC(UISceneObject_Update) {
 }
 
 }  // namespace guest
+
+namespace guest {
+
+namespace scene_description {
+namespace {
+
+// The path buffer, the UI root's heap option, the scoped heap's size.
+constexpr uint32_t kPath = 0x1E0, kPathBytes = 256, kUIRootPtr = 0x847FAF4Cu, kRootHeapOption = 0x18;
+constexpr uint32_t kHeapBytes = 0x100000;
+// Game data: the replaced pair, the suffix, the fallback format, the attribute name, the empty text.
+constexpr uint32_t kReplaced = 0x820270ACu, kReplacement = 0x820270B0u, kSuffix = 0x82024FBCu;
+constexpr uint32_t kFallbackFormat = 0x820270A0u, kNameAttribute = 0x820233D8u, kEmptyText = 0x8200354Bu;
+// The description's element and its state child by name hash.
+constexpr uint32_t kTagObject = 0x6A2EDBB8u, kTagState = 0x54C7104Bu;
+constexpr uint32_t kObjectNameHash = 0x184;
+// The document on the stack, and the locals for the rebuilt path and the file-name part.
+constexpr uint32_t kDocument = 0x000, kRebuilt = 0x060, kFileName = 0x280, kLocalsBytes = 0x380;
+constexpr uint32_t kDestroySlot = 0, kKeepStorage = 0;
+
+uint32_t Length(const uint8_t* base, uint32_t text, uint32_t limit) {
+  uint32_t n = 0;
+  while (n < limit && vela::Load8(base, text + n) != 0) ++n;
+  return n;
+}
+
+// Whether the text holds the pattern (both zero-terminated, the text within the path buffer).
+bool Contains(const uint8_t* base, uint32_t text, uint32_t pattern) {
+  const uint32_t n = Length(base, text, kPathBytes), m = Length(base, pattern, kPathBytes);
+  if (m == 0) return true;
+  for (uint32_t i = 0; i + m <= n; ++i) {
+    uint32_t j = 0;
+    while (j < m && vela::Load8(base, text + i + j) == vela::Load8(base, pattern + j)) ++j;
+    if (j == m) return true;
+  }
+  return false;
+}
+
+// Copies a text into the path buffer, at most 255 characters, terminated.
+void CopyPath(uint8_t* base, uint32_t path, uint32_t from, uint32_t at = 0) {
+  uint32_t i = at;
+  for (uint32_t k = 0; i < kPathBytes - 1; ++i, ++k) {
+    const uint8_t c = vela::Load8(base, from + k);
+    if (c == 0) break;
+    vela::Store8(base, path + i, c);
+  }
+  vela::Store8(base, path + i, 0);
+  vela::Store8(base, path + kPathBytes - 1, 0);
+}
+
+}  // namespace
+}  // namespace scene_description
+
+PPC_FUNC(UISceneObject_LoadDescription) {
+  namespace sd = scene_description;
+  Caller call(ctx, base, addr::UISceneObject_LoadDescription);
+  const KeepReturnAddress keep(ctx);
+  StackFrame<0x50> frame(ctx, base, sd::kLocalsBytes);
+  const uint32_t element = ctx.r3.u32, name = ctx.r4.u32;
+  const uint32_t root = vela::Load32(base, GA(sd::kUIRootPtr));
+  call(addr::Mem_CreateScopedHeap, {sd::kHeapBytes, vela::Load8(base, root + sd::kRootHeapOption)});
+  const uint32_t path = vela::Load32(base, element + sd::kPath);
+  sd::CopyPath(base, path, name);
+  call(addr::String_ReplaceAll, {path, GA(sd::kReplaced), GA(sd::kReplacement)});
+  if (!sd::Contains(base, path, GA(sd::kSuffix))) sd::CopyPath(base, path, GA(sd::kSuffix), sd::Length(base, path, sd::kPathBytes));
+  if (call(addr::DiskFile_Exists, {path}) == 0) {
+    // The file-name part: after the last '/', or empty.
+    const uint32_t length = sd::Length(base, path, sd::kPathBytes);
+    uint32_t part = GA(sd::kEmptyText);
+    for (uint32_t i = length; i > 0; --i) {
+      if (vela::Load8(base, path + i - 1) == '/') {
+        part = frame.Local(sd::kFileName);
+        vela::GuestCopy(base, part, path + i, length - i + 1);
+        break;
+      }
+    }
+    // The rebuilt path goes to a local with room for both texts, then back into the buffer, bounded.
+    const uint32_t rebuilt = frame.Local(sd::kRebuilt);
+    call(addr::FormatString, {rebuilt, GA(sd::kFallbackFormat), path, part});
+    sd::CopyPath(base, path, rebuilt);
+  }
+  const uint32_t document = frame.Local(sd::kDocument);
+  call(addr::XmlDocument_ConstructNamed, {document, path});
+  if (call(addr::XmlDocument_LoadFile, {document, path, 0}) != 0) {
+    const uint32_t first = call(addr::XmlNode_FirstChildElement, {document});
+    uint32_t found = first != 0 ? call(addr::Xml_FindDescendantByHash, {first, sd::kTagObject}) : 0;
+    if (found != 0) {
+      const uint32_t state = call(addr::Xml_FindDescendantByHash, {found, sd::kTagState});
+      if (state != 0) found = state;
+      const uint32_t value = call(addr::Xml_GetAttributeString, {found, GA(sd::kNameAttribute), 0});
+      if (value != 0) vela::Store32(base, element + sd::kObjectNameHash, call(addr::HashName, {value}));
+    }
+  } else {
+    vela::Store8(base, path, 0);
+  }
+  call.Virtual(document, sd::kDestroySlot, {sd::kKeepStorage});
+  call(addr::Mem_DestroyScopedHeap, {sd::kHeapBytes, 0});
+  ctx.r3.u64 = 0;
+}
+
+}  // namespace guest
