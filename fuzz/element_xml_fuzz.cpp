@@ -7,6 +7,8 @@
 // count is the number of elements below the screen.
 // Last, the file is loaded as a whole screen-set file: its include list's files through the element loader and
 // each screen read with its element list; every path the loader builds fits its 1,024-byte buffer.
+// The file is also read as a scene object's description: the name it gives becomes the element's object name
+// hash, and the element's path buffer keeps a terminated path of at most 255 characters.
 // Properties: the loader answers 0 or -2 and leaves the active slot word as it found it; the element reader
 // returns its element; every element's sound-event list runs through live 12-byte blocks and ends; the blend
 // byte is one of the parser's answers; the loaded flag copy is the flag word of the time, without the two
@@ -37,6 +39,7 @@ PPC_FUNC(UIElement_RemoveChild);
 PPC_FUNC(UIElement_ForEachDescendant);
 PPC_FUNC(UIElement_FindDescendantByHash);
 PPC_FUNC(UIElement_MatchName);
+PPC_FUNC(UISceneObject_LoadDescription);
 }  // namespace guest
 #include "guest/ui/screen_loading/pending_refs.h"
 #include "guest/ui/screen_loading/routines.h"
@@ -124,6 +127,19 @@ PPC_FUNC(InsertScreen) {
   FUZZ_CHECK(g_heap.BlockHolding(ctx.r5.u32, kElementBytes) == ctx.r5.u32);
   ctx.r3.u64 = 0;
 }
+PPC_FUNC(One) { ctx.r3.u64 = 1; }
+PPC_FUNC(AttributeValue) { ctx.r3.u64 = ctx.r3.u32 ? xf::AttributeAt(ctx.r3.u32, xf::Str(ctx.r4.u32)) : ctx.r5.u32; }
+// The description's element: the first element child below the node (depth first) whose name hashes to r4.
+uint32_t FindByHash(uint8_t* base, uint32_t node, uint32_t hash, int depth) {
+  if (depth > 64) return 0;
+  for (uint32_t c = vela::Load32(base, node + 0x18); c != 0; c = vela::Load32(base, c + 0x30)) {
+    const uint32_t length = vela::Load32(base, c + 0x24);
+    if (length != 0 && length < 1024 && Hash(xf::Str(vela::Load32(base, c + 0x20))) == hash) return c;
+    if (const uint32_t below = FindByHash(base, c, hash, depth + 1); below != 0) return below;
+  }
+  return 0;
+}
+PPC_FUNC(FindDescendant) { ctx.r3.u64 = FindByHash(base, ctx.r3.u32, ctx.r4.u32, 0); }
 PPC_FUNC(SortTable) {
   FUZZ_CHECK(ctx.r5.u32 == 4);
   FUZZ_CHECK(g_heap.BlockHolding(ctx.r3.u32, 4 * ctx.r4.u32) == ctx.r3.u32);
@@ -221,6 +237,17 @@ void Prepare(uint8_t* base) {
       {0x820233D8u, "name"}, {0x820264F8u, "grid"}, {0x8200DFF8u, "%s\\%s%s"}, {0x82025900u, "%s%s%s"},
       {0x82024FBCu, ".xml"}, {0x8200354Bu, ""}};
   for (const auto& [at, text] : names) fz::PutGuestText(base, at, text);
+  fz::OpenGuest(0x847FA000u, fz::kGuestPage);
+  fz::OpenGuest(0x82027000u, fz::kGuestPage);
+  vela::Store32(base, 0x847FAF4Cu, 0x82FE0400u);
+  for (const auto& [at, text] : {std::pair{0x820270ACu, "\\"}, std::pair{0x820270B0u, "/"},
+                                 std::pair{0x820270A0u, "game:/models/%s"}}) {
+    fz::PutGuestText(base, at, text);
+  }
+  fz::Place({{addr::UISceneObject_LoadDescription, &guest::UISceneObject_LoadDescription},
+             {addr::Mem_CreateScopedHeap, &Nothing}, {addr::Mem_DestroyScopedHeap, &Nothing},
+             {addr::String_ReplaceAll, &Nothing}, {addr::DiskFile_Exists, &One},
+             {addr::Xml_FindDescendantByHash, &FindDescendant}, {addr::Xml_GetAttributeString, &AttributeValue}});
   fz::Place({{addr::FormatString, &FormatPath}, {addr::UIScreen_New, &NewScreen}, {addr::SetFloatAt392, &Nothing},
              {addr::IntMap_Insert, &InsertScreen}, {addr::Console_qsort, &SortTable}});
   fz::PutGuestText(base, 0x820232C0u, "none");
@@ -341,6 +368,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pugil::fuzz::CallGuest(set, guest::addr::ScreenSet_LoadXml);
   FUZZ_CHECK(set.r3.s32 == 0 || set.r3.s32 == -1 || set.r3.s32 == -2);
   vela::Store32(base, 0x8481ABF0u, 0x82FE0400u);
+  // The same file as a scene object's description.
+  const uint32_t scene = ef::g_heap.Alloc(496);
+  const uint32_t path = ef::g_heap.Alloc(256);
+  vela::Store32(base, scene + 0x1E0, path);
+  vela::PPCContext description{};
+  description.r3.u64 = scene;
+  description.r4.u64 = ef::kPath;
+  pugil::fuzz::CallGuest(description, guest::addr::UISceneObject_LoadDescription);
+  FUZZ_CHECK(description.r3.u32 == 0);
+  bool terminated = false;
+  for (uint32_t i = 0; i < 256 && !terminated; ++i) terminated = vela::Load8(base, path + i) == 0;
+  FUZZ_CHECK(terminated);
   vela::Store32(base, ef::kDocument, guest::GA(ef::kDocumentClass));
   doc = vela::PPCContext{};
   doc.r3.u64 = ef::kDocument + ef::kDocumentText;

@@ -3,6 +3,7 @@
 // object's record.
 #include "guest/core/call.h"
 #include "guest/core/image.h"
+#include "guest/core/stack_frame.h"
 #include "guest/core/vector.h"
 #include "guest/ui/draw/draw_context.h"
 #include "guest/ui/tree/element_base.h"
