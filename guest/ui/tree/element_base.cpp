@@ -2,6 +2,8 @@
 // copies of its binding lists, the restoring of its loaded vectors and the release of its engine object.
 #include "guest/ui/tree/element_base.h"
 
+#include <iterator>
+
 #include "guest/core/call.h"
 #include "guest/core/image.h"
 #include "guest/ui/tree/routines.h"
@@ -38,13 +40,19 @@ constexpr BindingList kBindingLists[] = {
 };
 
 int32_t CopyBindings(Caller& call, uint8_t* base, uint32_t destination, uint32_t source) {
-  for (const BindingList& list : kBindingLists) {
+  for (size_t l = 0; l < std::size(kBindingLists); ++l) {
+    const BindingList& list = kBindingLists[l];
     vela::Store32(base, destination + list.field, 0);
     for (uint32_t from = vela::Load32(base, source + list.field); from != 0;
          from = vela::Load32(base, from + kBindingNext)) {
       const uint32_t copy = call(addr::Mem_AllocTagged, {list.size, GA(kSourceFile), GA(kBindingTag), list.line});
       if (copy == 0) {
         call(addr::DebugLogPrintA, {GA(kMsgBindingNoMemory)});
+        // The lists not reached would still name records of another element (a byte copy's): they are left
+        // empty, so no binding record belongs to two elements.
+        for (size_t rest = l + 1; rest < std::size(kBindingLists); ++rest) {
+          vela::Store32(base, destination + kBindingLists[rest].field, 0);
+        }
         return kNoMemory;
       }
       vela::GuestCopy(base, copy, from, list.size);

@@ -190,9 +190,25 @@ TEST_F(ElementBaseTest, BindingCopyThatRunsOutOfMemoryStopsAtOnce) {
   EXPECT_EQ(int32_t(Call(guest::UIElement_SetText, {dst, src})), -1);
   EXPECT_EQ(Tags(dst, ut::kElementAnimBindings), (Words{0x204, 0x104}));
   EXPECT_EQ(Tags(dst, ut::kElementScriptBindings), (Words{0x1004}));
-  EXPECT_EQ(U32(dst + ut::kElementNameBindings), 0x1234u);
+  // The list the copy did not reach is left empty rather than naming another element's records.
+  EXPECT_EQ(U32(dst + ut::kElementNameBindings), 0u);
   ASSERT_EQ(CallsTo(addr::DebugLogPrintA).size(), 1u);
   EXPECT_EQ(CallsTo(addr::DebugLogPrintA)[0].r3(), 0x820267ACu);
+}
+
+TEST_F(ElementBaseTest, AGroupCopyThatRanOutOfMemorySharesNoBindingRecord) {
+  const uint32_t src = E(0);
+  Call(guest::UIElement_InitBase, {src});
+  PutU32(src + ut::kElementVtable, ut::kGroupClassTable);
+  Bindings(src, ut::kElementScriptBindings, 0x40041000u, 16, {0x1000, 0x2000});
+  Bindings(src, ut::kElementNameBindings, 0x40042000u, 12, {0x7000});
+  room_ = 2;  // the group and one script binding
+  const uint32_t copy = Call(guest::UIGroup_Clone, {src});
+  ASSERT_EQ(copy, kHeap);
+  EXPECT_EQ(Tags(copy, ut::kElementScriptBindings), (Words{0x1004}));
+  EXPECT_GE(U32(copy + ut::kElementScriptBindings), kHeap);
+  EXPECT_EQ(U32(copy + ut::kElementNameBindings), 0u);
+  EXPECT_EQ(Tags(src, ut::kElementNameBindings), (Words{0x7004}));
 }
 
 TEST_F(ElementBaseTest, GroupCloneCopiesTheRecordAndOwnsItsBindings) {
