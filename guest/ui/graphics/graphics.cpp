@@ -145,7 +145,7 @@ PPC_FUNC(UIModel_Clone) {
   namespace ug = ui_graphics;
   Caller call(ctx, base, addr::UIModel_Clone);
   const uint32_t source = ctx.r3.u32;
-  const uint32_t copy = call(addr::UIModel_Create);
+  const uint32_t copy = call(addr::UISceneObject_New);
   vela::GuestCopy(base, copy, source, ug::kModelSize);
   const uint32_t text = call(addr::Mem_Alloc, {ug::kModelTextSize});
   vela::Store32(base, copy + ug::kModelText, text);

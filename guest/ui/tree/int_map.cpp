@@ -1,4 +1,5 @@
-// The integer-keyed trees: the new node goes where the search for its key ends; no rebalancing.
+// The integer-keyed trees: the new node goes where the search for its key ends; no rebalancing. The rotations
+// lift a node's left or right child into its place.
 #include "guest/ui/tree/int_map.h"
 
 #include "guest/core/call.h"
@@ -59,28 +60,43 @@ int32_t LinkNode(Caller& call, uint8_t* base, uint32_t tree, uint32_t node) {
   return kLinked;
 }
 
-int32_t LiftLeftChild(Caller& call, uint8_t* base, uint32_t link) {
+// The child on `lifted` takes the node's place in the word at `link` and in its parent. With variant 0 and an
+// inner grandchild, the node goes to the bottom, under the outermost node of the lifted child's inner side;
+// otherwise the ordinary rotation.
+int32_t Rotate(Caller& call, uint8_t* base, uint32_t link, uint32_t variant, uint32_t lifted, uint32_t msg_no_node,
+               uint32_t msg_no_child) {
+  const uint32_t inner_side = lifted == kLeft ? kRight : kLeft;
   const uint32_t node = link != 0 ? vela::Load32(base, link) : 0;
   if (node == 0) {
-    call(addr::DebugLogPrintA, {GA(kMsgNoNode)});
+    call(addr::DebugLogPrintA, {Text(msg_no_node)});
     return kNullObject;
   }
-  const uint32_t left = Get(base, node, kLeft);
-  if (left == 0) {
-    call(addr::DebugLogPrintA, {GA(kMsgNoLeftChild)});
+  const uint32_t child = Get(base, node, lifted);
+  if (child == 0) {
+    call(addr::DebugLogPrintA, {Text(msg_no_child)});
     return kNullObject;
   }
   // Which field of the parent held the node is decided before the link changes: the link may be that field.
   const uint32_t parent = Get(base, node, kParent);
   const uint32_t parent_side = parent != 0 && Get(base, parent, kLeft) == node ? kLeft : kRight;
-  vela::Store32(base, link, left);
-  uint32_t holder = left;
-  for (uint32_t right = Get(base, left, kRight); right != 0; right = Get(base, holder, kRight)) holder = right;
-  Set(base, holder, kRight, node);
-  Set(base, node, kLeft, 0);
-  Set(base, left, kParent, parent);
-  if (parent != 0) Set(base, parent, parent_side, left);
-  Set(base, node, kParent, holder);
+  vela::Store32(base, link, child);
+  const uint32_t inner = Get(base, child, inner_side);
+  if (variant == 0 && inner != 0) {
+    uint32_t holder = inner;
+    for (uint32_t next = Get(base, holder, inner_side); next != 0; next = Get(base, holder, inner_side)) holder = next;
+    Set(base, holder, inner_side, node);
+    Set(base, node, lifted, 0);
+    Set(base, child, kParent, parent);
+    if (parent != 0) Set(base, parent, parent_side, child);
+    Set(base, node, kParent, holder);
+    return kLinked;
+  }
+  Set(base, node, lifted, inner);
+  if (inner != 0) Set(base, inner, kParent, node);
+  Set(base, child, inner_side, node);
+  Set(base, child, kParent, parent);
+  if (parent != 0) Set(base, parent, parent_side, child);
+  Set(base, node, kParent, child);
   return kLinked;
 }
 
@@ -94,7 +110,14 @@ PPC_FUNC(IntMap_LinkNode) {
 
 PPC_FUNC(IntMap_LiftLeftChild) {
   Caller call(ctx, base, addr::IntMap_LiftLeftChild);
-  ctx.r3.s64 = int_map::LiftLeftChild(call, base, ctx.r3.u32);
+  ctx.r3.s64 = int_map::Rotate(call, base, ctx.r3.u32, ctx.r4.u32 & 0xFF, int_map::kLeft, int_map::kMsgNoNode,
+                               int_map::kMsgNoLeftChild);
+}
+
+PPC_FUNC(IntMap_RotateLeft) {
+  Caller call(ctx, base, addr::IntMap_RotateLeft);
+  ctx.r3.s64 = int_map::Rotate(call, base, ctx.r3.u32, ctx.r4.u32 & 0xFF, int_map::kRight, int_map::kTextNotGiven,
+                               int_map::kTextNotGiven);
 }
 
 }  // namespace guest

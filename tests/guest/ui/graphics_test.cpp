@@ -36,7 +36,7 @@ class GraphicsTest : public ui_test::WithCalls<GuestTest> {
                              addr::UIGraphicCycler_Clone}) {
       Stub(a, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = copy_; });
     }
-    Stub(addr::UIModel_Create, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kCopy; });
+    Stub(addr::UISceneObject_New, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kCopy; });
     Stub(addr::Mem_Alloc, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kNewText; });
     Stub(addr::SceneObject_Create, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = scene_; });
     Stub(addr::DrawContext_TopTransform, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = top_; });
@@ -112,7 +112,7 @@ TEST_F(GraphicsTest, ModelCloneGetsItsOwnTextAndNoSceneObject) {
   EXPECT_EQ(U32(kCopy + 0x1E0), kNewText);
   EXPECT_EQ(String(kNewText), "Caption");
   EXPECT_EQ(U32(kCopy + 0x1EC), U32(kSource + 0x1EC));
-  EXPECT_EQ(Targets(Calls()), (Words{addr::UIModel_Create, addr::Mem_Alloc, addr::UIElement_SetText}));
+  EXPECT_EQ(Targets(Calls()), (Words{addr::UISceneObject_New, addr::Mem_Alloc, addr::UIElement_SetText}));
   EXPECT_EQ(Calls()[1].r3(), 256u);
   EXPECT_EQ(Calls()[2].r3(), kCopy);
   EXPECT_EQ(Calls()[2].r4(), kSource);

@@ -119,7 +119,7 @@ TEST_F(IntMapTest, LiftingTheRootsLeftChildWithoutRightSubtree) {
   Link(1, 3);
   Link(2, 8);
   Link(3, 1);
-  Call(guest::IntMap_LiftLeftChild, {kTree + im::kRoot});
+  Call(guest::IntMap_LiftLeftChild, {kTree + im::kRoot, 0});
   EXPECT_EQ(ctx().r3.s32, 0);
   EXPECT_EQ(U32(kTree + im::kRoot), N(1));
   EXPECT_EQ(F(N(1), im::kParent), 0u);
@@ -142,7 +142,7 @@ TEST_F(IntMapTest, LiftingHangsTheNodeBelowTheLargestOfTheLeftSubtree) {
   Link(2, 6);
   Link(3, 8);
   Link(4, 12);
-  Call(guest::IntMap_LiftLeftChild, {kTree + im::kRoot});
+  Call(guest::IntMap_LiftLeftChild, {kTree + im::kRoot, 0});
   EXPECT_EQ(U32(kTree + im::kRoot), N(1));
   EXPECT_EQ(F(N(3), im::kRight), N(0));
   EXPECT_EQ(F(N(0), im::kParent), N(3));
@@ -160,12 +160,12 @@ TEST_F(IntMapTest, LiftingBelowAParentKeepsBothOfItsSubtrees) {
   Link(4, 7);
   Link(5, 12);
   // Node 5 (key 15) is the root's right child; lift its left child 12 through the root's right field.
-  Call(guest::IntMap_LiftLeftChild, {N(0) + im::kRight});
+  Call(guest::IntMap_LiftLeftChild, {N(0) + im::kRight, 0});
   EXPECT_EQ(F(N(0), im::kRight), N(5));
   EXPECT_EQ(F(N(0), im::kLeft), N(1));
   EXPECT_EQ(F(N(5), im::kParent), N(0));
   // Node 1 (key 5) is the root's left child; lift its left child 3 through the root's left field.
-  Call(guest::IntMap_LiftLeftChild, {N(0) + im::kLeft});
+  Call(guest::IntMap_LiftLeftChild, {N(0) + im::kLeft, 0});
   EXPECT_EQ(ctx().r3.s32, 0);
   EXPECT_EQ(F(N(0), im::kLeft), N(3));
   EXPECT_EQ(F(N(0), im::kRight), N(5));
@@ -196,7 +196,7 @@ TEST_F(IntMapTest, LiftRefusals) {
     Link(1, 9);
     const auto before = Snapshot();
     const uint32_t link = r.link_zero ? 0u : (r.node_zero ? N(1) + im::kLeft : kTree + im::kRoot);
-    Call(guest::IntMap_LiftLeftChild, {link});
+    Call(guest::IntMap_LiftLeftChild, {link, 0});
     EXPECT_EQ(ctx().r3.s32, im::kNullObject) << r.what;
     const auto logs = CallsTo(addr::DebugLogPrintA);
     ASSERT_EQ(logs.size(), 1u) << r.what;
