@@ -1,5 +1,5 @@
-// The readers of a screen set's class, engine and group elements, of its event bindings and of its named
-// resource lists, on any file: the game's XML reader parses the input and every reader is handed every
+// The readers of a screen set's class, engine and group elements, of its texts and text boxes, of its event
+// bindings and of its named resource lists, on any file: the game's XML reader parses the input and every reader is handed every
 // child of the root in turn. Created elements, binding records and lists are blocks of a guarded heap that
 // end against an inaccessible page; the element creators, the common reader and the class-table setter are
 // stand-ins that check what they are handed.
@@ -23,6 +23,7 @@
 #include "guest/ui/bindings/routines.h"
 #include "guest/ui/class_readers/routines.h"
 #include "guest/ui/resources/routines.h"
+#include "guest/ui/text_readers/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace ui_readers_fuzz {
@@ -119,6 +120,23 @@ PPC_FUNC(Compile) {
   CheckText(ctx.r6.u32);
   vela::Store32(base, ctx.r3.u32, 0x04000001u);
 }
+PPC_FUNC(NewText) { ctx.r3.u64 = NewElement(ctx.r3.u32 & 1u); }
+PPC_FUNC(NewBox) { ctx.r3.u64 = NewElement(0); }
+PPC_FUNC(Lookup) {
+  CheckText(ctx.r3.u32);
+  ctx.r3.s64 = int32_t(Hash(xf::Str(ctx.r3.u32)) % 5) - 1;
+}
+PPC_FUNC(FindId) { ctx.r3.s64 = int32_t(ctx.r3.u32 % 3) - 1; }
+PPC_FUNC(FontName) {
+  FUZZ_CHECK(IsElement(ctx.r3.u32));
+  FUZZ_CHECK(fz::OnFuzzStack(ctx.r4.u32, 128));
+  const std::string name = xf::Str(ctx.r4.u32);
+  FUZZ_CHECK(!name.empty() && name.size() <= 127);
+}
+PPC_FUNC(VariantProperty) {
+  FUZZ_CHECK(IsElement(ctx.r3.u32));
+  FUZZ_CHECK(vela::Load32(base, ctx.r3.u32 + kClassWord) == 1);
+}
 PPC_FUNC(NewList) {
   FUZZ_CHECK(ctx.r3.u32 == 2);
   const uint32_t list = g_heap.Alloc(kListBytes);
@@ -136,10 +154,12 @@ void Prepare(uint8_t* base) {
   xf::PrepareReader(base);
   fz::OpenGuest(0x82FE0000u, fz::kGuestPage);
   fz::OpenGuest(0x82025000u, fz::kGuestPage);
+  fz::OpenGuest(0x82026000u, fz::kGuestPage);
   fz::OpenGuest(0x8481A000u, fz::kGuestPage);
   fz::InstallRoutines(guest::routine_lists::ui_class_readers);
   fz::InstallRoutines(guest::routine_lists::ui_bindings);
   fz::InstallRoutines(guest::routine_lists::ui_resources);
+  fz::InstallRoutines(guest::routine_lists::ui_text_readers);
   fz::PutGuestText(base, kClassChildName, "class");
   fz::PutGuestText(base, kPath, "game:\\ui\\set.xml");
   vela::Store32(base, kClassTable + 40, kSetterCode);
@@ -159,6 +179,22 @@ void Prepare(uint8_t* base) {
              {addr::FormatString, &FormatInline}, {addr::ScriptObject_Construct, &Compile},
              {addr::UIResourceList_New, &NewList}, {addr::UIResourceList3_New, &NewList},
              {addr::UIResourceList_Add, &AddToList}, {addr::UIResourceList3_Add, &AddToList}});
+  fz::PutGuestText(base, 0x82025AE8u, "stringId");
+  fz::PutGuestText(base, 0x82025AA0u, "number");
+  fz::PutGuestText(base, 0x82025A60u, "count");
+  fz::PutGuestText(base, 0x82025AE0u, "refused");
+  fz::PutGuestText(base, 0x820263B8u, "UIText1");
+  fz::Place({{addr::StringTable_FindId, &FindId}, {addr::UIFontKind_FromName, &Lookup},
+             {addr::UITextAlignA_FromName, &Lookup}, {addr::UITextAlignB_FromName, &Lookup},
+             {addr::UIText_NewFromStringId, &NewText}, {addr::UIText_NewWithCapacity, &NewText},
+             {addr::UIText_Setup, &Clone}, {addr::UIText_Refresh, &ElementArg}, {addr::UIText_SetWrapWidth, &ElementArg},
+             {addr::UIText_SetAlignA, &ElementArg}, {addr::UIText_SetAlignB, &ElementArg},
+             {addr::UIText_SetFontByName, &FontName}, {addr::UITextVariant1_ReadProperty, &VariantProperty},
+             {addr::UITextBox_Clone, &Clone}, {addr::UITextBox_SetStringId, &ElementArg},
+             {addr::UITextBox_NewFromNumber, &NewBox}, {addr::UITextBox_NewFromStringId, &NewBox},
+             {addr::UITextBox_SetFont, &FontName}, {addr::UITextBox_Layout, &ElementArg},
+             {addr::UITextBox_CreatePart, &ElementArg}, {addr::UITextBox_SetProp408, &ElementArg},
+             {addr::UITextBox_SetProp412, &ElementArg}});
 }
 
 uint32_t Run(uint32_t routine, uint64_t r3, uint64_t r4 = 0, uint64_t r5 = 0) {
@@ -202,7 +238,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t prototype = uf::NewElement(uint32_t(size % 5));
     for (uint32_t node = root ? uf::Run(addr::XmlNode_FirstChildElement, root) : 0; node != 0;
          node = uf::Run(addr::XmlNode_NextSiblingElement, node)) {
-      for (const uint32_t reader : {addr::UIClassElement_ReadXml, addr::UIEngineElement_ReadXml, addr::UIGroup_ReadXml}) {
+      for (const uint32_t reader : {addr::UIClassElement_ReadXml, addr::UIEngineElement_ReadXml, addr::UIGroup_ReadXml,
+                                    addr::UIText_ReadXml, addr::UITextBox_ReadXml}) {
         for (const uint32_t proto : {0u, prototype}) {
           const uint32_t made = uf::Run(reader, proto, node);
           FUZZ_CHECK(made == 0 || uf::g_made.count(made) != 0);
