@@ -6,6 +6,7 @@
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/ui/bindings/routines.h"
+#include "guest/ui/bindings/script_text.h"
 #include "guest/ui/element_xml/xml_text.h"
 #include "guest/ui/tree/element_tree.h"
 #include "runtime/vela/ppc/memory.h"
@@ -33,39 +34,12 @@ constexpr uint32_t kTagAnimBinding = 0x82025E7Cu;
 constexpr uint32_t kLineHandlerByName = 5689, kLineScriptBinding = 5732, kLineAnimBinding = 5850;
 
 // Debug messages: no record, an event bound twice. The inline handlers' name format.
-constexpr uint32_t kMsgNoRecord = 0x82025E08u, kMsgBoundTwice = 0x82025DC0u, kInlineNameFormat = 0x82025E00u;
+constexpr uint32_t kMsgNoRecord = 0x82025E08u, kMsgBoundTwice = 0x82025DC0u;
 
-// The global named-entry table that inline script code is compiled into, and the inline-script counter.
-constexpr uint32_t kNamedEntryTable = 0x84818240u, kInlineScriptCounter = 0x8481ABE8u;
-
-// The local text buffer a handler name is formatted into; a longer name (the XML is the player's file)
-// is looked up as the empty name, which names no handler.
-constexpr uint32_t kNameBufferBytes = 512, kLongestName = 255;
+constexpr uint32_t kNameBufferBytes = ::guest::script_text::kNameBufferBytes;
 
 // Bits 26..29 of a handler reference give its kind; all zero means no handler.
 constexpr uint32_t kHandlerKindMask = 0x3C000000u;
-
-bool LongerThan(const uint8_t* base, uint32_t text, uint32_t limit) {
-  for (uint32_t i = 0; i <= limit; ++i) {
-    if (vela::Load8(base, text + i) == 0) return false;
-  }
-  return true;
-}
-
-bool HasSemicolon(const uint8_t* base, uint32_t text) {
-  for (uint32_t at = text;; ++at) {
-    const uint8_t c = vela::Load8(base, at);
-    if (c == 0) return false;
-    if (c == ';') return true;
-  }
-}
-
-// The handler reference of a name: formatted into `buffer`, then looked up in the named-entry table.
-uint32_t ResolveHandler(Caller& call, uint8_t* base, uint32_t buffer, uint32_t name) {
-  vela::Store8(base, buffer, 0);
-  if (!LongerThan(base, name, kLongestName)) call(addr::FormatValueIfSet, {buffer, name});
-  return call(addr::NamedEntryTable_Find, {buffer});
-}
 
 // Unlinks and frees every record of `event` on the list at `head`, reporting each.
 void DropEvent(Caller& call, uint8_t* base, uint32_t element, uint32_t head, uint32_t next_field,
@@ -104,7 +78,7 @@ PPC_FUNC(UIElement_BindHandlerByName) {
   Caller call(ctx, base, addr::UIElement_BindHandlerByName);
   StackFrame<0x60> frame(ctx, base, bd::kNameBufferBytes);
   const uint32_t element = ctx.r3.u32, name = ctx.r4.u32, event = ctx.r5.u32;
-  const uint32_t handler = bd::ResolveHandler(call, base, frame.Local(0), name);
+  const uint32_t handler = ::guest::script_text::ResolveName(call, base, frame.Local(0), name);
   if ((handler & bd::kHandlerKindMask) == 0) return;
   const uint32_t record = bd::Allocate(call, bd::kBindingSize, bd::kTagHandlerByName, bd::kLineHandlerByName);
   if (record == 0) return;
@@ -142,18 +116,8 @@ PPC_FUNC(UIElement_ReadScriptBinding) {
       have_event = true;
     } else if (hash == bd::kTagScript) {
       const uint32_t code = xt::TagText(base, child);
-      uint32_t handler = 0;
-      if (bd::HasSemicolon(base, code)) {
-        const uint32_t counter = GA(bd::kInlineScriptCounter);
-        const uint32_t v = vela::Load32(base, counter);
-        vela::Store32(base, counter, v + 1);
-        const uint32_t name_text = call(addr::FormatIntTemp, {vela::Load32(base, element + ut::kElementNameHash)});
-        call(addr::FormatString, {buffer, GA(bd::kInlineNameFormat), name_text, v});
-        const uint32_t slot = call(addr::ScriptObject_Construct, {result, GA(bd::kNamedEntryTable), buffer, code});
-        handler = vela::Load32(base, slot);
-      } else {
-        handler = bd::ResolveHandler(call, base, buffer, code);
-      }
+      const uint32_t handler = ::guest::script_text::Resolve(
+          call, base, buffer, result, vela::Load32(base, element + ut::kElementNameHash), code);
       vela::Store32(base, record + bd::kBindingHandler, handler);
       have_script = true;
     }
