@@ -1,5 +1,5 @@
 // The readers of a screen set's class, engine and group elements, of its texts and text boxes, of its event
-// bindings and of its named resource lists, on any file: the game's XML reader parses the input and every reader is handed every
+// bindings, of its named resource lists and of its animations' key frames, on any file: the game's XML reader parses the input and every reader is handed every
 // child of the root in turn. Created elements, binding records and lists are blocks of a guarded heap that
 // end against an inaccessible page; the element creators, the common reader and the class-table setter are
 // stand-ins that check what they are handed.
@@ -20,6 +20,7 @@
 #include "fuzz/support/xml_reader_data.h"
 #include "guest/engine/xml/routines.h"
 #include "guest/engine/xml/xml_node.h"
+#include "guest/ui/animation/routines.h"
 #include "guest/ui/bindings/routines.h"
 #include "guest/ui/class_readers/routines.h"
 #include "guest/ui/resources/routines.h"
@@ -137,6 +138,25 @@ PPC_FUNC(VariantProperty) {
   FUZZ_CHECK(IsElement(ctx.r3.u32));
   FUZZ_CHECK(vela::Load32(base, ctx.r3.u32 + kClassWord) == 1);
 }
+PPC_FUNC(NewKey) { ctx.r3.u64 = g_heap.Alloc(48); }
+PPC_FUNC(KeyArg) { FUZZ_CHECK(g_heap.BlockHolding(ctx.r3.u32, 48) == ctx.r3.u32); }
+PPC_FUNC(KeyVector) {
+  FUZZ_CHECK(g_heap.BlockHolding(ctx.r3.u32, 48) == ctx.r3.u32);
+  FUZZ_CHECK(fz::OnFuzzStack(ctx.r4.u32, 16) && ctx.r4.u32 % 16 == 0);
+}
+PPC_FUNC(ParseVector) {
+  CheckText(ctx.r3.u32);
+  FUZZ_CHECK(fz::OnFuzzStack(ctx.r4.u32, 16));
+}
+PPC_FUNC(AddKey) {
+  FUZZ_CHECK(g_heap.BlockHolding(ctx.r3.u32, 60) == ctx.r3.u32);
+  FUZZ_CHECK(ctx.r4.u32 <= 4);
+  FUZZ_CHECK(g_heap.Free(ctx.r5.u32));
+}
+PPC_FUNC(PayloadSlot) {
+  CheckText(ctx.r4.u32);
+  ctx.r3.u64 = 0x82FE0700u;
+}
 PPC_FUNC(NewList) {
   FUZZ_CHECK(ctx.r3.u32 == 2);
   const uint32_t list = g_heap.Alloc(kListBytes);
@@ -155,11 +175,14 @@ void Prepare(uint8_t* base) {
   fz::OpenGuest(0x82FE0000u, fz::kGuestPage);
   fz::OpenGuest(0x82025000u, fz::kGuestPage);
   fz::OpenGuest(0x82026000u, fz::kGuestPage);
+  fz::OpenGuest(0x847FA000u, fz::kGuestPage);
+  fz::OpenGuest(0x8200D000u, fz::kGuestPage);
   fz::OpenGuest(0x8481A000u, fz::kGuestPage);
   fz::InstallRoutines(guest::routine_lists::ui_class_readers);
   fz::InstallRoutines(guest::routine_lists::ui_bindings);
   fz::InstallRoutines(guest::routine_lists::ui_resources);
   fz::InstallRoutines(guest::routine_lists::ui_text_readers);
+  fz::Place(addr::UIAnim_ReadKeyFramesXml, &guest::UIAnim_ReadKeyFramesXml);
   fz::PutGuestText(base, kClassChildName, "class");
   fz::PutGuestText(base, kPath, "game:\\ui\\set.xml");
   vela::Store32(base, kClassTable + 40, kSetterCode);
@@ -195,6 +218,15 @@ void Prepare(uint8_t* base) {
              {addr::UITextBox_SetFont, &FontName}, {addr::UITextBox_Layout, &ElementArg},
              {addr::UITextBox_CreatePart, &ElementArg}, {addr::UITextBox_SetProp408, &ElementArg},
              {addr::UITextBox_SetProp412, &ElementArg}});
+  fz::PutGuestText(base, 0x82025F4Cu, "time");
+  fz::PutGuestText(base, 0x82025F7Cu, "interpolation");
+  vela::Store32(base, 0x847FAF4Cu, 0x82FE0780u);
+  fz::Place({{addr::KeyFrame_New, &NewKey}, {addr::KeyFrame_SetTime, &KeyArg}, {addr::KeyFrame_SetInterpolation, &KeyArg},
+             {addr::KeyFrame_SetVector, &KeyVector}, {addr::KeyFrame_SetScriptHandle, &KeyArg},
+             {addr::KeyFrame_SetEventHash, &KeyArg}, {addr::KeyFrame_SetResource, &KeyArg},
+             {addr::KeyFrame_InterpolationFromName, &Lookup}, {addr::Xml_ParseVector3, &ParseVector},
+             {addr::Text_ParseVec4, &ParseVector}, {addr::UIAnim_AddTrackKey, &AddKey},
+             {addr::UIAnim_AddEventKey, &AddKey}, {addr::UIResource_FindOrCreate3, &PayloadSlot}});
 }
 
 uint32_t Run(uint32_t routine, uint64_t r3, uint64_t r4 = 0, uint64_t r5 = 0) {
@@ -252,6 +284,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       // The node's own tag text as a handler name.
       const uint32_t name = vela::Load32(base, node + 0x24) == 0 ? guest::xml::kEmptyString : vela::Load32(base, node + 0x20);
       uf::Run(addr::UIElement_BindHandlerByName, named, name, 0x29F050CCu);
+      const uint32_t anim = uf::g_heap.Alloc(60);
+      const int32_t keys = int32_t(uf::Run(addr::UIAnim_ReadKeyFramesXml, anim, node));
+      FUZZ_CHECK(keys == 0 || keys == -1);
       for (const uint32_t reader : {addr::UIResourceList_ReadXml, addr::UIResourceList3_ReadXml}) {
         const uint32_t list = uf::Run(reader, node);
         FUZZ_CHECK(list != 0 && uf::g_made.count(list) != 0);
