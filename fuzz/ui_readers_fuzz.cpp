@@ -16,6 +16,7 @@
 
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/guest_space.h"
+#include "fuzz/support/text_hash.h"
 #include "fuzz/support/xml_files.h"
 #include "fuzz/support/xml_reader_data.h"
 #include "guest/engine/xml/routines.h"
@@ -44,17 +45,7 @@ constexpr uint32_t kHandlers = 0x60, kAnims = 0x64, kClassWord = 0x170;
 fz::GuardedHeap g_heap(kHeapBase, kHeapSpan);
 std::set<uint32_t> g_made;
 
-uint32_t Hash(const std::string& text) {
-  if (text.empty() || text.size() >= 1024) return 0;
-  uint32_t h = 0xFFFFFFFFu;
-  for (char ch : text) {
-    uint8_t c = uint8_t(ch);
-    if (c >= 'a' && c <= 'z') c = uint8_t(c - 32);
-    h ^= c;
-    for (int k = 0; k < 8; ++k) h = (h >> 1) ^ (0xEDB88320u & (0u - (h & 1u)));
-  }
-  return ~h;
-}
+uint32_t Hash(const std::string& text) { return fz::NameHash(text); }
 
 bool IsElement(uint32_t at) { return g_heap.BlockHolding(at, kElementBytes) == at; }
 void CheckText(uint32_t text) { FUZZ_CHECK(text != 0); (void)xf::Str(text); }
