@@ -1,5 +1,7 @@
 // The readers of a screen set's class, engine and group elements, of its texts and text boxes, of its event
-// bindings, of its named resource lists and of its animations' key frames, on any file: the game's XML reader parses the input and every reader is handed every
+// bindings, of its named resource lists and of its animations (with their key frames and masks), on any
+// file; the same file is then read as the default track masks file, its document made and destroyed
+// through the XML reader's own allocation table and class: the game's XML reader parses the input and every reader is handed every
 // child of the root in turn. Created elements, binding records and lists are blocks of a guarded heap that
 // end against an inaccessible page; the element creators, the common reader and the class-table setter are
 // stand-ins that check what they are handed.
@@ -148,6 +150,21 @@ PPC_FUNC(PayloadSlot) {
   CheckText(ctx.r4.u32);
   ctx.r3.u64 = 0x82FE0700u;
 }
+PPC_FUNC(NewAnim) {
+  ctx.r3.u64 = g_heap.Alloc(60);
+  FUZZ_CHECK(ctx.r3.u32 != 0);
+  g_made.insert(ctx.r3.u32);
+}
+PPC_FUNC(AnimTime) { FUZZ_CHECK(g_heap.BlockHolding(ctx.r3.u32, 60) == ctx.r3.u32); }
+PPC_FUNC(TrackKind) {
+  CheckText(ctx.r3.u32);
+  ctx.r3.s64 = int32_t(Hash(xf::Str(ctx.r3.u32)) % 6) - 1;
+}
+PPC_FUNC(TrackAt) {
+  FUZZ_CHECK(g_heap.BlockHolding(ctx.r3.u32, 60) == ctx.r3.u32 && ctx.r4.u32 <= 4);
+  ctx.r3.u64 = ctx.r4.u32 % 2 == 0 ? 0x82FE0900u + 0x40 * ctx.r4.u32 : 0;
+}
+PPC_FUNC(SetDefaultMask) { FUZZ_CHECK(ctx.r3.u32 <= 4 && ctx.r4.u32 <= 15); }
 PPC_FUNC(NewList) {
   FUZZ_CHECK(ctx.r3.u32 == 2);
   const uint32_t list = g_heap.Alloc(kListBytes);
@@ -174,6 +191,8 @@ void Prepare(uint8_t* base) {
   fz::InstallRoutines(guest::routine_lists::ui_resources);
   fz::InstallRoutines(guest::routine_lists::ui_text_readers);
   fz::Place(addr::UIAnim_ReadKeyFramesXml, &guest::UIAnim_ReadKeyFramesXml);
+  fz::Place({{addr::UIAnim_ReadXml, &guest::UIAnim_ReadXml}, {addr::UIAnim_ReadMasksXml, &guest::UIAnim_ReadMasksXml},
+             {addr::UIAnimTrack_LoadDefaultMasks, &guest::UIAnimTrack_LoadDefaultMasks}});
   fz::PutGuestText(base, kClassChildName, "class");
   fz::PutGuestText(base, kPath, "game:\\ui\\set.xml");
   vela::Store32(base, kClassTable + 40, kSetterCode);
@@ -218,6 +237,12 @@ void Prepare(uint8_t* base) {
              {addr::KeyFrame_InterpolationFromName, &Lookup}, {addr::Xml_ParseVector3, &ParseVector},
              {addr::Text_ParseVec4, &ParseVector}, {addr::UIAnim_AddTrackKey, &AddKey},
              {addr::UIAnim_AddEventKey, &AddKey}, {addr::UIResource_FindOrCreate3, &PayloadSlot}});
+  fz::PutGuestText(base, 0x82025ED8u, "masks");
+  fz::PutGuestText(base, 0x82025EE8u, "defaults");
+  fz::PutGuestText(base, 0x820232C0u, "none");
+  fz::Place({{addr::UIAnim_New, &NewAnim}, {addr::UIAnim_SetDuration, &AnimTime}, {addr::UIAnim_SetRate, &AnimTime},
+             {addr::UIAnim_SetLinkHash, &AnimTime}, {addr::UIAnimTrack_IndexFromTagName, &TrackKind},
+             {addr::UIAnim_TrackAt, &TrackAt}, {addr::UIAnimTrack_SetDefaultMask, &SetDefaultMask}});
 }
 
 uint32_t Run(uint32_t routine, uint64_t r3, uint64_t r4 = 0, uint64_t r5 = 0) {
@@ -275,6 +300,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       // The node's own tag text as a handler name.
       const uint32_t name = vela::Load32(base, node + 0x24) == 0 ? guest::xml::kEmptyString : vela::Load32(base, node + 0x20);
       uf::Run(addr::UIElement_BindHandlerByName, named, name, 0x29F050CCu);
+      const uint32_t read = uf::Run(addr::UIAnim_ReadXml, 0, node);
+      FUZZ_CHECK(read != 0 && uf::g_made.count(read) != 0);
       const uint32_t anim = uf::g_heap.Alloc(60);
       const int32_t keys = int32_t(uf::Run(addr::UIAnim_ReadKeyFramesXml, anim, node));
       FUZZ_CHECK(keys == 0 || keys == -1);
@@ -287,6 +314,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       uf::CheckList(base, named, uf::kHandlers, 16, false);
     }
   }
+  // The same file as the default masks file.
+  const int32_t masks = int32_t(uf::Run(addr::UIAnimTrack_LoadDefaultMasks, uf::kPath));
+  FUZZ_CHECK(masks == 0 || masks == -2);
   vela::Store32(base, uf::kDocument, guest::GA(uf::kDocumentClass));
   uf::Run(addr::XmlString_Free, uf::kDocument + uf::kDocumentText);
   uf::Run(addr::XmlNode_Destruct, uf::kDocument);
