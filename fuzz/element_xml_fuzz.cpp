@@ -23,6 +23,7 @@
 
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/guest_space.h"
+#include "fuzz/support/text_hash.h"
 #include "fuzz/support/xml_files.h"
 #include "fuzz/support/xml_reader_data.h"
 #include "guest/engine/xml/routines.h"
@@ -64,17 +65,7 @@ constexpr uint32_t kClassTable = 0x82FE0700u, kSlotCount = 0x82F00000u;
 fz::GuardedHeap g_heap(kHeapBase, kHeapSpan);
 std::vector<uint32_t> g_elements;
 
-uint32_t Hash(const std::string& text) {
-  if (text.empty() || text.size() >= 1024) return 0;
-  uint32_t h = 0xFFFFFFFFu;
-  for (char ch : text) {
-    uint8_t c = uint8_t(ch);
-    if (c >= 'a' && c <= 'z') c = uint8_t(c - 32);
-    h ^= c;
-    for (int k = 0; k < 8; ++k) h = (h >> 1) ^ (0xEDB88320u & (0u - (h & 1u)));
-  }
-  return ~h;
-}
+uint32_t Hash(const std::string& text) { return fz::NameHash(text); }
 
 PPC_FUNC(HashStandIn) { ctx.r3.u64 = ctx.r3.u32 ? Hash(xf::Str(ctx.r3.u32)) : 0; }
 PPC_FUNC(Nothing) {}
