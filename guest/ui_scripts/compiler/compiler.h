@@ -1,0 +1,55 @@
+// The script compiler's records and globals: the syntax tree's node classes and fields, the scanner's
+// tables, input buffer and globals, and the parser's result words.
+#pragma once
+
+#include <cstdint>
+
+namespace guest::script_compiler {
+
+// Every node: its class table and its kind; expressions add their value type.
+inline constexpr uint32_t kNodeClass = 0, kNodeKind = 4, kExprType = 8;
+// Statement fields.
+inline constexpr uint32_t kStmtExpr = 8, kStmtCondition = 8, kStmtThen = 12, kStmtElse = 16, kStmtBody = 12,
+                          kStmtList = 12, kStmtName = 12, kStmtFlag = 12;
+// Expression fields.
+inline constexpr uint32_t kExprText = 12, kExprValue = 12, kConvSource = 12, kConvOperand = 16,
+                          kCallName = 12, kCallObject = 16, kCallArgs = 20, kOpCode = 12, kOpLeft = 16,
+                          kOpRight = 20;
+// List cells: a statement cell {statement, next}; an argument cell {class, expression, next}.
+inline constexpr uint32_t kCellStmt = 0, kCellNext = 4, kArgClass = 0, kArgExpr = 4, kArgNext = 8;
+inline constexpr uint32_t kStmtCellBytes = 8, kArgCellBytes = 12;
+
+enum StmtKind : uint32_t { kExprStmt = 0, kIfStmt, kBlockStmt, kWhileStmt, kGotoStmt, kReturnStmt, kLabelStmt,
+                           kFlagStmt };
+enum ExprKind : uint32_t { kNameExpr = 0, kStringExpr, kIntExpr, kFloatExpr, kConversionExpr, kCallExpr,
+                           kOperatorExpr };
+// Value types (the native signatures' type codes).
+enum ValueType : uint32_t { kTypeNone = 0, kTypeText = 1, kTypeInt = 2, kTypeTruth = 3, kTypeFloat = 5,
+                            kTypeOperator = 6 };
+inline constexpr uint32_t kOpNot = 9;
+
+// Node class tables in the game's read-only data.
+inline constexpr uint32_t kClassStmtBase = 0x8202ACF8u, kClassIf = 0x8202AD04u, kClassWhile = 0x8202AD10u,
+                          kClassGoto = 0x8202AD1Cu, kClassReturn = 0x8202AD28u, kClassLabel = 0x8202AD34u,
+                          kClassBlock = 0x8202AD40u, kClassFlag = 0x8202AD4Cu, kClassExprBase = 0x8202AD58u,
+                          kClassString = 0x8202AD64u, kClassInt = 0x8202AD70u, kClassFloat = 0x8202AD7Cu,
+                          kClassConversion = 0x8202AD88u, kClassCall = 0x8202AD94u,
+                          kClassOperator = 0x8202ADA0u, kClassName = 0x8202ADF4u, kClassArgCell = 0x82026F20u;
+inline constexpr uint32_t kReleaseSlot = 1;  // entry +4 of a class table
+
+// Texts of the game's data the tree uses.
+inline constexpr uint32_t kTreeSourceTag = 0x8202ADACu;   // the allocation source tag
+inline constexpr uint32_t kEmptyLabelText = 0x8202AE54u;  // a label or goto without a name
+inline constexpr uint32_t kEmptyNameText = 0x8200354Bu;   // a name or string without a text
+inline constexpr uint32_t kUnbalancedText = 0x8202AFA4u;  // operands whose types do not balance
+
+// The native registry and signature records that a call's result type comes from.
+inline constexpr uint32_t kNativeEntries = 0x8480BD88u, kNativeEntryBytes = 12, kNativeSignatureId = 0;
+inline constexpr uint32_t kSignatures = 0x84811D90u, kSignatureBytes = 52, kSignatureResultType = 4;
+inline constexpr uint32_t kLastSignatureId = 470;
+
+// The parser's result words.
+inline constexpr uint32_t kParseRoot = 0x8485417Cu, kParseError = 0x84854180u;
+inline constexpr uint32_t kParseErrorReported = 666;
+
+}  // namespace guest::script_compiler
