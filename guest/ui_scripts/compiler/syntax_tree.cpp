@@ -149,7 +149,8 @@ PPC_FUNC(ScriptNode_ReleaseChild16) {
 // (argument cell): its expression, then the rest of the list, cell by cell.
 PPC_FUNC(ScriptArgList_Release) {
   Caller call(ctx, base, addr::ScriptArgList_Release);
-  uint32_t cell = ctx.r3.u32;
+  const uint32_t first = ctx.r3.u32;
+  uint32_t cell = first;
   st::ReleaseChild(call, base, cell + sc::kArgExpr);
   // The console recurses once per cell; the walk keeps the same order of frees without growing the stack.
   while (const uint32_t next = vela::Load32(base, cell + sc::kArgNext)) {
@@ -158,7 +159,7 @@ PPC_FUNC(ScriptArgList_Release) {
   }
   // Free the cells after the first from the last back to the second, as the recursion does.
   for (;;) {
-    uint32_t prev = ctx.r3.u32;
+    uint32_t prev = first;
     if (vela::Load32(base, prev + sc::kArgNext) == 0) break;
     while (vela::Load32(base, vela::Load32(base, prev + sc::kArgNext) + sc::kArgNext) != 0)
       prev = vela::Load32(base, prev + sc::kArgNext);
