@@ -53,3 +53,42 @@ inline constexpr uint32_t kParseRoot = 0x8485417Cu, kParseError = 0x84854180u;
 inline constexpr uint32_t kParseErrorReported = 666;
 
 }  // namespace guest::script_compiler
+
+namespace guest::script_compiler {
+
+// The scanner's automaton tables in the game's read-only data.
+inline constexpr uint32_t kScanTables = 0x82029CF8u;
+inline constexpr uint32_t kScanAccept = kScanTables + 0, kScanClass = kScanTables + 272,
+                          kScanMeta = kScanTables + 1296, kScanBase = kScanTables + 1512,
+                          kScanDefault = kScanTables + 1800, kScanNext = kScanTables + 2088,
+                          kScanCheck = kScanTables + 2600;
+inline constexpr uint32_t kScanJamState = 134, kScanFirstTemplateState = 135;
+
+// An input buffer record (40 bytes). While a buffer is current, its position and count are the scanner's.
+inline constexpr uint32_t kBufInput = 0, kBufChars = 4, kBufPos = 8, kBufSize = 12, kBufCount = 16,
+                          kBufOwnsChars = 20, kBufInteractive = 24, kBufAtLineStart = 28, kBufRefill = 32,
+                          kBufStatus = 36, kBufBytes = 40;
+inline constexpr uint32_t kBufStatusNew = 0, kBufStatusNormal = 1, kBufStatusEofPending = 2;
+inline constexpr uint32_t kScanDefaultBufferChars = 16384, kScanReadChunk = 8192;
+
+// The scanner's globals.
+inline constexpr uint32_t kScanInitPending = 0x83A4F34Cu, kScanRestartRequest = 0x83A4F350u,
+                          kTokenValue = 0x84854174u, kTokenText = 0x84854184u, kTokenLength = 0x84854194u,
+                          kHeldChar = 0x8485419Cu, kCurrentBuffer = 0x848541A0u, kStartState = 0x848541A8u,
+                          kScanInput = 0x848541ACu, kScanOutput = 0x848541B0u;
+
+// Texts and formats of the game's data the scanner uses.
+inline constexpr uint32_t kScanSourceTag = 0x8202A95Cu, kScanNoBufferText = 0x8202A9D4u,
+                          kScanNoBytesText = 0x8202AA20u, kScanNoCreateText = 0x8202AA4Cu,
+                          kScanNoGrowText = 0x8202AA78u, kScanReadFailText = 0x8202AAA4u,
+                          kScanMissedEndText = 0x8202AAC4u, kScanSkipTextA = 0x8202AB30u,
+                          kScanSkipTextB = 0x8202AB44u, kIntFormatA = 0x82003504u, kIntFormatB = 0x82022734u,
+                          kFloatFormat = 0x8201F1E0u;
+
+// Token codes.
+enum Token : uint32_t { kTokenEnd = 0, kTokenName = 258, kTokenInt = 259, kTokenFloat = 260, kTokenString = 261 };
+
+// What FillBuffer answers.
+enum FillResult : uint32_t { kFillContinue = 0, kFillEndOfFile = 1, kFillLastMatch = 2 };
+
+}  // namespace guest::script_compiler
