@@ -92,3 +92,27 @@ enum Token : uint32_t { kTokenEnd = 0, kTokenName = 258, kTokenInt = 259, kToken
 enum FillResult : uint32_t { kFillContinue = 0, kFillEndOfFile = 1, kFillLastMatch = 2 };
 
 }  // namespace guest::script_compiler
+
+namespace guest::script_compiler {
+
+// A code buffer (20 bytes, the caller's).
+inline constexpr uint32_t kCodeWords = 0, kCodeCount = 4, kCodeCapacity = 8, kCodeFlags = 12,
+                          kCodeLabels = 16;
+inline constexpr uint32_t kCodeIncomplete = 1;  // flags bit 0
+// A label table (36 bytes): the names vector, the positions vector, the exit label.
+inline constexpr uint32_t kLabelNames = 0, kLabelPositions = 16, kLabelExit = 32, kLabelTableBytes = 36;
+// A word vector's fields (16 bytes).
+inline constexpr uint32_t kVecFirst = 4, kVecEnd = 8, kVecStorageEnd = 12;
+inline constexpr uint32_t kNoLabel = 0xFFFFFFFFu;
+
+// Instruction words.
+inline constexpr uint32_t kOpHeader = 1, kOpLabel = 2, kOpFlag = 3, kOpJump = 4, kOpLastJump = 17,
+                          kOpEnd = 0xFF;
+inline constexpr uint32_t kEndWord = 0x000000FFu, kHeaderSlotWord = 0x1FFFFFFFu;
+inline constexpr uint32_t kOperandShift = 16, kOperandMask = 0x0FFF0000u, kLengthShift = 8,
+                          kLengthMask = 0x0000FF00u, kTotalShift = 20, kTotalKeep = 0x000FFFFFu;
+
+// Texts of the game's data the code buffer uses.
+inline constexpr uint32_t kCodeSourceTag = 0x8202AB4Cu, kLabelNameFormat = 0x8202AC4Cu;
+
+}  // namespace guest::script_compiler

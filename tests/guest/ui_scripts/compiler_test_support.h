@@ -32,12 +32,7 @@ class CompilerTest : public ui_scripts_test::ScriptTest {
         return;
       }
       if (fail_after_ > 0) --fail_after_;
-      const uint32_t size = c.r3.u32;
-      const uint32_t block = next_;
-      next_ += (size + 15u) & ~15u;
-      if (size == 0) next_ += 16;
-      live_.insert(block);
-      c.r3.u64 = block;
+      c.r3.u64 = HeapBlock(c.r3.u32);
     });
     Stub(addr::ScriptMem_Free, [this](vela::PPCContext& c, uint8_t*) {
       freed_.push_back(c.r3.u32);
@@ -75,6 +70,47 @@ class CompilerTest : public ui_scripts_test::ScriptTest {
   uint32_t Do(uint32_t address, const std::vector<uint64_t>& args) { return CallWith(address, args); }
   uint32_t Field(uint32_t node, uint32_t offset) const { return U32(node + offset); }
 
+  // A block of the script heap, as the allocation stub hands them out.
+  uint32_t HeapBlock(uint32_t size) {
+    const uint32_t block = next_;
+    next_ += (size + 15u) & ~15u;
+    if (size == 0) next_ += 16;
+    live_.insert(block);
+    return block;
+  }
+
+  // The word vector's append and the string slot's assignment, as the engine gives them: the vector grows
+  // into new storage of twice its room, the slot gets a script-heap copy of the text.
+  void StubVectorsAndStrings() {
+    using namespace guest;
+    Stub(addr::WordVector_PushBack, [this](vela::PPCContext& c, uint8_t*) {
+      const uint32_t vec = c.r3.u32, word = U32(c.r4.u32);
+      uint32_t first = U32(vec + sc::kVecFirst), end = U32(vec + sc::kVecEnd);
+      if (end == U32(vec + sc::kVecStorageEnd)) {
+        const uint32_t room = first == 0 ? 4 : 2 * (end - first) / 4;
+        const uint32_t storage = kVectorStorage + vector_used_;
+        vector_used_ += 4 * room;
+        for (uint32_t p = first; p < end; p += 4) PutU32(storage + (p - first), U32(p));
+        end = storage + (end - first);
+        first = storage;
+        PutU32(vec + sc::kVecFirst, first);
+        PutU32(vec + sc::kVecStorageEnd, storage + 4 * room);
+      }
+      PutU32(end, word);
+      PutU32(vec + sc::kVecEnd, end + 4);
+    });
+    Stub(addr::ScriptString_Assign, [this](vela::PPCContext& c, uint8_t*) {
+      const std::string text = String(c.r4.u32);
+      const uint32_t copy = HeapBlock(uint32_t(text.size()) + 1);
+      PutString(copy, text);
+      PutU32(c.r3.u32, copy);
+    });
+    Stub(addr::FormatString, [this](vela::PPCContext& c, uint8_t*) {
+      PutString(c.r3.u32, std::to_string(c.r5.u32));
+    });
+  }
+  static constexpr uint32_t kVectorStorage = 0x44000000u;
+
   void FailAllocationsAfter(int count) { fail_after_ = count; }
   const std::vector<uint32_t>& Freed() const { return freed_; }
   const std::set<uint32_t>& Live() const { return live_; }
@@ -84,6 +120,7 @@ class CompilerTest : public ui_scripts_test::ScriptTest {
   int fail_after_ = -1;
   uint32_t next_ = kHeap;
   uint32_t text_used_ = 0;
+  uint32_t vector_used_ = 0;
   std::vector<uint32_t> freed_;
   std::set<uint32_t> live_;
 };
