@@ -116,3 +116,29 @@ inline constexpr uint32_t kOperandShift = 16, kOperandMask = 0x0FFF0000u, kLengt
 inline constexpr uint32_t kCodeSourceTag = 0x8202AB4Cu, kLabelNameFormat = 0x8202AC4Cu;
 
 }  // namespace guest::script_compiler
+
+namespace guest::script_compiler {
+
+// Code generation: the opcodes it emits and its diagnostics' texts.
+inline constexpr uint32_t kOpJumpIfZero = 5, kOpIntCompare = 5, kOpFloatCompare = 11, kOpPushInt = 18,
+                          kOpPushFloat = 19, kOpIntToFloat = 20, kOpTruthToInt = 21, kOpCallNative = 0x16,
+                          kOpPushResult = 24, kOpPopResult = 25, kOpPushFloatResult = 26;
+inline constexpr uint32_t kScriptCallWord = 0x00000217u;  // opcode 0x17, length 2
+inline constexpr uint32_t kSquareExpr = 7;
+inline constexpr uint32_t kNameValueText = 0x8202ACE0u, kStringValueText = 0x8202ACC8u,
+                          kUnknownExprText = 0x8202ACA8u, kSquareOperandText = 0x8202ABECu,
+                          kSquareOperatorText = 0x8202AC0Cu, kOperandTypesText = 0x8202AC78u,
+                          kUnknownOperatorText = 0x8202AC58u, kUnknownCallText = 0x8202ABC0u,
+                          kMissingArgText = 0x8202AB98u, kArgConvertText = 0x8202ABA4u;
+
+// Call compilation.
+inline constexpr uint32_t kSignatureParamCount = 8, kSignatureParamTypes = 20;
+inline constexpr uint32_t kTypeInlineText = 10, kTypeObject = 16, kInlineTextLimit = 32;
+inline constexpr uint32_t kNoObjectHash = 0xC87B6F93u, kOtherObjectHash = 0x2E0CF790u;
+inline constexpr uint32_t kReservedObjectName = 0x82028508u, kOtherObjectName = 0x82028500u;
+// A constant argument's value record (24 bytes).
+inline constexpr uint32_t kConstInt = 0, kConstInt2 = 4, kConstFloat = 8, kConstHash = 12, kConstObjectHash = 16,
+                          kConstName = 20, kConstValueBytes = 24;
+inline constexpr uint32_t kFloatZero = 0x82000AA0u;
+
+}  // namespace guest::script_compiler
