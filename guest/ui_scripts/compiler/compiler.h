@@ -142,3 +142,16 @@ inline constexpr uint32_t kConstInt = 0, kConstInt2 = 4, kConstFloat = 8, kConst
 inline constexpr uint32_t kFloatZero = 0x82000AA0u;
 
 }  // namespace guest::script_compiler
+
+namespace guest::script_compiler {
+
+// The compile entry and the parse step.
+inline constexpr uint32_t kCompileBufferWords = 2048;
+inline constexpr uint32_t kScriptHeapPtr = 0x84817E88u, kScriptHeapLive = 916;
+inline constexpr uint32_t kTagModeWord = 0x83A4EB08u;
+inline constexpr uint32_t kCompileSourceTag = 0x820287E0u, kCompileTypeTag = 0x8202882Cu,
+                          kAllocateTagA = 0x82028804u, kAllocateTagB = 0x820084F4u,
+                          kParseFailedText = 0x820287B0u;
+inline constexpr uint32_t kCompileAllocLine = 177, kAllocateLine = 59;
+
+}  // namespace guest::script_compiler
