@@ -94,6 +94,14 @@ constexpr uint32_t PlainToken(uint32_t pattern) {
 
 enum class Next { kMatch, kFindAction, kAction };
 
+// An integer read from a text with a scan format into a local that starts as 0.
+uint64_t ParseInt(vela::PPCContext& ctx, uint8_t* base, uint32_t text, uint32_t format) {
+  StackFrame<0x60> frame(ctx, base, 16);
+  vela::Store32(base, frame.Local(0), 0);
+  if (text != 0) ScanFormat(base, text, GA(format), {frame.Local(0)});
+  return uint64_t(int64_t(int32_t(vela::Load32(base, frame.Local(0)))));
+}
+
 }  // namespace scanner_detail
 
 namespace sd = scanner_detail;
@@ -174,22 +182,9 @@ PPC_FUNC(ScriptScanner_Alloc) {
 
 PPC_FUNC(ScriptScanner_Free) { TailA(ctx, base, addr::ScriptMem_Free); }
 
-// (text) -> the integer the first scan format reads, 0 when none.
-PPC_FUNC(ScriptScanner_ParseIntA) {
-  StackFrame<0x60> frame(ctx, base, 16);
-  const uint32_t text = ctx.r3.u32;
-  vela::Store32(base, frame.Local(0), 0);
-  if (text != 0) ScanFormat(base, text, GA(sc::kIntFormatA), {frame.Local(0)});
-  ctx.r3.u64 = uint64_t(int64_t(int32_t(vela::Load32(base, frame.Local(0)))));
-}
-
-PPC_FUNC(ScriptScanner_ParseIntB) {
-  StackFrame<0x60> frame(ctx, base, 16);
-  const uint32_t text = ctx.r3.u32;
-  vela::Store32(base, frame.Local(0), 0);
-  if (text != 0) ScanFormat(base, text, GA(sc::kIntFormatB), {frame.Local(0)});
-  ctx.r3.u64 = uint64_t(int64_t(int32_t(vela::Load32(base, frame.Local(0)))));
-}
+// (text) -> the integer the first scan format reads, 0 when none; the second reads with the other format.
+PPC_FUNC(ScriptScanner_ParseIntA) { ctx.r3.u64 = sd::ParseInt(ctx, base, ctx.r3.u32, sc::kIntFormatA); }
+PPC_FUNC(ScriptScanner_ParseIntB) { ctx.r3.u64 = sd::ParseInt(ctx, base, ctx.r3.u32, sc::kIntFormatB); }
 
 // (text) -> f1 = the float the float format reads, 0.0 when none.
 PPC_FUNC(ScriptScanner_ParseFloat) {

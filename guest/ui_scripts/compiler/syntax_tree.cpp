@@ -2,6 +2,8 @@
 // release routines of the node classes, the expression base's deleting destructor and the visitor dispatch
 // routines that stand in the node class tables. Nodes, cells and texts live on the script heap.
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 
 #include "guest/core/call.h"
 #include "guest/core/image.h"
@@ -60,6 +62,15 @@ uint32_t NewNode(Caller& call, uint8_t* base, uint32_t size, uint32_t line, uint
   if (node == 0) return 0;
   vela::Store32(base, node + kNodeClass, GA(cls));
   vela::Store32(base, node + kNodeKind, kind);
+  return node;
+}
+
+// A node with its words at the given offsets.
+uint32_t NewWith(Caller& call, uint8_t* base, uint32_t size, uint32_t line, uint32_t cls, uint32_t kind,
+                 std::initializer_list<std::pair<uint32_t, uint32_t>> words) {
+  const uint32_t node = NewNode(call, base, size, line, cls, kind);
+  if (node == 0) return 0;
+  for (const auto& [offset, value] : words) vela::Store32(base, node + offset, value);
   return node;
 }
 
@@ -249,33 +260,19 @@ PPC_FUNC(ScriptString_CopyToken) {
 
 PPC_FUNC(ScriptStmt_NewExpr) {
   Caller call(ctx, base, addr::ScriptStmt_NewExpr);
-  const uint32_t expr = ctx.r3.u32;
-  const uint32_t node = st::NewNode(call, base, 12, 51, sc::kClassStmtBase, sc::kExprStmt);
-  if (node != 0) vela::Store32(base, node + sc::kStmtExpr, expr);
-  ctx.r3.u64 = node;
+  ctx.r3.u64 = st::NewWith(call, base, 12, 51, sc::kClassStmtBase, sc::kExprStmt, {{sc::kStmtExpr, ctx.r3.u32}});
 }
 
 PPC_FUNC(ScriptStmt_NewIf) {
   Caller call(ctx, base, addr::ScriptStmt_NewIf);
-  const uint32_t cond = ctx.r3.u32, then = ctx.r4.u32, otherwise = ctx.r5.u32;
-  const uint32_t node = st::NewNode(call, base, 20, 63, sc::kClassIf, sc::kIfStmt);
-  if (node != 0) {
-    vela::Store32(base, node + sc::kStmtCondition, cond);
-    vela::Store32(base, node + sc::kStmtThen, then);
-    vela::Store32(base, node + sc::kStmtElse, otherwise);
-  }
-  ctx.r3.u64 = node;
+  ctx.r3.u64 = st::NewWith(call, base, 20, 63, sc::kClassIf, sc::kIfStmt,
+                           {{sc::kStmtCondition, ctx.r3.u32}, {sc::kStmtThen, ctx.r4.u32}, {sc::kStmtElse, ctx.r5.u32}});
 }
 
 PPC_FUNC(ScriptStmt_NewWhile) {
   Caller call(ctx, base, addr::ScriptStmt_NewWhile);
-  const uint32_t cond = ctx.r3.u32, body = ctx.r4.u32;
-  const uint32_t node = st::NewNode(call, base, 16, 77, sc::kClassWhile, sc::kWhileStmt);
-  if (node != 0) {
-    vela::Store32(base, node + sc::kStmtCondition, cond);
-    vela::Store32(base, node + sc::kStmtBody, body);
-  }
-  ctx.r3.u64 = node;
+  ctx.r3.u64 = st::NewWith(call, base, 16, 77, sc::kClassWhile, sc::kWhileStmt,
+                           {{sc::kStmtCondition, ctx.r3.u32}, {sc::kStmtBody, ctx.r4.u32}});
 }
 
 PPC_FUNC(ScriptStmt_NewGoto) {
@@ -285,10 +282,7 @@ PPC_FUNC(ScriptStmt_NewGoto) {
 
 PPC_FUNC(ScriptStmt_NewReturn) {
   Caller call(ctx, base, addr::ScriptStmt_NewReturn);
-  const uint32_t value = ctx.r3.u32;
-  const uint32_t node = st::NewNode(call, base, 12, 109, sc::kClassReturn, sc::kReturnStmt);
-  if (node != 0) vela::Store32(base, node + sc::kStmtExpr, value);
-  ctx.r3.u64 = node;
+  ctx.r3.u64 = st::NewWith(call, base, 12, 109, sc::kClassReturn, sc::kReturnStmt, {{sc::kStmtExpr, ctx.r3.u32}});
 }
 
 PPC_FUNC(ScriptStmt_NewLabel) {
@@ -309,13 +303,7 @@ PPC_FUNC(ScriptStmt_NewFlag) {
 
 PPC_FUNC(ScriptStmt_NewBlock) {
   Caller call(ctx, base, addr::ScriptStmt_NewBlock);
-  const uint32_t list = ctx.r3.u32;
-  const uint32_t node = st::NewNode(call, base, 16, 153, sc::kClassBlock, sc::kBlockStmt);
-  if (node != 0) {
-    vela::Store32(base, node + 8, 0);
-    vela::Store32(base, node + sc::kStmtList, list);
-  }
-  ctx.r3.u64 = node;
+  ctx.r3.u64 = st::NewWith(call, base, 16, 153, sc::kClassBlock, sc::kBlockStmt, {{8, 0}, {sc::kStmtList, ctx.r3.u32}});
 }
 
 // (list or 0, statement) -> the list's head, or 0 when the cell could not be made.
@@ -386,27 +374,15 @@ PPC_FUNC(ScriptExpr_NewCall) {
                ? vela::Load32(base, GA(sc::kSignatures) + sc::kSignatureBytes * id + sc::kSignatureResultType)
                : sc::kTypeNone;
   }
-  const uint32_t node = st::NewNode(call, base, 24, 288, sc::kClassCall, sc::kCallExpr);
-  if (node != 0) {
-    vela::Store32(base, node + sc::kExprType, type);
-    vela::Store32(base, node + sc::kCallName, name);
-    vela::Store32(base, node + sc::kCallObject, object);
-    vela::Store32(base, node + sc::kCallArgs, args);
-  }
-  ctx.r3.u64 = node;
+  ctx.r3.u64 = st::NewWith(call, base, 24, 288, sc::kClassCall, sc::kCallExpr,
+                           {{sc::kExprType, type}, {sc::kCallName, name}, {sc::kCallObject, object}, {sc::kCallArgs, args}});
 }
 
 // (operand, source type, target type) -> a conversion node.
 PPC_FUNC(ScriptExpr_NewConversion) {
   Caller call(ctx, base, addr::ScriptExpr_NewConversion);
-  const uint32_t operand = ctx.r3.u32, from = ctx.r4.u32, to = ctx.r5.u32;
-  const uint32_t node = st::NewNode(call, base, 20, 310, sc::kClassConversion, sc::kConversionExpr);
-  if (node != 0) {
-    vela::Store32(base, node + sc::kExprType, to);
-    vela::Store32(base, node + sc::kConvSource, from);
-    vela::Store32(base, node + sc::kConvOperand, operand);
-  }
-  ctx.r3.u64 = node;
+  ctx.r3.u64 = st::NewWith(call, base, 20, 310, sc::kClassConversion, sc::kConversionExpr,
+                           {{sc::kExprType, ctx.r5.u32}, {sc::kConvSource, ctx.r4.u32}, {sc::kConvOperand, ctx.r3.u32}});
 }
 
 // (left, operator, right or 0) -> an operator node whose integer and float operands are balanced.
