@@ -106,6 +106,40 @@ TEST_F(CompileEntryTest, TheBlockHoldsTheWordsAsWritten) {
   EXPECT_EQ(CallsTo(addr::EngineAlloc_Thunk).at(0).r3(), 44u);
 }
 
+TEST_F(CompileEntryTest, NativesAreResolvedAsTheScriptIsCompiled) {
+  // Ready(1); Missing(2); Other(3, 4); -- one native found, one name registered nowhere, one native whose
+  // signature takes an object first and a float where the script passes an integer.
+  const uint32_t other_sig = sc::kSignatures + sc::kSignatureBytes * 32;
+  PutU32(other_sig + sc::kSignatureResultType, 0);
+  PutU32(other_sig + sc::kSignatureParamCount, 3);
+  PutWords(other_sig + sc::kSignatureParamTypes, {16, 5, 99});
+  const uint32_t other = Register(TextHash("Other"), 32, kReady);
+  Stub(addr::ScriptKind_EncodeOperand, [this](vela::PPCContext& c, uint8_t*) {
+    if (c.r3.u32 == 5) PutU32(c.r5.u32, 1);  // an integer constant does not fit a float parameter here
+    c.r3.u64 = U32(c.r4.u32);
+  });
+  const auto stmt = [this](const char* name, std::vector<int32_t> values) {
+    uint32_t args = 0;
+    for (const int32_t v : values) args = Do(addr::ScriptArgList_Append, {args, Do(addr::ScriptExpr_NewInt, {uint32_t(v)})});
+    return Do(addr::ScriptStmt_NewExpr,
+              {Do(addr::ScriptExpr_NewCall, {Do(addr::ScriptString_Duplicate, {Text(name)}), 0, args})});
+  };
+  uint32_t list = 0;
+  for (const uint32_t s : {stmt("Ready", {1}), stmt("Missing", {2}), stmt("Other", {3, 4})})
+    list = Do(addr::ScriptList_Append, {list, s});
+  tree_ = list;
+  const uint32_t block = Compile("x");
+  ASSERT_EQ(block, kBlock);
+  std::vector<uint32_t> got;
+  for (uint32_t i = 4; i < (U32(block) >> 20); ++i) got.push_back(U32(block + 4 * i));
+  EXPECT_EQ(got, (std::vector<uint32_t>{Op(0x16, 4, ready_), 1, 0xD00Au, 0xD005u,  // found
+                                        Op(0x16, 4, other), 0xC87B6F93u, 3, 4,        // differing signature
+                                        0xFFu}));
+  std::vector<uint32_t> texts;
+  for (const auto& d : CallsTo(addr::DebugPrintfDiscard)) texts.push_back(d.r3());
+  EXPECT_EQ(texts, (std::vector<uint32_t>{sc::kUnknownCallText, sc::kArgConvertText, sc::kUnknownCallText}));
+}
+
 TEST_F(CompileEntryTest, TheCallersAllocationRoutine) {
   tree_ = Tree();
   EXPECT_EQ(Compile("x", kAllocator), kBlock + 0x1000);
