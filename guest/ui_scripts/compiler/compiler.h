@@ -155,3 +155,22 @@ inline constexpr uint32_t kCompileSourceTag = 0x820287E0u, kCompileTypeTag = 0x8
 inline constexpr uint32_t kCompileAllocLine = 177, kAllocateLine = 59;
 
 }  // namespace guest::script_compiler
+
+namespace guest::script_compiler {
+
+// The parser's tables in the game's read-only data.
+inline constexpr uint32_t kParseTables = 0x82029748u;
+inline constexpr uint32_t kParseTranslate = kParseTables + 0, kParseSymbolNames = kParseTables + 280,
+                          kParseRuleLhs = kParseTables + 500, kParseRuleLength = kParseTables + 556,
+                          kParseDefaultRule = kParseTables + 616, kParseDefaultGoto = kParseTables + 708,
+                          kParseActionBase = kParseTables + 736, kParseGotoBase = kParseTables + 828,
+                          kParseAction = kParseTables + 856, kParseCheck = kParseTables + 992;
+inline constexpr int32_t kParseDefaultOnly = -26, kParseLastIndex = 135;
+inline constexpr uint32_t kParseTerminals = 32, kParseErrorSymbol = 1, kParseUndefinedSymbol = 2,
+                          kParseLastToken = 278, kParseAcceptState = 49, kParseMaxDepth = 10000;
+// The parser's globals.
+inline constexpr uint32_t kParseErrorCount = 0x84854170u, kParseLookahead = 0x84854178u;
+inline constexpr uint32_t kNoLookahead = 0xFFFFFFFEu;  // -2
+inline constexpr uint32_t kSyntaxErrorText = 0x82029CE4u, kParserExhaustedText = 0x82029C7Cu;
+
+}  // namespace guest::script_compiler
