@@ -190,7 +190,7 @@ PPC_FUNC(ScriptScanner_ParseIntB) { ctx.r3.u64 = sd::ParseInt(ctx, base, ctx.r3.
 PPC_FUNC(ScriptScanner_ParseFloat) {
   StackFrame<0x60> frame(ctx, base, 16);
   const uint32_t text = ctx.r3.u32;
-  vela::StoreFloat(base, frame.Local(0), vela::LoadFloat(base, GA(0x82000AA0u)));
+  vela::StoreFloat(base, frame.Local(0), vela::LoadFloat(base, GA(sc::kFloatZero)));
   if (text != 0) ScanFormat(base, text, GA(sc::kFloatFormat), {frame.Local(0)});
   ctx.f1.f64 = double(vela::LoadFloat(base, frame.Local(0)));
 }
