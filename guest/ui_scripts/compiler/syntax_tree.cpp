@@ -48,6 +48,19 @@ void FreeField(Caller& call, uint8_t* base, uint32_t field) {
   vela::Store32(base, field, 0);
 }
 
+// A list from `first`: each cell's item released and freed, then every cell after the first freed from the
+// last back to the second. The console recurses once per cell; the walks give the same order of frees
+// without growing the host stack for long scripts.
+void ReleaseCells(Caller& call, uint8_t* base, uint32_t first, uint32_t item, uint32_t next) {
+  for (uint32_t cell = first; cell != 0; cell = vela::Load32(base, cell + next)) ReleaseChild(call, base, cell + item);
+  for (;;) {
+    uint32_t prev = first;
+    if (vela::Load32(base, prev + next) == 0) break;
+    while (vela::Load32(base, vela::Load32(base, prev + next) + next) != 0) prev = vela::Load32(base, prev + next);
+    FreeField(call, base, prev + next);
+  }
+}
+
 // A list's first cell after its cells are released: freed and the field cleared.
 void FreeList(Caller& call, uint8_t* base, uint32_t field, uint32_t release) {
   const uint32_t first = vela::Load32(base, field);
@@ -160,22 +173,7 @@ PPC_FUNC(ScriptNode_ReleaseChild16) {
 // (argument cell): its expression, then the rest of the list, cell by cell.
 PPC_FUNC(ScriptArgList_Release) {
   Caller call(ctx, base, addr::ScriptArgList_Release);
-  const uint32_t first = ctx.r3.u32;
-  uint32_t cell = first;
-  st::ReleaseChild(call, base, cell + sc::kArgExpr);
-  // The console recurses once per cell; the walk keeps the same order of frees without growing the stack.
-  while (const uint32_t next = vela::Load32(base, cell + sc::kArgNext)) {
-    st::ReleaseChild(call, base, next + sc::kArgExpr);
-    cell = next;
-  }
-  // Free the cells after the first from the last back to the second, as the recursion does.
-  for (;;) {
-    uint32_t prev = first;
-    if (vela::Load32(base, prev + sc::kArgNext) == 0) break;
-    while (vela::Load32(base, vela::Load32(base, prev + sc::kArgNext) + sc::kArgNext) != 0)
-      prev = vela::Load32(base, prev + sc::kArgNext);
-    st::FreeField(call, base, prev + sc::kArgNext);
-  }
+  st::ReleaseCells(call, base, ctx.r3.u32, sc::kArgExpr, sc::kArgNext);
 }
 
 PPC_FUNC(ScriptStmt_Release) {
@@ -210,18 +208,7 @@ PPC_FUNC(ScriptStmt_ReleaseBase) { TailA(ctx, base, addr::ScriptStmt_Release); }
 // (statement cell): each cell's statement released and freed; every cell after the first freed.
 PPC_FUNC(ScriptStmtList_Release) {
   Caller call(ctx, base, addr::ScriptStmtList_Release);
-  const uint32_t first = ctx.r3.u32;
-  for (uint32_t cell = first; cell != 0; cell = vela::Load32(base, cell + sc::kCellNext))
-    st::ReleaseChild(call, base, cell + sc::kCellStmt);
-  // Free the cells after the first from the last back, as the console's recursion does; a walk keeps the
-  // host stack flat for long scripts.
-  for (;;) {
-    uint32_t prev = first;
-    if (vela::Load32(base, prev + sc::kCellNext) == 0) break;
-    while (vela::Load32(base, vela::Load32(base, prev + sc::kCellNext) + sc::kCellNext) != 0)
-      prev = vela::Load32(base, prev + sc::kCellNext);
-    st::FreeField(call, base, prev + sc::kCellNext);
-  }
+  st::ReleaseCells(call, base, ctx.r3.u32, sc::kCellStmt, sc::kCellNext);
 }
 
 PPC_FUNC(ScriptNode_Accept72) { st::Accept(ctx, base, 72); }
