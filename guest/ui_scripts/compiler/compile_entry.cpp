@@ -14,6 +14,12 @@ namespace guest {
 
 namespace sc = script_compiler;
 
+// (size, tags) -> a block from the engine heaps, for copies of code that outlive the script heap.
+PPC_FUNC(ScriptMem_AllocTagged) {
+  Caller call(ctx, base, addr::ScriptMem_AllocTagged);
+  call.Tail(addr::Mem_AllocTaggedDebug, {ctx.r3.u32, ctx.r4.u32, ctx.r5.u32, ctx.r6.u32, GA(sc::kEngineCopyTag)});
+}
+
 // (block): back to the script heap, when there is a live heap and a block.
 PPC_FUNC(ScriptMem_Free) {
   Caller call(ctx, base, addr::ScriptMem_Free);

@@ -153,6 +153,7 @@ inline constexpr uint32_t kCompileSourceTag = 0x820287E0u, kCompileTypeTag = 0x8
                           kAllocateTagA = 0x82028804u, kAllocateTagB = 0x820084F4u,
                           kParseFailedText = 0x820287B0u;
 inline constexpr uint32_t kCompileAllocLine = 177, kAllocateLine = 59;
+inline constexpr uint32_t kEngineCopyTag = 0x820285D0u;
 
 }  // namespace guest::script_compiler
 

@@ -259,6 +259,19 @@ TEST_F(CompileEntryTest, TheCheckPassOverNativeCalls) {
   EXPECT_TRUE(Calls().empty());
 }
 
+TEST_F(CompileEntryTest, CopiesOfCodeComeFromTheEngineHeaps) {
+  Stub(addr::Mem_AllocTaggedDebug, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kBlock + 0x2000; });
+  EXPECT_EQ(Do(addr::ScriptMem_AllocTagged, {64, 0x82001000u, 12, 0x82002000u}), kBlock + 0x2000);
+  const auto calls = CallsTo(addr::Mem_AllocTaggedDebug);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].r3(), 64u);
+  EXPECT_EQ(calls[0].r4(), 0x82001000u);
+  EXPECT_EQ(calls[0].r5(), 12u);
+  EXPECT_EQ(calls[0].r6(), 0x82002000u);
+  EXPECT_EQ(uint32_t(calls[0].r[4]), sc::kEngineCopyTag);
+  EXPECT_TRUE(CallsTo(addr::ScriptMem_Alloc).empty());
+}
+
 TEST_F(CompileEntryTest, ScriptMemFreeNeedsALiveHeap) {
   Install(addr::ScriptMem_Free, &guest::ScriptMem_Free);
   Stub(addr::Heap_Free);
