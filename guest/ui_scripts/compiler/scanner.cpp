@@ -322,7 +322,7 @@ PPC_FUNC(ScriptScanner_FillBuffer) {
   // reads nothing here (script text always comes in memory), which ends the input.
   const uint32_t keep = pos - text - 1;
   for (uint32_t i = 0; i < keep; ++i) vela::Store8(base, chars + i, vela::Load8(base, text + i));
-  vela::Store32(base, buffer + sc::kBufCount, 0);
+  vela::Store32(base, buffer + sc::kBufCount, keep);
   if (keep == 0) {
     call(addr::ScriptScanner_Restart, {vela::Load32(base, GA(sc::kScanInput))});
     vela::Store32(base, buffer + sc::kBufStatus, sc::kBufStatusEofPending);

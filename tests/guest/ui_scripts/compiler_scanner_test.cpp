@@ -182,6 +182,22 @@ TEST_F(ScannerTest, CreateBufferAndRestart) {
   EXPECT_EQ(U32(sc::kScanInput), 0x5678u);
 }
 
+TEST_F(ScannerTest, WithoutATextTheFirstTokenMakesABufferOnTheInputStream) {
+  // The input stream gives nothing here: the first token is the end of input.
+  PutU32(sc::kCurrentBuffer, 0);
+  PutU32(sc::kScanInitPending, 1);
+  PutU32(sc::kStartState, 0);
+  EXPECT_EQ(Do(addr::ScriptScanner_NextToken, {}), 0u);
+  EXPECT_EQ(U32(sc::kScanInitPending), 0u);
+  EXPECT_EQ(U32(sc::kStartState), 1u);
+  const uint32_t buffer = U32(sc::kCurrentBuffer);
+  ASSERT_NE(buffer, 0u);
+  EXPECT_EQ(U32(buffer + sc::kBufSize), sc::kScanDefaultBufferChars);
+  EXPECT_EQ(U32(buffer + sc::kBufRefill), 1u);
+  EXPECT_EQ(U32(buffer + sc::kBufStatus), sc::kBufStatusEofPending);
+  EXPECT_EQ(Do(addr::ScriptScanner_NextToken, {}), 0u);
+}
+
 TEST_F(ScannerTest, NumberConversions) {
   EXPECT_EQ(Do(addr::ScriptScanner_ParseIntA, {Text("-42")}), uint32_t(-42));
   EXPECT_EQ(Do(addr::ScriptScanner_ParseIntA, {Text("x")}), 0u);
