@@ -21,6 +21,28 @@ struct Node {
 
 uint32_t Word(const uint8_t* base, uint32_t record, uint32_t field) { return vela::Load32(base, record + field); }
 
+// Which end of its pair a record is.
+enum class Side { kNoPair, kFirst, kSecond, kNeither };
+
+Side SideOf(const uint8_t* base, uint32_t end, uint32_t pair) {
+  if (pair == 0) return Side::kNoPair;
+  if (Word(base, pair, Node::first) == end) return Side::kFirst;
+  if (Word(base, pair, Node::second) == end) return Side::kSecond;
+  return Side::kNeither;
+}
+
+// The other end of `pair` from `end`, 0 when `end` is not one of its ends.
+uint32_t OtherEnd(const uint8_t* base, uint32_t end, uint32_t pair) {
+  switch (SideOf(base, end, pair)) {
+    case Side::kFirst:
+      return Word(base, pair, Node::second);
+    case Side::kSecond:
+      return Word(base, pair, Node::first);
+    default:
+      return 0;
+  }
+}
+
 }  // namespace list_nodes_detail
 
 PPC_FUNC(ListNode_Clear) {
@@ -62,35 +84,16 @@ PPC_FUNC(ListPair_Link) {
 }
 
 PPC_FUNC(ListPair_Other) {
-  using list_nodes_detail::Node;
-  using list_nodes_detail::Word;
+  using namespace list_nodes_detail;
   const uint32_t end = ctx.r3.u32;
-  const uint32_t pair = Word(base, end, Node::pair);
-  uint32_t other = 0;
-  if (pair != 0) {
-    if (Word(base, pair, Node::first) == end) {
-      other = Word(base, pair, Node::second);
-    } else if (Word(base, pair, Node::second) == end) {
-      other = Word(base, pair, Node::first);
-    }
-  }
-  ctx.r3.u64 = other;
+  ctx.r3.u64 = OtherEnd(base, end, Word(base, end, Node::pair));
 }
 
 PPC_FUNC(ListNode_IsTailNotHead) {
-  using list_nodes_detail::Node;
-  using list_nodes_detail::Word;
+  using namespace list_nodes_detail;
   const uint32_t end = ctx.r3.u32;
-  const uint32_t pair = Word(base, end, Node::pair);
-  int32_t side = 0;
-  if (pair == 0) {
-    side = -1;
-  } else if (Word(base, pair, Node::first) == end) {
-    side = 0;
-  } else if (Word(base, pair, Node::second) == end) {
-    side = 1;
-  }
-  ctx.r3.s64 = side;
+  const Side side = SideOf(base, end, Word(base, end, Node::pair));
+  ctx.r3.s64 = side == Side::kNoPair ? -1 : (side == Side::kSecond ? 1 : 0);
 }
 
 PPC_FUNC(NodeList_ForEachMarked) {
@@ -113,8 +116,7 @@ PPC_FUNC(NodeList_ForEachMarked) {
 }
 
 PPC_FUNC(ListNode_Visit) {
-  using list_nodes_detail::Node;
-  using list_nodes_detail::Word;
+  using namespace list_nodes_detail;
   Caller call(ctx, base, addr::ListNode_Visit);
   const uint32_t node = ctx.r3.u32;
   const uint32_t routine = ctx.r4.u32;
@@ -127,14 +129,9 @@ PPC_FUNC(ListNode_Visit) {
   if (follow == 0) return;
   pair = Word(base, node, Node::pair);
   if (pair == 0) return;
-  uint32_t other = 0;
-  if (Word(base, pair, Node::first) == node) {
-    other = Word(base, pair, Node::second);
-  } else if (Word(base, pair, Node::second) == node) {
-    other = Word(base, pair, Node::first);
-  } else {
-    return;
-  }
+  const Side side = SideOf(base, node, pair);
+  if (side != Side::kFirst && side != Side::kSecond) return;
+  const uint32_t other = OtherEnd(base, node, pair);
   call(addr::NodeList_ForEachMarked, {pair, Word(base, other, Node::payload), routine, argument});
 }
 

@@ -77,6 +77,20 @@ int32_t FindInList(const uint8_t* base, uint32_t list, uint32_t player) {
   return Find(base, vela::Load32(base, list + List::entries), int32_t(vela::Load32(base, list + List::count)), player);
 }
 
+// The usage count of the player's entry up by one, or down by one while it is not 0; the entry's index or -1.
+int32_t AdjustUses(uint8_t* base, uint32_t list, uint32_t player, int32_t step) {
+  const int32_t index = FindInList(base, list, player);
+  if (index == -1) return index;
+  const uint32_t entry = EntryAt(base, list, uint32_t(index));
+  const uint32_t uses = vela::Load32(base, entry + Entry::uses);
+  if (step > 0) {
+    vela::Store32(base, entry + Entry::uses, uses + 1);
+  } else if (uses != 0) {
+    vela::Store32(base, entry + Entry::uses, uses - 1);
+  }
+  return index;
+}
+
 void SetResult(vela::PPCContext& ctx, int32_t value) { ctx.r3.s64 = value; }
 
 }  // namespace session_lists_detail
@@ -163,26 +177,11 @@ PPC_FUNC(SessionRef_CountUsed40) {
 }
 
 PPC_FUNC(SessionRef_AddRef40) {
-  using namespace session_lists_detail;
-  const uint32_t list = ctx.r3.u32;
-  const int32_t index = FindInList(base, list, ctx.r4.u32);
-  if (index != -1) {
-    const uint32_t entry = EntryAt(base, list, uint32_t(index));
-    vela::Store32(base, entry + Entry::uses, vela::Load32(base, entry + Entry::uses) + 1);
-  }
-  SetResult(ctx, index);
+  session_lists_detail::SetResult(ctx, session_lists_detail::AdjustUses(base, ctx.r3.u32, ctx.r4.u32, +1));
 }
 
 PPC_FUNC(SessionRef_ReleaseRef40) {
-  using namespace session_lists_detail;
-  const uint32_t list = ctx.r3.u32;
-  const int32_t index = FindInList(base, list, ctx.r4.u32);
-  if (index != -1) {
-    const uint32_t entry = EntryAt(base, list, uint32_t(index));
-    const uint32_t uses = vela::Load32(base, entry + Entry::uses);
-    if (uses != 0) vela::Store32(base, entry + Entry::uses, uses - 1);
-  }
-  SetResult(ctx, index);
+  session_lists_detail::SetResult(ctx, session_lists_detail::AdjustUses(base, ctx.r3.u32, ctx.r4.u32, -1));
 }
 
 PPC_FUNC(SessionRef_HasRef40) {
