@@ -1,0 +1,77 @@
+// The text box's setters: its placement codes, clearing its runs, a run by index, and its font with the
+// default font as fallback.
+#include <cstdint>
+
+#include "guest/core/call.h"
+#include "guest/core/image.h"
+#include "guest/ui_scripts/text_box/routines.h"
+#include "guest/ui_scripts/text_box/text_box.h"
+#include "runtime/vela/ppc/memory.h"
+
+namespace guest {
+
+namespace text_box_setters_detail {
+
+using text_box::Box;
+
+// The UI root (its word +16 is the font manager), the default font's name and the log format texts.
+constexpr uint32_t kBoxUIRoot = 0x847FAF4Cu;
+constexpr uint32_t kBoxRootFontManager = 16;
+constexpr uint32_t kBoxDefaultFontName = 0x8200151Cu;
+constexpr uint32_t kBoxNoRunFormat = 0x82029050u;
+// A font type that always takes the default font.
+constexpr uint32_t kBoxDefaultFontType = 3;
+
+}  // namespace text_box_setters_detail
+
+PPC_FUNC(UITextBox_SetPlacementA) {
+  vela::Store32(base, ctx.r3.u32 + text_box::Box::placement_a, ctx.r4.u32);
+  ctx.r3.u64 = 0;
+}
+
+PPC_FUNC(UITextBox_SetPlacementB) {
+  vela::Store32(base, ctx.r3.u32 + text_box::Box::placement_b, ctx.r4.u32);
+  ctx.r3.u64 = 0;
+}
+
+PPC_FUNC(UITextBox_ClearRuns) {
+  using namespace text_box_setters_detail;
+  Caller call(ctx, base, addr::UITextBox_ClearRuns);
+  const uint32_t box = ctx.r3.u32;
+  vela::Store32(base, box + Box::run_count, 0);
+  call(addr::DynArray_DataWord, {vela::Load32(base, box + Box::runs)});
+  ctx.r3.u64 = 0;
+}
+
+PPC_FUNC(UITextBox_GetRun) {
+  using namespace text_box_setters_detail;
+  Caller call(ctx, base, addr::UITextBox_GetRun);
+  const uint32_t box = ctx.r3.u32;
+  const uint32_t run = call(addr::DynArray_At, {vela::Load32(base, box + Box::runs), ctx.r4.u64});
+  if (run == 0) call(addr::DebugLogChannelPrint, {GA(kBoxNoRunFormat)});
+  ctx.r3.u64 = run;
+}
+
+PPC_FUNC(UITextBox_SetFont) {
+  using namespace text_box_setters_detail;
+  Caller call(ctx, base, addr::UITextBox_SetFont);
+  const uint32_t box = ctx.r3.u32;
+  uint32_t name = ctx.r4.u32;
+  uint32_t type = ctx.r5.u32;
+  if (name == 0 || type == kBoxDefaultFontType) {
+    name = GA(kBoxDefaultFontName);
+    type = 0;
+  }
+  const uint32_t manager = vela::Load32(base, vela::Load32(base, GA(kBoxUIRoot)) + kBoxRootFontManager);
+  const uint32_t entry = call(addr::UIFont_Measure, {manager, name, 0, type});
+  vela::Store32(base, box + Box::font, entry);
+  if (entry != 0 && vela::Load32(base, entry) != 0) {
+    ctx.r3.u64 = 0;
+    return;
+  }
+  const uint32_t hash = call(addr::HashName, {GA(kBoxDefaultFontName)});
+  vela::Store32(base, box + Box::font, call(addr::UIFont_Lookup, {manager, hash, 0}));
+  ctx.r3.s64 = -2;
+}
+
+}  // namespace guest

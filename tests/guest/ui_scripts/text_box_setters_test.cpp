@@ -1,0 +1,123 @@
+// The text box's setters on synthetic memory: placement codes, clearing the runs, a run by index with its log
+// line, and the font with the default font as fallback.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "guest/ui_scripts/text_box/routines.h"
+#include "tests/support/guest_fixture.h"
+
+namespace text_box_setters_test {
+
+using pugil::testing::DescribeChanges;
+using pugil::testing::GuestTest;
+namespace addr = guest::addr;
+
+constexpr uint32_t kBox = 0x40000000u;
+constexpr uint32_t kRuns = 0x40001000u;
+constexpr uint32_t kRoot = 0x40002000u;
+constexpr uint32_t kManager = 0x40003000u;
+constexpr uint32_t kEntry = 0x40004000u;
+constexpr uint32_t kDefaultEntry = 0x40005000u;
+constexpr uint32_t kName = 0x40006000u;
+constexpr uint32_t kUIRoot = 0x847FAF4Cu;
+constexpr uint32_t kDefaultFontName = 0x8200151Cu;
+
+class TextBoxSettersTest : public GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    InstallTable(guest::routine_lists::ui_scripts_text_box);
+    PutU32(kBox + 444, kRuns);
+    PutU32(kUIRoot, kRoot);
+    PutU32(kRoot + 16, kManager);
+    Stub(addr::DynArray_Clear);
+    Stub(addr::DebugLogChannelPrint);
+    Stub(addr::DynArray_At, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = at_answer_; });
+    Stub(addr::UIAssetCache_GetOrLoad, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = measure_answer_; });
+    Stub(addr::HashName, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0xABCD1234u; });
+    Stub(addr::UIFont_Lookup, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kDefaultEntry; });
+  }
+  int32_t SetFont(uint32_t name, uint32_t type) {
+    return int32_t(CallWith(addr::UITextBox_SetFont, {kBox, name, type}));
+  }
+  uint32_t at_answer_ = 0;
+  uint32_t measure_answer_ = kEntry;
+};
+
+TEST_F(TextBoxSettersTest, PlacementCodesAreStoredWithoutRelayout) {
+  const auto before = Snapshot();
+  EXPECT_EQ(CallWith(addr::UITextBox_SetPlacementA, {kBox, 2}), 0u);
+  EXPECT_EQ(CallWith(addr::UITextBox_SetPlacementB, {kBox, 1}), 0u);
+  EXPECT_EQ(U32(kBox + 408), 2u);
+  EXPECT_EQ(U32(kBox + 412), 1u);
+  EXPECT_TRUE(Calls().empty());
+  const auto outside = before.ChangesOutside({{kBox + 408, 8}});
+  EXPECT_TRUE(outside.empty()) << DescribeChanges(outside);
+}
+
+TEST_F(TextBoxSettersTest, ClearRunsEmptiesCountAndArray) {
+  PutU32(kBox + 436, 5);
+  EXPECT_EQ(CallWith(addr::UITextBox_ClearRuns, {kBox}), 0u);
+  EXPECT_EQ(U32(kBox + 436), 0u);
+  ASSERT_EQ(CallsTo(addr::DynArray_Clear).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::DynArray_Clear)[0].r3(), kRuns);
+}
+
+TEST_F(TextBoxSettersTest, GetRunAnswersTheArraysElementOrLogs) {
+  at_answer_ = kRuns + 0x100;
+  EXPECT_EQ(CallWith(addr::UITextBox_GetRun, {kBox, 3}), kRuns + 0x100);
+  ASSERT_EQ(CallsTo(addr::DynArray_At).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::DynArray_At)[0].r3(), kRuns);
+  EXPECT_EQ(CallsTo(addr::DynArray_At)[0].r[1], 3u);
+  EXPECT_TRUE(CallsTo(addr::DebugLogChannelPrint).empty());
+  at_answer_ = 0;
+  EXPECT_EQ(CallWith(addr::UITextBox_GetRun, {kBox, 99}), 0u);
+  ASSERT_EQ(CallsTo(addr::DebugLogChannelPrint).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::DebugLogChannelPrint)[0].r3(), 0x82029050u);
+}
+
+TEST_F(TextBoxSettersTest, LoadedFontIsTaken) {
+  PutU32(kEntry, 0x77);  // the font object
+  EXPECT_EQ(SetFont(kName, 1), 0);
+  EXPECT_EQ(U32(kBox + 400), kEntry);
+  const auto loads = CallsTo(addr::UIAssetCache_GetOrLoad);
+  ASSERT_EQ(loads.size(), 1u);
+  EXPECT_EQ(loads[0].r3(), kManager);
+  EXPECT_EQ(loads[0].r[1], kName);
+  EXPECT_EQ(loads[0].r[2], 0u);
+  EXPECT_EQ(loads[0].r[3], 1u);
+  EXPECT_TRUE(CallsTo(addr::UIFont_Lookup).empty());
+}
+
+TEST_F(TextBoxSettersTest, NoNameOrTypeThreeTakesTheDefaultFont) {
+  PutU32(kEntry, 0x77);
+  for (const auto& [name, type] : {std::pair<uint32_t, uint32_t>{0, 1}, {kName, 3}}) {
+    ClearCalls();
+    EXPECT_EQ(SetFont(name, type), 0);
+    const auto loads = CallsTo(addr::UIAssetCache_GetOrLoad);
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].r[1], kDefaultFontName);
+    EXPECT_EQ(loads[0].r[3], 0u);
+  }
+}
+
+TEST_F(TextBoxSettersTest, MissingOrUnloadedFontFallsBackAndAnswersMinusTwo) {
+  for (const uint32_t answer : {0u, kEntry}) {
+    ClearCalls();
+    measure_answer_ = answer;
+    PutU32(kEntry, 0);  // the entry holds no font object yet
+    PutU32(kBox + 400, 0x5555);
+    EXPECT_EQ(SetFont(kName, 0), -2);
+    EXPECT_EQ(U32(kBox + 400), kDefaultEntry);
+    ASSERT_EQ(CallsTo(addr::HashName).size(), 1u);
+    EXPECT_EQ(CallsTo(addr::HashName)[0].r3(), kDefaultFontName);
+    const auto lookups = CallsTo(addr::UIFont_Lookup);
+    ASSERT_EQ(lookups.size(), 1u);
+    EXPECT_EQ(lookups[0].r3(), kManager);
+    EXPECT_EQ(lookups[0].r[1], 0xABCD1234u);
+    EXPECT_EQ(lookups[0].r[2], 0u);
+  }
+}
+
+}  // namespace text_box_setters_test
