@@ -75,3 +75,61 @@ PPC_FUNC(UITextBox_SetFont) {
 }
 
 }  // namespace guest
+
+namespace guest {
+
+namespace text_box_parts_detail {
+
+constexpr uint32_t kPartKind = 0;               // a plain element
+constexpr uint32_t kPartSetupSlot = 10;         // the part's set-up from its name and argument
+constexpr uint32_t kReleaseSlot = 4;
+constexpr uint32_t kNoPartFormat = 0x82029118u;
+constexpr uint32_t kBadSlotFormat = 0x820290E8u;
+
+}  // namespace text_box_parts_detail
+
+PPC_FUNC(UITextBox_Release) {
+  using text_box::Box;
+  Caller call(ctx, base, addr::UITextBox_Release);
+  const uint32_t box = ctx.r3.u32;
+  const uint32_t font = vela::Load32(base, box + Box::font);
+  if (font != 0) vela::Store32(base, font, 0);
+  for (const uint32_t buffer : {Box::source, Box::display}) {
+    const uint32_t block = vela::Load32(base, box + buffer);
+    if (block != 0) call(addr::Mem_FreeTagged, {block});
+  }
+  vela::Store32(base, box + Box::capacity, 0);
+  const uint32_t runs = vela::Load32(base, box + Box::runs);
+  if (runs != 0) call(addr::ArrayRecord_Clear, {runs});
+  call(addr::Mem_FreeTagged, {box});
+  ctx.r3.u64 = 0;
+}
+
+PPC_FUNC(UITextBox_AttachPart) {
+  using text_box::Box;
+  using namespace text_box_parts_detail;
+  Caller call(ctx, base, addr::UITextBox_AttachPart);
+  const uint32_t box = ctx.r3.u32;
+  const uint32_t slot = ctx.r4.u32;
+  const uint32_t name = ctx.r5.u32;
+  const uint32_t argument = ctx.r6.u32;
+  const uint32_t part = call(addr::UIElement_SetStateNamed, {kPartKind});
+  if (part == 0) {
+    call(addr::DebugLogChannelPrint, {GA(kNoPartFormat)});
+    ctx.r3.s64 = -2;
+    return;
+  }
+  call.Virtual(part, kPartSetupSlot, {name, argument});
+  constexpr uint32_t kSlots[] = {Box::part0, Box::part1, Box::part2};
+  if (slot >= 3) {
+    call.Virtual(part, kReleaseSlot);
+    call(addr::DebugLogChannelPrint, {GA(kBadSlotFormat), slot});
+    ctx.r3.s64 = -1;
+    return;
+  }
+  vela::Store32(base, box + kSlots[slot], part);
+  call(addr::UITextBox_LayoutParts, {box});
+  ctx.r3.u64 = 0;
+}
+
+}  // namespace guest

@@ -6,6 +6,12 @@
 namespace guest::text_box {
 
 struct Box {
+  static constexpr uint32_t capacity = 372;     // bytes of each text buffer
+  static constexpr uint32_t source = 380;       // source text buffer
+  static constexpr uint32_t display = 384;      // display buffer
+  static constexpr uint32_t part0 = 432;        // decoration part drawn below the text
+  static constexpr uint32_t part1 = 484;
+  static constexpr uint32_t part2 = 488;
   static constexpr uint32_t placement_a = 408;  // copied into every run, passed to the text draw
   static constexpr uint32_t placement_b = 412;
   static constexpr uint32_t font = 400;         // font manager entry + 204; its word +0 is the font object

@@ -121,3 +121,96 @@ TEST_F(TextBoxSettersTest, MissingOrUnloadedFontFallsBackAndAnswersMinusTwo) {
 }
 
 }  // namespace text_box_setters_test
+
+namespace text_box_setters_test {
+
+constexpr uint32_t kPart = 0x40007000u;
+constexpr uint32_t kPartTable = 0x82700000u;
+constexpr uint32_t kPartSetup = 0x82700100u;
+constexpr uint32_t kPartRelease = 0x82700200u;
+
+class TextBoxPartsTest : public TextBoxSettersTest {
+ protected:
+  void SetUp() override {
+    TextBoxSettersTest::SetUp();
+    Stub(addr::Mem_FreeTagged);
+    Stub(addr::ArrayRecord_Clear);
+    Stub(addr::UITextBox_LayoutParts);
+    Stub(addr::UIElement_CreateByClass, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = part_answer_; });
+    PutU32(kPart, kPartTable);
+    PutU32(kPartTable + 40, kPartSetup);
+    PutU32(kPartTable + 16, kPartRelease);
+    Stub(kPartSetup);
+    Stub(kPartRelease);
+  }
+  uint32_t part_answer_ = kPart;
+};
+
+TEST_F(TextBoxPartsTest, ReleaseFreesBuffersArrayAndRecord) {
+  PutU32(kBox + 400, kEntry);
+  PutU32(kEntry, 0x77);
+  PutU32(kBox + 380, 0x40010000u);
+  PutU32(kBox + 384, 0x40011000u);
+  PutU32(kBox + 372, 255);
+  EXPECT_EQ(CallWith(addr::UITextBox_Release, {kBox}), 0u);
+  EXPECT_EQ(U32(kEntry), 0u);
+  EXPECT_EQ(U32(kBox + 372), 0u);
+  const auto frees = CallsTo(addr::Mem_FreeTagged);
+  ASSERT_EQ(frees.size(), 3u);
+  EXPECT_EQ(frees[0].r3(), 0x40010000u);
+  EXPECT_EQ(frees[1].r3(), 0x40011000u);
+  EXPECT_EQ(frees[2].r3(), kBox);
+  ASSERT_EQ(CallsTo(addr::ArrayRecord_Clear).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::ArrayRecord_Clear)[0].r3(), kRuns);
+}
+
+TEST_F(TextBoxPartsTest, ReleaseOfABareBoxFreesOnlyTheRecord) {
+  PutU32(kBox + 444, 0);
+  EXPECT_EQ(CallWith(addr::UITextBox_Release, {kBox}), 0u);
+  ASSERT_EQ(CallsTo(addr::Mem_FreeTagged).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::Mem_FreeTagged)[0].r3(), kBox);
+  EXPECT_TRUE(CallsTo(addr::ArrayRecord_Clear).empty());
+}
+
+TEST_F(TextBoxPartsTest, PartsGoToTheirSlotsAndRelayout) {
+  const uint32_t offsets[] = {432, 484, 488};
+  for (uint32_t slot = 0; slot < 3; ++slot) {
+    ClearCalls();
+    EXPECT_EQ(CallWith(addr::UITextBox_AttachPart, {kBox, slot, kName, 0x99}), 0u);
+    EXPECT_EQ(U32(kBox + offsets[slot]), kPart);
+    ASSERT_EQ(CallsTo(addr::UIElement_CreateByClass).size(), 1u);
+    EXPECT_EQ(CallsTo(addr::UIElement_CreateByClass)[0].r3(), 0u);
+    ASSERT_EQ(CallsTo(kPartSetup).size(), 1u);
+    EXPECT_EQ(CallsTo(kPartSetup)[0].r3(), kPart);
+    EXPECT_EQ(CallsTo(kPartSetup)[0].r[1], kName);
+    EXPECT_EQ(CallsTo(kPartSetup)[0].r[2], 0x99u);
+    ASSERT_EQ(CallsTo(addr::UITextBox_LayoutParts).size(), 1u);
+    EXPECT_EQ(CallsTo(addr::UITextBox_LayoutParts)[0].r3(), kBox);
+  }
+}
+
+TEST_F(TextBoxPartsTest, BadSlotReleasesTheNewPart) {
+  for (const uint32_t slot : {3u, 0xFFFFFFFFu}) {
+    ClearCalls();
+    const auto before = Snapshot();
+    EXPECT_EQ(int32_t(CallWith(addr::UITextBox_AttachPart, {kBox, slot, kName, 0})), -1);
+    EXPECT_EQ(CallsTo(kPartRelease).size(), 1u);
+    ASSERT_EQ(CallsTo(addr::DebugLogChannelPrint).size(), 1u);
+    EXPECT_EQ(CallsTo(addr::DebugLogChannelPrint)[0].r3(), 0x820290E8u);
+    EXPECT_EQ(uint32_t(CallsTo(addr::DebugLogChannelPrint)[0].r[1]), slot);
+    EXPECT_TRUE(CallsTo(addr::UITextBox_LayoutParts).empty());
+    const auto outside = before.ChangesOutside({{kStackTop - kStackSize, kStackSize}});
+    EXPECT_TRUE(outside.empty()) << DescribeChanges(outside);
+  }
+}
+
+TEST_F(TextBoxPartsTest, PartThatCannotBeMadeAnswersMinusTwo) {
+  part_answer_ = 0;
+  EXPECT_EQ(int32_t(CallWith(addr::UITextBox_AttachPart, {kBox, 0, kName, 0})), -2);
+  EXPECT_EQ(U32(kBox + 432), 0u);
+  ASSERT_EQ(CallsTo(addr::DebugLogChannelPrint).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::DebugLogChannelPrint)[0].r3(), 0x82029118u);
+  EXPECT_TRUE(CallsTo(kPartSetup).empty());
+}
+
+}  // namespace text_box_setters_test
