@@ -133,3 +133,62 @@ PPC_FUNC(UITextBox_AttachPart) {
 }
 
 }  // namespace guest
+
+namespace guest {
+
+namespace text_box_text_detail {
+
+constexpr uint32_t kTooLongFormat = 0x82029190u;
+constexpr uint32_t kPlainText = 0xFFFFFFFFu;
+
+uint32_t TextLength(const uint8_t* base, uint32_t text) {
+  uint32_t n = 0;
+  while (vela::Load8(base, text + n) != 0) ++n;
+  return n;
+}
+
+}  // namespace text_box_text_detail
+
+PPC_FUNC(UITextBox_SetText) {
+  using text_box::Box;
+  using namespace text_box_text_detail;
+  Caller call(ctx, base, addr::UITextBox_SetText);
+  const uint32_t box = ctx.r3.u32;
+  const uint32_t text = ctx.r4.u32;
+  vela::Store32(base, box + Box::markup, 0);
+  vela::Store32(base, box + Box::string_id, kPlainText);
+  const uint32_t source = vela::Load32(base, box + Box::source);
+  const uint32_t capacity = vela::Load32(base, box + Box::capacity);
+  if (source != 0 && text == 0) {
+    vela::Store8(base, source, 0);
+  } else if (source != 0 && capacity != 0) {  // a buffer of no bytes takes nothing
+    const uint32_t room = capacity - 1;
+    if (TextLength(base, text) > room) call(addr::DebugLogPrintA, {GA(kTooLongFormat), text});
+    // The runtime's strncpy: at most room bytes, the rest of them filled with zeros.
+    bool ended = false;
+    for (uint32_t i = 0; i < room; ++i) {
+      const uint8_t c = ended ? 0 : vela::Load8(base, text + i);
+      ended = ended || c == 0;
+      vela::Store8(base, source + i, c);
+    }
+    vela::Store8(base, source + room, 0);
+  }
+  call(addr::UITextBox_Layout, {box});
+  ctx.r3.u64 = 0;
+}
+
+PPC_FUNC(UITextBox_SetTextId) {
+  using text_box::Box;
+  Caller call(ctx, base, addr::UITextBox_SetTextId);
+  const uint32_t box = ctx.r3.u32;
+  const uint32_t id = ctx.r4.u32;
+  const uint32_t text = call(addr::StringTable_GetText, {id});
+  call(addr::UITextBox_SetText, {box, text});
+  vela::Store32(base, box + Box::string_id, id);
+  const uint32_t markup = call(addr::StringTable_GetMarkup, {id});
+  vela::Store32(base, box + Box::markup, markup);
+  if (markup != 0) call(addr::UITextBox_Layout, {box});
+  ctx.r3.u64 = 0;
+}
+
+}  // namespace guest

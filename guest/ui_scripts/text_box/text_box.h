@@ -7,8 +7,10 @@ namespace guest::text_box {
 
 struct Box {
   static constexpr uint32_t capacity = 372;     // bytes of each text buffer
+  static constexpr uint32_t string_id = 376;    // s32, -1 for plain text
   static constexpr uint32_t source = 380;       // source text buffer
   static constexpr uint32_t display = 384;      // display buffer
+  static constexpr uint32_t markup = 396;       // markup list of the text, 0 for none
   static constexpr uint32_t part0 = 432;        // decoration part drawn below the text
   static constexpr uint32_t part1 = 484;
   static constexpr uint32_t part2 = 488;

@@ -214,3 +214,85 @@ TEST_F(TextBoxPartsTest, PartThatCannotBeMadeAnswersMinusTwo) {
 }
 
 }  // namespace text_box_setters_test
+
+namespace text_box_setters_test {
+
+constexpr uint32_t kSource = 0x40010000u;
+constexpr uint32_t kText = 0x40012000u;
+
+class TextBoxTextTest : public TextBoxSettersTest {
+ protected:
+  void SetUp() override {
+    TextBoxSettersTest::SetUp();
+    Stub(addr::UITextBox_Layout);
+    Stub(addr::DebugLogPrintA);
+    Stub(addr::StringTable_GetText, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kText; });
+    Stub(addr::StringTable_GetEventList, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = markup_answer_; });
+    PutU32(kBox + 372, 8);
+    PutU32(kBox + 380, kSource);
+    for (uint32_t i = 0; i < 16; ++i) PutU8(kSource + i, 0xEE);
+    PutU32(kBox + 376, 5);
+    PutU32(kBox + 396, 0x1234);
+  }
+  uint32_t markup_answer_ = 0;
+};
+
+TEST_F(TextBoxTextTest, TextOfCapacityLessOneIsCopiedWhole) {
+  PutString(kText, "1234567");
+  EXPECT_EQ(CallWith(addr::UITextBox_SetText, {kBox, kText}), 0u);
+  EXPECT_EQ(String(kSource), "1234567");
+  EXPECT_EQ(U8(kSource + 8), 0xEEu);
+  EXPECT_TRUE(CallsTo(addr::DebugLogPrintA).empty());
+  EXPECT_EQ(U32(kBox + 396), 0u);
+  EXPECT_EQ(int32_t(U32(kBox + 376)), -1);
+  ASSERT_EQ(CallsTo(addr::UITextBox_Layout).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::UITextBox_Layout)[0].r3(), kBox);
+}
+
+TEST_F(TextBoxTextTest, LongerTextIsLoggedAndCut) {
+  PutString(kText, "12345678");
+  EXPECT_EQ(CallWith(addr::UITextBox_SetText, {kBox, kText}), 0u);
+  EXPECT_EQ(String(kSource), "1234567");
+  ASSERT_EQ(CallsTo(addr::DebugLogPrintA).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::DebugLogPrintA)[0].r3(), 0x82029190u);
+  EXPECT_EQ(CallsTo(addr::DebugLogPrintA)[0].r[1], kText);
+}
+
+TEST_F(TextBoxTextTest, ShortTextFillsTheRestWithZeros) {
+  PutString(kText, "ab");
+  const auto before = Snapshot();
+  CallWith(addr::UITextBox_SetText, {kBox, kText});
+  EXPECT_EQ(Bytes(kSource, 9), (std::vector<uint8_t>{'a', 'b', 0, 0, 0, 0, 0, 0, 0xEE}));
+  const auto outside = before.ChangesOutside({{kSource, 8}, {kBox + 376, 4}, {kBox + 396, 4}, {kStackTop - kStackSize, kStackSize}});
+  EXPECT_TRUE(outside.empty()) << DescribeChanges(outside);
+}
+
+TEST_F(TextBoxTextTest, NoTextLeavesAnEmptySourceAndStillLaysOut) {
+  EXPECT_EQ(CallWith(addr::UITextBox_SetText, {kBox, 0}), 0u);
+  EXPECT_EQ(U8(kSource), 0u);
+  EXPECT_EQ(U8(kSource + 1), 0xEEu);
+  EXPECT_EQ(CallsTo(addr::UITextBox_Layout).size(), 1u);
+  PutU32(kBox + 380, 0);  // no buffer: nothing copied, still laid out
+  PutString(kText, "abc");
+  CallWith(addr::UITextBox_SetText, {kBox, kText});
+  EXPECT_EQ(CallsTo(addr::UITextBox_Layout).size(), 2u);
+}
+
+TEST_F(TextBoxTextTest, TextIdRecordsIdAndMarkup) {
+  PutString(kText, "");
+  EXPECT_EQ(CallWith(addr::UITextBox_SetTextId, {kBox, 42, 7}), 0u);
+  EXPECT_EQ(CallsTo(addr::StringTable_GetText)[0].r3(), 42u);
+  EXPECT_EQ(U32(kBox + 376), 42u);
+  EXPECT_EQ(U32(kBox + 396), 0u);
+  EXPECT_EQ(CallsTo(addr::UITextBox_Layout).size(), 1u);
+  ClearCalls();
+  markup_answer_ = 0x40020000u;
+  PutString(kText, "hi");
+  CallWith(addr::UITextBox_SetTextId, {kBox, 43, 7});
+  EXPECT_EQ(String(kSource), "hi");
+  EXPECT_EQ(U32(kBox + 396), 0x40020000u);
+  EXPECT_EQ(CallsTo(addr::StringTable_GetEventList)[0].r3(), 43u);
+  EXPECT_EQ(CallsTo(addr::UITextBox_Layout).size(), 2u);
+}
+
+}  // namespace text_box_setters_test
