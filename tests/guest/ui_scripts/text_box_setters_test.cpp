@@ -296,3 +296,128 @@ TEST_F(TextBoxTextTest, TextIdRecordsIdAndMarkup) {
 }
 
 }  // namespace text_box_setters_test
+
+namespace text_box_setters_test {
+
+constexpr uint32_t kNewBox = 0x40030000u;
+constexpr uint32_t kClassTable = 0x82029098u;
+constexpr uint32_t kBaseInit = 0x82700300u;
+constexpr uint32_t kBoxRelease = 0x82700400u;
+
+class TextBoxNewTest : public TextBoxSettersTest {
+ protected:
+  void SetUp() override {
+    TextBoxSettersTest::SetUp();
+    Stub(addr::Mem_AllocTagged, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = alloc_answer_; });
+    Stub(addr::DynArray_Create, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = array_answer_; });
+    Stub(addr::UITextBox_ApplyRect);
+    Stub(addr::UITextBox_Create, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kNewBox; });
+    Stub(addr::LongestOfTenNames, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 40; });
+    PutU32(kClassTable + 4, kBaseInit);
+    PutU32(kClassTable + 16, kBoxRelease);
+    Stub(kBaseInit);
+    Stub(kBoxRelease);
+    for (uint32_t i = 0; i < 16; ++i) {
+      PutU8(0x8200DB40u + i, uint8_t(0x10 + i));
+      PutU8(0x8200DB50u + i, uint8_t(0x20 + i));
+      PutU8(0x8200DB60u + i, uint8_t(0x30 + i));
+      PutU8(0x8200DAF0u + i, uint8_t(0x40 + i));
+    }
+    PutFloat(0x82004B88u, 0.75f);
+    PutFloat(0x82000AA0u, 0.0f);
+    PutFloat(0x82000A30u, 1.0f);
+    PutU32(0x83A4EFF0u, 1280);
+    PutU32(0x83A4EFF4u, 720);
+    for (uint32_t i = 0; i < 560; ++i) PutU8(kNewBox + i, 0xEE);
+  }
+  uint32_t alloc_answer_ = kNewBox;
+  uint32_t array_answer_ = kRuns;
+};
+
+TEST_F(TextBoxNewTest, NewBoxTakesItsDefaultsAndCoversTheScreen) {
+  EXPECT_EQ(CallWith(addr::UITextBox_New, {6}), kNewBox);
+  const auto allocs = CallsTo(addr::Mem_AllocTagged);
+  ASSERT_EQ(allocs.size(), 1u);
+  EXPECT_EQ(allocs[0].r3(), 560u);
+  EXPECT_EQ(allocs[0].r[1], 0x8202924Cu);
+  EXPECT_EQ(allocs[0].r[2], 0x82029268u);
+  EXPECT_EQ(allocs[0].r[3], 55u);
+  EXPECT_EQ(U32(kNewBox), kClassTable);
+  ASSERT_EQ(CallsTo(kBaseInit).size(), 1u);
+  EXPECT_EQ(CallsTo(kBaseInit)[0].r3(), kNewBox);
+  EXPECT_EQ(CallsTo(addr::DynArray_Create)[0].r3(), 6u);
+  EXPECT_EQ(CallsTo(addr::DynArray_Create)[0].r[1], 464u);
+  EXPECT_EQ(U32(kNewBox + 20), 2u);
+  EXPECT_EQ(U32(kNewBox + 440), 6u);
+  EXPECT_EQ(U32(kNewBox + 444), kRuns);
+  EXPECT_EQ(int32_t(U32(kNewBox + 376)), -1);
+  EXPECT_EQ(U32(kNewBox + 388), 15u);
+  EXPECT_FLOAT_EQ(Float(kNewBox + 392), 1.0f);
+  EXPECT_FLOAT_EQ(Float(kNewBox + 404), 0.75f);
+  EXPECT_EQ(U32(kNewBox + 476), 20u);
+  EXPECT_EQ(U32(kNewBox + 480), 20u);
+  for (const uint32_t zero : {368u, 372u, 380u, 384u, 396u, 400u, 408u, 412u, 432u, 436u, 448u, 452u, 456u, 460u,
+                              464u, 468u, 484u, 488u, 492u}) {
+    EXPECT_EQ(U32(kNewBox + zero), 0u) << zero;
+  }
+  EXPECT_EQ(U8(kNewBox + 496), 0x10u);
+  EXPECT_EQ(U8(kNewBox + 559), 0x4Fu);
+  const auto rects = CallsTo(addr::UITextBox_ApplyRect);
+  ASSERT_EQ(rects.size(), 1u);
+  EXPECT_EQ(rects[0].r3(), kNewBox);
+  const uint32_t rect = uint32_t(rects[0].r[1]);
+  EXPECT_FLOAT_EQ(Float(rect), 0.0f);
+  EXPECT_FLOAT_EQ(Float(rect + 4), 0.0f);
+  EXPECT_FLOAT_EQ(Float(rect + 8), 1280.0f);
+  EXPECT_FLOAT_EQ(Float(rect + 12), 720.0f);
+}
+
+TEST_F(TextBoxNewTest, FailedAllocationsAnswerZero) {
+  alloc_answer_ = 0;
+  EXPECT_EQ(CallWith(addr::UITextBox_New, {4}), 0u);
+  EXPECT_TRUE(CallsTo(kBaseInit).empty());
+  alloc_answer_ = kNewBox;
+  array_answer_ = 0;
+  EXPECT_EQ(CallWith(addr::UITextBox_New, {4}), 0u);
+  ASSERT_EQ(CallsTo(kBoxRelease).size(), 1u);
+  EXPECT_EQ(CallsTo(kBoxRelease)[0].r3(), kNewBox);
+  EXPECT_TRUE(CallsTo(addr::UITextBox_ApplyRect).empty());
+}
+
+TEST_F(TextBoxNewTest, SetRectPacksLeftTopRightBottom) {
+  ctx().f1.f64 = 10;
+  ctx().f2.f64 = 20;
+  ctx().f3.f64 = 30;
+  ctx().f4.f64 = 40;
+  EXPECT_EQ(CallWith(addr::UITextBox_SetRect, {kBox}), 0u);
+  const auto rects = CallsTo(addr::UITextBox_ApplyRect);
+  ASSERT_EQ(rects.size(), 1u);
+  const uint32_t rect = uint32_t(rects[0].r[1]);
+  EXPECT_EQ(rect % 16, 0u);
+  EXPECT_FLOAT_EQ(Float(rect), 20.0f);
+  EXPECT_FLOAT_EQ(Float(rect + 4), 10.0f);
+  EXPECT_FLOAT_EQ(Float(rect + 8), 40.0f);
+  EXPECT_FLOAT_EQ(Float(rect + 12), 30.0f);
+}
+
+TEST_F(TextBoxNewTest, NewForTextIdSizesFromTheLongestText) {
+  EXPECT_EQ(CallWith(addr::UITextBox_NewForTextId, {77, kName, 1, 3}), kNewBox);
+  EXPECT_EQ(CallsTo(addr::LongestOfTenNames)[0].r3(), 77u);
+  auto creates = CallsTo(addr::UITextBox_Create);
+  ASSERT_EQ(creates.size(), 1u);
+  EXPECT_EQ(creates[0].r3(), 41u);
+  EXPECT_EQ(creates[0].r[1], kName);
+  EXPECT_EQ(creates[0].r[2], 1u);
+  EXPECT_EQ(creates[0].r[3], 3u);
+  EXPECT_EQ(U32(kNewBox + 376), 77u);
+  ClearCalls();
+  PutU32(kNewBox + 376, 0x5555);
+  EXPECT_EQ(CallWith(addr::UITextBox_NewForTextId, {uint64_t(-1), kName, 1, 3}), kNewBox);
+  creates = CallsTo(addr::UITextBox_Create);
+  ASSERT_EQ(creates.size(), 1u);
+  EXPECT_EQ(creates[0].r3(), 255u);
+  EXPECT_TRUE(CallsTo(addr::LongestOfTenNames).empty());
+  EXPECT_EQ(U32(kNewBox + 376), 0x5555u);
+}
+
+}  // namespace text_box_setters_test
