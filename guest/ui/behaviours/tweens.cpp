@@ -70,6 +70,62 @@ void ApplyFlags(Caller& call, uint32_t object) {
   for (uint32_t f : {0x8000u, 0x8000000u, 0x4000u, 0x8000000u}) call(addr::UIObject_SetFlags, {object, f});
 }
 
+// What the two tween updates differ in: their fields, how the end value is applied and how a value on the
+// way is made and applied (r3 = a 16-byte local holding it, r4 = owner, r5 = record for the apply native).
+struct TweenKind {
+  uint32_t self, rate, flags, easing;
+  void (*apply_end)(Caller& call, uint8_t* base, uint32_t record, uint32_t owner, uint32_t value);
+  void (*apply_at)(Caller& call, uint8_t* base, uint32_t record, uint32_t owner, uint32_t value, double t);
+};
+
+void VectorEnd(Caller& call, uint8_t* base, uint32_t record, uint32_t owner, uint32_t value) {
+  const uint32_t p1 = record + kVPoints + kVPointSize;
+  for (uint32_t i = 0; i < 3; ++i) vela::Store32(base, value + 4 * i, vela::Load32(base, p1 + 4 * i));
+  call.At(Routine(base, int32_t(vela::Load32(base, record + kVApply))), {value, owner, record});
+}
+void VectorAt(Caller& call, uint8_t* base, uint32_t record, uint32_t owner, uint32_t value, double t) {
+  const uint32_t p0 = record + kVPoints, p1 = p0 + kVPointSize;
+  for (uint32_t i = 0; i < 3; ++i) {
+    const double a = vela::LoadFloat(base, p0 + 4 * i), z = vela::LoadFloat(base, p1 + 4 * i);
+    vela::StoreFloat(base, value + 4 * i, float(AddS(a, MulS(t, SubS(z, a)))));
+  }
+  call.At(Routine(base, int32_t(vela::Load32(base, record + kVApply))), {value, owner, record});
+}
+void RotationEnd(Caller& call, uint8_t* base, uint32_t record, uint32_t owner, uint32_t value) {
+  vela::GuestCopy(base, value, record + kRQuats + kRQuatSize, 16);
+  call(addr::CallNativeApply, {vela::Load32(base, record + kRApply), value, owner, record});
+}
+void RotationAt(Caller& call, uint8_t* base, uint32_t record, uint32_t owner, uint32_t value, double t) {
+  call(addr::Quaternion_Slerp, {value, record + kRQuats, 0, record + kRQuats + kRQuatSize}, {t});
+  call(addr::CallNativeApply, {vela::Load32(base, record + kRApply), value, owner, record});
+}
+
+constexpr TweenKind kVectorTween{addr::VectorTween_Update, kVRate, kVFlags, kVEasing, VectorEnd, VectorAt};
+constexpr TweenKind kRotationTween{addr::RotationTween_Update, kRRate, kRFlags, kREasing, RotationEnd, RotationAt};
+
+// Progress is the rate times the elapsed time; at the unit value the exact end is applied and the tween
+// ends, before it the (eased) value on the way is applied and the tween holds back the chain when blocking.
+void RunUpdate(vela::PPCContext& ctx, uint8_t* base, const TweenKind& kind) {
+  Caller call(ctx, base, kind.self);
+  const uint32_t record = ctx.r3.u32, owner = ctx.r4.u32;
+  const uint8_t state = vela::Load8(base, record + b::kState);
+  if (state != b::kLinked && state != b::kRunning) {
+    ctx.r3.u64 = b::kGoOn;
+    return;
+  }
+  StackFrame<0x60> frame(ctx, base, 0x10);
+  const uint32_t value = frame.Local(0);
+  double t = MulS(vela::LoadFloat(base, record + kind.rate), vela::LoadFloat(base, record + b::kElapsed));
+  if (t >= double(Constant(base, b::kUnit))) {
+    kind.apply_end(call, base, record, owner, value);
+    ctx.r3.u64 = b::kFinished;
+    return;
+  }
+  t = Ease(ctx, call, base, int32_t(vela::Load32(base, record + kind.easing)), t);
+  kind.apply_at(call, base, record, owner, value, t);
+  ctx.r3.u64 = (vela::Load32(base, record + kind.flags) & kBlocking) ? b::kHoldBack : b::kGoOn;
+}
+
 }  // namespace tweens_detail
 
 PPC_FUNC(RegisterVectorTweenNatives) {
@@ -188,35 +244,7 @@ PPC_FUNC(VectorTween_Setup) {
   if (blocking != 0) vela::Store32(base, record + d::kVFlags, vela::Load32(base, record + d::kVFlags) | d::kBlocking);
 }
 
-PPC_FUNC(VectorTween_Update) {
-  namespace b = behaviour;
-  namespace d = tweens_detail;
-  Caller call(ctx, base, addr::VectorTween_Update);
-  const uint32_t record = ctx.r3.u32, owner = ctx.r4.u32;
-  const uint8_t state = vela::Load8(base, record + b::kState);
-  if (state != b::kLinked && state != b::kRunning) {
-    ctx.r3.u64 = b::kGoOn;
-    return;
-  }
-  StackFrame<0x60> frame(ctx, base, 0x10);
-  const uint32_t value = frame.Local(0);
-  const int32_t apply = int32_t(vela::Load32(base, record + d::kVApply));
-  double t = MulS(vela::LoadFloat(base, record + d::kVRate), vela::LoadFloat(base, record + b::kElapsed));
-  const uint32_t p0 = record + d::kVPoints, p1 = p0 + d::kVPointSize;
-  if (t >= double(d::Constant(base, b::kUnit))) {
-    for (uint32_t i = 0; i < 3; ++i) vela::Store32(base, value + 4 * i, vela::Load32(base, p1 + 4 * i));
-    call.At(d::Routine(base, apply), {value, owner, record});
-    ctx.r3.u64 = b::kFinished;
-    return;
-  }
-  t = d::Ease(ctx, call, base, int32_t(vela::Load32(base, record + d::kVEasing)), t);
-  for (uint32_t i = 0; i < 3; ++i) {
-    const double a = vela::LoadFloat(base, p0 + 4 * i), z = vela::LoadFloat(base, p1 + 4 * i);
-    vela::StoreFloat(base, value + 4 * i, float(AddS(a, MulS(t, SubS(z, a)))));
-  }
-  call.At(d::Routine(base, apply), {value, owner, record});
-  ctx.r3.u64 = (vela::Load32(base, record + d::kVFlags) & d::kBlocking) ? b::kHoldBack : b::kGoOn;
-}
+PPC_FUNC(VectorTween_Update) { tweens_detail::RunUpdate(ctx, base, tweens_detail::kVectorTween); }
 
 PPC_FUNC(VectorTween_UpdateMode2) {
   namespace d = tweens_detail;
@@ -252,32 +280,7 @@ PPC_FUNC(RotationTween_Setup) {
   vela::StoreFloat(base, record + behaviour::kElapsed, float(DivS(start, vela::LoadFloat(base, record + d::kRRate))));
 }
 
-PPC_FUNC(RotationTween_Update) {
-  namespace b = behaviour;
-  namespace d = tweens_detail;
-  Caller call(ctx, base, addr::RotationTween_Update);
-  const uint32_t record = ctx.r3.u32, owner = ctx.r4.u32;
-  const uint8_t state = vela::Load8(base, record + b::kState);
-  if (state != b::kLinked && state != b::kRunning) {
-    ctx.r3.u64 = b::kGoOn;
-    return;
-  }
-  StackFrame<0x60> frame(ctx, base, 0x10);
-  const uint32_t value = frame.Local(0);
-  const uint32_t apply = vela::Load32(base, record + d::kRApply);
-  const uint32_t q0 = record + d::kRQuats, q1 = q0 + d::kRQuatSize;
-  double t = MulS(vela::LoadFloat(base, record + d::kRRate), vela::LoadFloat(base, record + b::kElapsed));
-  if (t >= double(d::Constant(base, b::kUnit))) {
-    vela::GuestCopy(base, value, q1, 16);
-    call(addr::CallNativeApply, {apply, value, owner, record});
-    ctx.r3.u64 = b::kFinished;
-    return;
-  }
-  t = d::Ease(ctx, call, base, int32_t(vela::Load32(base, record + d::kREasing)), t);
-  call(addr::Quaternion_Slerp, {value, q0, 0, q1}, {t});
-  call(addr::CallNativeApply, {apply, value, owner, record});
-  ctx.r3.u64 = (vela::Load32(base, record + d::kRFlags) & d::kBlocking) ? b::kHoldBack : b::kGoOn;
-}
+PPC_FUNC(RotationTween_Update) { tweens_detail::RunUpdate(ctx, base, tweens_detail::kRotationTween); }
 
 PPC_FUNC(RotationTween_UpdateMode1) {
   namespace d = tweens_detail;
