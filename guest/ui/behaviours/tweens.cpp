@@ -126,6 +126,17 @@ void RunUpdate(vela::PPCContext& ctx, uint8_t* base, const TweenKind& kind) {
   ctx.r3.u64 = (vela::Load32(base, record + kind.flags) & kBlocking) ? b::kHoldBack : b::kGoOn;
 }
 
+// A mode's update native on its first call: the record takes the other mode and that mode's update
+// routine, and the update runs with the same registers.
+void SwitchMode(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t mode_field, uint32_t modes,
+                uint32_t mode, uint32_t update) {
+  Caller call(ctx, base, self);
+  const uint32_t record = ctx.r3.u32;
+  vela::Store32(base, record + mode_field, mode);
+  vela::Store32(base, record + b::kCallback, ModeRoutine(base, modes, mode));
+  call.Tail(update);
+}
+
 }  // namespace tweens_detail
 
 PPC_FUNC(RegisterVectorTweenNatives) {
@@ -248,11 +259,7 @@ PPC_FUNC(VectorTween_Update) { tweens_detail::RunUpdate(ctx, base, tweens_detail
 
 PPC_FUNC(VectorTween_UpdateMode2) {
   namespace d = tweens_detail;
-  Caller call(ctx, base, addr::VectorTween_UpdateMode2);
-  const uint32_t record = ctx.r3.u32;
-  vela::Store32(base, record + d::kVMode, 1);
-  vela::Store32(base, record + behaviour::kCallback, d::ModeRoutine(base, d::kVectorModes, 1));
-  call.Tail(addr::VectorTween_Update);
+  d::SwitchMode(ctx, base, addr::VectorTween_UpdateMode2, d::kVMode, d::kVectorModes, 1, addr::VectorTween_Update);
 }
 
 PPC_FUNC(RotationTween_Setup) {
@@ -284,11 +291,7 @@ PPC_FUNC(RotationTween_Update) { tweens_detail::RunUpdate(ctx, base, tweens_deta
 
 PPC_FUNC(RotationTween_UpdateMode1) {
   namespace d = tweens_detail;
-  Caller call(ctx, base, addr::RotationTween_UpdateMode1);
-  const uint32_t record = ctx.r3.u32;
-  vela::Store32(base, record + d::kRMode, 2);
-  vela::Store32(base, record + behaviour::kCallback, d::ModeRoutine(base, d::kRotationModes, 2));
-  call.Tail(addr::RotationTween_Update);
+  d::SwitchMode(ctx, base, addr::RotationTween_UpdateMode1, d::kRMode, d::kRotationModes, 2, addr::RotationTween_Update);
 }
 
 }  // namespace guest
