@@ -597,6 +597,52 @@ using fighters::field::kAirborne;
 inline constexpr uint32_t kHitFreezeAttacker = 0x62, kHitFreezeDefender = 0x70;
 inline constexpr uint32_t kSuperFlash = 0x2AD, kSuperWait = 0x1FA, kMoveFlag213 = 0x213;
 
+// The first phases of a super move's start on its phase byte: phase 0 starts the flash (phase 2, the wait
+// byte set); phase 2 waits for the flash's end, then the phase is over (0xFF), the wait byte is cleared and,
+// where `marks_both`, the end is marked on both players. True while one of them ran this frame; false once
+// the phase is over. Given `regs`, what the tests leave is set there too (FA 0 and FR the phase, FR the
+// flash byte, A0 the opponent).
+inline constexpr uint32_t kSuperEndMark = 0x2B5;
+inline constexpr uint8_t kSuperPhaseFlash = 2, kSuperPhaseOver = 0xFF;
+inline bool SuperStartPhases(Caller& call, uint8_t* base, uint32_t phase_byte, bool marks_both,
+                             Arc* regs = nullptr) {
+  const Player p(base);
+  const int8_t phase = int8_t(p.U8(phase_byte));
+  if (regs != nullptr) {
+    regs->SetFA(0);
+    regs->SetFR(phase);
+  }
+  if (phase == 0) {
+    p.Set8(phase_byte, kSuperPhaseFlash);
+    p.Set8(kSuperWait, 1);
+    call(addr::Player_StartSuperMove);
+    return true;
+  }
+  if (phase < 0) return false;
+  if (regs != nullptr) regs->SetFR(int8_t(p.U8(kSuperFlash)));
+  if (p.U8(kSuperFlash) != 0) return true;
+  p.Set8(phase_byte, kSuperPhaseOver);
+  p.Set8(kSuperWait, 0);
+  if (marks_both) {
+    const uint32_t opponent = p.Opponent();
+    if (regs != nullptr) regs->SetA(0, opponent);
+    vela::Store8(base, opponent + kSuperEndMark, 1);
+    p.Set8(kSuperEndMark, 1);
+  }
+  return true;
+}
+
+// One dust object of a drawn kind (a word of `kinds` at the random byte's even index below 16, into D2.w),
+// then the frames to the next one drawn into the player byte `timer` (a byte of `intervals`, 8 of them).
+inline void SpawnDrawnDust(Caller& call, uint8_t* base, uint32_t kinds, uint32_t intervals, uint32_t timer) {
+  Arc arc(base);
+  call(addr::Arcade_RandomByte);
+  arc.SetDW(2, vela::Load16(base, GA(kinds) + (arc.DB(0) & 0x0Eu)));
+  call(addr::SpawnObjectType4D);
+  call(addr::Arcade_RandomByte);
+  Player(base).Set8(timer, vela::Load8(base, GA(intervals) + (arc.DB(0) & 7u)));
+}
+
 // The landing test; whether the player has landed.
 inline bool Landed(Caller& call, uint8_t* base) {
   call(addr::CurObj_CheckLanding);
@@ -642,6 +688,19 @@ using fighters::field::kFrameTimer;
 inline void AdvanceFrameNow(Caller& call, uint8_t* base) {
   Player(base).Set16(kFrameTimer, 1);
   call(addr::CurObj_StepAnimation);
+}
+
+// A slide pushed forward: while it still moves, an animation step unless the frame carries a cue; stopped,
+// the step advances and the frame advances at once.
+inline void PushedSlide(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_PushForward);
+  if (p.U16(field::kVelocityX) != 0) {
+    StepUnlessCue(call, base);
+    return;
+  }
+  fighters::Advance(p, field::kStep);
+  AdvanceFrameNow(call, base);
 }
 
 inline bool RuleSet(const uint8_t* base) { return vela::Load8(base, GA(fighters::kRuleSetByte)) != 0; }

@@ -658,28 +658,10 @@ void ThrowStep(Caller& call, uint8_t* base) {
 
 // ---- Super-move phases and the glide ----
 
-// The start of a super move by its phase byte: started (2), the flash waited for, then over (0xFF); both
-// players marked when the second kind's flash ends.
-inline constexpr uint8_t kPhaseFlash = 2, kPhaseOver = 0xFF;
-// Whether the phase was 0 or the flash still ran or has just ended (nothing more this frame).
+// The start of a super move by its phase byte (nothing more this frame while it runs); both players marked
+// when the second kind's flash ends.
 bool SuperStartPhase(Caller& call, uint8_t* base, bool marks_both) {
-  const Player p(base);
-  const int8_t phase = int8_t(p.U8(kSuperPhase));
-  if (phase == 0) {
-    p.Set8(kSuperPhase, kPhaseFlash);
-    p.Set8(kSuperWait, 1);
-    call(addr::Player_StartSuperMove);
-    return true;
-  }
-  if (phase < 0) return false;
-  if (p.U8(kSuperFlash) != 0) return true;
-  p.Set8(kSuperPhase, kPhaseOver);
-  p.Set8(kSuperWait, 0);
-  if (marks_both) {
-    vela::Store8(base, p.Opponent() + kSuperMark, 1);
-    p.Set8(kSuperMark, 1);
-  }
-  return true;
+  return SuperStartPhases(call, base, kSuperPhase, marks_both);
 }
 void SuperPhaseA(Caller& call, uint8_t* base) {
   const Player p(base);

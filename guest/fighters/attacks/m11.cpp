@@ -504,16 +504,7 @@ void M11_SlideStart(Caller& call, uint8_t* base) {
   if (p.U8(field::kFacing) == 0) p.Set16(field::kDecelerationX, uint16_t(-p.S16(field::kDecelerationX)));
 }
 
-void M11_SlideStep(Caller& call, uint8_t* base) {
-  const Player p(base);
-  call(addr::CurObj_PushForward);
-  if (p.U16(field::kVelocityX) != 0) {
-    if (!Marked(p)) Step(call);
-    return;
-  }
-  Advance(p, field::kStep);
-  AdvanceFrameNow(call, base);
-}
+void M11_SlideStep(Caller& call, uint8_t* base) { attacks::PushedSlide(call, base); }
 
 void M11_SlideDashEntry(Caller& call, uint8_t* base) {
   Arc arc(base);
@@ -579,12 +570,7 @@ void SlideDashEnd(Caller& call, uint8_t* base) {
 void M11_SlideDashSlide(Caller& call, uint8_t* base) { DustSlide(call, base, SlideDashEnd); }
 
 void M11_SpawnDustPuff(Caller& call, uint8_t* base) {
-  Arc arc(base);
-  call(addr::Arcade_RandomByte);
-  arc.SetDW(2, vela::Load16(base, GA(kDustVariants) + (arc.DB(0) & 0x0Eu)));
-  call(addr::SpawnObjectType4D);
-  call(addr::Arcade_RandomByte);
-  Player(base).Set8(own::kDust, vela::Load8(base, GA(kDustIntervals) + (arc.DB(0) & 7u)));
+  SpawnDrawnDust(call, base, kDustVariants, kDustIntervals, own::kDust);
 }
 
 // ---- Arc attack, dive attack and flight recoil.

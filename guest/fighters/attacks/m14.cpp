@@ -241,16 +241,7 @@ void M14_SlideStart(Caller& call, uint8_t* base) {
   call(addr::SoundCmd_PlaySideVariant);
 }
 
-void M14_Slide(Caller& call, uint8_t* base) {
-  const Player p(base);
-  call(addr::CurObj_PushForward);
-  if (p.U16(field::kVelocityX) != 0) {
-    if (!Marked(p)) Step(call);
-    return;
-  }
-  Advance(p, field::kStep);
-  AdvanceFrameNow(call, base);
-}
+void M14_Slide(Caller& call, uint8_t* base) { attacks::PushedSlide(call, base); }
 
 // ---- Close attacks and throws ----
 

@@ -6,6 +6,7 @@
 #include "guest/fighters/attacks/m9.h"
 
 #include "guest/fighters/attacks/frame.h"
+#include "guest/fighters/commands/recogniser.h"
 
 namespace guest {
 
@@ -549,9 +550,7 @@ void SeriesHitStart(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   p.Set8(kSeriesFlag, 0);
-  call(addr::Arcade_RandomByte);
-  arc.SetDW(0, uint16_t(arc.DW(0) & 0x1F));
-  p.Set8(kSeriesDelay, vela::Load8(base, GA(kSeriesDelays) + arc.DW(0)));
+  p.Set8(kSeriesDelay, fighters::commands::DrawFromTable(call, base, kSeriesDelays));
   arc.SetDL(1, 0);
   arc.SetDB(1, uint8_t(p.U8(kSeriesCount) & 7));
   arc.SetDB(0, vela::Load8(base, GA(RuleSet(base) ? kSeriesMeterRuleSet : kSeriesMeter) + arc.DW(1)));

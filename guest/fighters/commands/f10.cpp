@@ -63,10 +63,7 @@ inline uint8_t ReadStick(uint8_t* base, const Player& p) {
 inline void RunStickStep(Caller& call, uint8_t* base, const StickStep& s) {
   const Player p(base);
   const cmd::Command& c = s.command;
-  if (s.timed && cmd::TimedOut(p, c)) {
-    call(c.clear);
-    return;
-  }
+  if (s.timed && cmd::WindowRanOut(call, p, c.timer, c.clear)) return;
   if (ReadStick(base, p) == Wanted(base, s.value, s.rule_set_value)) {
     if (s.advance != 0) {
       call(s.advance);
@@ -79,40 +76,15 @@ inline void RunStickStep(Caller& call, uint8_t* base, const StickStep& s) {
   }
 }
 
-// The last direction with the buttons: a match moves on, opens the button window and tests the buttons in
-// the same frame.
-struct StickButtons {
-  uint32_t self;
-  const cmd::Command& command;
-  uint8_t value;
-  uint8_t rule_set_value = 0;
-};
-inline void RunStickButtons(Caller& call, uint8_t* base, const StickButtons& s) {
-  const Player p(base);
-  const cmd::Command& c = s.command;
-  if (cmd::TimedOut(p, c)) {
-    call(c.clear);
-    return;
-  }
-  if (ReadStick(base, p) != Wanted(base, s.value, s.rule_set_value)) return;
-  p.Set8(c.state, uint8_t(p.U8(c.state) + 2));
-  p.Set8(c.timer, kWindowAfterDirection);
-  cmd::TestButtons(call, base, c.buttons, c.decide);
+// The last direction with the buttons (a match moves on, opens the button window and tests the buttons in
+// the same frame), and the button window (counted, then a new press or release of the group completes the
+// command), on a tracker's bytes.
+inline constexpr cmd::LastStick LastStick(uint32_t self, const cmd::Command& c, uint8_t value,
+                                          uint8_t rule_set_value = 0) {
+  return cmd::LastStick{self, c.state, c.timer, c.clear, value, rule_set_value, c.buttons, c.decide};
 }
-
-// The button window: the window counted, then a new press or release of the group completes the command.
-struct ButtonWait {
-  uint32_t self;
-  const cmd::Command& command;
-};
-inline void RunButtonWait(Caller& call, uint8_t* base, const ButtonWait& w) {
-  const Player p(base);
-  const cmd::Command& c = w.command;
-  if (cmd::TimedOut(p, c)) {
-    call(c.clear);
-    return;
-  }
-  cmd::TestButtons(call, base, c.buttons, c.decide);
+inline constexpr cmd::ButtonWindow ButtonWait(uint32_t self, const cmd::Command& c) {
+  return cmd::ButtonWindow{self, c.timer, c.clear, 0, c.buttons, c.decide};
 }
 
 inline constexpr StickStep kCmd1FirstStick4{addr::F10_Cmd1FirstStick4, kTrack9A, 4, 0, false, false,
@@ -132,25 +104,22 @@ inline constexpr StickStep kCmd4TimedStick6{addr::F10_Cmd4TimedStick6, kTrack88,
 inline constexpr StickStep kDetector8CStart{addr::F10_Detector8C_Start, kTrack8C, 4, 0, false, true};
 inline constexpr StickStep kCmd5TimedStick6{addr::F10_Cmd5TimedStick6, kTrack8C, 6, 0, true, false};
 
-inline constexpr StickButtons kDetector84Stick{addr::F10_Detector84_WaitStick, kTrack84, 10, 6};
-inline constexpr StickButtons kCmd3TimedStick6{addr::F10_Cmd3TimedStick6, kTrack80, 6};
-inline constexpr StickButtons kDetector88Stick2{addr::F10_Detector88_WaitStick2, kTrack88, 2};
-inline constexpr StickButtons kDetector8CStick2{addr::F10_Detector8C_WaitStick2, kTrack8C, 2};
+inline constexpr cmd::LastStick kDetector84Stick = LastStick(addr::F10_Detector84_WaitStick, kTrack84, 10, 6);
+inline constexpr cmd::LastStick kCmd3TimedStick6 = LastStick(addr::F10_Cmd3TimedStick6, kTrack80, 6);
+inline constexpr cmd::LastStick kDetector88Stick2 = LastStick(addr::F10_Detector88_WaitStick2, kTrack88, 2);
+inline constexpr cmd::LastStick kDetector8CStick2 = LastStick(addr::F10_Detector8C_WaitStick2, kTrack8C, 2);
 
-inline constexpr ButtonWait kDetector9AButton{addr::F10_Detector9A_WaitButton, kTrack9A};
-inline constexpr ButtonWait kCmd2Button{addr::F10_Cmd2Button, kTrack84};
-inline constexpr ButtonWait kCmd3Button{addr::F10_Cmd3Button, kTrack80};
-inline constexpr ButtonWait kCmd4Button{addr::F10_Cmd4Button, kTrack88};
-inline constexpr ButtonWait kCmd5Button{addr::F10_Cmd5Button, kTrack8C};
+inline constexpr cmd::ButtonWindow kDetector9AButton = ButtonWait(addr::F10_Detector9A_WaitButton, kTrack9A);
+inline constexpr cmd::ButtonWindow kCmd2Button = ButtonWait(addr::F10_Cmd2Button, kTrack84);
+inline constexpr cmd::ButtonWindow kCmd3Button = ButtonWait(addr::F10_Cmd3Button, kTrack80);
+inline constexpr cmd::ButtonWindow kCmd4Button = ButtonWait(addr::F10_Cmd4Button, kTrack88);
+inline constexpr cmd::ButtonWindow kCmd5Button = ButtonWait(addr::F10_Cmd5Button, kTrack8C);
 
 // Move 8's stick-6 step: the buttons tested at once (kicks under the rule bit); without a button it moves
 // on to the button window.
 void Detector9AStick6(Caller& call, uint8_t* base) {
   const Player p(base);
-  if (cmd::TimedOut(p, kTrack9A)) {
-    call(kTrack9A.clear);
-    return;
-  }
+  if (cmd::WindowRanOut(call, p, kTrack9A.timer, kTrack9A.clear)) return;
   if (ReadStick(base, p) != 6) return;
   const uint16_t mask = call(addr::RuleFlags_TestBit, {kKickWindowRule}) != 0 ? cmd::kKicks : cmd::kPunches;
   if (cmd::TestButtons(call, base, mask, kTrack9A.decide)) return;
@@ -293,9 +262,6 @@ void TickCountdown8B(Caller& call, uint8_t* base) {
 namespace guest {
 
 #define PUGIL_F10_STICK(name, record) PUGIL_FIGHTER_RECORD(name, record, ::guest::f10_commands::RunStickStep)
-#define PUGIL_F10_STICK_BUTTONS(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::f10_commands::RunStickButtons)
-#define PUGIL_F10_BUTTONS(name, record) PUGIL_FIGHTER_RECORD(name, record, ::guest::f10_commands::RunButtonWait)
 
 PUGIL_FIGHTER_ROUTINE(CurObj_TickCountdown8B, f10_commands::TickCountdown8B)
 PUGIL_FIGHTER_LEAF(CurObj_ClearByte9A, fighters::commands::ClearByte<0x9A>)
@@ -336,16 +302,16 @@ PUGIL_COMMAND_DECISION(F10_Move5Shell, f10_commands::kMove5Shell)
 PUGIL_COMMAND_RESUME(F10_StartPending8C, f10_commands::kPending8C)
 PUGIL_F10_STICK(F10_Cmd1FirstStick4, f10_commands::kCmd1FirstStick4)
 PUGIL_FIGHTER_ROUTINE(F10_Detector9A_WaitStick6, f10_commands::Detector9AStick6)
-PUGIL_F10_BUTTONS(F10_Detector9A_WaitButton, f10_commands::kDetector9AButton)
+PUGIL_COMMAND_BUTTON_WINDOW(F10_Detector9A_WaitButton, f10_commands::kDetector9AButton)
 PUGIL_FIGHTER_ROUTINE(F10_StartPendingSpecial, f10_commands::StartPendingSpecial)
-PUGIL_F10_STICK_BUTTONS(F10_Detector84_WaitStick, f10_commands::kDetector84Stick)
-PUGIL_F10_BUTTONS(F10_Cmd2Button, f10_commands::kCmd2Button)
-PUGIL_F10_STICK_BUTTONS(F10_Cmd3TimedStick6, f10_commands::kCmd3TimedStick6)
-PUGIL_F10_BUTTONS(F10_Cmd3Button, f10_commands::kCmd3Button)
-PUGIL_F10_STICK_BUTTONS(F10_Detector88_WaitStick2, f10_commands::kDetector88Stick2)
-PUGIL_F10_BUTTONS(F10_Cmd4Button, f10_commands::kCmd4Button)
-PUGIL_F10_STICK_BUTTONS(F10_Detector8C_WaitStick2, f10_commands::kDetector8CStick2)
-PUGIL_F10_BUTTONS(F10_Cmd5Button, f10_commands::kCmd5Button)
+PUGIL_COMMAND_LAST_STICK(F10_Detector84_WaitStick, f10_commands::kDetector84Stick)
+PUGIL_COMMAND_BUTTON_WINDOW(F10_Cmd2Button, f10_commands::kCmd2Button)
+PUGIL_COMMAND_LAST_STICK(F10_Cmd3TimedStick6, f10_commands::kCmd3TimedStick6)
+PUGIL_COMMAND_BUTTON_WINDOW(F10_Cmd3Button, f10_commands::kCmd3Button)
+PUGIL_COMMAND_LAST_STICK(F10_Detector88_WaitStick2, f10_commands::kDetector88Stick2)
+PUGIL_COMMAND_BUTTON_WINDOW(F10_Cmd4Button, f10_commands::kCmd4Button)
+PUGIL_COMMAND_LAST_STICK(F10_Detector8C_WaitStick2, f10_commands::kDetector8CStick2)
+PUGIL_COMMAND_BUTTON_WINDOW(F10_Cmd5Button, f10_commands::kCmd5Button)
 PUGIL_COMMAND_DETECTOR(F10_Check1, f10_commands::kCheck1)
 PUGIL_COMMAND_DETECTOR(F10_RunDetector84, f10_commands::kCheck2)
 PUGIL_COMMAND_DETECTOR(F10_Check3, f10_commands::kCheck3)
@@ -354,7 +320,5 @@ PUGIL_COMMAND_DETECTOR(F10_RunDetector8C, f10_commands::kCheck5)
 PUGIL_COMMAND_CHECKS(F10_CheckList, f10_commands::kChecks)
 
 #undef PUGIL_F10_STICK
-#undef PUGIL_F10_STICK_BUTTONS
-#undef PUGIL_F10_BUTTONS
 
 }  // namespace guest

@@ -57,9 +57,7 @@ inline void KeepCharge(Caller& call, uint8_t* base, const HeldCharge& h) {
     call(h.reset);
     return;
   }
-  const uint8_t left = uint8_t(p.U8(h.timer) - 1);
-  p.Set8(h.timer, left);
-  if (left == 0) p.Set8(h.state, uint8_t(p.U8(h.state) + 2));
+  if (cmd::CountDown(p, h.timer)) p.Set8(h.state, uint8_t(p.U8(h.state) + 2));
 }
 
 // The first steps (hold counts by rule set, and by version for moves 0, 2 and 4).
@@ -135,12 +133,7 @@ inline constexpr cmd::WindowStep kLast6{addr::F16_Move6Command_WaitDirection, kS
 inline constexpr uint8_t kSuperButtonWindow = 14;
 inline void WaitFinal8(Caller& call, uint8_t* base) {
   const Player p(base);
-  const uint8_t left = uint8_t(p.U8(kTimer8) - 1);
-  p.Set8(kTimer8, left);
-  if (left == 0) {
-    call(addr::CurObj_ClearByteAF);
-    return;
-  }
+  if (cmd::WindowRanOut(call, p, kTimer8, addr::CurObj_ClearByteAF)) return;
   Arc(base).SetDW(0, p.U16(kStick) & 0x0002);
   if (Arc(base).DW(0) == 0) {
     call(addr::DebugOutputSink);

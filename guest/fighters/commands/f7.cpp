@@ -228,14 +228,6 @@ inline void CheckSpecialMoves(Caller& call, uint8_t* base) {
 
 inline uint8_t RawStick(const Player& p) { return p.U8(kRawStick) & 0x0F; }
 inline uint16_t StickCode(const Player& p) { return p.U16(field::kStickInput) & 0x000F; }
-// A step's window one less; at 0 the detector's reset runs and the step is over.
-inline bool WindowRunOut(Caller& call, const Player& p, uint32_t window, uint32_t reset) {
-  const uint8_t left = uint8_t(p.U8(window) - 1);
-  p.Set8(window, left);
-  if (left != 0) return false;
-  call(reset);
-  return true;
-}
 
 // Move 10: codes 2, 6, 4 (4, 6, 2 under the alternative rules) and a punch.
 inline void Move10Buttons(Caller& call, uint8_t* base) {
@@ -248,7 +240,7 @@ inline void Move10Step0(Caller& call, uint8_t* base) {
 }
 inline void Move10Step4(Caller& call, uint8_t* base) {
   const Player p(base);
-  if (WindowRunOut(call, p, kMove10Window, addr::F7_ResetDetectorB3)) return;
+  if (cmd::WindowRanOut(call, p, kMove10Window, addr::F7_ResetDetectorB3)) return;
   if (StickCode(p) != (cmd::AlternativeRules(base) ? 2 : 4)) return;
   p.Set8(kMove10Step, uint8_t(p.U8(kMove10Step) + 2));
   p.Set8(kMove10Window, 12);
@@ -256,7 +248,7 @@ inline void Move10Step4(Caller& call, uint8_t* base) {
 }
 inline void Move10Step6(Caller& call, uint8_t* base) {
   const Player p(base);
-  if (WindowRunOut(call, p, kMove10Window, addr::F7_ResetDetectorB3)) return;
+  if (cmd::WindowRanOut(call, p, kMove10Window, addr::F7_ResetDetectorB3)) return;
   Move10Buttons(call, base);
 }
 
@@ -285,7 +277,7 @@ inline bool RawMatches(uint8_t* base, const Player& p, uint32_t table, uint32_t 
 }
 inline void RunThrowLast(Caller& call, uint8_t* base, const ThrowLast& s) {
   const Player p(base);
-  if (WindowRunOut(call, p, s.window, s.fail)) return;
+  if (cmd::WindowRanOut(call, p, s.window, s.fail)) return;
   bool match;
   if (s.form == LastDirection::KickByRules && cmd::AlternativeRules(base)) {
     match = StickCode(p) == (p.U8(s.variant) != 0 ? 1 : 2);
@@ -304,7 +296,7 @@ inline void RunThrowLast(Caller& call, uint8_t* base, const ThrowLast& s) {
 // Move 8, the last direction of the full turn (any stick with up too under the alternative rules).
 inline void Move8Step14(Caller& call, uint8_t* base) {
   const Player p(base);
-  if (WindowRunOut(call, p, kMove8Window, addr::F7_FailDetectorAC)) return;
+  if (cmd::WindowRanOut(call, p, kMove8Window, addr::F7_FailDetectorAC)) return;
   const bool rules = cmd::AlternativeRules(base);
   if (!RawMatches(base, p, rules ? 0x83A2FA14u : 0x83A2FA0Cu, kMove8Variant, rules)) return;
   p.Set8(kMove8Step, uint8_t(p.U8(kMove8Step) + 2));
@@ -315,7 +307,7 @@ inline void Move8Step14(Caller& call, uint8_t* base) {
 inline void Move8Step16(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc arc(base);
-  if (WindowRunOut(call, p, kMove8Window, addr::F7_FailDetectorAC)) return;
+  if (cmd::WindowRanOut(call, p, kMove8Window, addr::F7_FailDetectorAC)) return;
   if (!cmd::FindButtons(call, base, cmd::kPunches)) {
     call(addr::Arcade_ClearD0);
     return;
@@ -621,7 +613,7 @@ inline void Move8Step0(Caller& call, uint8_t* base) {
 inline void Move8Step2(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc arc(base);
-  if (WindowRunOut(call, p, kMove8Window, addr::F7_FailDetectorAC)) return;
+  if (cmd::WindowRanOut(call, p, kMove8Window, addr::F7_FailDetectorAC)) return;
   const uint8_t raw = RawStick(p);
   if (raw == 0) return;
   const uint32_t pair = GA(cmd::AlternativeRules(base) ? 0x83A2F7FCu : 0x83A2F7F4u) + arc.DW(0);
@@ -650,7 +642,7 @@ inline constexpr TurnStep kMove8Step10{addr::F7_DetectorAC_Step10, 0x83A2F818u, 
 inline constexpr TurnStep kMove8Step12{addr::F7_DetectorAC_Step12, 0x83A2F824u, 0, false};
 inline void RunTurnStep(Caller& call, uint8_t* base, const TurnStep& s) {
   const Player p(base);
-  if (WindowRunOut(call, p, kMove8Window, addr::F7_FailDetectorAC)) return;
+  if (cmd::WindowRanOut(call, p, kMove8Window, addr::F7_FailDetectorAC)) return;
   const uint8_t raw = RawStick(p);
   if (raw == 0) return;
   const bool rules = cmd::AlternativeRules(base);
@@ -674,7 +666,7 @@ inline void Move10Advance(Caller& call, uint8_t* base) {
 }
 inline void Move10Step2(Caller& call, uint8_t* base) {
   const Player p(base);
-  if (WindowRunOut(call, p, kMove10Window, addr::F7_ResetDetectorB3)) return;
+  if (cmd::WindowRanOut(call, p, kMove10Window, addr::F7_ResetDetectorB3)) return;
   if (StickCode(p) == 6) call(addr::F7_DetectorB3_Advance);
 }
 inline constexpr uint32_t kMove10Thresholds = 0x83A2F7ECu;  // a word per strength index, its low byte used

@@ -77,25 +77,21 @@ struct Step {
   bool swapped_in_title_update = false;  // the Title Update's step takes the other rule set's code
 };
 inline void RunStep(Caller& call, uint8_t* base, const Step& s) {
+  if (s.first) {
+    // Every step 0 has its own code under the alternative rules (never 0) and a window reload.
+    cmd::RunFirstDirection(call, base, cmd::FirstDirection{s.self, s.state, s.clear, s.reload, s.code, s.rules_code,
+                                                           s.jump, s.rules_jump});
+    return;
+  }
   const Player p(base);
   Arc arc(base);
-  if (!s.first) {
-    const uint8_t left = uint8_t(p.U8(s.timer) - 1);
-    p.Set8(s.timer, left);
-    if (left == 0) {
-      call(s.clear);
-      return;
-    }
-  }
+  if (cmd::WindowRanOut(call, p, s.timer, s.clear)) return;
   if (s.code != kNoStick) {
     const bool rules = cmd::AlternativeRules(base);
     const uint16_t code = p.U16(fighters::field::kStickInput) & cmd::kStickBits;
     arc.SetDW(0, code);
     const bool swapped = s.swapped_in_title_update && ActiveImage() == Image::TitleUpdate023;
-    if (code != ((rules != swapped) ? s.rules_code : s.code)) {
-      if (s.first) call(s.clear);
-      return;
-    }
+    if (code != ((rules != swapped) ? s.rules_code : s.code)) return;
     p.Set8(s.state, uint8_t(p.U8(s.state) + (rules ? s.rules_jump : s.jump)));
     if (s.reload != 0) {
       call(s.reload);
@@ -153,6 +149,15 @@ inline constexpr std::array<Step, 4> kSteps80{
     Direction(addr::F8_Detector80_Step2, 0x80, kClear80, false, 6, 6, 2, 2, addr::F8_ReloadStepTimer81),
     Last(addr::F8_Detector80_Step4, 0x80, kClear80, 2, 2, cmd::kPunches, addr::F8_Accept80),
     Buttons(addr::F8_Detector80_Step6, 0x80, kClear80, cmd::kPunches, addr::F8_Accept80)};
+
+template <std::size_t N>
+constexpr bool FirstStepsComplete(const std::array<Step, N>& steps) {
+  for (const Step& s : steps)
+    if (s.first && (s.rules_code == 0 || s.reload == 0)) return false;
+  return true;
+}
+static_assert(FirstStepsComplete(kSteps9A) && FirstStepsComplete(kSteps84) && FirstStepsComplete(kSteps96) &&
+              FirstStepsComplete(kSteps80));
 
 // The runners: D0 cleared, the step byte into D0.b, the routine of the detector's jump table.
 inline constexpr cmd::Detector kRun88{addr::F8_RunDetector88, 0x88, 0x83A2FD94, 4};

@@ -116,12 +116,28 @@ struct Command {
   uint32_t decide;          // the start decision of the completed command
 };
 
-// The timer counted down; true when the wait ended (the result is 0).
-inline bool TimedOut(const Player& p, const Command& c) {
-  const uint8_t left = uint8_t(p.U8(c.timer) - 1);
-  p.Set8(c.timer, left);
+// A count byte one less; true when it reached 0 (a count of 0 becomes 255).
+inline bool CountDown(const Player& p, uint32_t byte) {
+  const uint8_t left = uint8_t(p.U8(byte) - 1);
+  p.Set8(byte, left);
   return left == 0;
 }
+// The timer counted down; true when the wait ended (the result is 0).
+inline bool TimedOut(const Player& p, const Command& c) { return CountDown(p, c.timer); }
+// A window byte counted down; at 0 the try ends through `clear`, and the answer is true. Given `flags`, the
+// subtract's flags are left there first (FR = the new value, FA = old XOR new).
+inline bool WindowRanOut(Caller& call, const Player& p, uint32_t timer, uint32_t clear, Arc* flags = nullptr) {
+  const uint8_t before = p.U8(timer), left = uint8_t(before - 1);
+  p.Set8(timer, left);
+  if (flags != nullptr) {
+    flags->SetFR(int8_t(left));
+    flags->SetFA(int8_t(before ^ left));
+  }
+  if (left != 0) return false;
+  call(clear);
+  return true;
+}
+
 // The work RAM count of attack and special-move starts, one more.
 inline void CountStart(uint8_t* base) {
   const uint32_t count = Arc(base).A(5) + ram::kStartCount;
@@ -598,9 +614,7 @@ inline void HoldCharge(Caller& call, uint8_t* base, const ChargeHold& h) {
     call(h.load);
     return;
   }
-  const uint8_t left = uint8_t(p.U8(h.hold) - 1);
-  p.Set8(h.hold, left);
-  if (left == 0) p.Set8(h.state, uint8_t(p.U8(h.state) + 2));
+  if (CountDown(p, h.hold)) p.Set8(h.state, uint8_t(p.U8(h.state) + 2));
 }
 
 // The charge let go: the next step, with its direction window drawn here or by an advance routine. The
@@ -666,12 +680,7 @@ struct WindowStep {
 inline void RunWindowStep(Caller& call, uint8_t* base, const WindowStep& s) {
   const Player p(base);
   Arc arc(base);
-  const uint8_t left = uint8_t(p.U8(s.timer) - 1);
-  p.Set8(s.timer, left);
-  if (left == 0) {
-    call(s.clear);
-    return;
-  }
+  if (WindowRanOut(call, p, s.timer, s.clear)) return;
   arc.SetDW(0, p.U16(s.word) & s.mask);
   const bool match = s.value == 0 ? arc.DW(0) != 0 : arc.DW(0) == s.value;
   if (s.advance != 0) {
@@ -701,9 +710,7 @@ struct ButtonWindow {
 inline void RunButtonWindow(Caller& call, uint8_t* base, const ButtonWindow& w) {
   const Player p(base);
   if (w.timer != 0) {
-    const uint8_t left = uint8_t(p.U8(w.timer) - 1);
-    p.Set8(w.timer, left);
-    if (left == 0) {
+    if (CountDown(p, w.timer)) {
       if (w.clear != 0) {
         call(w.clear);
       } else {
@@ -765,17 +772,13 @@ struct Direction {
 };
 inline void RunDirection(Caller& call, uint8_t* base, const Direction& d) {
   const Player p(base);
-  if (d.timer != 0) {
-    const uint8_t left = uint8_t(p.U8(d.timer) - 1);
-    p.Set8(d.timer, left);
-    if (left == 0) {
-      if (d.clear != 0) {
-        call(d.clear);
-      } else {
-        p.Set8(d.state, 0);
-      }
-      return;
+  if (d.timer != 0 && CountDown(p, d.timer)) {
+    if (d.clear != 0) {
+      call(d.clear);
+    } else {
+      p.Set8(d.state, 0);
     }
+    return;
   }
   const bool rules = d.rule_set_match.mask != 0 && AlternativeRules(base);
   if (!Matches(p, rules ? d.rule_set_match : d.match)) {
@@ -1017,11 +1020,7 @@ struct Path {
 inline uint8_t PathStick(const Player& p, const Path& path) { return uint8_t(p.U16(path.word) & kStickBits); }
 // The window counted down; at 0 the reset runs and the step ends.
 inline bool PathTimedOut(Caller& call, const Player& p, const Path& path) {
-  const uint8_t left = uint8_t(p.U8(path.timer) - 1);
-  p.Set8(path.timer, left);
-  if (left != 0) return false;
-  call(path.reset);
-  return true;
+  return WindowRanOut(call, p, path.timer, path.reset);
 }
 
 // State 0, without a window: the first code that matches gives the path index.
@@ -1267,12 +1266,7 @@ struct ReachButtons {
 inline void RunReachButtons(Caller& call, uint8_t* base, const ReachButtons& r) {
   const Player p(base);
   Arc arc(base);
-  const uint8_t left = uint8_t(p.U8(r.window) - 1);
-  p.Set8(r.window, left);
-  if (left == 0) {
-    call(r.reset);
-    return;
-  }
+  if (WindowRanOut(call, p, r.window, r.reset)) return;
   if (!FindButtons(call, base, r.buttons)) return AnswerNothing(arc);
   const uint8_t strength = uint8_t(StrengthOf(arc.DW(0), r.lightest) / 2);
   arc.SetDL(1, strength);
@@ -1590,15 +1584,6 @@ inline void RunFirstDirection(Caller& call, uint8_t* base, const FirstDirection&
   call(s.window);
 }
 
-// A window byte counted down; at 0 the try ends through `clear`, and the answer is true.
-inline bool WindowRanOut(Caller& call, const Player& p, uint32_t timer, uint32_t clear) {
-  const uint8_t left = uint8_t(p.U8(timer) - 1);
-  p.Set8(timer, left);
-  if (left != 0) return false;
-  call(clear);
-  return true;
-}
-
 // A chord: the buttons of a set changing together, asked of the chord test routine with the set in D1.w
 // (FR = 0: every button of it newly pressed, or every one newly released). The three buttons of a group,
 // or under the alternative rules any two of them; the punches first, D4 = the group (0 or 1). The first
@@ -1623,7 +1608,35 @@ inline bool TestChords(Caller& call, uint8_t* base, uint32_t test, uint32_t comp
   return false;
 }
 
+// A last direction that ignores the simple mode: the window counted down first (its end gives the try up);
+// the stick value (into D0.w) equal to `value` (`rule_set_value` under the alternative rules, 0: the same),
+// and no `holds` test keeping it, the state advances, the button window opens and the buttons are tested
+// in the same frame.
+struct LastStick {
+  uint32_t self;
+  uint32_t state, timer, clear;
+  uint8_t value;
+  uint8_t rule_set_value;
+  uint16_t buttons;
+  uint32_t decide;
+  bool (*holds)(uint8_t* base) = nullptr;
+};
+inline void RunLastStick(Caller& call, uint8_t* base, const LastStick& s) {
+  const Player p(base);
+  Arc arc(base);
+  if (WindowRanOut(call, p, s.timer, s.clear)) return;
+  const bool rules = s.rule_set_value != 0 && AlternativeRules(base);
+  arc.SetDW(0, StickValue(p));
+  if (arc.DW(0) != (rules ? s.rule_set_value : s.value)) return;
+  if (s.holds != nullptr && s.holds(base)) return;
+  p.Set8(s.state, uint8_t(p.U8(s.state) + 2));
+  p.Set8(s.timer, kButtonWindow);
+  TestButtons(call, base, s.buttons, s.decide);
+}
+
 }  // namespace guest::fighters::commands
 
 #define PUGIL_COMMAND_FIRST_DIRECTION(name, record) \
   PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunFirstDirection)
+#define PUGIL_COMMAND_LAST_STICK(name, record) \
+  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunLastStick)

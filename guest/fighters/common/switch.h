@@ -71,4 +71,19 @@ inline void RunSwitchMember(Caller& call, uint8_t* base, const SwitchRoutine& ro
   DispatchState(call, base, routine.table);
 }
 
+// A flag byte of the player record before a switch: FA cleared; the flag set hands the frame to `routine`,
+// otherwise the state of the table runs.
+struct FlagOrStates {
+  uint32_t flag, routine;
+  SwitchTable states;
+};
+inline void RunFlagOrStates(Caller& call, uint8_t* base, const FlagOrStates& f) {
+  Arc(base).SetFA(0);
+  if (Player(base).U8(f.flag) != 0) {
+    call(f.routine);
+    return;
+  }
+  DispatchState(call, base, f.states);
+}
+
 }  // namespace guest::fighters

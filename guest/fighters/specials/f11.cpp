@@ -473,12 +473,6 @@ bool FindButtonsFiltered(Caller& call, uint8_t* base, uint16_t mask) {
   call(rules ? addr::F11_TestNewReleaseHoldFiltered : addr::Player_TestNewRelease);
   return arc.FR() != 0;
 }
-// A count byte one less; at 0 the command's clear runs. True when it ran out.
-bool WindowRunOut(Caller& call, uint8_t* base, uint32_t timer, uint32_t clear) {
-  if (!CountDown(Player(base), timer)) return false;
-  call(clear);
-  return true;
-}
 
 // State 0 of codes 12, 10, 8, 0 and 2: on at once, with the charge time loaded.
 struct Begin {
@@ -506,7 +500,7 @@ struct Direction {
 void DirectionRoutine(Caller& call, uint8_t* base, const Direction& r) {
   const Player p(base);
   Arc arc(base);
-  if (WindowRunOut(call, base, r.window, r.clear)) return;
+  if (commands::WindowRanOut(call, Player(base), r.window, r.clear)) return;
   if (r.value != 0) {
     const uint16_t stick = uint16_t(p.U16(r.word) & kStickValue);
     arc.SetDW(0, stick);
@@ -617,15 +611,15 @@ void Cmd8Release(Caller& call, uint8_t* base) {
   if (!StickBit(base, kChargeBit)) call(addr::F11_Cmd8Advance);
 }
 void Cmd8StepBit1Clear(Caller& call, uint8_t* base) {
-  if (WindowRunOut(call, base, field::kCharge8, addr::CurObj_ClearByteD4)) return;
+  if (commands::WindowRanOut(call, Player(base), field::kCharge8, addr::CurObj_ClearByteD4)) return;
   if (!StickBit(base, 0x0002)) call(addr::F11_Cmd8Advance);
 }
 void Cmd8StepBit0(Caller& call, uint8_t* base) {
-  if (WindowRunOut(call, base, field::kCharge8, addr::CurObj_ClearByteD4)) return;
+  if (commands::WindowRanOut(call, Player(base), field::kCharge8, addr::CurObj_ClearByteD4)) return;
   if (StickBit(base, kChargeBit)) call(addr::F11_Cmd8Advance);
 }
 void Cmd8Direction(Caller& call, uint8_t* base) {
-  if (WindowRunOut(call, base, field::kCharge8, addr::CurObj_ClearByteD4)) return;
+  if (commands::WindowRanOut(call, Player(base), field::kCharge8, addr::CurObj_ClearByteD4)) return;
   if (!StickBit(base, 0x0002)) return;
   const Player p(base);
   StepOn(p, field::kCmd8);
@@ -633,7 +627,7 @@ void Cmd8Direction(Caller& call, uint8_t* base) {
   if (FindButtonsFiltered(call, base, kBothGroups)) call(addr::F11_Cmd8Shell);
 }
 void Cmd8Button(Caller& call, uint8_t* base) {
-  if (WindowRunOut(call, base, field::kCharge8, addr::CurObj_ClearByteD4)) return;
+  if (commands::WindowRanOut(call, Player(base), field::kCharge8, addr::CurObj_ClearByteD4)) return;
   if (FindButtonsFiltered(call, base, kBothGroups)) call(addr::F11_Cmd8Shell);
 }
 void Cmd8Shell(Caller& call, uint8_t* base) {
@@ -970,9 +964,7 @@ void LungeMoveStart(Caller& call, uint8_t* base) {
   Arc arc(base);
   StepOn(p, specials::field::kSubState);
   p.Set8(kSpawnCountdown, 0);
-  call(addr::Arcade_RandomByte);
-  arc.SetDW(0, uint16_t(arc.DW(0) & 0x001F));
-  p.Set8(kLaunchDelay, vela::Load8(base, GA(kLaunchDelays) + arc.DW(0)));
+  p.Set8(kLaunchDelay, DrawFromTable(call, base, kLaunchDelays));
   arc.SetDB(0, p.U8(field::kHoldLevel));
   arc.SetDW(1, kLungeAnimation);
   call(addr::Player_SetAnimation);

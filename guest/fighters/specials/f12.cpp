@@ -518,14 +518,7 @@ inline constexpr SwitchRoutine kStubs[] = {
 };
 // The upper button kind runs the three-variant dispatcher; the lower its own table.
 inline constexpr SwitchTable kLowerKindAttacks{kSubIndex, 0x83A30A20u, 3, Selector::WordDoubledKept};
-void AttackByKindAndStrength(Caller& call, uint8_t* base) {
-  Arc(base).SetFA(0);
-  if (Player(base).U8(kKind) != 0) {
-    call(addr::F12_AttackByStrength3);
-    return;
-  }
-  DispatchState(call, base, kLowerKindAttacks);
-}
+inline constexpr FlagOrStates kAttackByKind{kKind, addr::F12_AttackByStrength3, kLowerKindAttacks};
 // The attack program of the attack family, once the hit stop has run out.
 inline constexpr SwitchTable kFamilyPrograms{kClass, 0x83A30A84u, 3, Selector::WordKept};
 void HitStopThenDispatch188(Caller& call, uint8_t* base) {
@@ -628,7 +621,7 @@ PUGIL_FIGHTER_SWITCH(F12_SubSubStateStubC, f12s::kStubs, 7)
 PUGIL_FIGHTER_SWITCH(F12_SubSubStateStubD, f12s::kStubs, 8)
 PUGIL_FIGHTER_SWITCH(F12_SubSubStateStubE, f12s::kStubs, 9)
 PUGIL_FIGHTER_SWITCH(F12_SubStateStubF, f12s::kStubs, 10)
-PUGIL_FIGHTER_ROUTINE(F12_AttackByKindAndStrength, f12s::AttackByKindAndStrength)
+PUGIL_FIGHTER_ROUTINE(F12_AttackByKindAndStrength, fighters::RunFlagOrStates, f12s::kAttackByKind)
 PUGIL_FIGHTER_SWITCH(F12_SubStateStubG, f12s::kStubs, 11)
 PUGIL_FIGHTER_SWITCH(F12_SubStateStubH, f12s::kStubs, 12)
 PUGIL_FIGHTER_SWITCH(F12_SubStateStubI, f12s::kStubs, 13)

@@ -7,6 +7,7 @@
 #include "guest/fighters/attacks/frame.h"
 #include "guest/fighters/common/routine.h"
 #include "guest/fighters/common/switch.h"
+#include "guest/fighters/specials/moves.h"
 
 namespace guest::fighters::specials::f12 {
 
@@ -494,31 +495,11 @@ void WaitFlashThenHold(Caller& call, uint8_t* base) {
 // The super start on the phase byte: the flash started, its end marked on both players, then the player
 // held still until the cue.
 inline constexpr uint32_t kSuperPhase = 0x9C;
-inline constexpr uint8_t kPhaseFlash = 2, kPhaseAfter = 0xFF;
-// The first two phases of a super start: the flash started (phase 0), then its end awaited and marked on
-// both players. True while one of them ran this frame; false once the phase byte is past the flash.
+// The first two phases of a super start: the flash started, then its end awaited and marked on both
+// players. True while one of them ran this frame; false once the phase byte is past the flash.
 bool SuperFlashPhases(Caller& call, uint8_t* base) {
-  const Player p(base);
   Arc arc(base);
-  const int8_t phase = int8_t(p.U8(kSuperPhase));
-  arc.SetFA(0);
-  arc.SetFR(phase);
-  if (phase == 0) {
-    p.Set8(kSuperPhase, kPhaseFlash);
-    p.Set8(kSuperWait, 1);
-    call(addr::Player_StartSuperMove);
-    return true;
-  }
-  if (phase < 0) return false;
-  arc.SetFR(int8_t(p.U8(kSuperFlash)));
-  if (p.U8(kSuperFlash) != 0) return true;
-  p.Set8(kSuperPhase, kPhaseAfter);
-  p.Set8(kSuperWait, 0);
-  const uint32_t opponent = p.Opponent();
-  arc.SetA(0, opponent);
-  vela::Store8(base, opponent + kFlashEnded, 1);
-  p.Set8(kFlashEnded, 1);
-  return true;
+  return attacks::SuperStartPhases(call, base, kSuperPhase, true, &arc);
 }
 void SuperStartHoldToCue(Caller& call, uint8_t* base) {
   const Player p(base);
@@ -713,16 +694,6 @@ void EndAtLastFrame(Caller& call, uint8_t* base) {
   call(addr::CurObj_StepAnimation);
 }
 
-// The attack-button entries: the new attack button decoded, then the entry's set-up, whose answer stands;
-// no button answers 0.
-void AttackButtonEntry(Caller& call, uint8_t* base, uint32_t set_up) {
-  call(addr::Player_ReadAttackButton);
-  if (Arc(base).FR() == 0) {
-    Answer(base, 0);
-    return;
-  }
-  call(set_up);
-}
 // A medium or heavy lower button with a horizontal direction, near the ground and with the opponent in
 // reach, grabs (state 10, the answer -1); otherwise the attack of the strength, 3 variants further while
 // moving.
@@ -1015,7 +986,7 @@ PUGIL_FIGHTER_ROUTINE(F12_StopAndDrop, f12m::StopAndDrop)
 PUGIL_FIGHTER_ROUTINE(F12_HopBack, f12m::HopBack)
 PUGIL_FIGHTER_ROUTINE(F12_FollowUpButtonPress, f12m::FollowUpButtonPress)
 PUGIL_FIGHTER_ROUTINE(F12_LandAnimation5A, f12m::LandAnimation5A)
-PUGIL_FIGHTER_ROUTINE(F12_AttackButtonPlain, f12m::AttackButtonEntry, addr::F12_AttackStartFromButton)
+PUGIL_FIGHTER_ROUTINE(F12_AttackButtonPlain, fighters::specials::AttackOnNewPress, addr::F12_AttackStartFromButton)
 PUGIL_FIGHTER_ROUTINE(F12_AttackOrGrab, f12m::AttackOrGrab)
 PUGIL_FIGHTER_ROUTINE(F12_Move3FlagStep, f12m::Move3FlagStep)
 PUGIL_FIGHTER_ROUTINE(F12_StrikeAnimation58, f12m::StrikeAnimation58)
@@ -1027,10 +998,10 @@ PUGIL_FIGHTER_ROUTINE(F12_RisingMoveStep, f12m::RisingMoveStep)
 PUGIL_FIGHTER_ROUTINE(F12_FallUntilLanding, f12m::FallUntilLanding)
 PUGIL_FIGHTER_ROUTINE(F12_HopWaitFlag, f12m::HopWaitFlag)
 PUGIL_FIGHTER_MEMBER(F12_HopStartLow, f12m::kHopStarts, 0, f12m::HopStartRoutine)
-PUGIL_FIGHTER_ROUTINE(F12_AttackButtonReach, f12m::AttackButtonEntry, addr::F12_AttackOrGrab)
+PUGIL_FIGHTER_ROUTINE(F12_AttackButtonReach, fighters::specials::AttackOnNewPress, addr::F12_AttackOrGrab)
 PUGIL_FIGHTER_ROUTINE(F12_AttackByKind, f12m::AttackByKind)
 PUGIL_FIGHTER_ROUTINE(F12_Move3AnimationStart, f12m::Move3AnimationStart)
 PUGIL_FIGHTER_MEMBER(F12_HopStartHigh, f12m::kHopStarts, 1, f12m::HopStartRoutine)
-PUGIL_FIGHTER_ROUTINE(F12_AttackButtonByKind, f12m::AttackButtonEntry, addr::F12_AttackByKind)
+PUGIL_FIGHTER_ROUTINE(F12_AttackButtonByKind, fighters::specials::AttackOnNewPress, addr::F12_AttackByKind)
 
 }  // namespace guest

@@ -10,6 +10,7 @@
 #include "guest/fighters/attacks/frame.h"
 #include "guest/fighters/common/routine.h"
 #include "guest/fighters/common/switch.h"
+#include "guest/fighters/specials/moves.h"
 #include "guest/fighters/specials/special_frame.h"
 
 namespace guest::f13_attacks {
@@ -343,15 +344,7 @@ inline constexpr Entry kEntries[] = {
     {addr::F13_CrouchAttackEntry, addr::F13_CrouchSetup},
     {addr::F13_JumpAttackEntry, addr::F13_JumpAttackStart},
 };
-void RunEntry(Caller& call, uint8_t* base, const Entry& e) {
-  Arc arc(base);
-  call(addr::Player_ReadAttackButton);
-  if (arc.FR() == 0) {
-    attacks::Answer(arc, 0);
-    return;
-  }
-  call(e.start);
-}
+void RunEntry(Caller& call, uint8_t* base, const Entry& e) { fighters::specials::AttackOnNewPress(call, base, e.start); }
 
 inline constexpr SwitchTable kStandGroups{af::kKind, 0x83A30D2Cu, 2, Selector::Byte};
 inline constexpr SwitchTable kJumpGroups{af::kKind, 0x83A30E68u, 2, Selector::Byte};
@@ -888,13 +881,7 @@ void LeapLandToSlide(Caller& call, uint8_t* base) {
 
 // One dust object of a drawn kind, then the next interval drawn.
 void SpawnSlideDust(Caller& call, uint8_t* base) {
-  const Player p(base);
-  Arc arc(base);
-  call(addr::Arcade_RandomByte);
-  arc.SetDW(2, Word(base, GA(kDustKinds) + (arc.DB(0) & 0x0Eu)));
-  call(addr::SpawnObjectType4D);
-  call(addr::Arcade_RandomByte);
-  p.Set8(field::kDustTimer, vela::Load8(base, GA(kDustIntervals) + (arc.DB(0) & 7u)));
+  attacks::SpawnDrawnDust(call, base, kDustKinds, kDustIntervals, field::kDustTimer);
 }
 
 // ---- The slides ----

@@ -2,6 +2,7 @@
 // strength and variant, the set-ups, the attack frame and the hop kick), its throws on the ground and in
 // the air, the state dispatchers of its tables and the special-move runner.
 #include "guest/fighters/attacks/frame.h"
+#include "guest/fighters/specials/moves.h"
 #include "guest/fighters/specials/special_frame.h"
 
 namespace guest::f15_moves {
@@ -130,13 +131,7 @@ struct AttackEntry {
   uint32_t start;
 };
 inline void RunAttackEntry(Caller& call, uint8_t* base, const AttackEntry& e) {
-  Arc arc(base);
-  call(addr::Player_ReadAttackButton);
-  if (arc.FR() == 0) {
-    Answer(arc, 0);
-    return;
-  }
-  call(e.start);
+  fighters::specials::AttackOnNewPress(call, base, e.start);
 }
 inline constexpr AttackEntry kEntries[] = {
     {addr::F15_AttackEntry0, addr::F15_AttackStart0},

@@ -5,6 +5,7 @@
 
 #include "guest/fighters/common/routine.h"
 #include "guest/fighters/common/switch.h"
+#include "guest/fighters/specials/moves.h"
 #include "guest/fighters/specials/special_frame.h"
 
 namespace guest::fighters::specials::f18 {
@@ -224,15 +225,7 @@ void MashAttackLaunch(Caller& call, uint8_t* base) {
 }
 
 void MashAttackWindup(Caller& call, uint8_t* base) {
-  const Player p(base);
-  if (p.U8(kFrameWord) == 0) {
-    call(addr::CurObj_StepAnimation);
-    return;
-  }
-  StepOn(p, kSubState);
-  call(addr::Match_BumpEventCounter);
-  p.Set8(field::kRepressTimer, kRepressFrames);
-  call(addr::F18_MashAttack_Strike);
+  if (RapidPressWoundUp(call, base, field::kRepressTimer, kRepressFrames)) call(addr::F18_MashAttack_Strike);
 }
 
 namespace {
@@ -252,6 +245,9 @@ void DriftAndStep(Caller& call) {
   call(addr::CurObj_StepAnimation);
 }
 }  // namespace
+
+inline constexpr RapidPress kRapidPress{field::kNewPresses, kLowerGroup, kRepressThresholds,
+                                        field::kRepressTimer, kRepressFrames};
 
 // The strike loop: a new punch pressed while the re-press timer exceeds its threshold keeps it going (another
 // strength switching the animation at the same point of its cycle); the timer's end, the round's end or the
@@ -274,28 +270,16 @@ void MashAttackStrike(Caller& call, uint8_t* base) {
     call(addr::Player_ResetMoveFields);
     return;
   }
-  const uint16_t pressed = p.U16(field::kNewPresses) & kLowerGroup;
-  arc.SetDW(1, pressed);
-  bool accepted = false;
-  uint8_t strength = 0;
-  if (pressed != 0) {
-    strength = (pressed & 0x0010) != 0 ? 0 : (pressed & 0x0020) != 0 ? 1 : 2;
-    arc.SetDL(0, strength);
-    const uint8_t threshold = vela::Load8(base, GA(kRepressThresholds) + strength);
-    arc.SetDB(2, threshold);
-    accepted = threshold < p.U8(field::kRepressTimer);
-  }
-  if (!accepted) {
-    const uint8_t left = uint8_t(p.U8(field::kRepressTimer) - 1);
-    p.Set8(field::kRepressTimer, left);
-    if (left == 0) {
+  const int taken = TakeRapidPress(base, kRapidPress);
+  if (taken < 0) {
+    if (CountDown(p, field::kRepressTimer)) {
       MashRecovery(call, base);
       return;
     }
     DriftAndStep(call);
     return;
   }
-  p.Set8(field::kRepressTimer, kRepressFrames);
+  const uint8_t strength = uint8_t(taken);
   if (strength == p.U8(field::kMashStrength)) {
     DriftAndStep(call);
     return;
@@ -340,14 +324,7 @@ inline constexpr AttackEntry kAttackEntries[] = {
     {addr::F18_CheckNormalAttack2, addr::F18_StartNormalAttack2},
     {addr::F18_CheckNormalAttack4, addr::F18_StartNormalAttack4},
 };
-void CheckNormalAttack(Caller& call, uint8_t* base, const AttackEntry& e) {
-  call(addr::Player_ReadAttackButton);
-  if (Arc(base).FR() == 0) {
-    Answer(base, 0);
-    return;
-  }
-  call(e.start);
-}
+void CheckNormalAttack(Caller& call, uint8_t* base, const AttackEntry& e) { AttackOnNewPress(call, base, e.start); }
 
 // The starts: the kind, the entry of the button group (D0 cleared first), the start counted; kinds 0 and 4
 // hand the absolute input word to the choosers in D6.w, kind 0 clears the repeat permission.

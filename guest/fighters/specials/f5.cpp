@@ -9,6 +9,7 @@
 #include "guest/fighters/commands/recogniser.h"
 #include "guest/fighters/common/routine.h"
 #include "guest/fighters/common/switch.h"
+#include "guest/fighters/specials/moves.h"
 #include "guest/fighters/specials/special_frame.h"
 
 namespace guest::fighters::specials::f5 {
@@ -357,14 +358,7 @@ constexpr SwitchTable kBySubStateF = {specials::field::kSubState, kSubStateF, 11
 constexpr SwitchTable kBySubSubState = {specials::field::kSubSubState, kSubSubState, 5};
 
 // An attack entry: a newly pressed attack button runs the start, none answers 0.
-void AttackEntryWith(Caller& call, uint8_t* base, HostRoutine start) {
-  call(addr::Player_ReadAttackButton);
-  if (Arc(base).FR() == 0) {
-    Answer(base, 0);
-    return;
-  }
-  start(call, base);
-}
+void AttackEntryWith(Caller& call, uint8_t* base, HostRoutine start) { AttackOnNewPress(call, base, start); }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include "guest/arcade/core/work_ram.h"
 #include "guest/fighters/common/routine.h"
+#include "guest/fighters/specials/moves.h"
 #include "guest/fighters/specials/special_frame.h"
 
 namespace guest::fighters::specials::f6 {
@@ -640,26 +641,21 @@ void F6_MashState(Caller& call, uint8_t* base) {
       call(addr::Player_ResetMoveFields);
       return;
     }
-    const uint16_t pressed = p.U16(field::kNewPresses) & 0x0700;
-    arc.SetDW(1, pressed);
-    if (pressed != 0) {
-      const uint8_t variant = (pressed & 0x0100) ? 0 : (pressed & 0x0200) ? 1 : 2;
-      arc.SetDL(0, variant);
-      arc.SetDB(2, vela::Load8(base, GA(kMashLimits) + variant));
-      if (p.U8(field::kMashTimer) > arc.DB(2)) {
-        p.Set8(field::kMashTimer, kMashReload);
-        if (variant == p.U8(field::kMashStrength)) {
-          call(addr::CurObj_StepAnimation);
-          return;
-        }
-        p.Set8(field::kMashStrength, variant);
-        const uint16_t offset = p.U16(kFrameWord) & 0x01FF;
-        arc.SetDW(2, offset);
-        Animate(call, base, 0x58, variant);
-        arc.SetA(0, vela::Load32(base, p.at() + kCurrentFrame) + uint32_t(int32_t(int16_t(offset))));
-        call(addr::CurObj_StartFrame);
+    const int taken =
+        TakeRapidPress(base, RapidPress{field::kNewPresses, kUpperGroup, kMashLimits, field::kMashTimer, kMashReload});
+    if (taken >= 0) {
+      const uint8_t variant = uint8_t(taken);
+      if (variant == p.U8(field::kMashStrength)) {
+        call(addr::CurObj_StepAnimation);
         return;
       }
+      p.Set8(field::kMashStrength, variant);
+      const uint16_t offset = p.U16(kFrameWord) & 0x01FF;
+      arc.SetDW(2, offset);
+      Animate(call, base, 0x58, variant);
+      arc.SetA(0, vela::Load32(base, p.at() + kCurrentFrame) + uint32_t(int32_t(int16_t(offset))));
+      call(addr::CurObj_StartFrame);
+      return;
     }
     if (!CountDown(p, field::kMashTimer)) {
       call(addr::CurObj_StepAnimation);
@@ -1217,14 +1213,7 @@ void HitPauseStep(Caller& call, uint8_t* base) {
 constexpr HostTable<2> kKindsRow0 = {nullptr, nullptr};
 constexpr HostTable<2> kKindsRow2 = {nullptr, nullptr};
 constexpr HostTable<2> kKindsRow4 = {nullptr, nullptr};
-void Entry(Caller& call, uint8_t* base, HostRoutine start) {
-  call(addr::Player_ReadAttackButton);
-  if (Arc(base).FR() == 0) {
-    Answer(base, 0);
-    return;
-  }
-  start(call, base);
-}
+void Entry(Caller& call, uint8_t* base, HostRoutine start) { AttackOnNewPress(call, base, start); }
 }  // namespace
 void F6_AttackStartRow0(Caller& call, uint8_t* base) {
   const Player p(base);
@@ -1421,15 +1410,7 @@ void F6_MashStart(Caller& call, uint8_t* base) {
   F6_MashWindup(call, base);
 }
 void F6_MashWindup(Caller& call, uint8_t* base) {
-  const Player p(base);
-  if (p.U8(kFrameWord) == 0) {
-    call(addr::CurObj_StepAnimation);
-    return;
-  }
-  StepOn(p, kSubState);
-  call(addr::Match_BumpEventCounter);
-  p.Set8(field::kMashTimer, kMashReload);
-  F6_MashState(call, base);
+  if (RapidPressWoundUp(call, base, field::kMashTimer, kMashReload)) F6_MashState(call, base);
 }
 void F6_FlyGlide(Caller& call, uint8_t* base) {
   const Player p(base);

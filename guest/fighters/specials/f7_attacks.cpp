@@ -3,6 +3,7 @@
 // variant, sub-state and pose step, the intro sequence runner, the leap attack, the leap, fall, rise and hold
 // states, the three-punch move's starts and loops with the stick drift, and the punch command throw (grab,
 // slam, miss and retry, flight) with the super throw's slam.
+#include "guest/fighters/attacks/frame.h"
 #include "guest/fighters/common/routine.h"
 #include "guest/fighters/common/switch.h"
 #include "guest/fighters/specials/moves.h"
@@ -429,7 +430,6 @@ inline constexpr uint32_t kDamageHigh = 0x28F, kDamageLow = 0x290, kOpponentCaug
 inline constexpr uint32_t kTakeOffRows = 0x83A2F798u, kSlamHits = 0x83A2F7B0u, kSlamDamage = 0x83A2F7B4u;
 inline constexpr uint32_t kMissHolds = 0x83A2F7BCu;
 inline constexpr uint16_t kThrowAnimation = 0x004C;
-inline constexpr uint8_t kSlamFreeze = 12;
 
 void ThrowAnimation(Caller& call, uint8_t* base, uint8_t sub_index) {
   Arc arc(base);
@@ -465,9 +465,8 @@ void Slam(Caller& call, uint8_t* base, uint8_t hit, uint8_t kind, uint8_t high, 
   const Player p(base);
   Arc arc(base);
   StepOn(p, field::kSubState);
-  p.Set8(field::kHitPause, kSlamFreeze);
+  attacks::FreezeBoth(base, p);
   const uint32_t opponent = p.Opponent();
-  vela::Store8(base, opponent + field::kHitPause, kSlamFreeze);
   arc.SetDL(0, 14);
   arc.SetDB(1, p.U8(fighters::field::kFacing));
   arc.SetDB(2, hit);

@@ -92,17 +92,11 @@ void HopThrowFall(Caller& call, uint8_t* base) {
   if (Arc(base).FR() != 0) StepOn(p, field::kSubState);
 }
 
-// Both players held by the hit freeze of a slam.
-void FreezeBoth(const Player& p, uint8_t* base) {
-  p.Set8(attacks::field::kHitFreeze, kSlamFreeze);
-  vela::Store8(base, p.Opponent() + attacks::field::kHitFreeze, kSlamFreeze);
-}
-
 // A slam's opening: the state steps on, both players are held by the hit freeze, the opponent's side is
 // stored as the facing, and the hit's reaction and facing go into D0 and D1.b. Returns the facing.
 uint8_t StartSlam(Arc& arc, const Player& p, uint8_t* base) {
   StepOn(p, field::kSubState);
-  FreezeBoth(p, base);
+  attacks::FreezeBoth(base, p);
   const uint8_t facing = p.U8(kFacing);
   p.Set8(kOpponentSide, facing);
   arc.SetDL(0, kSlamReaction);
@@ -139,22 +133,10 @@ inline constexpr uint16_t kStopAnimation = 0x4C, kFallAnimation = 0x50;
 inline constexpr uint32_t kStopSubIndex = 2, kFallSubIndex = 1;
 inline constexpr uint16_t kHopBackSpeed = 0x0200, kHopBackLift = 0x0500, kHopBackGravity = 0x0042;
 
-// FA = 0; a flag set hands the frame to `routine`, otherwise the state of the table runs.
-struct FlagOrStates {
-  uint32_t flag, routine;
-  SwitchTable states;
-};
+// The caught throw and the missed throw's slide, each behind its flag.
 inline constexpr FlagOrStates kKickThrow{kMissedThrow, addr::F7_KickThrowMissDispatch, kCaughtStates};
 inline constexpr FlagOrStates kKickThrowMiss{kSlideCaught, addr::F7_DispatchCatchState, kSlideStates};
 
-void RunFlagOrStates(Caller& call, uint8_t* base, const FlagOrStates& f) {
-  Arc(base).SetFA(0);
-  if (Player(base).U8(f.flag) != 0) {
-    call(f.routine);
-    return;
-  }
-  DispatchState(call, base, f.states);
-}
 
 // One frame of the slide: a landing ends it, reaching the opponent catches him (the catch's first state runs
 // in the same frame), a forward speed fallen below the least stops it.
@@ -474,7 +456,7 @@ void PressThrowFall(Caller& call, uint8_t* base) {
   call(addr::CurObj_CheckLanding);
   if (arc.FR() == 0) return;
   StepOn(p, field::kSubState);
-  FreezeBoth(p, base);
+  attacks::FreezeBoth(base, p);
   if (p.U8(kFallPose) == 0) NextFrameNow(call, p);
   const uint8_t facing = p.U8(kFacing);
   p.Set8(kOpponentSide, facing);
@@ -621,8 +603,8 @@ PUGIL_FIGHTER_ROUTINE(F7_StartAnimation50, fighters::specials::f7::StartAnimatio
 PUGIL_FIGHTER_ROUTINE(F7_SlideStrike, fighters::specials::f7::SlideStrike)
 PUGIL_FIGHTER_ROUTINE(F7_SlideLeapTakeOff, fighters::specials::f7::SlideLeapTakeOff)
 PUGIL_FIGHTER_ROUTINE(F7_SlideLeapSlam, fighters::specials::f7::SlideLeapSlam)
-PUGIL_FIGHTER_ROUTINE(F7_KickThrow, fighters::specials::f7::RunFlagOrStates, fighters::specials::f7::kKickThrow)
-PUGIL_FIGHTER_ROUTINE(F7_KickThrowMissDispatch, fighters::specials::f7::RunFlagOrStates,
+PUGIL_FIGHTER_ROUTINE(F7_KickThrow, fighters::RunFlagOrStates, fighters::specials::f7::kKickThrow)
+PUGIL_FIGHTER_ROUTINE(F7_KickThrowMissDispatch, fighters::RunFlagOrStates,
                       fighters::specials::f7::kKickThrowMiss)
 PUGIL_FIGHTER_ROUTINE(F7_DispatchCatchState, fighters::DispatchState, fighters::specials::f7::kCatchStates)
 PUGIL_FIGHTER_ROUTINE(F7_SlideCatch, fighters::specials::f7::SlideCatch)

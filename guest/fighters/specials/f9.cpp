@@ -4,6 +4,7 @@
 #include "guest/fighters/specials/f9.h"
 
 #include "guest/arcade/core/work_ram.h"
+#include "guest/fighters/attacks/frame.h"
 #include "guest/fighters/common/routine.h"
 #include "guest/fighters/common/switch.h"
 #include "guest/fighters/specials/special_frame.h"
@@ -224,15 +225,8 @@ void RunMachine(Caller& call, uint8_t* base, uint32_t state, uint32_t table, uin
 
 // A window byte one less (FR = the new value, FA = old XOR new); at 0 the command is given up.
 bool WindowRanOut(Caller& call, uint8_t* base, uint32_t window, uint32_t clear) {
-  const Player p(base);
   Arc arc(base);
-  const uint8_t before = p.U8(window), left = uint8_t(before - 1);
-  p.Set8(window, left);
-  arc.SetFR(int8_t(left));
-  arc.SetFA(int8_t(before ^ left));
-  if (left != 0) return false;
-  call(clear);
-  return true;
+  return commands::WindowRanOut(call, Player(base), window, clear, &arc);
 }
 
 // The last direction taken: the command steps on and its button window opens at full level.
@@ -1560,12 +1554,7 @@ void SteerInAir(Caller& call, uint8_t* base) {
   arc.SetFA(0);
   if (p.U8(kWallContact) != 0) p.Set16(kVelocityX, 0);
   arc.SetFA(0);
-  if (p.S16(kVelocityY) >= 0) {
-    call(addr::CurObj_StepAnimation);
-    return;
-  }
-  call(addr::CurObj_CheckLanding);
-  if (arc.FR() == 0) {
+  if (!attacks::FallingAndLanded(call, base)) {
     call(addr::CurObj_StepAnimation);
     return;
   }
@@ -1603,12 +1592,7 @@ void LandAndBounce(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc arc(base);
   arc.SetFA(0);
-  if (p.S16(kVelocityY) >= 0) {
-    call(addr::F9_StepUnlessMarkerAndMove);
-    return;
-  }
-  call(addr::CurObj_CheckLanding);
-  if (arc.FR() == 0) {
+  if (!attacks::FallingAndLanded(call, base)) {
     call(addr::F9_StepUnlessMarkerAndMove);
     return;
   }

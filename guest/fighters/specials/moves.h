@@ -20,14 +20,19 @@ inline void CountStart(uint8_t* base) {
 
 // An attack on a new press of an attack button: the start routine's answer, or D0 = FR = 0 (FA = 0) when no
 // attack button was newly pressed.
-inline void AttackOnNewPress(Caller& call, uint8_t* base, uint32_t start) {
+inline bool AttackButtonPressed(Caller& call, uint8_t* base) {
   Arc arc(base);
   call(addr::Player_ReadAttackButton);
-  if (arc.FR() == 0) {
-    arcade::ReturnAnswer(arc, 0, 0);
-    return;
-  }
-  call(start);
+  if (arc.FR() != 0) return true;
+  arcade::ReturnAnswer(arc, 0, 0);
+  return false;
+}
+inline void AttackOnNewPress(Caller& call, uint8_t* base, uint32_t start) {
+  if (AttackButtonPressed(call, base)) call(start);
+}
+// The same with a start routine of the file's own.
+inline void AttackOnNewPress(Caller& call, uint8_t* base, void (*start)(Caller&, uint8_t*)) {
+  if (AttackButtonPressed(call, base)) start(call, base);
 }
 
 // The pattern a random variant bit is drawn from: `frozen` while the work RAM freeze flag is set, otherwise

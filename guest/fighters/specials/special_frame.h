@@ -92,11 +92,7 @@ inline bool ButtonWindowRunOut(const Player& p, uint32_t frames, uint32_t remain
   return false;
 }
 // A count byte one less; true when it reached 0.
-inline bool CountDown(const Player& p, uint32_t byte) {
-  const uint8_t left = uint8_t(p.U8(byte) - 1);
-  p.Set8(byte, left);
-  return left == 0;
-}
+using commands::CountDown;
 
 // A window drawn from a 32-byte table of the game's data by the next random byte, plus the side's bonus.
 using commands::DrawFromTable;
@@ -184,6 +180,45 @@ inline void RunPressRepeat(Caller& call, uint8_t* base, const PressRepeat& r) {
   call(addr::Player_SetAnimation);
   arc.SetDL(0, 0);
   call(addr::SoundCmd_PlayStrengthSound);
+}
+
+// A rapid-press move: its strike runs on while the buttons of a group are pressed again fast enough.
+// The wind-up: the animation steps until the frame word's high byte is set; then the next sub-state, the
+// match's event counter one more and the re-press count loaded. True when it wound up (the strike follows).
+inline bool RapidPressWoundUp(Caller& call, uint8_t* base, uint32_t count, uint8_t frames) {
+  const Player p(base);
+  if (p.U8(field::kFrameWord) == 0) {
+    call(addr::CurObj_StepAnimation);
+    return false;
+  }
+  StepOn(p, field::kSubState);
+  call(addr::Match_BumpEventCounter);
+  p.Set8(count, frames);
+  return true;
+}
+// The press of a strike frame: the group's buttons in the new-presses word (into D1.w) give the strength
+// of the lightest (D0.l), taken when the re-press count is above that strength's threshold byte of the
+// game's data (D2.b); taken, the count is loaded again. The strength taken, or -1.
+struct RapidPress {
+  uint32_t presses;     // the player word of new presses
+  uint16_t group;
+  uint32_t thresholds;  // a byte a strength
+  uint32_t count;       // the player byte of the re-press count
+  uint8_t frames;       // its reload
+};
+inline int TakeRapidPress(uint8_t* base, const RapidPress& r) {
+  const Player p(base);
+  Arc arc(base);
+  const uint16_t pressed = p.U16(r.presses) & r.group;
+  arc.SetDW(1, pressed);
+  if (pressed == 0) return -1;
+  const uint8_t strength = StrengthOf(pressed, uint16_t(r.group & -r.group));
+  arc.SetDL(0, strength);
+  const uint8_t threshold = vela::Load8(base, GA(r.thresholds) + strength);
+  arc.SetDB(2, threshold);
+  if (p.U8(r.count) <= threshold) return -1;
+  p.Set8(r.count, r.frames);
+  return strength;
 }
 
 }  // namespace guest::fighters::specials

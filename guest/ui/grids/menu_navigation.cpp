@@ -2,6 +2,7 @@
 // that reads the controllers, searches the next enabled item across columns and rows, tells the items and
 // runs the current item's per-frame operation.
 #include "guest/core/call.h"
+#include "guest/core/convert.h"
 #include "guest/core/guest_values.h"
 #include "guest/ui/arrays/dyn_array.h"
 #include "guest/ui/grids/menu_grid.h"

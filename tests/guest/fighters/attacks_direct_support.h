@@ -20,23 +20,40 @@ namespace attacks_direct {
 namespace addr = guest::addr;
 using Routine = void (*)(guest::Caller&, uint8_t*);
 
+// The shared attack fixture with the player's frame on show and the tests every module asks (the reach
+// checks, the landing, the random choice and the guard) answering from the fixture's members.
 template <uint32_t kHandlerBase>
-class DirectAttackTest : public pugil::testing::AttackTest<kHandlerBase> {
+class AnsweringAttackTest : public pugil::testing::AttackTest<kHandlerBase> {
  protected:
   using Base = pugil::testing::AttackTest<kHandlerBase>;
-  using Base::arc, Base::base, Base::ctx, Base::CallsTo, Base::ClearCalls, Base::PutU8, Base::PutU16, Base::PutU32,
-      Base::Stub, Base::U16, Base::kFrame, Base::kPlayer, Base::kStackTop, Base::S16, Base::PutMotion, Base::Motion;
   using Reply = typename Base::Reply;
 
   void SetUp() override {
     Base::SetUp();
-    PutU32(kPlayer + 0x1C, kFrame);
-    PutU8(kPlayer + 0x12, 1);
+    this->PutU32(Base::kPlayer + 0x1C, Base::kFrame);
     this->Answer(addr::Player_GrabReachCheck, reach_, Reply::Register);
     this->Answer(addr::Player_ReachCheckMode1, reach_, Reply::Register);
     this->Answer(addr::CurObj_CheckLanding, landed_, Reply::Register);
     this->Answer(addr::Player_RandomChoice, repeat_, Reply::Register);
     this->Answer(addr::Player_UpdateGuardState, guard_, Reply::Register);
+  }
+
+  int32_t reach_ = 0, landed_ = 0, repeat_ = 0, guard_ = 0;
+};
+
+template <uint32_t kHandlerBase>
+class DirectAttackTest : public AnsweringAttackTest<kHandlerBase> {
+ protected:
+  using Answering = AnsweringAttackTest<kHandlerBase>;
+  using Base = typename Answering::Base;
+  using Base::arc, Base::base, Base::ctx, Base::CallsTo, Base::ClearCalls, Base::PutU8, Base::PutU16, Base::PutU32,
+      Base::Stub, Base::U16, Base::kFrame, Base::kPlayer, Base::kStackTop, Base::S16, Base::PutMotion, Base::Motion;
+  using Answering::reach_, Answering::landed_, Answering::repeat_, Answering::guard_;
+  using Reply = typename Base::Reply;
+
+  void SetUp() override {
+    Answering::SetUp();
+    PutU8(kPlayer + 0x12, 1);
     // The motion step brakes, then moves by the velocity words (16.16 positions).
     Stub(addr::CurObj_AccelerateAndMove, [](vela::PPCContext&, uint8_t* b) {
       const uint32_t p = guest::Arc(b).A(6);
@@ -68,8 +85,6 @@ class DirectAttackTest : public pugil::testing::AttackTest<kHandlerBase> {
     return out;
   }
   static constexpr uint32_t Pair(uint32_t side0, uint32_t side1) { return (side1 << 16) | side0; }
-
-  int32_t reach_ = 0, landed_ = 0, repeat_ = 0, guard_ = 0;
 };
 
 }  // namespace attacks_direct

@@ -149,7 +149,7 @@ TEST_F(M11Test, TheChainStepResetsStepsRestartsOrLeaves) {
     PutU8(kPlayer + 0x04, 6);
     PutU8(kPlayer + 0x81, 1);
     PutU8(kPlayer + 0x83, 1);
-    chance_ = c.chance;
+    repeat_ = c.chance;
     guard_ = c.guard;
     arc().SetDL(0, 0);
     const auto before = Snapshot();

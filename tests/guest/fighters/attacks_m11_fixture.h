@@ -11,33 +11,27 @@
 #include "guest/core/arc.h"
 #include "guest/fighters/attacks/m11.h"
 #include "guest/fighters/attacks/routines.h"
-#include "tests/guest/fighters/attacks_test_support.h"
+#include "tests/guest/fighters/attacks_direct_support.h"
 
 namespace attacks_m11 {
 
 namespace addr = guest::addr;
 
-class M11Test : public pugil::testing::AttackTest<0x82F70000u> {
+class M11Test : public attacks_direct::AnsweringAttackTest<0x82F70000u> {
  protected:
   static constexpr uint32_t kOpponentFrame = 0x40002100u;
 
   void SetUp() override {
-    AttackTest::SetUp();
-    PutU32(kPlayer + 0x1C, kFrame);
+    AnsweringAttackTest::SetUp();
     PutU32(kOpponent + 0x1C, kOpponentFrame);
-    Answer(addr::Player_GrabReachCheck, reach_, Reply::Register);
-    Answer(addr::Player_ReachCheckMode1, reach_, Reply::Register);
     Answer(addr::CurObj_NearGroundTest, near_ground_, Reply::Register);
-    Answer(addr::CurObj_CheckLanding, landed_, Reply::Register);
-    Answer(addr::Player_RandomChoice, chance_, Reply::Register);
-    Answer(addr::Player_UpdateGuardState, guard_, Reply::Register);
     StubAll({addr::F13_PlaceNearOpponent, addr::F13_ApplyFrameStep, addr::CurObj_StepAnimationWithSound});
   }
   void Run(guest::m11::Routine* routine) { RunAreaRoutine(routine); }
   // The registers block the arcade routines work in, which every routine may write.
   static constexpr std::pair<uint32_t, uint32_t> kRegisters{guest::kArcRegisterBlock, guest::kArcRegisterBlockSize};
 
-  int32_t reach_ = 0, near_ground_ = 1, landed_ = 0, chance_ = 0, guard_ = 0;
+  int32_t near_ground_ = 1;
 };
 
 }  // namespace attacks_m11

@@ -30,40 +30,29 @@ class F11CommandTest : public SpecialsTest {
     for (uint32_t i = 0; i < 6 * 32; ++i) PutU8(kWindowTables + i, 5);
     PutU8(kBonus, 0);
     PutU8(kBonus + 1, 0);
-    Table(0x83A306CCu, {addr::F11_Cmd12Begin, addr::F11_Cmd12ChargeHold, addr::F11_Cmd12Release,
+    PutWords(0x83A306CCu, {addr::F11_Cmd12Begin, addr::F11_Cmd12ChargeHold, addr::F11_Cmd12Release,
                         addr::F11_Cmd12Direction, addr::F11_Cmd12Button});
-    Table(0x83A306E0u, {addr::F11_Cmd10Begin, addr::F11_Cmd10ChargeHold, addr::F11_Cmd10Release,
+    PutWords(0x83A306E0u, {addr::F11_Cmd10Begin, addr::F11_Cmd10ChargeHold, addr::F11_Cmd10Release,
                         addr::F11_Cmd10Direction, addr::F11_Cmd10Button});
-    Table(0x83A306F4u, {addr::F11_Cmd8Begin, addr::F11_Cmd8ChargeHold, addr::F11_Cmd8Release,
+    PutWords(0x83A306F4u, {addr::F11_Cmd8Begin, addr::F11_Cmd8ChargeHold, addr::F11_Cmd8Release,
                         addr::F11_Cmd8StepBit1Clear, addr::F11_Cmd8StepBit0, addr::F11_Cmd8Direction,
                         addr::F11_Cmd8Button});
-    Table(0x83A30710u, {addr::F11_Cmd6ChargeBegin, addr::F11_Cmd6ChargeHold, addr::F11_Cmd6Release,
+    PutWords(0x83A30710u, {addr::F11_Cmd6ChargeBegin, addr::F11_Cmd6ChargeHold, addr::F11_Cmd6Release,
                         addr::F11_Cmd6Direction, addr::F11_Cmd6Button});
-    Table(0x83A30724u, {addr::F11_Cmd0Begin, addr::F11_Cmd0ChargeHold, addr::F11_Cmd0Release,
+    PutWords(0x83A30724u, {addr::F11_Cmd0Begin, addr::F11_Cmd0ChargeHold, addr::F11_Cmd0Release,
                         addr::F11_Cmd0Direction, addr::F11_Cmd0Button});
-    Table(0x83A30738u, {addr::F11_Cmd2Begin, addr::F11_Cmd2ChargeHold, addr::F11_Cmd2Release,
+    PutWords(0x83A30738u, {addr::F11_Cmd2Begin, addr::F11_Cmd2ChargeHold, addr::F11_Cmd2Release,
                         addr::F11_Cmd2Direction, addr::F11_Cmd2Button});
-    Table(0x83A3074Cu, {addr::F11_Hold70Begin, addr::F11_Hold70Count, addr::F11_Hold70Shell});
-    Table(0x83A30758u, {addr::F11_Hold700Begin, addr::F11_Hold700Count, addr::F11_Hold700Shell});
+    PutWords(0x83A3074Cu, {addr::F11_Hold70Begin, addr::F11_Hold70Count, addr::F11_Hold70Shell});
+    PutWords(0x83A30758u, {addr::F11_Hold700Begin, addr::F11_Hold700Count, addr::F11_Hold700Shell});
     for (uint32_t i = 0; i < 8; ++i) {
       PutU8(kMeter4 + i, uint8_t(0x10 + i));
       PutU8(kMeter4 + 8 + i, uint8_t(0x20 + i));
     }
-    Table(0x83A30628u, {addr::F11_Move0DeferredStart, addr::F11_Move2DeferredStart, addr::F11_Move4DeferredStart,
+    PutWords(0x83A30628u, {addr::F11_Move0DeferredStart, addr::F11_Move2DeferredStart, addr::F11_Move4DeferredStart,
                         addr::F11_Move6DeferredStart, addr::F11_Move8DeferredStart, addr::F11_Move10DeferredStart,
                         addr::F11_Move12DeferredStart});
-    // The shared button tests answer from the player's input words as the game's do.
-    for (auto [routine, press] : {std::pair{addr::Player_TestNewPress, true},
-                                  std::pair{addr::Player_TestNewRelease, false}}) {
-      Stub(routine, [this, press](vela::PPCContext&, uint8_t* b) {
-        guest::Arc arc(b);
-        const uint16_t now = P16(0x390), last = P16(0x392);
-        const uint16_t found = uint16_t((press ? now & ~last : last & ~now) & arc.DW(1));
-        arc.SetDW(0, found);
-        arc.SetFA(0);
-        arc.SetFR(int16_t(found));
-      });
-    }
+    StubButtonTestsFromInput();
     Answer(addr::Player_VersionRuleCheckEntry, refused_);
     Answer(addr::Player_VersionRuleCheckMarked, super_refused_);
     Stub(addr::Player_HasFlag3B6, [this](vela::PPCContext&, uint8_t* b) {
@@ -80,10 +69,6 @@ class F11CommandTest : public SpecialsTest {
       if (P8(0x8C) != 0) SetP8(0x8B, 2);
       else SetP8(0x88, 0);
     });
-  }
-  void Table(uint32_t at, std::initializer_list<uint32_t> entries) {
-    uint32_t i = 0;
-    for (uint32_t e : entries) PutU32(at + 4 * i++, e);
   }
   // One run of the check list with this stick word and these buttons down (the last run's become the
   // buttons of the last frame).

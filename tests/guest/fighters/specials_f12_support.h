@@ -36,30 +36,20 @@ class F12Test : public pugil::testing::SpecialsTest {
     for (uint32_t i = 0; i < 4 * 4; ++i) PutU16(kGates + 2 * i, 0);
     PutU8(kBonus, 0);
     PutU8(kBonus + 1, 0);
-    Table(kStates1, {addr::F12_Cmd1ChargeBegin, addr::F12_Cmd1ChargeHold, addr::F12_Cmd1Release,
+    PutWords(kStates1, {addr::F12_Cmd1ChargeBegin, addr::F12_Cmd1ChargeHold, addr::F12_Cmd1Release,
                      addr::F12_Cmd1LastStick, addr::F12_Cmd1Buttons});
-    Table(kStates2, {addr::F12_Cmd2ChargeBegin, addr::F12_Cmd2ChargeHold, addr::F12_Cmd2Release,
+    PutWords(kStates2, {addr::F12_Cmd2ChargeBegin, addr::F12_Cmd2ChargeHold, addr::F12_Cmd2Release,
                      addr::F12_Cmd2StepBit1, addr::F12_Cmd2StepBit0, addr::F12_Cmd2LastStick, addr::F12_Cmd2Buttons});
-    Table(kStates3, {addr::F12_Cmd3ChargeBegin, addr::F12_Cmd3ChargeHold, addr::F12_Cmd3Release,
+    PutWords(kStates3, {addr::F12_Cmd3ChargeBegin, addr::F12_Cmd3ChargeHold, addr::F12_Cmd3Release,
                      addr::F12_Cmd3LastStick, addr::F12_Cmd3Buttons});
-    Table(kStates4, {addr::F12_Cmd4ChargeBegin, addr::F12_Cmd4ChargeHold, addr::F12_Cmd4Release,
+    PutWords(kStates4, {addr::F12_Cmd4ChargeBegin, addr::F12_Cmd4ChargeHold, addr::F12_Cmd4Release,
                      addr::F12_Cmd4LastStick, addr::F12_Cmd4Buttons});
-    Table(kStates5, {addr::F12_Cmd5ChargeBegin, addr::F12_Cmd5ChargeHold, addr::F12_Cmd5Release,
+    PutWords(kStates5, {addr::F12_Cmd5ChargeBegin, addr::F12_Cmd5ChargeHold, addr::F12_Cmd5Release,
                      addr::F12_Cmd5LastStick, addr::F12_Cmd5Buttons});
-    Table(kDeferredTable, {addr::F12_Move3DeferredStart, addr::F12_Move4DeferredStart, addr::F12_Move6DeferredStart,
+    PutWords(kDeferredTable, {addr::F12_Move3DeferredStart, addr::F12_Move4DeferredStart, addr::F12_Move6DeferredStart,
                            addr::F12_Move5DeferredStart, addr::F12_Move7DeferredStart, addr::F12_Move2DeferredStart,
                            addr::F12_Move1DeferredStart});
-    for (auto [routine, press] : {std::pair{addr::Player_TestNewPress, true},
-                                  std::pair{addr::Player_TestNewRelease, false}}) {
-      Stub(routine, [this, press](vela::PPCContext&, uint8_t* b) {
-        guest::Arc arc(b);
-        const uint16_t now = P16(0x390), last = P16(0x392);
-        const uint16_t found = uint16_t((press ? now & ~last : last & ~now) & arc.DW(1));
-        arc.SetDW(0, found);
-        arc.SetFA(0);
-        arc.SetFR(int16_t(found));
-      });
-    }
+    StubButtonTestsFromInput();
     Answer(addr::Player_VersionRuleCheckEntry, refused_);
     Answer(addr::Player_VersionRuleCheckMarked, super_refused_);
     for (uint32_t byte : {0x88u, 0x8Cu, 0x90u}) {
@@ -68,10 +58,6 @@ class F12Test : public pugil::testing::SpecialsTest {
                                                : addr::CurObj_ClearByte90;
       Stub(routine, [this, byte](vela::PPCContext&, uint8_t*) { SetP8(byte, 0); });
     }
-  }
-  void Table(uint32_t at, std::initializer_list<uint32_t> entries) {
-    uint32_t i = 0;
-    for (uint32_t e : entries) PutU32(at + 4 * i++, e);
   }
   // One run of the check list with this stick word and these buttons down (the last run's become the
   // buttons of the last frame).

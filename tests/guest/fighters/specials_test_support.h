@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "guest/fighters/specials/routines.h"
@@ -57,6 +58,22 @@ class SpecialsTest : public AttackTest<> {
     std::vector<Voice> out;
     for (const auto& c : CallsTo(guest::addr::SoundCmd_RequestFromRegisters)) out.push_back({c.d[1], c.d[2], c.d[3]});
     return out;
+  }
+  // The shared button tests answer from the player's input words (+0x390 now, +0x392 the last frame) as the
+  // game's do: the bits of D1.w newly pressed (or newly released) into D0.w, FR = D0.w.
+  void StubButtonTestsFromInput() {
+    namespace addr = guest::addr;
+    for (auto [routine, press] : {std::pair{addr::Player_TestNewPress, true},
+                                  std::pair{addr::Player_TestNewRelease, false}}) {
+      Stub(routine, [this, press](vela::PPCContext&, uint8_t* b) {
+        guest::Arc arc(b);
+        const uint16_t now = P16(0x390), last = P16(0x392);
+        const uint16_t found = uint16_t((press ? now & ~last : last & ~now) & arc.DW(1));
+        arc.SetDW(0, found);
+        arc.SetFA(0);
+        arc.SetFR(int16_t(found));
+      });
+    }
   }
   std::pair<uint32_t, uint32_t> PlayerBytes(uint32_t from, uint32_t size) const { return {kPlayer + from, size}; }
   std::pair<uint32_t, uint32_t> Registers() const { return {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}; }

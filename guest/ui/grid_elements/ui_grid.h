@@ -1,0 +1,82 @@
+// The grid element record (kind 5, 0x200 bytes) and the element fields the grid reads. A grid keeps its cells
+// in a row-major array of item addresses and a selection: a cursor inside a visible window plus a scroll
+// offset of that window, per axis.
+#pragma once
+
+#include <cstdint>
+
+namespace guest::ui_grid {
+
+// The element fields the grid uses: class table, kind word, flag word, first child and next sibling.
+inline constexpr uint32_t kElementClassTable = 0x0, kElementKindWord = 0x14, kElementFlags = 0x70;
+inline constexpr uint32_t kElementFirstChild = 0x164, kElementNextSibling = 0x168;
+inline constexpr uint32_t kElementEnabled = 0x1;
+inline constexpr uint32_t kTextElementKind = 1;
+
+// The grid's own fields.
+inline constexpr uint32_t kNumRows = 0x170, kNumCols = 0x174, kNumVisibleRows = 0x178, kNumVisibleCols = 0x17C;
+inline constexpr uint32_t kCurrentRow = 0x180, kCurrentCol = 0x184, kSavedRow = 0x188, kSavedCol = 0x18C;
+inline constexpr uint32_t kRowOffset = 0x190, kColOffset = 0x194, kRelayoutWord = 0x198;
+inline constexpr uint32_t kScrollSpeed = 0x1A0, kScrollProgress = 0x1A4;
+inline constexpr uint32_t kScrollLeftMark = 0x1A8, kScrollRightMark = 0x1A9, kScrollUpMark = 0x1AA,
+                          kScrollDownMark = 0x1AB, kLayoutValid = 0x1AC;
+inline constexpr uint32_t kItemSpacing = 0x1B0, kHighlight = 0x1F0, kRowStyles = 0x1F4, kCells = 0x1F8;
+inline constexpr uint32_t kGridBytes = 0x200;
+
+// Grid flags of the element flag word.
+inline constexpr uint32_t kFlagHWrap = 0x00010000, kFlagHCenterLock = 0x00040000, kFlagVWrap = 0x00080000,
+                          kFlagVCenterLock = 0x00200000, kFlagAnimatedScroll = 0x00800000;
+
+// The element virtual operations the grid calls: the two it relays and its draw operation.
+inline constexpr uint32_t kSlotOp2 = 2, kSlotOp3 = 3, kSlotDraw = 5;
+// The frame time the grid's text fill draws with (ScrollAnimStart).
+inline constexpr uint32_t kScrollAnimStart = 0x82000AA0u;
+inline constexpr uint32_t kNoTextId = 0xFFFFFFFFu;
+
+// The dynamic array: element count +0x0.
+inline constexpr uint32_t kArrayCount = 0x0;
+
+}  // namespace guest::ui_grid
+
+namespace guest::ui_grid {
+
+// Element flags the navigation sets and reads: moved, and on the highlight the jumps to the other end.
+inline constexpr uint32_t kFlagMoved = 0x10;
+inline constexpr uint32_t kHighlightJumpVertical = 0x00100000, kHighlightJumpHorizontal = 0x00020000;
+// The message a centre-locked cursor move logs when its scroll step fails.
+inline constexpr uint32_t kCentreLockScrollFailed = 0x820273FCu;
+
+}  // namespace guest::ui_grid
+
+namespace guest::ui_grid {
+
+// More element fields: position, colour, local matrix; and the flags the highlight uses.
+inline constexpr uint32_t kElementPosition = 0x80, kElementColour = 0xA0, kElementLocalMatrix = 0x120;
+inline constexpr uint32_t kVectorBytes = 16;
+inline constexpr uint32_t kFlagVisible = 0x2, kFlagMatrixStale = 0x08, kFlagChanged = 0x20, kFlagShown = 0x800;
+
+// The highlight (kind 6, 0x1E0 bytes): colours for an enabled and a disabled grid, the placement vectors
+// (the first is the sub-element's position) and the sub-element.
+inline constexpr uint32_t kHighlightEnabledColour = 0x170, kHighlightDisabledColour = 0x180;
+inline constexpr uint32_t kHighlightPosition = 0x190, kHighlightSub = 0x1D0;
+
+// The shown-element list: count +0x4, array of element addresses +0x8.
+inline constexpr uint32_t kShownCount = 0x4, kShownArray = 0x8;
+
+// The draw context (its address is this word).
+inline constexpr uint32_t kDrawContextPtr = 0x8481899Cu;
+
+}  // namespace guest::ui_grid
+
+namespace guest::ui_grid {
+
+// Drawing: the highlight's colour sources, the grid item's offsets, the scroll constants and messages.
+inline constexpr uint32_t kItemRestOffset = 0x180, kItemTargetOffset = 0x190;
+inline constexpr uint32_t kScrollAnimIdle = 0x82000A2Cu, kScrollAnimEnd = 0x82000A30u;
+inline constexpr uint32_t kScrollPhase = 0x8200D9CCu, kScrollBlend = 0x82000AD8u;
+inline constexpr uint32_t kMsgScrollDone = 0x11933688u;
+inline constexpr uint32_t kNoCellsMessage = 0x8202723Cu, kEvenColumnsMessage = 0x820272D4u,
+                          kEvenRowsMessage = 0x82027298u, kScrollValueMessage = 0x8202726Cu;
+inline constexpr uint32_t kFlagGridEnabled = 0x1;
+
+}  // namespace guest::ui_grid
