@@ -34,28 +34,6 @@ namespace behaviours_detail {
 
 namespace b = behaviour;
 
-// A lazily computed type hash: the name's hash, computed on the first call and kept in the cache word.
-struct LazyHash {
-  uint32_t self, name, guard, cache;
-};
-constexpr LazyHash kGroupHash{addr::BehaviourType_Group, 0x82027EDCu, 0x8484B5ECu, 0x8484B5E8u};
-constexpr LazyHash kPulseHash{addr::BehaviourType_Pulse, 0x82027EECu, 0x8484B5F4u, 0x8484B5F0u};
-constexpr LazyHash kTimedValueHash{addr::BehaviourType_TimedValue, 0x82027F04u, 0x8484B5FCu, 0x8484B5F8u};
-constexpr LazyHash kWaitTagHash{addr::WaitTag_Default, 0x82027F1Cu, 0x8484B62Cu, 0x8484B628u};
-
-void RunLazyHash(vela::PPCContext& ctx, uint8_t* base, const LazyHash& h) {
-  Caller call(ctx, base, h.self);
-  const uint32_t guard = vela::Load32(base, GA(h.guard));
-  if (guard & 1) {
-    ctx.r3.u64 = vela::Load32(base, GA(h.cache));
-    return;
-  }
-  vela::Store32(base, GA(h.guard), guard | 1);
-  const uint32_t hash = call(addr::HashName, {GA(h.name)});
-  vela::Store32(base, GA(h.cache), hash);
-  ctx.r3.u64 = hash;
-}
-
 uint8_t State(const uint8_t* base, uint32_t record) { return vela::Load8(base, record + b::kState); }
 float Constant(const uint8_t* base, uint32_t address) { return vela::LoadFloat(base, GA(address)); }
 
@@ -63,18 +41,6 @@ float Constant(const uint8_t* base, uint32_t address) { return vela::LoadFloat(b
 uint32_t Target(Caller& call, uint32_t owner) { return call.Virtual(owner, b::kTargetSlot); }
 
 }  // namespace behaviours_detail
-
-PPC_FUNC(BehaviourType_Group) { behaviours_detail::RunLazyHash(ctx, base, behaviours_detail::kGroupHash); }
-PPC_FUNC(BehaviourType_Pulse) { behaviours_detail::RunLazyHash(ctx, base, behaviours_detail::kPulseHash); }
-PPC_FUNC(BehaviourType_TimedValue) { behaviours_detail::RunLazyHash(ctx, base, behaviours_detail::kTimedValueHash); }
-PPC_FUNC(WaitTag_Default) { behaviours_detail::RunLazyHash(ctx, base, behaviours_detail::kWaitTagHash); }
-
-PPC_FUNC(Behaviour_InitGroup) {
-  Caller call(ctx, base, addr::Behaviour_InitGroup);
-  const uint32_t record = ctx.r3.u32;
-  behaviour::InitCommon(base, record, addr::BehaviourGroup_Update);
-  vela::Store32(base, record + behaviour::kKey, call(addr::BehaviourType_Group));
-}
 
 PPC_FUNC(Behaviour_InitWatcher) {
   behaviour::InitCommon(base, ctx.r3.u32, addr::BehaviourWatcher_Update);
@@ -129,12 +95,6 @@ PPC_FUNC(BehaviourWatcher_Set) {
   vela::Store8(base, record + b::kWatchRef1, vela::Load8(base, reference + 1));
   vela::Store16(base, record + b::kWatchRefTail, vela::Load16(base, reference + 2));
   vela::Store32(base, record + b::kWatchNative, native);
-}
-
-PPC_FUNC(HandleTable112_Get) {
-  const uint32_t table = ctx.r3.u32;
-  const uint16_t handle = vela::Load16(base, ctx.r4.u32);
-  ctx.r3.u64 = script_tasks::NamesRecord(handle) ? table + behaviour::kRecordSize * (handle & 0x1FFu) : 0;
 }
 
 PPC_FUNC(BehaviourGroup_Update) {
@@ -196,11 +156,6 @@ PPC_FUNC(BehaviourWatcher_Update) {
   ctx.r3.u64 = b::kFinished;
 }
 
-PPC_FUNC(BehaviourPulse_Branch) {
-  Caller call(ctx, base, addr::BehaviourPulse_Branch);
-  call.Tail(addr::BehaviourPulse_Update);
-}
-
 // The value turns back at 0.0 (reflected upward) and at the unit value (reflected about the base).
 PPC_FUNC(BehaviourPulse_Update) {
   namespace b = behaviour;
@@ -228,22 +183,6 @@ PPC_FUNC(BehaviourPulse_Update) {
     vela::StoreFloat(base, d::Target(call, owner) + b::kTargetValue, float(next));
   }
   ctx.r3.u64 = b::kGoOn;
-}
-
-PPC_FUNC(BehaviourTimedValue_Begin) {
-  namespace b = behaviour;
-  namespace d = behaviours_detail;
-  Caller call(ctx, base, addr::BehaviourTimedValue_Begin);
-  const uint32_t record = ctx.r3.u32, owner = ctx.r4.u32;
-  const uint32_t result = vela::Load32(base, record + b::kTvResult);
-  if (d::State(base, record) != b::kNew) {
-    ctx.r3.u64 = result;
-    return;
-  }
-  const double value = vela::LoadFloat(base, d::Target(call, owner) + b::kTargetValue);
-  const double distance = SubS(vela::LoadFloat(base, record + b::kTvTarget), value);
-  vela::StoreFloat(base, record + b::kTvDistance, float(distance));
-  ctx.r3.u64 = distance == 0.0 ? b::kFinished : result;
 }
 
 // Moves the value by distance x rate x step, never past the target; at the end of the duration the value

@@ -180,28 +180,10 @@ PPC_FUNC(TweenApply_Vector16) {
   tweens_detail::ApplyFlags(call, object);
 }
 
-PPC_FUNC(CallNativeApply) {
-  Caller call(ctx, base, addr::CallNativeApply);
-  StackFrame<0x60> frame(ctx, base, 0x10);
-  const int32_t index = int32_t(ctx.r3.u32);
-  const uint32_t value = ctx.r4.u32, owner = ctx.r5.u32, record = ctx.r6.u32;
-  const uint32_t copy = frame.Local(0);
-  vela::GuestCopy(base, copy, value, 16);
-  call.At(tweens_detail::Routine(base, index), {copy, owner, record});
-}
-
 PPC_FUNC(Behaviour_InitVectorTween) {
   const uint32_t record = ctx.r3.u32;
   behaviour::InitCommon(base, record, addr::VectorTween_Update);
   vela::Store32(base, record + tweens_detail::kVFlags, 0);
-}
-
-PPC_FUNC(Behaviour_InitRotationTween) { behaviour::InitCommon(base, ctx.r3.u32, addr::RotationTween_Update); }
-
-PPC_FUNC(VectorTween_Duration) {
-  namespace d = tweens_detail;
-  const double rate = vela::LoadFloat(base, ctx.r3.u32 + d::kVRate);
-  ctx.f1.f64 = d::InsideClampBand(base, rate) ? 0.0 : DivS(d::Constant(base, behaviour::kUnit), rate);
 }
 
 PPC_FUNC(RotationTween_SetDuration) {

@@ -85,31 +85,6 @@ PPC_FUNC(UIScene_Reset) {
   }
 }
 
-// With no node the scene has no current state; a node outside the state table leaves none either. A state
-// publishes its mode value when the scene asks for it, and one with the re-enter bit becomes pending on itself.
-PPC_FUNC(UIScene_EnterNode) {
-  namespace s = ui_scene;
-  namespace d = scene_machine_detail;
-  Caller call(ctx, base, addr::UIScene_EnterNode);
-  const uint32_t scene = ctx.r3.u32, node = ctx.r4.u32;
-  if (node == 0) {
-    vela::Store32(base, scene + s::kCurrent, d::kNone);
-    return;
-  }
-  const uint32_t description = vela::Load32(base, scene + s::kDescription);
-  const uint32_t table = vela::Load32(base, description + s::kStateTable);
-  const int32_t index = WrapDiv(int32_t(node - table), int32_t(s::kStateSize));
-  if (index < 0 || index >= int32_t(vela::Load32(base, description + s::kStateCount))) {
-    vela::Store32(base, scene + s::kCurrent, d::kNone);
-    return;
-  }
-  vela::Store32(base, scene + s::kCurrent, uint32_t(index));
-  if (vela::Load32(base, scene + s::kPublishMode) != 0) {
-    call(addr::UIModeChannel_Set, {vela::Load32(base, node + s::kModeValue)});
-  }
-  if (vela::Load32(base, node + s::kReenter) & s::kReenterBit) vela::Store32(base, scene + s::kPending, uint32_t(index));
-}
-
 // An internal transition only runs its action. Any other leaves the node, runs its action and enters its
 // target, and goes on through the next transitions that pass-through nodes yield until one yields none.
 PPC_FUNC(UIScene_RunTransition) {
@@ -193,22 +168,6 @@ PPC_FUNC(UIScene_EventCallback) {
     return;
   }
   if (scene_machine_detail::Flags(base, scene) & s::kRunning) call(addr::UIScene_HandleEvent, {scene, id, a, b});
-  ctx.r3.u64 = 1;
-}
-
-PPC_FUNC(UIScene_QueueCallback) {
-  namespace s = ui_scene;
-  Caller call(ctx, base, addr::UIScene_QueueCallback);
-  const uint32_t scene = ctx.r3.u32, id = ctx.r4.u32, a = ctx.r5.u32, b = ctx.r6.u32;
-  if (scene == 0) {
-    ctx.r3.u64 = 1;
-    return;
-  }
-  if ((scene_machine_detail::Flags(base, scene) & s::kRunning) == 0) {
-    ctx.r3.u64 = 0;
-    return;
-  }
-  call(addr::UIScene_HandleEvent, {scene, id, a, b});
   ctx.r3.u64 = 1;
 }
 

@@ -36,7 +36,6 @@ PPC_FUNC(SceneVar_SetFloat) { scene_vars_detail::ToTable(ctx, base, addr::SceneV
 PPC_FUNC(SceneVar_GetFloat) { scene_vars_detail::ToTable(ctx, base, addr::SceneVar_GetFloat, addr::FloatTable_Get); }
 PPC_FUNC(SceneVar_AddInt) { scene_vars_detail::ToTable(ctx, base, addr::SceneVar_AddInt, addr::VarTable_AddWord); }
 PPC_FUNC(SceneVar_AddFloat) { scene_vars_detail::ToTable(ctx, base, addr::SceneVar_AddFloat, addr::VarTable_AddFloat); }
-PPC_FUNC(SceneVar_GetFloatB) { scene_vars_detail::ToTable(ctx, base, addr::SceneVar_GetFloatB, addr::FloatTable_Get); }
 
 // The second getters call the first ones.
 PPC_FUNC(SceneVar_GetFlagB) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "guest/ui/behaviours/routines.h"
+#include "guest/ui/script_objects/routines.h"
 #include "tests/guest/ui/ui_test_support.h"
 #include "tests/support/guest_fixture.h"
 
@@ -24,6 +25,12 @@ class BehaviourTest : public ui_test::WithCalls<GuestTest> {
   void SetUp() override {
     WithCalls::SetUp();
     InstallTable(guest::routine_lists::ui_behaviours);
+    InstallTable(guest::routine_lists::ui_script_objects);
+    // The table's check as the script runtime makes it.
+    Stub(addr::HandleTable112_CheckHandle, [](vela::PPCContext& c, uint8_t* m) {
+      const uint32_t handle = vela::Load16(m, c.r4.u32), index = handle & 0x1FF;
+      c.r3.u64 = index != 511 && handle >= 512 && vela::Load16(m, c.r3.u32 + 112 * index + 0x6C) == handle;
+    });
     PutFloat(0x82000AA0u, 0.0f);
     PutFloat(0x82000A30u, 1.0f);
     PutFloat(0x82000AE0u, 2.0f);
@@ -48,10 +55,10 @@ TEST_F(BehaviourTest, TypeHashesAreComputedOnceAndCached) {
     vela::PPCFunc* fn;
     uint32_t name, guard, cache;
   };
-  for (const Case& c : {Case{guest::BehaviourType_Group, 0x82027EDCu, 0x8484B5ECu, 0x8484B5E8u},
-                        Case{guest::BehaviourType_Pulse, 0x82027EECu, 0x8484B5F4u, 0x8484B5F0u},
-                        Case{guest::BehaviourType_TimedValue, 0x82027F04u, 0x8484B5FCu, 0x8484B5F8u},
-                        Case{guest::WaitTag_Default, 0x82027F1Cu, 0x8484B62Cu, 0x8484B628u}}) {
+  for (const Case& c : {Case{guest::CachedNameHash_Get1, 0x82027EDCu, 0x8484B5ECu, 0x8484B5E8u},
+                        Case{guest::CachedNameHash_Get2, 0x82027EECu, 0x8484B5F4u, 0x8484B5F0u},
+                        Case{guest::CachedNameHash_Get3, 0x82027F04u, 0x8484B5FCu, 0x8484B5F8u},
+                        Case{guest::CachedNameHash_Get4, 0x82027F1Cu, 0x8484B62Cu, 0x8484B628u}}) {
     ClearCalls();
     PutU32(c.guard, 0x10);
     EXPECT_EQ(Call(c.fn, {}), 0xA0000000u | (c.name & 0xFFFF));
@@ -69,7 +76,7 @@ TEST_F(BehaviourTest, EveryInitialiserClearsTheCommonFieldsAndSetsItsKind) {
     vela::PPCFunc* fn;
     uint32_t update, type;
   };
-  for (const Case& c : {Case{guest::Behaviour_InitGroup, addr::BehaviourGroup_Update, 0xA0007EDCu},
+  for (const Case& c : {Case{guest::HandleTable112Record_InitA, addr::BehaviourGroup_Update, 0xA0007EDCu},
                         Case{guest::Behaviour_InitWatcher, addr::BehaviourWatcher_Update, 0},
                         Case{guest::Behaviour_InitPulse, addr::BehaviourPulse_Branch, 0xA0007EECu},
                         Case{guest::Behaviour_InitTimedValue, addr::BehaviourTimedValue_Update, 0xA0007F04u},
@@ -89,7 +96,7 @@ TEST_F(BehaviourTest, EveryInitialiserClearsTheCommonFieldsAndSetsItsKind) {
     EXPECT_TRUE(outside.empty()) << pugil::testing::DescribeChanges(outside);
   }
   // Group and watcher keep nothing of their own in the first 84 bytes.
-  Call(guest::Behaviour_InitGroup, {kRecord});
+  Call(guest::HandleTable112Record_InitA, {kRecord});
   for (uint32_t i = 0; i < 84; i += 4) EXPECT_EQ(U32(kRecord + i), 0u);
 }
 
@@ -138,8 +145,12 @@ TEST_F(BehaviourTest, TableLookUpRefusesHandlesThatNameNoRecord) {
     uint16_t handle;
     uint32_t want;
   };
+  // A record answers only to the handle it keeps at +108.
+  PutU16(0x50000000u + 112 * 5 + 108, 0x0205);
+  PutU16(0x50000000u + 108, 0x0200);
+  PutU16(0x50000000u + 112 * 7 + 108, 0x0407);
   for (const Case& c : {Case{0x0205, 0x50000000u + 112 * 5}, Case{0x0200, 0x50000000u}, Case{0x01FF, 0},
-                        Case{0x03FF, 0}, Case{0x0105, 0}, Case{0xFFFF, 0}}) {
+                        Case{0x03FF, 0}, Case{0x0105, 0}, Case{0xFFFF, 0}, Case{0x0207, 0}}) {
     PutU16(kHandleIn, c.handle);
     EXPECT_EQ(Call(guest::HandleTable112_Get, {0x50000000u, kHandleIn}), c.want) << std::hex << c.handle;
   }
@@ -241,7 +252,7 @@ TEST_F(BehaviourTest, ThePulseTurnsBackAtZeroAndAtTheUnitValue) {
   PutFloat(kTarget + 68, 0.5f);
   PutFloat(kRecord, 0.25f);
   PutU32(kRecord + 16, 1);
-  EXPECT_EQ(Update(guest::BehaviourPulse_Branch, 1.0), 2u);
+  EXPECT_EQ(Update(guest::ScriptTask_Kind32UpdateThunk, 1.0), 2u);
   EXPECT_EQ(Value(), 0.75f);
 }
 

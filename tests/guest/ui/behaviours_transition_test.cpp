@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "guest/ui/behaviours/routines.h"
+#include "guest/ui/script_objects/routines.h"
 #include "tests/guest/ui/ui_test_support.h"
 #include "tests/support/guest_fixture.h"
 
@@ -29,6 +30,7 @@ class TransitionTest : public ui_test::WithCalls<GuestTest> {
   void SetUp() override {
     WithCalls::SetUp();
     InstallTable(guest::routine_lists::ui_behaviours);
+    InstallTable(guest::routine_lists::ui_script_objects);
     PutU32(0x8484B694u, kTable);
     PutWords(0x8484B5D4u, {21, 22, 23});
     PutU32(0x8484B6CCu, 0x600D);
@@ -45,10 +47,20 @@ class TransitionTest : public ui_test::WithCalls<GuestTest> {
     for (uint32_t a : {addr::BehaviourChain_AddTail, addr::BehaviourChain_AddHead}) {
       Stub(a, [this, a](vela::PPCContext& c, uint8_t* m) {
         added_.push_back({a, c.r4.u32, c.r5.u32, pugil::testing::GuestTest::Bytes(c.r6.u32, 112)});
-        vela::Store16(m, c.r3.u32, handles_.empty() ? 0xFFFF : handles_.front());
-        if (!handles_.empty()) handles_.erase(handles_.begin());
+        const uint16_t handle = handles_.empty() ? 0xFFFF : handles_.front();
+        vela::Store16(m, c.r3.u32, handle);
+        // The record placed under a live handle keeps that handle.
+        if (!handles_.empty()) {
+          vela::Store16(m, kTable + 112 * (handle & 0x1FF) + 0x6C, handle);
+          handles_.erase(handles_.begin());
+        }
       });
     }
+    // The table's check as the script runtime makes it.
+    Stub(addr::HandleTable112_CheckHandle, [](vela::PPCContext& c, uint8_t* m) {
+      const uint32_t handle = vela::Load16(m, c.r4.u32), index = handle & 0x1FF;
+      c.r3.u64 = index != 511 && handle >= 512 && vela::Load16(m, c.r3.u32 + 112 * index + 0x6C) == handle;
+    });
     Stub(addr::HandleTable112_FindInChain, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = last_; });
     Stub(addr::BehaviourChain_Remove);
     Stub(addr::ScriptVM_CallFunction, [](vela::PPCContext& c, uint8_t* m) { vela::Store32(m, c.r3.u32, 0xF00D); });

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "guest/ui/behaviours/routines.h"
+#include "guest/ui/script_objects/routines.h"
 #include "tests/guest/ui/ui_test_support.h"
 #include "tests/support/guest_fixture.h"
 
@@ -26,6 +27,7 @@ class TweenTest : public ui_test::WithCalls<GuestTest> {
   void SetUp() override {
     WithCalls::SetUp();
     InstallTable(guest::routine_lists::ui_behaviours);
+    InstallTable(guest::routine_lists::ui_script_objects);
     PutFloat(0x82000AA0u, 0.0f);
     PutFloat(0x82000A30u, 1.0f);
     PutFloat(0x8201EB70u, 0.0001f);
@@ -155,7 +157,7 @@ TEST_F(TweenTest, DurationAndRotationRate) {
   };
   for (const Case& c : {Case{2.0f, 0.5f}, Case{0.0005f, 0.0f}, Case{0.00005f, 20000.0f}, Case{0.001f, 1000.0f}}) {
     PutFloat(kRecord, c.rate);
-    Call(guest::VectorTween_Duration, {kRecord});
+    Call(guest::ScriptTaskArgs_Rate, {kRecord});
     EXPECT_FLOAT_EQ(float(ctx().f1.f64), c.want) << c.rate;
   }
   for (const Case& c : {Case{4.0f, 0.25f}, Case{0.0005f, 1000.0f}, Case{0.00005f, 20000.0f}}) {
@@ -264,7 +266,7 @@ TEST_F(TweenTest, ApplyNativesSetTheVectorThenTheFlags) {
 
 TEST_F(TweenTest, CallNativeApplyPassesACopy) {
   PutFloat(kPoints, 9.0f);
-  Call(guest::CallNativeApply, {kApplyIndex, kPoints, kOwner, kRecord});
+  Call(guest::Native_CallWithVector, {kApplyIndex, kPoints, kOwner, kRecord});
   const auto apply = CallsTo(kApply);
   ASSERT_EQ(apply.size(), 1u);
   EXPECT_NE(apply[0].r3(), kPoints);
@@ -280,7 +282,7 @@ TEST_F(TweenTest, InitialisersOfTheTweenRecords) {
   EXPECT_EQ(U32(kRecord + 60), 0u);
   EXPECT_EQ(U32(kRecord + 84), 0u);
   EXPECT_EQ(U16(kRecord + 108), 0xFFFFu);
-  Call(guest::Behaviour_InitRotationTween, {kRecord});
+  Call(guest::HandleTable112Record_InitB, {kRecord});
   EXPECT_EQ(U32(kRecord + 92), addr::RotationTween_Update);
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "guest/ui/entry_lists/routines.h"
 #include "guest/ui/scenes/routines.h"
 #include "tests/guest/ui/ui_test_support.h"
 #include "tests/support/guest_fixture.h"
@@ -33,6 +34,7 @@ class SceneTest : public ui_test::WithCalls<GuestTest> {
   void SetUp() override {
     WithCalls::SetUp();
     InstallTable(guest::routine_lists::ui_scenes);
+    InstallTable(guest::routine_lists::ui_entry_lists);
     PutU32(kHeapWord, 0);
     PutWords(kMethods, {0, 0, kEnter, kExit, kNext});
     PutWords(kDesc, {kStates, kStateCount});
@@ -150,22 +152,23 @@ TEST_F(SceneTest, ResetKeepsAPendingStateOnlyWhenAsked) {
   }
 }
 
+// The entry list's choice (the same routine) applies the value word while +92 is 0.
 TEST_F(SceneTest, EnterNodeSetsTheIndexPublishesAndMarksReentry) {
-  PutU32(kScene + 92, 1);
+  PutU32(kScene + 92, 0);
   PutU32(State(2) + 28, 1);
-  Call(guest::UIScene_EnterNode, {kScene, State(2)});
+  Call(guest::EntryList_SelectEntry, {kScene, State(2)});
   EXPECT_EQ(U32(kScene + 4), 2u);
   EXPECT_EQ(U32(kScene + 12), 2u);
   ASSERT_EQ(CallsTo(addr::UIModeChannel_Set).size(), 1u);
   EXPECT_EQ(CallsTo(addr::UIModeChannel_Set)[0].r3(), 0x102u);
   ClearCalls();
-  PutU32(kScene + 92, 0);
+  PutU32(kScene + 92, 1);
   for (uint32_t node : {0u, State(kStateCount), kStates - 48}) {
     PutU32(kScene + 4, 1);
-    Call(guest::UIScene_EnterNode, {kScene, node});
+    Call(guest::EntryList_SelectEntry, {kScene, node});
     EXPECT_EQ(U32(kScene + 4), kNone) << std::hex << node;
   }
-  Call(guest::UIScene_EnterNode, {kScene, State(1)});
+  Call(guest::EntryList_SelectEntry, {kScene, State(1)});
   EXPECT_EQ(U32(kScene + 4), 1u);
   EXPECT_TRUE(CallsTo(addr::UIModeChannel_Set).empty());
 }
@@ -174,7 +177,8 @@ TEST_F(SceneTest, ANormalTransitionLeavesRunsAndEnters) {
   PutU32(kScene + 4, 0);
   const uint32_t t = MakeTransition(0, State(2));
   Call(guest::UIScene_RunTransition, {kScene, State(0), t});
-  EXPECT_EQ(Targets(), (Words{kExit, addr::ScriptFsm_RunTransitionAction, kEnter, kNext}));
+  // Entering with +92 at 0 hands the state's mode value over.
+  EXPECT_EQ(Targets(), (Words{kExit, addr::ScriptFsm_RunTransitionAction, addr::UIModeChannel_Set, kEnter, kNext}));
   EXPECT_EQ(CallsTo(kExit)[0].r3(), State(0));
   EXPECT_EQ(CallsTo(kExit)[0].r4(), kScene);
   EXPECT_EQ(CallsTo(kEnter)[0].r3(), State(2));
@@ -198,7 +202,7 @@ TEST_F(SceneTest, PassThroughNodesChainUntilOneYieldsNone) {
   next_[kPassNode] = MakeTransition(1, State(3));
   Call(guest::UIScene_RunTransition, {kScene, State(0), into_pass});
   EXPECT_EQ(Targets(), (Words{kExit, addr::ScriptFsm_RunTransitionAction, kEnter, kNext, kExit,
-                              addr::ScriptFsm_RunTransitionAction, kEnter, kNext}));
+                              addr::ScriptFsm_RunTransitionAction, addr::UIModeChannel_Set, kEnter, kNext}));
   EXPECT_EQ(CallsTo(kExit)[1].r3(), kPassNode);
   EXPECT_EQ(U32(kScene + 4), 3u);
   EXPECT_EQ(U32(kScene + 8), 0u) << "the state current before the chain";
@@ -344,11 +348,11 @@ TEST_F(SceneTest, CallbacksHandleEventsOnlyWhileTheSceneRuns) {
     EXPECT_EQ(CallsTo(addr::UIScene_HandleEvent).size(), c.handled);
   }
   ClearCalls();
-  EXPECT_EQ(Call(guest::UIScene_QueueCallback, {0, 0xEE, 1, 2}), 1u);
+  EXPECT_EQ(Call(guest::EntryList_ForwardIfEnabled, {0, 0xEE, 1, 2}), 1u);
   PutU32(kScene + 40, 0);
-  EXPECT_EQ(Call(guest::UIScene_QueueCallback, {kScene, 0xEE, 1, 2}), 0u);
+  EXPECT_EQ(Call(guest::EntryList_ForwardIfEnabled, {kScene, 0xEE, 1, 2}), 0u);
   PutU32(kScene + 40, 2);
-  EXPECT_EQ(Call(guest::UIScene_QueueCallback, {kScene, 0xEE, 1, 2}), 1u);
+  EXPECT_EQ(Call(guest::EntryList_ForwardIfEnabled, {kScene, 0xEE, 1, 2}), 1u);
   const auto handled = CallsTo(addr::UIScene_HandleEvent);
   ASSERT_EQ(handled.size(), 1u);
   EXPECT_EQ(handled[0].r3(), kScene);

@@ -2,6 +2,7 @@
 // index and value on to the table's accessor.
 #include <gtest/gtest.h>
 
+#include "guest/ui/entry_lists/routines.h"
 #include "guest/ui/scenes/routines.h"
 #include "tests/guest/ui/ui_test_support.h"
 #include "tests/support/guest_fixture.h"
@@ -18,6 +19,7 @@ class SceneVarTest : public ui_test::WithCalls<GuestTest> {
   void SetUp() override {
     WithCalls::SetUp();
     InstallTable(guest::routine_lists::ui_scenes);
+    InstallTable(guest::routine_lists::ui_entry_lists);
   }
 };
 
@@ -31,7 +33,7 @@ TEST_F(SceneVarTest, EachNativeChoosesTheTableAndKeepsItsArguments) {
       {guest::SceneVar_GetFlagB, addr::VarBlock_TestBit},    {guest::SceneVar_SetInt, addr::VarTable_SetWord},
       {guest::SceneVar_GetInt, addr::VarTable_GetWord},      {guest::SceneVar_GetIntB, addr::VarTable_GetWord},
       {guest::SceneVar_SetFloat, addr::VarTable_SetFloat},   {guest::SceneVar_GetFloat, addr::FloatTable_Get},
-      {guest::SceneVar_GetFloatB, addr::FloatTable_Get},     {guest::SceneVar_AddInt, addr::VarTable_AddWord},
+      {guest::EntryList_TableFloat, addr::FloatTable_Get},     {guest::SceneVar_AddInt, addr::VarTable_AddWord},
       {guest::SceneVar_AddFloat, addr::VarTable_AddFloat},
   };
   for (const Case& c : cases) {
