@@ -1,7 +1,8 @@
 // The simple behaviours: groups that run a child chain, watchers that run a script function and remove a
 // behaviour when their turn comes, pulses that swing a value between 0.0 and the unit value, timed values
-// that move a value to a target over a duration, and waits; their initialisers and the lazily computed type
-// hashes that chain look-ups match.
+// that move a value to a target over a duration, and waits, and their initialisers. The type hashes, the
+// group's initialiser, the timed value's first step, the pulse's branch and the table look-up are the script
+// objects' handle routines, called under their names there.
 #include "guest/core/call.h"
 #include "guest/core/convert.h"
 #include "guest/core/image.h"
