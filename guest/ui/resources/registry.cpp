@@ -21,7 +21,6 @@ constexpr uint32_t kNameChars = 99;
 
 // Resource types: two font types, textures, and a type whose loader is a stub; the last type with a payload.
 constexpr uint32_t kTypeFontA = 0, kTypeFontB = 1, kTypeTexture = 2, kTypeStub = 3;
-constexpr uint32_t kFontIndexOther = 7;
 
 // The current-heap word, the font loader and the texture loader.
 constexpr uint32_t kCurrentHeapWord = 0x83A4EB08u, kFontLoaderWord = 0x848189C8u, kTextureLoaderWord = 0x8481899Cu;
