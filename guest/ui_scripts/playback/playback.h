@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "runtime/vela/ppc/memory.h"
+
 namespace guest::playback {
 
 // PlaybackRecord, 556 bytes, a block of the playback pool.
@@ -60,6 +62,9 @@ inline constexpr uint32_t kLanguage = 0x8481A29Cu;
 namespace data {
 inline constexpr uint32_t kResetText = 0x82005318u;  // two bytes: a short text and its terminator
 inline constexpr uint32_t kZero = 0x82000AA0u, kOne = 0x82000A30u;
+inline constexpr uint32_t kPathFormat = 0x820289E0u, kStartNameText = 0x82028A14u;
+inline constexpr uint32_t kMsgNoObject = 0x820289E8u, kMsgPoolExists = 0x82028A5Cu;
+inline constexpr uint32_t kMsgNoPoolHeader = 0x82028A1Cu, kMsgBadSelector = 0x820288E0u;
 }  // namespace data
 
 }  // namespace guest::playback
@@ -69,4 +74,15 @@ inline constexpr uint32_t kZero = 0x82000AA0u, kOne = 0x82000A30u;
 namespace guest::playback_record_ops {
 // Copies the short reset text over the start of the current text and sets the text-changed flag.
 void ResetCurrentText(uint8_t* base, uint32_t rec);
+// The guest C runtime's strncpy: at most `count` bytes of `src`, the rest of the `count` filled with 0.
+void CopyTextN(uint8_t* base, uint32_t dst, uint32_t src, uint32_t count);
+// Calls `visit` on every record of the pool's list of allocated blocks, reading each next link first.
+template <typename Visit>
+void ForEachRecord(const uint8_t* base, uint32_t pool, Visit visit) {
+  for (uint32_t link = vela::Load32(base, pool + playback::pool::kListHead); link != 0;) {
+    const uint32_t next = vela::Load32(base, link + playback::pool::kLinkNext);
+    visit(link + playback::pool::kRecordFromLink);
+    link = next;
+  }
+}
 }  // namespace guest::playback_record_ops

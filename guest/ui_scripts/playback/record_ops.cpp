@@ -16,6 +16,16 @@ void ResetCurrentText(uint8_t* base, uint32_t rec) {
   vela::Store32(base, rec + playback::record::kFlags, flags | playback::flag::kTextChanged);
 }
 
+void CopyTextN(uint8_t* base, uint32_t dst, uint32_t src, uint32_t count) {
+  uint32_t i = 0;
+  for (; i < count; ++i) {
+    const uint8_t c = vela::Load8(base, src + i);
+    vela::Store8(base, dst + i, c);
+    if (c == 0) break;
+  }
+  for (; i < count; ++i) vela::Store8(base, dst + i, 0);
+}
+
 }  // namespace playback_record_ops
 
 PPC_FUNC(AddTwelve) { ctx.r3.u64 = uint32_t(ctx.r3.u32 + playback::record::kName); }
