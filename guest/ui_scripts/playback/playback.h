@@ -64,6 +64,11 @@ inline constexpr uint32_t kResetText = 0x82005318u;  // two bytes: a short text 
 inline constexpr uint32_t kZero = 0x82000AA0u, kOne = 0x82000A30u;
 inline constexpr uint32_t kPathFormat = 0x820289E0u, kStartNameText = 0x82028A14u;
 inline constexpr uint32_t kMsgNoObject = 0x820289E8u, kMsgPoolExists = 0x82028A5Cu;
+inline constexpr uint32_t kMarkerText = 0x82023344u;
+// Names of the UI events the playback announces.
+inline constexpr uint32_t kEventStarted = 0x82028878u, kEventAccepted = 0x820289A0u;
+inline constexpr uint32_t kEventAcceptedAfter = 0x82028988u, kEventLooped = 0x820289B0u;
+inline constexpr uint32_t kEventEnded2 = 0x820289C0u, kEventEnded3 = 0x820289D0u;
 inline constexpr uint32_t kMsgNoPoolHeader = 0x82028A1Cu, kMsgBadSelector = 0x820288E0u;
 }  // namespace data
 
