@@ -1,0 +1,27 @@
+// The plot element's record: an element with key tracks whose series plot the tracks' keys.
+#pragma once
+
+#include <cstdint>
+
+namespace guest::plots {
+
+namespace plot {
+inline constexpr uint32_t kClass = 0x82027860u, kKind = 9, kSize = 1088;
+inline constexpr uint32_t kKindField = 20, kBaseWord368 = 368;
+inline constexpr uint32_t kWorldMatrix = 400, kPlotMatrix = 464, kTextureMatrix = 528, kColour = 592;
+inline constexpr uint32_t kSeries = 624, kSeriesCount = 16, kSeriesSize = 24;
+inline constexpr uint32_t kPlotFlags = 1008, kSetting1012 = 1012, kVector1024 = 1024, kDrawMode = 1040;
+inline constexpr uint32_t kLineWidth = 1044, kImageName = 1048, kImage = 1052, kLargestPoint = 1056;
+inline constexpr uint32_t kSmallestPoint = 1060, kSetting1064 = 1064, kSetting1068 = 1068, kNameHash = 1072;
+inline constexpr uint32_t kPointImages = 1076;
+inline constexpr uint32_t kFlagStretch = 0x1, kFlagValid = 0x2;
+// Class-table slots: initialise (+4) and read (+40).
+inline constexpr uint32_t kOpInitialise = 1, kOpRead = 10;
+}  // namespace plot
+
+namespace series {
+inline constexpr uint32_t kPresent = 0, kXTrack = 4, kYTrack = 8, kSizeTrack = 12, kImageTrack = 16;
+inline constexpr uint32_t kPointCount = 20;
+}  // namespace series
+
+}  // namespace guest::plots
