@@ -19,6 +19,14 @@ inline constexpr uint32_t kFlagStretch = 0x1, kFlagValid = 0x2;
 inline constexpr uint32_t kOpInitialise = 1, kOpRead = 10;
 }  // namespace plot
 
+// KeyTrack, 88 bytes each in the array at element +380.
+namespace track {
+inline constexpr uint32_t kElementTrackArray = 380, kSize = 88;
+inline constexpr uint32_t kFlags = 8, kTimeFrom = 20, kTimeTo = 24, kValueFrom = 28, kValueTo = 32;
+inline constexpr uint32_t kTimeReveal = 60, kValueReveal = 64;
+inline constexpr uint32_t kFlagTimeReveal = 0x80, kFlagValueReveal = 0x100;
+}  // namespace track
+
 namespace series {
 inline constexpr uint32_t kPresent = 0, kXTrack = 4, kYTrack = 8, kSizeTrack = 12, kImageTrack = 16;
 inline constexpr uint32_t kPointCount = 20;
