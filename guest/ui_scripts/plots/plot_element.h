@@ -15,6 +15,8 @@ inline constexpr uint32_t kLineWidth = 1044, kImageName = 1048, kImage = 1052, k
 inline constexpr uint32_t kSmallestPoint = 1060, kSetting1064 = 1064, kSetting1068 = 1068, kNameHash = 1072;
 inline constexpr uint32_t kPointImages = 1076;
 inline constexpr uint32_t kFlagStretch = 0x1, kFlagValid = 0x2;
+inline constexpr uint32_t kBaseFlags = 112, kBaseFlagDrawn = 0x2, kBaseFlagLayout = 0x10;
+inline constexpr uint32_t kTrackCount = 376;
 // Class-table slots: initialise (+4) and read (+40).
 inline constexpr uint32_t kOpInitialise = 1, kOpRead = 10;
 }  // namespace plot
@@ -22,6 +24,7 @@ inline constexpr uint32_t kOpInitialise = 1, kOpRead = 10;
 // KeyTrack, 88 bytes each in the array at element +380.
 namespace track {
 inline constexpr uint32_t kElementTrackArray = 380, kSize = 88;
+inline constexpr uint32_t kFlagReady = 0x1;
 inline constexpr uint32_t kFlags = 8, kTimeFrom = 20, kTimeTo = 24, kValueFrom = 28, kValueTo = 32;
 inline constexpr uint32_t kTimeReveal = 60, kValueReveal = 64;
 inline constexpr uint32_t kFlagTimeReveal = 0x80, kFlagValueReveal = 0x100;
