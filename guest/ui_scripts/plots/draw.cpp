@@ -14,9 +14,6 @@ constexpr uint32_t kZero = 0x82000AA0u, kDrawContextPtr = 0x8481899Cu;
 constexpr uint32_t kVertexBytes = 16, kCountMask = 0x0FFFFFFFu;
 constexpr uint32_t kModeLines = 0, kModeArea = 1, kModeSprites = 2, kModeStacked = 3;
 
-// 0xAARRGGBB becomes 0xAABBGGRR.
-uint32_t SwapRedBlue(uint32_t c) { return (c & 0xFF00FF00u) | ((c >> 16) & 0xFFu) | ((c & 0xFFu) << 16); }
-
 }  // namespace
 
 }  // namespace plot_draw
@@ -100,7 +97,7 @@ PPC_FUNC(PlotElement_DrawLineStrip) {
   const uint32_t xt = ctx.r5.u32, yt = ctx.r6.u32, colour = ctx.r7.u32;
   const uint32_t buffer = call(addr::FrameArena_Alloc, {(n & pd::kCountMask) * pd::kVertexBytes});
   if (int32_t(n) >= 1) {
-    const uint32_t swapped = pd::SwapRedBlue(colour);
+    const uint32_t swapped = plots::SwapRedBlue(colour);
     const uint32_t z = vela::Load32(base, GA(pd::kZero));
     const uint32_t tracks = vela::Load32(base, element + track::kElementTrackArray);
     for (uint32_t i = 0; i < n; ++i) {

@@ -25,7 +25,7 @@ inline constexpr uint32_t kOpInitialise = 1, kOpRead = 10;
 namespace track {
 inline constexpr uint32_t kElementTrackArray = 380, kSize = 88;
 inline constexpr uint32_t kFlagReady = 0x1;
-inline constexpr uint32_t kFlags = 8, kTimeFrom = 20, kTimeTo = 24, kValueFrom = 28, kValueTo = 32;
+inline constexpr uint32_t kKeyCount = 4, kFlags = 8, kTimeFrom = 20, kTimeTo = 24, kValueFrom = 28, kValueTo = 32;
 inline constexpr uint32_t kTimeReveal = 60, kValueReveal = 64;
 inline constexpr uint32_t kFlagTimeReveal = 0x80, kFlagValueReveal = 0x100;
 }  // namespace track
@@ -34,5 +34,8 @@ namespace series {
 inline constexpr uint32_t kPresent = 0, kXTrack = 4, kYTrack = 8, kSizeTrack = 12, kImageTrack = 16;
 inline constexpr uint32_t kPointCount = 20;
 }  // namespace series
+
+// A colour 0xAARRGGBB as the vertices take it, 0xAABBGGRR.
+inline uint32_t SwapRedBlue(uint32_t c) { return (c & 0xFF00FF00u) | ((c >> 16) & 0xFFu) | ((c & 0xFFu) << 16); }
 
 }  // namespace guest::plots
