@@ -16,7 +16,7 @@ inline constexpr uint32_t kSmallestPoint = 1060, kSetting1064 = 1064, kSetting10
 inline constexpr uint32_t kPointImages = 1076;
 inline constexpr uint32_t kFlagStretch = 0x1, kFlagValid = 0x2;
 inline constexpr uint32_t kBaseFlags = 112, kBaseFlagDrawn = 0x2, kBaseFlagLayout = 0x10;
-inline constexpr uint32_t kTrackCount = 376;
+inline constexpr uint32_t kTrackCount = 376, kBandFirst = 608, kBandLast = 612;
 // Class-table slots: initialise (+4) and read (+40).
 inline constexpr uint32_t kOpInitialise = 1, kOpRead = 10;
 }  // namespace plot
@@ -26,7 +26,8 @@ namespace track {
 inline constexpr uint32_t kElementTrackArray = 380, kSize = 88;
 inline constexpr uint32_t kFlagReady = 0x1;
 inline constexpr uint32_t kKeyCount = 4, kFlags = 8, kTimeFrom = 20, kTimeTo = 24, kValueFrom = 28, kValueTo = 32;
-inline constexpr uint32_t kTimeReveal = 60, kValueReveal = 64;
+inline constexpr uint32_t kTimeReveal = 60, kValueReveal = 64, kScrollU = 76, kScrollV = 80;
+inline constexpr uint32_t kFlagScrollU = 0x200, kFlagScrollV = 0x400;
 inline constexpr uint32_t kFlagTimeReveal = 0x80, kFlagValueReveal = 0x100;
 }  // namespace track
 
