@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "runtime/vela/ppc/memory.h"
+
 namespace guest::plots {
 
 namespace plot {
