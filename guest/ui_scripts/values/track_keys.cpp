@@ -201,3 +201,61 @@ PPC_FUNC(TrackKey_BlendCurve4) {
 }
 
 }  // namespace guest
+
+namespace guest {
+
+namespace key_lists_detail {
+
+// A key list: any record whose +4 holds the game's dynamic array of 32-bit words.
+constexpr uint32_t kArray = 4;
+constexpr uint32_t kWordValueKind = 3;
+
+}  // namespace key_lists_detail
+
+PPC_FUNC(ScriptValue_GetArrayEntry) {
+  Caller call(ctx, base, addr::ScriptValue_GetArrayEntry);
+  StackFrame<0x60> frame(ctx, base);
+  const uint32_t array = vela::Load32(base, ctx.r3.u32 + key_lists_detail::kArray);
+  if (array == 0) {
+    ctx.r3.u64 = 0;
+    return;
+  }
+  const uint32_t element = call(addr::DynArray_At, {array, ctx.r4.u32});
+  ctx.r3.u64 = element != 0 ? vela::Load32(base, element) : 0;
+}
+
+PPC_FUNC(TrackKey_SetTime) {
+  guest_values::PutFloat(base, ctx.r3.u32 + track_keys::TrackKey::time, ctx.f1.f64);
+  ctx.r3.u64 = 0;
+}
+
+PPC_FUNC(TrackKey_SetWordValue) {
+  using track_keys::TrackKey;
+  vela::Store32(base, ctx.r3.u32 + TrackKey::value, ctx.r4.u32);
+  vela::Store32(base, ctx.r3.u32 + TrackKey::value_kind, key_lists_detail::kWordValueKind);
+  ctx.r3.u64 = 0;
+}
+
+// a + u (b - a), lane by lane on the vector unit; written to the second destination (a scratch area of the
+// frame when there is none) and to the first.
+PPC_FUNC(TrackKey_BlendCurve0) {
+  using track_keys_detail::kLanes;
+  using track_keys_detail::kVectorAlign;
+  StackFrame<0x50> frame(ctx, base, 0x10);
+  const uint32_t out = ctx.r3.u32;
+  const uint32_t from = ctx.r5.u32 & kVectorAlign;
+  const uint32_t to = ctx.r6.u32 & kVectorAlign;
+  const uint32_t second = (ctx.r8.u32 != 0 ? ctx.r8.u32 : frame.Local(0)) & kVectorAlign;
+  const float u = float(ctx.f1.f64);
+  float result[kLanes];
+  for (uint32_t lane = 0; lane < kLanes; ++lane) {
+    const float a = vela::LoadFloat(base, from + 4 * lane);
+    const float b = vela::LoadFloat(base, to + 4 * lane);
+    result[lane] = VectorMadd(u, VectorOp(b, a, [](float x, float y) { return x - y; }), a);
+  }
+  for (uint32_t lane = 0; lane < kLanes; ++lane) vela::StoreFloat(base, second + 4 * lane, result[lane]);
+  for (uint32_t lane = 0; lane < kLanes; ++lane) vela::StoreFloat(base, (out & kVectorAlign) + 4 * lane, result[lane]);
+  ctx.r3.u64 = out;
+}
+
+}  // namespace guest
