@@ -80,6 +80,16 @@ void Forward(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t recor
   ctx.r3.u64 = answer;
 }
 
+// Continues in the target's (r4) operation `slot` with r3 = the target and r4 = the source (r3).
+void CallTargetSlot(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t slot) {
+  Caller call(ctx, base, self);
+  const uint32_t source = ctx.r3.u32;
+  const uint32_t target = ctx.r4.u32;
+  ctx.r4.u64 = source;
+  ctx.r3.u64 = target;
+  call.TailAt(vela::Load32(base, vela::Load32(base, target + kClassTable) + 4 * slot));
+}
+
 }  // namespace object_helpers_detail
 
 PPC_FUNC(EventRelay_ForwardA) {
@@ -126,22 +136,12 @@ PPC_FUNC(EventRelay_BroadcastObjects) {
 
 PPC_FUNC(Listener_CallSlot3) {
   namespace d = object_helpers_detail;
-  Caller call(ctx, base, addr::Listener_CallSlot3);
-  const uint32_t source = ctx.r3.u32;
-  const uint32_t target = ctx.r4.u32;
-  ctx.r4.u64 = source;
-  ctx.r3.u64 = target;
-  call.TailAt(vela::Load32(base, vela::Load32(base, target + d::kClassTable) + 4 * d::kListenerSlot3));
+  d::CallTargetSlot(ctx, base, addr::Listener_CallSlot3, d::kListenerSlot3);
 }
 
 PPC_FUNC(Listener_CallSlot2) {
   namespace d = object_helpers_detail;
-  Caller call(ctx, base, addr::Listener_CallSlot2);
-  const uint32_t source = ctx.r3.u32;
-  const uint32_t target = ctx.r4.u32;
-  ctx.r4.u64 = source;
-  ctx.r3.u64 = target;
-  call.TailAt(vela::Load32(base, vela::Load32(base, target + d::kClassTable) + 4 * d::kListenerSlot2));
+  d::CallTargetSlot(ctx, base, addr::Listener_CallSlot2, d::kListenerSlot2);
 }
 
 PPC_FUNC(SubObject_SetClassA) {

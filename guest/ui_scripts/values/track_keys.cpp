@@ -35,6 +35,13 @@ double TimeOf(Caller& call, uint32_t key) {
   return call.F1();
 }
 
+// A blend's result, stored first at the second destination and then at the first (both rounded down to 16).
+void StoreBlend(uint8_t* base, const float (&result)[kLanes], uint32_t second, uint32_t out) {
+  for (const uint32_t to : {second & kVectorAlign, out & kVectorAlign}) {
+    for (uint32_t lane = 0; lane < kLanes; ++lane) vela::StoreFloat(base, to + 4 * lane, result[lane]);
+  }
+}
+
 }  // namespace track_keys_detail
 
 PPC_FUNC(KeyframeTrack_CopyView) {
@@ -191,12 +198,7 @@ PPC_FUNC(TrackKey_BlendCurve4) {
     const float away = VectorMadd(f, from_weight, z);
     result[lane] = VectorOp(towards, away, [](float a, float b) { return a + b; });
   }
-  for (uint32_t lane = 0; lane < kLanes; ++lane) {
-    vela::StoreFloat(base, second + 4 * lane, result[lane]);
-  }
-  for (uint32_t lane = 0; lane < kLanes; ++lane) {
-    vela::StoreFloat(base, (out & kVectorAlign) + 4 * lane, result[lane]);
-  }
+  track_keys_detail::StoreBlend(base, result, second, out);
   ctx.r3.u64 = out;
 }
 
@@ -253,8 +255,7 @@ PPC_FUNC(TrackKey_BlendCurve0) {
     const float b = vela::LoadFloat(base, to + 4 * lane);
     result[lane] = VectorMadd(u, VectorOp(b, a, [](float x, float y) { return x - y; }), a);
   }
-  for (uint32_t lane = 0; lane < kLanes; ++lane) vela::StoreFloat(base, second + 4 * lane, result[lane]);
-  for (uint32_t lane = 0; lane < kLanes; ++lane) vela::StoreFloat(base, (out & kVectorAlign) + 4 * lane, result[lane]);
+  track_keys_detail::StoreBlend(base, result, second, out);
   ctx.r3.u64 = out;
 }
 
