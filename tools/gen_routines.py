@@ -341,8 +341,15 @@ def check(entries, aliases, takes=()):
             raise DefError(f"{e.where}: routine name {e.name} already used at {names[e.name].where}")
         if e.kind != "HOOK":
             names[e.name] = e
+    alias_of = {alias: target for alias, target, _ in aliases}
     for alias, target, where in aliases:
-        if target not in names:
+        # A neighbour's second name may name the neighbour by a name that is itself the defining area's
+        # second name of the routine: follow such names to the routine.
+        resolved, followed = target, set()
+        while resolved not in names and resolved in alias_of and resolved not in followed:
+            followed.add(resolved)
+            resolved = alias_of[resolved]
+        if resolved not in names:
             raise DefError(f"{where}: alias {alias} names unknown routine {target}")
         if alias in names:
             raise DefError(f"{where}: alias {alias} is already a routine name")

@@ -210,6 +210,11 @@ class GeneratorTest(unittest.TestCase):
         header = files[os.path.join("guest", "user", "routines.h")]
         self.assertIn("inline constexpr uint32_t LaterToo = Later;", header)
         self.assertNotIn("LaterToo = &Later", header)
+        # A second name of a neighbour whose name is the defining list's own second name of the routine.
+        rc, err, files = run({"user": "NEIGHBOUR(OldName, 0x82170010, NONE)\nALIAS(OlderName, OldName)\n",
+                              "mem": "GUEST(Mem_Alloc, 0x82170010, NONE)\nALIAS(OldName, Mem_Alloc)\n"})
+        self.assertEqual(rc, 0, err)
+        self.assertIn("inline constexpr uint32_t OlderName = OldName;", files[os.path.join("guest", "user", "routines.h")])
 
         refusals = {
             "other image A address": ({"user": "NEIGHBOUR(Mem_Alloc, 0x82170014, NONE)\n",

@@ -1,0 +1,51 @@
+// The 48-byte timed key and the 64-byte keyframe track of the user interface's animations.
+#pragma once
+
+#include <cstdint>
+
+namespace guest::track_keys {
+
+// A timed key: its time, its value (four lanes, or one word for the other value kinds), the curve used from
+// it to the next key and the kind of its value. Keys are 16-byte aligned.
+struct TrackKey {
+  static constexpr uint32_t time = 0;
+  static constexpr uint32_t value = 16;
+  static constexpr uint32_t curve = 32;
+  static constexpr uint32_t value_kind = 36;
+  static constexpr uint32_t size = 48;
+};
+
+// Value kinds of a key.
+constexpr uint32_t kValueVector = 0;
+constexpr uint32_t kValueObject = 1;
+constexpr uint32_t kValueMessage = 2;
+
+// The number of curve kinds, and the table of their names (one text pointer each).
+constexpr uint32_t kCurveCount = 5;
+constexpr uint32_t kCurveNames = 0x83A4F2FCu;
+
+// A keyframe track: whether it owns its key array, the array, the index of the current key, the current key
+// and the next one in the playing direction, and the words a copy carries or clears.
+struct KeyframeTrack {
+  static constexpr uint32_t owner = 0;
+  static constexpr uint32_t keys = 4;
+  static constexpr uint32_t index = 8;
+  static constexpr uint32_t current = 12;
+  static constexpr uint32_t next = 16;
+  static constexpr uint32_t carried_word = 20;
+  static constexpr uint32_t cleared_word = 24;
+  static constexpr uint32_t carried_byte = 28;
+  static constexpr uint32_t size = 64;
+};
+
+// The key array's element count (word +0 of the game's dynamic array).
+constexpr uint32_t kArrayCount = 0;
+
+// Constants of the game's read-only data: one, the ease-out slope, the vector whose lane 0 is the weight sum
+// and the vector added to each weighted value.
+constexpr uint32_t kOne = 0x82000A30u;
+constexpr uint32_t kEaseOutSlope = 0x82000AE0u;
+constexpr uint32_t kWeightSum = 0x8200DB00u;
+constexpr uint32_t kBlendOffset = 0x8200DAF0u;
+
+}  // namespace guest::track_keys
