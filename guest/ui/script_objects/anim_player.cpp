@@ -32,6 +32,21 @@ void Unlink(Caller& call, uint8_t* base, uint32_t list_word, uint32_t player) {
   call(addr::IntrusiveList_Remove, {vela::Load32(base, record + list_word), player});
 }
 
+// The branch routines and the natives they lead to.
+struct BranchTarget {
+  uint32_t branch, target;
+};
+constexpr BranchTarget kBranches[] = {{addr::Native_AnimPlayerRelease, addr::AnimPlayer_NativeRelease},
+                                      {addr::Native_AnimPlayerSetTimeScale, addr::AnimPlayer_NativeSetTimeScale},
+                                      {addr::Native_AnimPlayerSetSpeed, addr::AnimPlayer_NativeSetSpeed},
+                                      {addr::Native_AnimPlayerPause, addr::AnimPlayer_NativePause}};
+void Branch(vela::PPCContext& ctx, uint8_t* base, uint32_t self) {
+  Caller call(ctx, base, self);
+  for (const BranchTarget& b : kBranches) {
+    if (b.branch == self) call.Tail(b.target);
+  }
+}
+
 }  // namespace anim_player_detail
 
 PPC_FUNC(Native_SetRecordByte60) {
@@ -58,22 +73,10 @@ PPC_FUNC(Native_InvokeObjectHandler) {
 }
 
 // The four branches to the animation player natives: every register as it came.
-PPC_FUNC(Native_AnimPlayerRelease) {
-  Caller call(ctx, base, addr::Native_AnimPlayerRelease);
-  call.Tail(addr::AnimPlayer_NativeRelease);
-}
-PPC_FUNC(Native_AnimPlayerSetTimeScale) {
-  Caller call(ctx, base, addr::Native_AnimPlayerSetTimeScale);
-  call.Tail(addr::AnimPlayer_NativeSetTimeScale);
-}
-PPC_FUNC(Native_AnimPlayerSetSpeed) {
-  Caller call(ctx, base, addr::Native_AnimPlayerSetSpeed);
-  call.Tail(addr::AnimPlayer_NativeSetSpeed);
-}
-PPC_FUNC(Native_AnimPlayerPause) {
-  Caller call(ctx, base, addr::Native_AnimPlayerPause);
-  call.Tail(addr::AnimPlayer_NativePause);
-}
+PPC_FUNC(Native_AnimPlayerRelease) { anim_player_detail::Branch(ctx, base, addr::Native_AnimPlayerRelease); }
+PPC_FUNC(Native_AnimPlayerSetTimeScale) { anim_player_detail::Branch(ctx, base, addr::Native_AnimPlayerSetTimeScale); }
+PPC_FUNC(Native_AnimPlayerSetSpeed) { anim_player_detail::Branch(ctx, base, addr::Native_AnimPlayerSetSpeed); }
+PPC_FUNC(Native_AnimPlayerPause) { anim_player_detail::Branch(ctx, base, addr::Native_AnimPlayerPause); }
 
 PPC_FUNC(EmptyRoutine) {}
 
