@@ -102,7 +102,10 @@ PPC_FUNC(AnimTrack_FindKey) {
     return;
   }
   const float share = d::Single(double(d::Single(double(t) - first_time)) / double(d::Single(double(last_time) - first_time)));
+  // A guess outside the keys (a NaN share from infinite times gives the most negative index) would step
+  // the search one index at a time from there; it starts at the nearest end instead.
   int32_t i = d::Truncate(d::Single(double(share) * double(float(last))));
+  i = i < 0 ? 0 : (i > last ? last : i);
   int32_t lo = 0, hi = last - 1;
   if (!(hi > 0)) {
     ctx.r3.u64 = 0;

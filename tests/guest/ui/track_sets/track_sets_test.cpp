@@ -2,6 +2,7 @@
 // progress, the key search and the time range.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "guest/ui/track_sets/routines.h"
@@ -170,6 +171,15 @@ TEST_F(TrackSetsTest, TwoKeysNeverSearch) {
   EXPECT_EQ(Find(2.999f), 0);
   EXPECT_EQ(Find(3.0f), 1);
   EXPECT_EQ(CallsTo(addr::AnimTrack_KeyTime).size(), 6u) << "only the two ends each time";
+}
+
+TEST_F(TrackSetsTest, InfiniteEndsStartTheSearchInsideTheKeys) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  Keys({-kInf, 1.0f, 2.0f, 3.0f, kInf});
+  EXPECT_EQ(Find(2.5f), 2);
+  EXPECT_LE(CallsTo(addr::AnimTrack_KeyTime).size(), 12u) << "no walk from a far-off guess";
+  Keys({-kInf, 1.0f, 2.0f, 3.0f, 4.0f});
+  EXPECT_EQ(Find(1.5f), 1);
 }
 
 TEST_F(TrackSetsTest, UnorderedKeysStillEndTheSearch) {
