@@ -215,7 +215,7 @@ PPC_FUNC(UITextBox_ReadXml) {
   tr::SetFlags(base, box, tr::kBoxLayoutFlags);
   const float x = vela::LoadFloat(base, box + tr::kPosition), y = vela::LoadFloat(base, box + tr::kPosition + 4);
   const float w = vela::LoadFloat(base, box + tr::kSize), h = vela::LoadFloat(base, box + tr::kSize + 4);
-  call(addr::UITextBox_Layout, {box}, {double(y), double(x), double(y + h), double(x + w)});
+  call(addr::UITextBox_SetRect, {box}, {double(y), double(x), double(y + h), double(x + w)});
   tr::BoundDepth(base, box);
   for (uint32_t i = 0; i < 3; ++i) call(addr::UITextBox_CreatePart, {box, i, GA(tr::kPartNames[i]), 0});
   tr::SetFlags(base, box, tr::kBoxDoneFlags);

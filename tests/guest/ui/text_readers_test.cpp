@@ -41,7 +41,7 @@ class TextReadersTest : public ui_test::WithCalls<xml_tree_test::WithXmlTree<Gue
                              addr::UIText_SetAlignA, addr::UIText_SetAlignB, addr::UIText_SetFontByName,
                              addr::UIText_Refresh, addr::UITextVariant1_ReadProperty, addr::UITextBox_SetProp408,
                              addr::UITextBox_SetProp412, addr::UITextBox_SetFont, addr::UITextBox_CreatePart,
-                             addr::UITextBox_Layout, addr::UITextBox_SetStringId}) {
+                             addr::UITextBox_SetRect, addr::UITextBox_SetStringId}) {
       Stub(a);
     }
     auto make = [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = refuse_ ? 0 : kText; };
@@ -252,7 +252,7 @@ TEST_F(TextReadersTest, BoxPropertiesLayoutAndParts) {
   ReadBox(node);
   EXPECT_EQ(CallsTo(addr::UITextBox_SetProp412)[0].r4(), 2u);
   EXPECT_EQ(int32_t(CallsTo(addr::UITextBox_SetProp408)[0].r4()), -1);
-  const auto layout = CallsTo(addr::UITextBox_Layout);
+  const auto layout = CallsTo(addr::UITextBox_SetRect);
   ASSERT_EQ(layout.size(), 1u);
   EXPECT_EQ(layout[0].f[0], 20.0);
   EXPECT_EQ(layout[0].f[1], 10.0);
@@ -269,9 +269,9 @@ TEST_F(TextReadersTest, BoxPropertiesLayoutAndParts) {
   // The layout comes after the layout flags, the parts after the layout.
   std::vector<uint32_t> order;
   for (const uint32_t t : Targets(Calls())) {
-    if (t == addr::UITextBox_Layout || t == addr::UITextBox_CreatePart) order.push_back(t);
+    if (t == addr::UITextBox_SetRect || t == addr::UITextBox_CreatePart) order.push_back(t);
   }
-  EXPECT_EQ(order.front(), addr::UITextBox_Layout);
+  EXPECT_EQ(order.front(), addr::UITextBox_SetRect);
 }
 
 TEST_F(TextReadersTest, BoxFailuresAndPrototype) {
