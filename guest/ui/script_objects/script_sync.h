@@ -63,3 +63,21 @@ inline constexpr uint32_t kNativeMessageWaiting = 0x10;
 inline constexpr uint32_t kNativeRegistry = 0x8480BD88u, kNativeEntryBytes = 12, kNativeRoutine = 4;
 
 }  // namespace guest::script_sync
+
+namespace guest::script_sync {
+
+// The networked UI outbox reads the same stream under other names: the ring of message buffers, its
+// open message and waiting counter, and the recording switch.
+inline constexpr uint32_t kOutboxQueue = kOutgoingRing, kOutboxOpenMessage = kOpenPacket;
+inline constexpr uint32_t kOutboxWaitCounter = kHoldWord, kOutboxLinkWord = kEnable3;
+inline constexpr uint32_t kOutboxEnableA = kEnable1, kOutboxEnableB = kEnable2;
+inline constexpr uint32_t kOutboxTagByte = kSenderByte, kOutboxMode = kStreamState;
+inline constexpr uint32_t kNetUiRecordingFlag = kReplicationOn;
+// The object action native: the record's flag word and its remote-only bit, the two 16-byte vectors at
+// the start of the record, the object's action (virtual slot at byte 100) and the events it records.
+inline constexpr uint32_t kRecordActionFlags = 0x24, kRecordRemoteOnly = 0x02000000u;
+inline constexpr uint32_t kRecordVectorA = 0x0, kRecordVectorB = 0x10;
+inline constexpr uint32_t kActionSlot = 100 / 4;
+inline constexpr uint32_t kActionVectorsEvent = 95, kActionEvent = 98, kRemoteActionEvent = 99;
+
+}  // namespace guest::script_sync

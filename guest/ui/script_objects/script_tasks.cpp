@@ -27,7 +27,6 @@ constexpr uint32_t kScaled = 0x04, kSpeed = 0x08;
 // The buffer holder: two buffers (pools A and B), three reference records, a word and a float.
 constexpr uint32_t kBufferA = 0x00, kBufferB = 0x04, kRef0 = 0x08, kRef1 = 0x0C, kRef2 = 0x10;
 constexpr uint32_t kHolderWord = 0x18, kHolderFloat = 0x20;
-constexpr uint32_t kSceneContextPtr = 0x83C1A8B8u, kPoolA = 0x1AC4, kPoolB = 0x1AC8;
 
 // The default reference record and the resolved native the kind-2 values name.
 constexpr uint32_t kDefaultRef = 0x83A4F2C4u, kRefBytes = 4;
@@ -44,13 +43,12 @@ bool NearZero(const uint8_t* base, double x) {
 }
 
 void ReleaseBuffers(Caller& call, uint8_t* base, uint32_t holder) {
-  const uint32_t scene = gv::Word(base, kSceneContextPtr);
   if (const uint32_t a = vela::Load32(base, holder + kBufferA); a != 0) {
-    call(addr::TaskBufferPools_ReleaseA, {vela::Load32(base, scene + kPoolA), a});
+    call(addr::TaskBufferPools_ReleaseA, {a});
     vela::Store32(base, holder + kBufferA, 0);
   }
   if (const uint32_t b = vela::Load32(base, holder + kBufferB); b != 0) {
-    call(addr::TaskBufferPools_ReleaseB, {vela::Load32(base, scene + kPoolB), b});
+    call(addr::TaskBufferPools_ReleaseB, {b});
     vela::Store32(base, holder + kBufferB, 0);
   }
 }

@@ -82,7 +82,7 @@ PPC_FUNC(ScriptObject_ReleaseLinked) {
   const uint32_t linked = vela::Load32(base, object + kLinked);
   if (linked == 0) return;
   call(addr::LinkedRecord_Release, {linked});
-  call(addr::IntrusiveList_Remove, {linked});
+  call(addr::AnimPlayer_UnlinkC, {linked});
   vela::Store32(base, object + kLinked, 0);
 }
 

@@ -131,8 +131,7 @@ TEST_F(ScriptTasksTest, BuffersGoBackToTheirPoolsAndReferencesToTheDefault) {
   PutWords(kHolder, {0xB0Au, 0, 1, 2, 3, 0, 7, 0, 0x3F800000u});
   CallWith(addr::ScriptTask_ResetRefs, {kHolder});
   ASSERT_EQ(CallsTo(addr::TaskBufferPools_ReleaseA).size(), 1u);
-  EXPECT_EQ(CallsTo(addr::TaskBufferPools_ReleaseA)[0].r3(), kPoolA);
-  EXPECT_EQ(CallsTo(addr::TaskBufferPools_ReleaseA)[0].r4(), 0xB0Au);
+  EXPECT_EQ(CallsTo(addr::TaskBufferPools_ReleaseA)[0].r3(), 0xB0Au) << "the routine finds its list itself";
   EXPECT_TRUE(CallsTo(addr::TaskBufferPools_ReleaseB).empty()) << "no second buffer";
   EXPECT_EQ(U32(kHolder + 0x00), 0u);
   for (uint32_t off : {0x08u, 0x0Cu, 0x10u}) EXPECT_EQ(U32(kHolder + off), 0x11223344u);
@@ -140,7 +139,7 @@ TEST_F(ScriptTasksTest, BuffersGoBackToTheirPoolsAndReferencesToTheDefault) {
   EXPECT_EQ(Float(kHolder + 0x20), 0.0f);
   PutU32(kHolder + 0x04, 0xB0Bu);
   CallWith(addr::ScriptTask_ReleaseBuffers, {kHolder});
-  EXPECT_EQ(CallsTo(addr::TaskBufferPools_ReleaseB).at(0).r3(), kPoolB);
+  EXPECT_EQ(CallsTo(addr::TaskBufferPools_ReleaseB).at(0).r3(), 0xB0Bu);
   EXPECT_EQ(U32(kHolder + 0x04), 0u);
 }
 

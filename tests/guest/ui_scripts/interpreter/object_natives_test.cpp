@@ -322,11 +322,11 @@ TEST_F(ObjectNativesTest, SmallHelpers) {
   CallGuest(guest::addr::ScriptObject_HasLinked);
   EXPECT_EQ(ctx().r3.u32, 1u);
   Stub(0x82473768u);
-  Stub(0x8245CA30u);
+  Stub(0x82473460u);
   ctx().r3.u64 = kObject;
   CallGuest(guest::addr::ScriptObject_ReleaseLinked);
   EXPECT_EQ(U32(kObject + 352), 0u);
-  EXPECT_EQ(CallsTo(0x8245CA30u)[0].r3(), 0x42800000u);
+  EXPECT_EQ(CallsTo(0x82473460u).at(0).r3(), 0x42800000u) << "unlinked from the third player list";
   StartTimer(1.0f, 1);
   StartTimer(1.0f, 2);
   const uint32_t first = FindTimer(1);
