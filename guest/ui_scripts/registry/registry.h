@@ -24,3 +24,42 @@ inline constexpr uint32_t kCloneSourceTag = 0x820285E0u, kCloneTag = 0x82028608u
 inline constexpr uint32_t kStringTag = 0x82028618u, kStringLine = 31;
 
 }  // namespace guest::script_registry
+
+namespace guest::script_registry {
+
+// Handler references: the kind bits, the entry kind, the index bits and the "none" value.
+inline constexpr uint32_t kRefKindMask = 0x3C000000u, kRefEntry = 0x04000000u, kRefIndexMask = 0x0003FFFFu;
+inline constexpr uint32_t kRefNone = 0x0003FFFFu;
+// A code block's first words agree in their length fields when their exclusive or is below this.
+inline constexpr uint32_t kSameLength = 0x00100000u;
+
+// A growable array: allocator word, first, last, end of storage.
+inline constexpr uint32_t kVecFirst = 4, kVecLast = 8, kVecEnd = 12, kVecBytes = 16;
+// An ordered map: allocator word, head node, count; its 24-byte nodes.
+inline constexpr uint32_t kMapHead = 4, kMapCount = 8;
+inline constexpr uint32_t kNodeLeft = 0, kNodeParent = 4, kNodeRight = 8, kNodeKey = 12, kNodeValue = 16,
+                          kNodeNil = 21;
+// A checked position: the container, then the element or node.
+inline constexpr uint32_t kPosContainer = 0, kPosItem = 4, kPosBytes = 8;
+
+// A fixed array: data, element count, allocation mode (1 the engine heap, 2 the engine heap with tags).
+inline constexpr uint32_t kFixedData = 0, kFixedCount = 4, kFixedMode = 8;
+inline constexpr uint32_t kFixedModeHeap = 1, kFixedModeTagged = 2;
+inline constexpr uint32_t kFixedFileTag = 0x820230C4u, kFixedLine = 22, kFixedTag = 0x820084F4u;
+inline constexpr uint32_t kFixedType16 = 0x82028630u, kFixedTypeBytes = 0x8202868Cu, kFixedTypeWords = 0x820286A4u;
+
+// The named-entry table: entries, content map, alias map, per-slot arrays, global and auxiliary arrays,
+// the per-slot frozen flags, counts and sizes, and the global-frozen and initialised bytes.
+inline constexpr uint32_t kNamedEntryTable = 0x84818240u;
+inline constexpr uint32_t kTableEntries = 0, kTableContentMap = 16, kTableAliasMap = 28, kTableSlotArrays = 40,
+                          kTableGlobalArray = 52, kTableAuxArray = 68, kTableSlotFrozen = 84,
+                          kTableSlotCounts = 96, kTableSlotSizes = 108, kTableGlobalFrozen = 120,
+                          kTableReady = 121;
+// A named entry: name hash, content hash, code block, own index, instance pairs.
+inline constexpr uint32_t kEntryName = 0, kEntryContent = 4, kEntryBlock = 8, kEntryIndex = 12, kEntryPairs = 16;
+inline constexpr uint32_t kEntryBytes = 32;
+
+// The buffer a formatted value is written into before it is looked up.
+inline constexpr uint32_t kFormatBufferBytes = 256;
+
+}  // namespace guest::script_registry
