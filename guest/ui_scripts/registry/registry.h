@@ -63,3 +63,12 @@ inline constexpr uint32_t kEntryBytes = 32;
 inline constexpr uint32_t kFormatBufferBytes = 256;
 
 }  // namespace guest::script_registry
+
+namespace guest::script_registry {
+
+// The debug message of a registration whose alias already names another entry.
+inline constexpr uint32_t kAliasKeptFormat = 0x82028740u, kAliasKeptLevel = 4;
+// An ordered map's key/value pair, and the result of an insertion (position, inserted flag).
+inline constexpr uint32_t kPairKey = 0, kPairValue = 4, kPairBytes = 8, kInsertResultBytes = 12;
+
+}  // namespace guest::script_registry
