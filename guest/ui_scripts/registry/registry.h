@@ -72,3 +72,21 @@ inline constexpr uint32_t kAliasKeptFormat = 0x82028740u, kAliasKeptLevel = 4;
 inline constexpr uint32_t kPairKey = 0, kPairValue = 4, kPairBytes = 8, kInsertResultBytes = 12;
 
 }  // namespace guest::script_registry
+
+namespace guest::script_registry {
+
+// The script slots: the count is the s32 at +596 of the record the word 0x83A4EB00 points to; 255 is the
+// global slot and 254 the auxiliary slot.
+inline constexpr uint32_t kSlotLayoutPtr = 0x83A4EB00u, kLayoutSlotCount = 596;
+inline constexpr int32_t kGlobalSlot = 255, kAuxSlot = 254;
+// Instance references carry their slot from this bit on.
+inline constexpr uint32_t kRefSlotShift = 18, kRefSlotMask = 0xFFu;
+// An instance pair: owner key, instance reference.
+inline constexpr uint32_t kInstanceKey = 0, kInstanceRef = 4, kInstanceBytes = 8;
+// A frozen table: count, then the words.
+inline constexpr uint32_t kWordTableCount = 0, kWordTableData = 4, kWordTableBytes = 8;
+// Source line tags of the frozen tables' allocations.
+inline constexpr uint32_t kFreezeSlotLine = 386, kFreezeSlotDataLine = 389, kFreezeGlobalLine = 465,
+                          kFreezeGlobalDataLine = 468;
+
+}  // namespace guest::script_registry
