@@ -90,3 +90,23 @@ inline constexpr uint32_t kFreezeSlotLine = 386, kFreezeSlotDataLine = 389, kFre
                           kFreezeGlobalDataLine = 468;
 
 }  // namespace guest::script_registry
+
+namespace guest::script_registry {
+
+// The number of entries of each slot's link table, at +600 of the slot layout record.
+inline constexpr uint32_t kLayoutLinkCount = 600;
+// The per-slot records: [[0x83C1A8B8] + 7976] + slot × [0x84817E7C]; their object tables and counts.
+inline constexpr uint32_t kGameRecordPtr = 0x83C1A8B8u, kGameSlotRecords = 7976, kSlotRecordStride = 0x84817E7Cu;
+inline constexpr uint32_t kSlotFirstCount = 236, kSlotSecondCount = 240, kSlotFirstTable = 384,
+                          kSlotSecondTable = 396;
+// A script object's pool record (0: not live).
+inline constexpr uint32_t kObjectPool = 16;
+// The empty object reference every found reference starts from.
+inline constexpr uint32_t kEmptyObjectRef = 0x8484B6CCu;
+// The search list: the asking slot, slot 0, the terminator, and room for the links.
+inline constexpr uint32_t kSearchFixedWords = 3;
+inline constexpr int32_t kSearchEnd = -1;
+// The search record: the hash sought, the object found.
+inline constexpr uint32_t kSearchHash = 0, kSearchFound = 4, kSearchBytes = 8;
+
+}  // namespace guest::script_registry
