@@ -110,3 +110,14 @@ inline constexpr int32_t kSearchEnd = -1;
 inline constexpr uint32_t kSearchHash = 0, kSearchFound = 4, kSearchBytes = 8;
 
 }  // namespace guest::script_registry
+
+namespace guest::script_registry {
+
+// Variable-set declarations: element and attribute names, and the kind texts in the order they are tried.
+inline constexpr uint32_t kDeclGroupElement = 0x820287A4u, kDeclSetElement = 0x8202879Cu,
+                          kDeclVarElement = 0x820285B8u, kDeclNameAttr = 0x820233D8u, kDeclKindAttr = 0x82025B68u,
+                          kDeclDefaultAttr = 0x8200151Cu;
+inline constexpr uint32_t kKindTexts[] = {0x82028798u, 0x82028794u, 0x8202878Cu};
+enum VarKind : uint32_t { kKindNone = 0, kKindFlag = 1, kKindInt = 2, kKindFloat = 3 };
+
+}  // namespace guest::script_registry
