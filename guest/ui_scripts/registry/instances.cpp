@@ -97,12 +97,9 @@ PPC_FUNC(NamedEntryTable_RequestInstance) {
   const uint32_t ref = ctx.r7.u32;
   vela::Store32(base, out, ref);
   if (slot != sr::kGlobalSlot && slot != sr::kAuxSlot && (slot < 0 || slot >= id::SlotCount(base))) return;
-  const uint32_t first = vela::Load32(base, table + sr::kTableEntries + sr::kVecFirst);
-  const uint32_t count =
-      first == 0 ? 0 : (vela::Load32(base, table + sr::kTableEntries + sr::kVecLast) - first) / sr::kEntryBytes;
   const uint32_t index = ref & sr::kRefIndexMask;
-  if ((ref & sr::kRefKindMask) != sr::kRefEntry || index >= count) return;
-  const uint32_t entry = first + index * sr::kEntryBytes;
+  if ((ref & sr::kRefKindMask) != sr::kRefEntry || index >= sr::EntryCount(base, table)) return;
+  const uint32_t entry = sr::EntryAt(base, table, index);
 
   vela::Store32(base, out, sr::kRefNone);
   if (slot != sr::kAuxSlot) {

@@ -15,16 +15,6 @@ namespace guest {
 namespace named_entries_detail {
 namespace sr = script_registry;
 
-uint32_t EntryCount(const uint8_t* base, uint32_t table) {
-  const uint32_t first = vela::Load32(base, table + sr::kTableEntries + sr::kVecFirst);
-  if (first == 0) return 0;
-  return (vela::Load32(base, table + sr::kTableEntries + sr::kVecLast) - first) / sr::kEntryBytes;
-}
-
-uint32_t EntryAt(const uint8_t* base, uint32_t table, uint32_t index) {
-  return vela::Load32(base, table + sr::kTableEntries + sr::kVecFirst) + index * sr::kEntryBytes;
-}
-
 // The members of the fixed-array family: the element size and the type tag of each.
 struct FixedKind {
   uint32_t self;
@@ -136,17 +126,16 @@ PPC_FUNC(HashIndexMap_Find) {
 // (result word, table, name): the lowest entry with the name's hash, else the alias of that hash, else none.
 PPC_FUNC(NamedEntryTable_FindByName) {
   namespace sr = script_registry;
-  namespace nd = named_entries_detail;
   Caller call(ctx, base, addr::NamedEntryTable_FindByName);
   const uint32_t out = ctx.r3.u32;
   const uint32_t table = ctx.r4.u32;
   const uint32_t name = ctx.r5.u32;
   vela::Store32(base, out, sr::kRefNone);
-  const uint32_t count = nd::EntryCount(base, table);
+  const uint32_t count = sr::EntryCount(base, table);
   const uint32_t hash = call(addr::HashStringNoCase, {name});
   if (hash == 0) return;
   for (uint32_t i = 0; i < count; ++i) {
-    if (vela::Load32(base, nd::EntryAt(base, table, i) + sr::kEntryName) == hash) {
+    if (vela::Load32(base, sr::EntryAt(base, table, i) + sr::kEntryName) == hash) {
       vela::Store32(base, out, sr::kRefEntry | i);
       return;
     }
@@ -180,7 +169,6 @@ PPC_FUNC(NamedEntryTable_FindFormattedName) {
 // (result word, table, key entry): the entry whose content hash and length field equal the key's, else none.
 PPC_FUNC(NamedEntryTable_FindByContent) {
   namespace sr = script_registry;
-  namespace nd = named_entries_detail;
   Caller call(ctx, base, addr::NamedEntryTable_FindByContent);
   const uint32_t out = ctx.r3.u32;
   const uint32_t table = ctx.r4.u32;
@@ -193,7 +181,7 @@ PPC_FUNC(NamedEntryTable_FindByContent) {
   call(addr::HashIndexMap_Find, {position, table + sr::kTableContentMap, key});
   const uint32_t node = vela::Load32(base, position + sr::kPosItem);
   if (node == vela::Load32(base, table + sr::kTableContentMap + sr::kMapHead)) return;
-  const uint32_t entry = nd::EntryAt(base, table, vela::Load32(base, node + sr::kNodeValue));
+  const uint32_t entry = sr::EntryAt(base, table, vela::Load32(base, node + sr::kNodeValue));
   const uint32_t key_header = vela::Load32(base, vela::Load32(base, key_entry + sr::kEntryBlock));
   const uint32_t header = vela::Load32(base, vela::Load32(base, entry + sr::kEntryBlock));
   if ((key_header ^ header) < sr::kSameLength) {
@@ -204,16 +192,15 @@ PPC_FUNC(NamedEntryTable_FindByContent) {
 // (table, handler reference) -> the referenced entry's code block, or 0.
 PPC_FUNC(NamedEntryTable_GetBlock) {
   namespace sr = script_registry;
-  namespace nd = named_entries_detail;
   const uint32_t table = ctx.r3.u32;
   const uint32_t ref = ctx.r4.u32;
   const uint32_t index = ref & sr::kRefIndexMask;
   if ((ref & sr::kRefKindMask) != sr::kRefEntry || vela::Load32(base, table + sr::kTableEntries + sr::kVecFirst) == 0 ||
-      index >= nd::EntryCount(base, table)) {
+      index >= sr::EntryCount(base, table)) {
     ctx.r3.u64 = 0;
     return;
   }
-  ctx.r3.u64 = vela::Load32(base, nd::EntryAt(base, table, index) + sr::kEntryBlock);
+  ctx.r3.u64 = vela::Load32(base, sr::EntryAt(base, table, index) + sr::kEntryBlock);
 }
 
 }  // namespace guest

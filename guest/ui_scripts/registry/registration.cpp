@@ -48,17 +48,13 @@ PPC_FUNC(NamedEntry_ResolveHandler) {
     }
     call(addr::NamedEntry_Clear, {entry});
   } else {
-    const uint32_t first = vela::Load32(base, table + sr::kTableEntries + sr::kVecFirst);
-    const uint32_t count =
-        first == 0 ? 0 : (vela::Load32(base, table + sr::kTableEntries + sr::kVecLast) - first) / sr::kEntryBytes;
+    const uint32_t count = sr::EntryCount(base, table);
     vela::Store32(base, entry + sr::kEntryIndex, count);
     call(addr::NamedEntryArray_PushBack, {table + sr::kTableEntries, entry});
     vela::Store32(base, pair + sr::kPairKey, vela::Load32(base, entry + sr::kEntryContent));
     const uint32_t value = call(addr::HashIndexMap_Subscript, {table + sr::kTableContentMap, pair + sr::kPairKey});
     vela::Store32(base, value, count);
-    const uint32_t now_first = vela::Load32(base, table + sr::kTableEntries + sr::kVecFirst);
-    const uint32_t now = (vela::Load32(base, table + sr::kTableEntries + sr::kVecLast) - now_first) / sr::kEntryBytes;
-    vela::Store32(base, out, sr::kRefEntry | (now - 1));
+    vela::Store32(base, out, sr::kRefEntry | (sr::EntryCount(base, table) - 1));
   }
   const uint32_t pairs = vela::Load32(base, entry + sr::kEntryPairs + sr::kVecFirst);
   if (pairs != 0) call(addr::Mem_DeleteObject, {pairs});

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "runtime/vela/ppc/memory.h"
+
 namespace guest::script_registry {
 
 // The script heap holder: the engine heap record, then the live byte and the heap's size.
@@ -119,5 +121,18 @@ inline constexpr uint32_t kDeclGroupElement = 0x820287A4u, kDeclSetElement = 0x8
                           kDeclDefaultAttr = 0x8200151Cu;
 inline constexpr uint32_t kKindTexts[] = {0x82028798u, 0x82028794u, 0x8202878Cu};
 enum VarKind : uint32_t { kKindNone = 0, kKindFlag = 1, kKindInt = 2, kKindFloat = 3 };
+
+}  // namespace guest::script_registry
+
+namespace guest::script_registry {
+
+// The named-entry table's entry count (0 without storage), and entry `index`.
+inline uint32_t EntryCount(const uint8_t* base, uint32_t table) {
+  const uint32_t first = vela::Load32(base, table + kTableEntries + kVecFirst);
+  return first == 0 ? 0 : (vela::Load32(base, table + kTableEntries + kVecLast) - first) / kEntryBytes;
+}
+inline uint32_t EntryAt(const uint8_t* base, uint32_t table, uint32_t index) {
+  return vela::Load32(base, table + kTableEntries + kVecFirst) + index * kEntryBytes;
+}
 
 }  // namespace guest::script_registry
