@@ -1,6 +1,8 @@
-// The variable-set declarations on any declaration file: the game's XML reader parses the input's bytes and
-// the root element is read as groups of sets of typed variables; the registry is stood in for.
-// Properties: the reading ends; every set opened is finished before the next one opens, and variables are
+// The variable-set declarations on any declaration file: every file the loader opens (the first and each it
+// includes) has the input's bytes; the game's XML reader parses it and the root element is read as groups of
+// sets of typed variables; the registry is stood in for.
+// Properties: the loading ends (a file that includes itself is followed only so deep); every path it builds
+// and logs ends inside its buffer on the stack; every set opened is finished before the next one opens, and variables are
 // added only to an open set; every kind handed on is 0 to 3; every set or variable name is 0 or a text
 // inside a block of the XML reader (or its empty text); every document block is given back.
 #include <strings.h>
@@ -13,7 +15,6 @@
 #include "fuzz/support/xml_files.h"
 #include "fuzz/support/xml_reader_data.h"
 #include "guest/engine/xml/routines.h"
-#include "guest/engine/xml/xml_node.h"
 #include "guest/engine/xml/xml_string.h"
 #include "guest/ui_scripts/registry/routines.h"
 #include "runtime/vela/ppc/memory.h"
@@ -25,8 +26,8 @@ namespace xf = pugil::fuzz::xml_files;
 namespace xml = guest::xml;
 namespace addr = guest::addr;
 
-constexpr uint32_t kPath = 0x82FE0100u, kDocument = 0x82FE0600u, kDocumentClass = 0x8201F2B4u;
-constexpr uint32_t kDocumentText = 60, kRegistry = 0x82FE0800u, kDefinition = 0x82FE0900u;
+constexpr uint32_t kFolder = 0x82FE0100u, kName = 0x82FE0140u, kRegistry = 0x82FE0800u, kDefinition = 0x82FE0900u;
+constexpr uint32_t kPathBytes = 512;
 
 bool g_open = false;
 
@@ -50,6 +51,18 @@ PPC_FUNC(End) {
 PPC_FUNC(CompareNoCase) {
   ctx.r3.u64 = uint64_t(int64_t(strcasecmp(xf::Str(ctx.r3.u32).c_str(), xf::Str(ctx.r4.u32).c_str())));
 }
+// The path: folder, name and ending, into the loader's buffer.
+PPC_FUNC(Concat3) {
+  FUZZ_CHECK(fz::OnFuzzStack(ctx.r3.u32, kPathBytes));
+  const std::string out = xf::Str(ctx.r4.u32) + xf::Str(ctx.r5.u32) + xf::Str(ctx.r6.u32);
+  FUZZ_CHECK(out.size() < kPathBytes);
+  vela::GuestWrite(fz::GuestBase(), ctx.r3.u32, out.c_str(), uint32_t(out.size() + 1));
+}
+PPC_FUNC(LogPath) {
+  FUZZ_CHECK(fz::OnFuzzStack(ctx.r3.u32, 1));
+  const std::string text = fz::TextInside(fz::GuestBase(), ctx.r3.u32, ctx.r3.u32, kPathBytes);
+  FUZZ_CHECK(text.size() < kPathBytes && fz::OnFuzzStack(ctx.r3.u32, uint32_t(text.size() + 1)));
+}
 PPC_FUNC(Attribute) { ctx.r3.u64 = ctx.r3.u32 ? xf::AttributeAt(ctx.r3.u32, xf::Str(ctx.r4.u32)) : 0; }
 PPC_FUNC(ParseInt) { FUZZ_CHECK(NameIsSound(ctx.r3.u32)); ctx.r3.u64 = 7; }
 PPC_FUNC(ParseFloat) { FUZZ_CHECK(NameIsSound(ctx.r3.u32)); ctx.f1.f64 = 0.5; }
@@ -60,7 +73,8 @@ void Prepare(uint8_t* base) {
   const std::pair<uint32_t, const char*> texts[] = {
       {0x820287A4u, "Sets"}, {0x8202879Cu, "Set"},  {0x820285B8u, "Var"},   {0x820233D8u, "name"},
       {0x82025B68u, "type"}, {0x8200151Cu, "value"}, {0x82028798u, "bit"}, {0x82028794u, "int"},
-      {0x8202878Cu, "float"}, {kPath, "game:\\ui\\vars.xml"},
+      {0x8202878Cu, "float"}, {0x820234C4u, ".xml"}, {0x820234BCu, "Include"},
+      {kFolder, "game:\\ui\\"}, {kName, "vars"},
   };
   fz::OpenGuest(0x82FE0000u, fz::kGuestPage);
   for (const auto& [at, text] : texts) {
@@ -70,43 +84,24 @@ void Prepare(uint8_t* base) {
   fz::Place({{addr::VarSetRegistry_Begin, &Begin}, {addr::VarSetRegistry_Current, &Current},
              {addr::VarSetDef_AddVar, &AddVar}, {addr::VarSetRegistry_End, &End},
              {addr::XmlElement_Attribute, &Attribute}, {addr::XmlElement_ParseIntAttribute, &ParseInt},
-             {addr::XmlElement_FloatAttribute, &ParseFloat}, {addr::Console_stricmp, &CompareNoCase}});
+             {addr::XmlElement_FloatAttribute, &ParseFloat}, {addr::Console_stricmp, &CompareNoCase},
+             {addr::CString_Concat3, &Concat3}, {addr::FileAccessLog_WritePath, &LogPath}});
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  uint8_t* base = fz::PreparedGuest(&Prepare);
+  fz::PreparedGuest(&Prepare);
   if (size > 0x8000) return 0;
   xf::g_file = data;
   xf::g_file_size = size;
   g_open = false;
-  vela::PPCContext doc{};
-  doc.r3.u64 = kDocument;
-  doc.r4.u64 = kPath;
-  fz::CallGuest(doc, addr::XmlDocument_ConstructNamed);
-  doc = vela::PPCContext{};
-  doc.r3.u64 = kDocument;
-  fz::CallGuest(doc, addr::XmlDocument_LoadNamedFile);
-  if (doc.r3.u32 != 0) {
-    doc = vela::PPCContext{};
-    doc.r3.u64 = kDocument;
-    fz::CallGuest(doc, addr::XmlNode_FirstChildElement);
-    const uint32_t root = doc.r3.u32;
-    vela::PPCContext load{};
-    load.r3.u64 = kRegistry;
-    load.r4.u64 = root;
-    fz::CallGuest(load, addr::VarSetRegistry_LoadXml);
-    FUZZ_CHECK(load.r3.u32 == (root != 0 ? 1u : 0u));
-    FUZZ_CHECK(!g_open);
-  }
-  vela::Store32(base, kDocument, guest::GA(kDocumentClass));
-  doc = vela::PPCContext{};
-  doc.r3.u64 = kDocument + kDocumentText;
-  fz::CallGuest(doc, addr::XmlString_Free);
-  doc = vela::PPCContext{};
-  doc.r3.u64 = kDocument;
-  fz::CallGuest(doc, addr::XmlNode_Destruct);
+  vela::PPCContext ctx{};
+  ctx.r3.u64 = kRegistry;
+  ctx.r4.u64 = kFolder;
+  ctx.r5.u64 = kName;
+  fz::CallGuest(ctx, addr::VarSetFile_LoadStartup);
+  FUZZ_CHECK(ctx.r3.u32 <= 1 && !g_open);
   FUZZ_CHECK(xf::g_reader_heap.Live() == 0);
   xf::g_reader_heap.Reset();
   return 0;
