@@ -225,7 +225,7 @@ void Prepare(uint8_t* base) {
              {addr::UIText_SetFontByName, &FontName}, {addr::UITextVariant1_ReadProperty, &VariantProperty},
              {addr::UITextBox_Clone, &Clone}, {addr::UITextBox_SetStringId, &ElementArg},
              {addr::UITextBox_NewFromNumber, &NewBox}, {addr::UITextBox_NewFromStringId, &NewBox},
-             {addr::UITextBox_SetFont, &FontName}, {addr::UITextBox_Layout, &ElementArg},
+             {addr::UITextBox_SetFont, &FontName}, {addr::UITextBox_SetRect, &ElementArg},
              {addr::UITextBox_CreatePart, &ElementArg}, {addr::UITextBox_SetProp408, &ElementArg},
              {addr::UITextBox_SetProp412, &ElementArg}});
   fz::PutGuestText(base, 0x82025F4Cu, "time");
