@@ -80,3 +80,25 @@ inline constexpr uint32_t kNoCellsMessage = 0x8202723Cu, kEvenColumnsMessage = 0
 inline constexpr uint32_t kFlagGridEnabled = 0x1;
 
 }  // namespace guest::ui_grid
+
+namespace guest::ui_grid {
+
+// The grid record's making: its class table, the overlay's, the allocation tags, the defaults, the sizes.
+inline constexpr uint32_t kGridClassTable = 0x82022B6Cu, kOverlayClassTable = 0x82022D1Cu;
+inline constexpr uint32_t kGridKind = 5, kOverlayKind = 6, kClassElementKind = 3;
+inline constexpr uint32_t kAllocSource = 0x82027214u, kGridAllocSite = 0x8202722Cu, kOverlayAllocSite = 0x82027310u;
+inline constexpr uint32_t kGridAllocLine = 59, kOverlayAllocLine = 3165;
+inline constexpr uint32_t kDefaultScrollDuration = 0x820224F8u;
+inline constexpr uint32_t kZeroVector = 0x8200DAF0u, kUnitVector = 0x8200DB00u;
+inline constexpr uint32_t kOverlayBytes = 0x1E0, kRowBytes = 64, kCellWordBytes = 4;
+// The two vectors after the cell pitch, and the distance falloff.
+inline constexpr uint32_t kSecondVector = 0x1C0, kThirdVector = 0x1D0, kDistanceFalloff = 0x1E0;
+// The row record's four vectors.
+inline constexpr uint32_t kRowOffsetVector = 0x0, kRowSecond = 0x10, kRowThird = 0x20, kRowFourth = 0x30;
+// The overlay's six vectors (its class element is kHighlightSub).
+inline constexpr uint32_t kOverlayVectorA = 0x170, kOverlayVectorB = 0x180, kOverlayVectorC = 0x190,
+                          kOverlayVectorD = 0x1A0, kOverlayVectorE = 0x1B0, kOverlayVectorF = 0x1C0;
+// The element operations the record routines call.
+inline constexpr uint32_t kSlotInit = 1, kSlotDestroy = 4, kSlotCollect = 7;
+
+}  // namespace guest::ui_grid
