@@ -41,6 +41,12 @@ void Initialise(Caller& call, uint8_t* base, uint32_t record, uint32_t table) {
   call.Virtual(record, ug::kSlotInit);
 }
 
+// Copies the record at `source` over `target` byte for byte, as the copies start.
+void CopyRecord(uint8_t* base, uint32_t target, uint32_t source, uint32_t bytes) {
+  vela::GuestCopy(base, target, source, bytes);
+}
+void Destroy(Caller& call, uint32_t element) { call.Virtual(element, ui_grid::kSlotDestroy); }
+
 }  // namespace grid_record_detail
 
 // (rows, columns) -> a new grid of empty cells with default row records, or 0 when the memory is refused.
@@ -117,7 +123,7 @@ PPC_FUNC(UIGrid_Overlay) { ctx.r3.u64 = vela::Load32(base, ctx.r3.u32 + ui_grid:
 PPC_FUNC(UIGrid_Destroy) {
   Caller call(ctx, base, addr::UIGrid_Destroy);
   const uint32_t grid = ctx.r3.u32;
-  grid_record_detail::ForEachCell(call, base, grid, [&](uint32_t cell) { call.Virtual(cell, ui_grid::kSlotDestroy); });
+  grid_record_detail::ForEachCell(call, base, grid, [&](uint32_t cell) { grid_record_detail::Destroy(call, cell); });
   call.Tail(addr::Mem_FreeTagged, {grid});
 }
 
@@ -194,8 +200,81 @@ PPC_FUNC(UIGridOverlay_Destroy) {
   Caller call(ctx, base, addr::UIGridOverlay_Destroy);
   const uint32_t overlay = ctx.r3.u32;
   const uint32_t element = vela::Load32(base, overlay + ui_grid::kHighlightSub);
-  if (element != 0) call.Virtual(element, ui_grid::kSlotDestroy);
+  if (element != 0) grid_record_detail::Destroy(call, element);
   call.Tail(addr::Mem_FreeTagged, {overlay});
+}
+
+// (source) -> a copy with its own cells, rows and overlay; a 10 x 10 grid for no source; 0 when a part of the
+// copy cannot be made (the partly built copy is destroyed first). The game's debug reports have no effect.
+PPC_FUNC(UIGrid_Clone) {
+  namespace d = grid_record_detail;
+  namespace ug = ui_grid;
+  Caller call(ctx, base, addr::UIGrid_Clone);
+  const KeepReturnAddress keep(ctx);
+  const uint32_t source = ctx.r3.u32;
+  if (source == 0) {
+    ctx.r3.u64 = call(addr::UIGrid_Create, {d::Signed(ug::kDefaultGridSize), d::Signed(ug::kDefaultGridSize)});
+    return;
+  }
+  const uint32_t copy = call(addr::UIGrid_Create, {vela::Load32(base, source + ug::kNumRows),
+                                                   vela::Load32(base, source + ug::kNumCols)});
+  if (copy == 0) {
+    ctx.r3.u64 = 0;
+    return;
+  }
+  const uint32_t cells = vela::Load32(base, copy + ug::kCells), rows = vela::Load32(base, copy + ug::kRowStyles);
+  d::CopyRecord(base, copy, source, ug::kGridBytes);
+  call(addr::UIElement_CopyBindings, {copy, source});
+  vela::Store32(base, copy + ug::kCells, cells);
+  vela::Store32(base, copy + ug::kRowStyles, rows);
+  const int32_t count = d::CellCount(base, source);
+  for (int32_t i = 0; i < count; ++i) {
+    const uint32_t cell = call(addr::UIGrid_CellByIndex, {source, d::Signed(i)});
+    uint32_t cell_copy = 0;
+    if (cell != 0) {
+      cell_copy = call(addr::UIGridCell_Clone, {cell});
+      if (cell_copy == 0) {
+        d::Destroy(call, copy);
+        ctx.r3.u64 = 0;
+        return;
+      }
+    }
+    call(addr::UIGrid_SetCellByIndex, {copy, d::Signed(i), cell_copy});
+  }
+  call(addr::DynArray_CopyFrom, {rows, vela::Load32(base, source + ug::kRowStyles)});
+  const uint32_t overlay = vela::Load32(base, source + ug::kHighlight);
+  if (overlay != 0) {
+    const uint32_t overlay_copy = call(addr::UIGridOverlay_Clone, {overlay});
+    vela::Store32(base, copy + ug::kHighlight, overlay_copy);
+    if (overlay_copy == 0) {
+      d::Destroy(call, copy);
+      ctx.r3.u64 = 0;
+      return;
+    }
+  }
+  ctx.r3.u64 = copy;
+}
+
+// (source) -> a copy with its own class element when that is one (kind 3); any other element is shared, as the
+// game leaves it. 0 when the memory is refused.
+PPC_FUNC(UIGridOverlay_Clone) {
+  namespace d = grid_record_detail;
+  namespace ug = ui_grid;
+  Caller call(ctx, base, addr::UIGridOverlay_Clone);
+  const KeepReturnAddress keep(ctx);
+  const uint32_t source = ctx.r3.u32;
+  const uint32_t copy = call(addr::UIGridOverlay_New);
+  if (copy == 0) {
+    ctx.r3.u64 = 0;
+    return;
+  }
+  d::CopyRecord(base, copy, source, ug::kOverlayBytes);
+  call(addr::UIElement_CopyBindings, {copy, source});
+  const uint32_t element = vela::Load32(base, source + ug::kHighlightSub);
+  if (element != 0 && vela::Load32(base, element + ug::kElementKindWord) == ug::kClassElementKind) {
+    vela::Store32(base, copy + ug::kHighlightSub, call(addr::UIElement_CloneByClass, {element}));
+  }
+  ctx.r3.u64 = copy;
 }
 
 }  // namespace guest

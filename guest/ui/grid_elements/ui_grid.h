@@ -100,5 +100,7 @@ inline constexpr uint32_t kOverlayVectorA = 0x170, kOverlayVectorB = 0x180, kOve
                           kOverlayVectorD = 0x1A0, kOverlayVectorE = 0x1B0, kOverlayVectorF = 0x1C0;
 // The element operations the record routines call.
 inline constexpr uint32_t kSlotInit = 1, kSlotDestroy = 4, kSlotCollect = 7;
+// The size a grid copied from no prototype gets.
+inline constexpr int32_t kDefaultGridSize = 10;
 
 }  // namespace guest::ui_grid

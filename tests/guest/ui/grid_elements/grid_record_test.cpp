@@ -40,7 +40,14 @@ class GridRecordTest : public array_test::HeapTest {
     PutFloat(kUnitVector + 12, 1.0f);
     PutFloat(ug::kDefaultScrollDuration, 0.25f);
     PutFloat(ug::kScrollAnimIdle, -1.0f);
+    Stub(addr::UIElement_CopyBindings);
+    Stub(addr::UIGridCell_Clone, [this](vela::PPCContext& c, uint8_t*) {
+      c.r3.u64 = c.r3.u32 == refused_cell_ ? 0 : c.r3.u32 + kCopyStep;
+    });
+    Stub(addr::UIElement_CloneByClass, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 + kCopyStep; });
   }
+  static constexpr uint32_t kCopyStep = 0x100;
+  uint32_t refused_cell_ = 0;
   uint32_t NewGrid(int32_t rows, int32_t columns) {
     return Call(guest::UIGrid_Create, {uint64_t(int64_t(rows)), uint64_t(int64_t(columns))});
   }
@@ -221,6 +228,111 @@ TEST_F(GridRecordTest, DestroyingAnOverlayDestroysItsClassElement) {
     EXPECT_EQ(Receivers(kDestroy), c.destroyed);
     EXPECT_EQ(Freed(), Words{overlay});
   }
+}
+
+TEST_F(GridRecordTest, ACopyOfNoGridIsTenByTen) {
+  const uint32_t copy = Call(guest::UIGrid_Clone, {0});
+  ASSERT_NE(copy, 0u);
+  EXPECT_EQ(U32(copy + ug::kNumRows), 10u);
+  EXPECT_EQ(U32(copy + ug::kNumCols), 10u);
+  EXPECT_EQ(Elements(U32(copy + ug::kCells)), Words(100, 0));
+}
+
+TEST_F(GridRecordTest, ACopyHasItsOwnArraysCellsAndOverlay) {
+  const uint32_t source = NewGrid(2, 3);
+  Place(source, 0, 2, 1, ug::kElementEnabled);
+  Place(source, 1, 0, 2);
+  PutU32(source + ug::kNumVisibleRows, 2);
+  // The copy takes as many row records as the source's row array counts.
+  PutFloat(Call(guest::UIGrid_RowAt, {source, 1}) + ug::kRowOffsetVector, 7.0f);
+  PutU32(U32(source + ug::kRowStyles), 2);
+  const uint32_t overlay = Call(guest::UIGridOverlay_New, {});
+  PutU32(source + ug::kHighlight, overlay);
+  ClearCalls();
+  const uint32_t copy = Call(guest::UIGrid_Clone, {source});
+  ASSERT_NE(copy, 0u);
+  EXPECT_EQ(Receivers(addr::UIElement_CopyBindings), (Words{copy, Call(guest::UIGrid_Overlay, {copy})}));
+  EXPECT_EQ(CallsTo(addr::UIElement_CopyBindings)[0].r4(), source);
+  EXPECT_EQ(CallsTo(addr::UIElement_CopyBindings)[1].r4(), overlay);
+  EXPECT_EQ(U32(copy + ug::kNumVisibleRows), 2u);
+  EXPECT_NE(U32(copy + ug::kCells), U32(source + ug::kCells));
+  EXPECT_NE(U32(copy + ug::kRowStyles), U32(source + ug::kRowStyles));
+  EXPECT_EQ(Elements(U32(copy + ug::kCells)), (Words{0, 0, Cell(1) + kCopyStep, Cell(2) + kCopyStep, 0, 0}));
+  EXPECT_EQ(Float(Call(guest::UIGrid_RowAt, {copy, 1}) + ug::kRowOffsetVector), 7.0f);
+  const uint32_t overlay_copy = Call(guest::UIGrid_Overlay, {copy});
+  EXPECT_NE(overlay_copy, 0u);
+  EXPECT_NE(overlay_copy, overlay);
+  Call(guest::UIGrid_SetCell, {copy, 0, 2, Cell(9)});
+  EXPECT_EQ(Call(guest::UIGrid_CellAt, {source, 0, 2}), Cell(1)) << "the source keeps its cell";
+}
+
+TEST_F(GridRecordTest, AFailedPartDestroysTheCopy) {
+  const uint32_t source = NewGrid(1, 2);
+  Place(source, 0, 0, 1);
+  Place(source, 0, 1, 2);
+  struct Case {
+    const char* what;
+    uint32_t refused_cell;
+    bool refuse_overlay;
+  } const cases[] = {{"a cell", Cell(2), false}, {"the overlay", 0, true}};
+  for (const auto& c : cases) {
+    refused_cell_ = c.refused_cell;
+    PutU32(source + ug::kHighlight, c.refuse_overlay ? Call(guest::UIGridOverlay_New, {}) : 0);
+    // What a grid of the source's size takes from the allocator is granted; the overlay's record is refused.
+    ClearCalls();
+    NewGrid(1, 2);
+    const int granted = int(CallsTo(addr::Mem_AllocTagged).size());
+    ClearCalls();
+    if (c.refuse_overlay) Refuse(1, granted);
+    EXPECT_EQ(Call(guest::UIGrid_Clone, {source}), 0u) << c.what;
+    const Words destroyed = Receivers(kDestroy);
+    ASSERT_EQ(destroyed.size(), 1u) << c.what;
+    EXPECT_NE(destroyed[0], source);
+    EXPECT_EQ(U32(destroyed[0] + ug::kElementKindWord), ug::kGridKind);
+    EXPECT_EQ(Call(guest::UIGrid_CellAt, {source, 0, 1}), Cell(2)) << c.what;
+  }
+}
+
+TEST_F(GridRecordTest, AnOverlayCopyClonesOnlyAClassElement) {
+  const uint32_t source = Call(guest::UIGridOverlay_New, {});
+  const uint32_t element = Cell(4);
+  PutU32(source + ug::kElementFlags, ug::kFlagVisible);
+  struct Case {
+    uint32_t kind, expected;
+  } const cases[] = {{ug::kClassElementKind, element + kCopyStep}, {ug::kTextElementKind, element}};
+  for (const auto& c : cases) {
+    PutU32(element + ug::kElementKindWord, c.kind);
+    PutU32(source + ug::kHighlightSub, element);
+    ClearCalls();
+    const uint32_t copy = Call(guest::UIGridOverlay_Clone, {source});
+    ASSERT_NE(copy, 0u);
+    EXPECT_NE(copy, source);
+    EXPECT_EQ(U32(copy + ug::kHighlightSub), c.expected) << c.kind;
+    EXPECT_EQ(U32(copy + ug::kElementFlags), ug::kFlagVisible);
+    EXPECT_EQ(Receivers(addr::UIElement_CopyBindings), Words{copy});
+  }
+  PutU32(source + ug::kHighlightSub, 0);
+  EXPECT_EQ(U32(Call(guest::UIGridOverlay_Clone, {source}) + ug::kHighlightSub), 0u);
+  Refuse(1);
+  EXPECT_EQ(Call(guest::UIGridOverlay_Clone, {source}), 0u);
+}
+
+TEST_F(GridRecordTest, UnregisteringUnlinksTheGridThenReachesTheCellsChildren) {
+  Stub(addr::UIElement_Unlink);
+  const uint32_t grid = NewGrid(1, 3);
+  Place(grid, 0, 0, 1);
+  Place(grid, 0, 2, 2);
+  const uint32_t text = Cell(6), image = Cell(7);
+  for (uint32_t child : {text, image}) PutU32(child + ug::kElementClassTable, kCellTable);
+  PutU32(Cell(2) + ug::kElementFirstChild, text);
+  PutU32(text + ug::kElementNextSibling, image);
+  ClearCalls();
+  const auto before = Snapshot();
+  EXPECT_EQ(Call(guest::UIGrid_RelayOp3ToCellChildren, {grid}), 0u);
+  EXPECT_EQ(pugil::testing::Targets(Calls()), (Words{addr::UIElement_Unlink, kOp3, kOp3}));
+  EXPECT_EQ(Receivers(addr::UIElement_Unlink), Words{grid});
+  EXPECT_EQ(Receivers(kOp3), (Words{text, image})) << "a cell without children is not reached";
+  EXPECT_TRUE(before.Changes().empty());
 }
 
 }  // namespace grid_record_test
