@@ -104,3 +104,20 @@ inline constexpr uint32_t kSlotInit = 1, kSlotDestroy = 4, kSlotCollect = 7;
 inline constexpr int32_t kDefaultGridSize = 10;
 
 }  // namespace guest::ui_grid
+
+namespace guest::ui_grid {
+
+// The grid cell (kind 7, 0x1E0 bytes): its class table, colour source, allocation tags, the image-release
+// byte and the colour's alpha lane; its base and target offsets are kItemRestOffset and kItemTargetOffset.
+inline constexpr uint32_t kCellClassTable = 0x82022B94u, kCellKind = 7, kCellBytes = 0x1E0;
+inline constexpr uint32_t kCellDefaultColour = 0x82027430u;
+inline constexpr uint32_t kCellAllocSource = 0x82027464u, kCellAllocSite = 0x82027480u, kCellAllocLine = 38;
+inline constexpr uint32_t kCellReleasesImages = 0x170, kElementAlpha = 0xAC;
+// The flags a child takes when it is appended.
+inline constexpr uint32_t kAppendedFlags = 0x18;
+inline constexpr int32_t kNoChild = -2;
+// The events the move requests send.
+inline constexpr uint32_t kEventMovedUp = 0x82091142u, kEventMovedDown = 0x69255BDAu, kEventMovedLeft = 0x3AB57627u,
+                          kEventMovedRight = 0xD1993CBFu;
+
+}  // namespace guest::ui_grid
