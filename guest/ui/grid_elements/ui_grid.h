@@ -121,3 +121,13 @@ inline constexpr uint32_t kEventMovedUp = 0x82091142u, kEventMovedDown = 0x69255
                           kEventMovedRight = 0xD1993CBFu;
 
 }  // namespace guest::ui_grid
+
+namespace guest::ui_grid {
+
+// The layout: the grid's show-unselectable word, the cell's initial scale and scale vector, the overlay's
+// depth step, and the grid flag of smooth scrolling (kFlagAnimatedScroll).
+inline constexpr uint32_t kShowUnselectable = 0x198, kElementScale = 0x90, kElementInitialScale = 0xDC;
+inline constexpr uint32_t kOverlayDepthStep = 0x82000CF4u;
+inline constexpr uint32_t kOverlayOffsetByCell = 0x01000000u, kOverlayCopiesCellScale = 0x00400000u;
+
+}  // namespace guest::ui_grid
