@@ -131,3 +131,16 @@ inline constexpr uint32_t kOverlayDepthStep = 0x82000CF4u;
 inline constexpr uint32_t kOverlayOffsetByCell = 0x01000000u, kOverlayCopiesCellScale = 0x00400000u;
 
 }  // namespace guest::ui_grid
+
+namespace guest::ui_grid {
+
+// Controller input: the UI input object (its address is this word), the button bits of each direction (low
+// bit first) and of accept, the flag of the second input word set, and the cells' events.
+inline constexpr uint32_t kUIInputObject = 0x8480BD30u;
+inline constexpr uint32_t kButtonsUp[2] = {0x0002, 0x8000}, kButtonsDown[2] = {0x0004, 0x10000},
+                          kButtonsLeft[2] = {0x0008, 0x20000}, kButtonsRight[2] = {0x0010, 0x40000};
+inline constexpr uint32_t kButtonAccept = 0x0080, kFlagSecondInputSet = 0x100;
+inline constexpr uint32_t kEventAccept = 0x43D82AB2u, kEventActivate = 0x705598E1u;
+inline constexpr uint32_t kToDescendants = 1;
+
+}  // namespace guest::ui_grid
