@@ -144,3 +144,12 @@ inline constexpr uint32_t kEventAccept = 0x43D82AB2u, kEventActivate = 0x705598E
 inline constexpr uint32_t kToDescendants = 1;
 
 }  // namespace guest::ui_grid
+
+namespace guest::ui_grid {
+
+// A cell's XML node: the binding children (by name hash) and the messages of a skipped or failed item.
+inline constexpr uint32_t kTagNameBinding = 0x27611D1Du, kTagScriptBinding = 0x2B329A00u,
+                          kTagAnimEventBinding = 0x7B7AC527u;
+inline constexpr uint32_t kMsgCellItemKind = 0x820263F4u, kMsgCellItemFailed = 0x82026424u;
+
+}  // namespace guest::ui_grid
