@@ -153,3 +153,11 @@ inline constexpr uint32_t kTagNameBinding = 0x27611D1Du, kTagScriptBinding = 0x2
 inline constexpr uint32_t kMsgCellItemKind = 0x820263F4u, kMsgCellItemFailed = 0x82026424u;
 
 }  // namespace guest::ui_grid
+
+namespace guest::ui_grid {
+
+// The rows node of a grid: each child is a row, whose children are its offset and its cells.
+inline constexpr uint32_t kTagRowOffset = 0xA9F20D56u, kTagCell = 0xD47A11D7u;
+inline constexpr uint32_t kMsgNoCell = 0x820260C0u;
+
+}  // namespace guest::ui_grid
