@@ -5,6 +5,7 @@
 #include "guest/core/call.h"
 #include "guest/core/convert.h"
 #include "guest/core/guest_values.h"
+#include "guest/ui/grid_elements/grid_records.h"
 #include "guest/ui/grid_elements/routines.h"
 #include "guest/ui/grid_elements/ui_grid.h"
 #include "runtime/vela/ppc/memory.h"
@@ -68,14 +69,12 @@ PPC_FUNC(UIGridCell_New) {
   namespace ug = ui_grid;
   Caller call(ctx, base, addr::UIGridCell_New);
   const KeepReturnAddress keep(ctx);
-  const uint32_t cell = call(addr::Mem_AllocTagged, {ug::kCellBytes, GA(ug::kCellAllocSource),
-                                                     GA(ug::kCellAllocSite), ug::kCellAllocLine});
+  const uint32_t cell = ug::NewRecord(
+      call, base, {ug::kCellBytes, ug::kCellAllocSource, ug::kCellAllocSite, ug::kCellAllocLine, ug::kCellClassTable});
   if (cell == 0) {
     ctx.r3.u64 = 0;
     return;
   }
-  vela::Store32(base, cell + ug::kElementClassTable, GA(ug::kCellClassTable));
-  call.Virtual(cell, ug::kSlotInit);
   vela::Store32(base, cell + ug::kElementKindWord, ug::kCellKind);
   vela::GuestCopy(base, cell + ug::kElementColour, GA(ug::kCellDefaultColour), ug::kVectorBytes);
   d::AddFlags(base, cell, ug::kFlagChanged);

@@ -3,6 +3,7 @@
 #include "guest/core/call.h"
 #include "guest/core/guest_values.h"
 #include "guest/core/stack_frame.h"
+#include "guest/ui/grid_elements/grid_records.h"
 #include "guest/ui/grid_elements/routines.h"
 #include "guest/ui/grid_elements/ui_grid.h"
 #include "runtime/vela/ppc/memory.h"
@@ -35,11 +36,6 @@ void ForEachCell(Caller& call, const uint8_t* base, uint32_t grid, Visit visit) 
     if (cell != 0) visit(cell);
   }
 }
-// Stores the class table and runs the table's initialise operation on the new record.
-void Initialise(Caller& call, uint8_t* base, uint32_t record, uint32_t table) {
-  vela::Store32(base, record + ug::kElementClassTable, table);
-  call.Virtual(record, ug::kSlotInit);
-}
 
 // Copies the record at `source` over `target` byte for byte, as the copies start.
 void CopyRecord(uint8_t* base, uint32_t target, uint32_t source, uint32_t bytes) {
@@ -57,14 +53,13 @@ PPC_FUNC(UIGrid_Create) {
   const KeepReturnAddress keep(ctx);
   const StackFrame<0x60> frame(ctx, base, 0x10);
   const int32_t rows = ctx.r3.s32, columns = ctx.r4.s32;
-  const uint32_t grid =
-      call(addr::Mem_AllocTagged, {ug::kGridBytes, GA(ug::kAllocSource), GA(ug::kGridAllocSite), ug::kGridAllocLine});
+  const uint32_t grid = ug::NewRecord(
+      call, base, {ug::kGridBytes, ug::kAllocSource, ug::kGridAllocSite, ug::kGridAllocLine, ug::kGridClassTable});
   // The game would go on writing through address 0; a refused allocation gives 0 here.
   if (grid == 0) {
     ctx.r3.u64 = 0;
     return;
   }
-  d::Initialise(call, base, grid, GA(ug::kGridClassTable));
   vela::Store32(base, grid + ug::kElementKindWord, ug::kGridKind);
   for (uint32_t field = ug::kNumVisibleRows; field <= ug::kRelayoutWord; field += 4) vela::Store32(base, grid + field, 0);
   vela::Store32(base, grid + ug::kScrollSpeed, guest_values::Word(base, ug::kDefaultScrollDuration));
@@ -178,13 +173,13 @@ PPC_FUNC(UIGridOverlay_New) {
   namespace ug = ui_grid;
   Caller call(ctx, base, addr::UIGridOverlay_New);
   const KeepReturnAddress keep(ctx);
-  const uint32_t overlay = call(addr::Mem_AllocTagged, {ug::kOverlayBytes, GA(ug::kAllocSource),
-                                                        GA(ug::kOverlayAllocSite), ug::kOverlayAllocLine});
+  const uint32_t overlay = ug::NewRecord(call, base,
+                                         {ug::kOverlayBytes, ug::kAllocSource, ug::kOverlayAllocSite,
+                                          ug::kOverlayAllocLine, ug::kOverlayClassTable});
   if (overlay == 0) {
     ctx.r3.u64 = 0;
     return;
   }
-  d::Initialise(call, base, overlay, GA(ug::kOverlayClassTable));
   vela::Store32(base, overlay + ug::kElementKindWord, ug::kOverlayKind);
   d::PutVector(base, overlay + ug::kOverlayVectorA, ug::kUnitVector);
   d::PutVector(base, overlay + ug::kOverlayVectorB, ug::kUnitVector);
