@@ -161,3 +161,17 @@ inline constexpr uint32_t kTagRowOffset = 0xA9F20D56u, kTagCell = 0xD47A11D7u;
 inline constexpr uint32_t kMsgNoCell = 0x820260C0u;
 
 }  // namespace guest::ui_grid
+
+namespace guest::ui_grid {
+
+// The overlay node of a grid's XML: its flag children, vectors, class element and the colour children that
+// only log. The overlay's class-element colour is kept at kOverlayVectorA, its colour at kOverlayVectorB, its
+// two vectors at kOverlayVectorC and kOverlayVectorD.
+inline constexpr uint32_t kTagOverlayColumnWrap = 0x154A06E0u, kTagOverlayRowWrap = 0xCA9A2F03u,
+                          kTagOverlayCopyScale = 0x821C8C56u, kTagOverlayOffsetByCell = 0x98521BF0u;
+inline constexpr uint32_t kTagPos = 0x167EA426u, kTagPosToo = 0x6EEBDA46u, kTagSecond = 0x9BEF74CBu,
+                          kTagRotation = 0xEF4F04BDu, kTagColourVector = 0xDFA93009u, kTagUIGraphic = 0x368D6D1Fu;
+inline constexpr uint32_t kTagColor = 0x91028A59u, kTagColourB = 0x097DF944u, kTagColourC = 0x2FFDE616u;
+inline constexpr uint32_t kMsgOverlayNoGraphic = 0x8202608Cu, kMsgOverlayColour = 0x82026054u;
+
+}  // namespace guest::ui_grid
