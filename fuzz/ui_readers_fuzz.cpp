@@ -26,6 +26,8 @@
 #include "guest/ui/animation/routines.h"
 #include "guest/ui/bindings/routines.h"
 #include "guest/ui/class_readers/routines.h"
+#include "guest/ui/grid_elements/routines.h"
+#include "guest/ui/grid_elements/ui_grid.h"
 #include "guest/ui/resources/routines.h"
 #include "guest/ui/text_readers/routines.h"
 #include "runtime/vela/ppc/memory.h"
@@ -191,6 +193,8 @@ void Prepare(uint8_t* base) {
   fz::InstallRoutines(guest::routine_lists::ui_resources);
   fz::InstallRoutines(guest::routine_lists::ui_text_readers);
   fz::Place(addr::UIAnim_ReadKeyFramesXml, &guest::UIAnim_ReadKeyFramesXml);
+  fz::Place({{addr::UIGridCell_ReadXml, &guest::UIGridCell_ReadXml},
+             {addr::UIElement_AppendChild, &guest::UIElement_AppendChild}});
   fz::Place({{addr::UIAnim_ReadXml, &guest::UIAnim_ReadXml}, {addr::UIAnim_ReadMasksXml, &guest::UIAnim_ReadMasksXml},
              {addr::UIAnimTrack_LoadDefaultMasks, &guest::UIAnimTrack_LoadDefaultMasks}});
   fz::PutGuestText(base, kClassChildName, "class");
@@ -309,6 +313,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint32_t list = uf::Run(reader, node);
         FUZZ_CHECK(list != 0 && uf::g_made.count(list) != 0);
       }
+      // The node as a grid cell: its items are the readers' elements, linked once each.
+      const uint32_t cell = uf::NewElement(0);
+      vela::Store32(base, cell + guest::ui_grid::kElementFirstChild, 0);
+      FUZZ_CHECK(uf::Run(addr::UIGridCell_ReadXml, cell, node) == 0);
+      uint32_t items = 0;
+      for (uint32_t item = vela::Load32(base, cell + guest::ui_grid::kElementFirstChild); item != 0;
+           item = vela::Load32(base, item + guest::ui_grid::kElementNextSibling)) {
+        FUZZ_CHECK(uf::g_made.count(item) != 0);
+        FUZZ_CHECK(++items <= uf::g_made.size());
+      }
+      uf::CheckList(base, cell, uf::kHandlers, 16, false);
+      uf::CheckList(base, cell, uf::kAnims, 12, false);
       uf::CheckList(base, bound, uf::kHandlers, 16, true);
       uf::CheckList(base, bound, uf::kAnims, 12, true);
       uf::CheckList(base, named, uf::kHandlers, 16, false);

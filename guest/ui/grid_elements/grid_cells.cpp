@@ -96,9 +96,12 @@ PPC_FUNC(UIGrid_RelayOp2ToCellChildren) {
   ctx.r3.u64 = 0;
 }
 
+// The grid's unregistering: its own engine object is unlinked first, then the cells' children are relayed to.
 PPC_FUNC(UIGrid_RelayOp3ToCellChildren) {
   Caller call(ctx, base, addr::UIGrid_RelayOp3ToCellChildren);
-  grid_cells_detail::RelayToCellChildren(call, base, ctx.r3.u32, ui_grid::kSlotOp3);
+  const uint32_t grid = ctx.r3.u32;
+  call(addr::UIElement_Unlink, {grid});
+  grid_cells_detail::RelayToCellChildren(call, base, grid, ui_grid::kSlotOp3);
   ctx.r3.u64 = 0;
 }
 

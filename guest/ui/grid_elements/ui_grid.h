@@ -80,3 +80,98 @@ inline constexpr uint32_t kNoCellsMessage = 0x8202723Cu, kEvenColumnsMessage = 0
 inline constexpr uint32_t kFlagGridEnabled = 0x1;
 
 }  // namespace guest::ui_grid
+
+namespace guest::ui_grid {
+
+// The grid record's making: its class table, the overlay's, the allocation tags, the defaults, the sizes.
+inline constexpr uint32_t kGridClassTable = 0x82022B6Cu, kOverlayClassTable = 0x82022D1Cu;
+inline constexpr uint32_t kGridKind = 5, kOverlayKind = 6, kClassElementKind = 3;
+inline constexpr uint32_t kAllocSource = 0x82027214u, kGridAllocSite = 0x8202722Cu, kOverlayAllocSite = 0x82027310u;
+inline constexpr uint32_t kGridAllocLine = 59, kOverlayAllocLine = 3165;
+inline constexpr uint32_t kDefaultScrollDuration = 0x820224F8u;
+inline constexpr uint32_t kZeroVector = 0x8200DAF0u, kUnitVector = 0x8200DB00u;
+inline constexpr uint32_t kOverlayBytes = 0x1E0, kRowBytes = 64, kCellWordBytes = 4;
+// The two vectors after the cell pitch, and the distance falloff.
+inline constexpr uint32_t kSecondVector = 0x1C0, kThirdVector = 0x1D0, kDistanceFalloff = 0x1E0;
+// The row record's four vectors.
+inline constexpr uint32_t kRowOffsetVector = 0x0, kRowSecond = 0x10, kRowThird = 0x20, kRowFourth = 0x30;
+// The overlay's six vectors (its class element is kHighlightSub).
+inline constexpr uint32_t kOverlayVectorA = 0x170, kOverlayVectorB = 0x180, kOverlayVectorC = 0x190,
+                          kOverlayVectorD = 0x1A0, kOverlayVectorE = 0x1B0, kOverlayVectorF = 0x1C0;
+// The element operations the record routines call.
+inline constexpr uint32_t kSlotInit = 1, kSlotDestroy = 4, kSlotCollect = 7;
+// The size a grid copied from no prototype gets.
+inline constexpr int32_t kDefaultGridSize = 10;
+
+}  // namespace guest::ui_grid
+
+namespace guest::ui_grid {
+
+// The grid cell (kind 7, 0x1E0 bytes): its class table, colour source, allocation tags, the image-release
+// byte and the colour's alpha lane; its base and target offsets are kItemRestOffset and kItemTargetOffset.
+inline constexpr uint32_t kCellClassTable = 0x82022B94u, kCellKind = 7, kCellBytes = 0x1E0;
+inline constexpr uint32_t kCellDefaultColour = 0x82027430u;
+inline constexpr uint32_t kCellAllocSource = 0x82027464u, kCellAllocSite = 0x82027480u, kCellAllocLine = 38;
+inline constexpr uint32_t kCellReleasesImages = 0x170, kElementAlpha = 0xAC;
+// The flags a child takes when it is appended.
+inline constexpr uint32_t kAppendedFlags = 0x18;
+inline constexpr int32_t kNoChild = -2;
+// The events the move requests send.
+inline constexpr uint32_t kEventMovedUp = 0x82091142u, kEventMovedDown = 0x69255BDAu, kEventMovedLeft = 0x3AB57627u,
+                          kEventMovedRight = 0xD1993CBFu;
+
+}  // namespace guest::ui_grid
+
+namespace guest::ui_grid {
+
+// The layout: the grid's show-unselectable word, the cell's initial scale and scale vector, the overlay's
+// depth step, and the grid flag of smooth scrolling (kFlagAnimatedScroll).
+inline constexpr uint32_t kShowUnselectable = 0x198, kElementScale = 0x90, kElementInitialScale = 0xDC;
+inline constexpr uint32_t kOverlayDepthStep = 0x82000CF4u;
+inline constexpr uint32_t kOverlayOffsetByCell = 0x01000000u, kOverlayCopiesCellScale = 0x00400000u;
+
+}  // namespace guest::ui_grid
+
+namespace guest::ui_grid {
+
+// Controller input: the UI input object (its address is this word), the button bits of each direction (low
+// bit first) and of accept, the flag of the second input word set, and the cells' events.
+inline constexpr uint32_t kUIInputObject = 0x8480BD30u;
+inline constexpr uint32_t kButtonsUp[2] = {0x0002, 0x8000}, kButtonsDown[2] = {0x0004, 0x10000},
+                          kButtonsLeft[2] = {0x0008, 0x20000}, kButtonsRight[2] = {0x0010, 0x40000};
+inline constexpr uint32_t kButtonAccept = 0x0080, kFlagSecondInputSet = 0x100;
+inline constexpr uint32_t kEventAccept = 0x43D82AB2u, kEventActivate = 0x705598E1u;
+inline constexpr uint32_t kToDescendants = 1;
+
+}  // namespace guest::ui_grid
+
+namespace guest::ui_grid {
+
+// A cell's XML node: the binding children (by name hash) and the messages of a skipped or failed item.
+inline constexpr uint32_t kTagNameBinding = 0x27611D1Du, kTagScriptBinding = 0x2B329A00u,
+                          kTagAnimEventBinding = 0x7B7AC527u;
+inline constexpr uint32_t kMsgCellItemKind = 0x820263F4u, kMsgCellItemFailed = 0x82026424u;
+
+}  // namespace guest::ui_grid
+
+namespace guest::ui_grid {
+
+// The rows node of a grid: each child is a row, whose children are its offset and its cells.
+inline constexpr uint32_t kTagRowOffset = 0xA9F20D56u, kTagCell = 0xD47A11D7u;
+inline constexpr uint32_t kMsgNoCell = 0x820260C0u;
+
+}  // namespace guest::ui_grid
+
+namespace guest::ui_grid {
+
+// The overlay node of a grid's XML: its flag children, vectors, class element and the colour children that
+// only log. The overlay's class-element colour is kept at kOverlayVectorA, its colour at kOverlayVectorB, its
+// two vectors at kOverlayVectorC and kOverlayVectorD.
+inline constexpr uint32_t kTagOverlayColumnWrap = 0x154A06E0u, kTagOverlayRowWrap = 0xCA9A2F03u,
+                          kTagOverlayCopyScale = 0x821C8C56u, kTagOverlayOffsetByCell = 0x98521BF0u;
+inline constexpr uint32_t kTagPos = 0x167EA426u, kTagPosToo = 0x6EEBDA46u, kTagSecond = 0x9BEF74CBu,
+                          kTagRotation = 0xEF4F04BDu, kTagColourVector = 0xDFA93009u, kTagUIGraphic = 0x368D6D1Fu;
+inline constexpr uint32_t kTagColor = 0x91028A59u, kTagColourB = 0x097DF944u, kTagColourC = 0x2FFDE616u;
+inline constexpr uint32_t kMsgOverlayNoGraphic = 0x8202608Cu, kMsgOverlayColour = 0x82026054u;
+
+}  // namespace guest::ui_grid

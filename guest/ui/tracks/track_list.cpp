@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "guest/core/call.h"
+#include "guest/core/convert.h"
 #include "guest/core/guest_values.h"
 #include "guest/core/stack_frame.h"
 #include "guest/ui/tracks/routines.h"

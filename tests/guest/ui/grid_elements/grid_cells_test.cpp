@@ -31,6 +31,7 @@ class GridCellsTest : public GuestTest {
     Stub(kOp3);
     Stub(kDraw);
     Stub(addr::UIText_Refresh);
+    Stub(addr::UIElement_Unlink);
     PutFloat(ug::kScrollAnimStart, 0.25f);
   }
   // A grid of rows x cols whose slots hold the items of `placed` (0 = empty; n = item n).
