@@ -307,7 +307,10 @@ class GuestSourcesTest(unittest.TestCase):
                     with open(path, encoding="utf-8") as f:
                         for lineno, line in enumerate(f, 1):
                             for m in re.finditer(r"0x([0-9A-Fa-f]{8})", line):
-                                if self.CODE[0] <= int(m.group(1), 16) < self.CODE[1]:
+                                value = int(m.group(1), 16)
+                                # Routines start on 4-byte boundaries; other values (name hashes) may fall in
+                                # the code range.
+                                if self.CODE[0] <= value < self.CODE[1] and value % 4 == 0:
                                     found.append(f"{os.path.relpath(path, root)}:{lineno}: {line.strip()}")
         self.assertEqual(found, [], "routine addresses belong in routines.def:\n" + "\n".join(found))
 
