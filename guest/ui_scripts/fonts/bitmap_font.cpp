@@ -32,7 +32,7 @@ constexpr uint32_t kFormatBuffer = 128, kPathBuffer = 256;
 constexpr uint32_t kHeaderBytes = 16;
 constexpr uint32_t kTableBytes = 2 * Bitmap::kTableEntries;
 
-uint32_t Length(const uint8_t* base, uint32_t text) {
+uint32_t BitmapTextLength(const uint8_t* base, uint32_t text) {
   uint32_t n = 0;
   while (vela::Load8(base, text + n) != 0) ++n;
   return n;
@@ -104,13 +104,13 @@ PPC_FUNC(BitmapFont_Load) {
   const uint32_t path = ctx.r4.u32;
   if (vela::Load32(base, record + Bitmap::texture) != 0) call(addr::BitmapFont_Release, {record});
   uint32_t name_at = 0;
-  const uint32_t length = Length(base, path);
+  const uint32_t length = BitmapTextLength(base, path);
   for (uint32_t i = 0; i < length; ++i) {
     if (vela::Load8(base, path + i) == '/') name_at = i + 1;
   }
   // The names are formed in fixed buffers; a path whose names would not fit them loads nothing.
-  const uint32_t format_length = Length(base, GA(kTextureFormat));
-  const uint32_t extension_length = Length(base, GA(kDescriptorExtension));
+  const uint32_t format_length = BitmapTextLength(base, GA(kTextureFormat));
+  const uint32_t extension_length = BitmapTextLength(base, GA(kDescriptorExtension));
   if (format_length + length >= kFormatBuffer || length + extension_length >= kPathBuffer) return;
   call(addr::FormatString, {formatted, GA(kTextureFormat), path + name_at});
   vela::Store32(base, record + Bitmap::texture, call(addr::Texture_LoadNamed, {formatted}));
@@ -284,7 +284,7 @@ PPC_FUNC(Font_DrawText) {
   const uint32_t p3 = ctx.r5.u32, p4 = ctx.r6.u32, p5 = ctx.r7.u32, p6 = ctx.r8.u32, p7 = ctx.r9.u32;
   const StackFrame<0x60> frame(ctx, base);
   frame.Arg<0>(p7);
-  const uint32_t length = Length(base, text);
+  const uint32_t length = BitmapTextLength(base, text);
   const double one = vela::LoadFloat(base, GA(kOne));
   ctx.r3.u64 = call(addr::Font_DrawTextRange, {font, text, 0, length, p3, p4, p5, p6}, {one});
 }

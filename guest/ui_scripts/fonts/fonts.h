@@ -59,9 +59,6 @@ inline constexpr uint32_t kMaxWideCharacters = 1023;
 
 namespace guest {
 
-// The paged font's design height as a float: the signed byte +2 of its definition (the font holds one).
-double PagedFont_GetDesignHeight(const uint8_t* base, uint32_t font);
-
 // The bitmap font drawer's test of a character: 0 for every character.
 uint32_t Font_TestChar(uint32_t character);
 

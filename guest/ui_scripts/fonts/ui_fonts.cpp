@@ -44,7 +44,7 @@ constexpr uint32_t kZeroVector = 0x8200DAF0u;
 constexpr uint32_t kGlyphCountField = 8, kKerningCountField = 10;
 constexpr uint32_t kGlyphRecord = 16, kKerningPair = 6;
 
-uint32_t Length(const uint8_t* base, uint32_t text) {
+uint32_t FontTextLength(const uint8_t* base, uint32_t text) {
   uint32_t n = 0;
   while (vela::Load8(base, text + n) != 0) ++n;
   return n;
@@ -106,11 +106,11 @@ PPC_FUNC(PagedFont_Load) {
   const uint32_t size_word = frame.Local(2 * kNameBuffer);
   const uint32_t font = ctx.r3.u32;
   const uint32_t name = ctx.r4.u32;
-  const uint32_t length = Length(base, name);
+  const uint32_t length = FontTextLength(base, name);
   const uint32_t suffix = GA(kFontSuffix), format = GA(kPathFormat);
   // Both names are formed in fixed buffers; a name that would not fit them loads no font.
-  const uint32_t named = length + Length(base, suffix);
-  if (named >= kNameBuffer || named + Length(base, format) >= kNameBuffer) {
+  const uint32_t named = length + FontTextLength(base, suffix);
+  if (named >= kNameBuffer || named + FontTextLength(base, format) >= kNameBuffer) {
     vela::Store32(base, font + Font::record, 0);
     return;
   }
@@ -156,12 +156,12 @@ PPC_FUNC(UIPagedFont_LoadPages) {
   const uint32_t font = ctx.r3.u32;
   const uint32_t definition = ctx.r4.u32;
   const uint32_t name = ctx.r5.u32;
-  const uint32_t length = Length(base, name);
+  const uint32_t length = FontTextLength(base, name);
   const uint32_t file_format = GA(kPageFileFormat), file_text = GA(kPageFileText);
   const uint32_t page_format = GA(kPageNameFormat);
   // The names are formed in fixed buffers: a name that would not fit them loads no page.
-  if (length + Length(base, file_format) + Length(base, file_text) >= kNameBuffer ||
-      length + Length(base, page_format) + kNumberRoom >= kNameBuffer) {
+  if (length + FontTextLength(base, file_format) + FontTextLength(base, file_text) >= kNameBuffer ||
+      length + FontTextLength(base, page_format) + kNumberRoom >= kNameBuffer) {
     ctx.r3.u64 = 0;
     return;
   }
@@ -320,9 +320,9 @@ PPC_FUNC(UIBitmapFont_MeasureText) {
   if (height_out != 0) vela::StoreFloat(base, height_out, float(MulS(vela::LoadFloat(base, height_out), scale)));
 }
 
-double PagedFont_GetDesignHeight(const uint8_t* base, uint32_t font) {
-  const uint32_t definition = vela::Load32(base, font + fonts::Font::record);
-  return double(int8_t(vela::Load8(base, definition + fonts::Definition::design_height)));
+PPC_FUNC(PagedFont_GetDesignHeight) {
+  const uint32_t definition = vela::Load32(base, ctx.r3.u32 + fonts::Font::record);
+  ctx.f1.f64 = double(int8_t(vela::Load8(base, definition + fonts::Definition::design_height)));
 }
 
 uint32_t Font_TestChar(uint32_t) { return 0; }
