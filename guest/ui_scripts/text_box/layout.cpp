@@ -52,6 +52,9 @@ class Layout {
     w_ = h_ = segment_x_ = y_ = zero_;
     display_ = vela::Load32(base_, box_ + Box::display);
     write_ = segment_ = display_;
+    // The display buffer still holds the last layout's text: the first segment starts empty, so that the
+    // first run's measuring does not read (and break) what is left there.
+    vela::Store8(base_, display_, 0);
     source_ = vela::Load32(base_, box_ + Box::source);
     markup_ = vela::Load32(base_, box_ + Box::markup);
     colour_ = BoxColour();
@@ -194,10 +197,12 @@ class Layout {
     uint32_t next;
     if (inside) {
       // No space within the lookback fits: the line breaks before the segment's last character, which
-      // begins the next line. A NUL goes in before it when the display buffer has room for one more byte;
-      // otherwise, or when the character already stands alone at the line's start, the line stays as it is.
-      const uint32_t capacity = vela::Load32(base_, box_ + Box::capacity);
-      if (last < 0 || (last == 0 && !(segment_x_ > zero_)) || write_ + 1 - display_ >= capacity) return true;
+      // begins the next line. A NUL goes in before it when the display buffer keeps room for that byte and
+      // for the rest of the source text; otherwise, or when the character already stands alone at the
+      // line's start, the line stays as it is.
+      const uint64_t capacity = vela::Load32(base_, box_ + Box::capacity);
+      const uint64_t needed = uint64_t(write_ - display_) + 2 + LayoutTextLength(base_, source_);
+      if (last < 0 || (last == 0 && !(segment_x_ > zero_)) || needed > capacity) return true;
       for (uint32_t p = write_;; --p) {
         vela::Store8(base_, p + 1, vela::Load8(base_, p));
         if (p == segment_ + uint32_t(last)) break;
