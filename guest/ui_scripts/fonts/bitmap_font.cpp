@@ -29,7 +29,6 @@ constexpr uint32_t kDescriptorFileSize = 8, kDescriptorFilePosition = 12;
 constexpr uint32_t kDescriptorFileRecord = 16;
 // The name buffers of the load: the formatted texture name and the descriptor name.
 constexpr uint32_t kFormatBuffer = 128, kPathBuffer = 256;
-constexpr uint32_t kHeaderBytes = 16;
 constexpr uint32_t kTableBytes = 2 * Bitmap::kTableEntries;
 
 uint32_t BitmapTextLength(const uint8_t* base, uint32_t text) {
