@@ -1,11 +1,13 @@
 // The UI fonts' readers of the game's font files on any bytes: the bitmap font's descriptor (read through
 // the font load, then its text expanded and measured and the font released), the paged font's definition file
-// (kept or dropped by the load), and the paged font's page file walk (its chunk words from the input).
+// (kept or dropped by the load), the paged font's page file walk (its chunk words from the input), and the
+// paged font's drawing of a markup text (the string tables' text with its control bytes).
 // Every block ends against an inaccessible page, so a read or write outside what a reader was given stops the
 // run. Properties: the glyph blocks hold the glyph count's records and the 256-entry table; an expanded text
 // holds at most 1,023 characters and its terminator; a kept definition holds its header, page words, glyphs
 // and kerning pairs, and a dropped one is given back; the page walk counts at most the definition's pages and
-// 64, with every counted slot holding a page; every block is given back.
+// 64, with every counted slot holding a page; the markup drawing measures and draws only inside its text, takes
+// colours only inside the colour array, and leaves the text as it found it; every block is given back.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -35,6 +37,10 @@ uint32_t g_file_block = 0;
 // The page walk's chunk words and where it stands.
 size_t g_word = 0;
 uint32_t g_pages_made = 0;
+// The markup drawing's text and colour blocks.
+uint32_t g_text = 0, g_text_size = 0, g_colours = 0, g_colour_count = 0;
+constexpr uint32_t kDrawStandIn = 0x82F00020u;
+constexpr uint32_t kMarkupFont = kScratch + 0x800, kMarkupDefinition = kScratch + 0x900, kFontEntry = kScratch + 0xA00;
 
 uint32_t InputWord(size_t at) {
   uint32_t w = 0;
@@ -105,8 +111,24 @@ PPC_FUNC(ChildStandIn) {
 }
 PPC_FUNC(FindChildStandIn) { ctx.r3.u64 = (InputWord(g_word) & 16) ? kTexture + 0x80 : 0; }
 
+PPC_FUNC(MarkupMeasure) {
+  const std::string text = fz::TextInside(base, ctx.r4.u32, ctx.r4.u32 == 0x82005318u ? 0x82005318u : g_text,
+                                          ctx.r4.u32 == 0x82005318u ? 0x100 : g_text_size);
+  FUZZ_CHECK(fz::OnFuzzStack(ctx.r5.u32, 4) && fz::OnFuzzStack(ctx.r6.u32, 4));
+  vela::Store32(base, ctx.r5.u32, uint32_t(7 * text.size()));
+  vela::Store32(base, ctx.r6.u32, 9);
+}
+PPC_FUNC(MarkupDraw) {
+  fz::TextInside(base, ctx.r4.u32, g_text, g_text_size);
+  FUZZ_CHECK(ctx.r6.s32 >= 1);
+  FUZZ_CHECK(g_heap.BlockHolding(ctx.r5.u32, 4ull * ctx.r6.u32) == g_colours);
+  FUZZ_CHECK(ctx.r5.u32 >= g_colours && ctx.r5.u32 + 4ull * ctx.r6.u32 <= g_colours + 4ull * g_colour_count);
+}
+PPC_FUNC(LookupStandIn) { ctx.r3.u64 = (ctx.r4.u32 & 1) ? kFontEntry : 0; }
+
 void Prepare(uint8_t* base) {
-  for (const uint32_t page : {0x82000000u, 0x82025000u, 0x82028000u, 0x8202A000u, 0x83E5E000u, 0x8480B000u}) {
+  for (const uint32_t page : {0x82000000u, 0x82004000u, 0x82005000u, 0x8200D000u, 0x8200E000u, 0x82025000u,
+                              0x82028000u, 0x8202A000u, 0x83E5E000u, 0x847FA000u, 0x8480B000u, 0x8484B000u}) {
     fz::OpenGuest(page, fz::kGuestPage);
   }
   fz::OpenGuest(kScratch, fz::kGuestPage);
@@ -127,7 +149,49 @@ void Prepare(uint8_t* base) {
              {addr::FontDefinition_ClearPageSlots, &ClearSlotsStandIn},
              {addr::File_LoadWhole, &LoadWholeStandIn}, {addr::ParseTexture, &Nothing},
              {addr::ChunkReader_PeekWord, &PeekStandIn}, {addr::ChunkReader_SkipBlock, &SkipStandIn},
-             {addr::ChunkReader_LoadChild, &ChildStandIn}, {addr::Resource_FindChildByName, &FindChildStandIn}});
+             {addr::ChunkReader_LoadChild, &ChildStandIn}, {addr::Resource_FindChildByName, &FindChildStandIn},
+             {addr::UIFont_Lookup, &LookupStandIn}, {addr::DebugLogPrintA, &Nothing},
+             {addr::DebugLogChannelPrint, &Nothing}, {kDrawStandIn, &MarkupDraw}});
+  // The markup drawing's fonts: the UI root's font owner answers a second font for odd ids.
+  vela::Store8(base, 0x82028EF9u, 0x0A);
+  vela::Store8(base, 0x82028EFAu, 0x06);
+  vela::Store32(base, 0x8200DB80u, 0xFFFFFFFFu);
+  vela::Store8(base, 0x82005318u, 'M');
+  vela::Store32(base, 0x847FAF4Cu, kScratch + 0xB00);
+  vela::Store32(base, kScratch + 0xB00 + 136, kScratch + 0xC00);
+  vela::Store32(base, kScratch + 0xC00 + 52, kScratch + 0xD00);
+  vela::Store32(base, kFontEntry, kMarkupFont + 0x40);
+  vela::Store32(base, kMarkupFont + 0x40 + 8, kMarkupDefinition + 0x40);
+  vela::Store8(base, kMarkupDefinition + 0x40 + 2, 0xF3);
+  vela::Store32(base, kMarkupFont + 8, kMarkupDefinition);
+  vela::Store8(base, kMarkupDefinition + 2, 24);
+}
+
+void Markup(uint8_t* base) {
+  fz::Place(addr::FontFile_MeasureText, &MarkupMeasure);
+  g_text_size = uint32_t(g_input_size) + 1;
+  g_text = g_heap.Alloc(g_text_size);
+  for (size_t i = 0; i < g_input_size; ++i) vela::Store8(base, g_text + uint32_t(i), g_input[i]);
+  g_colour_count = g_input[0] % 64;
+  g_colours = g_heap.Alloc(4 * (g_colour_count + 1));
+  vela::PPCContext ctx{};
+  ctx.r1.u64 = fz::kFuzzStackPointer;
+  ctx.lr = fz::kFuzzReturn;
+  ctx.r3.u64 = kMarkupFont;
+  ctx.r4.u64 = g_text;
+  ctx.r5.u64 = g_input_size > 1 ? g_input[1] : 0;
+  ctx.r6.u64 = g_colours;
+  ctx.r7.u64 = g_colour_count;
+  ctx.r8.u64 = g_input_size > 2 ? g_input[2] % 4 : 0;
+  ctx.r9.u64 = g_input_size > 3 ? g_input[3] % 4 : 0;
+  ctx.f1.f64 = 1.0;
+  guest::Caller call(ctx, base, addr::UIPagedFont_MeasureText);
+  FUZZ_CHECK(guest::PagedFont_DrawMarkup(call, ctx, base, kDrawStandIn) == 0x8484BC10u);
+  FUZZ_CHECK(ctx.r1.u64 == fz::kFuzzStackPointer);
+  for (size_t i = 0; i < g_input_size; ++i) FUZZ_CHECK(vela::Load8(base, g_text + uint32_t(i)) == g_input[i]);
+  FUZZ_CHECK(vela::Load32(base, kMarkupFont + 8) == kMarkupDefinition);
+  FUZZ_CHECK(g_heap.Free(g_text));
+  FUZZ_CHECK(g_heap.Free(g_colours));
 }
 
 vela::PPCContext Args(std::initializer_list<uint64_t> ints) {
@@ -214,10 +278,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2 || size > 0x10000) return 0;
   uf::g_input = data + 1;
   uf::g_input_size = size - 1;
-  switch (data[0] % 3) {
+  switch (data[0] % 4) {
     case 0: uf::BitmapDescriptor(base); break;
     case 1: uf::PagedDefinition(base); break;
-    default: uf::PageWalk(base); break;
+    case 2: uf::PageWalk(base); break;
+    default: uf::Markup(base); break;
   }
   FUZZ_CHECK(uf::g_heap.Live() == 0);
   uf::g_heap.Reset();

@@ -67,4 +67,14 @@ uint32_t Font_TestChar(uint32_t character);
 // whole text is drawn with the record.
 void Kind0Font_DrawOffset(Caller& call, vela::PPCContext& ctx, uint8_t* base);
 
+// The address of the first byte of the text that is one of the set's bytes (the set ends with a zero), or 0
+// when there is none.
+uint32_t Text_FindAnyOf(const uint8_t* base, uint32_t text, uint32_t set);
+
+// The paged font's draw of text with markup: r3 font, r4 text (writable: control bytes are zeroed while a run
+// is measured and drawn, and put back), r5 box width, r6 colours (one per byte), r7 colour count, r8 horizontal
+// mode, r9 vertical mode, f1 scale. Each run is drawn with the font definition's text drawing, whose guest
+// address the caller gives. Answers the address of the bounds quad of what was drawn.
+uint32_t PagedFont_DrawMarkup(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t draw_text);
+
 }  // namespace guest
