@@ -12,6 +12,8 @@ namespace fonts_objects_test {
 
 using fonts_test::FontTest;
 using fonts_test::kHeap;
+using pugil::testing::DescribeChanges;
+using pugil::testing::GuestTest;
 using pugil::testing::Targets;
 namespace addr = guest::addr;
 
@@ -154,7 +156,11 @@ class PagesTest : public FontTest {
 TEST_F(PagesTest, PageChunksFillTheSlotsUpToTheDefinitionsCount) {
   chunks_ = {3, 7, 3, 3};
   children_ = {0x40200000u, 0, 0x40201000u, 0x40202000u};
+  PutU8(kDefinition + 3, 2);
+  const auto before = Snapshot();
   EXPECT_EQ(LoadPages(2), 2u);
+  const auto outside = before.ChangesOutside({{kFont + 36, 12}, {kFont + 292, 4}, {kDefinition + 140, 8}, {GuestTest::kStackTop - GuestTest::kStackSize, GuestTest::kStackSize}});
+  EXPECT_TRUE(outside.empty()) << DescribeChanges(outside);
   EXPECT_EQ(loaded_, (std::vector<std::string>{"menu.pages"}));
   EXPECT_EQ(CallsTo(addr::File_LoadWhole)[0].r5(), 0u);
   EXPECT_EQ(U32(kFont + 292), 2u);

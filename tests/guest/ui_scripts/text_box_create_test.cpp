@@ -9,6 +9,7 @@
 
 namespace text_box_create_test {
 
+using pugil::testing::DescribeChanges;
 using pugil::testing::GuestTest;
 using pugil::testing::Targets;
 namespace addr = guest::addr;
@@ -199,7 +200,10 @@ TEST_F(TextBoxCreateTest, SetAreaTakesRoomForTheBarAndTheBottomStrip) {
     PutFloat(area + 12, c.bottom);
     PutU32(kBox + 112, c.flags);
     ClearCalls();
+    const auto before = Snapshot();
     EXPECT_EQ(CallWith(addr::TextBox_SetArea, {kBox, area}), 0u);
+    const auto outside = before.ChangesOutside({{kBox + 112, 4}, {kBox + 416, 16}, {GuestTest::kStackTop - GuestTest::kStackSize, GuestTest::kStackSize}});
+    EXPECT_TRUE(outside.empty()) << DescribeChanges(outside);
     EXPECT_EQ(U32(kBox + 112), c.flags_after);
     EXPECT_EQ(Float(kBox + 416), 5.0f);
     EXPECT_EQ(Float(kBox + 420), 6.0f);
@@ -247,7 +251,12 @@ TEST_F(TextBoxFrameLayoutTest, PartsArePlacedAroundTheBox) {
   PutU32(kBox + 432, background);
   PutU32(kBox + 484, track);
   PutU32(kBox + 488, thumb);
+  const auto before = Snapshot();
   CallWith(addr::TextBox_LayoutFrame, {kBox});
+  const auto outside = before.ChangesOutside({{background + 112, 4}, {background + 128, 28}, {track + 112, 4},
+                                              {track + 128, 28}, {thumb + 112, 4}, {thumb + 128, 28},
+                                              {kBox + 112, 4}, {kBox + 460, 4}, {GuestTest::kStackTop - GuestTest::kStackSize, GuestTest::kStackSize}});
+  EXPECT_TRUE(outside.empty()) << DescribeChanges(outside);
   EXPECT_EQ(Vec3(background + 128), (std::vector<float>{-2, -2, 11}));
   EXPECT_EQ(Vec3(background + 144), (std::vector<float>{204, 304, 1}));
   EXPECT_EQ(Vec3(track + 128), (std::vector<float>{181, -2, 9}));

@@ -12,6 +12,7 @@
 
 namespace text_box_layout_test {
 
+using pugil::testing::DescribeChanges;
 using pugil::testing::GuestTest;
 namespace addr = guest::addr;
 
@@ -104,7 +105,13 @@ class TextBoxLayoutTest : public GuestTest {
 };
 
 TEST_F(TextBoxLayoutTest, ShortTextIsOneRunAtTheOrigin) {
+  PutString(kSource, "hello");
+  const auto before = Snapshot();
   Layout("hello");
+  // The run, the display buffer, the totals and the run count; nothing else but the stack.
+  const auto outside = before.ChangesOutside({{kRunStore, kRunSize}, {kDisplay, 6}, {kBox + 436, 4},
+                                              {kBox + 464, 12}, {GuestTest::kStackTop - GuestTest::kStackSize, GuestTest::kStackSize}});
+  EXPECT_TRUE(outside.empty()) << DescribeChanges(outside);
   EXPECT_EQ(Runs(), (std::vector<RunView>{{"hello", 0, 0, kBoxColour}}));
   EXPECT_EQ(Breaks(), 0);
   EXPECT_EQ(Total(), 8.0f);
