@@ -25,6 +25,13 @@ void PaletteBanksB_InitPointers(uint8_t* base);
 void ObjectDataBlocks_InitPointers(uint8_t* base);
 void RandomChoiceTables_InitPointers(uint8_t* base);
 
+// The fighter messages: 111 messages whose lengths only the executable gives.
+inline constexpr uint32_t kFighterMessageCount = 111;
+// The table their filler stores, on the messages' lengths in bytes, message 0's first.
+PointerTable FighterMessagePointers(std::span<const uint16_t> lengths);
+// The builder's unit on those lengths (messages past the lengths given are left out).
+StartupUnit FighterMessagesUnit(std::span<const uint16_t> lengths);
+
 // The stage object lists: 19 lists of 202 entries in all, whose 12 bytes each only the executable gives.
 inline constexpr uint32_t kStageObjectListCount = 19;
 inline constexpr uint32_t kStageObjectEntryCount = 202;
