@@ -12,7 +12,6 @@ namespace guest::data_tables::player_motion_data {
 
 constexpr uint32_t PlayerMotionDataPointers = 0x83B3D1ACu;
 constexpr uint32_t PlayerMotionDataPool = 0x84A2F3D0u;
-constexpr uint32_t kPieces = 76;
 constexpr uint32_t kOffsetStatic = 0x84A2FAD4u;
 constexpr uint32_t kGuardWord = 0x84A2FAE4u;
 
