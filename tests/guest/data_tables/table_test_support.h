@@ -39,6 +39,10 @@ class TableTest : public pugil::testing::GuestTest {
     for (uint32_t i = 0; i < length; ++i) bytes[i] = Pattern(at + i);
     return bytes;
   }
+  // Zero bytes at [at, at + length): the state one image's builds leave where the other image keeps its tables.
+  void Zero(uint32_t at, uint32_t length) {
+    for (uint32_t i = 0; i < length; i += 4) PutU32(at + i, 0);
+  }
   // Records the hook point's calls and does the memory copies.
   void StubServices(uint32_t hook_point, uint32_t memory_copy) {
     Stub(In(hook_point));
