@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "guest/data_tables/group3/label_fillers.h"
 #include "guest/data_tables/group3/routines.h"
 #include "guest/data_tables/group3/text_tables.h"
 
@@ -72,14 +71,15 @@ std::vector<uint32_t> Sources() {
 
 }  // namespace arcade_text_table_detail
 
-void ArcadeTextTable_FillLabels(uint8_t* base) {
+PPC_FUNC(MessageTable278_InitPointers) {
+  (void)ctx;
   text_tables::FillLabels(base, arcade_text_table_detail::kMember);
 }
 
 PPC_FUNC(ArcadeTextTable_Build) {
   using namespace arcade_text_table_detail;
   static const table_recipe::ItemList items = text_tables::Items(kMember, Targets(), Sources());
-  text_tables::Build(ctx, base, kMember, &ArcadeTextTable_FillLabels, items);
+  text_tables::Build(ctx, base, kMember, addr::MessageTable278_InitPointers, items);
 }
 
 }  // namespace guest

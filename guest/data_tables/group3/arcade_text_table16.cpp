@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "guest/data_tables/group3/label_fillers.h"
 #include "guest/data_tables/group3/routines.h"
 #include "guest/data_tables/group3/text_tables.h"
 
@@ -59,14 +58,15 @@ std::vector<uint32_t> Sources() {
 
 }  // namespace arcade_text_table16_detail
 
-void ArcadeTextTable16_FillLabels(uint8_t* base) {
+PPC_FUNC(MessageTable153_InitPointers) {
+  (void)ctx;
   text_tables::FillLabels(base, arcade_text_table16_detail::kMember);
 }
 
 PPC_FUNC(ArcadeTextTable16_Build) {
   using namespace arcade_text_table16_detail;
   static const table_recipe::ItemList items = text_tables::Items(kMember, Targets(), Sources());
-  text_tables::Build(ctx, base, kMember, &ArcadeTextTable16_FillLabels, items);
+  text_tables::Build(ctx, base, kMember, addr::MessageTable153_InitPointers, items);
 }
 
 }  // namespace guest

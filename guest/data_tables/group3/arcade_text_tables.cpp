@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "guest/core/init_pair.h"
-#include "guest/data_tables/group3/label_fillers.h"
+#include "guest/data_tables/group3/routines.h"
 
 namespace guest {
 
@@ -60,7 +60,8 @@ std::vector<uint32_t> Labels() {
 
 }  // namespace arcade_text_tables_detail
 
-void ArcadeTextTables_FillLabels(uint8_t* base) {
+PPC_FUNC(GridTextTables_InitPointers) {
+  (void)ctx;
   InitPair_FillTable(base, arcade_text_tables_detail::kLabels, arcade_text_tables_detail::Labels());
 }
 

@@ -27,17 +27,18 @@ struct ReachBoxMember {
   std::array<uint32_t, kItems - 1> sources;  // lists 1 to 15
 };
 
-constexpr ReachBoxMember kTable2{addr::ReachBoxTable2_Build, addr::ReachBoxTable2_FillLabels, 0x83B3D824u,
+constexpr ReachBoxMember kTable2{addr::ReachBoxTable2_Build, addr::ReachBoxesRule0_InitPointers, 0x83B3D824u,
                                  0x84A43550u, 0x84A43720u, 0x84A43740u,
                                  {0x820A8CB0u, 0x820A8D50u, 0x820A8BC0u, 0x820A8C90u, 0x820A8BB0u, 0x820A8C18u,
                                   0x820A8C08u, 0x820A8C00u, 0x820A8BF8u, 0x820A8BC0u, 0x820A8B28u, 0x820A8D10u,
                                   0x820A8CE8u, 0x820A8BE0u, 0x820A8CD8u}};
-constexpr ReachBoxMember kTable3{addr::ReachBoxTable3_Build, addr::ReachBoxTable3_FillLabels, 0x83B3D864u,
+constexpr ReachBoxMember kTable3{addr::ReachBoxTable3_Build, addr::ReachBoxesRule1_InitPointers, 0x83B3D864u,
                                  0x84A43748u, 0x84A43918u, 0x84A43938u,
                                  {0x820A8D70u, 0x820A8D50u, 0x820A8BC0u, 0x820A8C90u, 0x820A8BB0u, 0x820A8C18u,
                                   0x820A8D40u, 0x820A8C00u, 0x820A8BF8u, 0x820A8D38u, 0x820A8B28u, 0x820A8D10u,
                                   0x820A8CE8u, 0x820A8BE0u, 0x820A8CD8u}};
 
+// The labels its filler stores: the items back to back from the image start.
 std::vector<uint32_t> Labels(const ReachBoxMember& m) { return table_recipe::BackToBack(m.image, kLengths); }
 
 table_recipe::ItemList Items(const ReachBoxMember& m) {
@@ -47,8 +48,6 @@ table_recipe::ItemList Items(const ReachBoxMember& m) {
   for (uint32_t k = 1; k < kItems; ++k) items.Copy(labels[k], m.sources[k - 1], kLengths[k]);
   return items;
 }
-
-void Fill(uint8_t* base, const ReachBoxMember& m) { InitPair_FillTable(base, m.labels, Labels(m)); }
 
 void Build(vela::PPCContext& ctx, uint8_t* base, const ReachBoxMember& m, const table_recipe::ItemList& items) {
   table_recipe::TableBuild build(ctx, base, m.self);
@@ -60,20 +59,10 @@ void Build(vela::PPCContext& ctx, uint8_t* base, const ReachBoxMember& m, const 
 
 }  // namespace reach_box_tables_detail
 
-PPC_FUNC(ReachBoxTable2_FillLabels) {
-  (void)ctx;
-  reach_box_tables_detail::Fill(base, reach_box_tables_detail::kTable2);
-}
-
 PPC_FUNC(ReachBoxTable2_Build) {
   using namespace reach_box_tables_detail;
   static const table_recipe::ItemList items = Items(kTable2);
   Build(ctx, base, kTable2, items);
-}
-
-PPC_FUNC(ReachBoxTable3_FillLabels) {
-  (void)ctx;
-  reach_box_tables_detail::Fill(base, reach_box_tables_detail::kTable3);
 }
 
 PPC_FUNC(ReachBoxTable3_Build) {

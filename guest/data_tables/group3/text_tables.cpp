@@ -22,10 +22,10 @@ table_recipe::ItemList Items(const TextTableMember& m, std::span<const uint16_t>
 
 void FillLabels(uint8_t* base, const TextTableMember& m) { InitPair_FillTable(base, m.labels, Labels(m)); }
 
-void Build(vela::PPCContext& ctx, uint8_t* base, const TextTableMember& m, void (*fill)(uint8_t*),
+void Build(vela::PPCContext& ctx, uint8_t* base, const TextTableMember& m, uint32_t filler,
            const table_recipe::ItemList& items) {
   table_recipe::TableBuild build(ctx, base, m.self);
-  fill(base);
+  build.call()(filler);
   build.Hooks(m.hook_calls);
   const uint32_t tables[1] = {m.labels};
   const uint32_t guards[1] = {m.guard_word};

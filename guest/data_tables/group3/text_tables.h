@@ -30,8 +30,8 @@ std::vector<uint32_t> Labels(const TextTableMember& m);
 table_recipe::ItemList Items(const TextTableMember& m, std::span<const uint16_t> targets,
                              std::span<const uint32_t> sources);
 void FillLabels(uint8_t* base, const TextTableMember& m);
-// The build: the filler (run directly), the hook point, the offset table and the copies.
-void Build(vela::PPCContext& ctx, uint8_t* base, const TextTableMember& m, void (*fill)(uint8_t*),
+// The build: the label filler at `filler`, the hook point, the offset table and the copies.
+void Build(vela::PPCContext& ctx, uint8_t* base, const TextTableMember& m, uint32_t filler,
            const table_recipe::ItemList& items);
 
 }  // namespace guest::text_tables

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "guest/data_tables/group3/label_fillers.h"
 #include "guest/data_tables/group3/routines.h"
 #include "tests/guest/data_tables/table_test_support.h"
 
@@ -24,6 +23,8 @@ struct Table {
   std::string name;
   uint32_t build, build_b;  // image B: the twins 0x778 above the release image's builders
   vela::PPCFunc* build_fn;
+  uint32_t fill, fill_b;
+  vela::PPCFunc* fill_fn;
   uint32_t labels, image, image_end, first_record, staging, guard;
   uint32_t records, entries, hooks;
   uint32_t sources, sources_end;  // the read-only area the records come from (image A)
@@ -35,17 +36,20 @@ struct Table {
 std::vector<Table> Tables() {
   return {
       {"8-bit", guest::addr::ArcadeTextTable_Build, 0x836277E8u,
-       &guest::ArcadeTextTable_Build, 0x83B3DEC4u, 0x84A48918u, 0x84A4AD29u, 0x84A48B44u, 0x84A4AD30u, 0x84A4AF5Cu,
+       &guest::ArcadeTextTable_Build, guest::addr::MessageTable278_InitPointers,
+       guest::addr_b::MessageTable278_InitPointers, &guest::MessageTable278_InitPointers, 0x83B3DEC4u, 0x84A48918u, 0x84A4AD29u, 0x84A48B44u, 0x84A4AD30u, 0x84A4AF5Cu,
        278, 278, 1, 0x820AAFC8u, 0x820AD344u,
        {{0, 0x84A48918u}, {1, 0x84A48B44u}, {2, 0x84A48B5Bu}, {278, 0x84A4AD11u}},
        {{0, 0x022C}, {142, 0x0EF4}, {143, 0x0F2A}, {260, 0x0F0E}, {277, 0x23F9}},
        {{1, 0x820AD32Cu}, {2, 0x820AD318u}, {275, 0x820AB060u}, {277, 0x820AAFE0u}, {278, 0x820AAFC8u}}},
       {"16-bit", guest::addr::ArcadeTextTable16_Build, 0x8362DBE8u,
-       &guest::ArcadeTextTable16_Build, 0x83B3E374u, 0x84A4B470u, 0x84A4D9BAu, 0x84A4B5A2u, 0x84A4D9C0u, 0x84A4DAF4u,
+       &guest::ArcadeTextTable16_Build, guest::addr::MessageTable153_InitPointers,
+       guest::addr_b::MessageTable153_InitPointers, &guest::MessageTable153_InitPointers, 0x83B3E374u, 0x84A4B470u, 0x84A4D9BAu, 0x84A4B5A2u, 0x84A4D9C0u, 0x84A4DAF4u,
        153, 153, 3, 0x820AD7F8u, 0x820AFD10u, {{0, 0x84A4B470u}, {1, 0x84A4B5A2u}, {153, 0x84A4D966u}},
        {{0, 0x0132}, {152, 0x24F6}}, {{1, 0x820AFCE4u}, {143, 0x820ADA7Cu}, {144, 0x820ADA7Cu}, {153, 0x820AD7F8u}}},
       {"second 16-bit", guest::addr::ArcadeTextTable16Second_Build, 0x83631218u,
-       &guest::ArcadeTextTable16Second_Build, 0x83B3E5DCu, 0x84A4DAF8u, 0x84A4FE9Au, 0x84A4DC1Cu, 0x84A4FEA0u,
+       &guest::ArcadeTextTable16Second_Build, guest::addr::MessageTable146_InitPointers,
+       guest::addr_b::MessageTable146_InitPointers, &guest::MessageTable146_InitPointers, 0x83B3E5DCu, 0x84A4DAF8u, 0x84A4FE9Au, 0x84A4DC1Cu, 0x84A4FEA0u,
        0x84A4FFC4u, 136, 146, 3, 0x820AFD10u, 0x820B20ACu,
        {{0, 0x84A4DAF8u}, {1, 0x84A4DC1Cu}, {63, 0x84A4EB8Eu}, {136, 0x84A4FE7Eu}},
        {{0, 0x0124}, {61, 0x1050}, {62, 0x1096}, {67, 0x1096}, {72, 0x1096}, {73, 0x10E0}, {145, 0x2386}},
@@ -59,6 +63,7 @@ class TextTablesTest : public table_test::TableTest {
     ClearCalls();
     Zero(0x84A48000u, 0x9000);  // the three images, their scratch tables and guard words in either image
     Install(b ? t.build_b : t.build, t.build_fn);
+    StubAsItself(b ? t.fill_b : t.fill, t.fill_fn);
     StubServices(guest::addr::DataInitHookPoint, guest::addr::Console_memcpy);
     PatternAt(t.sources + (b ? 0x1D0u : 0u), t.sources_end - t.sources);
   }
@@ -87,15 +92,16 @@ TEST_F(TextTablesTest, BuildersLabelCopyAndIndexEveryRecord) {
       const std::vector<uint32_t> labels = Longs(In(t.labels), t.records + 1);
       for (const auto& [k, value] : t.label_values) EXPECT_EQ(labels[k], In(value)) << "label " << k;
       EXPECT_EQ(labels[1] - labels[0], 2 * t.entries);
-      // Hook points first, then one copy of the offset table and one per record, in record order.
+      // The filler, the hook points, then one copy of the offset table and one per record, in record order.
       const auto& calls = Calls();
-      ASSERT_EQ(calls.size(), t.hooks + 1 + t.records);
-      for (uint32_t i = 0; i < t.hooks; ++i) EXPECT_EQ(calls[i].target, In(guest::addr::DataInitHookPoint));
-      EXPECT_EQ(calls[t.hooks].r3(), In(t.image));
-      EXPECT_EQ(calls[t.hooks].r4(), In(t.staging));
-      EXPECT_EQ(calls[t.hooks].r5(), 2 * t.entries);
+      ASSERT_EQ(calls.size(), 1 + t.hooks + 1 + t.records);
+      EXPECT_EQ(calls[0].target, b ? t.fill_b : t.fill);
+      for (uint32_t i = 1; i <= t.hooks; ++i) EXPECT_EQ(calls[i].target, In(guest::addr::DataInitHookPoint));
+      EXPECT_EQ(calls[1 + t.hooks].r3(), In(t.image));
+      EXPECT_EQ(calls[1 + t.hooks].r4(), In(t.staging));
+      EXPECT_EQ(calls[1 + t.hooks].r5(), 2 * t.entries);
       for (uint32_t k = 1; k <= t.records; ++k) {
-        const auto& copy = calls[t.hooks + k];
+        const auto& copy = calls[1 + t.hooks + k];
         EXPECT_EQ(copy.r3(), labels[k]) << "record " << k;
         const uint32_t end = k < t.records ? labels[k + 1] : In(t.image_end);
         EXPECT_EQ(copy.r5(), end - labels[k]) << "record " << k;
@@ -183,7 +189,7 @@ TEST_F(TextTablesTest, SecondRunLeavesTheImageUnchanged) {
 TEST_F(TextTablesTest, MessageImageLabels) {
   for (const guest::Image image : pugil::testing::kBothImages) {
     ImageScope scope(image);
-    guest::ArcadeTextTables_FillLabels(base());
+    Run(&guest::GridTextTables_InitPointers);
     const std::vector<uint32_t> labels = Longs(In(0x83B3D8E0u), 125);
     const std::map<uint32_t, uint32_t> given = {{0, 0x84A44DB8u},  {1, 0x84A44E38u},   {63, 0x84A465C2u},
                                                 {64, 0x84A465E2u}, {65, 0x84A46602u},  {80, 0x84A466A4u},
