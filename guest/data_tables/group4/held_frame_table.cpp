@@ -62,7 +62,7 @@ PPC_FUNC(HeldFrameTable_Build) {
   table_recipe::TableBuild build(ctx, base, addr::HeldFrameTable_Build);
   HeldFrameTable_FillLabels(base);
   build.Hooks(1);
-  build.call()(addr::FighterTableBuilder);
+  build.call()(addr::FrameDataSet_Build);
   const uint32_t tables[2] = {kLabels, kFighterTableLabels};
   build.Items(tables, kGuardWords, items);
 }

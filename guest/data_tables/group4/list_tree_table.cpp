@@ -88,6 +88,7 @@ std::vector<Object> Objects() {
   return objects;
 }
 
+// The labels its filler stores: the objects back to back from the image start.
 std::vector<uint32_t> Labels(const std::vector<Object>& objects) {
   std::vector<uint32_t> labels;
   uint32_t at = kImage;
@@ -134,17 +135,11 @@ table_recipe::ItemList Items() {
 
 }  // namespace list_tree_table_detail
 
-PPC_FUNC(ListTreeTable_FillLabels) {
-  (void)ctx;
-  using namespace list_tree_table_detail;
-  InitPair_FillTable(base, kLabels, Labels(Objects()));
-}
-
 PPC_FUNC(ListTreeTable_Build) {
   using namespace list_tree_table_detail;
   static const table_recipe::ItemList items = Items();
   table_recipe::TableBuild build(ctx, base, addr::ListTreeTable_Build);
-  build.call()(addr::ListTreeTable_FillLabels);
+  build.call()(addr::Pool84A628F0_FillPointers);
   build.Hooks(1);
   const uint32_t tables[1] = {kLabels};
   build.Items(tables, kGuardWords, items);

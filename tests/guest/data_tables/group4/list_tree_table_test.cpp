@@ -25,13 +25,50 @@ constexpr uint32_t kImageSize = 2204;
 constexpr uint32_t kScratch = 0x84A6318Cu;
 constexpr uint32_t kScratchEnd = 0x84A633B8u;
 
+// The objects' lengths in label order: the root, branch 0's table, its 18 list tables and 56 items, and so
+// on for branches 1 and 2.
+std::vector<uint32_t> ObjectLengths() {
+  static const uint8_t kLists[3][18] = {{3, 3, 3, 4, 3, 3, 3, 3, 3, 3, 2, 3, 5, 5, 4, 3, 6, 3},
+                                        {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 2, 3, 4, 3, 2, 3, 6, 3},
+                                        {3, 2, 3, 3, 3, 3, 3, 3, 3, 3, 2, 3, 4, 4, 2, 3, 6, 3}};
+  static const uint8_t kItems[152] = {
+      8,  2,  8,  6,  10, 8,  6,  10, 10, 14, 8,  10, 6,  6,  6,  10, 8,  8,  12, 10, 8,  4,  6,  6,  6,  4,  8,  6,
+      6,  6,  8,  6,  8,  4,  16, 4,  14, 4,  18, 14, 6,  6,  4,  8,  14, 4,  6,  8,  8,  6,  6,  8,  4,  6,  8,  4,
+      18, 12, 16, 34, 28, 10, 6,  22, 30, 20, 10, 12, 20, 26, 18, 10, 24, 14, 10, 4,  10, 8,  6,  6,  8,  8,  8,  16,
+      6,  8,  8,  4,  30, 6,  20, 4,  22, 14, 8,  6,  36, 16, 12, 10, 4,  14, 4,  4,  18, 10, 12, 32, 24, 10, 6,  22,
+      30, 20, 8,  14, 20, 30, 18, 10, 24, 14, 10, 4,  10, 8,  6,  6,  10, 10, 8,  14, 6,  8,  8,  4,  36, 6,  20, 4,
+      22, 16, 8,  6,  38, 16, 12, 10, 4,  18, 6,  4};
+  static const uint32_t kItemCounts[3] = {56, 48, 48};
+  std::vector<uint32_t> lengths = {10};
+  size_t item = 0;
+  for (uint32_t b = 0; b < 3; ++b) {
+    lengths.push_back(36);
+    for (const uint8_t entries : kLists[b]) lengths.push_back(2u * entries);
+    for (uint32_t i = 0; i < kItemCounts[b]; ++i) lengths.push_back(kItems[item++]);
+  }
+  return lengths;
+}
+
 class ListTreeTableTest : public table_test::TableTest {
  protected:
+  void SetUp() override {
+    TableTest::SetUp();
+    // The synthetic Title Update keeps the label filler 0x758 above its release place.
+    static const guest::CodeRelocation kFiller[] = {
+        {guest::addr::Pool84A628F0_FillPointers, guest::addr::Pool84A628F0_FillPointers + 4, 0x758}};
+    guest::SetCodeRelocations({kFiller, 1});
+  }
   void Prepare(bool b) {
     ClearCalls();
     Install(b ? kBuildB : guest::addr::ListTreeTable_Build, &guest::ListTreeTable_Build);
-    StubAsItself(b ? guest::addr_b::ListTreeTable_FillLabels : guest::addr::ListTreeTable_FillLabels,
-                 &guest::ListTreeTable_FillLabels);
+    // The label filler stores every object's address, back to back from the image start.
+    Stub(In(guest::addr::Pool84A628F0_FillPointers), [](vela::PPCContext&, uint8_t* m) {
+      uint32_t at = kImage, k = 0;
+      for (const uint32_t length : ObjectLengths()) {
+        vela::Store32(m, In(kLabels) + 4 * k++, In(at));
+        at += length;
+      }
+    });
     StubServices(guest::addr::DataInitHookPoint, guest::addr::Console_memcpy);
     if (b) {
       PatternAt(0x820BD388u, 0x820BDAC0u - 0x820BD388u);
@@ -100,7 +137,7 @@ TEST_F(ListTreeTableTest, BuildsTheTreeAndCopiesEveryItem) {
     const auto copies = CallsTo(In(guest::addr::Console_memcpy));
     EXPECT_EQ(copies.size(), 183u);
     ASSERT_GE(Calls().size(), 2u);
-    EXPECT_EQ(Calls()[0].target, b ? guest::addr_b::ListTreeTable_FillLabels : guest::addr::ListTreeTable_FillLabels);
+    EXPECT_EQ(Calls()[0].target, In(guest::addr::Pool84A628F0_FillPointers));
     EXPECT_EQ(Calls()[1].target, In(guest::addr::DataInitHookPoint));
     std::set<uint32_t> copied;
     for (const auto& c : copies) {

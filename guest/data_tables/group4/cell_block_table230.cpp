@@ -1,6 +1,5 @@
-// The two cell-block tables of the select and versus screens: two offset tables of 16 entries (index j names
-// blocks 4 + 2j and 5 + 2j), then 34 blocks of 4-byte cells copied from the executable's read-only data. The
-// 230-byte table and the 202-byte table have one shape.
+// The 230-byte cell-block table of the select and versus screens: two offset tables of 16 entries (index j
+// names blocks 4 + 2j and 5 + 2j), then 34 blocks of 4-byte cells copied from the executable's read-only data.
 #include <cstdint>
 #include <vector>
 
@@ -29,13 +28,11 @@ struct CellBlockMember {
   uint32_t source_stride;
 };
 
-constexpr CellBlockMember kTable202{addr::CellBlockTable202_Build, addr::CellBlockTable202_FillLabels, 0x83B3EE2Cu,
-                                    0x84A59060u, 202, 0x84A5AB94u, 0x84A5AB74u, 0x84A5ABB4u,
-                                    0x820BAD08u, 0x820BAD08u - 208u, 0x820BAD08u - 2 * 208u, 208};
-constexpr CellBlockMember kTable230{addr::CellBlockTable230_Build, addr::CellBlockTable230_FillLabels, 0x83B3EEBCu,
+constexpr CellBlockMember kTable230{addr::CellBlockTable230_Build, addr::PaletteBlocksB_FillPointers, 0x83B3EEBCu,
                                     0x84A5ABB8u, 230, 0x84A5CAA4u, 0x84A5CA84u, 0x84A5CAC4u,
                                     0x820BCAD8u, 0x820A7918u, 0x820BC9F0u, 232};
 
+// The labels its filler stores: the two offset tables, then the blocks back to back.
 std::vector<uint32_t> Labels(const CellBlockMember& m) {
   std::vector<uint32_t> labels = {m.image, m.image + 32};
   for (uint32_t k = 2; k < kItems; ++k) labels.push_back(m.image + 64 + m.block_length * (k - 2));
@@ -62,8 +59,6 @@ table_recipe::ItemList Items(const CellBlockMember& m) {
   return items;
 }
 
-void Fill(uint8_t* base, const CellBlockMember& m) { InitPair_FillTable(base, m.labels, Labels(m)); }
-
 void Build(vela::PPCContext& ctx, uint8_t* base, const CellBlockMember& m, const table_recipe::ItemList& items) {
   table_recipe::TableBuild build(ctx, base, m.self);
   build.call()(m.filler);
@@ -74,22 +69,6 @@ void Build(vela::PPCContext& ctx, uint8_t* base, const CellBlockMember& m, const
 }
 
 }  // namespace cell_block_tables_detail
-
-PPC_FUNC(CellBlockTable202_FillLabels) {
-  (void)ctx;
-  cell_block_tables_detail::Fill(base, cell_block_tables_detail::kTable202);
-}
-
-PPC_FUNC(CellBlockTable202_Build) {
-  using namespace cell_block_tables_detail;
-  static const table_recipe::ItemList items = Items(kTable202);
-  Build(ctx, base, kTable202, items);
-}
-
-PPC_FUNC(CellBlockTable230_FillLabels) {
-  (void)ctx;
-  cell_block_tables_detail::Fill(base, cell_block_tables_detail::kTable230);
-}
 
 PPC_FUNC(CellBlockTable230_Build) {
   using namespace cell_block_tables_detail;
