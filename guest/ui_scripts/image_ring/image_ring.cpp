@@ -17,7 +17,6 @@ namespace {
 
 using namespace image_ring;
 
-constexpr uint32_t kNoRequest = 0xFFFFFFFFu;
 constexpr uint32_t kLockFlags = 4, kUnlockFlags = 0;
 
 uint32_t Queue() { return GA(kRequestQueue); }
