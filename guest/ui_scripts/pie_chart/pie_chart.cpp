@@ -29,9 +29,6 @@ constexpr uint32_t kMsgNoMemory = 0x82028AD4u;
 // Definition children by the hash of their tag, and the mode name of the textured fans.
 constexpr uint32_t kTagLineWidth = 0x1EB0D802u, kTagName = 0x3034BF99u, kTagMode = 0x3459EF53u;
 constexpr uint32_t kTexturedMode = 0x69DDDF02u;
-// The slice total of a track has no known guest address yet: the layout calls it by the unplaced address,
-// so a pie laid out before it is placed reaches the unresolved-call path and keeps the total it had.
-constexpr uint32_t kPointTrackSumYRoutine = 0;
 
 constexpr uint32_t kRowBytes = 16, kMatrixBytes = 64;
 constexpr uint32_t kOutlineVertex = 16, kFanVertex = 24, kFanPrimitive = 5;
@@ -172,7 +169,7 @@ PPC_FUNC(UIPieChart_Layout) {
   Caller call(ctx, base, addr::UIPieChart_Layout);
   StackFrame<0x50> frame(ctx, base, 3 * d::kMatrixBytes);
   const uint32_t e = ctx.r3.u32;
-  call.At(d::kPointTrackSumYRoutine, {d::ShownTrack(base, e)});
+  PointTrack_SumY(call, ctx, base, d::ShownTrack(base, e));
   const uint32_t dc = vela::Load32(base, GA(d::kDrawContext));
   const uint32_t world = frame.Local(0), scale = frame.Local(d::kMatrixBytes), place = frame.Local(2 * d::kMatrixBytes);
   const uint32_t top = call(addr::DrawContext_TopTransform, {dc});
@@ -321,6 +318,18 @@ PPC_FUNC(PieChartElement_Draw) {
 }
 
 namespace pie_chart {
+
+void PointTrack_SumY(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t track) {
+  double sum = double(pie_chart_detail::Constant(base, pie_chart_detail::kZero));
+  const int32_t points = vela::LoadS32(base, track + kTrackKeys);
+  for (int32_t i = 0; i < points; ++i) {
+    call(addr::PointTrack_Y, {track, uint32_t(i)});
+    sum = AddS(sum, double(float(ctx.f1.f64)));
+  }
+  const double smallest = double(pie_chart_detail::Constant(base, kSmallestTotal));
+  if (!(sum > smallest)) sum = smallest;
+  vela::StoreFloat(base, track + kTrackTotal, float(sum));
+}
 
 uint32_t UIPieChart_Clone(Caller& call, uint8_t* base, uint32_t template_element, uint32_t definition) {
   const uint32_t e = call(addr::UIPieChart_Create);

@@ -24,6 +24,11 @@ inline constexpr uint32_t kTrackSize = 88, kTrackKeys = 4, kTrackFlags = 8, kTra
 inline constexpr uint32_t kTrackReveal = 60, kTrackRevealValue = 64;
 inline constexpr uint32_t kTrackLoaded = 0x1, kTrackShown = 0x10;
 
+// PointTrack_SumY(track): the sum of the track's y values over its points, from the zero constant, raised to
+// the smallest total the game allows when it is not above it, stored at +32.
+void PointTrack_SumY(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t track);
+inline constexpr uint32_t kSmallestTotal = 0x8202478Cu;
+
 // UIPieChart_Clone(template, definition) -> a new element copied from the template with its own handler
 // lists and no tracks, the definition applied; 0 when no element can be made.
 uint32_t UIPieChart_Clone(Caller& call, uint8_t* base, uint32_t template_element, uint32_t definition);

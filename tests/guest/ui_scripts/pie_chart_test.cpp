@@ -10,7 +10,6 @@
 
 #include "guest/ui_scripts/pie_chart/pie_chart.h"
 #include "guest/ui_scripts/pie_chart/routines.h"
-#include "runtime/vela/ppc/call.h"
 #include "tests/support/guest_fixture.h"
 
 namespace pie_chart_test {
@@ -25,9 +24,6 @@ constexpr uint32_t kInitOp = 0x82F00000u, kReadOp = 0x82F00004u;
 constexpr uint32_t kDc = 0x40004000u, kTop = 0x40005000u, kClip = 0x40005100u;
 constexpr uint32_t kArena = 0x40010000u, kImages = 0x40006000u;
 constexpr uint32_t kZeroConst = 0x82000AA0u, kOneConst = 0x82000A30u;
-
-std::vector<uint32_t> g_sums;
-void SumY(vela::PPCContext& ctx, uint8_t*) { g_sums.push_back(ctx.r3.u32); }
 
 class PieChartTest : public pugil::testing::GuestTest {
  protected:
@@ -65,12 +61,9 @@ class PieChartTest : public pugil::testing::GuestTest {
     });
     Stub(addr::Vec_Transform, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0xAA112233u; });
     Stub(addr::KeyTrack_KeyValueRevealed, [this](vela::PPCContext& c, uint8_t*) { c.f1.f64 = values_[c.r4.u32]; });
-    vela::RegisterLateFunction(0, &SumY);
-    g_sums.clear();
-  }
-  void TearDown() override {
-    vela::ClearLateFunctions();
-    GuestTest::TearDown();
+    // Point i of a track has the y value i + 1.
+    Stub(addr::PointTrack_Y, [](vela::PPCContext& c, uint8_t*) { c.f1.f64 = c.r4.u32 + 1.0; });
+    PutFloat(pc::kSmallestTotal, 0.001f);
   }
   void PutFloats(uint32_t at, std::vector<float> v) {
     for (size_t i = 0; i < v.size(); ++i) PutFloat(at + 4 * uint32_t(i), v[i]);
@@ -227,6 +220,20 @@ TEST_F(PieChartTest, CloneCopiesTheTemplateWithoutTracks) {
   EXPECT_EQ(pc::UIPieChart_Clone(call, base(), kTemplate, kDef), 0u);
 }
 
+// The sum of the y values, from zero; a total at or below the smallest allowed becomes that smallest.
+TEST_F(PieChartTest, SliceTotal) {
+  PutU32(kTracks + 4, 3);
+  guest::Caller call(ctx(), base(), addr::UIPieChart_Layout);
+  pc::PointTrack_SumY(call, ctx(), base(), kTracks);
+  EXPECT_EQ(Float(kTracks + pc::kTrackTotal), 6.0f);
+  Stub(addr::PointTrack_Y, [](vela::PPCContext& c, uint8_t*) { c.f1.f64 = -1.0; });
+  pc::PointTrack_SumY(call, ctx(), base(), kTracks);
+  EXPECT_EQ(Float(kTracks + pc::kTrackTotal), 0.001f);
+  PutU32(kTracks + 4, 0);
+  pc::PointTrack_SumY(call, ctx(), base(), kTracks);
+  EXPECT_EQ(Float(kTracks + pc::kTrackTotal), 0.001f) << "no points: zero, raised";
+}
+
 TEST_F(PieChartTest, UpdateFindsTheTrackReadyOnce) {
   Shown({1}, 0);
   PutU32(kE + pc::kPieFlags, 0);
@@ -274,7 +281,9 @@ TEST_F(PieChartTest, LayoutPlacesTheUnitCircle) {
   Stub(addr::DrawContext_TopTransform, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0; });
   Stub(addr::DrawContext_TopClip, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0; });
   CallWith(addr::UIPieChart_Layout, {kE});
-  EXPECT_EQ(g_sums, (std::vector<uint32_t>{kTracks + 88})) << "the slice total of the shown track";
+  EXPECT_EQ(CallsTo(addr::PointTrack_Y).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::PointTrack_Y)[0].r3(), kTracks + 88);
+  EXPECT_EQ(Float(kTracks + 88 + pc::kTrackTotal), 1.0f) << "the slice total of the shown track";
   EXPECT_EQ(Floats(kE + pc::kTextureMatrix, 16),
             (std::vector<float>{0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1, 0, 0.5f, 0.5f, 0, 1}));
   // (1, 0) maps to (1, 0.5) and (-1, 0) to (0, 0.5): x' = k·x + k, y' = k.
