@@ -42,9 +42,12 @@ void FormatPath(Caller& call, uint8_t* base, uint32_t destination, uint32_t size
 
 }  // namespace playback_pool
 
+// () -> a block of the pool, or 0 (logged) when none is left.
 PPC_FUNC(PlaybackPool_Alloc) {
   Caller call(ctx, base, addr::PlaybackPool_Alloc);
-  ctx.r3.u64 = call(addr::Pool_Alloc, {playback_pool::Pool(base)});
+  const uint32_t block = call(addr::Pool_Alloc, {playback_pool::Pool(base)});
+  if (block == 0) call(addr::DebugLogChannelPrint, {GA(playback::data::kMsgUnknown)});
+  ctx.r3.u64 = block;
 }
 
 PPC_FUNC(PlaybackRecord_Release) {

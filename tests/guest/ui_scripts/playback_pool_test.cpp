@@ -126,8 +126,10 @@ TEST_F(PlaybackPoolTest, RecordCreateFillsTheNewRecord) {
   EXPECT_EQ(U32(kFresh + pb::record::kHandler), 0x3FFFFu);
   EXPECT_EQ(U32(kFresh + 396), 0x12345678u) << "other bytes keep what the block held";
   EXPECT_TRUE(snap.ChangesOutside({{kFresh, 556}}).empty());
+  EXPECT_TRUE(CallsTo(addr::DebugLogChannelPrint).empty());
   alloc_answer_ = 0;
   EXPECT_EQ(CallWith(addr::PlaybackRecord_Create, {1}), 0u);
+  EXPECT_EQ(CallsTo(addr::DebugLogChannelPrint).size(), 1u) << "an exhausted pool is logged";
   PutU32(pb::global::kPool, 0);
   ClearCalls();
   EXPECT_EQ(CallWith(addr::PlaybackRecord_Create, {1}), 0u);
