@@ -13,7 +13,7 @@ namespace screen_natives {
 
 namespace {
 
-constexpr uint32_t kEngineObjectSystemPtr = 0x8484BBD4u, kEngineObjectManagerPtr = 0x8481899Cu;
+constexpr uint32_t kEngineObjectSystemPtr = 0x8484BBD4u;
 constexpr uint32_t kSystemFirstNode = 20, kNodeNext = 4, kNodeObject = 8;
 // Object fields: the player (the playback object) at +416.
 constexpr uint32_t kObjectPlayer = 416;
@@ -160,6 +160,7 @@ PPC_FUNC(EngineObject_FindById) {
     static constexpr sn::ObjectNative kNative{__VA_ARGS__}; \
     sn::RunObjectNative(ctx, base, kNative);                \
   }
+// The release (EngineObject_Release of the natives) unlinks the element and frees the record.
 OBJECT_NATIVE(EngineObjectNative_Release, sn::Run<addr::EngineObject_Detach>, sn::Result::None)
 OBJECT_NATIVE(EngineObjectNative_SetSource, sn::RunWithWord<addr::PlaybackRecord_Bind>, sn::Result::None)
 OBJECT_NATIVE(EngineObjectNative_StopPlayer, sn::Run<addr::PlaybackRecord_DetachObject>, sn::Result::None)
