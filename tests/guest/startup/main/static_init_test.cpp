@@ -251,8 +251,8 @@ TEST_F(StaticInitTest, MainPassesItsArgumentsAndResultThrough) {
   }
 }
 
-// Image B: the builders that the game's pieces place there, with their image A and image B addresses, in the
-// order they run; the fighter pools' seventeen are among them. The others have no image B place yet.
+// Image B: the builders that the game's pieces place there, with their image A and image B addresses, in any
+// order (the fighter pools' seventeen are among them). The others have no image B place yet.
 constexpr struct {
   uint32_t a, b;
 } kImageBBuilders[] = {
