@@ -212,11 +212,11 @@ PPC_FUNC(PieChartElement_Update) {
   const int32_t index = vela::LoadS32(base, e + kShownTrack);
   const uint32_t track = d::ShownTrack(base, e);
   const bool valid = vela::Load32(base, e + kTracks) != 0 && index >= 0 &&
-                     index < vela::LoadS32(base, e + kTrackCount) &&
-                     (vela::Load32(base, track + kTrackFlags) & kTrackLoaded) != 0;
+                     index < vela::LoadS32(base, e + pie_chart::kTrackCount) &&
+                     (vela::Load32(base, track + pie_chart::kTrackFlags) & kTrackLoaded) != 0;
   if (valid) {
     vela::Store32(base, e + kPieFlags, vela::Load32(base, e + kPieFlags) | kReady);
-    vela::Store32(base, track + kTrackFlags, vela::Load32(base, track + kTrackFlags) | kTrackShown);
+    vela::Store32(base, track + pie_chart::kTrackFlags, vela::Load32(base, track + pie_chart::kTrackFlags) | kTrackShown);
     if (old == 0) {
       const uint32_t zero = vela::Load32(base, GA(d::kZero));
       vela::Store32(base, track + kTrackReveal, zero);
