@@ -209,19 +209,19 @@ class MarkupDraw {
     }
   }
 
-  // The widths of the pieces that follow a group break, up to the piece that ends at another control byte or
-  // at the end of the text; each piece's end is 0 while it is measured.
-  int32_t GroupWidth(uint32_t piece) {
+  // The widths of the stretches that follow a group break, up to the stretch that ends at another control byte or
+  // at the end of the text; each stretch's end is 0 while it is measured.
+  int32_t GroupWidth(uint32_t stretch) {
     int32_t sum = 0;
     for (;;) {
-      const uint32_t end = Text_FindAnyOf(base_, piece, set_);
+      const uint32_t end = Text_FindAnyOf(base_, stretch, set_);
       const uint8_t byte = end != 0 ? vela::Load8(base_, end) : 0;
       if (end != 0) vela::Store8(base_, end, 0);
-      sum = WrapAdd(sum, Measure(piece));
+      sum = WrapAdd(sum, Measure(stretch));
       if (end == 0) return sum;
       vela::Store8(base_, end, byte);
       if (byte != kGroupBreak) return sum;
-      piece = end + 1;
+      stretch = end + 1;
     }
   }
 
