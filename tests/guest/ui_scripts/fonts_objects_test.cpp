@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "guest/ui_scripts/fonts/fonts.h"
 #include "tests/guest/ui_scripts/fonts_test_support.h"
 
 namespace fonts_objects_test {
@@ -357,6 +358,42 @@ TEST_F(FontTest, LoadWholeReadsTheFileIntoOneBlock) {
   ClearCalls();
   EXPECT_EQ(CallWith(addr::File_LoadWhole, {kName, 0, 0}), 0u);
   EXPECT_TRUE(CallsTo(addr::Mem_Alloc).empty());
+}
+
+}  // namespace fonts_objects_test
+
+namespace fonts_objects_test {
+
+TEST_F(FontTest, DrawWithAnOffsetScalesTheVectorByTheSize) {
+  Stub(addr::Font_DrawText);
+  PutU32(kFont + 8, kRecord);
+  const uint32_t vector = 0x40006000u;
+  for (uint32_t i = 0; i < 4; ++i) {
+    PutFloat(vector + 4 * i, float(4 * (i + 1)));
+    PutFloat(0x8200DAF0u + 4 * i, float(i));
+  }
+  guest::Caller call(ctx(), base(), addr::UIBitmapFont_Draw);
+  ctx().r3.u64 = kFont;
+  ctx().r4.u64 = kName;
+  ctx().r5.u64 = vector;
+  ctx().r6.u64 = 6;
+  ctx().r7.u64 = 7;
+  ctx().r8.u64 = 8;
+  ctx().r9.u64 = 9;
+  ctx().f1.f64 = 4.0;
+  guest::Kind0Font_DrawOffset(call, ctx(), base());
+  EXPECT_EQ((std::vector<float>{Float(vector), Float(vector + 4), Float(vector + 8), Float(vector + 12)}),
+            (std::vector<float>{1, 3, 5, 7}));
+  const auto draw = CallsTo(addr::Font_DrawText);
+  ASSERT_EQ(draw.size(), 1u);
+  EXPECT_EQ((std::vector<uint64_t>(draw[0].r, draw[0].r + 7)),
+            (std::vector<uint64_t>{kRecord, kName, 6, 7, 8, 9, vector}));
+  // Without a vector nothing is scaled.
+  ctx().r5.u64 = 0;
+  ctx().r3.u64 = kFont;
+  guest::Kind0Font_DrawOffset(call, ctx(), base());
+  EXPECT_EQ(CallsTo(addr::Font_DrawText).back().r[6], 0u);
+  EXPECT_EQ(guest::Font_TestChar('A'), 0u);
 }
 
 }  // namespace fonts_objects_test
