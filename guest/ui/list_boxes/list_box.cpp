@@ -157,8 +157,8 @@ PPC_FUNC(UIListBox_SizeArrays) {
 }
 
 // (list box, template): every old child but the highlight deleted, then one renamed copy of the template
-// per cell, row by row, linked after the highlight. A cell the array could not hold, and a copy that could
-// not be made, are left out.
+// per cell, row by row, linked after the highlight. The cells the array could not be grown to hold are not
+// built (the build ends where the array does), and a copy that could not be made leaves its cell empty.
 PPC_FUNC(UIListBox_BuildCells) {
   namespace d = list_box_detail;
   namespace lb = list_box;
@@ -178,11 +178,13 @@ PPC_FUNC(UIListBox_BuildCells) {
   }
   d::SetWord(base, box, lb::kFirstChild, highlight);
   const uint32_t suffix = frame.Local(0);
+  const uint32_t cells = d::Word(base, box, lb::kCells);
+  const int32_t held = cells == 0 ? 0 : int32_t(d::Word(base, cells, lb::kArraySize));
   int32_t index = 0;
-  for (int32_t row = 0; row < int32_t(d::Word(base, box, lb::kRowTotal)); ++row) {
-    for (int32_t column = 0; column < int32_t(d::Word(base, box, lb::kColumnTotal)); ++column) {
-      const uint32_t cell = call(addr::DynArray_At, {d::Word(base, box, lb::kCells), d::Signed(index)});
-      index = WrapAdd(index, 1);
+  for (int32_t row = 0; row < int32_t(d::Word(base, box, lb::kRowTotal)) && index < held; ++row) {
+    for (int32_t column = 0; column < int32_t(d::Word(base, box, lb::kColumnTotal)) && index < held; ++column) {
+      const uint32_t cell = call(addr::DynArray_At, {cells, d::Signed(index)});
+      ++index;
       if (cell == 0) continue;
       const uint32_t copy = call(addr::UIElement_CloneWithChildren, {element});
       d::SetWord(base, cell, lb::kCellElement, copy);

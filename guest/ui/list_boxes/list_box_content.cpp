@@ -116,19 +116,32 @@ uint32_t CountColumns(Caller& call, const uint8_t* base, uint32_t box, bool by_r
   const uint32_t cells = Word(base, box, lb::kCells);
   if (cells == 0) return 0;
   const int32_t columns = int32_t(Word(base, box, lb::kColumnTotal)), rows = int32_t(Word(base, box, lb::kRowTotal));
+  const int64_t held = int32_t(Word(base, cells, lb::kArraySize));
+  // Only columns 0..31 have a bit; a filled cell further right counts nothing (and ends its row all the same),
+  // and no cell lies past the array: the walk stops at both.
+  const int32_t counted = columns < 32 ? columns : 32;
+  const auto index = [&](int32_t r, int32_t c) { return int64_t(r) * columns + c; };
   const auto filled = [&](int32_t r, int32_t c) {
-    const uint32_t cell = call(addr::DynArray_At, {cells, Signed(WrapAdd(WrapMul(r, columns), c))});
+    const uint32_t cell = call(addr::DynArray_At, {cells, Signed(int32_t(index(r, c)))});
     return cell != 0 && Filled(base, Word(base, cell, lb::kCellElement));
   };
-  const auto bit = [](int32_t c) { return c < 32 ? 1u << c : 0u; };
   uint32_t mask = 0;
-  const int32_t outer = by_row ? rows : columns, inner = by_row ? columns : rows;
-  for (int32_t a = 0; a < outer; ++a) {
-    for (int32_t b = 0; b < inner; ++b) {
-      const int32_t r = by_row ? a : b, c = by_row ? b : a;
-      if (filled(r, c)) {
-        mask |= bit(c);
-        break;
+  if (by_row) {
+    for (int32_t r = 0; r < rows && index(r, 0) < held; ++r) {
+      for (int32_t c = 0; c < counted; ++c) {
+        if (filled(r, c)) {
+          mask |= 1u << c;
+          break;
+        }
+      }
+    }
+  } else {
+    for (int32_t c = 0; c < counted; ++c) {
+      for (int32_t r = 0; r < rows && index(r, c) < held; ++r) {
+        if (filled(r, c)) {
+          mask |= 1u << c;
+          break;
+        }
       }
     }
   }

@@ -81,8 +81,8 @@ PPC_FUNC(UIListBox_Create) {
   ctx.r3.u64 = box;
 }
 
-// (list box, frame time) -> 0. A cell the array does not hold (a total grown past a failed resize) is
-// passed over.
+// (list box, frame time) -> 0. The walk ends where the cell array does: cells past it (totals grown past a
+// resize that failed) do not exist to be updated.
 PPC_FUNC(UIListBox_Update) {
   namespace d = list_box_update_detail;
   namespace lb = list_box;
@@ -105,9 +105,10 @@ PPC_FUNC(UIListBox_Update) {
     const int32_t current =
         WrapAdd(WrapMul(int32_t(d::Word(base, rows_axis, lb::kAxisCursor)), int32_t(d::Word(base, columns_axis, lb::kAxisTotal))),
                 int32_t(d::Word(base, columns_axis, lb::kAxisCursor)));
+    const int32_t held = int32_t(d::Word(base, cells, lb::kArraySize));
     int32_t i = 0;
-    for (int32_t r = 0; r < int32_t(d::Word(base, box, lb::kRowTotal)); ++r) {
-      for (int32_t c = 0; c < int32_t(d::Word(base, box, lb::kColumnTotal)); ++c, i = WrapAdd(i, 1)) {
+    for (int32_t r = 0; r < int32_t(d::Word(base, box, lb::kRowTotal)) && i < held; ++r) {
+      for (int32_t c = 0; c < int32_t(d::Word(base, box, lb::kColumnTotal)) && i < held; ++c, ++i) {
         const uint32_t cell = call(addr::DynArray_At, {cells, d::Signed(i)});
         if (cell == 0) continue;
         if (const uint32_t e = d::Word(base, cell, lb::kCellElement); e != 0) {

@@ -144,6 +144,20 @@ TEST_F(ListBoxRecordTest, RebuildingKeepsTheHighlightAloneAndDeletesTheRest) {
   ASSERT_EQ(CallsTo(addr::UIElement_AddChild).size(), 1u);
 }
 
+TEST_F(ListBoxRecordTest, TotalsPastTheArrayBuildOnlyTheCellsItHolds) {
+  SetAxis(0, 2, 2, 0, 0);
+  SetAxis(1, 1, 1, 0, 0);
+  CallWith(addr::UIListBox_SizeArrays, {kBox});
+  SetAxis(0, 0x7FFFFFFF, 2, 0, 0);
+  SetAxis(1, 0x7FFFFFFF, 1, 0, 0);
+  CallWith(addr::UIListBox_BuildCells, {kBox, kTemplate});
+  EXPECT_EQ(CallsTo(addr::UIElement_AddChild).size(), 2u);
+  PutU32(kBox + lb::kCells, 0);
+  ClearCalls();
+  CallWith(addr::UIListBox_BuildCells, {kBox, kTemplate});
+  EXPECT_TRUE(CallsTo(addr::UIElement_CloneWithChildren).empty()) << "no cell array: no cell";
+}
+
 TEST_F(ListBoxRecordTest, ACopyThatCannotBeMadeLeavesItsCellEmpty) {
   SetAxis(0, 2, 2, 0, 0);
   SetAxis(1, 1, 1, 0, 0);

@@ -113,6 +113,13 @@ TEST_F(ListBoxUpdateTest, TheActivityLevelSettlesAtOneWithItsEventAndSnap) {
   EXPECT_EQ(CallsTo(addr::UIListBox_UpdateHighlight).size(), 1u);
 }
 
+TEST_F(ListBoxUpdateTest, TheWalkEndsWithTheCellArray) {
+  Layout();
+  SetAxis(1, 0x7FFFFFFF, 1, 0, 0);
+  Update(0.25);
+  EXPECT_EQ(Stepped(), (std::vector<uint32_t>{Cell(0), Cell(1), Cell(2)}));
+}
+
 TEST_F(ListBoxUpdateTest, MoreLeadColumnsThanShown) {
   // Five columns, four rows; row r's first filled cell is in column r.
   std::vector<uint32_t> elements(20);
