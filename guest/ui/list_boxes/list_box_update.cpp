@@ -53,12 +53,15 @@ void Targets(Caller& call, uint8_t* base, uint32_t box, uint32_t cell, int32_t r
 
 }  // namespace list_box_update_detail
 
-// (template or 0, node or 0) -> the new list box, or 0 when its memory cannot be had.
+// (template or 0, node or 0) -> the new list box, or 0 when its memory cannot be had. The template comes
+// from the screen set, which may name any element: only a list box is copied (its 752 bytes, arrays and
+// highlight), and any other element leaves the new list box set up fresh.
 PPC_FUNC(UIListBox_Create) {
   namespace d = list_box_update_detail;
   namespace lb = list_box;
   Caller call(ctx, base, addr::UIListBox_Create);
-  const uint32_t source = ctx.r3.u32, node = ctx.r4.u32;
+  const uint32_t given = ctx.r3.u32, node = ctx.r4.u32;
+  const uint32_t source = given != 0 && d::Word(base, given, lb::kKindWord) == lb::kListBoxKind ? given : 0;
   const uint32_t box = call(addr::Mem_AllocTagged, {lb::kListBoxBytes, GA(lb::kAllocSource), GA(lb::kAllocTag), lb::kAllocLine});
   if (box == 0) {
     call(addr::DebugLogChannelPrint, {GA(lb::kMsgNoMemory)});

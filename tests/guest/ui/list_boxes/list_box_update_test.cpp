@@ -170,6 +170,7 @@ TEST_F(ListBoxCreateTest, ACopyOfATemplateTakesItsFirstChildAsHighlight) {
   constexpr uint32_t kTemplate = 0x40800000u;
   for (uint32_t i = 0; i < 752; i += 4) PutU32(kTemplate + i, i);
   PutU32(kTemplate + lb::kClassTable, lb::kListBoxClassTable);
+  PutU32(kTemplate + lb::kKindWord, lb::kListBoxKind);
   PutU32(kTemplate + lb::kHighlight, Element(3));
   const uint32_t box = CallWith(addr::UIListBox_Create, {kTemplate, 0x40600000u});
   ASSERT_NE(box, 0u);
@@ -184,6 +185,17 @@ TEST_F(ListBoxCreateTest, ACopyOfATemplateTakesItsFirstChildAsHighlight) {
   EXPECT_EQ(bindings[0].r4(), kTemplate);
   EXPECT_EQ(CallsTo(addr::UIListBox_ReadXml).at(0).r5(), 1u);
   EXPECT_TRUE(CallsTo(addr::UIElement_InitBase).empty());
+}
+
+TEST_F(ListBoxCreateTest, ATemplateThatIsNoListBoxIsNotCopied) {
+  const uint32_t text = MakeElement(5, lb::kTextKind);
+  PutU32(text + lb::kHighlight, 0x12345678u);
+  const uint32_t box = CallWith(addr::UIListBox_Create, {text, 0x40600000u});
+  ASSERT_NE(box, 0u);
+  EXPECT_EQ(U32(box + lb::kKindWord), 10u) << "set up fresh";
+  EXPECT_EQ(U32(box + lb::kHighlight), 0u);
+  EXPECT_TRUE(CallsTo(addr::UIElement_CopyBindings).empty());
+  EXPECT_EQ(CallsTo(addr::UIListBox_ReadXml).at(0).r5(), 0u);
 }
 
 TEST_F(ListBoxCreateTest, NoMemoryGivesNoListBox) {
