@@ -2,6 +2,7 @@
 // template, highlight, rate and colours), the sizing of its arrays, and the cells built from the template,
 // each copy renamed with its row and column.
 #include "guest/core/call.h"
+#include "guest/core/convert.h"
 #include "guest/core/guest_values.h"
 #include "guest/core/stack_frame.h"
 #include "guest/ui/element_xml/xml_text.h"
