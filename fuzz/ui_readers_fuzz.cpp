@@ -165,6 +165,7 @@ PPC_FUNC(PackColour) {
   FUZZ_CHECK(fz::OnFuzzStack(ctx.r3.u32, 16));
   ctx.r3.u64 = 0xFF7F7F7Fu;
 }
+PPC_FUNC(CellReset) { FUZZ_CHECK(g_heap.BlockHolding(ctx.r3.u32, guest::list_box::kCellBytes) != 0); }
 PPC_FUNC(RecordInit) { FUZZ_CHECK(g_heap.BlockHolding(ctx.r3.u32, 4) == ctx.r3.u32); }
 PPC_FUNC(RowProperty) {
   FUZZ_CHECK(g_heap.BlockHolding(ctx.r3.u32, guest::ui_grid::kRowBytes) != 0);
@@ -327,7 +328,8 @@ void Prepare(uint8_t* base) {
              {addr::Color_PackFloat4, &PackColour}, {addr::UIElementFactory_Create, &Factory},
              {addr::UIElement_CloneWithChildren, &CloneTree}, {addr::UIElement_ForEachDescendant, &RenameWalk},
              {addr::UIObject_SetName, &SetName}, {addr::UIElement_AddChild, &ElementPair},
-             {addr::UIElement_CopyBindings, &ElementPair}, {addr::UIElement_CloneChildren, &ElementPair}});
+             {addr::UIElement_CopyBindings, &ElementPair}, {addr::UIElement_CloneChildren, &ElementPair},
+             {addr::CellVectorReset, &CellReset}});
   fz::PutGuestText(base, 0x82025ED8u, "masks");
   fz::PutGuestText(base, 0x82025EE8u, "defaults");
   fz::PutGuestText(base, 0x820232C0u, "none");

@@ -1,6 +1,7 @@
-// The list box (object type 10, 752 bytes): a grid of cells, rows times columns, each holding its own copy
-// of one template element, scrolled through a visible window on each of its two 96-byte axes (axis 0 the
-// columns, axis 1 the rows); the highlight element stays its first child and follows the current cell.
+// The list box (UIListBox, object type 10, 752 bytes): a grid of cells (UIListBoxCell, 144 bytes each, in a
+// DynArray), rows times columns, each holding its own copy of one template element, scrolled through a
+// visible window on each of its two 96-byte axes (UIListBoxAxis; axis 0 the columns, axis 1 the rows); the
+// highlight element stays its first child and follows the current cell.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The list box's content from scripts: texts, string-table texts, images and colours given to the cells in
-// cell order, the counts of filled cells and columns, the current cell's text value, the cell record's
-// reset and element search, and the script natives that forward to them.
+// cell order, the counts of filled cells and columns, the current cell's text value, and the script natives
+// that forward to them.
 #include "guest/core/call.h"
 #include "guest/core/convert.h"
 #include "guest/core/guest_values.h"
@@ -217,29 +217,6 @@ PPC_FUNC(UIListBox_CurrentCellTextValue) {
     return;
   }
   call.Tail(addr::UIText_GetField420, {text});
-}
-
-// (cell) the vectors of a cell record at rest: position and offset zero, scale and colour all ones.
-PPC_FUNC(CellVectorReset) {
-  namespace lb = list_box;
-  const uint32_t cell = ctx.r3.u32;
-  const uint32_t zero = GA(lb::kZeroVector), ones = GA(lb::kOnesVector);
-  for (const uint32_t at : {lb::kCellPosition, lb::kCellPositionTarget, lb::kCellOffset, lb::kCellOffsetTarget}) {
-    vela::GuestCopy(base, cell + at, zero, 16);
-  }
-  for (const uint32_t at : {lb::kCellScale, lb::kCellScaleTarget, lb::kCellColour, lb::kCellColourTarget}) {
-    vela::GuestCopy(base, cell + at, ones, 16);
-  }
-}
-
-// (cell, type) -> the first element of the type in the chain from the cell's element along the siblings.
-PPC_FUNC(UIListBoxCell_FindElementOfType) {
-  namespace d = list_box_content_detail;
-  namespace lb = list_box;
-  const uint32_t cell = ctx.r3.u32, type = ctx.r4.u32;
-  uint32_t e = d::Word(base, cell, lb::kCellElement);
-  while (e != 0 && d::Word(base, e, lb::kKindWord) != type) e = d::Word(base, e, lb::kNextSibling);
-  ctx.r3.u64 = e;
 }
 
 // The script natives: the list box in r3, the script's arguments from r4, forwarded with their constants.

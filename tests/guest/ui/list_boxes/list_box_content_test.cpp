@@ -153,12 +153,17 @@ TEST_F(ListBoxContentTest, OnlyTheFirst32ColumnsCount) {
 
 TEST_F(ListBoxContentTest, TheCurrentCellsTextValue) {
   Stub(addr::UIText_GetField420, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 + 1; });
+  uint32_t found = 0;
+  Stub(addr::UIListBoxCell_FindElementOfType, [&found](vela::PPCContext& c, uint8_t*) { c.r3.u64 = found; });
   Cells(2, 1, {1, 2}, lb::kClassElementKind);
   PutU32(Axis(0) + lb::kAxisCursor, 1);
   EXPECT_EQ(CallWith(addr::UIListBox_CurrentCellTextValue, {kBox}), 0u) << "no text in the chain";
-  PutU32(Element(2) + lb::kNextSibling, MakeElement(3, lb::kTextKind));
+  const auto search = CallsTo(addr::UIListBoxCell_FindElementOfType);
+  ASSERT_EQ(search.size(), 1u);
+  EXPECT_EQ(search[0].r3(), Cell(1));
+  EXPECT_EQ(search[0].r4(), lb::kTextKind);
+  found = MakeElement(3, lb::kTextKind);
   EXPECT_EQ(CallWith(addr::UIListBox_CurrentCellTextValue, {kBox}), Element(3) + 1);
-  EXPECT_EQ(CallWith(addr::UIListBoxCell_FindElementOfType, {Cell(1), lb::kClassElementKind}), Element(2));
   PutU32(kBox + lb::kCurrentCell, 0);
   EXPECT_EQ(CallWith(addr::UIListBox_CurrentCellTextValue, {kBox}), 0u) << "a cached empty current cell";
 }

@@ -23,7 +23,7 @@ class ListBoxRecordTest : public ListBoxTest {
     ListBoxTest::SetUp();
     for (uint32_t a : {addr::UIElement_InitBase, addr::UIElement_ForEachDescendant, addr::UIElement_AddChild,
                        addr::UIObject_SetName, addr::UIElement_ReadCommonXml, addr::XmlAttributeRecord_Read,
-                       addr::Text_ParseVector4, addr::CellVectors_Step}) {
+                       addr::Text_ParseVector4, addr::CellVectors_Step, addr::CellVectorReset}) {
       Stub(a);
     }
     Stub(addr::UIElement_CloneWithChildren, [this](vela::PPCContext& c, uint8_t*) {
@@ -77,11 +77,9 @@ TEST_F(ListBoxRecordTest, ArraysFollowTheAxisTotalsAndEveryCellIsReset) {
   EXPECT_EQ(U32(rows + 4), 2u);
   EXPECT_EQ(U32(cells + 4), 6u);
   EXPECT_EQ(U32(cells + 8), 144u);
-  const uint32_t last = U32(cells + 12) + 5 * 144;
-  EXPECT_EQ(Vector(last + lb::kCellPosition), (std::vector<float>{0, 0, 0, 0}));
-  EXPECT_EQ(Vector(last + lb::kCellScaleTarget), (std::vector<float>{1, 1, 1, 1}));
-  EXPECT_EQ(Vector(last + lb::kCellOffsetTarget), (std::vector<float>{0, 0, 0, 0}));
-  EXPECT_EQ(Vector(last + lb::kCellColourTarget), (std::vector<float>{1, 1, 1, 1}));
+  const auto resets = CallsTo(addr::CellVectorReset);
+  ASSERT_EQ(resets.size(), 6u);
+  for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(resets[i].r3(), U32(cells + 12) + 144 * i);
   SetAxis(1, 4, 2, 0, 0);
   CallWith(addr::UIListBox_SizeArrays, {kBox});
   EXPECT_EQ(U32(kBox + lb::kCells), cells) << "the array is resized in place";
@@ -95,6 +93,7 @@ TEST_F(ListBoxRecordTest, ArraysThatCannotBeMadeLeaveNoCellToReset) {
   Refuse(1, 4);  // the two item arrays are made (record and data each)
   CallWith(addr::UIListBox_SizeArrays, {kBox});
   EXPECT_EQ(U32(kBox + lb::kCells), 0u);
+  EXPECT_TRUE(CallsTo(addr::CellVectorReset).empty());
 }
 
 TEST_F(ListBoxRecordTest, CellsAreCopiesRenamedByRowAndColumn) {
