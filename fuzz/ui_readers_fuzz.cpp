@@ -1,15 +1,21 @@
 // The readers of a screen set's class, engine and group elements, of its texts and text boxes, of its event
-// bindings, of its named resource lists and of its animations (with their key frames and masks), on any
-// file; the same file is then read as the default track masks file, its document made and destroyed
+// bindings, of its named resource lists, of its animations (with their key frames and masks), of a grid's
+// cells, rows and overlay, and of its list boxes (fresh and copied, with their axes, cells and highlight), on
+// any file; the same file is then read as the default track masks file, its document made and destroyed
 // through the XML reader's own allocation table and class: the game's XML reader parses the input and every reader is handed every
 // child of the root in turn. Created elements, binding records and lists are blocks of a guarded heap that
 // end against an inaccessible page; the element creators, the common reader and the class-table setter are
 // stand-ins that check what they are handed.
+// The grid's rows go into a grid of a few rows and columns whose arrays the game's array routines make; the
+// list boxes' arrays are made by them too.
 // Properties: each reader answers 0 or the block it was given; each property stand-in gets an element
 // block and a text that ends inside guest memory; a handler name reaches the formatting only when it fits
 // its buffer, and the inline code's name buffer lies on the stack; each binding list runs through live
 // records of its size with no event twice, and ends; the inline-script counter only grows; every binding
-// record freed was live; the reader's document blocks are all given back.
+// record freed was live; the reader's document blocks are all given back; a grid's slots hold 0 or cells made
+// for them, whose items are the readers' elements; an overlay is a block of its size holding 0 or a made
+// element; a list box's children, template and highlight are made elements, its child list ends, and its cell
+// array holds as many cells as its totals give (or none), each holding 0 or a made element.
 #include <cstdint>
 #include <cstdlib>
 #include <set>
@@ -24,10 +30,13 @@
 #include "guest/engine/xml/routines.h"
 #include "guest/engine/xml/xml_node.h"
 #include "guest/ui/animation/routines.h"
+#include "guest/ui/arrays/routines.h"
 #include "guest/ui/bindings/routines.h"
 #include "guest/ui/class_readers/routines.h"
 #include "guest/ui/grid_elements/routines.h"
 #include "guest/ui/grid_elements/ui_grid.h"
+#include "guest/ui/list_boxes/list_box.h"
+#include "guest/ui/list_boxes/routines.h"
 #include "guest/ui/resources/routines.h"
 #include "guest/ui/text_readers/routines.h"
 #include "runtime/vela/ppc/memory.h"
@@ -45,6 +54,10 @@ constexpr uint32_t kElementBytes = 0x200u, kListBytes = 8;
 constexpr uint32_t kClassTable = 0x82FE0800u, kSetterCode = 0x82FD0000u;
 constexpr uint32_t kClassChildName = 0x82025B68u, kCounter = 0x8481ABE8u;
 constexpr uint32_t kHandlers = 0x60, kAnims = 0x64, kClassWord = 0x170;
+// The code of the stand-ins the class tables name: an element's delete, a new grid record's set-up.
+constexpr uint32_t kDeleteCode = 0x82FD0010u, kRecordInitCode = 0x82FD0020u;
+// The names of the list box's axis nodes, which the words the list box reads name.
+constexpr uint32_t kColumnsName = 0x82FE0A00u, kRowsName = 0x82FE0A10u;
 
 fz::GuardedHeap g_heap(kHeapBase, kHeapSpan);
 std::set<uint32_t> g_made;
@@ -142,6 +155,50 @@ PPC_FUNC(KeyVector) {
 PPC_FUNC(ParseVector) {
   CheckText(ctx.r3.u32);
   FUZZ_CHECK(fz::OnFuzzStack(ctx.r4.u32, 16));
+}
+// A vector read into a record the readers made (a grid overlay's, a list box axis's) or onto the stack.
+PPC_FUNC(ParseVectorInto) {
+  CheckText(ctx.r3.u32);
+  FUZZ_CHECK(fz::OnFuzzStack(ctx.r4.u32, 16) || g_heap.BlockHolding(ctx.r4.u32, 16) != 0);
+}
+PPC_FUNC(PackColour) {
+  FUZZ_CHECK(fz::OnFuzzStack(ctx.r3.u32, 16));
+  ctx.r3.u64 = 0xFF7F7F7Fu;
+}
+PPC_FUNC(CellReset) { FUZZ_CHECK(g_heap.BlockHolding(ctx.r3.u32, guest::list_box::kCellBytes) != 0); }
+PPC_FUNC(RecordInit) { FUZZ_CHECK(g_heap.BlockHolding(ctx.r3.u32, 4) == ctx.r3.u32); }
+PPC_FUNC(RowProperty) {
+  FUZZ_CHECK(g_heap.BlockHolding(ctx.r3.u32, guest::ui_grid::kRowBytes) != 0);
+  FUZZ_CHECK(ctx.r4.u32 != 0);
+}
+PPC_FUNC(AttributeRecord) {
+  FUZZ_CHECK(g_heap.BlockHolding(ctx.r3.u32, 20) != 0);
+  FUZZ_CHECK(ctx.r4.u32 != 0);
+}
+// The element factory: an element for an even kind, none for an odd one; the list box asks it with no
+// prototype, descriptor set or gate.
+PPC_FUNC(Factory) {
+  FUZZ_CHECK(ctx.r4.u32 == 0 && ctx.r6.u32 == 0 && ctx.r7.u32 == 0);
+  ctx.r3.u64 = (ctx.r3.u32 & 1u) != 0 ? 0 : NewElement(0);
+}
+PPC_FUNC(CloneTree) {
+  if (ctx.r3.u32 == 0) return;
+  FUZZ_CHECK(IsElement(ctx.r3.u32));
+  ctx.r3.u64 = NewElement(0);
+}
+PPC_FUNC(ElementPair) {
+  FUZZ_CHECK(IsElement(ctx.r3.u32));
+  FUZZ_CHECK(IsElement(ctx.r4.u32));
+}
+PPC_FUNC(RenameWalk) {
+  FUZZ_CHECK(IsElement(ctx.r3.u32));
+  FUZZ_CHECK(ctx.r4.u32 == guest::GACode(addr::UIElement_AppendNameSuffix));
+  FUZZ_CHECK(fz::OnFuzzStack(ctx.r5.u32, 1));
+}
+PPC_FUNC(SetName) {
+  FUZZ_CHECK(IsElement(ctx.r3.u32));
+  FUZZ_CHECK(fz::OnFuzzStack(ctx.r4.u32, 1));
+  CheckText(ctx.r4.u32);
 }
 PPC_FUNC(AddKey) {
   FUZZ_CHECK(g_heap.BlockHolding(ctx.r3.u32, 60) == ctx.r3.u32);
@@ -241,6 +298,38 @@ void Prepare(uint8_t* base) {
              {addr::KeyFrame_InterpolationFromName, &Lookup}, {addr::Xml_ParseVector3, &ParseVector},
              {addr::Text_ParseVec4, &ParseVector}, {addr::UIAnim_AddTrackKey, &AddKey},
              {addr::UIAnim_AddEventKey, &AddKey}, {addr::UIResource_FindOrCreate3, &PayloadSlot}});
+  // The grid's rows and overlay: the records' class tables (the cell's and the overlay's), their routines and
+  // the rows' offset reader; the list box: its class table, its routines and the arrays', its callees.
+  fz::OpenGuest(0x82022000u, fz::kGuestPage);
+  fz::OpenGuest(0x82027000u, fz::kGuestPage);
+  vela::Store32(base, guest::ui_grid::kCellClassTable + 4, kRecordInitCode);
+  vela::Store32(base, guest::ui_grid::kOverlayClassTable + 4, kRecordInitCode);
+  vela::Store32(base, kClassTable + 16, kDeleteCode);
+  fz::Place({{addr::UIGrid_ReadItemList, &guest::UIGrid_ReadItemList},
+             {addr::UIGrid_ReadHighlight, &guest::UIGrid_ReadHighlight},
+             {addr::UIGridOverlay_New, &guest::UIGridOverlay_New}, {addr::UIGridCell_New, &guest::UIGridCell_New},
+             {addr::UIGrid_RowAt, &guest::UIGrid_RowAt}, {addr::UIGrid_CellAt, &guest::UIGrid_CellAt},
+             {addr::UIGrid_CellByIndex, &guest::UIGrid_CellByIndex}, {addr::UIGrid_SetCell, &guest::UIGrid_SetCell},
+             {addr::UIGrid_SetCellByIndex, &guest::UIGrid_SetCellByIndex}, {kRecordInitCode, &RecordInit},
+             {kDeleteCode, &ElementArg}, {addr::UIGridRow_ReadProperty, &RowProperty},
+             {addr::Xml_ParseVector3, &ParseVectorInto}, {addr::Text_ParseVec4, &ParseVectorInto}});
+  fz::InstallRoutines(guest::routine_lists::ui_arrays);
+  fz::InstallRoutines(guest::routine_lists::ui_list_boxes);
+  vela::Store32(base, guest::list_box::kListBoxClassTable + 4, addr::UIListBox_Init);
+  fz::PutGuestText(base, kColumnsName, "columns");
+  fz::PutGuestText(base, kRowsName, "rows");
+  vela::Store32(base, guest::list_box::kAxisNodeName0, kColumnsName);
+  vela::Store32(base, guest::list_box::kAxisNodeName1, kRowsName);
+  vela::StoreFloat(base, guest::list_box::kOneFloat, 1.0f);
+  for (uint32_t lane = 0; lane < 16; lane += 4) vela::StoreFloat(base, guest::list_box::kOnesVector + lane, 1.0f);
+  fz::Place({{addr::Mem_Alloc, &Take}, {addr::DebugLogChannelPrint, &Nothing},
+             {addr::UIElement_InitBase, &ElementArg}, {addr::XmlAttributeRecord_Read, &AttributeRecord},
+             {addr::Text_ParseVector3, &ParseVectorInto}, {addr::Text_ParseVector4, &ParseVectorInto},
+             {addr::Color_PackFloat4, &PackColour}, {addr::UIElementFactory_Create, &Factory},
+             {addr::UIElement_CloneWithChildren, &CloneTree}, {addr::UIElement_ForEachDescendant, &RenameWalk},
+             {addr::UIObject_SetName, &SetName}, {addr::UIElement_AddChild, &ElementPair},
+             {addr::UIElement_CopyBindings, &ElementPair}, {addr::UIElement_CloneChildren, &ElementPair},
+             {addr::CellVectorReset, &CellReset}});
   fz::PutGuestText(base, 0x82025ED8u, "masks");
   fz::PutGuestText(base, 0x82025EE8u, "defaults");
   fz::PutGuestText(base, 0x820232C0u, "none");
@@ -256,6 +345,71 @@ uint32_t Run(uint32_t routine, uint64_t r3, uint64_t r4 = 0, uint64_t r5 = 0) {
   ctx.r5.u64 = r5;
   fz::CallGuest(ctx, routine);
   return ctx.r3.u32;
+}
+
+uint32_t Run4(uint32_t routine, uint64_t r3, uint64_t r4, uint64_t r5, uint64_t r6) {
+  vela::PPCContext ctx{};
+  ctx.r3.u64 = r3;
+  ctx.r4.u64 = r4;
+  ctx.r5.u64 = r5;
+  ctx.r6.u64 = r6;
+  fz::CallGuest(ctx, routine);
+  return ctx.r3.u32;
+}
+
+// A child list: made elements, ending.
+void CheckChildren(const uint8_t* base, uint32_t parent) {
+  namespace ug = guest::ui_grid;
+  uint32_t steps = 0;
+  for (uint32_t item = vela::Load32(base, parent + ug::kElementFirstChild); item != 0;
+       item = vela::Load32(base, item + ug::kElementNextSibling)) {
+    FUZZ_CHECK(g_made.count(item) != 0);
+    FUZZ_CHECK(++steps <= g_made.size());
+  }
+}
+
+// The node as a grid's rows: `rows` x `columns` slots, each 0 or a cell made for it with made items.
+void ReadRows(const uint8_t* base, uint32_t node, uint32_t rows, uint32_t columns) {
+  namespace ug = guest::ui_grid;
+  const uint32_t grid = g_heap.Alloc(ug::kGridBytes);
+  FUZZ_CHECK(grid != 0);
+  vela::Store32(fz::GuestBase(), grid + ug::kNumRows, rows);
+  vela::Store32(fz::GuestBase(), grid + ug::kNumCols, columns);
+  const uint32_t row_array = Run(addr::DynArray_Create, rows, ug::kRowBytes);
+  const uint32_t cells = Run(addr::DynArray_Create, rows * columns, ug::kCellWordBytes);
+  FUZZ_CHECK(row_array != 0 && cells != 0);
+  vela::Store32(fz::GuestBase(), grid + ug::kRowStyles, row_array);
+  vela::Store32(fz::GuestBase(), grid + ug::kCells, cells);
+  FUZZ_CHECK(Run(addr::UIGrid_ReadRowsXml, grid, node) == 0);
+  for (uint32_t i = 0; i < rows * columns; ++i) {
+    const uint32_t cell = vela::Load32(base, vela::Load32(base, cells + 12) + 4 * i);
+    if (cell == 0) continue;
+    FUZZ_CHECK(g_heap.BlockHolding(cell, ug::kCellBytes) == cell);
+    FUZZ_CHECK(vela::Load32(base, cell) == guest::GA(ug::kCellClassTable));
+    CheckChildren(base, cell);
+  }
+}
+
+// A list box read from the node: its links are made elements and its cells as many as its totals give.
+void CheckListBox(const uint8_t* base, uint32_t box) {
+  namespace lb = guest::list_box;
+  FUZZ_CHECK(g_heap.BlockHolding(box, lb::kListBoxBytes) == box);
+  CheckChildren(base, box);
+  for (const uint32_t link : {lb::kTemplate, lb::kHighlight}) {
+    const uint32_t element = vela::Load32(base, box + link);
+    FUZZ_CHECK(element == 0 || g_made.count(element) != 0);
+  }
+  const uint32_t cells = vela::Load32(base, box + lb::kCells);
+  if (cells == 0) return;
+  const uint32_t held = vela::Load32(base, cells + lb::kArraySize);
+  const uint64_t product = uint64_t(int64_t(int32_t(vela::Load32(base, box + lb::kColumnTotal)))) *
+                           uint64_t(int64_t(int32_t(vela::Load32(base, box + lb::kRowTotal))));
+  FUZZ_CHECK(held <= std::max<uint64_t>(uint32_t(product), 1) || product == 0);
+  const uint32_t data = vela::Load32(base, cells + 12);
+  for (uint32_t i = 0; i < held && data != 0; ++i) {
+    const uint32_t element = vela::Load32(base, data + lb::kCellBytes * i + lb::kCellElement);
+    FUZZ_CHECK(element == 0 || g_made.count(element) != 0);
+  }
 }
 
 // A binding list: live records of `size`, each event once, ending.
@@ -322,6 +476,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
            item = vela::Load32(base, item + guest::ui_grid::kElementNextSibling)) {
         FUZZ_CHECK(uf::g_made.count(item) != 0);
         FUZZ_CHECK(++items <= uf::g_made.size());
+      }
+      // The node as a grid's rows and as its overlay.
+      uf::ReadRows(base, node, 1 + uint32_t(size % 3), 1 + uint32_t(size / 3 % 3));
+      const uint32_t overlay = uf::Run(addr::UIGridOverlay_ReadXml, node);
+      if (overlay != 0) {
+        FUZZ_CHECK(uf::g_heap.BlockHolding(overlay, guest::ui_grid::kOverlayBytes) == overlay);
+        const uint32_t shown = vela::Load32(base, overlay + guest::ui_grid::kHighlightSub);
+        FUZZ_CHECK(shown == 0 || uf::g_made.count(shown) != 0);
+      }
+      // The node as a list box, fresh and then copied from the one read.
+      const uint32_t box = uf::Run(addr::UIListBox_Create, 0, node);
+      if (box != 0) {
+        uf::CheckListBox(base, box);
+        const uint32_t copy = uf::Run(addr::UIListBox_Create, box, node);
+        if (copy != 0) uf::CheckListBox(base, copy);
       }
       uf::CheckList(base, cell, uf::kHandlers, 16, false);
       uf::CheckList(base, cell, uf::kAnims, 12, false);

@@ -43,8 +43,13 @@ int32_t SetCapacity(Caller& call, uint8_t* base, uint32_t array, int32_t request
     return 0;
   }
   const uint32_t size = uint32_t(Field(base, array, kElementSize));
-  const uint32_t bytes = uint32_t(wanted) * size;
-  const uint32_t block = call(addr::Mem_AllocTagged, {bytes, GA(kTagSource), GA(kTagStorage), kStorageLine});
+  const uint64_t wide_bytes = uint64_t(uint32_t(wanted)) * size;
+  const uint32_t bytes = uint32_t(wide_bytes);
+  // A size whose bytes pass the 32-bit range (a count from a screen set can ask for one) cannot be had: it
+  // is refused as memory that ran out, rather than allocated short of the capacity it records.
+  const uint32_t block = wide_bytes > 0xFFFFFFFFull
+                             ? 0
+                             : call(addr::Mem_AllocTagged, {bytes, GA(kTagSource), GA(kTagStorage), kStorageLine});
   if (block == 0) {
     call(addr::DebugLogChannelPrint, {GA(kMsgNoStorage)});
     return kAllocationFailed;

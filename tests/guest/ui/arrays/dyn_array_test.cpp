@@ -119,6 +119,20 @@ TEST_F(DynArrayTest, GrowthThatIsRefusedKeepsTheArray) {
   EXPECT_EQ(Elements(array), (Words{1, 2}));
 }
 
+TEST_F(DynArrayTest, ASizeWhoseBytesPassTheWordRangeIsRefused) {
+  const uint32_t array = WordArray({1, 2});
+  const uint32_t data = U32(array + 12);
+  ClearCalls();
+  ctx().r3.u64 = array;
+  ctx().r4.s64 = 0x40000001;  // 4-byte elements: 0x100000004 bytes, which a 32-bit size would take as 4
+  Run(guest::DynArray_SetCapacity);
+  EXPECT_EQ(ctx().r3.s64, -2);
+  EXPECT_EQ(U32(array + 4), 2u);
+  EXPECT_EQ(U32(array + 12), data);
+  EXPECT_TRUE(CallsTo(addr::Mem_AllocTagged).empty());
+  EXPECT_EQ(CallsTo(addr::DebugLogChannelPrint).size(), 1u);
+}
+
 TEST_F(DynArrayTest, AppendToAFullArrayThatCannotGrowWritesNothing) {
   const uint32_t array = WordArray({1, 2});
   ClearCalls();
