@@ -22,6 +22,38 @@ struct ExpectedCopy {
   uint32_t size;
 };
 
+// One record of a copy pool as a Part lists it: where it lies, its size, its source in each image.
+struct RecordRow {
+  uint32_t address;
+  uint32_t size;
+  uint32_t source;
+  uint32_t source_b;
+};
+
+// A frame of an `AnimFrameEx` script after its first: duration, image word, record `record` of pool `pool`.
+struct FrameRow {
+  uint16_t duration;
+  uint16_t word;
+  uint32_t pool;
+  uint32_t record;
+};
+
+// One item of an object animation set: an offset list (its targets and the values they give) or a script
+// (its first record, its frames and the item it continues at, -1 when it runs on).
+struct SetRow {
+  uint32_t item;
+  uint32_t address;
+  uint32_t size;
+  uint32_t staged;
+  bool list;
+  std::vector<uint32_t> targets;
+  std::vector<uint16_t> values;
+  uint32_t first_pool;
+  uint32_t first_record;
+  std::vector<FrameRow> frames;
+  int continues;
+};
+
 class StartupTablesTest : public GuestTest {
  protected:
   // The read-only data that every source of these builders lies in, in either image.
@@ -100,6 +132,48 @@ class StartupTablesTest : public GuestTest {
       if (!inside) out.push_back(c);
     }
     return out;
+  }
+
+  // The first four bytes of each script's staged record in the data section: the executable's.
+  void PutScriptHeads(const std::vector<SetRow>& rows) {
+    for (const SetRow& r : rows) {
+      if (!r.list) PutU32(In(r.staged), 0x00030000u + r.item);
+    }
+  }
+
+  // Every item of a set against its row: the set table's entry, the item's bytes as its staged record holds
+  // them, the record's fields (pointers into the pools' tables, durations, image words, continue address)
+  // and, for a script, the four bytes the builder never writes. `pool_tables[p]` is pool p's pointer table.
+  void ExpectSet(uint32_t set_table, const std::vector<SetRow>& rows, const std::vector<uint32_t>& pool_tables) {
+    for (const SetRow& r : rows) {
+      EXPECT_EQ(U32(In(set_table) + 4 * r.item), In(r.address)) << r.item;
+      EXPECT_EQ(Bytes(In(r.address), r.size), Bytes(In(r.staged), r.size)) << r.item;
+      const uint32_t at = In(r.address);
+      if (r.list) {
+        ASSERT_EQ(r.size, 2 * r.values.size()) << r.item;
+        for (size_t i = 0; i < r.values.size(); ++i) {
+          EXPECT_EQ(U16(at + 2 * uint32_t(i)), r.values[i]) << r.item << " " << i;
+          EXPECT_EQ(at + U16(at + 2 * uint32_t(i)), U32(In(set_table) + 4 * r.targets[i])) << r.item << " " << i;
+        }
+        continue;
+      }
+      const auto entry = [&](uint32_t pool, uint32_t record) { return U32(In(pool_tables[pool]) + 4 * record); };
+      EXPECT_EQ(U32(at), 0x00030000u + r.item) << r.item;
+      EXPECT_EQ(U32(at + 4), entry(r.first_pool, r.first_record)) << r.item;
+      for (size_t f = 0; f < r.frames.size(); ++f) {
+        const uint32_t frame = at + 8 * uint32_t(f + 1);
+        EXPECT_EQ(U16(frame), r.frames[f].duration) << r.item << " " << f;
+        EXPECT_EQ(U16(frame + 2), r.frames[f].word) << r.item << " " << f;
+        EXPECT_EQ(U32(frame + 4), entry(r.frames[f].pool, r.frames[f].record)) << r.item << " " << f;
+      }
+      const uint32_t end = 8 * uint32_t(r.frames.size() + 1);
+      if (r.continues >= 0) {
+        EXPECT_EQ(r.size, end + 4) << r.item;
+        EXPECT_EQ(U32(at + end), U32(In(set_table) + 4 * uint32_t(r.continues))) << r.item;
+      } else {
+        EXPECT_EQ(r.size, end) << r.item;
+      }
+    }
   }
 
  private:
