@@ -154,3 +154,18 @@ TEST_F(ScreenTablesTest, PoolAt84A628F0TableHoldsItsTwoHundredTenItems) {
 }
 
 }  // namespace
+
+namespace {
+
+// In the Title Update the tables lie 0x80 higher, the pools 0x520 higher and the sources 0x1D0 higher.
+TEST(ScreenTablesImage, TitleUpdatePlaces) {
+  pugil::testing::ImageScope scope(guest::Image::TitleUpdate023);
+  EXPECT_EQ(guest::GA(0x83B3EE1Cu), 0x83B3EE9Cu);
+  EXPECT_EQ(guest::GA(0x84A58E50u), 0x84A59370u);
+  for (const uint32_t source : {0x820B9028u, 0x820B9237u, 0x820B9238u, 0x820BADD1u, 0x820BCBC0u, 0x820BCDFFu}) {
+    EXPECT_EQ(guest::GA(source), source + 0x1D0) << std::hex << source;
+  }
+  EXPECT_EQ(guest::GA(0x84A5ABB4u), 0x84A5B0D4u);
+}
+
+}  // namespace

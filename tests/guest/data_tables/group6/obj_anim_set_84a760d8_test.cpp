@@ -222,3 +222,20 @@ TEST_F(ObjAnimSet84A760D8Test, FrameExtrasBuildersCopyTheirRecordsAgainOnEveryCa
 }
 
 }  // namespace
+
+namespace {
+
+// The Title Update's frame-extras sources of this set follow no one shift: each record's source is its own.
+TEST(ObjAnimSet84A760D8Image, TitleUpdateSourcesOfEveryRecord) {
+  pugil::testing::ImageScope scope(guest::Image::TitleUpdate023);
+  for (const auto* pool : {&kR1, &kR2, &kR3, &kR4}) {
+    for (const RecordRow& r : *pool) {
+      EXPECT_EQ(guest::GA(r.source), r.source_b) << std::hex << r.source;
+      EXPECT_EQ(guest::GA(r.source + r.size - 1), r.source_b + r.size - 1) << std::hex << r.source;
+    }
+  }
+  EXPECT_EQ(guest::GA(0x84A76AD8u), 0x84A76FF8u);
+  EXPECT_EQ(guest::GA(0x83B433A0u), 0x83B43420u);
+}
+
+}  // namespace
