@@ -142,9 +142,9 @@ class Staged {
   std::vector<InitField> fields_;
 };
 
-// One frame of an `AnimFrameEx` script after its first: duration, image word and the record it names
+// One frame of a script after its first: duration, image word and the record or frame data block it names
 // (entry `entry` of the builder's pointer table `table`).
-struct ExFrame {
+struct NextFrame {
   uint16_t duration;
   uint16_t word;
   uint8_t table;
@@ -156,10 +156,20 @@ inline constexpr int kRunsOn = -1;
 // The staged part of an `AnimFrameEx` script: from offset 4 (the first frame's duration and image word come
 // with the executable), the first frame's record, the frames that follow, and the continue address (entry
 // `continues` of table 0) unless the script runs on into the next item.
-inline Staged ExScript(uint8_t table, uint16_t entry, std::initializer_list<ExFrame> frames, int continues) {
+inline Staged ExScript(uint8_t table, uint16_t entry, std::initializer_list<NextFrame> frames, int continues) {
   Staged s(4);
   s.Pointer(table, entry);
-  for (const ExFrame& f : frames) s.Frame(f.duration, f.word, f.table, f.entry);
+  for (const NextFrame& f : frames) s.Frame(f.duration, f.word, f.table, f.entry);
+  if (continues != kRunsOn) s.Pointer(0, uint16_t(continues));
+  return s;
+}
+
+// The staged part of an `AnimFrame` script: the same as `ExScript` with 24-byte frames, whose 16 bytes
+// behind the frame data pointer are zero.
+inline Staged AnimScript(uint8_t table, uint16_t entry, std::initializer_list<NextFrame> frames, int continues) {
+  Staged s(4);
+  s.Pointer(table, entry).Zeros(16);
+  for (const NextFrame& f : frames) s.Frame(f.duration, f.word, f.table, f.entry).Zeros(16);
   if (continues != kRunsOn) s.Pointer(0, uint16_t(continues));
   return s;
 }

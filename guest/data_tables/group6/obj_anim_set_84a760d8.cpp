@@ -13,7 +13,7 @@ namespace guest {
 namespace obj_anim_set_84a760d8_detail {
 
 using startup_tables::CopyRecord;
-using startup_tables::ExFrame;
+using startup_tables::NextFrame;
 using startup_tables::ExScript;
 using startup_tables::kRunsOn;
 
