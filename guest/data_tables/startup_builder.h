@@ -85,6 +85,15 @@ inline std::vector<InitItem> CopyPoolItems(uint32_t pool, std::span<const CopyRe
   return out;
 }
 
+// A pool of block-copied records with its pointer table: the filler's entries and the builder's copies.
+struct CopyPool {
+  uint32_t table;
+  std::vector<uint32_t> labels;
+  std::vector<InitItem> items;
+  CopyPool(uint32_t pointer_table, uint32_t pool, std::span<const CopyRecord> records)
+      : table(pointer_table), labels(CopyPoolLabels(pool, records)), items(CopyPoolItems(pool, records)) {}
+};
+
 // A builder that only copies: calls its filler, then copies each record of its pool in order.
 inline void RunCopyBuilder(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t filler, uint32_t memory_copy,
                            std::span<const InitItem> items) {

@@ -142,9 +142,11 @@ class StartupTablesTest : public GuestTest {
   }
 
   // Every item of a set against its row: the set table's entry, the item's bytes as its staged record holds
-  // them, the record's fields (pointers into the pools' tables, durations, image words, continue address)
-  // and, for a script, the four bytes the builder never writes. `pool_tables[p]` is pool p's pointer table.
-  void ExpectSet(uint32_t set_table, const std::vector<SetRow>& rows, const std::vector<uint32_t>& pool_tables) {
+  // them, the record's fields (pointers into the pools' tables, durations, image words, continue address;
+  // frames of `frame_size` bytes) and, for a script, the four bytes the builder never writes.
+  // `pool_tables[p]` is pool p's pointer table.
+  void ExpectSet(uint32_t set_table, const std::vector<SetRow>& rows, const std::vector<uint32_t>& pool_tables,
+                 uint32_t frame_size = 8) {
     for (const SetRow& r : rows) {
       EXPECT_EQ(U32(In(set_table) + 4 * r.item), In(r.address)) << r.item;
       EXPECT_EQ(Bytes(In(r.address), r.size), Bytes(In(r.staged), r.size)) << r.item;
@@ -161,12 +163,12 @@ class StartupTablesTest : public GuestTest {
       EXPECT_EQ(U32(at), 0x00030000u + r.item) << r.item;
       EXPECT_EQ(U32(at + 4), entry(r.first_pool, r.first_record)) << r.item;
       for (size_t f = 0; f < r.frames.size(); ++f) {
-        const uint32_t frame = at + 8 * uint32_t(f + 1);
+        const uint32_t frame = at + frame_size * uint32_t(f + 1);
         EXPECT_EQ(U16(frame), r.frames[f].duration) << r.item << " " << f;
         EXPECT_EQ(U16(frame + 2), r.frames[f].word) << r.item << " " << f;
         EXPECT_EQ(U32(frame + 4), entry(r.frames[f].pool, r.frames[f].record)) << r.item << " " << f;
       }
-      const uint32_t end = 8 * uint32_t(r.frames.size() + 1);
+      const uint32_t end = frame_size * uint32_t(r.frames.size() + 1);
       if (r.continues >= 0) {
         EXPECT_EQ(r.size, end + 4) << r.item;
         EXPECT_EQ(U32(at + end), U32(In(set_table) + 4 * uint32_t(r.continues))) << r.item;
