@@ -15,15 +15,16 @@
 
 namespace guest::startup_tables {
 
-// A builder saves the link register in its caller's frame and opens a frame of its own for its temporaries;
-// both come back when the builder returns.
+// A builder saves the link register in its caller's frame and opens a frame of its own for its temporaries
+// (`bytes` long, 96 unless the builder's own size is known); both come back when the builder returns.
 struct LinkSave {
   LinkSave(vela::PPCContext& ctx, uint8_t* base) { vela::Store32(base, uint32_t(ctx.r1.u64) - 8, uint32_t(ctx.lr)); }
 };
 
 class BuilderFrame : private LinkSave {
  public:
-  BuilderFrame(vela::PPCContext& ctx, uint8_t* base) : LinkSave(ctx, base), frame_(ctx, base) {}
+  BuilderFrame(vela::PPCContext& ctx, uint8_t* base, uint32_t bytes = 0x60)
+      : LinkSave(ctx, base), frame_(ctx, base, bytes - 0x60) {}
   uint32_t sp() const { return frame_.sp(); }
 
  private:
@@ -96,9 +97,9 @@ struct CopyPool {
 
 // A builder that only copies: calls its filler, then copies each record of its pool in order.
 inline void RunCopyBuilder(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t filler, uint32_t memory_copy,
-                           std::span<const InitItem> items) {
+                           std::span<const InitItem> items, uint32_t frame_bytes = 0x60) {
   Caller call(ctx, base, self);
-  const BuilderFrame frame(ctx, base);
+  const BuilderFrame frame(ctx, base, frame_bytes);
   call(filler);
   const InitPair pair{self, memory_copy, {}, {}};
   InitPair_BuildItems(call, base, pair, items);
