@@ -10,6 +10,8 @@
 #include "guest/core/call.h"
 #include "guest/core/init_pair.h"
 #include "guest/core/stack_frame.h"
+#include "guest/data_tables/anim_formats.h"
+#include "guest/data_tables/anim_frame.h"
 #include "runtime/vela/ppc/context.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -167,7 +169,7 @@ inline constexpr int kRunsOn = -1;
 // with the executable), the first frame's record, the frames that follow, and the continue address (entry
 // `continues` of table 0) unless the script runs on into the next item.
 inline Staged ExScript(uint8_t table, uint16_t entry, std::initializer_list<NextFrame> frames, int continues) {
-  Staged s(4);
+  Staged s(data_images::AnimFrameExLayout::frameExtras);
   s.Pointer(table, entry);
   for (const NextFrame& f : frames) s.Frame(f.duration, f.word, f.table, f.entry);
   if (continues != kRunsOn) s.Pointer(0, uint16_t(continues));
@@ -177,9 +179,11 @@ inline Staged ExScript(uint8_t table, uint16_t entry, std::initializer_list<Next
 // The staged part of an `AnimFrame` script: the same as `ExScript` with 24-byte frames, whose 16 bytes
 // behind the frame data pointer are zero.
 inline Staged AnimScript(uint8_t table, uint16_t entry, std::initializer_list<NextFrame> frames, int continues) {
-  Staged s(4);
-  s.Pointer(table, entry).Zeros(16);
-  for (const NextFrame& f : frames) s.Frame(f.duration, f.word, f.table, f.entry).Zeros(16);
+  using data_images::AnimFrameLayout;
+  constexpr uint16_t kZeros = AnimFrameLayout::size - AnimFrameLayout::boxIndex0;
+  Staged s(AnimFrameLayout::blobAddress);
+  s.Pointer(table, entry).Zeros(kZeros);
+  for (const NextFrame& f : frames) s.Frame(f.duration, f.word, f.table, f.entry).Zeros(kZeros);
   if (continues != kRunsOn) s.Pointer(0, uint16_t(continues));
   return s;
 }
