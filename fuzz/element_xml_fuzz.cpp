@@ -138,10 +138,7 @@ PPC_FUNC(SortTable) {
 // A child-name claim of the element reader goes to the loader's name map.
 PPC_FUNC(Claim) {
   FUZZ_CHECK(g_heap.BlockHolding(ctx.r3.u32, kElementBytes) == ctx.r3.u32);
-  guest::Caller call(ctx, base, addr::UIElementMap_InsertHash);
-  const uint32_t hash = ctx.r4.u32;
-  const uint32_t entry = guest::pending_refs::MapFindOrInsert(call, base, guest::pending_refs::kPendingNameMap, ctx.r3.u32);
-  if (entry != 0) guest::pending_refs::ListPushBack(call, base, entry + guest::pending_refs::kMapValue, hash);
+  guest::UIElementMap_InsertHash(ctx, base);
 }
 // A creator of one kind: a new element, read by the element reader itself.
 template <uint32_t kKind>

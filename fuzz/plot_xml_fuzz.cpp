@@ -1,9 +1,11 @@
-// The plot element's settings reader on any file: the game's XML reader parses the input, and the root and
-// each of its child tags are read as a plot element's settings onto a fresh element. Every element is a block
-// that ends against an inaccessible page.
+// The plot element's and the pie chart's settings readers on any file: the game's XML reader parses the
+// input, and the root and each of its child tags are read as a plot element's settings onto a fresh element
+// and as a pie chart's definition onto a fresh pie chart. Every element is a block that ends against an
+// inaccessible page.
 // Properties: at most 15 series slots are filled by one read and the last stays absent; a filled slot's
 // present word is 1; the draw mode is 0 to 3; the flag word holds no bit beyond the stretch bit; the image
-// name, when set, is a live block holding the tag's terminated text; every block is given back.
+// name, when set, is a live block holding the tag's terminated text; every block is given back. A pie chart's
+// draw mode is 0 or 1, and its reader writes only its line width, name hash and draw mode.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -16,6 +18,8 @@
 #include "fuzz/support/xml_files.h"
 #include "guest/core/image.h"
 #include "guest/engine/xml/routines.h"
+#include "guest/ui_scripts/pie_chart/pie_chart.h"
+#include "guest/ui_scripts/pie_chart/routines.h"
 #include "guest/ui_scripts/plots/plot_element.h"
 #include "guest/ui_scripts/plots/routines.h"
 #include "runtime/vela/ppc/memory.h"
@@ -64,6 +68,7 @@ void Prepare(uint8_t* base) {
   fz::OpenGuest(0x847FA000u, fz::kGuestPage);
   fz::OpenGuest(0x82028000u, fz::kGuestPage);
   fz::InstallRoutines(guest::routine_lists::ui_scripts_plots);
+  fz::InstallRoutines(guest::routine_lists::ui_scripts_pie_chart);
   vela::Store32(base, 0x847FAF4Cu, kRoot);
   vela::Store32(base, kRoot + 16, kResources);
   vela::Store32(base, kImageRecord, 0x1234u);
@@ -117,6 +122,22 @@ void ReadAndCheck(uint8_t* base, uint32_t tag) {
   }
   for (const uint32_t n : g_names) FUZZ_CHECK(g_heap.Free(n));
   FUZZ_CHECK(g_heap.Free(element));
+
+  namespace pc = ::guest::pie_chart;
+  const uint32_t pie = g_heap.Alloc(pc::kSize);
+  FUZZ_CHECK(pie != 0);
+  for (uint32_t i = 0; i < pc::kSize; i += 4) vela::Store32(base, pie + i, 0xA5A5A5A5u);
+  ctx = vela::PPCContext{};
+  ctx.r3.u64 = pie;
+  ctx.r4.u64 = tag;
+  fz::CallGuest(ctx, addr::UIPieChart_ReadDefinition);
+  const uint32_t mode = vela::Load32(base, pie + pc::kDrawMode);
+  FUZZ_CHECK(mode == 0 || mode == 1 || mode == 0xA5A5A5A5u);
+  for (uint32_t i = 0; i < pc::kSize; i += 4) {
+    if (i == pc::kDrawMode || i == pc::kLineWidth || i == pc::kNameHash) continue;
+    FUZZ_CHECK(vela::Load32(base, pie + i) == 0xA5A5A5A5u);
+  }
+  FUZZ_CHECK(g_heap.Free(pie));
 }
 
 }  // namespace plot_xml_fuzz

@@ -2,6 +2,7 @@
 // four bits of the address.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -28,6 +29,18 @@ inline float VectorOp(float a, float b, Op op) {
 // The vector unit's fused multiply-add: one rounding, denormals flushed on the way in and out.
 inline float VectorMadd(float a, float b, float c) {
   return FlushDenormal(ConsoleNaN(std::fmaf(FlushDenormal(a), FlushDenormal(b), FlushDenormal(c))));
+}
+
+// The vector unit's reciprocal square root estimate of one element: +infinity for a zero of either sign, 0
+// for +infinity, the default NaN for a negative operand; a NaN operand comes back as it is. The estimate is taken as the correctly
+// rounded reciprocal square root, which lies within the unit's stated error of its own estimate.
+inline float VectorRsqrte(float a) {
+  const float v = FlushDenormal(a);
+  if (v == 0.0f) return INFINITY;
+  if (std::isnan(v)) return v;
+  if (v < 0.0f) return std::bit_cast<float>(kConsoleDefaultNaN32);
+  if (std::isinf(v)) return 0.0f;
+  return FlushDenormal(float(1.0 / std::sqrt(double(v))));
 }
 
 // The 16-byte block a vector load or store at `address` reaches.

@@ -9,43 +9,69 @@
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/native_services/routines.h"
+#include "guest/native_services/tasks.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest {
 
 namespace effect_pool_detail {
 
-constexpr uint32_t kFreeCount = 0x83CA2994u;      // 16-bit
-constexpr uint32_t kRequestsLeft = 0x83CA3318u;   // signed 16-bit
-constexpr uint32_t kListCount = 0x83CA331Cu;      // 16-bit per list
-constexpr uint32_t kListTail = 0x83CA3320u;       // word per list
-constexpr uint32_t kListHead = 0x83CA3328u;       // word per list
-constexpr uint32_t kFreeTail = 0x83CA3330u;
-constexpr uint32_t kFreeHead = 0x83CA3334u;
-constexpr uint32_t kRecords = 0x83CA3338u;
-constexpr uint32_t kRecordCount = 64, kRecordSize = 228;
-constexpr uint16_t kRequestsAfterReset = 54;
+using namespace native_tasks;
+using native_tasks::field::kFreeNext;
+using native_tasks::field::kHandler;
+using native_tasks::field::kList;
+using native_tasks::field::kNext;
+using native_tasks::field::kPrev;
+using native_tasks::field::kVisible;
+constexpr uint32_t kRequestsLeft = kBudget, kFreeCount = kAllocCount;
 
-// EffectRecord fields.
-constexpr uint32_t kList = 0x01, kLive = 0x02, kPrev = 0x08, kNext = 0x0C, kStep = 0x18;
-constexpr uint32_t kFreeNext = kPrev;  // in the free list, +0x08 is the next free record
-constexpr uint32_t kUnitFields[] = {0x5C, 0x58, 0x54, 0x50, 0x34, 0x30, 0x2C};
-constexpr uint32_t kUnitFloat = 0x82000A30u;
-constexpr uint32_t kKindSetups = 0x83A37844u;
+uint32_t Head(const uint8_t* base, uint32_t list) { return vela::Load32(base, ListHead(list)); }
+uint32_t Tail(const uint8_t* base, uint32_t list) { return vela::Load32(base, ListTail(list)); }
+void SetHead(uint8_t* base, uint32_t list, uint32_t r) { vela::Store32(base, ListHead(list), r); }
+void SetTail(uint8_t* base, uint32_t list, uint32_t r) { vela::Store32(base, ListTail(list), r); }
+void AddAt(uint8_t* base, uint32_t place, int delta) {
+  vela::Store16(base, place, uint16_t(vela::Load16(base, place) + delta));
+}
+void AddCount(uint8_t* base, uint32_t at, int delta) { AddAt(base, GA(at), delta); }
 
-// The window state bytes reset with the pool.
-constexpr uint32_t kWindowBytes[] = {0x83BE9DF0u, 0x83C9F0E2u, 0x83C98F1Fu};
+// One end of an active list: the link that leads towards that end, the one back, and the end's word. The
+// pool's insert routines come in mirror-image pairs, one for each end.
+struct Side {
+  uint32_t toward, back;
+  uint32_t (*end)(uint32_t list);
+  uint32_t (*other_end)(uint32_t list);
+};
+constexpr Side kTailSide{kNext, kPrev, ListTail, ListHead};
+constexpr Side kHeadSide{kPrev, kNext, ListHead, ListTail};
 
-uint32_t Head(const uint8_t* base, uint32_t list) { return guest_values::Word(base, kListHead + 4 * list); }
-uint32_t Tail(const uint8_t* base, uint32_t list) { return guest_values::Word(base, kListTail + 4 * list); }
-void SetHead(uint8_t* base, uint32_t list, uint32_t r) { guest_values::SetWord(base, kListHead + 4 * list, r); }
-void SetTail(uint8_t* base, uint32_t list, uint32_t r) { guest_values::SetWord(base, kListTail + 4 * list, r); }
-void AddCount(uint8_t* base, uint32_t at, int delta) {
-  vela::Store16(base, GA(at), uint16_t(vela::Load16(base, GA(at)) + delta));
+// The record becomes the list's end on that side; a list with either end word set is not empty.
+void AddAtEnd(uint8_t* base, uint32_t record, const Side& side, uint32_t list) {
+  const uint32_t end = vela::Load32(base, side.end(list));
+  if (end != 0 || vela::Load32(base, side.other_end(list)) != 0) {
+    vela::Store32(base, record + side.toward, 0);
+    vela::Store32(base, record + side.back, end);
+    vela::Store32(base, end + side.toward, record);
+  } else {
+    vela::Store32(base, side.other_end(list), record);
+  }
+  vela::Store32(base, side.end(list), record);
+}
+
+// The record goes next to the anchor on that side, becoming the list's end when the anchor was.
+void InsertBeside(uint8_t* base, uint32_t anchor, uint32_t record, const Side& side, uint32_t list) {
+  const uint32_t beyond = vela::Load32(base, anchor + side.toward);
+  vela::Store32(base, record + side.toward, beyond);
+  vela::Store32(base, record + side.back, anchor);
+  if (beyond != 0) {
+    vela::Store32(base, beyond + side.back, record);
+  } else {
+    vela::Store32(base, side.end(list), record);
+  }
+  vela::Store32(base, anchor + side.toward, record);
 }
 
 void ResetWindowState(Caller& call, uint8_t* base) {
-  for (const uint32_t at : kWindowBytes) vela::Store8(base, GA(at), 0);
+  for (const uint32_t at : kResetBytes) vela::Store8(base, GA(at), 0);
   call(addr::NativeObj_ResetStateBytes);
   call(addr::NativeObj_ClearByteF8);
 }
@@ -57,8 +83,8 @@ PPC_FUNC(EffectPool_Init) {
   Caller call(ctx, base, addr::EffectPool_Init);
   StackFrame<0x60> frame(ctx, base);
   const uint32_t records = GA(d::kRecords);
-  guest_values::SetWord(base, d::kFreeHead, records);
-  guest_values::SetWord(base, d::kFreeTail, records + d::kRecordSize * (d::kRecordCount - 1));
+  vela::Store32(base, GA(d::kFreeHead), records);
+  vela::Store32(base, GA(d::kFreeTail), records + d::kRecordSize * (d::kRecordCount - 1));
   for (uint32_t i = 0; i < d::kRecordCount; ++i) {
     const uint32_t r = records + d::kRecordSize * i;
     vela::GuestFill(base, r, 0, d::kRecordSize);
@@ -67,9 +93,9 @@ PPC_FUNC(EffectPool_Init) {
   for (uint32_t list = 0; list < 2; ++list) {
     d::SetHead(base, list, 0);
     d::SetTail(base, list, 0);
-    vela::Store16(base, GA(d::kListCount + 2 * list), 0);
+    vela::Store16(base, d::ListCount(list), 0);
   }
-  vela::Store16(base, GA(d::kRequestsLeft), d::kRequestsAfterReset);
+  vela::Store16(base, GA(d::kRequestsLeft), d::kStartBudget);
   vela::Store16(base, GA(d::kFreeCount), d::kRecordCount);
   d::ResetWindowState(call, base);
 }
@@ -80,45 +106,34 @@ PPC_FUNC(EffectList_RunSteps) {
   StackFrame<0x60> frame(ctx, base);
   const uint32_t list = ctx.r3.u32 & 0xFF;
   for (uint32_t r = d::Head(base, list); r != 0; r = vela::Load32(base, r + d::kNext)) {
-    call.At(vela::Load32(base, r + d::kStep), {r});
+    call.At(vela::Load32(base, r + d::kHandler), {r});
   }
+}
+
+PPC_FUNC(NativeTask_Append) {
+  namespace d = effect_pool_detail;
+  d::AddAtEnd(base, ctx.r4.u32, d::kHeadSide, ctx.r5.u32 & 0xFF);
 }
 
 PPC_FUNC(EffectList_Append) {
   namespace d = effect_pool_detail;
-  const uint32_t record = ctx.r4.u32, list = ctx.r5.u32 & 0xFF;
-  const uint32_t tail = d::Tail(base, list);
-  if (d::Head(base, list) != 0 || tail != 0) {
-    vela::Store32(base, record + d::kNext, 0);
-    vela::Store32(base, record + d::kPrev, tail);
-    vela::Store32(base, tail + d::kNext, record);
-    d::SetTail(base, list, record);
-  } else {
-    d::SetTail(base, list, record);
-    d::SetHead(base, list, record);
-  }
+  d::AddAtEnd(base, ctx.r4.u32, d::kTailSide, ctx.r5.u32 & 0xFF);
+}
+
+PPC_FUNC(NativeTask_InsertAfter) {
+  namespace d = effect_pool_detail;
+  d::InsertBeside(base, ctx.r3.u32, ctx.r4.u32, d::kHeadSide, ctx.r5.u32 & 0xFF);
 }
 
 PPC_FUNC(EffectList_InsertAfter) {
   namespace d = effect_pool_detail;
-  const uint32_t ref = ctx.r3.u32, record = ctx.r4.u32, list = ctx.r5.u32 & 0xFF;
-  const uint32_t next = vela::Load32(base, ref + d::kNext);
-  vela::Store32(base, record + d::kPrev, ref);
-  if (next != 0) {
-    vela::Store32(base, record + d::kNext, next);
-    vela::Store32(base, next + d::kPrev, record);
-    vela::Store32(base, ref + d::kNext, record);
-  } else {
-    vela::Store32(base, record + d::kNext, 0);
-    vela::Store32(base, ref + d::kNext, record);
-    d::SetTail(base, list, record);
-  }
+  d::InsertBeside(base, ctx.r3.u32, ctx.r4.u32, d::kTailSide, ctx.r5.u32 & 0xFF);
 }
 
 PPC_FUNC(EffectRecord_Free) {
   namespace d = effect_pool_detail;
   const uint32_t record = ctx.r3.u32;
-  vela::Store8(base, record + d::kLive, 0);
+  vela::Store8(base, record + d::kVisible, 0);
   const uint32_t list = vela::Load8(base, record + d::kList);
   const uint32_t prev = vela::Load32(base, record + d::kPrev), next = vela::Load32(base, record + d::kNext);
   if (prev != 0 && next != 0) {
@@ -132,12 +147,12 @@ PPC_FUNC(EffectRecord_Free) {
     if (next != 0) vela::Store32(base, next + d::kPrev, 0);
     else d::SetTail(base, list, 0);
   }
-  d::AddCount(base, d::kListCount + 2 * list, -1);
-  const uint32_t free_tail = guest_values::Word(base, d::kFreeTail);
+  d::AddAt(base, d::ListCount(list), -1);
+  const uint32_t free_tail = vela::Load32(base, GA(d::kFreeTail));
   if (free_tail != 0) vela::Store32(base, free_tail + d::kFreeNext, record);
-  else guest_values::SetWord(base, d::kFreeHead, record);
+  else vela::Store32(base, GA(d::kFreeHead), record);
   vela::Store32(base, record + d::kFreeNext, 0);
-  guest_values::SetWord(base, d::kFreeTail, record);
+  vela::Store32(base, GA(d::kFreeTail), record);
   d::AddCount(base, d::kRequestsLeft, 1);
   d::AddCount(base, d::kFreeCount, 1);
 }
@@ -161,7 +176,7 @@ PPC_FUNC(EffectList_Clear) {
   }
   d::SetHead(base, list, 0);
   d::SetTail(base, list, 0);
-  vela::Store16(base, GA(d::kListCount + 2 * list), 0);
+  vela::Store16(base, d::ListCount(list), 0);
   d::ResetWindowState(call, base);
 }
 
@@ -174,17 +189,17 @@ PPC_FUNC(EffectRecord_Create) {
     ctx.r3.u64 = 0;
     return;
   }
-  const uint32_t record = guest_values::Word(base, d::kFreeHead);
-  guest_values::SetWord(base, d::kFreeHead, vela::Load32(base, record + d::kFreeNext));
+  const uint32_t record = vela::Load32(base, GA(d::kFreeHead));
+  vela::Store32(base, GA(d::kFreeHead), vela::Load32(base, record + d::kFreeNext));
   d::AddCount(base, d::kRequestsLeft, -1);
   d::AddCount(base, d::kFreeCount, -1);
-  if (vela::Load16(base, GA(d::kFreeCount)) == 0) guest_values::SetWord(base, d::kFreeTail, 0);
-  d::AddCount(base, d::kListCount + 2 * list, 1);
+  if (vela::Load16(base, GA(d::kFreeCount)) == 0) vela::Store32(base, GA(d::kFreeTail), 0);
+  d::AddAt(base, d::ListCount(list), 1);
   vela::GuestFill(base, record, 0, d::kRecordSize);
   vela::Store8(base, record + d::kList, uint8_t(list));
   const uint32_t unit = vela::Load32(base, GA(d::kUnitFloat));
-  for (const uint32_t field : d::kUnitFields) vela::Store32(base, record + field, unit);
-  call.At(guest_values::Word(base, d::kKindSetups + 4 * kind), {parameter, record, list});
+  for (const uint32_t field : native_tasks::field::kUnitFields) vela::Store32(base, record + field, unit);
+  call.At(vela::Load32(base, GA(d::kInsertTable) + 4 * kind), {parameter, record, list});
   ctx.r3.u64 = record;
 }
 

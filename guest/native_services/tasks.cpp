@@ -1,6 +1,5 @@
-// The native task pool: its reset, the allocator behind the common task entry, the four insert routines, the
-// freeing of one record or a whole list, the per-frame list runner and the starters of the select and versus
-// screens' tasks.
+// The native task pool's common entry and the starters of the select and versus screens' tasks (the pool's
+// own routines, its reset, allocator, insert routines, freeing and list runner, stand with the effect records).
 #include "guest/core/call.h"
 #include "guest/core/guest_values.h"
 #include "guest/core/stack_frame.h"
@@ -11,54 +10,7 @@ namespace guest {
 
 namespace tasks_detail {
 
-using native_tasks::Link;
-using native_tasks::SetLink;
 namespace field = native_tasks::field;
-
-void Add16(uint8_t* base, uint32_t place, int delta) {
-  vela::Store16(base, place, uint16_t(vela::Load16(base, place) + delta));
-}
-
-// A direction of a list: towards the tail (following +0x08, ending at the tail word). The effect record pool
-// holds the mirror-image routines of the head's end.
-struct Side {
-  uint32_t toward, back;
-  uint32_t (*end)(uint32_t list);
-  uint32_t (*other_end)(uint32_t list);
-};
-constexpr Side kTailSide{field::kNext, field::kPrev, native_tasks::ListTail, native_tasks::ListHead};
-
-// The record becomes the list's end on that side; a list with either end word set is not empty.
-void AddAtEnd(uint8_t* base, uint32_t record, const Side& side, uint32_t list) {
-  const uint32_t end = vela::Load32(base, side.end(list));
-  if (end != 0 || vela::Load32(base, side.other_end(list)) != 0) {
-    SetLink(base, record, side.toward, 0);
-    SetLink(base, record, side.back, end);
-    SetLink(base, end, side.toward, record);
-  } else {
-    vela::Store32(base, side.other_end(list), record);
-  }
-  vela::Store32(base, side.end(list), record);
-}
-
-// The record goes next to the anchor on that side, becoming the list's end when the anchor was.
-void InsertBeside(uint8_t* base, uint32_t anchor, uint32_t record, const Side& side, uint32_t list) {
-  const uint32_t beyond = Link(base, anchor, side.toward);
-  SetLink(base, record, side.toward, beyond);
-  SetLink(base, record, side.back, anchor);
-  if (beyond != 0) {
-    SetLink(base, beyond, side.back, record);
-  } else {
-    vela::Store32(base, side.end(list), record);
-  }
-  SetLink(base, anchor, side.toward, record);
-}
-
-void ClearResetBytes(Caller& call, uint8_t* base) {
-  for (const uint32_t byte : native_tasks::kResetBytes) vela::Store8(base, GA(byte), 0);
-  call(addr::NativeObj_ResetStateBytes);
-  call(addr::NativeObj_ClearByteF8);
-}
 
 // A record from the common entry with no anchor, or 0.
 uint32_t TakeRecord(Caller& call, uint32_t list) { return call(addr::NativeSvc_Dispatch, {0, list, 0}); }
@@ -228,14 +180,6 @@ PPC_FUNC(NativeSvc_RegisterCallback) {
     vela::StoreFloat(base, record + field::kDepth, vela::LoadFloat(base, GA(native_tasks::kPictureDepth)));
   }
   ctx.r3.u64 = record;
-}
-
-PPC_FUNC(NativeTask_Append) {
-  tasks_detail::AddAtEnd(base, ctx.r4.u32, tasks_detail::kTailSide, ctx.r5.u32 & 0xFF);
-}
-
-PPC_FUNC(NativeTask_InsertAfter) {
-  tasks_detail::InsertBeside(base, ctx.r3.u32, ctx.r4.u32, tasks_detail::kTailSide, ctx.r5.u32 & 0xFF);
 }
 
 PPC_FUNC(NativeSvc_Dispatch) {

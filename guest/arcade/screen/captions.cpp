@@ -42,8 +42,10 @@ constexpr Starter kBytesB{addr::Task_CaptionBytesB, 0x83B3E320u, 3, 0x00, false,
 constexpr Starter kWordsA{addr::Task_CaptionWordsA, 0x83B3E374u, 6, 0xFF, false, &kWords};
 constexpr Starter kWordsB{addr::Task_CaptionWordsB, 0x83B3E5DCu, 3, 0x00, true, &kWords};
 
+// The doubled text number is a signed index, as is the entry it finds.
 uint32_t Record(const uint8_t* base, uint32_t table, uint16_t offset) {
-  return table + uint32_t(int32_t(int16_t(vela::Load16(base, table + offset))));
+  const uint32_t entry = table + uint32_t(int32_t(int16_t(offset)));
+  return table + uint32_t(int32_t(int16_t(vela::Load16(base, entry))));
 }
 
 // y + the adjustment in the low byte, then the low byte complemented and 1 added to the whole word.

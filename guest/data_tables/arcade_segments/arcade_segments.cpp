@@ -57,10 +57,9 @@ const std::vector<SequenceSpec>& Sequences() {
     s.push_back({49, 5, 0x83B3CBE0u, 0, {51}, -1, false});
     s.push_back({50, 6, 0x83B3CB90u, 4, range(51, 59), 50, false});
     s.push_back({60, 7, 0x83B3CB88u, 0, {64}, -1, false});
-    std::vector<uint8_t> f61;
-    for (int r = 0; r < 4; ++r) f61.insert(f61.end(), {64, 65, 66, 67});
-    f61.insert(f61.end(), {62, 63, 62, 63});
-    s.push_back({61, 8, 0x83B3CAE0u, 4, f61, 61, false});
+    // Four rounds of frames 64 to 67, then 62 and 63 twice.
+    s.push_back({61, 8, 0x83B3CAE0u, 4, {64, 65, 66, 67, 64, 65, 66, 67, 64, 65, 66, 67, 64, 65, 66, 67, 62, 63, 62, 63},
+                 61, false});
     s.push_back({68, 9, 0x83B3CAB4u, 8, {69, 70, 71, 70}, 68, false});
     s.push_back({72, 10, 0x83B3CA70u, 6, range(73, 80), -1, true});
     return s;

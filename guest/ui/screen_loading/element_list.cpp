@@ -98,6 +98,17 @@ PPC_FUNC(ScreenSet_ReadElementList) {
   ctx.r3.u64 = 0;
 }
 
+// A name an element's XML gives as one of its children: the name's hash joins the element's list in the
+// pending-name map, in reading order (the list is made on the element's first name).
+PPC_FUNC(UIElementMap_InsertHash) {
+  namespace pr = pending_refs;
+  Caller call(ctx, base, addr::UIElementMap_InsertHash);
+  StackFrame<0x60> frame(ctx, base);
+  const uint32_t element = ctx.r3.u32, hash = ctx.r4.u32;
+  const uint32_t entry = pr::MapFindOrInsert(call, base, GA(pr::kPendingNameMap), element);
+  if (entry != 0) pr::ListPushBack(call, base, entry + pr::kMapValue, hash);
+}
+
 PPC_FUNC(UIElement_ResolvePendingNames) {
   namespace t = ui_tree;
   namespace pr = pending_refs;

@@ -173,7 +173,10 @@ PPC_FUNC(SyncPacket_Walk) {
 }
 
 // (packet, kind, present, pool select, slot, pool index) -> the new message at the fill, or 0 when it does
-// not fit. Each field is inserted at its own width.
+// not fit. The fields are ORed into the word already at the fill, as the console does: bits 0..1 stay, the
+// object index goes to bits 2..9, the slot to 10..17, the pool select to 18, bit 0 of `present` to 19, the
+// kind to 20..26, and bits 8..12 of `present` are ORed into the kept bits 27..31. The callers pass an index
+// and a slot below 256, a pool select of 0 or 1 and a kind up to 127.
 PPC_FUNC(SyncPacket_WriteHeader) {
   namespace ss = script_sync;
   Caller call(ctx, base, addr::SyncPacket_WriteHeader);
@@ -186,13 +189,9 @@ PPC_FUNC(SyncPacket_WriteHeader) {
     return;
   }
   const uint32_t message = packet + fill;
-  uint32_t header = vela::Load32(base, message) & ~ss::kHeaderFields;
-  header |= (kind & ss::kKindMask) << ss::kKindShift;
-  if (present != 0) header |= ss::kPresentBit;
-  if (pool != 0) header |= ss::kPoolSelectBit;
-  header |= (slot & ss::kByteMask) << ss::kSlotShift;
-  header |= (index & ss::kByteMask) << ss::kPoolIndexShift;
-  vela::Store32(base, message, header);
+  const uint32_t low = (vela::Load32(base, message) & 0xF80003FFu) | ((slot | (pool << 8)) << ss::kSlotShift);
+  const uint32_t high = ((((kind << 1) | (present & 0x7F01u)) << 17) | index) << ss::kPoolIndexShift;
+  vela::Store32(base, message, (low & 0xFFFFFC03u) | high);
   vela::Store16(base, packet + ss::kPacketFill, uint16_t(fill + size));
   ctx.r3.u64 = message;
 }

@@ -4,11 +4,12 @@
 
 #include <cstdint>
 
+#include "guest/core/call.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest::playback {
 
-// PlaybackRecord, 556 bytes, a block of the playback pool.
+// PlaybackRecord (the PlaybackObject of the natives), 556 bytes, a block of the playback pool.
 namespace record {
 inline constexpr uint32_t kId = 0, kFlags = 4, kEntryIndex = 8, kName = 12, kCurrentText = 140;
 inline constexpr uint32_t kEntryText = 268, kFloat396 = 396, kWord400 = 400, kStartParameter = 408;
@@ -30,7 +31,7 @@ inline constexpr uint32_t kLinkNext = 4;  // a link L names the record at L + kR
 inline constexpr uint32_t kRecordFromLink = 8;
 }  // namespace pool
 
-// PlaybackEntry, 40 bytes, 32 of them in the entry table.
+// PlaybackEntry (the PlaybackStreamRecord of the natives), 40 bytes, 32 of them in the entry table.
 namespace entry {
 inline constexpr uint32_t kKey = 0, kStartArg5 = 4, kStartArg9 = 8, kStartArg10 = 12, kUsesLanguage = 16;
 inline constexpr uint32_t kTextId = 20, kNoLoopingOnEvent = 24, kNoFlag8 = 32, kLiveObject = 36;
@@ -70,7 +71,31 @@ inline constexpr uint32_t kEventStarted = 0x82028878u, kEventAccepted = 0x820289
 inline constexpr uint32_t kEventAcceptedAfter = 0x82028988u, kEventLooped = 0x820289B0u;
 inline constexpr uint32_t kEventEnded2 = 0x820289C0u, kEventEnded3 = 0x820289D0u;
 inline constexpr uint32_t kMsgNoPoolHeader = 0x82028A1Cu, kMsgBadSelector = 0x820288E0u;
+// The debug messages of the object operations, whose texts are not known: the empty text stands for them.
+inline constexpr uint32_t kMsgUnknown = 0x8200354Bu;
 }  // namespace data
+
+// The operations on a playback record that the script natives run and that have no guest address of their
+// own. The natives call them with the record of the id they were given.
+// PlaybackObject_Stop: with an object attached, the current text reset, the object halted and the play flag
+// cleared; the playback manager's two words are cleared in every case.
+void PlaybackObject_Stop(Caller& call, uint8_t* base, uint32_t rec);
+inline uint32_t PlaybackObject_IsPlaying(const uint8_t* base, uint32_t rec) {
+  return vela::Load32(base, rec + record::kFlags) & flag::kPlayRequested;
+}
+inline uint32_t PlaybackObject_IsPaused(const uint8_t* base, uint32_t rec) {
+  return vela::Load32(base, rec + record::kFlags) & flag::kPlaying;
+}
+inline uint32_t PlaybackObject_StatusText(uint32_t rec) { return rec + record::kCurrentText; }
+// Object operation 12 or 13 when an object is attached; the manager's words are cleared in every case.
+void PlaybackObject_DecoderOp12(Caller& call, uint8_t* base, uint32_t rec);
+void PlaybackObject_DecoderOp13(Caller& call, uint8_t* base, uint32_t rec);
+// The name (+12) from the text of a string index: at most 127 characters and a terminator; a missing or empty
+// text is logged and changes nothing, a text longer than 128 characters is logged and cut.
+void PlaybackObject_SetNameFromText(Caller& call, uint8_t* base, uint32_t rec, uint32_t string_index);
+// 1 when the entry of the string index has no live object or that object's state is 0; 0, logged, when the
+// index has no text or no entry carries it.
+uint32_t PlaybackStream_IsIdle(Caller& call, uint8_t* base, uint32_t string_index);
 
 }  // namespace guest::playback
 

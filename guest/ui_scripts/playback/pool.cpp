@@ -13,6 +13,8 @@ namespace playback_pool {
 namespace {
 
 constexpr uint32_t kPathBuffer = 0x100;  // the start's stack buffer for the formatted path
+constexpr uint32_t kRecordPathSize = 128;   // the record's path at +428
+constexpr uint32_t kFormatArguments = 0x10;  // the one 8-byte argument slot of the path format, rounded up
 constexpr uint32_t kStartLoop = 0x1, kStartLoopRequest = 0x2, kStartFlag8 = 0x8, kStartNamed = 0x20;
 constexpr int32_t kLastSelector = 10, kNoSelector = -1;
 constexpr int32_t kNoHeader = -2;
@@ -26,13 +28,26 @@ void ClearManagerWords(uint8_t* base) {
 
 bool EmptyText(const uint8_t* base, uint32_t text) { return text == 0 || vela::Load8(base, text) == 0; }
 
+// Formats the path of `text` into `size` bytes at `destination`, cut to size - 1 characters and always
+// terminated. The text comes from the string table, which the player can replace, so the path is never
+// written past its buffer. `arguments` is an 8-byte slot of the caller's frame that holds the argument list.
+void FormatPath(Caller& call, uint8_t* base, uint32_t destination, uint32_t size, uint32_t text,
+                uint32_t arguments) {
+  vela::Store64(base, arguments, text);
+  call(addr::Console_vsnprintf, {destination, size - 1, GA(playback::data::kPathFormat), arguments});
+  vela::Store8(base, destination + size - 1, 0);
+}
+
 }  // namespace
 
 }  // namespace playback_pool
 
+// () -> a block of the pool, or 0 (logged) when none is left.
 PPC_FUNC(PlaybackPool_Alloc) {
   Caller call(ctx, base, addr::PlaybackPool_Alloc);
-  ctx.r3.u64 = call(addr::Pool_Alloc, {playback_pool::Pool(base)});
+  const uint32_t block = call(addr::Pool_Alloc, {playback_pool::Pool(base)});
+  if (block == 0) call(addr::DebugLogChannelPrint, {GA(playback::data::kMsgUnknown)});
+  ctx.r3.u64 = block;
 }
 
 PPC_FUNC(PlaybackRecord_Release) {
@@ -134,7 +149,7 @@ PPC_FUNC(PlaybackRecord_Create) {
 PPC_FUNC(PlaybackEntry_Start) {
   using namespace playback;
   Caller call(ctx, base, addr::PlaybackEntry_Start);
-  StackFrame<0x50> frame(ctx, base, playback_pool::kPathBuffer);
+  StackFrame<0x50> frame(ctx, base, playback_pool::kPathBuffer + playback_pool::kFormatArguments);
   const uint32_t rec = ctx.r3.u32, at = ctx.r4.u32;
   const bool loop_request = ctx.r5.u32 != 0, named = ctx.r6.u32 != 0;
   const double parameter = ctx.f1.f64;
@@ -144,7 +159,8 @@ PPC_FUNC(PlaybackEntry_Start) {
     return;
   }
   const uint32_t path = frame.Local(0);
-  call(addr::FormatString, {path, GA(data::kPathFormat), text});
+  playback_pool::FormatPath(call, base, path, playback_pool::kPathBuffer, text,
+                            frame.Local(playback_pool::kPathBuffer));
   uint32_t flags = 0;
   if (vela::Load32(base, at + entry::kNoLoopingOnEvent) == 0) flags |= playback_pool::kStartLoop;
   if (loop_request) flags |= playback_pool::kStartLoopRequest;
@@ -167,10 +183,11 @@ PPC_FUNC(PlaybackEntry_Start) {
 PPC_FUNC(PlaybackRecord_Bind) {
   using namespace playback;
   Caller call(ctx, base, addr::PlaybackRecord_Bind);
+  StackFrame<0x50> frame(ctx, base, playback_pool::kFormatArguments);
   const uint32_t rec = ctx.r3.u32, string_id = ctx.r4.u32;
   uint32_t text = call(addr::StringTable_GetText, {string_id});
   if (playback_pool::EmptyText(base, text)) text = rec + record::kName;
-  call(addr::FormatString, {rec + record::kPath, GA(data::kPathFormat), text});
+  playback_pool::FormatPath(call, base, rec + record::kPath, playback_pool::kRecordPathSize, text, frame.Local(0));
   const uint32_t index = call(addr::PlaybackEntry_IndexOf, {string_id});
   vela::Store32(base, rec + record::kEntryIndex, index);
   const uint32_t at = GA(global::kEntryTable) + entry::kSize * index;

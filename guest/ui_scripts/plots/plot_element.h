@@ -42,3 +42,23 @@ inline constexpr uint32_t kPointCount = 20;
 inline uint32_t SwapRedBlue(uint32_t c) { return (c & 0xFF00FF00u) | ((c >> 16) & 0xFFu) | ((c & 0xFFu) << 16); }
 
 }  // namespace guest::plots
+
+#include "guest/core/call.h"
+
+namespace guest::plots {
+
+// The chart's fields of the layout and the passes.
+namespace chart {
+inline constexpr uint32_t kDepth = 24, kColour = 160, kLocalMatrix = 288, kSource = 364, kTracks = 380;
+inline constexpr uint32_t kXMin = 608, kXMax = 612, kYMin = 616, kYMax = 620;
+inline constexpr uint32_t kFlagAbsolute = 0x1;
+inline constexpr uint32_t kStaleBits = 0x30;
+inline constexpr uint32_t kStackedMode = 3;
+}  // namespace chart
+
+// UIChart_Clone(template, definition) -> a new chart copied from the template with its own handler lists,
+// no tracks and no texture name of its own (the template's name stays the template's), the definition
+// applied through the chart's class table; 0 when no chart can be made.
+uint32_t UIChart_Clone(Caller& call, uint8_t* base, uint32_t template_chart, uint32_t definition);
+
+}  // namespace guest::plots

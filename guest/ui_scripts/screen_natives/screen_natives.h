@@ -90,10 +90,6 @@ void UIElement_SetPositionXYFrom(vela::PPCContext& ctx, uint8_t* base, uint32_t 
 void StoreKeyVector(uint8_t* base, uint32_t key, uint32_t source);
 // The first live engine object whose name hash matches, 0 when the system or the object is missing.
 uint32_t FindEngineObjectByHash(const uint8_t* base, uint32_t hash);
-// An engine object's player stopped and its started bit cleared (with a player), then the player call words
-// cleared; an engine object released (its element's link cleared, the record freed).
-void EngineObject_Stop(Caller& call, uint8_t* base, uint32_t object);
-void EngineObject_Release(Caller& call, uint32_t object);
 // A table-bound element's selection set to the index of the key in its source's pair table: 0, or -1 (logged)
 // when the source has no pair table or the key is not in it.
 int32_t UIBound_SelectKey(Caller& call, uint8_t* base, uint32_t element, uint32_t key);

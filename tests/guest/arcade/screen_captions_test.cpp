@@ -73,6 +73,16 @@ TEST_F(CaptionTest, ByteCaptionsStepTheirFirstWordAndSkipSpaces) {
   EXPECT_EQ(Count(addr::Arcade_RunFramePump), 0u);  // delay 0: no waits
 }
 
+// The doubled number indexes the offset table as a signed word: number 0x4001 reads the entry 0x7FFE bytes
+// below the table.
+TEST_F(CaptionTest, DoubledNumberIsASignedIndex) {
+  PutU16(kCaptions - 0x7FFE, 0x100);
+  PutU16(kRecord, 0x20);
+  PutBytes(kRecord + 2, {0x00, 0x20, 0x00, 0x10, 0x01, 'A', 0});
+  Type(addr::Caption_TypeBytes, 0x4001, 0, 0xFE);
+  EXPECT_EQ(Window(1)[0].code, 0xC1u);
+}
+
 TEST_F(CaptionTest, InstantCaptionsCentreOnlyTheFirstRow) {
   SetB(0x396, 1);
   PutU16(kCentredX, 0x0050);

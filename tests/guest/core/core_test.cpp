@@ -371,6 +371,17 @@ TEST(ConsoleFloatTest, TheVectorUnitFlushesDenormalsToZero) {
   EXPECT_EQ(guest::VectorMadd(2.0f, 3.0f, 1.0f), 7.0f);
 }
 
+TEST(ConsoleFloatTest, TheVectorReciprocalSquareRootEstimate) {
+  EXPECT_EQ(guest::VectorRsqrte(4.0f), 0.5f);
+  EXPECT_EQ(guest::VectorRsqrte(0.0f), std::numeric_limits<float>::infinity());
+  EXPECT_EQ(guest::VectorRsqrte(-0.0f), std::numeric_limits<float>::infinity());
+  EXPECT_EQ(guest::VectorRsqrte(std::numeric_limits<float>::denorm_min()), std::numeric_limits<float>::infinity())
+      << "a denormal counts as zero";
+  EXPECT_EQ(guest::VectorRsqrte(std::numeric_limits<float>::infinity()), 0.0f);
+  EXPECT_EQ(std::bit_cast<uint32_t>(guest::VectorRsqrte(-1.0f)), 0x7FC00000u) << "the console's default NaN";
+  EXPECT_NEAR(guest::VectorRsqrte(2.0f), 0.70710678f, 1e-7f);
+}
+
 class FixtureTest : public GuestTest {};
 
 TEST_F(FixtureTest, StubsRecordArgumentsAndCanAnswer) {

@@ -123,7 +123,9 @@ TEST_F(ArcadeSegmentFillersTest, ImageBMovesSlotsSegmentsAndSources) {
   EXPECT_EQ(guest::GA(0x84A0D250u), 0x84A0D770u);
   // Read-only copies move by 0x190.
   EXPECT_EQ(guest::GA(0x8207EC50u), 0x8207EDE0u);
-  EXPECT_EQ(guest::GA(0x820BCAD8u), 0x820BCC68u);
+  // Frame 38's block is also block 2 of the 230-byte cell-block table, whose Title Update copy lies at
+  // 0x820BCCA8, right above that table's block 4 (0x820BCBC0): it moves with the cell blocks, by 0x1D0.
+  EXPECT_EQ(guest::GA(0x820BCAD8u), 0x820BCCA8u);
 }
 
 TEST(ArcadeSegmentSlices, SpawnAndFrameSequenceSlicesHoldTheirItems) {

@@ -41,28 +41,29 @@ class NativeTaskPoolTest : public GuestTest {
     return CallWith(addr::NativeSvc_Dispatch, {anchor, list, mode});
   }
   uint32_t Record(uint32_t i) const { return kRecords + kRecordSize * i; }
-  // The records of a list from head to tail, checking the back links on the way.
+  // The records of a list from its tail word back to its head word (the order the insert modes are told in),
+  // checking the forward links on the way.
   std::vector<uint32_t> List(uint32_t list) {
     std::vector<uint32_t> out;
     uint32_t prev = 0;
-    for (uint32_t r = U32(kListHeads + 4 * list); r != 0 && out.size() <= kRecordCount; r = U32(r + field::kNext)) {
-      EXPECT_EQ(U32(r + field::kPrev), prev) << std::hex << r;
+    for (uint32_t r = U32(kListTails + 4 * list); r != 0 && out.size() <= kRecordCount; r = U32(r + field::kPrev)) {
+      EXPECT_EQ(U32(r + field::kNext), prev) << std::hex << r;
       out.push_back(r);
       prev = r;
     }
-    EXPECT_EQ(U32(kListTails + 4 * list), prev);
+    EXPECT_EQ(U32(kListHeads + 4 * list), prev);
     return out;
   }
   uint32_t FreeCount() {
     uint32_t n = 0;
-    for (uint32_t r = U32(kFreeHead); r != 0 && n <= kRecordCount; r = U32(r + field::kNext)) ++n;
+    for (uint32_t r = U32(kFreeHead); r != 0 && n <= kRecordCount; r = U32(r + field::kFreeNext)) ++n;
     return n;
   }
 };
 
 TEST_F(NativeTaskPoolTest, ResetChainsTheRecordsAndSetsTheCounters) {
-  PutU32(kListHeads, 0x1234);
-  PutU32(kListTails + 4, 0x5678);
+  PutU32(kListTails, 0x1234);
+  PutU32(kListHeads + 4, 0x5678);
   PutU16(kListCounts + 2, 9);
   PutU8(Record(5) + 0x40, 0xEE);
   for (const uint32_t byte : kResetBytes) PutU8(byte, 1);
@@ -72,12 +73,12 @@ TEST_F(NativeTaskPoolTest, ResetChainsTheRecordsAndSetsTheCounters) {
   EXPECT_EQ(U16(kBudget), 54);
   EXPECT_EQ(U16(kAllocCount), 64);
   for (uint32_t list = 0; list < 2; ++list) {
-    EXPECT_EQ(U32(kListHeads + 4 * list), 0u);
     EXPECT_EQ(U32(kListTails + 4 * list), 0u);
+    EXPECT_EQ(U32(kListHeads + 4 * list), 0u);
     EXPECT_EQ(U16(kListCounts + 2 * list), 0);
   }
-  for (uint32_t i = 0; i + 1 < kRecordCount; ++i) EXPECT_EQ(U32(Record(i) + field::kNext), Record(i + 1));
-  EXPECT_EQ(U32(kLastRecord + field::kNext), 0u);
+  for (uint32_t i = 0; i + 1 < kRecordCount; ++i) EXPECT_EQ(U32(Record(i) + field::kFreeNext), Record(i + 1));
+  EXPECT_EQ(U32(kLastRecord + field::kFreeNext), 0u);
   EXPECT_EQ(U8(Record(5) + 0x40), 0);
   for (const uint32_t byte : kResetBytes) EXPECT_EQ(U8(byte), 0);
   EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::NativeObj_ResetStateBytes, addr::NativeObj_ClearByteF8}));
@@ -117,14 +118,14 @@ TEST_F(NativeTaskPoolTest, TheAllocatorRefusesAnEmptyPool) {
 TEST_F(NativeTaskPoolTest, TheAllocatorClearsTheRecordAndSetsItsDrawingParameters) {
   InitPool();
   PutU8(Record(0) + 0x70, 0x55);
-  PutU32(Record(0) + field::kPrev, 0x99);
+  PutU32(Record(0) + field::kNext, 0x99);
   const auto snapshot = Snapshot();
   const uint32_t r = Dispatch(0, 1, 0);
   ASSERT_EQ(r, Record(0));
   EXPECT_EQ(U8(r + field::kList), 1);
   EXPECT_EQ(U8(r + 0x70), 0);
-  EXPECT_EQ(U32(r + field::kNext), 0u);
   EXPECT_EQ(U32(r + field::kPrev), 0u);
+  EXPECT_EQ(U32(r + field::kNext), 0u);
   for (const uint32_t f : {0x2Cu, 0x30u, 0x34u, 0x50u, 0x54u, 0x58u, 0x5Cu}) EXPECT_EQ(Float(r + f), kUnit) << f;
   EXPECT_EQ(Float(r + 0x20), 0.0f);
   EXPECT_EQ(U16(kListCounts + 2), 1);
@@ -165,12 +166,12 @@ TEST_F(NativeTaskPoolTest, PrependingPutsTheRecordAtTheHead) {
 TEST_F(NativeTaskPoolTest, PrependingTakesAListWithOnlyItsOtherEndAsNotEmpty) {
   InitPool();
   const uint32_t other = Record(40);
-  PutU32(kListTails + 4, other);
+  PutU32(kListHeads + 4, other);
   const uint32_t a = Dispatch(0, 1, 1);
-  EXPECT_EQ(U32(kListHeads + 4), a);
-  EXPECT_EQ(U32(kListTails + 4), other);
-  EXPECT_EQ(U32(a + field::kNext), 0u);
+  EXPECT_EQ(U32(kListTails + 4), a);
+  EXPECT_EQ(U32(kListHeads + 4), other);
   EXPECT_EQ(U32(a + field::kPrev), 0u);
+  EXPECT_EQ(U32(a + field::kNext), 0u);
 }
 
 TEST_F(NativeTaskPoolTest, InsertingAfterAnAnchor) {
@@ -180,7 +181,7 @@ TEST_F(NativeTaskPoolTest, InsertingAfterAnAnchor) {
   EXPECT_EQ(List(0), (std::vector<uint32_t>{a, after_a, b}));
   const uint32_t after_tail = Dispatch(b, 0, 2);
   EXPECT_EQ(List(0), (std::vector<uint32_t>{a, after_a, b, after_tail}));
-  EXPECT_EQ(U32(kListTails), after_tail);
+  EXPECT_EQ(U32(kListHeads), after_tail);
 }
 
 TEST_F(NativeTaskPoolTest, InsertingBeforeAnAnchor) {
@@ -221,8 +222,8 @@ TEST_F(NativeTaskPoolTest, FreeingUnlinksTheRecordAndAppendsItToTheFreeList) {
     EXPECT_EQ(List(1), expected);
     EXPECT_EQ(U16(kListCounts + 2), k.left.size());
     EXPECT_EQ(U8(freed + field::kVisible), 0);
-    EXPECT_EQ(U32(old_free_tail + field::kNext), freed);
-    EXPECT_EQ(U32(freed + field::kNext), 0u);
+    EXPECT_EQ(U32(old_free_tail + field::kFreeNext), freed);
+    EXPECT_EQ(U32(freed + field::kFreeNext), 0u);
     EXPECT_EQ(U32(kFreeTail), freed);
     EXPECT_EQ(U16(kBudget), budget + 1);
     EXPECT_EQ(U16(kAllocCount), count + 1);
@@ -243,7 +244,7 @@ TEST_F(NativeTaskPoolTest, FreeingKeepsThePreviousLink) {
   InitPool();
   const uint32_t a = Dispatch(0, 0, 0), b = Dispatch(0, 0, 0);
   CallWith(addr::NativeTask_Free, {b});
-  EXPECT_EQ(U32(b + field::kPrev), a);
+  EXPECT_EQ(U32(b + field::kNext), a);
 }
 
 TEST_F(NativeTaskPoolTest, AHandlerThatFreesItsOwnRecordDoesNotStopTheWalk) {

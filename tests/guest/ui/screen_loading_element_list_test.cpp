@@ -85,10 +85,7 @@ class ElementListTest : public ui_test::WithCalls<GuestTest> {
   }
   // Element i named `hash` claims the named elements as its children.
   void Claims(uint32_t element, std::initializer_list<uint32_t> names) {
-    guest::Caller call(ctx(), base(), addr::UIElement_ResolvePendingNames);
-    const uint32_t entry = pr::MapFindOrInsert(call, base(), pr::kPendingNameMap, element);
-    ASSERT_NE(entry, 0u);
-    for (uint32_t h : names) pr::ListPushBack(call, base(), entry + pr::kMapValue, h);
+    for (uint32_t h : names) Call(guest::UIElementMap_InsertHash, {element, h});
   }
   // The element list's XML: tags in order; tag i makes element i (0 makes none), named by its hash.
   void ListOf(std::vector<uint32_t> elements) {
@@ -196,6 +193,25 @@ TEST_F(ElementListTest, ListAppendsAtTheEndAndClears) {
   room_ = 0;
   pr::ListPushBack(call, base(), list, 9);
   EXPECT_TRUE(Values(list).empty());
+}
+
+TEST_F(ElementListTest, NamesJoinTheirElementsListInReadingOrder) {
+  Claims(E(2), {0x30, 0x10});
+  Claims(E(1), {0x20});
+  Claims(E(2), {0x30});
+  const uint32_t two = pr::MapFind(base(), pr::kPendingNameMap, E(2));
+  ASSERT_NE(two, 0u);
+  EXPECT_EQ(Values(two + pr::kMapValue), (Words{0x30, 0x10, 0x30}));
+  EXPECT_EQ(Values(pr::MapFind(base(), pr::kPendingNameMap, E(1)) + pr::kMapValue), (Words{0x20}));
+  EXPECT_EQ(U32(pr::kPendingNameMap + pr::kHeaderCount), 2u);
+}
+
+TEST_F(ElementListTest, ANameWithoutRoomForItsEntryIsDropped) {
+  room_ = 0;
+  const auto snapshot = Snapshot();
+  Claims(E(1), {0x20});
+  EXPECT_EQ(pr::MapFind(base(), pr::kPendingNameMap, E(1)), 0u);
+  EXPECT_TRUE(snapshot.ChangesOutside({{kStackTop - kStackSize, kStackSize}}).empty());
 }
 
 TEST_F(ElementListTest, NullArgumentsGiveMinusTwo) {

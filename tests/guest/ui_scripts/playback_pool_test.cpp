@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "guest/console/crt_format/routines.h"
 #include "guest/ui_scripts/playback/playback.h"
 #include "guest/ui_scripts/playback/routines.h"
 #include "tests/support/guest_fixture.h"
@@ -27,14 +29,15 @@ class PlaybackPoolTest : public pugil::testing::GuestTest {
     GuestTest::SetUp();
     ctx().r1.u64 = kStackTop;
     InstallTable(guest::routine_lists::ui_scripts_playback);
+    InstallTable(guest::routine_lists::console_crt_format);
+    PutString(pb::data::kPathFormat, "media/%s.wmv");
     for (const uint32_t obj : {kObject, kObject2}) PutU32(obj, kOps);
     for (uint32_t slot = 0; slot < 20; ++slot) {
       PutU32(kOps + 4 * slot, kOpBase + 4 * slot);
       Stub(kOpBase + 4 * slot);
     }
     for (const uint32_t a : {addr::UIGraphic_SetAttachedObject, addr::IntrusiveList_Remove, addr::Pool_Release,
-                             addr::Mem_Free, addr::DebugLogPrintA, addr::DebugLogChannelPrint, addr::Pool_Init,
-                             addr::FormatString}) {
+                             addr::Mem_Free, addr::DebugLogPrintA, addr::DebugLogChannelPrint, addr::Pool_Init}) {
       Stub(a);
     }
     Stub(addr::HashName, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kNameHash; });
@@ -123,8 +126,10 @@ TEST_F(PlaybackPoolTest, RecordCreateFillsTheNewRecord) {
   EXPECT_EQ(U32(kFresh + pb::record::kHandler), 0x3FFFFu);
   EXPECT_EQ(U32(kFresh + 396), 0x12345678u) << "other bytes keep what the block held";
   EXPECT_TRUE(snap.ChangesOutside({{kFresh, 556}}).empty());
+  EXPECT_TRUE(CallsTo(addr::DebugLogChannelPrint).empty());
   alloc_answer_ = 0;
   EXPECT_EQ(CallWith(addr::PlaybackRecord_Create, {1}), 0u);
+  EXPECT_EQ(CallsTo(addr::DebugLogChannelPrint).size(), 1u) << "an exhausted pool is logged";
   PutU32(pb::global::kPool, 0);
   ClearCalls();
   EXPECT_EQ(CallWith(addr::PlaybackRecord_Create, {1}), 0u);
@@ -138,9 +143,7 @@ TEST_F(PlaybackPoolTest, BindStartsTheEntryAndCopiesItsText) {
   PutFloat(kRecA + pb::record::kStartParameter, 0.5f);
   CallWith(addr::PlaybackRecord_Bind, {kRecA, kTextId});
   EXPECT_EQ(U32(kRecA + pb::record::kEntryIndex), 1u);
-  EXPECT_EQ(CallsTo(addr::FormatString)[0].r3(), kRecA + pb::record::kPath);
-  EXPECT_EQ(CallsTo(addr::FormatString)[0].r4(), pb::data::kPathFormat);
-  EXPECT_EQ(CallsTo(addr::FormatString)[0].r5(), kText);
+  EXPECT_EQ(String(kRecA + pb::record::kPath), "media/intro.wmv");
   ASSERT_EQ(CallsTo(addr::ObjectRegistry_StartByKind).size(), 1u);
   const auto& s = CallsTo(addr::ObjectRegistry_StartByKind)[0];
   EXPECT_EQ(s.r3(), kRecA);
@@ -168,7 +171,7 @@ TEST_F(PlaybackPoolTest, BindWithAnUnknownIdUsesEntryZeroAndTheRecordName) {
   PutWords(Entry(0), {kTextId, 0, 0, 0, 0, 0, 1, 0, 1, 0});
   PutString(kRecA + pb::record::kName, "own name");
   CallWith(addr::PlaybackRecord_Bind, {kRecA, 0x9999u});
-  EXPECT_EQ(CallsTo(addr::FormatString)[0].r5(), kRecA + pb::record::kName);
+  EXPECT_EQ(String(kRecA + pb::record::kPath), "media/own name.wmv");
   EXPECT_EQ(U32(kRecA + pb::record::kEntryIndex), 0u);
   const auto& s = CallsTo(addr::ObjectRegistry_StartByKind)[0];
   EXPECT_EQ(uint32_t(s.r[4]), 0x2u) << "entry +24 and +32 set, not named";
@@ -184,6 +187,24 @@ TEST_F(PlaybackPoolTest, BindWithoutObjectLogsThePath) {
   ASSERT_EQ(CallsTo(addr::DebugLogChannelPrint).size(), 1u);
   EXPECT_EQ(CallsTo(addr::DebugLogChannelPrint)[0].r4(), kRecA + pb::record::kPath);
   EXPECT_EQ(Flags(kRecA), 0u);
+}
+
+// The string table is a file the player can replace: a text too long for the 128-byte path is cut to 127
+// characters and terminated, and nothing past the path changes; so is the start's path on its stack.
+TEST_F(PlaybackPoolTest, LongTextsAreCutToThePathBuffers) {
+  PutU32(pb::global::kEntryCount, 1);
+  PutWords(Entry(0), {kTextId});
+  PutString(kText, std::string(300, 'x'));
+  PutU32(kRecA + pb::record::kPath + 128, 0xA5A5A5A5u);
+  std::string start_text;
+  Stub(addr::ObjectRegistry_StartByKind, [&](vela::PPCContext& c, uint8_t*) {
+    start_text = String(c.r6.u32);
+    c.r3.u64 = kObject;
+  });
+  CallWith(addr::PlaybackRecord_Bind, {kRecA, kTextId});
+  EXPECT_EQ(String(kRecA + pb::record::kPath), "media/" + std::string(121, 'x'));
+  EXPECT_EQ(U32(kRecA + pb::record::kPath + 128), 0xA5A5A5A5u) << "the word after the path";
+  EXPECT_EQ(start_text, "media/" + std::string(249, 'x')) << "255 characters in the 256-byte stack buffer";
 }
 
 TEST_F(PlaybackPoolTest, StartWithoutTextStartsNothing) {

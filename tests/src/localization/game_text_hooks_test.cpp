@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "guest/data_tables/group2/routines.h"
 #include "runtime/vela/kernel/kernel_state.h"
 #include "src/settings.h"
 #include "tests/src/support/log_capture.h"
@@ -126,6 +127,35 @@ TEST_P(GameTextHooksTest, QuotesAreTranslatedInTheirBlock) {
   pugil::InitArcadeQuotes(ctx(), base(), image(), &BuildQuotes);
   EXPECT_EQ(g_calls, 1);
   EXPECT_EQ(Quotes(), QuoteBlock("APRENDA A LUTAR/DE NOVO!      "));
+  EXPECT_TRUE(log_.Has(std::string("Language: pt-BR arcade quotes lines=2 guest=") + image().label));
+}
+
+// The hook in front of the game's own win-quote builder: the builder fills the header and the 20 texts from
+// read-only data, and the hook then replaces lines within the texts, leaving the header, each text's screen
+// offset and set-up bytes and its final zero where the builder put them.
+TEST_P(GameTextHooksTest, QuotesAreTranslatedAfterTheGameBuildsItsTable) {
+  const bool b = image().quote_block != 0x84A4AFA0u;
+  pugil::testing::ImageScope scope(b ? guest::Image::TitleUpdate023 : guest::Image::Base013);
+  Install(b ? guest::addr_b::ArcadeQuoteTable_InitPointers : guest::addr::ArcadeQuoteTable_InitPointers,
+          &guest::ArcadeQuoteTable_InitPointers);
+  Stub(guest::GA(guest::addr::DataInitHookPoint));
+  StubMemoryCopy(guest::GA(guest::addr::Console_memcpy));
+  // Text 0 (84 bytes, three lines) as the executable's read-only data holds it.
+  std::string text0 = std::string("\x00\x10", 2) + "\x01\x02\x03\x04\x05" + "LEARN TO FIGHT!/" + "\x01\x02\x03\x04\x05" +
+                      "ONE MORE TIME!/" + "\x01\x02\x03\x04\x05" + std::string(35, 'X');
+  text0.push_back('\0');
+  ASSERT_EQ(text0.size(), 84u);
+  for (uint32_t i = 0; i < text0.size(); ++i) PutU8(guest::GA(0x820AD7A0u) + i, uint8_t(text0[i]));
+  ctx().r1.u64 = kStackTop;
+  ctx().lr = kTestReturn;
+  pugil::InitArcadeQuotes(ctx(), base(), image(), &guest::ArcadeQuoteTable_Init);
+  const uint32_t table = image().quote_block - 64;
+  EXPECT_EQ(U16(table), 0x0040u);
+  EXPECT_EQ(U16(table + 2 * 31), 0x048Du);
+  std::string expected = text0;
+  expected.replace(7, 15, "APRENDA A LUTAR");
+  expected.replace(28, 14, "DE NOVO!      ");
+  EXPECT_EQ(Quotes().substr(0, 84), expected);
   EXPECT_TRUE(log_.Has(std::string("Language: pt-BR arcade quotes lines=2 guest=") + image().label));
 }
 

@@ -251,8 +251,8 @@ TEST_F(StaticInitTest, MainPassesItsArgumentsAndResultThrough) {
   }
 }
 
-// Image B: the builders that the game's pieces place there, with their image A and image B addresses, in the
-// order they run; the fighter pools' seventeen are among them. The others have no image B place yet.
+// Image B: the builders that the game's pieces place there, with their image A and image B addresses, in any
+// order (the fighter pools' seventeen are among them). The others have no image B place yet.
 constexpr struct {
   uint32_t a, b;
 } kImageBBuilders[] = {
@@ -278,7 +278,8 @@ constexpr struct {
     {0x837D9F90u, 0x837DA6F0u}, {0x837DA710u, 0x837DAE70u}, {0x837E3008u, 0x837E3768u}, {0x837E3750u, 0x837E3EB0u},
     {0x837E74D8u, 0x837E7C38u}, {0x837E8F10u, 0x837E9670u}, {0x837F2688u, 0x837F2DE8u}, {0x837F3E98u, 0x837F45F8u},
     {0x837FE578u, 0x837FECD8u}, {0x837FB4D8u, 0x837FBC38u}, {0x837F8648u, 0x837F8DA8u}, {0x837F5A58u, 0x837F61B8u},
-    {0x835F7F60u, 0x835F86D8u}, {0x83800AF8u, 0x83801258u},
+    {0x835F7F60u, 0x835F86D8u}, {0x83800AF8u, 0x83801258u}, {0x8360C650u, 0x8360CDC8u}, {0x83627070u, 0x836277E8u},
+    {0x8362D470u, 0x8362DBE8u}, {0x83630AA0u, 0x83631218u}, {0x8364E8E0u, 0x8364F038u}, {0x83675430u, 0x83675B88u},
 };
 
 TEST_F(StaticInitTest, InImageBThePlacedBuildersRunAtTheirImageBPlacesAndTheOthersMiss) {
@@ -299,6 +300,8 @@ TEST_F(StaticInitTest, InImageBThePlacedBuildersRunAtTheirImageBPlacesAndTheOthe
     Stub(builder.a);
     expected.push_back(builder.a);
   }
+  const auto position = [](uint32_t a) { return std::find(std::begin(kBuilderOrder), std::end(kBuilderOrder), a); };
+  std::sort(expected.begin(), expected.end(), [&](uint32_t x, uint32_t y) { return position(x) < position(y); });
   expected.push_back(kPublishHeaders);
   ctx().r1.u64 = kStackTop;
   CallGuest(kRunnerB);

@@ -475,6 +475,18 @@ TEST_F(ScriptSyncTest, TheWalkStopsAtTheFillTheBulkKindAndASizeThatDoesNotMove) 
   EXPECT_EQ(CallWith(addr::SyncPacket_FirstMessage, {kPacket}), 0u);
 }
 
+// The header is ORed into the word at the fill: bits 0..1 and 27..31 stay, every field between is replaced,
+// and bits 8..12 of the present word land in bits 27..31.
+TEST_F(ScriptSyncTest, HeaderFieldsAreOredIntoTheOldWord) {
+  constexpr uint32_t kPacket = 0x40800000u;
+  PutU16(kPacket, 3);
+  PutU32(kPacket + 3, 0xA8000003u | 0x07FFFFFCu);
+  EXPECT_EQ(CallWith(addr::SyncPacket_WriteHeader, {kPacket, 127, 0x0301, 1, 0x12, 0x34}), kPacket + 3);
+  EXPECT_EQ(U32(kPacket + 3), 0xA8000003u | 0x18000000u | (127u << 20) | (1u << 19) | (1u << 18) | (0x12u << 10) |
+                                  (0x34u << 2));
+  EXPECT_EQ(Fill(kPacket), 3u + 12u);
+}
+
 TEST_F(ScriptSyncTest, PacketSpaceHelpers) {
   constexpr uint32_t kPacket = 0x40800000u;
   CallWith(addr::SyncPacket_Init, {kPacket});

@@ -58,7 +58,7 @@ TEST_F(EngineNativesTest, EntriesCarryTheirSignatureAndRoutine) {
   }
 }
 
-// The language, streamed-track, screen, list, grid, element and text natives are registered with the
+// The language, streamed-track, screen, list, grid, element, text and render slot natives are registered with the
 // routines built for them, and a call of the entry reaches that routine.
 TEST_F(EngineNativesTest, TheNativesBuiltElsewhereCallTheirRoutines) {
   guest::NativeTable_Reset(base());
@@ -135,6 +135,40 @@ TEST_F(EngineNativesTest, TheNativesBuiltElsewhereCallTheirRoutines) {
       {0xA4C0872Eu, 176, guest::addr::EngineObjectNative_Create},
       {0x26D66027u, 133, guest::addr::UIObjectHostNative_Attach},
       {0xA1D2103Cu, 141, guest::addr::UIBoundNative_SetSourceByName},
+      {0xB8DC6CA3u, 47, guest::addr::UINative_DefaultOpWithArg},
+      {0xB1B7094Du, 46, guest::addr::UINative_DefaultOp},
+      {0x3EEE3CE9u, 46, guest::addr::UINative_DefaultOp},
+      {0xCEA8538Eu, 125, guest::addr::UINative_PostEvent106},
+      {0x019CCDD9u, 46, guest::addr::UINative_PostEvent106DefaultOp},
+      {0x830BA7BBu, 39, guest::addr::UINative_QueryThenDefaultOp},
+      {0xD68E2F51u, 60, guest::addr::UINative_DefaultOpSwapped},
+      {0xA0D2D9B9u, 78, guest::addr::UINative_PassHandle},
+      {0xDFB0B26Fu, 8, guest::addr::UINative_QueryTextPath},
+      {0x2FD917A5u, 8, guest::addr::UINative_SelectStyleByText},
+      {0xD1844BF1u, 11, guest::addr::UINative_QueryTextPathF},
+      {0x41F54870u, 78, guest::addr::ScriptObject_IssueRequest115},
+      {0x48E104DAu, 194, guest::addr::NativeRenderSlot_SetSwitchA},
+      {0x716C381Fu, 194, guest::addr::RenderEntryNative_SetModeB},
+      {0x54EA880Eu, 196, guest::addr::NativeRenderSlot_SetSwitches},
+      {0x4329C469u, 192, guest::addr::NativeRenderSlot_SetValue0},
+      {0x72C1DEF4u, 192, guest::addr::NativeRenderSlot_SetValue1},
+      {0x73D559F2u, 193, guest::addr::NativeRenderSlot_SetValues01},
+      {0x9B575EF6u, 192, guest::addr::NativeRenderSlot_SetValue2},
+      {0xECC98C06u, 192, guest::addr::NativeRenderSlot_SetValue3},
+      {0x1133CDC9u, 193, guest::addr::NativeRenderSlot_SetValues23},
+      {0x71EE9F07u, 192, guest::addr::NativeRenderSlot_SetValue4},
+      {0xB3301967u, 192, guest::addr::NativeRenderSlot_SetValue5},
+      {0xC43729F1u, 192, guest::addr::NativeRenderSlot_SetValue6},
+      {0x13D0C23Fu, 193, guest::addr::NativeRenderSlot_SetValues56},
+      {0xEE76C7C2u, 182, guest::addr::NativeRenderSlot_SetLevel},
+      {0xF606755Cu, 182, guest::addr::NativeRenderSlot_SetFactor},
+      {0xEDB77C05u, 195, guest::addr::RenderEntryNative_AddPoint},
+      {0x64E8D5B5u, 176, guest::addr::NativeRenderSlot_ResetTracks},
+      {0xDD2550E4u, 180, guest::addr::NativeRenderSlot_SetPlay},
+      {0xD23B8667u, 12, guest::addr::NativeRenderSlot_IsPlaying},
+      {0x46290031u, 183, guest::addr::NativeRenderSlot_AddLevelKey},
+      {0x52AC81DFu, 183, guest::addr::NativeRenderSlot_AddTrack1Key},
+      {0x12BDD0B6u, 25, guest::addr::Float_GetConstantAA0},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << std::hex << r.hash);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "guest/ui_scripts/playback/routines.h"
 #include "tests/guest/ui_scripts/screen_natives/screen_natives_support.h"
 #include "tests/guest/ui_scripts/ui_scripts_test_support.h"
 
@@ -26,6 +27,8 @@ class EngineObjectsTest : public ScreenNativesTest {
  protected:
   void SetUp() override {
     ScreenNativesTest::SetUp();
+    // The natives run the playback record operations themselves.
+    InstallTable(guest::routine_lists::ui_scripts_playback);
     PutU32(kSystemPtr, kSystem);
     PutU32(kSystem + 20, kNodeA);
     PutWords(kNodeA, {0, kNodeB, kHashA});
@@ -97,13 +100,15 @@ TEST_F(EngineObjectsTest, FlagsFieldsAndAddresses) {
   EXPECT_EQ(ctx().f1.f64, 0.75);
 }
 
-TEST_F(EngineObjectsTest, TheLevelIsClampedCopiedAndHandedToThePlayer) {
-  for (const auto& [value, stored] : {std::pair{1.5, 1.0f}, std::pair{-2.0, 0.0f}, std::pair{0.5, 0.5f}}) {
+// A level outside the range is stored as its top (below the bottom as well); the player hears the level the
+// native was given.
+TEST_F(EngineObjectsTest, TheLevelIsBoundedCopiedAndHandedToThePlayer) {
+  for (const auto& [value, stored] : {std::pair{1.5, 1.0f}, std::pair{-2.0, 1.0f}, std::pair{0.5, 0.5f}}) {
     ctx().f1.f64 = value;
     RunWith(guest::EngineObjectNative_SetFloat408, {kHashB});
     EXPECT_EQ(Float(kObject + 408), stored);
     EXPECT_EQ(Float(kFloat408Copy), stored);
-    EXPECT_EQ(CallsTo(kOpBase + 44).back().f[0], double(stored));
+    EXPECT_EQ(CallsTo(kOpBase + 44).back().f[0], value);
   }
   EXPECT_EQ(OpCalls(11), 3u);
 }
@@ -300,6 +305,7 @@ TEST_F(EngineObjectsTest, ARecordIsIdleForATextWithoutAPlayerOrWithAStoppedOne) 
   PutU8(kTextAt, 'a');
   uint32_t entry = 2;
   Stub(addr::PlaybackEntry_IndexOf, [&entry](vela::PPCContext& c, uint8_t*) { c.r3.u64 = entry; });
+  PutU32(kRecordTable + 80, 7);
   struct Case {
     uint32_t player, state, idle;
   } cases[] = {{0, 0, 1}, {kRecordPlayer, 0, 1}, {kRecordPlayer, 9, 0}};
@@ -310,6 +316,13 @@ TEST_F(EngineObjectsTest, ARecordIsIdleForATextWithoutAPlayerOrWithAStoppedOne) 
     EXPECT_EQ(ctx().r3.u32, c.idle);
   }
   EXPECT_EQ(CallsTo(addr::PlaybackEntry_IndexOf)[0].r3(), 7u);
+  // No entry carries the index (the lookup falls back to entry 0): logged, 0.
+  ClearCalls();
+  entry = 0;
+  RunWith(guest::EngineObjectRecordNative_IsIdleForText, {7});
+  EXPECT_EQ(ctx().r3.u32, 0u);
+  EXPECT_EQ(Logs(), 1u);
+  entry = 2;
   // No text, or an empty one: logged, 0, and no record is looked at.
   ClearCalls();
   PutU32(kRecordTable + 80 + 36, 0);
@@ -374,7 +387,7 @@ TEST_F(ObjectHostTest, DetachingStopsUnlinksAndReleasesTheObject) {
   EXPECT_EQ(Calls()[1].r4(), 0u);
   EXPECT_EQ(Calls()[2].r3(), kObject);
   EXPECT_EQ(U32(kHostElement + 528), 0u);
-  EXPECT_EQ(ObjectFlags(), 0u);
+  EXPECT_EQ(ObjectFlags(), 0x80u) << "the play flag cleared; the stop's text reset is a change of text";
   // Without an object nothing happens.
   ClearCalls();
   const auto snap = Snapshot();
