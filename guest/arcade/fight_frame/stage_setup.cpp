@@ -110,15 +110,25 @@ constexpr BlankRuns kBlankRuns[] = {
 };
 constexpr uint32_t kMapPageMask = 0xFFFFFF00u;
 
-// The three per-plane tables of 32 layout addresses, which the start-up data builder points the cells at.
-constexpr uint32_t kPlaneLayoutTables[] = {0x84A63938u, 0x84A639B8u, 0x84A63A38u};
+// The start-up table of the fixed objects' items: 103 addresses from 0x83B41C70, entries 0 to 2 the three
+// per-plane tables of 32 layout addresses (the cells the plane set-ups read), the others the layouts, packed
+// from 0x84A63938 in runs of items of one size.
+constexpr uint32_t kItemTable = 0x83B41C70u;
+constexpr uint32_t kItemPool = 0x84A63938u;
+struct ItemRun {
+  uint32_t size;
+  uint32_t count;
+};
+constexpr ItemRun kItemRuns[] = {{128, 3}, {16, 21}, {128, 12}, {16, 20}, {128, 12}, {16, 23}, {128, 12}};
 
 }  // namespace fight_frame_stage_setup
 
 PPC_FUNC(DataBuilder_PlaneLayoutTables) {
   namespace d = fight_frame_stage_setup;
-  for (uint32_t plane = 0; plane < 3; ++plane) {
-    vela::Store32(base, GA(d::kSetups[plane].layouts), GA(d::kPlaneLayoutTables[plane]));
+  uint32_t entry = GA(d::kItemTable);
+  uint32_t item = d::kItemPool;
+  for (const d::ItemRun& run : d::kItemRuns) {
+    for (uint32_t i = 0; i < run.count; ++i, item += run.size, entry += 4) vela::Store32(base, entry, GA(item));
   }
 }
 

@@ -79,7 +79,14 @@ TEST_F(FightStageSetupTest, TheStartUpBuilderPointsTheCellsAtTheLayoutTables) {
   EXPECT_EQ(U32(kLayoutCells[0]), 0x84A63938u);
   EXPECT_EQ(U32(kLayoutCells[1]), 0x84A639B8u);
   EXPECT_EQ(U32(kLayoutCells[2]), 0x84A63A38u);
-  EXPECT_TRUE(snap.ChangesOutside({{kLayoutCells[0], 12}}).empty());
+  // The whole table of the fixed objects' items: the layouts of 16 and 128 bytes follow the three tables,
+  // the last at 0x84A65038.
+  EXPECT_EQ(U32(kLayoutCells[0] + 4 * 3), 0x84A63AB8u);
+  EXPECT_EQ(U32(kLayoutCells[0] + 4 * 23), 0x84A63BF8u);
+  EXPECT_EQ(U32(kLayoutCells[0] + 4 * 24), 0x84A63C08u);
+  EXPECT_EQ(U32(kLayoutCells[0] + 4 * 68), 0x84A64948u);
+  EXPECT_EQ(U32(kLayoutCells[0] + 4 * 102), 0x84A65038u);
+  EXPECT_TRUE(snap.ChangesOutside({{kLayoutCells[0], 4 * 103}}).empty());
 }
 
 TEST_F(FightStageSetupTest, ApplyGlobal49ASetsUpAllThreePlanes) {

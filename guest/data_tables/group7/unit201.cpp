@@ -1,0 +1,12 @@
+// The item table of the unit at the master initialiser's 201st call.
+#include "guest/data_tables/group7/routines.h"
+#include "guest/data_tables/startup_unit.h"
+
+namespace guest {
+
+using startup_unit::Packed;
+using startup_unit::Run;
+
+PPC_FUNC(Unit201_FillTable) { startup_unit::FillTable(base, 0x83B448F0u, Packed(0x84A78B10u, {{4}, {28}})); }
+
+}  // namespace guest
