@@ -20,7 +20,7 @@ inline constexpr uint32_t kArrayTemporary1 = 0x84A65138u;
 inline constexpr uint32_t kArrayTemporary0 = 0x84A651B8u;
 inline constexpr uint32_t kGuardWord = 0x84A65238u;
 inline constexpr uint32_t kSharedTemplate = 0x82132B00u;  // 25 of the 36 large items
-inline constexpr uint32_t kOwnTemplates = 75;            // the 64 small and 11 other large items
+inline constexpr uint32_t kOwnTemplates = 75;             // the 64 small and 11 other large items
 
 uint32_t ItemSize(uint32_t k);
 // Whether item k is a copy of the shared large template.

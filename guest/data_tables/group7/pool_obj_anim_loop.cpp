@@ -18,9 +18,7 @@ constexpr uint32_t kGuardWord = 0x84A75550u;
 
 // The blocks of the pool, in table order (the same layout as the fourth block table of the unit at place
 // 190).
-std::vector<uint16_t> BlockSizes() {
-  return Sizes({{2}, {70, 4}, {18}, {12, 11}, {2}, {12, 6}, {14, 2}, {12, 2}});
-}
+std::vector<uint16_t> BlockSizes() { return Sizes({{2}, {70, 4}, {18}, {12, 11}, {2}, {12, 6}, {14, 2}, {12, 2}}); }
 
 const Unit& TheUnit() {
   static const Unit unit = [] {
@@ -33,8 +31,14 @@ const Unit& TheUnit() {
     u.guards = {kGuardWord};
     u.Guarded(kItem, kTemplate, 196,
               Frames(24,
-                     {{B(0)}, {B(1), 10, 0x0001}, {B(2), 12, 0x0002}, {B(3), 14, 0x0003}, {B(4), 16, 0x0004},
-                      {B(3), 14, 0x0003}, {B(2), 12, 0x0002}, {B(1), 10, 0x8001}},
+                     {{B(0)},
+                      {B(1), 10, 0x0001},
+                      {B(2), 12, 0x0002},
+                      {B(3), 14, 0x0003},
+                      {B(4), 16, 0x0004},
+                      {B(3), 14, 0x0003},
+                      {B(2), 12, 0x0002},
+                      {B(1), 10, 0x8001}},
                      kT0));
     return std::move(u.Bind());
   }();

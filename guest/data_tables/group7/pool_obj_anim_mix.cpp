@@ -17,7 +17,7 @@ constexpr uint32_t kPool = 0x84A76FF8u;
 constexpr uint32_t kBlockPool = 0x84A772C0u;
 constexpr uint32_t kExBlockPool = 0x84A774D0u;
 constexpr uint32_t kGuardWord = 0x84A77560u;
-constexpr uint32_t kExBlockSource = 0x820CE158u;  // X0's; each next 44 bytes lower
+constexpr uint32_t kExBlockSource = 0x820CE158u;    // X0's; each next 44 bytes lower
 constexpr uint32_t kPlainItemSource = 0x820CE2B4u;  // item 13's; each next 44 bytes lower
 
 std::vector<uint16_t> ItemSizes() {
@@ -68,9 +68,9 @@ PPC_FUNC(PoolObjAnimMix_FillExBlockTable) {
 }
 
 PPC_FUNC(PoolObjAnimMix_FillBlockTable) {
-  startup_unit::FillTable(base, pool_obj_anim_mix::kBlockTable,
-                          startup_unit::Packed(pool_obj_anim_mix::kBlockPool,
-                                               {{110}, {32}, {18}, {2, 2}, {86, 2}, {12, 16}}));
+  startup_unit::FillTable(
+      base, pool_obj_anim_mix::kBlockTable,
+      startup_unit::Packed(pool_obj_anim_mix::kBlockPool, {{110}, {32}, {18}, {2, 2}, {86, 2}, {12, 16}}));
 }
 
 PPC_FUNC(PoolObjAnimMix_FillTable) {

@@ -47,8 +47,20 @@ const Unit& TheUnit() {
         {0x83B43EACu, false, {{8, 0}, {9, 8}}, 6},
         {0x83B43E38u,
          false,
-         {{10, 0}, {11, 18}, {10, 12}, {11, 10}, {10, 11}, {11, 24}, {12, 45}, {13, 10}, {12, 10}, {13, 8},
-          {10, 15}, {11, 27}, {12, 13}, {13, 14}},
+         {{10, 0},
+          {11, 18},
+          {10, 12},
+          {11, 10},
+          {10, 11},
+          {11, 24},
+          {12, 45},
+          {13, 10},
+          {12, 10},
+          {13, 8},
+          {10, 15},
+          {11, 27},
+          {12, 13},
+          {13, 14}},
          8},
         {0x83B43E24u, false, {{10, 0}, {11, 11}}, 9},
         {0x83B43DE0u, false, {{14, 0}, {15, 16}, {16, 16}, {19, 16}, {18, 16}, {19, 16}, {20, 16}, {15, 16}}, 10},
@@ -75,8 +87,8 @@ const Unit& TheUnit() {
       std::vector<Frame> frames;
       for (size_t i = 0; i < q.frames.size(); ++i) {
         const bool last = i + 1 == q.frames.size();
-        frames.push_back({Ref{uint8_t(q.wide ? 2 : 1), q.frames[i].first}, q.frames[i].second,
-                          uint16_t(last ? 0x8000 : 0x0000)});
+        frames.push_back(
+            {Ref{uint8_t(q.wide ? 2 : 1), q.frames[i].first}, q.frames[i].second, uint16_t(last ? 0x8000 : 0x0000)});
       }
       const uint32_t k = uint32_t(s) + 2;
       u.Guarded(items[k], q.at, sizes[k], Frames(8, frames, Ref{0, q.next}));

@@ -5,7 +5,6 @@
 namespace guest {
 
 using startup_unit::Packed;
-using startup_unit::Run;
 
 PPC_FUNC(Unit186_FillTable) {
   const uint32_t entries[1] = {0x84A63640u};

@@ -5,7 +5,6 @@
 namespace guest {
 
 using startup_unit::Packed;
-using startup_unit::Run;
 
 namespace {
 

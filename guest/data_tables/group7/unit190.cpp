@@ -5,15 +5,13 @@
 namespace guest {
 
 using startup_unit::Packed;
-using startup_unit::Run;
 
 PPC_FUNC(Unit190_FillBlockTable2) {
   startup_unit::FillTable(base, 0x83B41F5Cu, Packed(0x84A74B20u, {{110}, {32}, {18}, {2, 2}, {86, 2}, {12, 16}}));
 }
 
 PPC_FUNC(Unit190_FillBlockTable3) {
-  startup_unit::FillTable(base, 0x83B41FB8u,
-                          Packed(0x84A74A68u, {{58}, {14}, {16}, {20}, {14, 3}, {18}, {14}}));
+  startup_unit::FillTable(base, 0x83B41FB8u, Packed(0x84A74A68u, {{58}, {14}, {16}, {20}, {14, 3}, {18}, {14}}));
 }
 
 PPC_FUNC(Unit190_FillBlockTable4) {

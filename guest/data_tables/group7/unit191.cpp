@@ -5,7 +5,6 @@
 namespace guest {
 
 using startup_unit::Packed;
-using startup_unit::Run;
 
 namespace {
 
@@ -19,9 +18,7 @@ PPC_FUNC(Unit191_FillBlockTable) {
   startup_unit::FillTable(base, 0x83B42A4Cu, Packed(kUnit191BlockPool, sizes));
 }
 
-PPC_FUNC(Unit191_FillTable) {
-  startup_unit::FillTable(base, 0x83B42A80u, Packed(0x84A74E58u, {{148}, {16}, {28, 7}}));
-}
+PPC_FUNC(Unit191_FillTable) { startup_unit::FillTable(base, 0x83B42A80u, Packed(0x84A74E58u, {{148}, {16}, {28, 7}})); }
 
 // Block 0's template lies highest; each next one lies directly below, in a slot of its size rounded up to 8.
 PPC_FUNC(Unit191_CopyBlocks) {

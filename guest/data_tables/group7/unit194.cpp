@@ -5,7 +5,6 @@
 namespace guest {
 
 using startup_unit::Packed;
-using startup_unit::Run;
 
 PPC_FUNC(Unit194_FillBlockTable1) { startup_unit::FillTable(base, 0x83B43330u, Packed(0x84A76AD8u, {{202, 6}})); }
 

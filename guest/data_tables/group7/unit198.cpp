@@ -5,7 +5,6 @@
 namespace guest {
 
 using startup_unit::Packed;
-using startup_unit::Run;
 
 PPC_FUNC(Unit198_FillBlockTable2) { startup_unit::FillTable(base, 0x83B44280u, Packed(0x84A78034u, {{2}, {12, 5}})); }
 

@@ -5,12 +5,25 @@
 namespace guest {
 
 using startup_unit::Packed;
-using startup_unit::Run;
 
 PPC_FUNC(Unit199_FillBlockTable) {
   startup_unit::FillTable(base, 0x83B443C4u,
-                          Packed(0x84A78438u, {{40, 5}, {62, 2}, {2}, {14}, {18}, {24}, {18}, {24, 3}, {2}, {14},
-                                               {18}, {24}, {18}, {24, 3}, {20}, {12, 16}}));
+                          Packed(0x84A78438u, {{40, 5},
+                                               {62, 2},
+                                               {2},
+                                               {14},
+                                               {18},
+                                               {24},
+                                               {18},
+                                               {24, 3},
+                                               {2},
+                                               {14},
+                                               {18},
+                                               {24},
+                                               {18},
+                                               {24, 3},
+                                               {20},
+                                               {12, 16}}));
 }
 
 }  // namespace guest

@@ -5,7 +5,6 @@
 namespace guest {
 
 using startup_unit::Packed;
-using startup_unit::Run;
 
 PPC_FUNC(Unit200_FillBlockTable) {
   startup_unit::FillTable(base, 0x83B4461Cu, Packed(0x84A789F8u, {{12, 10}, {84}, {58}}));

@@ -5,7 +5,6 @@
 namespace guest {
 
 using startup_unit::Packed;
-using startup_unit::Run;
 
 PPC_FUNC(Unit201_FillTable) { startup_unit::FillTable(base, 0x83B448F0u, Packed(0x84A78B10u, {{4}, {28}})); }
 

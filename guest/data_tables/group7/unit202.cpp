@@ -5,11 +5,12 @@
 namespace guest {
 
 using startup_unit::Packed;
-using startup_unit::Run;
 
 namespace {
 
-std::vector<uint16_t> Unit202BlockSizes() { return startup_unit::Sizes({{126, 6}, {18, 3}, {30, 8}, {48, 2}, {66, 2}}); }
+std::vector<uint16_t> Unit202BlockSizes() {
+  return startup_unit::Sizes({{126, 6}, {18, 3}, {30, 8}, {48, 2}, {66, 2}});
+}
 constexpr uint32_t kUnit202BlockPool = 0x84A78FE8u;
 
 }  // namespace

@@ -38,6 +38,8 @@ PPC_FUNC(BlockPoolAAnims_FillTable) {
                           startup_unit::Packed(block_pool_a_anims::kPool, {{14}, {28, 6}}));
 }
 
-PPC_FUNC(BlockPoolAAnims_Init) { startup_unit::RunUnit(ctx, base, block_pool_a_anims::TheUnit(), addr::Console_memcpy); }
+PPC_FUNC(BlockPoolAAnims_Init) {
+  startup_unit::RunUnit(ctx, base, block_pool_a_anims::TheUnit(), addr::Console_memcpy);
+}
 
 }  // namespace guest

@@ -16,8 +16,8 @@ constexpr uint32_t kBlockPool4 = 0x84A8BAE0u;
 constexpr uint32_t kGuardWord = 0x84A8D730u;
 
 std::vector<uint16_t> ItemSizes() {
-  return Sizes({{28}, {148}, {28, 2}, {292}, {76}, {100, 2}, {32, 4}, {100}, {32}, {12}, {24}, {28}, {24}, {28},
-                {24}, {28}, {24}, {28}, {24}, {28}, {24}, {28}, {32, 2}});
+  return Sizes({{28}, {148}, {28, 2}, {292}, {76}, {100, 2}, {32, 4}, {100}, {32}, {12}, {24},   {28},
+                {24}, {28},  {24},    {28},  {24}, {28},     {24},    {28},  {24}, {28}, {32, 2}});
 }
 std::vector<uint16_t> Pool4Sizes() { return Sizes({{22}, {40}, {34}, {68}, {118}, {80}, {50}, {80, 2}}); }
 
@@ -29,7 +29,7 @@ const Unit& TheUnit() {
     const std::vector<uint32_t> items = Packed(kPool, sizes);
     Unit u;
     u.self = addr::PoolObjAnimBank_Init;
-    u.calls = {addr::PoolObjAnimBank_FillTable,   addr::DataInitHookPoint,         addr::DataInitHookPoint,
+    u.calls = {addr::PoolObjAnimBank_FillTable,   addr::DataInitHookPoint,           addr::DataInitHookPoint,
                addr::DataInitHookPoint,           addr::PoolObjAnimBank_CopyBlocks1, addr::PoolObjAnimBank_CopyBlocks2,
                addr::PoolObjAnimBank_CopyBlocks3, addr::PoolObjAnimBank_CopyBlocks4, addr::PoolObjAnimBank_CopyBlocks5};
     u.tables = {kTable};
@@ -39,13 +39,23 @@ const Unit& TheUnit() {
       u.Guarded(items[k], at, sizes[k], Frames(24, frames, loops ? std::optional<Ref>(T(k)) : std::nullopt));
     };
     Seq(0, 0x83B47F44u, {{B(2, 1)}}, true);
-    Seq(1, 0x83B47EB0u,
-        {{B(2, 2)}, {B(2, 3), 14}, {B(2, 2), 13}, {B(2, 3), 24}, {B(2, 2), 14}, {B(2, 3), 11, 0x8000}}, true);
+    Seq(1, 0x83B47EB0u, {{B(2, 2)}, {B(2, 3), 14}, {B(2, 2), 13}, {B(2, 3), 24}, {B(2, 2), 14}, {B(2, 3), 11, 0x8000}},
+        true);
     Seq(2, 0x83B47E90u, {{B(5, 0)}}, true);
     Seq(3, 0x83B47E74u, {{B(5, 1)}}, true);
     Seq(4, 0x83B47D50u,
-        {{B(1, 4)}, {B(1, 5), 8}, {B(1, 6), 8, 1}, {B(1, 7), 8, 1}, {B(1, 8), 8, 2}, {B(1, 9), 8, 2}, {B(1, 10), 8},
-         {B(1, 11), 8}, {B(1, 12), 8, 1}, {B(1, 13), 8, 1}, {B(1, 14), 8, 2}, {B(1, 15), 8, 0x8002}},
+        {{B(1, 4)},
+         {B(1, 5), 8},
+         {B(1, 6), 8, 1},
+         {B(1, 7), 8, 1},
+         {B(1, 8), 8, 2},
+         {B(1, 9), 8, 2},
+         {B(1, 10), 8},
+         {B(1, 11), 8},
+         {B(1, 12), 8, 1},
+         {B(1, 13), 8, 1},
+         {B(1, 14), 8, 2},
+         {B(1, 15), 8, 0x8002}},
         true);
     Seq(5, 0x83B47D00u, {{B(1, 16)}, {B(1, 17), 16}, {B(1, 18), 16, 0x8000}}, true);
     Seq(6, 0x83B47C98u, {{B(4, 0)}, {B(4, 1), 16}, {B(4, 0), 16}, {B(4, 2), 16, 0x8000}}, true);
@@ -87,8 +97,11 @@ PPC_FUNC(PoolObjAnimBank_FillTable) {
 // The templates lie in the reverse of table order, each directly below the one before it.
 PPC_FUNC(PoolObjAnimBank_CopyBlocks4) {
   static const startup_unit::BlockPool pool = [] {
-    startup_unit::BlockPool p{addr::PoolObjAnimBank_CopyBlocks4, addr::PoolObjAnimBank_FillBlockTable4, {},
-                              pool_obj_anim_bank::Pool4Sizes(), {}};
+    startup_unit::BlockPool p{addr::PoolObjAnimBank_CopyBlocks4,
+                              addr::PoolObjAnimBank_FillBlockTable4,
+                              {},
+                              pool_obj_anim_bank::Pool4Sizes(),
+                              {}};
     p.blocks = startup_unit::Packed(pool_obj_anim_bank::kBlockPool4, p.sizes);
     p.sources = {0x820D1BB0u, 0x820D1B88u, 0x820D1B64u, 0x820D1B20u, 0x820D1AA8u,
                  0x820D1A58u, 0x820D1A20u, 0x820D19D0u, 0x820D1980u};
@@ -97,6 +110,8 @@ PPC_FUNC(PoolObjAnimBank_CopyBlocks4) {
   startup_unit::CopyBlocks(ctx, base, pool, addr::Console_memcpy);
 }
 
-PPC_FUNC(PoolObjAnimBank_Init) { startup_unit::RunUnit(ctx, base, pool_obj_anim_bank::TheUnit(), addr::Console_memcpy); }
+PPC_FUNC(PoolObjAnimBank_Init) {
+  startup_unit::RunUnit(ctx, base, pool_obj_anim_bank::TheUnit(), addr::Console_memcpy);
+}
 
 }  // namespace guest

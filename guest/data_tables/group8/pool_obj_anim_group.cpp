@@ -23,9 +23,15 @@ const Unit& TheUnit() {
     const std::vector<uint32_t> items = Packed(kFramePool, {{28}, {8}, {28, 2}, {24}, {28, 3}, {4}, {24, 2}, {28, 4}});
     Unit u;
     u.self = addr::PoolObjAnimGroup_Init;
-    u.calls = {addr::PoolObjAnimGroup_FillTable,   addr::DataInitHookPoint,         addr::DataInitHookPoint,
-               addr::PoolObjAnimGroup_CopyBlocks1, addr::PoolObjAnimGroup_CopyBlocks2, addr::PoolObjAnimGroup_CopyBlocks3,
-               addr::PoolObjAnimGroup_CopyBlocks4, addr::PoolObjAnimGroup_CopyBlocks5, addr::PoolObjAnimGroup_CopyBlocks6};
+    u.calls = {addr::PoolObjAnimGroup_FillTable,
+               addr::DataInitHookPoint,
+               addr::DataInitHookPoint,
+               addr::PoolObjAnimGroup_CopyBlocks1,
+               addr::PoolObjAnimGroup_CopyBlocks2,
+               addr::PoolObjAnimGroup_CopyBlocks3,
+               addr::PoolObjAnimGroup_CopyBlocks4,
+               addr::PoolObjAnimGroup_CopyBlocks5,
+               addr::PoolObjAnimGroup_CopyBlocks6};
     u.tables = {kFrameTable};
     u.tables.insert(u.tables.end(), std::begin(kBlockTables), std::end(kBlockTables));
     u.guards = {kGuardWord};
@@ -92,15 +98,15 @@ PPC_FUNC(PoolObjAnimGroup_CopyBlocks2) {
 
 PPC_FUNC(PoolObjAnimGroup_CopyBlocks3) {
   static const startup_unit::BlockPool pool =
-      pool_obj_anim_group::Pool(addr::PoolObjAnimGroup_CopyBlocks3, addr::PoolObjAnimGroup_FillBlockTable3,
-                                0x84A8AE88u, {166, 42}, {0x820D0770u, 0x820D0744u});
+      pool_obj_anim_group::Pool(addr::PoolObjAnimGroup_CopyBlocks3, addr::PoolObjAnimGroup_FillBlockTable3, 0x84A8AE88u,
+                                {166, 42}, {0x820D0770u, 0x820D0744u});
   startup_unit::CopyBlocks(ctx, base, pool, addr::Console_memcpy);
 }
 
 PPC_FUNC(PoolObjAnimGroup_CopyBlocks5) {
   static const startup_unit::BlockPool pool = pool_obj_anim_group::Pool(
-      addr::PoolObjAnimGroup_CopyBlocks5, addr::PoolObjAnimGroup_FillBlockTable5, 0x84A8AA50u,
-      {164, 164, 150, 150, 26}, {0x820D0A90u, 0x820D09E8u, 0x820D0950u, 0x820D08B8u, 0x820D089Cu});
+      addr::PoolObjAnimGroup_CopyBlocks5, addr::PoolObjAnimGroup_FillBlockTable5, 0x84A8AA50u, {164, 164, 150, 150, 26},
+      {0x820D0A90u, 0x820D09E8u, 0x820D0950u, 0x820D08B8u, 0x820D089Cu});
   startup_unit::CopyBlocks(ctx, base, pool, addr::Console_memcpy);
 }
 

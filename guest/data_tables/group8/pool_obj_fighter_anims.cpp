@@ -15,7 +15,9 @@ constexpr uint32_t kTable = 0x83B4A6A0u;
 constexpr uint32_t kPool = 0x84A9D320u;
 constexpr uint32_t kRecordSource = 0x820D34B0u;  // record 1's (and record 5's); the others below it
 
-std::vector<uint16_t> ItemSizes() { return Sizes({{32}, {6, 16}, {24}, {52, 3}, {220, 2}, {148}, {24}, {28}, {24}, {28}}); }
+std::vector<uint16_t> ItemSizes() {
+  return Sizes({{32}, {6, 16}, {24}, {52, 3}, {220, 2}, {148}, {24}, {28}, {24}, {28}});
+}
 
 uint32_t RecordSource(uint32_t k) {
   if (k <= 4) return kRecordSource - 8 * (k - 1);

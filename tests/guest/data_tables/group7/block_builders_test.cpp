@@ -70,9 +70,17 @@ std::vector<BuilderCase> Cases() {
                    return size == 126 ? 128u : (size == 18 ? 20u : (size == 30 ? 32u : 48u));
                  })});
   }
-  c.push_back({"mix ex-blocks", addr::PoolObjAnimMix_CopyExBlocks, 0x83B43994u, 0x84A774D0u, Sizes({{42, 3}}),
+  c.push_back({"mix ex-blocks",
+               addr::PoolObjAnimMix_CopyExBlocks,
+               0x83B43994u,
+               0x84A774D0u,
+               Sizes({{42, 3}}),
                {0x820CE158u, 0x820CE12Cu, 0x820CE100u}});
-  c.push_back({"set wide blocks", addr::PoolObjAnimSet_CopyWideBlocks, 0x83B43C58u, 0x84A77980u, Sizes({{102, 4}}),
+  c.push_back({"set wide blocks",
+               addr::PoolObjAnimSet_CopyWideBlocks,
+               0x83B43C58u,
+               0x84A77980u,
+               Sizes({{102, 4}}),
                {0x820CE418u, 0x820CE3B0u, 0x820CE348u, 0x820CE2E0u}});
   {
     const auto s = Sizes({{12, 7}, {24, 3}, {10, 4}, {22, 8}});

@@ -1,12 +1,13 @@
 // The fixed-object tables unit on synthetic memory, run on synthetic template addresses for the items that
 // do not share the large template: the three select arrays read from the table, the 100 copies, the guard
 // bits, and a second run.
+#include "guest/data_tables/group7/fixed_object_tables.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "guest/data_tables/group7/fixed_object_tables.h"
 #include "guest/data_tables/group7/routines.h"
 #include "tests/guest/data_tables/startup_unit_test_support.h"
 

@@ -27,7 +27,8 @@ class PoolObjAnimLoopTest : public StartupUnitTest {
     StartupUnitTest::SetUp();
     InstallTable(guest::routine_lists::data_tables_group7);
     StubServices(addr::Console_memcpy, addr::DataInitHookPoint);
-    StubFiller(addr::PoolObjAnimLoop_CopyBlocks, kBlockTable, {kBlocks[0], kBlocks[1], kBlocks[2], kBlocks[3], kBlocks[4]});
+    StubFiller(addr::PoolObjAnimLoop_CopyBlocks, kBlockTable,
+               {kBlocks[0], kBlocks[1], kBlocks[2], kBlocks[3], kBlocks[4]});
     PutPresets({kTemplate});
   }
 };
@@ -36,18 +37,24 @@ TEST_F(PoolObjAnimLoopTest, BuildsALoopOfEightFramesOverTheFirstFiveBlocks) {
   const auto before = Snapshot();
   CallGuest(addr::PoolObjAnimLoop_Init);
   EXPECT_EQ(ctx().lr, kTestReturn);
-  EXPECT_EQ(CallTargets(), (std::vector<uint32_t>{addr::DataInitHookPoint, addr::PoolObjAnimLoop_CopyBlocks,
-                                                  addr::Console_memcpy}));
+  EXPECT_EQ(CallTargets(),
+            (std::vector<uint32_t>{addr::DataInitHookPoint, addr::PoolObjAnimLoop_CopyBlocks, addr::Console_memcpy}));
   EXPECT_EQ(CopiesTo(addr::Console_memcpy), (std::vector<CopyCall>{{kItem, kTemplate, 196}}));
   EXPECT_EQ(U32(kTable), kItem);
   EXPECT_EQ(U32(kGuardWord), 0x1u);
   ExpectFrames(kItem, kTemplate, 24,
-               {{kBlocks[0]}, {kBlocks[1], 10, 0x0001}, {kBlocks[2], 12, 0x0002}, {kBlocks[3], 14, 0x0003},
-                {kBlocks[4], 16, 0x0004}, {kBlocks[3], 14, 0x0003}, {kBlocks[2], 12, 0x0002}, {kBlocks[1], 10, 0x8001}},
+               {{kBlocks[0]},
+                {kBlocks[1], 10, 0x0001},
+                {kBlocks[2], 12, 0x0002},
+                {kBlocks[3], 14, 0x0003},
+                {kBlocks[4], 16, 0x0004},
+                {kBlocks[3], 14, 0x0003},
+                {kBlocks[2], 12, 0x0002},
+                {kBlocks[1], 10, 0x8001}},
                kItem);
   // The 4 bytes after the item and the 2 after the block pool stay unwritten.
-  const auto changes = before.ChangesOutside(
-      {{kTable, 4}, {kBlockTable, 20}, {kTemplate, 196}, {kItem, 196}, {kGuardWord, 4}});
+  const auto changes =
+      before.ChangesOutside({{kTable, 4}, {kBlockTable, 20}, {kTemplate, 196}, {kItem, 196}, {kGuardWord, 4}});
   EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
 }
 

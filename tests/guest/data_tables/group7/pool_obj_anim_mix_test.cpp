@@ -26,10 +26,9 @@ constexpr uint32_t kItems[17] = {0x84A76FF8u, 0x84A77070u, 0x84A7708Cu, 0x84A770
                                  0x84A771F8u, 0x84A77214u, 0x84A7723Eu, 0x84A77268u, 0x84A77292u};
 constexpr uint32_t kX[3] = {0x84A774D0u, 0x84A774FAu, 0x84A77524u};
 // The record templates of items 0, 1, 3, 4, 7 to 12.
-constexpr uint32_t kTemplates[10][3] = {{0, 0x83B43BE0u, 120}, {1, 0x83B43BC4u, 28}, {3, 0x83B43BBCu, 8},
-                                        {4, 0x83B43BA8u, 20},  {7, 0x83B43B48u, 96}, {8, 0x83B43B28u, 28},
-                                        {9, 0x83B43AC8u, 96},  {10, 0x83B43AA8u, 28}, {11, 0x83B43A60u, 72},
-                                        {12, 0x83B43A40u, 28}};
+constexpr uint32_t kTemplates[10][3] = {
+    {0, 0x83B43BE0u, 120}, {1, 0x83B43BC4u, 28}, {3, 0x83B43BBCu, 8},   {4, 0x83B43BA8u, 20},  {7, 0x83B43B48u, 96},
+    {8, 0x83B43B28u, 28},  {9, 0x83B43AC8u, 96}, {10, 0x83B43AA8u, 28}, {11, 0x83B43A60u, 72}, {12, 0x83B43A40u, 28}};
 
 uint32_t B(uint32_t j) {
   static const uint32_t first[7] = {0x84A772C0u, 0x84A7732Eu, 0x84A7734Eu, 0x84A77360u,
@@ -88,9 +87,15 @@ TEST_F(PoolObjAnimMixTest, BuildsItsThirteenObjectsAndCopiesItsPlainItems) {
   ExpectHalves(0x84A77558u, {0x0188, 0x01B2, 0x01DC, 0x0206});
   for (uint32_t k = 13; k < 17; ++k) ExpectCopy(kItems[k], 0x820CE2B4u - 44 * (k - 13), 42);
   // The gaps after the pool and the ex-block pool and in front of the 72- and 96-byte templates stay unwritten.
-  const auto changes = before.ChangesOutside(
-      {{kTables, 0xAC}, {0x83B43A40u, 28}, {0x83B43A60u, 100}, {0x83B43AC8u, 124}, {0x83B43B48u, 0x110},
-       {kPool, 708}, {kExBlockPool, 126}, {kTemporaries, 16}, {kGuardWord, 4}});
+  const auto changes = before.ChangesOutside({{kTables, 0xAC},
+                                              {0x83B43A40u, 28},
+                                              {0x83B43A60u, 100},
+                                              {0x83B43AC8u, 124},
+                                              {0x83B43B48u, 0x110},
+                                              {kPool, 708},
+                                              {kExBlockPool, 126},
+                                              {kTemporaries, 16},
+                                              {kGuardWord, 4}});
   EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
 }
 

@@ -59,17 +59,27 @@ std::vector<Sequence> Sequences() {
       {6, 0x83B43EC0u, F({{B(7), 0}, {B(8), 16}, {B(9), 16}, {B(8), 16}}), 6},
       {7, 0x83B43EACu, F({{B(8), 0}, {B(9), 8}}), 6},
       {8, 0x83B43E38u,
-       F({{B(10), 0}, {B(11), 18}, {B(10), 12}, {B(11), 10}, {B(10), 11}, {B(11), 24}, {B(12), 45}, {B(13), 10},
-          {B(12), 10}, {B(13), 8}, {B(10), 15}, {B(11), 27}, {B(12), 13}, {B(13), 14}}),
+       F({{B(10), 0},
+          {B(11), 18},
+          {B(10), 12},
+          {B(11), 10},
+          {B(10), 11},
+          {B(11), 24},
+          {B(12), 45},
+          {B(13), 10},
+          {B(12), 10},
+          {B(13), 8},
+          {B(10), 15},
+          {B(11), 27},
+          {B(12), 13},
+          {B(13), 14}}),
        8},
       {9, 0x83B43E24u, F({{B(10), 0}, {B(11), 11}}), 9},
       {10, 0x83B43DE0u,
-       F({{B(14), 0}, {B(15), 16}, {B(16), 16}, {B(19), 16}, {B(18), 16}, {B(19), 16}, {B(20), 16}, {B(15), 16}}),
-       10},
+       F({{B(14), 0}, {B(15), 16}, {B(16), 16}, {B(19), 16}, {B(18), 16}, {B(19), 16}, {B(20), 16}, {B(15), 16}}), 10},
       {11, 0x83B43DBCu, F({{B(17), 0}, {B(16), 8}, {B(15), 8}, {B(17), 16}}), 11},
       {12, 0x83B43D78u,
-       F({{B(18), 0}, {B(19), 16}, {B(20), 16}, {B(15), 16}, {B(14), 16}, {B(15), 16}, {B(16), 16}, {B(19), 16}}),
-       12},
+       F({{B(18), 0}, {B(19), 16}, {B(20), 16}, {B(15), 16}, {B(14), 16}, {B(15), 16}, {B(16), 16}, {B(19), 16}}), 12},
       {13, 0x83B43D58u, F({{B(20), 0}, {B(19), 8}, {B(21), 48}}), 13},
       {14, 0x83B43D44u, F({{W(0), 0}, {W(1), 12}}), 14},
       {15, 0x83B43D30u, F({{W(0), 0}, {W(1), 8}}), 15},
@@ -119,8 +129,8 @@ TEST_F(PoolObjAnimSetTest, BuildsTwoListsAndSixteenSequencesOverItsBlocks) {
 
 TEST_F(PoolObjAnimSetTest, ASecondRunCopiesTheListsAndTemplatesWithoutWritingThem) {
   CallGuest(addr::PoolObjAnimSet_Init);
-  PutU8(0x84A77B18u, 0xAB);           // list 2's temporary
-  PutU8(0x83B43EACu + 19, 0xCD);      // sequence 2.2's continue address, which names sequence 1.2
+  PutU8(0x84A77B18u, 0xAB);       // list 2's temporary
+  PutU8(0x83B43EACu + 19, 0xCD);  // sequence 2.2's continue address, which names sequence 1.2
   ClearCalls();
   const auto before = Snapshot();
   CallGuest(addr::PoolObjAnimSet_Init);

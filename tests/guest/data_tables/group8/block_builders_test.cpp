@@ -27,16 +27,30 @@ struct BuilderCase {
 
 std::vector<BuilderCase> Cases() {
   return {
-      {"group pool 2", addr::PoolObjAnimGroup_CopyBlocks2, 0x83B47730u, 0x84A8AF58u,
+      {"group pool 2",
+       addr::PoolObjAnimGroup_CopyBlocks2,
+       0x83B47730u,
+       0x84A8AF58u,
        {32, 202, 58, 90, 34, 34, 34, 34, 34, 34, 50, 50, 50, 50, 50, 50, 82, 82, 82},
        {0x820D0724u, 0x820D0CE0u, 0x820A87ACu, 0x820A8750u, 0x820A872Cu, 0x820A8708u, 0x820A86E4u, 0x820A86C0u,
         0x820D0CB8u, 0x820A869Cu, 0x820D06F0u, 0x820D06BCu, 0x820D0C84u, 0x820D0C50u, 0x820A8668u, 0x820D0C1Cu,
         0x820D0BC8u, 0x820D0668u, 0x820D0610u}},
-      {"group pool 3", addr::PoolObjAnimGroup_CopyBlocks3, 0x83B4777Cu, 0x84A8AE88u, {166, 42},
+      {"group pool 3",
+       addr::PoolObjAnimGroup_CopyBlocks3,
+       0x83B4777Cu,
+       0x84A8AE88u,
+       {166, 42},
        {0x820D0770u, 0x820D0744u}},
-      {"group pool 5", addr::PoolObjAnimGroup_CopyBlocks5, 0x83B47798u, 0x84A8AA50u, {164, 164, 150, 150, 26},
+      {"group pool 5",
+       addr::PoolObjAnimGroup_CopyBlocks5,
+       0x83B47798u,
+       0x84A8AA50u,
+       {164, 164, 150, 150, 26},
        {0x820D0A90u, 0x820D09E8u, 0x820D0950u, 0x820D08B8u, 0x820D089Cu}},
-      {"bank pool 4", addr::PoolObjAnimBank_CopyBlocks4, 0x83B479F0u, 0x84A8BAE0u,
+      {"bank pool 4",
+       addr::PoolObjAnimBank_CopyBlocks4,
+       0x83B479F0u,
+       0x84A8BAE0u,
        {22, 40, 34, 68, 118, 80, 50, 80, 80},
        {0x820D1BB0u, 0x820D1B88u, 0x820D1B64u, 0x820D1B20u, 0x820D1AA8u, 0x820D1A58u, 0x820D1A20u, 0x820D19D0u,
         0x820D1980u}},
@@ -64,8 +78,8 @@ class Group8BlockBuildersTest : public StartupUnitTest {
     for (const CopyCall& copy : expected) {
       for (uint32_t i = 0; i < copy.size; ++i) ASSERT_EQ(U8(copy.to + i), Pattern(copy.from + i)) << copy.to;
     }
-    const auto changes = before.ChangesOutside(
-        {{guest::GA(c.table), 4 * uint32_t(c.sizes.size())}, {guest::GA(c.pool), pool_size}});
+    const auto changes =
+        before.ChangesOutside({{guest::GA(c.table), 4 * uint32_t(c.sizes.size())}, {guest::GA(c.pool), pool_size}});
     EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
   }
 };

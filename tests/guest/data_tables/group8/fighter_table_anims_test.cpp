@@ -53,8 +53,8 @@ TEST_F(FighterTableAnimsTest, TableSet2ReversedListAndElevenLoops) {
   EXPECT_EQ(CopiesTo(addr::Console_memcpy).size(), 12u);
   EXPECT_EQ(CopiesTo(addr::Console_memcpy)[0], (CopyCall{0x84A7E178u, 0x84A81F00u, 24}));
   EXPECT_EQ(U32(0x84A81F18u), 0xFFFu);
-  ExpectHalves(0x84A7E178u, {0x0130, 0x0114, 0x00F8, 0x00DC, 0x00C0, 0x00A4, 0x0088, 0x006C, 0x0050, 0x0034, 0x0018,
-                             0x0000});
+  ExpectHalves(0x84A7E178u,
+               {0x0130, 0x0114, 0x00F8, 0x00DC, 0x00C0, 0x00A4, 0x0088, 0x006C, 0x0050, 0x0034, 0x0018, 0x0000});
   const uint32_t blocks[12] = {0, 0x84A81810u, 0x84A81BA4u};
   for (uint32_t j = 1; j <= 11; ++j) {
     const uint32_t block = j <= 2 ? blocks[j] : sets::Block(sets::SetOf(2), 476 - j);
@@ -64,9 +64,8 @@ TEST_F(FighterTableAnimsTest, TableSet2ReversedListAndElevenLoops) {
   EXPECT_EQ(U32(items[11] + 4), 0x84A81812u);  // list index 0 shows entry 465
   // Index 10 starts the sequence of the 2-byte block, which loops on itself.
   EXPECT_EQ(0x84A7E178u + U16(0x84A7E178u + 20), 0x84A7E190u);
-  const auto changes = before.ChangesOutside({{sets::SetOf(2).table, 2024 + 48 + 308},
-                                              {0x84A7E178u, 332},
-                                              {0x84A81F00u, 28}});
+  const auto changes =
+      before.ChangesOutside({{sets::SetOf(2).table, 2024 + 48 + 308}, {0x84A7E178u, 332}, {0x84A81F00u, 28}});
   EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
 }
 
@@ -79,9 +78,8 @@ TEST_F(FighterTableAnimsTest, TableSet3ThreeListsAndTwoGuardWords) {
   items.push_back(0x84A8267Au);
   for (const uint32_t a : Step(0x84A8268Au, 52, 8)) items.push_back(a);
   StubFiller(addr::FighterTable3Anims_FillTable, table, items);
-  Stub(addr::FighterTable3Anims_CopyBlocks, [](vela::PPCContext& c, uint8_t* m) {
-    vela::Call(c, m, addr::FighterTable3Anims_FillBlockTable, kTestReturn);
-  });
+  Stub(addr::FighterTable3Anims_CopyBlocks,
+       [](vela::PPCContext& c, uint8_t* m) { vela::Call(c, m, addr::FighterTable3Anims_FillBlockTable, kTestReturn); });
   StubTableBuilder(addr::FighterTableBuilder3, 3);
   std::vector<uint32_t> templates;
   for (uint32_t k = 1; k <= 16; ++k) templates.push_back(0x83B469DCu - 28 * (k - 1));
@@ -109,7 +107,8 @@ TEST_F(FighterTableAnimsTest, TableSet3ThreeListsAndTwoGuardWords) {
   EXPECT_EQ(list2[7], 0x00D6);
   EXPECT_EQ(list3.back(), 0x017C);
   const sets::FrameBlockSet& s3 = sets::SetOf(3);
-  for (uint32_t j = 0; j < 16; ++j) ExpectFrames(items[1 + j], templates[j], 24, {{0x84A86468u + 18 * j}}, items[1 + j]);
+  for (uint32_t j = 0; j < 16; ++j)
+    ExpectFrames(items[1 + j], templates[j], 24, {{0x84A86468u + 18 * j}}, items[1 + j]);
   for (uint32_t j = 0; j < 8; ++j) {
     ExpectFrames(items[18 + j], templates[16 + j], 24, {{sets::Block(s3, 287 + j)}}, items[18]);
   }
@@ -161,8 +160,8 @@ TEST_F(FighterTableAnimsTest, TableSet5ListAndFiveSequences) {
   ExpectFrames(items[4], templates[4], 24, {{sets::Block(s5, 370)}, {0x84A90616u, 8, 0x8004}}, items[4]);
   ExpectFrames(items[5], templates[5], 24, {{sets::Block(s5, 371)}, {0x84A90616u, 8, 0x8004}}, items[5]);
   EXPECT_EQ(CopiesTo(addr::Console_memcpy)[1], (CopyCall{items[1], templates[1], 196}));
-  const auto changes = before.ChangesOutside({{s5.table, 2024 + 24}, {0x83B48760u, 356}, {0x84A8D738u, 368},
-                                              {0x84A914E0u, 16}});
+  const auto changes =
+      before.ChangesOutside({{s5.table, 2024 + 24}, {0x83B48760u, 356}, {0x84A8D738u, 368}, {0x84A914E0u, 16}});
   EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
 }
 

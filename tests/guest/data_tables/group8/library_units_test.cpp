@@ -20,7 +20,7 @@ namespace library = guest::frame_library;
 
 TEST(FrameLibraryLayoutTest, BlockRangesAndSizes) {
   EXPECT_EQ(library::BlockOffset(131), 8792u);
-  const std::map<uint32_t, uint32_t> ranges = {{11, 0x0CA8}, {37, 0x1036}, {45, 0x10E6}, {70, 0x1754},
+  const std::map<uint32_t, uint32_t> ranges = {{11, 0x0CA8}, {37, 0x1036}, {45, 0x10E6},  {70, 0x1754},
                                                {71, 0x17B2}, {79, 0x19CE}, {115, 0x20D6}, {124, 0x2142}};
   for (const auto& [block, offset] : ranges) EXPECT_EQ(library::BlockOffset(block), offset) << block;
   std::map<uint32_t, uint32_t> counts;
@@ -88,18 +88,28 @@ TEST_F(LibAnimSet1Test, BuildsItsListAndThreeSequences) {
             (std::vector<uint32_t>{addr::LibAnimSet1_FillTable, addr::DataInitHookPoint, addr::DataInitHookPoint,
                                    addr::LibAnimSet1_CopyLibrary, addr::Console_memcpy, addr::Console_memcpy,
                                    addr::Console_memcpy, addr::Console_memcpy}));
-  EXPECT_EQ(CopiesTo(addr::Console_memcpy), (std::vector<CopyCall>{{kT[0], 0x84A7B918u, 8},
-                                                                    {kT[1], 0x83B44F74u, 28},
-                                                                    {kT[2], 0x83B44E50u, 292},
-                                                                    {kT[3], 0x83B44DE8u, 100}}));
+  EXPECT_EQ(
+      CopiesTo(addr::Console_memcpy),
+      (std::vector<CopyCall>{
+          {kT[0], 0x84A7B918u, 8}, {kT[1], 0x83B44F74u, 28}, {kT[2], 0x83B44E50u, 292}, {kT[3], 0x83B44DE8u, 100}}));
   EXPECT_EQ(L(71), 0x84A7AE72u);
   EXPECT_EQ(L(72), 0x84A7B044u);
   EXPECT_EQ(U32(0x84A7B920u), 0xFu);
   ExpectHalves(kT[0], {0x0008, 0x0024, 0x0148, 0x0000});
   ExpectFrames(kT[1], 0x83B44F74u, 24, {{L(71)}}, kT[1]);
   ExpectFrames(kT[2], 0x83B44E50u, 24,
-               {{L(72)}, {L(73), 2}, {L(74), 2}, {L(73), 2}, {L(72), 90}, {L(73), 2}, {L(74), 2}, {L(73), 2},
-                {L(72), 40}, {L(73), 2}, {L(74), 2}, {L(73), 2, 0x8000}},
+               {{L(72)},
+                {L(73), 2},
+                {L(74), 2},
+                {L(73), 2},
+                {L(72), 90},
+                {L(73), 2},
+                {L(74), 2},
+                {L(73), 2},
+                {L(72), 40},
+                {L(73), 2},
+                {L(74), 2},
+                {L(73), 2, 0x8000}},
                kT[2]);
   ExpectFrames(kT[3], 0x83B44DE8u, 24, {{L(75)}, {L(76), 8}, {L(77), 8}, {L(78), 8, 0x8000}}, kT[3]);
   // Neither the word between two templates nor the 4 bytes after the items are written.
@@ -144,9 +154,8 @@ class PoolObjAnimPairTest : public StartupUnitTest {
     StubServices(addr::Console_memcpy, addr::DataInitHookPoint);
     StubFiller(addr::PoolObjAnimPair_FillTable, 0x83B44FC0u, {0x84A7BB50u, 0x84A7BB54u, 0x84A7BB70u});
     // The block builder calls the unit's block filler first, as the real one does.
-    Stub(addr::PoolObjAnimPair_CopyBlocks, [](vela::PPCContext& c, uint8_t* m) {
-      vela::Call(c, m, addr::PoolObjAnimPair_FillBlockTable, kTestReturn);
-    });
+    Stub(addr::PoolObjAnimPair_CopyBlocks,
+         [](vela::PPCContext& c, uint8_t* m) { vela::Call(c, m, addr::PoolObjAnimPair_FillBlockTable, kTestReturn); });
     PutPresets({0x83B44FE8u, 0x83B44FCCu});
   }
 };
@@ -154,9 +163,9 @@ class PoolObjAnimPairTest : public StartupUnitTest {
 TEST_F(PoolObjAnimPairTest, BuildsTheListByteByByteAndTwoLoopingSequences) {
   const auto before = Snapshot();
   CallGuest(addr::PoolObjAnimPair_Init);
-  EXPECT_EQ(CallTargets(), (std::vector<uint32_t>{addr::PoolObjAnimPair_FillTable, addr::DataInitHookPoint,
-                                                  addr::PoolObjAnimPair_CopyBlocks, addr::Console_memcpy,
-                                                  addr::Console_memcpy}));
+  EXPECT_EQ(CallTargets(),
+            (std::vector<uint32_t>{addr::PoolObjAnimPair_FillTable, addr::DataInitHookPoint,
+                                   addr::PoolObjAnimPair_CopyBlocks, addr::Console_memcpy, addr::Console_memcpy}));
   EXPECT_EQ(CopiesTo(addr::Console_memcpy),
             (std::vector<CopyCall>{{0x84A7BB54u, 0x83B44FE8u, 28}, {0x84A7BB70u, 0x83B44FCCu, 28}}));
   EXPECT_EQ(U32(0x84A7BD00u), 0x7u);
@@ -164,8 +173,8 @@ TEST_F(PoolObjAnimPairTest, BuildsTheListByteByByteAndTwoLoopingSequences) {
   ExpectHalves(0x84A7BCFCu, {0x0004, 0x0020});
   ExpectFrames(0x84A7BB54u, 0x83B44FE8u, 24, {{0x84A7BB90u}}, 0x84A7BB54u);
   ExpectFrames(0x84A7BB70u, 0x83B44FCCu, 24, {{0x84A7BBA4u}}, 0x84A7BB70u);
-  const auto changes = before.ChangesOutside(
-      {{0x83B44F98u, 0x83B45004u - 0x83B44F98u}, {0x84A7BB50u, 60}, {0x84A7BCFCu, 8}});
+  const auto changes =
+      before.ChangesOutside({{0x83B44F98u, 0x83B45004u - 0x83B44F98u}, {0x84A7BB50u, 60}, {0x84A7BCFCu, 8}});
   EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
   // A second run copies the list's temporary again, byte by byte.
   PutU8(0x84A7BCFDu, 0x99);

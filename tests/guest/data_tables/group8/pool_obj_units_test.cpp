@@ -99,15 +99,14 @@ TEST_F(PoolObjUnitsTest, GroupUnitBuildsItsFifteenItems) {
 
 TEST_F(PoolObjUnitsTest, BankUnitBuildsItsSequencesListAndCellBlocks) {
   const std::vector<uint32_t> t = Packed(0x84A8B4E0u, {28, 148, 28, 28, 292, 76, 100, 100, 32, 32, 32, 32, 100, 32, 12,
-                                                       24, 28, 24, 28, 24, 28, 24, 28, 24, 28, 24, 28, 32, 32});
+                                                       24, 28,  24, 28, 24,  28, 24,  28,  24, 28, 24, 28, 32,  32});
   StubFiller(addr::PoolObjAnimBank_CopyBlocks1, 0x83B47950u,
              Packed(0x84A8D2B8u, {32, 202, 58, 90, 34, 34, 34, 34, 34, 34, 50, 50, 50, 50, 50, 50, 82, 82, 82}));
   StubFiller(addr::PoolObjAnimBank_CopyBlocks2, 0x83B4799Cu, Packed(0x84A8D110u, {26, 108, 130, 130, 26}));
   StubFiller(addr::PoolObjAnimBank_CopyBlocks3, 0x83B479B0u,
              Packed(0x84A8BD20u, {318, 318, 18, 38, 186, 186, 186, 186, 374, 374, 374, 374, 542, 542, 542, 542}));
-  Stub(addr::PoolObjAnimBank_CopyBlocks5, [](vela::PPCContext& c, uint8_t* m) {
-    vela::Call(c, m, addr::PoolObjAnimBank_FillBlockTable5, kTestReturn);
-  });
+  Stub(addr::PoolObjAnimBank_CopyBlocks5,
+       [](vela::PPCContext& c, uint8_t* m) { vela::Call(c, m, addr::PoolObjAnimBank_FillBlockTable5, kTestReturn); });
   const auto B = [this](uint32_t table, uint32_t j) {
     static const uint32_t tables[6] = {0, 0x83B47950u, 0x83B4799Cu, 0x83B479B0u, 0x83B479F0u, 0x83B47A14u};
     return U32(tables[table] + 4 * j);
@@ -137,8 +136,17 @@ TEST_F(PoolObjUnitsTest, BankUnitBuildsItsSequencesListAndCellBlocks) {
   ExpectFrames(t[2], templates[2], 24, {{0x84A8BA88u}}, t[2]);
   ExpectFrames(t[3], templates[3], 24, {{0x84A8BAA4u}}, t[3]);
   ExpectFrames(t[4], templates[4], 24,
-               {{B(1, 4)}, {B(1, 5), 8}, {B(1, 6), 8, 1}, {B(1, 7), 8, 1}, {B(1, 8), 8, 2}, {B(1, 9), 8, 2},
-                {B(1, 10), 8}, {B(1, 11), 8}, {B(1, 12), 8, 1}, {B(1, 13), 8, 1}, {B(1, 14), 8, 2},
+               {{B(1, 4)},
+                {B(1, 5), 8},
+                {B(1, 6), 8, 1},
+                {B(1, 7), 8, 1},
+                {B(1, 8), 8, 2},
+                {B(1, 9), 8, 2},
+                {B(1, 10), 8},
+                {B(1, 11), 8},
+                {B(1, 12), 8, 1},
+                {B(1, 13), 8, 1},
+                {B(1, 14), 8, 2},
                 {B(1, 15), 8, 0x8002}},
                t[4]);
   ExpectFrames(t[5], templates[5], 24, {{B(1, 16)}, {B(1, 17), 16}, {B(1, 18), 16, 0x8000}}, t[5]);
@@ -159,8 +167,12 @@ TEST_F(PoolObjUnitsTest, BankUnitBuildsItsSequencesListAndCellBlocks) {
   EXPECT_EQ(copies[9 + 14], (CopyCall{t[14], 0x84A8D724u, 12}));
   const auto changes = before.ChangesOutside({{0x83B47950u, 0x83B47A90u - 0x83B47950u},
                                               {0x83B47A90u, 0x83B47C2Cu - 0x83B47A90u},
-                                              {0x83B47C30u, 0x64}, {0x83B47C98u, 0x64}, {0x83B47D00u, 0x4C},
-                                              {0x83B47D50u, 0x124}, {0x83B47E74u, 0x38}, {0x83B47EB0u, 0x94},
+                                              {0x83B47C30u, 0x64},
+                                              {0x83B47C98u, 0x64},
+                                              {0x83B47D00u, 0x4C},
+                                              {0x83B47D50u, 0x124},
+                                              {0x83B47E74u, 0x38},
+                                              {0x83B47EB0u, 0x94},
                                               {0x83B47F44u, 28},
                                               {0x84A8B4E0u, 1448},
                                               {0x84A8BAE0u, 572},
@@ -186,24 +198,23 @@ TEST_F(PoolObjUnitsTest, BlockPoolAUnitListsItsSequencesOutOfOrder) {
   }
   EXPECT_EQ(CopiesTo(addr::Console_memcpy)[0], (CopyCall{0x84A915E0u, 0x84A94198u, 14}));
   // The two bytes between the unit's pool and block pool A stay unwritten.
-  const auto changes = before.ChangesOutside({{0x83B488E8u, 0x83B48B38u - 0x83B488E8u},
-                                              {0x84A915E0u, 182},
-                                              {0x84A94198u, 0x84A941ACu - 0x84A94198u}});
+  const auto changes = before.ChangesOutside(
+      {{0x83B488E8u, 0x83B48B38u - 0x83B488E8u}, {0x84A915E0u, 182}, {0x84A94198u, 0x84A941ACu - 0x84A94198u}});
   EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
 }
 
 TEST_F(PoolObjUnitsTest, PerFighterUnitBuildsItsListsRecordsAndFrames) {
-  const std::vector<uint32_t> t =
-      Packed(0x84A9D320u, {32, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 24, 52, 52, 52, 220, 220, 148, 24, 28,
-                           24, 28});
+  const std::vector<uint32_t> t = Packed(
+      0x84A9D320u, {32, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 24, 52, 52, 52, 220, 220, 148, 24, 28, 24, 28});
   StubFiller(addr::PoolObjFighterAnims_FillTable, 0x83B4A6A0u, t);
   const sets::FrameBlockSet& s7 = sets::SetOf(7);
   std::vector<uint32_t> entries;
   for (uint32_t k = 0; k < sets::kBlocks; ++k) entries.push_back(sets::Block(s7, k));
   StubFiller(addr::FighterTableBuilder7, s7.table, entries);
-  const uint32_t tmpl[28] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                             0x83B4AA34u, 0x83B4AA00u, 0x83B4A9CCu, 0x83B4A8F0u, 0x83B4A810u, 0x83B4A778u,
-                             0x83B4A760u, 0x83B4A744u, 0x83B4A72Cu, 0x83B4A710u};
+  const uint32_t tmpl[28] = {0,           0,           0,           0,           0,           0,           0,
+                             0,           0,           0,           0,           0,           0,           0,
+                             0,           0,           0,           0,           0x83B4AA34u, 0x83B4AA00u, 0x83B4A9CCu,
+                             0x83B4A8F0u, 0x83B4A810u, 0x83B4A778u, 0x83B4A760u, 0x83B4A744u, 0x83B4A72Cu, 0x83B4A710u};
   for (uint32_t k = 18; k < 28; ++k) PutPresets({tmpl[k]});
   const auto S = [&](uint32_t n) { return sets::Block(s7, n); };
   const auto before = Snapshot();
@@ -222,8 +233,7 @@ TEST_F(PoolObjUnitsTest, PerFighterUnitBuildsItsListsRecordsAndFrames) {
     ExpectCopy(t[k], source, 6);
   }
   EXPECT_EQ(Bytes(t[5], 6), Bytes(t[1], 6));
-  ExpectHalves(t[17], {0x0080, 0x026C, 0x00B4, 0x0190, 0x0300, 0x0334, 0x0318, 0x034C, 0x026C, 0x0018, 0x004C,
-                       0x0000});
+  ExpectHalves(t[17], {0x0080, 0x026C, 0x00B4, 0x0190, 0x0300, 0x0334, 0x0318, 0x034C, 0x026C, 0x0018, 0x004C, 0x0000});
   ExpectFrames(t[18], tmpl[18], 24, {{0x84AA052Eu}, {0x84AA052Eu, 0x10, 0x8000}}, t[18]);
   ExpectFrames(t[19], tmpl[19], 24, {{0x84AA054Cu}, {0x84AA054Cu, 0x10, 0x8000}}, t[19]);
   ExpectFrames(t[20], tmpl[20], 24, {{S(376)}, {S(377), 5, 0x8000}}, t[20]);
@@ -236,8 +246,8 @@ TEST_F(PoolObjUnitsTest, PerFighterUnitBuildsItsListsRecordsAndFrames) {
   nine22.push_back({S(393), 2, 0x8001});
   ExpectFrames(t[21], tmpl[21], 24, nine21, t[21]);
   ExpectFrames(t[22], tmpl[22], 24, nine22, t[21]);
-  ExpectFrames(t[23], tmpl[23], 24,
-               {{S(394)}, {S(395), 5}, {S(396), 5}, {S(397), 5}, {S(398), 5}, {S(398), 5, 0x8001}}, t[23]);
+  ExpectFrames(t[23], tmpl[23], 24, {{S(394)}, {S(395), 5}, {S(396), 5}, {S(397), 5}, {S(398), 5}, {S(398), 5, 0x8001}},
+               t[23]);
   ExpectFrames(t[24], tmpl[24], 24, {{S(399)}}, std::nullopt);
   ExpectFrames(t[25], tmpl[25], 24, {{S(400)}}, t[24]);
   ExpectFrames(t[26], tmpl[26], 24, {{S(401)}}, std::nullopt);

@@ -1,6 +1,5 @@
-// The library animation set units (the master initialiser's 203rd call, and the tables of the units at its
-// 206th and 218th calls): the first builds an animation list and three looping sequences over its copy of the
-// frame library.
+// The library animation set 1 unit (the master initialiser's 203rd call): an animation list and three looping
+// sequences over its copy of the frame library.
 #include "guest/data_tables/group8/frame_library.h"
 #include "guest/data_tables/group8/routines.h"
 #include "guest/data_tables/startup_unit.h"
@@ -28,8 +27,18 @@ const Unit& TheUnit() {
     u.Guarded(0x84A79518u, 0x83B44F74u, 28, Frames(24, {{L(71)}}, T(1)));
     u.Guarded(0x84A79534u, 0x83B44E50u, 292,
               Frames(24,
-                     {{L(72)}, {L(73), 2}, {L(74), 2}, {L(73), 2}, {L(72), 90}, {L(73), 2}, {L(74), 2}, {L(73), 2},
-                      {L(72), 40}, {L(73), 2}, {L(74), 2}, {L(73), 2, 0x8000}},
+                     {{L(72)},
+                      {L(73), 2},
+                      {L(74), 2},
+                      {L(73), 2},
+                      {L(72), 90},
+                      {L(73), 2},
+                      {L(74), 2},
+                      {L(73), 2},
+                      {L(72), 40},
+                      {L(73), 2},
+                      {L(74), 2},
+                      {L(73), 2, 0x8000}},
                      T(2)));
     u.Guarded(0x84A79658u, 0x83B44DE8u, 100, Frames(24, {{L(75)}, {L(76), 8}, {L(77), 8}, {L(78), 8, 0x8000}}, T(3)));
     return std::move(u.Bind());
@@ -40,14 +49,5 @@ const Unit& TheUnit() {
 }  // namespace lib_anim_set1
 
 PPC_FUNC(LibAnimSet1_Init) { startup_unit::RunUnit(ctx, base, lib_anim_set1::TheUnit(), addr::Console_memcpy); }
-
-PPC_FUNC(LibAnimSet2_FillTable) {
-  startup_unit::FillTable(base, 0x83B45210u, startup_unit::Packed(0x84A7BD08u, {{4}, {28}, {326}, {166}}));
-}
-
-PPC_FUNC(LibAnimSet3_FillTable) {
-  startup_unit::FillTable(base, 0x83B48D48u,
-                          startup_unit::Packed(0x84A941D0u, {{18}, {28, 2}, {24}, {148}, {24}, {100, 5}}));
-}
 
 }  // namespace guest
