@@ -45,6 +45,14 @@ void CopyBlocks(vela::PPCContext& ctx, uint8_t* base, const BlockPool& pool, uin
   InitPair_BuildItems(call, base, pair, items);
 }
 
+BlockPool PoolOn(uint32_t builder, uint32_t filler, uint32_t first, std::vector<uint16_t> sizes,
+                 std::span<const uint32_t> templates) {
+  BlockPool pool{builder, filler, Packed(first, sizes), std::move(sizes), {}};
+  size_t next = 0;
+  for (const uint16_t size : pool.sizes) pool.sources.push_back(size == 2 ? kTwoByteBlock : templates[next++]);
+  return pool;
+}
+
 std::vector<uint32_t> Downward(uint32_t first, std::span<const uint16_t> sizes, uint32_t align) {
   std::vector<uint32_t> at;
   at.reserve(sizes.size());

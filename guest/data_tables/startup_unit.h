@@ -44,6 +44,10 @@ struct BlockPool {
   std::vector<uint32_t> sources;  // template of block k
 };
 void CopyBlocks(vela::PPCContext& ctx, uint8_t* base, const BlockPool& pool, uint32_t memory_copy);
+// A pool of blocks packed from `first` whose templates are given in block order, the 2-byte blocks left out
+// (they are copies of `kTwoByteBlock`).
+BlockPool PoolOn(uint32_t builder, uint32_t filler, uint32_t first, std::vector<uint16_t> sizes,
+                 std::span<const uint32_t> templates);
 
 // Templates that lie back to back walking downward from `first`: each next template lies below the one before
 // it by its own size rounded up to a multiple of `align`.

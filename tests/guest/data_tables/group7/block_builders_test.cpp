@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
+#include "guest/data_tables/group7/block_pools.h"
 #include "guest/data_tables/group7/routines.h"
 #include "tests/guest/data_tables/startup_unit_test_support.h"
 
@@ -144,3 +146,54 @@ TEST_F(Group7BlockBuildersTest, TemplateRulesReachTheirLastBlocks) {
 }
 
 }  // namespace
+
+// The builders whose templates the executable places, run on synthetic template addresses: each block at
+// its table entry, the 2-byte blocks from the shared template, nothing else written.
+TEST_F(Group7BlockBuildersTest, BuildersOnGivenTemplates) {
+  namespace pools = guest::block_pools;
+  InstallTable(guest::routine_lists::data_tables_group7);
+  StubMemoryCopy(addr::Console_memcpy);
+  LayReadOnly();
+  struct Member {
+    const char* name;
+    guest::startup_unit::BlockPool (*layout)(std::span<const uint32_t>);
+    uint32_t templates, table, blocks, pool_size;
+  };
+  const Member members[] = {
+      {"Unit190 blocks 3", &pools::Unit190Blocks3, 9, 0x83B41FB8u, 9, 182},
+      {"loop blocks", &pools::LoopBlocks, 26, 0x83B42BFCu, 28, 558},
+      {"Unit194 blocks 3", &pools::Unit194Blocks3, 12, 0x83B43360u, 16, 352},
+      {"mix blocks", &pools::MixBlocks, 21, 0x83B439A0u, 23, 528},
+      {"Unit198 blocks 2", &pools::Unit198Blocks2, 5, 0x83B44280u, 6, 62},
+      {"Unit199 blocks", &pools::Unit199Blocks, 38, 0x83B443C4u, 40, 832},
+  };
+  for (const Member& m : members) {
+    SCOPED_TRACE(m.name);
+    std::vector<uint32_t> templates;
+    for (uint32_t i = 0; i < m.templates; ++i) templates.push_back(0x820C4000u + 0x100 * i);
+    const guest::startup_unit::BlockPool pool = m.layout(templates);
+    ASSERT_EQ(pool.blocks.size(), m.blocks);
+    ClearCalls();
+    const auto before = Snapshot();
+    pools::Copy(ctx(), base(), pool);
+    uint32_t copies = 0;
+    for (uint32_t k = 0; k < m.blocks; ++k) {
+      EXPECT_EQ(U32(m.table + 4 * k), pool.blocks[k]) << k;
+      if (pool.sizes[k] == 2) {
+        ExpectCopy(pool.blocks[k], kTwoByteTemplate, 2);
+      } else {
+        ExpectCopy(pool.blocks[k], pool.sources[k], pool.sizes[k]);
+        ++copies;
+      }
+    }
+    EXPECT_EQ(pool.blocks.back() + pool.sizes.back() - pool.blocks.front(), m.pool_size);
+    EXPECT_EQ(CopiesTo(addr::Console_memcpy).size(), copies);
+    const auto changes = before.ChangesOutside({{m.table, 4 * m.blocks}, {pool.blocks.front(), m.pool_size}});
+    EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
+  }
+  // Unit194's two repeated pairs hold the bytes of the blocks they copy.
+  const auto unit194 = pools::Unit194Blocks3(std::vector<uint32_t>(12, 0x820C8000u));
+  EXPECT_EQ(pools::Unit194Blocks3(std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}).sources,
+            (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 6, 5, 7, 8, 9, 10, 11, 12, 12, 11}));
+  EXPECT_EQ(unit194.blocks[15], 0x84A7684Au);
+}
