@@ -14,6 +14,7 @@
 namespace {
 
 using pugil::testing::DescribeChanges;
+using pugil::testing::ImageScope;
 using pugil::testing::StartupUnitTest;
 namespace addr = guest::addr;
 namespace library = guest::frame_library;
@@ -181,6 +182,45 @@ TEST_F(PoolObjAnimPairTest, BuildsTheListByteByByteAndTwoLoopingSequences) {
   CallGuest(addr::PoolObjAnimPair_Init);
   EXPECT_EQ(U8(0x84A7BB51u), 0x99);
   EXPECT_EQ(U16(0x84A7BCFEu), 0x0020);
+}
+
+}  // namespace
+
+namespace {
+
+// The Title Update runs the pair unit with its initialised data 0x80 and its zero-initialised objects 0x520
+// bytes higher; the synthetic image B keeps the unit's routines 0x758 bytes further on.
+TEST_F(PoolObjAnimPairTest, TheTitleUpdateBuildsTheSameObjectsAtItsOwnAddresses) {
+  ImageScope scope(guest::Image::TitleUpdate023);
+  static const guest::CodeRelocation kMoved[] = {{0x836BC000u, 0x836BD000u, 0x758}};
+  guest::SetCodeRelocations({kMoved, 1});
+  EXPECT_EQ(guest::GA(addr::PoolObjAnimPair_Init), 0x836BCA48u);
+  EXPECT_EQ(guest::GA(0x83B44FC0u), 0x83B45040u);
+  EXPECT_EQ(guest::GA(0x83B44FCCu), 0x83B4504Cu);
+  EXPECT_EQ(guest::GA(0x83B44FE8u), 0x83B45068u);
+  EXPECT_EQ(guest::GA(0x84A7BB50u), 0x84A7C070u);
+  EXPECT_EQ(guest::GA(0x84A7BD00u), 0x84A7C220u);
+  Install(guest::GA(addr::PoolObjAnimPair_Init), &guest::PoolObjAnimPair_Init);
+  Install(guest::GA(addr::PoolObjAnimPair_FillBlockTable), &guest::PoolObjAnimPair_FillBlockTable);
+  StubServices(addr::Console_memcpy, addr::DataInitHookPoint);
+  StubFiller(addr::PoolObjAnimPair_FillTable, 0x83B44FC0u, {0x84A7BB50u, 0x84A7BB54u, 0x84A7BB70u});
+  Stub(guest::GA(addr::PoolObjAnimPair_CopyBlocks), [](vela::PPCContext& c, uint8_t* m) {
+    vela::Call(c, m, guest::GA(addr::PoolObjAnimPair_FillBlockTable), kTestReturn);
+  });
+  PutPresets({0x83B44FE8u, 0x83B44FCCu});
+  const auto before = Snapshot();
+  CallGuest(guest::GA(addr::PoolObjAnimPair_Init));
+  EXPECT_EQ(Calls().size(), 5u);
+  EXPECT_EQ(U32(0x84A7C220u), 0x7u);
+  ExpectHalves(0x84A7BB50u, {0x0004, 0x0020});
+  ExpectFrames(0x84A7BB54u, 0x83B44FE8u, 24, {{0x84A7BB90u}}, 0x84A7BB54u);
+  ExpectFrames(0x84A7BB70u, 0x83B44FCCu, 24, {{0x84A7BBA4u}}, 0x84A7BB70u);
+  EXPECT_EQ(U32(0x84A7C074u + 4), 0x84A7C0B0u);  // sequence 0 shows block F0 of the Title Update's pool
+  EXPECT_EQ(CopiesTo(addr::Console_memcpy),
+            (std::vector<CopyCall>{{0x84A7C074u, 0x83B45068u, 28}, {0x84A7C090u, 0x83B4504Cu, 28}}));
+  const auto changes = before.ChangesOutside(
+      {{0x83B45018u, 0x83B45084u - 0x83B45018u}, {0x84A7C070u, 60}, {0x84A7C21Cu, 8}});
+  EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
 }
 
 }  // namespace
