@@ -1,4 +1,4 @@
-// Shared pieces of the start-up data unit tests: a fixture that lays a pattern over the read-only templates,
+// What the start-up data unit tests share: a fixture that lays a pattern over the read-only templates,
 // puts a preset word at the head of every record template, stubs the memory copy and the hook point, and
 // reads back the frames, lists and tables a unit builds.
 #pragma once
