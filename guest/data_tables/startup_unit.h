@@ -1,7 +1,10 @@
-// The start-up data units of the arcade program's animation data: address-table fillers, block-pool builders
-// and the units' top-level initialisers, told by their layouts and run by one engine on the initialiser pair
-// engine. A unit fills its own table, calls its hook points and pool builders, then builds its guarded objects
-// (lists in temporaries, frame runs in record templates) and copies every object into its pool item.
+// The start-up data units of the arcade program's animation data (`StartupDataUnit`s): address-table fillers,
+// block-pool builders and the units' top-level initialisers, told by their layouts and run by one engine on
+// the initialiser pair engine. A unit fills its own `AddressTable`, calls its hook points and pool builders
+// (each filling an `ItemPool` of `FrameBlock`s), then builds its guarded objects under its `InitGuardWord`
+// (`AnimList`s and other `OffsetTable16`s in temporaries, runs of `AnimFrame`s or `AnimFrameEx` frames in
+// `RecordTemplate`s, their block and continue addresses written as `EmbeddedAddress`es) and copies every
+// object into its pool item.
 #pragma once
 
 #include <cstdint>
