@@ -47,12 +47,6 @@ const Unit& TheUnit() {
 
 }  // namespace pool_obj_anim_loop
 
-PPC_FUNC(PoolObjAnimLoop_FillBlockTable) {
-  const std::vector<uint16_t> sizes = pool_obj_anim_loop::BlockSizes();
-  startup_unit::FillTable(base, pool_obj_anim_loop::kBlockTable,
-                          startup_unit::Packed(pool_obj_anim_loop::kBlockPool, sizes));
-}
-
 PPC_FUNC(PoolObjAnimLoop_FillTable) {
   const uint32_t entries[1] = {pool_obj_anim_loop::kItem};
   startup_unit::FillTable(base, pool_obj_anim_loop::kTable, entries);

@@ -62,34 +62,6 @@ const Unit& TheUnit() {
 
 }  // namespace pool_obj_anim_mix
 
-PPC_FUNC(PoolObjAnimMix_FillExBlockTable) {
-  startup_unit::FillTable(base, pool_obj_anim_mix::kExBlockTable,
-                          startup_unit::Packed(pool_obj_anim_mix::kExBlockPool, {{42, 3}}));
-}
-
-PPC_FUNC(PoolObjAnimMix_FillBlockTable) {
-  startup_unit::FillTable(
-      base, pool_obj_anim_mix::kBlockTable,
-      startup_unit::Packed(pool_obj_anim_mix::kBlockPool, {{110}, {32}, {18}, {2, 2}, {86, 2}, {12, 16}}));
-}
-
-PPC_FUNC(PoolObjAnimMix_FillTable) {
-  const std::vector<uint16_t> sizes = pool_obj_anim_mix::ItemSizes();
-  startup_unit::FillTable(base, pool_obj_anim_mix::kTable, startup_unit::Packed(pool_obj_anim_mix::kPool, sizes));
-}
-
-PPC_FUNC(PoolObjAnimMix_CopyExBlocks) {
-  using namespace pool_obj_anim_mix;
-  static const startup_unit::BlockPool pool = [] {
-    startup_unit::BlockPool p{addr::PoolObjAnimMix_CopyExBlocks, addr::PoolObjAnimMix_FillExBlockTable, {}, {}, {}};
-    p.sizes = startup_unit::Sizes({{42, 3}});
-    p.blocks = startup_unit::Packed(kExBlockPool, p.sizes);
-    p.sources = startup_unit::Downward(kExBlockSource, p.sizes, 4);
-    return p;
-  }();
-  startup_unit::CopyBlocks(ctx, base, pool, addr::Console_memcpy);
-}
-
 PPC_FUNC(PoolObjAnimMix_Init) { startup_unit::RunUnit(ctx, base, pool_obj_anim_mix::TheUnit(), addr::Console_memcpy); }
 
 }  // namespace guest

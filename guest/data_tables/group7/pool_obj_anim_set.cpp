@@ -108,36 +108,9 @@ startup_unit::BlockPool Pool(uint32_t builder, uint32_t filler, uint32_t pool, s
 
 }  // namespace pool_obj_anim_set
 
-PPC_FUNC(PoolObjAnimSet_FillWideBlockTable) {
-  const std::vector<uint16_t> sizes = pool_obj_anim_set::WideBlockSizes();
-  startup_unit::FillTable(base, pool_obj_anim_set::kWideBlockTable,
-                          startup_unit::Packed(pool_obj_anim_set::kWideBlockPool, sizes));
-}
-
-PPC_FUNC(PoolObjAnimSet_FillBlockTable) {
-  const std::vector<uint16_t> sizes = pool_obj_anim_set::BlockSizes();
-  startup_unit::FillTable(base, pool_obj_anim_set::kBlockTable,
-                          startup_unit::Packed(pool_obj_anim_set::kBlockPool, sizes));
-}
-
 PPC_FUNC(PoolObjAnimSet_FillTable) {
   const std::vector<uint16_t> sizes = pool_obj_anim_set::ItemSizes();
   startup_unit::FillTable(base, pool_obj_anim_set::kTable, startup_unit::Packed(pool_obj_anim_set::kPool, sizes));
-}
-
-PPC_FUNC(PoolObjAnimSet_CopyWideBlocks) {
-  using namespace pool_obj_anim_set;
-  static const startup_unit::BlockPool pool =
-      Pool(addr::PoolObjAnimSet_CopyWideBlocks, addr::PoolObjAnimSet_FillWideBlockTable, kWideBlockPool,
-           WideBlockSizes(), kWideBlockSource);
-  startup_unit::CopyBlocks(ctx, base, pool, addr::Console_memcpy);
-}
-
-PPC_FUNC(PoolObjAnimSet_CopyBlocks) {
-  using namespace pool_obj_anim_set;
-  static const startup_unit::BlockPool pool = Pool(addr::PoolObjAnimSet_CopyBlocks, addr::PoolObjAnimSet_FillBlockTable,
-                                                   kBlockPool, BlockSizes(), kBlockSource);
-  startup_unit::CopyBlocks(ctx, base, pool, addr::Console_memcpy);
 }
 
 PPC_FUNC(PoolObjAnimSet_Init) { startup_unit::RunUnit(ctx, base, pool_obj_anim_set::TheUnit(), addr::Console_memcpy); }

@@ -1,5 +1,4 @@
-// The frame block table fillers of table sets 2 to 5 and 7: one engine over the shared layout of the 506
-// blocks, told by the member's table and pool.
+// The shared layout of the 506 frame blocks of table sets 2 to 5 and 7, told by the member's table and pool.
 #include "guest/data_tables/group8/frame_block_tables.h"
 
 #include "guest/data_tables/group8/routines.h"
@@ -55,22 +54,10 @@ const std::vector<uint32_t>& Offsets() {
   return offsets;
 }
 
-void Fill(uint8_t* base, const FrameBlockSet& set) {
-  std::vector<uint32_t> entries(kBlocks);
-  for (uint32_t k = 0; k < kBlocks; ++k) entries[k] = Block(set, k);
-  startup_unit::FillTable(base, set.table, entries);
-}
-
 }  // namespace
 
 uint32_t BlockOffset(uint32_t k) { return Offsets()[k]; }
 
 }  // namespace frame_block_tables
-
-PPC_FUNC(FrameBlockSet2_FillTable) { frame_block_tables::Fill(base, frame_block_tables::SetOf(2)); }
-PPC_FUNC(FrameBlockSet3_FillTable) { frame_block_tables::Fill(base, frame_block_tables::SetOf(3)); }
-PPC_FUNC(FrameBlockSet4_FillTable) { frame_block_tables::Fill(base, frame_block_tables::SetOf(4)); }
-PPC_FUNC(FrameBlockSet5_FillTable) { frame_block_tables::Fill(base, frame_block_tables::SetOf(5)); }
-PPC_FUNC(FrameBlockSet7_FillTable) { frame_block_tables::Fill(base, frame_block_tables::SetOf(7)); }
 
 }  // namespace guest

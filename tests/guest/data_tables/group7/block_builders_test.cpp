@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "guest/data_tables/group7/block_pools.h"
+#include "guest/data_tables/group6/routines.h"
 #include "guest/data_tables/group7/routines.h"
 #include "tests/guest/data_tables/data_unit_test_support.h"
 
@@ -95,6 +96,7 @@ std::vector<BuilderCase> Cases() {
 class Group7BlockBuildersTest : public StartupUnitTest {};
 
 TEST_F(Group7BlockBuildersTest, EachBlockIsCopiedWholeToItsTableEntry) {
+  InstallTable(guest::routine_lists::data_tables_group6);
   InstallTable(guest::routine_lists::data_tables_group7);
   StubMemoryCopy(addr::Console_memcpy);
   LayReadOnly();
@@ -120,7 +122,8 @@ TEST_F(Group7BlockBuildersTest, EachBlockIsCopiedWholeToItsTableEntry) {
     }
     EXPECT_EQ(CopiesTo(addr::Console_memcpy), expected);
     EXPECT_EQ(Calls().size(), expected.size());
-    const auto changes = before.ChangesOutside({{c.table, 4 * uint32_t(c.sizes.size())}, {c.pool, pool_size}});
+    const auto changes = before.ChangesOutside(
+        {{c.table, 4 * uint32_t(c.sizes.size())}, {c.pool, pool_size}, {kStackTop - kStackSize, kStackSize}});
     EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
     // A second run fills the table and copies every block again, to the same bytes.
     const auto after = Snapshot();
@@ -151,6 +154,7 @@ TEST_F(Group7BlockBuildersTest, TemplateRulesReachTheirLastBlocks) {
 // its table entry, the 2-byte blocks from the shared template, nothing else written.
 TEST_F(Group7BlockBuildersTest, BuildersOnGivenTemplates) {
   namespace pools = guest::block_pools;
+  InstallTable(guest::routine_lists::data_tables_group6);
   InstallTable(guest::routine_lists::data_tables_group7);
   StubMemoryCopy(addr::Console_memcpy);
   LayReadOnly();

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "guest/data_tables/group6/routines.h"
 #include "guest/data_tables/group7/routines.h"
 #include "tests/guest/data_tables/data_unit_test_support.h"
 
@@ -159,6 +160,7 @@ std::vector<FillerCase> Cases() {
 class Group7FillersTest : public StartupUnitTest {};
 
 TEST_F(Group7FillersTest, EveryFillerStoresItsEntriesAndNothingElse) {
+  InstallTable(guest::routine_lists::data_tables_group6);
   InstallTable(guest::routine_lists::data_tables_group7);
   for (const FillerCase& c : Cases()) {
     SCOPED_TRACE(c.name);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "guest/data_tables/group6/routines.h"
 #include "guest/data_tables/group7/routines.h"
 #include "tests/guest/data_tables/data_unit_test_support.h"
 

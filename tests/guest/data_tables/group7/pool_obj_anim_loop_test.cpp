@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "guest/data_tables/group6/routines.h"
 #include "guest/data_tables/group7/routines.h"
 #include "tests/guest/data_tables/data_unit_test_support.h"
 
@@ -25,6 +26,7 @@ class PoolObjAnimLoopTest : public StartupUnitTest {
  protected:
   void SetUp() override {
     StartupUnitTest::SetUp();
+    InstallTable(guest::routine_lists::data_tables_group6);
     InstallTable(guest::routine_lists::data_tables_group7);
     StubServices(addr::Console_memcpy, addr::DataInitHookPoint);
     StubFiller(addr::PoolObjAnimLoop_CopyBlocks, kBlockTable,

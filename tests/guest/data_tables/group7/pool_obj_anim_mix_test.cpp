@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "guest/data_tables/group6/routines.h"
 #include "guest/data_tables/group7/routines.h"
 #include "tests/guest/data_tables/data_unit_test_support.h"
 
@@ -40,6 +41,7 @@ class PoolObjAnimMixTest : public StartupUnitTest {
  protected:
   void SetUp() override {
     StartupUnitTest::SetUp();
+    InstallTable(guest::routine_lists::data_tables_group6);
     InstallTable(guest::routine_lists::data_tables_group7);
     StubServices(addr::Console_memcpy, addr::DataInitHookPoint);
     std::vector<uint32_t> blocks;
@@ -95,7 +97,8 @@ TEST_F(PoolObjAnimMixTest, BuildsItsThirteenObjectsAndCopiesItsPlainItems) {
                                               {kPool, 708},
                                               {kExBlockPool, 126},
                                               {kTemporaries, 16},
-                                              {kGuardWord, 4}});
+                                              {kGuardWord, 4},
+                                              {kStackTop - kStackSize, kStackSize}});
   EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
 }
 

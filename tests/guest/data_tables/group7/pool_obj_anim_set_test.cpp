@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "guest/data_tables/group6/routines.h"
 #include "guest/data_tables/group7/routines.h"
 #include "tests/guest/data_tables/data_unit_test_support.h"
 
@@ -92,6 +93,7 @@ class PoolObjAnimSetTest : public StartupUnitTest {
  protected:
   void SetUp() override {
     StartupUnitTest::SetUp();
+    InstallTable(guest::routine_lists::data_tables_group6);
     InstallTable(guest::routine_lists::data_tables_group7);
     StubServices(addr::Console_memcpy, addr::DataInitHookPoint);
     LayReadOnly();
@@ -123,7 +125,8 @@ TEST_F(PoolObjAnimSetTest, BuildsTwoListsAndSixteenSequencesOverItsBlocks) {
                                               {kTemplates, 0x83B43D74u - kTemplates},
                                               {0x83B43D78u, kTemplatesEnd - 0x83B43D78u},
                                               {kArea, 0x84A7797Cu - kArea},
-                                              {0x84A77980u, kAreaEnd - 0x84A77980u}});
+                                              {0x84A77980u, kAreaEnd - 0x84A77980u},
+                                              {kStackTop - kStackSize, kStackSize}});
   EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "guest/data_tables/group5/routines.h"
 #include "guest/data_tables/group8/routines.h"
 #include "tests/guest/data_tables/data_unit_test_support.h"
 
@@ -85,6 +86,7 @@ class Group8BlockBuildersTest : public StartupUnitTest {
 };
 
 TEST_F(Group8BlockBuildersTest, EachBlockIsCopiedWholeToItsTableEntry) {
+  InstallTable(guest::routine_lists::data_tables_group5);
   InstallTable(guest::routine_lists::data_tables_group8);
   StubMemoryCopy(addr::Console_memcpy);
   StubFiller(addr::PoolObjAnimGroup_FillBlockTable5, 0x83B47798u,
@@ -99,6 +101,7 @@ TEST_F(Group8BlockBuildersTest, TheBankBuilderInBothImages) {
   for (const guest::Image image : pugil::testing::kBothImages) {
     ImageScope scope(image);
     if (image == guest::Image::Base013) {
+      InstallTable(guest::routine_lists::data_tables_group5);
       InstallTable(guest::routine_lists::data_tables_group8);
     } else {
       Install(guest::addr_b::PoolObjAnimBank_CopyBlocks4, &guest::PoolObjAnimBank_CopyBlocks4);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "guest/data_tables/group8/frame_block_tables.h"
+#include "guest/data_tables/group5/routines.h"
 #include "guest/data_tables/group8/routines.h"
 #include "tests/guest/data_tables/data_unit_test_support.h"
 
@@ -114,6 +115,7 @@ std::vector<FillerCase> Cases() {
 class Group8FillersTest : public StartupUnitTest {};
 
 TEST_F(Group8FillersTest, EveryFillerStoresItsEntriesAndNothingElse) {
+  InstallTable(guest::routine_lists::data_tables_group5);
   InstallTable(guest::routine_lists::data_tables_group8);
   for (const FillerCase& c : Cases()) {
     SCOPED_TRACE(c.name);
@@ -136,6 +138,7 @@ const std::map<uint32_t, uint32_t> kLengthCounts = {
     {104, 6}, {90, 1},  {94, 1},   {96, 1},  {102, 1}, {106, 1}, {122, 1}, {202, 1}};
 
 TEST_F(Group8FillersTest, FrameBlockTablesOfSetsTwoToFiveAndSeven) {
+  InstallTable(guest::routine_lists::data_tables_group5);
   InstallTable(guest::routine_lists::data_tables_group8);
   struct Set {
     uint32_t filler, table, pool;

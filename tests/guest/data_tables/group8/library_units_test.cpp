@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "guest/data_tables/group8/frame_library.h"
+#include "guest/data_tables/group5/routines.h"
 #include "guest/data_tables/group8/routines.h"
 #include "tests/guest/data_tables/data_unit_test_support.h"
 
@@ -72,6 +73,7 @@ class LibAnimSet1Test : public StartupUnitTest {
   static uint32_t L(uint32_t k) { return 0x84A796C0u + library::BlockOffset(k); }
   void SetUp() override {
     StartupUnitTest::SetUp();
+    InstallTable(guest::routine_lists::data_tables_group5);
     InstallTable(guest::routine_lists::data_tables_group8);
     StubServices(addr::Console_memcpy, addr::DataInitHookPoint);
     StubFiller(addr::LibAnimSet1_FillTable, 0x83B44DD8u, {kT[0], kT[1], kT[2], kT[3]});
@@ -135,6 +137,7 @@ TEST_F(LibAnimSet1Test, ASecondRunCopiesWithoutWriting) {
 class PoolObjParamsTest : public StartupUnitTest {};
 
 TEST_F(PoolObjParamsTest, CallsItsFillerTheHookPointAndItsBlockBuilderAndWritesNothing) {
+  InstallTable(guest::routine_lists::data_tables_group5);
   InstallTable(guest::routine_lists::data_tables_group8);
   StubServices(addr::Console_memcpy, addr::DataInitHookPoint);
   Stub(addr::PoolObjParams_FillTable);
@@ -151,6 +154,7 @@ class PoolObjAnimPairTest : public StartupUnitTest {
  protected:
   void SetUp() override {
     StartupUnitTest::SetUp();
+    InstallTable(guest::routine_lists::data_tables_group5);
     InstallTable(guest::routine_lists::data_tables_group8);
     StubServices(addr::Console_memcpy, addr::DataInitHookPoint);
     StubFiller(addr::PoolObjAnimPair_FillTable, 0x83B44FC0u, {0x84A7BB50u, 0x84A7BB54u, 0x84A7BB70u});

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "guest/data_tables/group8/frame_block_tables.h"
+#include "guest/data_tables/group5/routines.h"
 #include "guest/data_tables/group8/routines.h"
 #include "tests/guest/data_tables/data_unit_test_support.h"
 
@@ -20,6 +21,7 @@ class PoolObjUnitsTest : public StartupUnitTest {
  protected:
   void SetUp() override {
     StartupUnitTest::SetUp();
+    InstallTable(guest::routine_lists::data_tables_group5);
     InstallTable(guest::routine_lists::data_tables_group8);
     StubServices(addr::Console_memcpy, addr::DataInitHookPoint);
     LayReadOnly();
