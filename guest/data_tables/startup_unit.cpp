@@ -72,6 +72,21 @@ std::vector<InitField> FrameSequence(std::span<const SequenceFrame> frames, uint
   return f;
 }
 
+std::vector<InitField> ShortFrameSequence(std::span<const SequenceFrame> frames, uint16_t continue_entry,
+                                          uint8_t continue_table) {
+  std::vector<InitField> f;
+  f.reserve(5 * frames.size() + 1);
+  for (size_t i = 0; i < frames.size(); ++i) {
+    const uint16_t at = uint16_t(8 * i);
+    if (i != 0) {
+      for (uint16_t k = 0; k < 4; ++k) f.push_back(ByteField(uint16_t(at + k), uint8_t(frames[i].word >> (24 - 8 * k))));
+    }
+    f.push_back(BytesField(uint16_t(at + 4), frames[i].entry, frames[i].table));
+  }
+  f.push_back(BytesField(uint16_t(8 * frames.size()), continue_entry, continue_table));
+  return f;
+}
+
 void RunStartupUnit(vela::PPCContext& ctx, uint8_t* base, const StartupUnit& unit) {
   Caller call(ctx, base, unit.builder);
   StackFrame<0x50> frame(ctx, base, unit.frame - 0x50);

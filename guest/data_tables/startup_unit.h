@@ -71,6 +71,11 @@ inline constexpr uint16_t kNoContinue = 0xFFFF;
 // continue address from that pointer entry.
 std::vector<InitField> FrameSequence(std::span<const SequenceFrame> frames, uint16_t continue_entry = kNoContinue,
                                      uint8_t continue_table = 0);
+// The same for a sequence of the arcade program's 8-byte frames: per frame the duration and image word (after
+// the first) and the data pointer, then the continue address.
+std::vector<InitField> ShortFrameSequence(std::span<const SequenceFrame> frames, uint16_t continue_entry,
+                                          uint8_t continue_table = 0);
+constexpr uint32_t ShortFrameSequenceSize(uint32_t frames) { return 8 * frames + 4; }
 // Bytes of a frame sequence of n frames, with or without its continue address.
 constexpr uint32_t FrameSequenceSize(uint32_t frames, bool continues) { return 24 * frames + (continues ? 4 : 0); }
 
