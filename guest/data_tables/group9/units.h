@@ -13,3 +13,12 @@ namespace guest::data_tables {
 std::span<const RunBlock> TenBlockList();
 
 }  // namespace guest::data_tables
+
+namespace guest::data_tables {
+
+// The five blocks that the fifth copy builder of table 212 and the third of table 213 copy to their runs.
+std::span<const RunBlock> FiveBlockList();
+// The nineteen blocks that the third copy builder of table 212 and the second of table 213 copy to theirs.
+std::span<const RunBlock> NineteenBlockList();
+
+}  // namespace guest::data_tables
