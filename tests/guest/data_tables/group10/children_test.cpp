@@ -176,6 +176,34 @@ void MoreCases(std::vector<UnitCase>& cases) {
                              {addr::StartupTable243_Copy2_Fill, 0, &guest::StartupTable243_Copy2_Fill}, 0x83B4F874u, at,
                              blocks));
   }
+  cases.push_back(FillCase("table 223, fourth child's blocks",
+                           {addr::StartupTable223_Copy4_Fill, 0, &guest::StartupTable223_Copy4_Fill}, 0x83B4AD58u,
+                           {0x84AA4088u, 0x84AA40CAu}));
+  cases.push_back(FillCase("table 223, fifth child's blocks",
+                           {addr::StartupTable223_Copy5_Fill, 0, &guest::StartupTable223_Copy5_Fill}, 0x83B4AD60u,
+                           {0x84AA4064u, 0x84AA4076u}));
+  cases.push_back(FillCase("table 224, the root's items", {addr::StartupTable224_Fill1, 0, &guest::StartupTable224_Fill1},
+                           0x83B4B63Cu,
+                           {0x84AA43B8u, 0x84AA441Cu, 0x84AA4444u, 0x84AA445Eu, 0x84AA446Cu, 0x84AA4484u, 0x84AA449Cu,
+                            0x84AA44B4u, 0x84AA44CCu, 0x84AA44E8u, 0x84AA4500u}));
+  {
+    // Entries 2 to 17 step by 28; entries 18 to 33 by the lengths of the root's sixteen blocks.
+    std::vector<uint32_t> e = {0x84AA8188u, 0x84AA81A8u};
+    for (uint32_t i = 2; i <= 17; ++i) e.push_back(0x84AA81CAu + 28 * (i - 2));
+    EXPECT_EQ(e.back(), 0x84AA836Eu);
+    uint32_t at = 0x84AA838Au;
+    for (const uint32_t length : {18, 22, 22, 20, 18, 22, 22, 22, 20, 20, 22, 22, 20, 20, 22, 22}) {
+      e.push_back(at);
+      at += length;
+    }
+    EXPECT_EQ(at - 1, 0x84AA84D7u);
+    cases.push_back(FillCase("table 225, the root's items", {addr::StartupTable225_Fill1, 0, &guest::StartupTable225_Fill1},
+                             0x83B4B718u, e));
+  }
+  cases.push_back(FillCase("table 227, the root's items", {addr::StartupTable227_Fill1, 0, &guest::StartupTable227_Fill1},
+                           0x83B4C228u,
+                           {0x84AAC230u, 0x84AAC238u, 0x84AAC24Cu, 0x84AAC260u, 0x84AAC274u, 0x84AAC28Au, 0x84AAC2ACu,
+                            0x84AAC2CEu, 0x84AAC2E6u, 0x84AAC2FEu}));
   cases.push_back(FillCase("table 238, the root's items", {addr::StartupTable238_Fill1, 0, &guest::StartupTable238_Fill1},
                            0x83B4E8B0u,
                            {0x84ABF2F0u, 0x84ABF2FEu, 0x84ABF31Au, 0x84ABF336u, 0x84ABF352u, 0x84ABF36Eu, 0x84ABF38Au}));
