@@ -20,7 +20,7 @@ const StartupUnit& Unit() {
     u.builder = addr::StartupTable226;
     u.filler = addr::StartupTable226_Fill1;
     u.hook_calls = 1;
-    u.children = {addr::FighterTableBuilder_9};
+    u.children = {addr::FighterTableBuilder9};
     u.tables = {kTable, kFighterTable};
     u.guard_words = {0x84AAC22Cu};
     u.Staged(0x84AA8520u, 0x84AAC228u, 4, 0, OffsetTable({1, 3}, 0));

@@ -20,7 +20,7 @@ const StartupUnit& Unit() {
     u.builder = addr::StartupTable231;
     u.filler = addr::StartupTable231_Fill1;
     u.hook_calls = 2;
-    u.children = {addr::FighterTableBuilder_10};
+    u.children = {addr::FighterTableBuilder10};
     u.tables = {kTable, kFighterTable};
     u.guard_words = {0x84AB84DCu};
     std::vector<InitField> first = OffsetTable({1}, 0);

@@ -45,7 +45,7 @@ const StartupUnit& Unit() {
     u.builder = addr::StartupTable237;
     u.filler = addr::StartupTable237_Fill1;
     u.hook_calls = 2;
-    u.children = {addr::FighterTableBuilder_11};
+    u.children = {addr::FighterTableBuilder11};
     u.tables = {kTable, kFighterTable};
     u.guard_words = {0x84ABF2ECu};
     std::vector<uint16_t> motion;

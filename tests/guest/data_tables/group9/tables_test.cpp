@@ -69,6 +69,263 @@ UnitCase Table217() {
   return c;
 }
 
+// The roots' own fillers that another area builds, standing as stubs that store what their lists give.
+const TableSlice& Fill206() {
+  static const TableSlice s{0x83B45210u, 0, {0x84A7BD08u, 0x84A7BD0Cu, 0x84A7BD28u, 0x84A7BE6Eu}};
+  return s;
+}
+const TableSlice& Fill210() {
+  static const TableSlice s = [] {
+    TableSlice t{0x83B471E0u, 0, {0x84A865D8u, 0x84A865F0u, 0x84A86608u, 0x84A86620u, 0x84A8663Cu, 0x84A86658u, 0x84A8669Au}};
+    for (uint32_t i = 7; i <= 30; ++i) t.values.push_back(0x84A866DCu + 28 * (i - 7));
+    t.values.push_back(0x84A8697Cu);
+    for (uint32_t i = 32; i <= 43; ++i) t.values.push_back(0x84A869BEu + 28 * (i - 32));
+    t.values.insert(t.values.end(), {0x84A86B0Eu, 0x84A86B2Au});
+    return t;
+  }();
+  return s;
+}
+const TableSlice& Fill215() {
+  static const TableSlice s{0x83B488C8u, 0, {0x84A914F0u}};
+  return s;
+}
+const TableSlice& Fill218() {
+  static const TableSlice s{0x83B48D48u, 0,
+                            {0x84A941D0u, 0x84A941E2u, 0x84A941FEu, 0x84A9421Au, 0x84A94232u, 0x84A942C6u, 0x84A942DEu,
+                             0x84A94342u, 0x84A943A6u, 0x84A9440Au, 0x84A9446Eu}};
+  return s;
+}
+const TableSlice& Fill220() {
+  static const TableSlice s{0x83B49A74u, 0,
+                            {0x84A992D8u, 0x84A992ECu, 0x84A9934Cu, 0x84A99368u, 0x84A993C8u, 0x84A993E4u, 0x84A99444u,
+                             0x84A99460u, 0x84A994D8u, 0x84A994F4u, 0x84A99554u, 0x84A99570u, 0x84A995B8u, 0x84A995D4u,
+                             0x84A99634u, 0x84A99650u, 0x84A996B0u}};
+  return s;
+}
+
+const TableSlice& Items206() {
+  static const TableSlice s{0x83B45004u, 70, {0x84A7D66Cu}};
+  return s;
+}
+
+UnitCase Table206() {
+  const std::vector<uint32_t> e = {0x84A7BD08u, 0x84A7BD0Cu, 0x84A7BD28u, 0x84A7BE6Eu};
+  UnitCase c{"start-up table 206",
+             {addr::StartupTable206, kNone, &guest::StartupTable206},
+             {{addr::StartupTable206_Fill1, kNone, &FakeFiller<Fill206>},
+              {addr::StartupTable206_Copy2, kNone, &FakeFiller<Items206>}},
+             {addr::StartupTable206_Fill1, kDataInitHookPoint, kDataInitHookPoint, addr::StartupTable206_Copy2},
+             {SliceTable(Fill206()), SliceTable(Items206())},
+             {},
+             {},
+             {}};
+  // The header reads 4, 0 whatever the executable held at its slot.
+  c.preset.push_back({0x84A7E170u, {0x77, 0x66, 0x55, 0x44}});
+  AddList(c, e[0], 0x84A7E170u, {0x0004, 0x0000});
+  AddSequence(c, e[1], 0x83B45220u, {{0x84A7D66Cu}}, e[1]);
+  AddBlock(c, e[2], 0x820CF720u, 326);
+  AddBlock(c, e[3], 0x820CF678u, 166);
+  AddGuard(c, 0x84A7E174u, 3);
+  return c;
+}
+
+// Fighter table 4, entries 311 to 351, with the items' lengths the builder gives them from a synthetic start.
+const TableSlice& Fighter4() {
+  static const TableSlice s = [] {
+    TableSlice t{0x83B469F8u, 311, {}};
+    std::vector<uint32_t> lengths = {32, 20};
+    for (uint32_t k = 313; k <= 339; ++k) lengths.push_back(k == 331 ? 18 : 12);
+    for (const uint32_t l : {40, 42, 42, 40, 46, 40, 40, 46, 44, 44, 42, 46}) lengths.push_back(l);
+    uint32_t at = 0x84A88F40u;
+    for (const uint32_t l : lengths) {
+      t.values.push_back(at);
+      at += l;
+    }
+    return t;
+  }();
+  return s;
+}
+
+UnitCase Table210() {
+  std::vector<uint32_t> e = {0x84A865D8u, 0x84A865F0u, 0x84A86608u, 0x84A86620u, 0x84A8663Cu, 0x84A86658u, 0x84A8669Au};
+  for (uint32_t i = 7; i <= 30; ++i) e.push_back(0x84A866DCu + 28 * (i - 7));
+  e.push_back(0x84A8697Cu);
+  for (uint32_t i = 32; i <= 43; ++i) e.push_back(0x84A869BEu + 28 * (i - 32));
+  e.push_back(0x84A86B0Eu);
+  e.push_back(0x84A86B2Au);
+  UnitCase c{"start-up table 210",
+             {addr::StartupTable210, kNone, &guest::StartupTable210},
+             {{addr::StartupTable210_Fill1, kNone, &FakeFiller<Fill210>},
+              {addr::FighterTableBuilder4, kNone, &FakeFiller<Fighter4>}},
+             {addr::StartupTable210_Fill1, kDataInitHookPoint, kDataInitHookPoint, addr::FighterTableBuilder4},
+             {SliceTable(Fill210()), SliceTable(Fighter4())},
+             {},
+             {},
+             {}};
+  EXPECT_EQ(Fill210().values, e);
+  const auto fighter = [](uint32_t item) { return Fighter4().values[item - 311]; };
+  const auto list = [](uint16_t first_entries, uint16_t rest) {
+    constexpr uint16_t kStep[16] = {0, 0, 1, 2, 2, 3, 4, 5, 7, 7, 2, 6, 8, 10, 11, 9};
+    std::vector<std::optional<uint16_t>> w;
+    for (const uint16_t p : kStep) w.push_back(uint16_t(first_entries + 28 * p));
+    for (int k = 0; k < 16; ++k) w.push_back(rest);
+    w.push_back(0);
+    return w;
+  };
+  for (uint32_t i = 0; i < 3; ++i) AddSequence(c, e[i], 0x83B4770Cu - 24 * i, {{fighter(337 + i)}});
+  AddSequence(c, e[3], 0x83B476C0u, {{fighter(311)}}, e[3]);
+  AddSequence(c, e[4], 0x83B476A4u, {{fighter(312)}}, e[4]);
+  AddList(c, e[5], 0x84A8A808u, list(0x01D4, 0x04B6));
+  AddList(c, e[6], 0x84A8A7C0u, list(0x0042, 0x0474));
+  for (uint32_t i = 7; i <= 30; ++i) AddSequence(c, e[i], 0x83B47688u - 28 * (i - 7), {{fighter(i + 306)}}, e[i]);
+  AddList(c, e[31], 0x84A8A778u, list(0x0042, 0x0192));
+  for (uint32_t i = 32; i <= 43; ++i) AddSequence(c, e[i], 0x83B473E8u - 28 * (i - 32), {{fighter(i + 308)}}, e[i]);
+  AddSequence(c, e[44], 0x83B47298u, {{e[45]}}, e[44]);
+  AddBlock(c, e[45], 0x820D04FCu, 10);
+  AddGuard(c, 0x84A8A84Cu, 0xFFFFFFFFu);
+  AddGuard(c, 0x84A8A770u, 0x00001FFFu);
+  EXPECT_EQ(c.pieces[7].bytes.size(), 28u);
+  return c;
+}
+
+const TableSlice& Block215() {
+  static const TableSlice s{0x83B488C4u, 0, {0x84A91510u}};
+  return s;
+}
+
+UnitCase Table215() {
+  UnitCase c{"start-up table 215",
+             {addr::StartupTable215, kNone, &guest::StartupTable215},
+             {{addr::StartupTable215_Fill1, kNone, &FakeFiller<Fill215>},
+              {addr::StartupTable215_Copy2, kNone, &FakeFiller<Block215>}},
+             {addr::StartupTable215_Fill1, kDataInitHookPoint, kDataInitHookPoint, addr::StartupTable215_Copy2},
+             {SliceTable(Fill215()), SliceTable(Block215())},
+             {},
+             {},
+             {}};
+  AddSequence(c, 0x84A914F0u, 0x83B488CCu, {{0x84A91510u}}, 0x84A914F0u);
+  AddGuard(c, 0x84A915DCu, 1);
+  return c;
+}
+
+const TableSlice& Items218() {
+  static const TableSlice s{0x83B48B3Cu, 45,
+                            {0x84A955BEu, 0x84A95868u, 0x84A959DEu, 0x84A959EAu, 0x84A959F6u, 0x84A95A3Cu, 0x84A95A48u,
+                             0x84A95A54u, 0x84A95A60u, 0x84A95A62u, 0x84A95A6Eu, 0x84A95A7Au, 0x84A95A86u, 0x84A95A92u,
+                             0x84A95A9Eu, 0x84A95AAAu, 0x84A95AB6u, 0x84A95AC2u, 0x84A95ACEu, 0x84A95ADAu, 0x84A95AE6u,
+                             0x84A95AF2u, 0x84A95BA8u, 0x84A95BD4u, 0x84A95C00u}};
+  return s;
+}
+
+UnitCase Table218() {
+  const std::vector<uint32_t> e = Fill218().values;
+  UnitCase c{"start-up table 218",
+             {addr::StartupTable218, kNone, &guest::StartupTable218},
+             {{addr::StartupTable218_Fill1, kNone, &FakeFiller<Fill218>},
+              {addr::StartupTable218_Copy2, kNone, &FakeFiller<Items218>}},
+             {addr::StartupTable218_Fill1, kDataInitHookPoint, kDataInitHookPoint, addr::StartupTable218_Copy2},
+             {SliceTable(Fill218()), SliceTable(Items218())},
+             {},
+             {},
+             {}};
+  const auto item = [](uint32_t k) { return Items218().values[k - 45]; };
+  const auto frame = [&item](uint32_t k, uint16_t duration, uint16_t image) {
+    return Frame{item(k), uint32_t(duration) << 16 | image};
+  };
+  AddList(c, e[0], 0x84A96730u, {0x0012, 0x002E, 0x004A, 0x00F6, 0x0172, 0x01D6, 0x023A, 0x029E, 0x0000});
+  AddSequence(c, e[1], 0x83B49060u, {{item(45)}}, e[1]);
+  AddSequence(c, e[2], 0x83B49044u, {{item(46)}}, e[2]);
+  AddSequence(c, e[3], 0x83B4902Cu, {{item(50)}});
+  AddSequence(c, e[4], 0x83B48F98u,
+              {{item(49)}, frame(48, 10, 0), frame(47, 8, 0), frame(48, 10, 0), frame(49, 8, 0), frame(50, 8, 0x8000)}, e[3]);
+  AddSequence(c, e[5], 0x83B48F7Cu, {{item(53)}});
+  AddSequence(c, e[6], 0x83B48F18u, {{item(51)}, frame(52, 14, 0), frame(51, 14, 0), frame(53, 14, 0x8000)}, e[5]);
+  const uint32_t slots[4] = {0x83B48EB0u, 0x83B48E48u, 0x83B48DE0u, 0x83B48D78u};
+  for (uint32_t s = 0; s < 4; ++s) {
+    const uint32_t first = 54 + 4 * s;
+    AddSequence(c, e[7 + s], slots[s],
+                {{item(first)}, frame(first + 1, 9, 0), frame(first + 2, 9, 0), frame(first + 3, 9, 0x8000)}, e[7 + s]);
+  }
+  const uint32_t sizes[10] = {28, 28, 24, 148, 24, 100, 100, 100, 100, 100};
+  for (uint32_t s = 0; s < 10; ++s) EXPECT_EQ(c.pieces[1 + s].size, sizes[s]) << "sequence " << s + 1;
+  AddGuard(c, 0x84A96744u, 0x7FF);
+  return c;
+}
+
+const TableSlice& Blocks219() {
+  static const TableSlice s{0x83B4907Cu, 55, {0x84A97D90u, 0x84A97D9Cu, 0x84A97EC6u, 0x84A97FE8u}};
+  return s;
+}
+
+UnitCase Table219() {
+  const std::vector<uint32_t> e = {0x84A96748u, 0x84A96752u, 0x84A9676Eu, 0x84A9678Au, 0x84A967A6u};
+  UnitCase c{"start-up table 219",
+             {addr::StartupTable219, kNone, &guest::StartupTable219},
+             {{addr::StartupTable219_Fill1, kNone, &guest::StartupTable219_Fill1},
+              {addr::StartupTable219_Copy2, kNone, &FakeFiller<Blocks219>}},
+             {addr::StartupTable219_Fill1, kDataInitHookPoint, kDataInitHookPoint, addr::StartupTable219_Copy2},
+             {{0x83B49208u, e}, SliceTable(Blocks219())},
+             {},
+             {},
+             {}};
+  AddList(c, e[0], 0x84A992C8u, {0x000A, 0x0026, 0x0042, 0x005E, 0x0000});
+  for (uint32_t r = 1; r <= 4; ++r) AddSequence(c, e[r], 0x83B49270u - 28 * (r - 1), {{Blocks219().values[r - 1]}}, e[r]);
+  AddGuard(c, 0x84A992D4u, 0x1F);
+  return c;
+}
+
+// Fighter table 6, entries 252 to 286: 18-byte items up to 268, the rest synthetic up to the last value given.
+const TableSlice& Fighter6() {
+  static const TableSlice s = [] {
+    TableSlice t{0x83B4928Cu, 252, {}};
+    for (uint32_t k = 252; k <= 268; ++k) t.values.push_back(0x84A9BAFCu + 18 * (k - 252));
+    for (uint32_t k = 269; k <= 285; ++k) t.values.push_back(0x84A9BC2Eu + 22 * (k - 269));
+    t.values.push_back(0x84A9BDA6u);
+    return t;
+  }();
+  return s;
+}
+
+UnitCase Table220() {
+  const std::vector<uint32_t> e = Fill220().values;
+  UnitCase c{"start-up table 220",
+             {addr::StartupTable220, kNone, &guest::StartupTable220},
+             {{addr::StartupTable220_Fill1, kNone, &FakeFiller<Fill220>},
+              {addr::FighterTableBuilder6, kNone, &FakeFiller<Fighter6>}},
+             {addr::StartupTable220_Fill1, kDataInitHookPoint, kDataInitHookPoint, addr::FighterTableBuilder6},
+             {SliceTable(Fill220()), SliceTable(Fighter6())},
+             {},
+             {},
+             {}};
+  const auto item = [](uint32_t k) { return Fighter6().values[k - 252]; };
+  EXPECT_EQ(item(255), 0x84A9BB32u);
+  AddList(c, e[0], 0x84A9D308u, {0x0014, 0x0090, 0x010C, 0x0188, 0x021C, 0x0298, 0x02FC, 0x02FC, 0x0378, 0x0000});
+  const struct {
+    uint32_t sequence_slot, record_slot;
+    std::vector<uint32_t> items;
+    std::vector<uint32_t> words;
+    uint32_t record_item;
+  } animations[8] = {
+      {0x83B49E58u, 0x83B49E38u, {252, 253, 254, 255}, {0x00040001u, 0x00020000u, 0x00040001u}, 255},
+      {0x83B49DD8u, 0x83B49DB8u, {256, 257, 258, 259}, {0x00040001u, 0x00020000u, 0x00040001u}, 259},
+      {0x83B49D58u, 0x83B49D38u, {260, 261, 262, 263}, {0x00040001u, 0x00020000u, 0x00040001u}, 263},
+      {0x83B49CC0u, 0x83B49CA0u, {264, 265, 266, 267, 268}, {0x00060000u, 0x00060000u, 0x00060000u, 0x00060000u}, 268},
+      {0x83B49C40u, 0x83B49C20u, {269, 270, 271, 272}, {0x00050000u, 0x00050000u, 0x00050000u}, 273},
+      {0x83B49BD8u, 0x83B49BB8u, {274, 275, 276}, {0x00050000u, 0x00050000u}, 277},
+      {0x83B49B58u, 0x83B49B38u, {278, 279, 280, 281}, {0x00040000u, 0x00040000u, 0x00040000u}, 282},
+      {0x83B49AD8u, 0x83B49AB8u, {283, 283, 284, 285}, {0x00050000u, 0x00050000u, 0x00050000u}, 286}};
+  for (uint32_t k = 1; k <= 8; ++k) {
+    const auto& a = animations[k - 1];
+    std::vector<Frame> frames;
+    for (size_t i = 0; i < a.items.size(); ++i) frames.push_back({item(a.items[i]), i == 0 ? 0u : a.words[i - 1]});
+    AddSequence(c, e[2 * k - 1], a.sequence_slot, frames);
+    AddSequence(c, e[2 * k], a.record_slot, {{item(a.record_item)}}, e[2 * k]);
+  }
+  EXPECT_EQ(c.pieces.back().address + 28, 0x84A996CCu);
+  AddGuard(c, 0x84A9D31Cu, 0x1FFFF);
+  return c;
+}
+
 struct Block {
   uint32_t source;
   uint32_t size;
@@ -131,7 +388,8 @@ TEST_P(Group9TablesTest, BuildsItsTablesOnceAndCopiesThemAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Group9, Group9TablesTest,
-                         ::testing::Values(&Table208, &Table217, &Copy2Of208Case, &Copy3Of208Case, &Fill1Of219));
+                         ::testing::Values(&Table206, &Table208, &Table210, &Table215, &Table217, &Table218,
+                                           &Table219, &Table220, &Copy2Of208Case, &Copy3Of208Case, &Fill1Of219));
 
 // The two copies of the executable's 2-byte constant in table 208's third run are its two bytes, whatever
 // they are: two different executables give two different runs.
@@ -144,6 +402,50 @@ TEST_F(Group9TablesTest, TheTwoByteItemsAreTheExecutablesConstant) {
     Build(c);
     EXPECT_EQ(U16(In(0x84A81FF8u)), constant);
     EXPECT_EQ(U16(In(0x84A821A8u)), constant);
+  }
+}
+
+}  // namespace group9_tables_test
+
+namespace group9_tables_test {
+
+// A record whose guard bit is already set is not built again: whatever its slot holds goes to the image.
+TEST_F(Group9TablesTest, ASetGuardBitCopiesTheSlotAsItStands) {
+  const UnitCase c = Table215();
+  ClearCalls();
+  Prepare(c);
+  const std::vector<uint8_t> slot = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,
+                                     15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28};
+  PutBytes(In(0x83B488CCu), slot);
+  PutU32(In(0x84A915DCu), 1);
+  Build(c);
+  EXPECT_EQ(Bytes(In(0x83B488CCu), 28), slot);
+  EXPECT_EQ(Bytes(In(0x84A914F0u), 28), slot);
+  EXPECT_EQ(U32(In(0x84A915DCu)), 1u);
+}
+
+// The roots build the same layout in a synthetic image B that moves code, sources, tables and images by
+// amounts of their own; table 210 runs on both of its guard words there.
+TEST_F(Group9TablesTest, RootsBuildTheSameLayoutInBothImages) {
+  static const guest::DataRelocation kCode[] = {{0x836B0000u, 0x83780000u, 0x2E0}};
+  static const guest::DataRelocation kData[] = {
+      {0x820A8000u, 0x820E1000u, 0x3A0}, {0x83B44000u, 0x83B51000u, 0x140}, {0x84A79000u, 0x84AC9000u, -0x88}};
+  for (const guest::Image image : pugil::testing::kBothImages) {
+    pugil::testing::ImageScope scope(image);
+    if (image != guest::Image::Base013) {
+      guest::SetCodeRelocations({kCode, 1});
+      guest::SetDataRelocations({kData, 3});
+      ASSERT_EQ(guest::GA(0x84A8A84Cu), 0x84A8A84Cu - 0x88u);
+    }
+    for (UnitCase (*make)() : {&Table210, &Table218}) {
+      UnitCase c = make();
+      c.builder.b = guest::GA(c.builder.a);
+      for (Routine& r : c.routines) r.b = guest::GA(r.a);
+      SCOPED_TRACE(c.name + (image == guest::Image::Base013 ? " in image A" : " in image B"));
+      RunCase(c);
+    }
+    guest::ResetCodeRelocations();
+    guest::ResetDataRelocations();
   }
 }
 
