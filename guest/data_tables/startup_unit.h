@@ -83,6 +83,10 @@ constexpr uint32_t FrameSequenceSize(uint32_t frames, bool continues) { return 2
 // as it was.
 void RunStartupUnit(vela::PPCContext& ctx, uint8_t* base, const StartupUnit& unit);
 
+// The executable's 2-byte constant that the start-up runs of the fifth and sixth groups copy as their 2-byte
+// items, a byte at a time.
+inline constexpr uint32_t kTwoByteItemSource = 0x820BCE48u;
+
 // A block of a copy builder's run: its source in the executable's read-only data and its length.
 struct RunBlock {
   uint32_t source;

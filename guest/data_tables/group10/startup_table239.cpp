@@ -10,23 +10,21 @@
 
 namespace guest::data_tables {
 
-namespace {
-
-constexpr uint32_t kConstant2 = 0x820BCE48u;  // the executable's 2-byte constant
+namespace forty_items {
 
 constexpr RunBlock kFortyItems[40] = {
     {0x820D7CF4u, 40}, {0x820D7CCCu, 40}, {0x820D5E54u, 40}, {0x820CCCE0u, 40}, {0x820CCCB8u, 40},
-    {0x820CCC78u, 62}, {0x820CCC38u, 62}, {kConstant2, 2},   {0x820D5E44u, 14}, {0x820D5E30u, 18},
+    {0x820CCC78u, 62}, {0x820CCC38u, 62}, {kTwoByteItemSource, 2},   {0x820D5E44u, 14}, {0x820D5E30u, 18},
     {0x820CCC20u, 24}, {0x820CE93Cu, 18}, {0x820D5E18u, 24}, {0x820CE924u, 24}, {0x820CE90Cu, 24},
-    {kConstant2, 2},   {0x820CCC10u, 14}, {0x820D5E04u, 18}, {0x820D7CB4u, 24}, {0x820CE8F8u, 18},
+    {kTwoByteItemSource, 2},   {0x820CCC10u, 14}, {0x820D5E04u, 18}, {0x820D7CB4u, 24}, {0x820CE8F8u, 18},
     {0x820D5DECu, 24}, {0x820D5DD4u, 24}, {0x820CE8E0u, 24}, {0x820CE8CCu, 20}, {0x820CE8C0u, 12},
     {0x820CCC04u, 12}, {0x820CCBF8u, 12}, {0x820CCC04u, 12}, {0x820CCBECu, 12}, {0x820D5DC8u, 12},
     {0x820CE8B4u, 12}, {0x820D5DC8u, 12}, {0x820CE8A8u, 12}, {0x820CE89Cu, 12}, {0x820CE890u, 12},
     {0x820CE89Cu, 12}, {0x820CCBE0u, 12}, {0x820D5DBCu, 12}, {0x820D7CA8u, 12}, {0x820CE884u, 12}};
 
-}  // namespace
+}  // namespace forty_items
 
-std::span<const RunBlock> FortyItemList() { return kFortyItems; }
+std::span<const RunBlock> FortyItemList() { return forty_items::kFortyItems; }
 
 namespace startup_table239 {
 

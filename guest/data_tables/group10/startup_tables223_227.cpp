@@ -5,6 +5,7 @@
 
 #include "guest/core/call.h"
 #include "guest/data_tables/group10/routines.h"
+#include "guest/data_tables/group10/units.h"
 #include "guest/data_tables/startup_unit.h"
 
 namespace guest::data_tables::startup_tables223_227 {
@@ -37,6 +38,43 @@ constexpr uint32_t kEntries227[] = {0x84AAC230u, 0x84AAC238u, 0x84AAC24Cu, 0x84A
                                     0x84AAC28Au, 0x84AAC2ACu, 0x84AAC2CEu, 0x84AAC2E6u, 0x84AAC2FEu};
 
 }  // namespace guest::data_tables::startup_tables223_227
+
+namespace guest::data_tables {
+
+namespace table223_children {
+
+// The root's offset header, its seven frame records and a 14-byte block.
+constexpr uint32_t kTable223Entries[] = {0x84AA3F70u, 0x84AA3F80u, 0x84AA3F9Cu, 0x84AA3FB8u, 0x84AA3FD4u,
+                                         0x84AA3FF0u, 0x84AA400Cu, 0x84AA4028u, 0x84AA4044u};
+
+constexpr RunBlock kCopy2Blocks[] = {
+    {0x820D35B8u, 110}, {0x820CE210u, 32}, {0x820CE858u, 18}, {kTwoByteItemSource, 2},    {kTwoByteItemSource, 2},    {0x820CE800u, 86},
+    {0x820CE1B8u, 86},  {0x820CE7F0u, 12}, {0x820CE7E4u, 12}, {0x820D35A8u, 12},  {0x820CE1A8u, 12},  {0x820CE19Cu, 12},
+    {0x820CE7D8u, 12},  {0x820CE190u, 12}, {0x820CE7CCu, 12}, {0x820CCB8Cu, 12},  {0x820CCB80u, 12},  {0x820CCB74u, 12},
+    {0x820CE7C0u, 12},  {0x820CE184u, 12}, {0x820CE7B4u, 12}, {0x820CE7A8u, 12},  {0x820D359Cu, 12}};
+constexpr RunBlock kCopy4Blocks[] = {{0x820D36B8u, 66}, {0x820D36A8u, 12}};
+constexpr RunBlock kCopy5Blocks[] = {{0x820D3708u, 18}, {0x820D36FCu, 12}};
+
+}  // namespace table223_children
+
+std::span<const uint32_t> Table223Fill1Entries() { return table223_children::kTable223Entries; }
+
+const Table223Child& Table223Copy2() {
+  static const Table223Child child{0x83B4ACD8u, 0x84AA4190u, table223_children::kCopy2Blocks};
+  return child;
+}
+
+const Table223Child& Table223Copy4() {
+  static const Table223Child child{startup_tables223_227::kCopy4Of223Table, 0x84AA4088u, table223_children::kCopy4Blocks};
+  return child;
+}
+
+const Table223Child& Table223Copy5() {
+  static const Table223Child child{startup_tables223_227::kCopy5Of223Table, 0x84AA4064u, table223_children::kCopy5Blocks};
+  return child;
+}
+
+}  // namespace guest::data_tables
 
 namespace guest {
 

@@ -5,7 +5,7 @@
 
 namespace guest::data_tables {
 
-namespace {
+namespace pair_members {
 
 constexpr PairMember kItem131[] = {
     {addr::StartupTable203_Copy2, addr::StartupTable203_Copy2_Fill, 0x84A796C0u, 0x83B44BCCu},
@@ -23,10 +23,10 @@ constexpr PairMember kBlock99[] = {
     {addr::StartupTable238_Copy2, addr::StartupTable238_Copy2_Fill, 0x84ABF3A8u, 0x83B4E724u},
     {addr::StartupTable240_Copy2, addr::StartupTable240_Copy2_Fill, 0x84AC3568u, 0x83B4F420u}};
 
-}  // namespace
+}  // namespace pair_members
 
-std::span<const PairMember> Item131Members() { return kItem131; }
-std::span<const PairMember> Block99Members() { return kBlock99; }
+std::span<const PairMember> Item131Members() { return pair_members::kItem131; }
+std::span<const PairMember> Block99Members() { return pair_members::kBlock99; }
 
 void PairMember_Fill(uint8_t* base, const PairMember& member, std::span<const RunBlock> list) {
   FillRun(base, member.table, member.start, list);

@@ -10,15 +10,15 @@
 
 namespace guest::data_tables {
 
-namespace {
+namespace ten_blocks {
 
 constexpr RunBlock kTenBlocks[10] = {{0x820DF390u, 20}, {0x820CF4A0u, 74}, {0x820CF490u, 12}, {0x820CFC5Cu, 12},
                                      {0x820CFC50u, 12}, {0x820DF384u, 12}, {0x820DF378u, 12}, {0x820CFC08u, 70},
                                      {0x820CFBC0u, 70}, {0x820DF330u, 70}};
 
-}  // namespace
+}  // namespace ten_blocks
 
-std::span<const RunBlock> TenBlockList() { return kTenBlocks; }
+std::span<const RunBlock> TenBlockList() { return ten_blocks::kTenBlocks; }
 
 namespace startup_table208 {
 
@@ -29,12 +29,11 @@ constexpr uint32_t kCopy2Table = 0x83B45B88u;
 constexpr uint32_t kCopy2Start = 0x84A82228u;
 constexpr uint32_t kCopy3Table = 0x83B45BB0u;
 constexpr uint32_t kCopy3Start = 0x84A81FF8u;
-constexpr uint32_t kConstant2 = 0x820BCE48u;  // the executable's 2-byte constant
 // Items 14 to 16 copy the sources of items 9 to 11 again.
 constexpr RunBlock kCopy3Blocks[] = {
-    {kConstant2, 2},   {0x820DF2B0u, 70}, {0x820CD108u, 70}, {0x820CD0C0u, 70}, {0x820CD078u, 70}, {0x820CD060u, 18},
+    {kTwoByteItemSource, 2},   {0x820DF2B0u, 70}, {0x820CD108u, 70}, {0x820CD0C0u, 70}, {0x820CD078u, 70}, {0x820CD060u, 18},
     {0x820CD054u, 12}, {0x820CD048u, 12}, {0x820CCBD4u, 12}, {0x820CFC90u, 12}, {0x820CCBC8u, 12}, {0x820CFCA8u, 12},
-    {0x820CFC9Cu, 12}, {0x820CD03Cu, 12}, {0x820CFC90u, 12}, {0x820CCBC8u, 12}, {0x820CFCA8u, 12}, {kConstant2, 2},
+    {0x820CFC9Cu, 12}, {0x820CD03Cu, 12}, {0x820CFC90u, 12}, {0x820CCBC8u, 12}, {0x820CFCA8u, 12}, {kTwoByteItemSource, 2},
     {0x820CD030u, 12}, {0x820CFC84u, 12}, {0x820DF2A4u, 12}, {0x820CFC78u, 12}, {0x820CCBBCu, 12}, {0x820DF298u, 12},
     {0x820CD020u, 14}, {0x820CFC68u, 14}, {0x820DF28Cu, 12}, {0x820CD014u, 12}};
 

@@ -9,7 +9,7 @@
 
 namespace guest::data_tables {
 
-namespace {
+namespace shared_runs_212_213 {
 
 constexpr RunBlock kFiveBlocks[5] = {
     {0x820D0EBCu, 26}, {0x820D0E50u, 108}, {0x820D0818u, 130}, {0x820D0DC8u, 130}, {0x820D0DACu, 26}};
@@ -20,10 +20,10 @@ constexpr RunBlock kNineteenBlocks[19] = {
     {0x820D06F0u, 50}, {0x820D06BCu, 50},  {0x820D0C84u, 50}, {0x820D0C50u, 50}, {0x820A8668u, 50},
     {0x820D0C1Cu, 50}, {0x820D0BC8u, 82},  {0x820D0668u, 82}, {0x820D0610u, 82}};
 
-}  // namespace
+}  // namespace shared_runs_212_213
 
-std::span<const RunBlock> FiveBlockList() { return kFiveBlocks; }
-std::span<const RunBlock> NineteenBlockList() { return kNineteenBlocks; }
+std::span<const RunBlock> FiveBlockList() { return shared_runs_212_213::kFiveBlocks; }
+std::span<const RunBlock> NineteenBlockList() { return shared_runs_212_213::kNineteenBlocks; }
 
 namespace startup_table213 {
 

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "guest/core/init_pair.h"
 #include "guest/data_tables/group10/routines.h"
+#include "guest/data_tables/group10/units.h"
 #include "tests/guest/data_tables/support/sequence_support.h"
 #include "tests/guest/data_tables/support/unit_test_support.h"
 
@@ -245,6 +247,53 @@ TEST_F(Group10ChildrenTest, EachFillsItsTableAndCopiesItsBlocks) {
     SCOPED_TRACE(c.name);
     RunCase(c);
   }
+}
+
+}  // namespace group10_children_test
+
+namespace group10_children_test {
+
+// Table 223's children that no list places, run on the engine from synthetic places: the second copy
+// builder's 23 items (the 2-byte constant twice) fill exactly the 528 bytes from 0x84AA4190, and the
+// fourth and fifth leave the 6 bytes between their runs alone.
+constexpr uint32_t kSyntheticCopy = 0x8371A000u;
+constexpr uint32_t kSyntheticFiller = 0x8371A100u;
+
+const guest::data_tables::Table223Child* g_child = nullptr;
+
+void ChildFiller(vela::PPCContext&, uint8_t* base) {
+  guest::data_tables::FillRun(base, g_child->table, g_child->start, g_child->blocks);
+}
+void ChildCopy(vela::PPCContext& ctx, uint8_t* base) {
+  guest::data_tables::RunCopyBuilder(ctx, base, {kSyntheticCopy, kSyntheticFiller, g_child->start, g_child->blocks});
+}
+
+TEST_F(Group10ChildrenTest, TheChildrenOfTable223WithoutPlacesLayTheirRunsOut) {
+  struct Expected {
+    const guest::data_tables::Table223Child& child;
+    std::vector<uint32_t> at;
+  };
+  std::vector<uint32_t> copy2 = {0x84AA4190u, 0x84AA41FEu, 0x84AA421Eu, 0x84AA4230u, 0x84AA4232u, 0x84AA4234u, 0x84AA428Au};
+  for (uint32_t k = 0; k < 16; ++k) copy2.push_back(0x84AA42E0u + 12 * k);
+  const Expected cases[] = {{guest::data_tables::Table223Copy2(), copy2},
+                            {guest::data_tables::Table223Copy4(), {0x84AA4088u, 0x84AA40CAu}},
+                            {guest::data_tables::Table223Copy5(), {0x84AA4064u, 0x84AA4076u}}};
+  for (const Expected& e : cases) {
+    g_child = &e.child;
+    UnitCase c{"table 223 child", {kSyntheticCopy, 0, &ChildCopy}, {{kSyntheticFiller, 0, &ChildFiller}},
+               {kSyntheticFiller}, {{e.child.table, e.at}}, {}, {}, {}};
+    ASSERT_EQ(e.at.size(), e.child.blocks.size());
+    for (size_t k = 0; k < e.at.size(); ++k) AddBlock(c, e.at[k], e.child.blocks[k].source, e.child.blocks[k].length);
+    SCOPED_TRACE(testing::Message() << std::hex << "run at 0x" << e.child.start);
+    RunCase(c);
+  }
+  EXPECT_EQ(copy2.back() + 12 - 0x84AA4190u, 528u);
+  ClearCalls();
+  const std::span<const uint32_t> entries = guest::data_tables::Table223Fill1Entries();
+  guest::InitPair_FillTable(base(), guest::data_tables::kTable223Fill1Table, entries);
+  const uint32_t expected[9] = {0x84AA3F70u, 0x84AA3F80u, 0x84AA3F9Cu, 0x84AA3FB8u, 0x84AA3FD4u,
+                                0x84AA3FF0u, 0x84AA400Cu, 0x84AA4028u, 0x84AA4044u};
+  for (uint32_t k = 0; k < 9; ++k) EXPECT_EQ(U32(0x83B4AD6Cu + 4 * k), expected[k]) << k;
 }
 
 }  // namespace group10_children_test
