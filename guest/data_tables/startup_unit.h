@@ -58,6 +58,12 @@ std::vector<InitField> OffsetTable(const std::vector<uint16_t>& targets, uint16_
 // A u16 constant of a temporary (an offset list's closing 0).
 InitField HalfField(uint16_t at, uint16_t value);
 
+// A root builder's own items are its `TableImage`: `OffsetHeader`s (runs of u16 distances between two entries of
+// its `ItemPointerTable`) and `StaticRecord`s, each built once in its temporary under a bit of a `GuardWord` and
+// copied on every run, beside the blocks its copy builders lay out. Most records are frame sequences of
+// `AnimFrame`s, which the arcade program starts with `CurObj_StartFrame` or `CurObj_StartAnimationFromList` and
+// steps with `CurObj_StepAnimation`.
+//
 // One frame of a frame sequence: the pointer entry of its block and, for every frame after the first, its
 // duration (high half) and image word (low half); the first frame's four bytes are the temporary's own.
 struct SequenceFrame {
@@ -71,7 +77,8 @@ inline constexpr uint16_t kNoContinue = 0xFFFF;
 // continue address from that pointer entry.
 std::vector<InitField> FrameSequence(std::span<const SequenceFrame> frames, uint16_t continue_entry = kNoContinue,
                                      uint8_t continue_table = 0);
-// The same for a sequence of the arcade program's 8-byte frames: per frame the duration and image word (after
+// The same for a sequence of the arcade program's 8-byte frames (`AnimFrameEx`, started with
+// `CurObj_StartFrameEx` or `CurObj_StartAnimationFromListEx` and stepped with `CurObj_StepAnimationEx`): per frame the duration and image word (after
 // the first) and the data pointer, then the continue address.
 std::vector<InitField> ShortFrameSequence(std::span<const SequenceFrame> frames, uint16_t continue_entry,
                                           uint8_t continue_table = 0);

@@ -1,6 +1,8 @@
 // Start-up table 228: an offset header over six video-memory write lists, an animation list of 26 one-frame
 // animations, a merge block, the six write lists and 26 frame records over blocks 16 to 41 of the tree's
-// 99-block image.
+// 99-block image. The arcade program hands the write list that the header's word i locates to
+// `VideoRam_WriteFromList`, and the animation list, with an animation number in D0 of `ArcadeRegisters`, to
+// `CurObj_StartAnimationFromList`.
 #include <cstdint>
 #include <vector>
 

@@ -1,5 +1,6 @@
 // Start-up table 241: an animation list of nine looping sequences of the arcade program's 8-byte frames over
-// the blocks of its three copy builders.
+// the blocks of its three copy builders. One of the arcade program's handlers starts sequence 0 at one of its
+// first eight frames, picked with `Arcade_RandomByte`.
 #include <cstdint>
 #include <vector>
 

@@ -13,7 +13,9 @@ namespace guest::data_tables {
 std::span<const RunBlock> FortyItemList();
 
 
-// Table 223's own filler and its second, fourth and fifth copy builders with the second's filler: no list
+// Table 223's own filler and its second, fourth and fifth copy builders with the second's filler
+// (`StartupTable223_Fill1`, `StartupTable223_Copy2`, `StartupTable223_Copy2_Fill`, `StartupTable223_Copy4`,
+// `StartupTable223_Copy5`): no list
 // gives these routines' addresses, so they are kept as their data for the engine (`InitPair_FillTable`,
 // `FillRun`, `RunCopyBuilder`) until a list places them.
 struct Table223Child {

@@ -1,5 +1,6 @@
 // The two families of copy builder and filler pairs of the fifth and sixth start-up groups: every member
-// copies one fixed list (131 items, two of them the executable's 2-byte constant, or 99 blocks) packed from
+// copies one fixed list (`Item131List`: 131 items, two of them the executable's 2-byte constant, or
+// `Block99List`: 99 blocks) packed from
 // its own start and stores the items' addresses in its own table. The lists' sources and lengths are the
 // executable's own, so the members' routines stay neighbours; the engine takes the list as input.
 #pragma once

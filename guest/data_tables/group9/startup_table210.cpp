@@ -1,6 +1,7 @@
 // Start-up table 210: 42 one-frame records (three without a continue address) and three animation lists of 33
 // offsets over items 311 to 351 of fighter table 4, which the tree's fighter table builder fills first, and
-// one block of the root's own that its last frame shows.
+// one block of the root's own that its last frame shows. The arcade program's handlers take a list's index
+// from a fighter byte of a player, a byte of `ArcadeWorkRam` or a byte of the current object.
 #include <cstdint>
 #include <vector>
 
