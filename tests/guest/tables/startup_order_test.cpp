@@ -13,7 +13,11 @@
 #include <vector>
 
 #include "guest/core/tables.h"
+#include "guest/data_tables/group10/routines.h"
 #include "guest/data_tables/group4/routines.h"
+#include "guest/data_tables/group5/routines.h"
+#include "guest/data_tables/group6/routines.h"
+#include "guest/data_tables/group8/routines.h"
 #include "guest/data_tables/shared_image/routines.h"
 #include "guest/startup/main/routines.h"
 #include "runtime/vela/ppc/call.h"
@@ -88,9 +92,19 @@ TEST_F(StartupOrderTest, EveryBuilderRunsOnceInOrderAndItsCallsFindTheirRoutines
     RunInit();
   }
   EXPECT_EQ(vela::GetUnresolvedCallStats().count, 0u);
-  // Not in the image: the first per-fighter table builder and the shared animation image's part copier, whose
-  // bytes only the executable's data gives.
-  const std::set<uint32_t> expected_missing = {guest::addr::FrameDataSet_Build, guest::addr::SharedImage_CopyParts};
+  // Not in the image, each for bytes or places that only the executable's data gives: the per-fighter table
+  // builders of the sets the roots so far call, the shared animation image's part copier, the mixed unit's
+  // frame data, the three animation libraries' copies, the two block pools of 99 blocks, and the copy
+  // builders of the tables at calls 228, 230 and 232 (lists of 131 items).
+  namespace addr = guest::addr;
+  const std::set<uint32_t> expected_missing = {
+      addr::FrameDataSet_Build,       addr::FrameDataSet2_Build,      addr::FrameDataSet3_Build,
+      addr::FrameDataSet4_Build,      addr::FrameDataSet5_Build,      addr::FrameDataSet6_Build,
+      addr::FrameDataSet7_Build,      addr::FrameDataSet9_Build,      addr::FrameDataSet10_Build,
+      addr::FrameDataSet11_Build,     addr::SharedImage_CopyParts,    addr::FrameData84A772C0_Build,
+      addr::LibAnimSet1_CopyLibrary,  addr::LibAnimSet2_CopyLibrary,  addr::LibAnimSet3_CopyLibrary,
+      addr::BlockPoolA_CopyBlocks,    addr::BlockPoolB_CopyBlocks,    addr::StartupTable228_Copy2,
+      addr::StartupTable230_Copy2,    addr::StartupTable232_Copy2};
   std::string listed;
   for (uint32_t t : missing) {
     char text[16];
