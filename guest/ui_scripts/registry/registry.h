@@ -141,9 +141,8 @@ namespace guest::script_registry {
 
 // Declaration files: their ending, the include element's name, the empty text; the XML document on the
 // loader's frame with its class, its error text and the node fields an include's text is read from.
-inline constexpr uint32_t kDeclSuffix = 0x820234C4u, kDeclInclude = 0x820234BCu, kDeclEmptyText = 0x8200354Bu;
+inline constexpr uint32_t kDeclSuffix = 0x820234C4u, kDeclInclude = 0x820234BCu;
 inline constexpr uint32_t kDocumentBytes = 84, kDocumentClass = 0x8201F2B4u, kDocumentText = 60;
-inline constexpr uint32_t kXmlFirstChild = 24, kXmlValue = 32, kXmlValueLength = 36;
 // A declaration file's name comes from the game's files: one too long for the path buffer is refused, and
 // includes are followed no deeper than this (a file that includes itself would never end).
 inline constexpr uint32_t kDeclPathBytes = 512, kDeclLongestName = 255;

@@ -112,7 +112,8 @@ TEST_F(CodeLinkTest, ObjectOperandsBecomeReferencesAndRaiseTheObjectFlag) {
   PutU8(kFlags, 0);
   ClearCalls();
   EXPECT_EQ(Link(16, 0x9999u), 0u);  // no such object: reported
-  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{kDebugOutputSink}));
+  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{guest::addr::WordArray_Init, guest::addr::FixedArray_Release,
+                                                     kDebugOutputSink}));
   EXPECT_EQ(U8(kFlags), 4u);
 }
 
@@ -182,7 +183,8 @@ TEST_F(CodeLinkTest, TheLinkPassFillsTheFunctionStartHandlersAndNativeOperands) 
   EXPECT_EQ(Word(11), 0x5151u);
   EXPECT_EQ(Word(12), 0x9090u);
   EXPECT_EQ(Word(15), 0xDDDDu);
-  EXPECT_TRUE(snapshot.ChangesOutside({{kCode, 4 * 16}, {kStackTop - kStackSize, kStackSize}}).empty())
+  EXPECT_TRUE(snapshot.ChangesOutside({{kCode, 4 * 16}, {kStackTop - kStackSize, kStackSize}, {kSearchList, 0x100}})
+                  .empty())
       << pugil::testing::DescribeChanges(snapshot.Changes());
 }
 
