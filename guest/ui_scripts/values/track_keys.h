@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "runtime/vela/ppc/memory.h"
+
 namespace guest::track_keys {
 
 // A timed key: its time, its value (four lanes, or one word for the other value kinds), the curve used from
@@ -81,5 +83,11 @@ constexpr uint32_t kOne = 0x82000A30u;
 constexpr uint32_t kEaseOutSlope = 0x82000AE0u;
 constexpr uint32_t kWeightSum = 0x8200DB00u;
 constexpr uint32_t kBlendOffset = 0x8200DAF0u;
+
+// A key's value word (the handler reference of a handler key, the message hash, the cue word), stored through
+// `out`. The game's routine has no known address of its own: its callers read the word through this helper.
+inline void AnimKey_GetValueWord(uint8_t* base, uint32_t out, uint32_t key) {
+  vela::Store32(base, out, vela::Load32(base, key + TrackKey::value));
+}
 
 }  // namespace guest::track_keys
