@@ -66,8 +66,8 @@ uint32_t HandlerRef_Target(Caller& call, vela::PPCContext& ctx, uint8_t* base, u
 // handler calls' references (blanked when they designate nothing) and the native calls' operands, then marks
 // the block linked. A block whose instructions reach past its end before an end marker, or that has none,
 // is not linked: its first word becomes a linked end marker, so it never runs.
-void ScriptCode_Link(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t module, uint32_t context,
-                     uint32_t code, uint32_t size);
+void ScriptCode_LinkWords(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t module, uint32_t context,
+                          uint32_t code, uint32_t size);
 
 }  // namespace guest
 
