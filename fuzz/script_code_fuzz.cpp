@@ -1,4 +1,4 @@
-// A script code block from the game's files, linked once (ScriptCode_Link) and then run by the interpreter
+// A script code block from the game's files, linked once (ScriptCode_LinkWords) and then run by the interpreter
 // (ScriptVM_Run) with a registry of stand-in natives of several signatures. The block ends against an
 // inaccessible page, and the bytes before it in its first page must stay as they were: neither the link pass
 // nor a run may read or write outside the block.
@@ -83,7 +83,7 @@ constexpr uint32_t kLinker = 0x83900F00u;
 uint32_t g_link_size = 0;
 PPC_FUNC(LinkStandIn) {
   guest::Caller call(ctx, base, kLinker);
-  guest::ScriptCode_Link(call, ctx, base, 0, 0, g_code, g_link_size);
+  guest::ScriptCode_LinkWords(call, ctx, base, 0, 0, g_code, g_link_size);
 }
 
 void Prepare(uint8_t* base) {

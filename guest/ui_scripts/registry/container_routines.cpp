@@ -23,14 +23,14 @@ namespace sr = script_registry;
 // The element kinds: size, maximum count (0xFFFFFFFF / size, or the table's own bound), storage routine,
 // special members and single insertion.
 const rc::ElementKind kDecl{sr::kDeclBytes, 0xFFFFFFFFu / sr::kDeclBytes, addr::DeclArray_Allocate, 0, 0, 0, 0,
-                            addr::DeclArray_Insert};
+                            addr::DeclArray_Insert, 0};
 const rc::ElementKind kSetDef{sr::kDefBytes,          0xFFFFFFFFu / sr::kDefBytes, addr::SetDefArray_AllocateElements,
                               addr::VarSetDef_CopyConstruct, addr::VarSetDef_Assign, addr::VarSetDef_Destroy, 0,
-                              addr::SetDefArray_Insert};
+                              addr::SetDefArray_Insert, 0};
 const rc::ElementKind kPair{sr::kInstanceBytes, 0x1FFFFFFFu, addr::InstancePairArray_Allocate, 0, 0, 0, 0,
-                            addr::InstancePairArray_Insert};
+                            addr::InstancePairArray_Insert, 0};
 const rc::ElementKind kEntry{sr::kEntryBytes,          0x7FFFFFFu, addr::Array32_Allocate, addr::NamedEntry_CopyConstruct,
-                             addr::NamedEntry_Assign, 0,           addr::NamedEntry_DestroyRange, 0};
+                             addr::NamedEntry_Assign, 0,           addr::NamedEntry_DestroyRange, 0, addr::NamedEntryArray_InsertN};
 
 void StorePosition(uint8_t* base, uint32_t at, uint32_t container, uint32_t item) {
   vela::Store32(base, at + sr::kPosContainer, container);
@@ -208,6 +208,33 @@ PPC_FUNC(NamedEntry_CopyRange) {
   Caller call(ctx, base, addr::NamedEntry_CopyRange);
   StackFrame<0x60> frame(ctx, base);
   ctx.r3.u64 = registry_containers::AssignForward(call, base, cr::kEntry, ctx.r3.u32, ctx.r4.u32, ctx.r5.u32);
+}
+
+// (destination, source): the four words, then the pair array assigned.
+PPC_FUNC(NamedEntry_Assign) {
+  namespace sr = script_registry;
+  Caller call(ctx, base, addr::NamedEntry_Assign);
+  StackFrame<0x60> frame(ctx, base);
+  const uint32_t to = ctx.r3.u32, from = ctx.r4.u32;
+  for (const uint32_t w : {sr::kEntryName, sr::kEntryContent, sr::kEntryBlock, sr::kEntryIndex}) {
+    vela::Store32(base, to + w, vela::Load32(base, from + w));
+  }
+  call(addr::InstancePairArray_Assign, {to + sr::kEntryPairs, from + sr::kEntryPairs});
+  ctx.r3.u64 = to;
+}
+
+PPC_FUNC(InstancePairArray_Insert) {
+  cr::InsertRoutine(ctx, base, addr::InstancePairArray_Insert, cr::kPair, addr::InstancePairArray_InsertN);
+}
+PPC_FUNC(NamedEntryArray_PushBack) { cr::PushBackRoutine(ctx, base, addr::NamedEntryArray_PushBack, cr::kEntry); }
+
+// (array): every entry erased (each vacated entry's pair storage freed); the storage is kept.
+PPC_FUNC(NamedEntryArray_Clear) {
+  Caller call(ctx, base, addr::NamedEntryArray_Clear);
+  StackFrame<0x60> frame(ctx, base, cr::sr::kPosBytes);
+  const uint32_t array = ctx.r3.u32;
+  call(addr::NamedEntryArray_EraseRange, {frame.Local(0), array, registry_containers::MakePosition(array, cr::ArrayFirst(base, array)),
+                                          registry_containers::MakePosition(array, cr::ArrayLast(base, array))});
 }
 
 PPC_FUNC(NamedEntry_FillN) { cr::FillNRoutine(ctx, base, addr::NamedEntry_FillN, cr::kEntry); }

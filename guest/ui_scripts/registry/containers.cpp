@@ -178,7 +178,11 @@ void PushBack(Caller& call, vela::PPCContext&, uint8_t* base, const ElementKind&
     vela::Store32(base, array + sr::kVecLast, last + kind.size);
     return;
   }
-  call(kind.insert_one, {result, array, MakePosition(array, last), value});
+  if (kind.insert_one != 0) {
+    call(kind.insert_one, {result, array, MakePosition(array, last), value});
+  } else {
+    call(kind.insert_n, {array, MakePosition(array, last), 1, value});
+  }
 }
 
 void CopyConstruct(Caller& call, uint8_t* base, const ElementKind& kind, uint32_t array, uint32_t source) {

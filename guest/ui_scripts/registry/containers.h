@@ -17,7 +17,8 @@ struct ElementKind {
   uint32_t assign;          // r3 element, r4 source; 0: a byte copy
   uint32_t destroy;         // r3 element; 0: nothing to destroy
   uint32_t destroy_range;   // r3 first, r4 last: the kind's own range destruction, or 0
-  uint32_t insert_one;      // the kind's single insertion (r3 result, r4 array, r5 position, r6 value)
+  uint32_t insert_one;      // the kind's single insertion (r3 result, r4 array, r5 position, r6 value), or 0
+  uint32_t insert_n;        // without one: its insertion of copies (r3 array, r4 position, r5 count, r6 value)
 };
 
 // A checked position passed in one register: the container in the high word, the element in the low word.

@@ -252,3 +252,89 @@ TEST_F(ContainersTest, RotationsKeepTheOrderAndMoveTheRoot) {
 }
 
 }  // namespace registry_containers_test
+
+namespace registry_containers_test {
+
+// The named-entry table's kinds: 32-byte entries whose pair arrays are copied with them, and 8-byte pairs.
+class EntryContainersTest : public ContainersTest {
+ protected:
+  void SetUp() override {
+    ContainersTest::SetUp();
+    Stub(addr::Array32_Allocate, [this](vela::PPCContext& c, uint8_t*) {
+      c.r3.u64 = next_;
+      next_ += c.r3.u32 * sr::kEntryBytes + 16;
+    });
+    Stub(addr::NamedEntry_DestroyRange);
+  }
+  // An entry tagged by its name hash, with its pairs.
+  void PutEntry(uint32_t at, uint32_t tag, const std::vector<uint32_t>& pair_words) {
+    PutWords(at, {tag, tag + 1, tag + 2, tag + 3});
+    const uint32_t pairs = next_;
+    next_ += 0x40;
+    if (!pair_words.empty()) PutWords(pairs, pair_words);
+    PutWords(at + sr::kEntryPairs + 4, {pairs, pairs + 4 * uint32_t(pair_words.size()), pairs + 0x40});
+  }
+  std::vector<uint32_t> Pairs(uint32_t entry) {
+    std::vector<uint32_t> out;
+    for (uint32_t p = U32(entry + 20); p != U32(entry + 24); p += 4) out.push_back(U32(p));
+    return out;
+  }
+};
+
+TEST_F(EntryContainersTest, AnAppendedEntryGetsItsOwnCopyOfThePairs) {
+  PutWords(kArray + 4, {0, 0, 0});
+  PutEntry(kValue, 0x100, {5, 0x08000001u});
+  CallWith(addr::NamedEntryArray_PushBack, {kArray, kValue});
+  CallWith(addr::NamedEntryArray_PushBack, {kArray, kValue});  // a full array of 1 grows to 2
+  const uint32_t first = U32(kArray + 4);
+  EXPECT_EQ((U32(kArray + 12) - first) / sr::kEntryBytes, 2u);
+  EXPECT_EQ((U32(kArray + 8) - first) / sr::kEntryBytes, 2u);
+  for (uint32_t i = 0; i < 2; ++i) {
+    const uint32_t e = first + i * sr::kEntryBytes;
+    EXPECT_EQ(U32(e + sr::kEntryBlock), 0x102u);  // the block pointer, not the block
+    EXPECT_EQ(Pairs(e), (std::vector<uint32_t>{5, 0x08000001u}));
+    EXPECT_NE(U32(e + 20), U32(kValue + 20));
+  }
+  const auto destroyed = CallsTo(addr::NamedEntry_DestroyRange);
+  ASSERT_FALSE(destroyed.empty());  // the old storage's entries, then the temporaries
+  EXPECT_EQ(CallsTo(addr::Array32_Allocate).back().r3(), 2u);
+}
+
+TEST_F(EntryContainersTest, ErasedEntriesAreAssignedDownAndTheTailDestroyed) {
+  const uint32_t storage = next_;
+  next_ += 4 * sr::kEntryBytes;
+  for (uint32_t i = 0; i < 3; ++i) PutEntry(storage + i * sr::kEntryBytes, 0x100 * (i + 1), {i, i});
+  PutWords(kArray + 4, {storage, storage + 3 * sr::kEntryBytes, storage + 4 * sr::kEntryBytes});
+  CallWith(addr::NamedEntryArray_EraseRange,
+           {kResult, kArray, Position(kArray, storage), Position(kArray, storage + sr::kEntryBytes)});
+  EXPECT_EQ(U32(kArray + 8), storage + 2 * sr::kEntryBytes);
+  EXPECT_EQ(U32(storage), 0x200u);
+  EXPECT_EQ(Pairs(storage), (std::vector<uint32_t>{1, 1}));
+  EXPECT_EQ(U32(storage + sr::kEntryBytes), 0x300u);
+  const auto destroyed = CallsTo(addr::NamedEntry_DestroyRange);
+  ASSERT_EQ(destroyed.size(), 1u);
+  EXPECT_EQ(destroyed[0].r3(), storage + 2 * sr::kEntryBytes);
+  EXPECT_EQ(destroyed[0].r4(), storage + 3 * sr::kEntryBytes);
+  CallWith(addr::NamedEntryArray_Clear, {kArray});
+  EXPECT_EQ(U32(kArray + 8), storage);
+}
+
+TEST_F(EntryContainersTest, PairsAppendInPlaceOrGrowAndKeepTheirBounds) {
+  PutWords(kArray + 4, {0, 0, 0});
+  for (uint32_t i = 0; i < 3; ++i) {
+    PutWords(kValue, {i, 0x08000000u | i});
+    CallWith(addr::InstancePairArray_PushBack, {kArray, kValue});
+  }
+  const uint32_t first = U32(kArray + 4);
+  EXPECT_EQ((U32(kArray + 8) - first) / 8, 3u);
+  EXPECT_EQ((U32(kArray + 12) - first) / 8, 3u);  // 0 -> 1 -> 2 -> 3
+  for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(U32(first + 8 * i + 4), 0x08000000u | i);
+  EXPECT_EQ(CallWith(addr::InstancePairArray_AllocateStorage, {kSource, 0x20000000u}), 0u);
+  EXPECT_EQ(CallsTo(addr::Std_LengthError).size(), 1u);
+  CallWith(addr::InstancePairArray_Allocate, {0x20000000u});
+  EXPECT_EQ(CallsTo(addr::Std_RaiseException).size(), 1u);
+  CallWith(addr::InstancePairArray_Allocate, {4});
+  EXPECT_EQ(CallsTo(addr::Mem_AllocAligned16).back().r3(), 32u);
+}
+
+}  // namespace registry_containers_test
