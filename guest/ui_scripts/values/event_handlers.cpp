@@ -8,6 +8,7 @@
 #include "guest/core/call.h"
 #include "guest/core/guest_values.h"
 #include "guest/core/image.h"
+#include "guest/ui_scripts/files/xml_values.h"
 #include "guest/ui_scripts/values/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -25,6 +26,20 @@ constexpr uint32_t kRollFlags = 112, kRollRunning = 0x00020000u;
 constexpr uint32_t kRollKind = 512, kRollMessage = 516, kRollDuration = 520, kRollStart = 524, kRollEnd = 528,
                    kRollTextId = 532, kRollCurrent = 536, kRollElapsed = 540, kRollRunDuration = 544;
 constexpr uint32_t kZero = 0x82000AA0u, kOne = 0x82000A30u;
+// The roll's properties by the hash of their element's name.
+constexpr uint32_t kPropEase = 0x12AE6FAAu, kPropMessage = 0xBC707D42u, kPropDuration = 0x406C1C8Cu,
+                   kPropStart = 0x747458D2u, kPropEnd = 0xAD295E7Eu, kPropTextId = 0xA73FCD10u;
+
+// The element's text: the value of its first child node; 0 when there is none, the shared empty text when it
+// is empty.
+uint32_t ElementText(const uint8_t* base, uint32_t element) {
+  namespace xv = xml_values;
+  if (element == 0) return 0;
+  const uint32_t child = vela::Load32(base, element + xv::kNodeFirstChild);
+  if (child == 0) return 0;
+  return vela::Load32(base, child + xv::kNodeValueLength) == 0 ? GA(xv::kEmptyString)
+                                                                  : vela::Load32(base, child + xv::kNodeValue);
+}
 
 }  // namespace
 
@@ -102,6 +117,44 @@ void UIText_ResetValueRoll(uint8_t* base, uint32_t text) {
 
 void UIText_SetValueRollMessage(uint8_t* base, uint32_t text, uint32_t hash) {
   vela::Store32(base, text + kRollMessage, hash);
+}
+
+void UIText_SetValueRollProperty(Caller& call, uint8_t* base, uint32_t text, uint32_t hash, uint32_t element) {
+  const uint32_t value_text = ElementText(base, element);
+  const auto name_hash = [&] {
+    return call(addr::HashName, {value_text != 0 ? value_text : GA(xml_values::kEmptyString)});
+  };
+  const auto number = [&](uint32_t field, uint32_t fallback) {
+    if (value_text == 0 || vela::Load8(base, value_text) == 0) {
+      vela::Store32(base, text + field, fallback);
+      return;
+    }
+    call(addr::Text_ParseFloat, {value_text});
+    guest_values::PutFloat(base, text + field, call.F1());
+  };
+  switch (hash) {
+    case kPropEase:
+      vela::Store32(base, text + kRollKind, call(addr::EaseKind_FromNameHash, {name_hash()}));
+      break;
+    case kPropMessage:
+      vela::Store32(base, text + kRollMessage, name_hash());
+      break;
+    case kPropDuration:
+      number(kRollDuration, guest_values::Word(base, kOne));
+      break;
+    case kPropStart:
+      number(kRollStart, guest_values::Word(base, kZero));
+      break;
+    case kPropEnd:
+      number(kRollEnd, guest_values::Word(base, kOne));
+      break;
+    case kPropTextId:
+      vela::Store32(base, text + kRollTextId,
+                    value_text == 0 || vela::Load8(base, value_text) == 0 ? 0 : call(addr::Text_ParseInt, {value_text}));
+      break;
+    default:
+      break;
+  }
 }
 
 }  // namespace guest::event_handlers

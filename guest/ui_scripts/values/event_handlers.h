@@ -41,5 +41,10 @@ uint32_t ScreenSetElement_DeleteBase(Caller& call, uint8_t* base, uint32_t eleme
 // The value roll of a UI text object reset to its defaults (running flag set), and its finish message set.
 void UIText_ResetValueRoll(uint8_t* base, uint32_t text);
 void UIText_SetValueRollMessage(uint8_t* base, uint32_t text, uint32_t hash);
+// One property of the value roll from a screen-set element, selected by the hash of the element's name: the
+// ease kind and the finish message as name hashes of the element's text, the duration, start and end values
+// as floats and the string id as an integer (each its default when the element has no text). Another hash
+// changes nothing.
+void UIText_SetValueRollProperty(Caller& call, uint8_t* base, uint32_t text, uint32_t hash, uint32_t element);
 
 }  // namespace guest::event_handlers

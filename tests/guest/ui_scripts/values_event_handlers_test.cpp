@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "guest/ui_scripts/values/event_handlers.h"
@@ -122,6 +123,48 @@ TEST_F(EventHandlersTest, TheBaseDeleteAndTheRollReset) {
   for (uint32_t i = 0; i < 9; ++i) EXPECT_EQ(U32(kObject + 512 + 4 * i), expected[i]) << i;
   eh::UIText_SetValueRollMessage(base(), kObject, 0x1234u);
   EXPECT_EQ(U32(kObject + 516), 0x1234u);
+}
+
+}  // namespace values_event_handlers_test
+
+namespace values_event_handlers_test {
+
+TEST_F(EventHandlersTest, RollPropertiesComeFromTheElementsText) {
+  constexpr uint32_t kElement = 0x40007000u, kChild = 0x40007100u, kText = 0x40007200u, kEmpty = 0x8200354Bu;
+  PutString(kEmpty, "");
+  PutString(0x82003504u, "%d");
+  PutString(0x820232C8u, "%x");
+  PutString(0x8201F1E0u, "%f");
+  Stub(addr::HashName, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = String(c.r3.u32) == "easein" ? 0x2C12D76Eu : 0x99u; });
+  guest::Caller call(ctx(), base(), addr::HandlerRef_Fire);
+  const auto set = [&](uint32_t hash, const char* value) {
+    PutU32(kElement + 24, value ? kChild : 0);
+    if (value) {
+      PutString(kText, value);
+      PutU32(kChild + 32, kText);
+      PutU32(kChild + 36, uint32_t(std::string(value).size()));
+    }
+    eh::UIText_SetValueRollProperty(call, base(), kObject, hash, kElement);
+  };
+  set(0x12AE6FAAu, "easein");
+  EXPECT_EQ(U32(kObject + 512), 1u);
+  set(0x12AE6FAAu, "other");  // a name of none of the four curves: kind 0
+  EXPECT_EQ(U32(kObject + 512), 0u);
+  set(0xBC707D42u, "done");
+  EXPECT_EQ(U32(kObject + 516), 0x99u);
+  set(0x406C1C8Cu, "2.5");
+  EXPECT_EQ(Float(kObject + 520), 2.5f);
+  set(0x406C1C8Cu, nullptr);  // no text: the default
+  EXPECT_EQ(Float(kObject + 520), 1.0f);
+  set(0x747458D2u, "-3");
+  EXPECT_EQ(Float(kObject + 524), -3.0f);
+  set(0xAD295E7Eu, nullptr);
+  EXPECT_EQ(Float(kObject + 528), 1.0f);
+  set(0xA73FCD10u, "0x1f");
+  EXPECT_EQ(U32(kObject + 532), 31u);
+  const auto snapshot = Snapshot();
+  set(0x12345678u, "7");  // not a property of the roll
+  EXPECT_TRUE(snapshot.ChangesOutside({{kChild, 64}, {kText, 16}, {kElement, 64}}).empty());
 }
 
 }  // namespace values_event_handlers_test
