@@ -14,7 +14,7 @@ namespace guest {
 
 namespace declaration_files_detail {
 
-int g_depth = 0;
+int g_depth = 0, g_files = 0;
 
 }  // namespace declaration_files_detail
 
@@ -27,12 +27,14 @@ PPC_FUNC(VarSetFile_Load) {
   const uint32_t registry = ctx.r3.u32;
   const uint32_t folder = ctx.r4.u32;
   const uint32_t name = ctx.r5.u32;
-  if (name == 0 || xml_values::BoundedLength(base, name, sr::kDeclLongestName) > sr::kDeclLongestName ||
+  if (df::g_depth == 0) df::g_files = 0;
+  if (name == 0 || df::g_files >= sr::kDeclMostFiles || xml_values::BoundedLength(base, name, sr::kDeclLongestName) > sr::kDeclLongestName ||
       (folder != 0 && xml_values::BoundedLength(base, folder, sr::kDeclLongestName) > sr::kDeclLongestName) ||
       df::g_depth >= sr::kDeclDeepestInclude) {
     ctx.r3.u64 = 0;
     return;
   }
+  ++df::g_files;
   StackFrame<0x60> frame(ctx, base, sr::kDeclPathBytes + sr::kDocumentBytes);
   const uint32_t path = frame.Local(0), document = frame.Local(sr::kDeclPathBytes);
   call(addr::CString_Concat3, {path, folder, name, GA(sr::kDeclSuffix)});

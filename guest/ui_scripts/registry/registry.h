@@ -144,9 +144,10 @@ namespace guest::script_registry {
 inline constexpr uint32_t kDeclSuffix = 0x820234C4u, kDeclInclude = 0x820234BCu;
 inline constexpr uint32_t kDocumentBytes = 84, kDocumentClass = 0x8201F2B4u, kDocumentText = 60;
 // A declaration file's name comes from the game's files: one too long for the path buffer is refused, and
-// includes are followed no deeper than this (a file that includes itself would never end).
+// includes are followed no deeper than this (a file that includes itself would never end), and no more files
+// than this are loaded by one outermost load (a file that includes itself twice would double at every level).
 inline constexpr uint32_t kDeclPathBytes = 512, kDeclLongestName = 255;
-inline constexpr int kDeclDeepestInclude = 32;
+inline constexpr int kDeclDeepestInclude = 32, kDeclMostFiles = 256;
 
 }  // namespace guest::script_registry
 

@@ -27,11 +27,12 @@ inline constexpr uint32_t kIncludeTag = 0x820234BCu, kEntryTag = 0x820232B0u, kN
 // The XML document on the loader's frame: its size, its class and its error text.
 inline constexpr uint32_t kDocumentBytes = 84, kDocumentClass = 0x8201F2B4u, kDocumentText = 60;
 // A definitions file's name comes from the game's files: one too long for the path buffer is refused, and
-// includes are followed no deeper than this (a file that includes itself would never end).
+// includes are followed no deeper than this (a file that includes itself would never end), and no more files
+// than this are loaded by one outermost load (a file that includes itself twice would double at every level).
 inline constexpr uint32_t kPathBytes = 512, kLongestName = 255, kFormattedBytes = 512;
-inline constexpr int kDeepestInclude = 32;
+inline constexpr int kDeepestInclude = 32, kMostFiles = 256;
 
-int g_include_depth = 0;
+int g_include_depth = 0, g_files_loaded = 0;
 
 }  // namespace guest::script_setup
 
@@ -171,10 +172,12 @@ PPC_FUNC(ScriptRuntime_Init) {
 }
 
 uint32_t ScriptDefs_LoadFile(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t prefix, uint32_t name) {
-  if (name == 0 || xml_values::BoundedLength(base, name, ss::kLongestName) > ss::kLongestName ||
+  if (ss::g_include_depth == 0) ss::g_files_loaded = 0;
+  if (name == 0 || ss::g_files_loaded >= ss::kMostFiles || xml_values::BoundedLength(base, name, ss::kLongestName) > ss::kLongestName ||
       xml_values::BoundedLength(base, prefix, ss::kLongestName) > ss::kLongestName ||
       ss::g_include_depth >= ss::kDeepestInclude)
     return 0;
+  ++ss::g_files_loaded;
   StackFrame<0x60> frame(ctx, base, ss::kPathBytes + ss::kDocumentBytes);
   const uint32_t path = frame.Local(0), document = frame.Local(ss::kPathBytes);
   call(addr::CString_Concat3, {path, prefix, name, GA(ss::kDefsSuffix)});

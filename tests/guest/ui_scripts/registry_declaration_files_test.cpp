@@ -114,6 +114,14 @@ TEST_F(DeclarationFilesTest, AFileThatIncludesItselfIsFollowedOnlySoDeep) {
   EXPECT_EQ(Load(addr::VarSetFile_Load, "", "loop"), 1u);
   EXPECT_EQ(read_.size(), size_t(sr::kDeclDeepestInclude));
   EXPECT_EQ(Load(addr::VarSetFile_LoadStartup, "", "loop"), 1u);
+  // Twice: the count would double at every level; one load reads at most so many files, each load its own.
+  File("twice.xml", {"twice", "twice"});
+  read_.clear();
+  EXPECT_EQ(Load(addr::VarSetFile_Load, "", "twice"), 1u);
+  EXPECT_EQ(read_.size(), size_t(sr::kDeclMostFiles));
+  read_.clear();
+  EXPECT_EQ(Load(addr::VarSetFile_Load, "", "twice"), 1u);
+  EXPECT_EQ(read_.size(), size_t(sr::kDeclMostFiles));
 }
 
 TEST_F(DeclarationFilesTest, NamesTooLongForThePathLoadNothing) {

@@ -274,6 +274,16 @@ TEST_F(ScriptSetupTest, AFileThatCannotBeLoadedOrIncludesItselfEnds) {
   EXPECT_EQ(logged_.size(), 32u);
   EXPECT_EQ(added_.size(), 32u);
 
+  // A file that includes itself twice would double at every level: one load reads at most 256 files, and the
+  // next load starts its own count.
+  File("twice", {"twice", "twice"}, {{"n", "t"}});
+  logged_.clear();
+  EXPECT_EQ(LoadFile("twice"), 1u);
+  EXPECT_EQ(logged_.size(), 256u);
+  logged_.clear();
+  EXPECT_EQ(LoadFile("twice"), 1u);
+  EXPECT_EQ(logged_.size(), 256u);
+
   // A name longer than a path can hold is refused before anything is read.
   ClearCalls();
   EXPECT_EQ(LoadFile(std::string(300, 'x')), 0u);
