@@ -298,3 +298,16 @@ TEST_F(VarSetsTest, ResetKeepsStorageAndLeavesNothingCurrent) {
 }
 
 }  // namespace registry_var_sets_test
+
+namespace registry_var_sets_test {
+
+TEST_F(VarSetsTest, ADefinitionNameLongerThanItsFieldKeeps255Characters) {
+  const std::string name(300, 'n');
+  Declare(name, {{2, "a", 0}});
+  const uint32_t def = Def(int32_t(DefCount()) - 1);
+  EXPECT_EQ(String(def), name.substr(0, 255));
+  EXPECT_EQ(U32(def + sr::kDefInts + sr::kTableKind), 2u);
+  EXPECT_EQ(Slot(name.substr(0, 255), 2, "a"), 0);
+}
+
+}  // namespace registry_var_sets_test
