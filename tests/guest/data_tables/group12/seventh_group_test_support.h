@@ -43,6 +43,8 @@ class SeventhGroupTest : public pugil::testing::StartupTablesTest {
       EXPECT_EQ(Bytes(In(item) + 24 * f + 8, 16), std::vector<uint8_t>(16, 0)) << std::hex << item << " " << f;
     }
   }
+  // Three big-endian words from `at` (running image).
+  std::vector<uint32_t> Longs3(uint32_t at) const { return {U32(at), U32(at + 4), U32(at + 8)}; }
   // The targets of the calls from `first` on, in the running image.
   std::vector<uint32_t> Targets(size_t first, size_t count) const {
     std::vector<uint32_t> t;
