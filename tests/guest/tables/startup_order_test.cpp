@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "guest/core/tables.h"
+#include "guest/data_tables/group12/routines.h"
 #include "guest/data_tables/group4/routines.h"
 #include "guest/data_tables/shared_image/routines.h"
 #include "guest/startup/main/routines.h"
@@ -88,9 +89,10 @@ TEST_F(StartupOrderTest, EveryBuilderRunsOnceInOrderAndItsCallsFindTheirRoutines
     RunInit();
   }
   EXPECT_EQ(vela::GetUnresolvedCallStats().count, 0u);
-  // Not in the image: the first per-fighter table builder and the shared animation image's part copier, whose
-  // bytes only the executable's data gives.
-  const std::set<uint32_t> expected_missing = {guest::addr::FrameDataSet_Build, guest::addr::SharedImage_CopyParts};
+  // Not in the image: the first, twelfth and thirteenth per-fighter table builders and the shared animation
+  // image's part copier, whose bytes only the executable's data gives.
+  const std::set<uint32_t> expected_missing = {guest::addr::FrameDataSet_Build, guest::addr::FrameDataSet12_Build,
+                                               guest::addr::FrameDataSet13_Build, guest::addr::SharedImage_CopyParts};
   std::string listed;
   for (uint32_t t : missing) {
     char text[16];
