@@ -30,12 +30,18 @@ void Prepare(uint8_t*) {
   OpenGuest(kDataSection, kDataSectionSize);
   OpenGuest(kZeroArea, kZeroAreaSize);
   InstallRoutines(guest::routine_lists::data_tables_group12);
-  Place({{addr::DataInitHookPoint, &HookPoint}, {addr::Console_memcpy, &MemoryCopy}});
+  // The per-fighter table builders stand in by doing nothing: the frames then take whatever their tables hold.
+  Place({{addr::DataInitHookPoint, &HookPoint},
+         {addr::Console_memcpy, &MemoryCopy},
+         {addr::FrameDataSet12_Build, &HookPoint},
+         {addr::FrameDataSet13_Build, &HookPoint}});
 }
 
 constexpr uint32_t kInitialisers[] = {addr::DataTables7_Init01, addr::DataTables7_Init02, addr::DataTables7_Init03,
                                       addr::DataTables7_Init04, addr::DataTables7_Init05, addr::DataTables7_Init06,
-                                      addr::DataTables7_Init07, addr::DataTables7_Init12};
+                                      addr::DataTables7_Init07, addr::DataTables7_Init08, addr::DataTables7_Init09,
+                                      addr::DataTables7_Init10, addr::DataTables7_Init11, addr::DataTables7_Init12,
+                                      addr::DataTables7_Init13, addr::DataTables7_Init14};
 
 void BuildAll() {
   for (const uint32_t routine : kInitialisers) {
@@ -70,6 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(vela::Load32(base, 0x84AC8562u) == 0x84AC8522u);
   FUZZ_CHECK(vela::Load32(base, 0x84ACD97Au + 168) == 0x84ACD89Eu);
   FUZZ_CHECK(vela::Load32(base, 0x84AD906Au + 40) == 0x84AD9069u);
+  FUZZ_CHECK(Same(base, 0x84AD2550u, 0x820D9DC4u, 10) && Same(base, 0x84AD2AB8u, 0x820D9FE0u, 258));
+  FUZZ_CHECK(Same(base, 0x84AD3CD8u, 0x820DAC30u, 318) && Same(base, 0x84ADE624u, 0x820DCE50u, 52));
+  FUZZ_CHECK(vela::Load32(base, 0x84AD2542u + 8) == 0x84AD2542u && vela::Load16(base, 0x84AD26E8u) == 0x0018u);
+  FUZZ_CHECK(vela::Load16(base, 0x84AD2DE0u + 42) == 0x0338u && vela::Load32(base, 0x84ADE174u + 24) == 0x84ADE174u);
+  FUZZ_CHECK(vela::Load32(base, 0x84AD53D8u + 24) == 0x84AD53D8u && vela::Load16(base, 0x84AD9FC0u) == 0x0134u);
 
   const std::vector<uint8_t> zero_area(base + kZeroArea, base + kZeroArea + kZeroAreaSize);
   const std::vector<uint8_t> data_section(base + kDataSection, base + kDataSection + kDataSectionSize);
