@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "guest/core/init_pair.h"
+#include "guest/data_tables/anim_formats.h"
+#include "guest/data_tables/anim_frame.h"
 #include "guest/data_tables/startup_unit.h"
 #include "runtime/vela/ppc/context.h"
 
@@ -45,8 +47,8 @@ struct Frame {
   uint16_t entry;
 };
 
-inline constexpr uint32_t kAnimFrameSize = 24;    // `AnimFrame`
-inline constexpr uint32_t kAnimFrameExSize = 8;   // `AnimFrameEx`
+inline constexpr uint32_t kAnimFrameSize = data_images::AnimFrameLayout::size;      // `AnimFrame`
+inline constexpr uint32_t kAnimFrameExSize = data_images::AnimFrameExLayout::size;  // `AnimFrameEx`
 inline constexpr int kNoContinue = -1;
 
 // A frame sequence of `frame_size`-byte frames whose blocks come from table `blocks` (frame 0 is given its
