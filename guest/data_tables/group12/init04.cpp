@@ -47,7 +47,9 @@ const StartupUnit& Unit() {
         Item6(),
     };
     const uint32_t at[] = {0x83B5178Cu, 0x83B51774u, 0x83B5175Cu, 0x83B51740u, 0x83B51530u};
-    for (uint16_t i = 0; i < 5; ++i) u.Staged(kItems[i + 2], at[i], frames[i].length(), uint16_t(i + 2), frames[i].Fields());
+    for (uint16_t i = 0; i < 5; ++i) {
+      u.Staged(kItems[i + 2], at[i], frames[i].length(), uint16_t(i + 2), frames[i].Fields());
+    }
     u.Staged(kItems[7], 0x84ACD750u, 4, 7, OffsetList({8, 9}, 7));
     // The 12-byte records: a given word, a copied block's address, the record's own address.
     const Record item8 = Record(12).Pointer(4, kOwn, 10).Pointer(8, kOwn, 8);

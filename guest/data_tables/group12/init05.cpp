@@ -36,7 +36,9 @@ const StartupUnit& Unit() {
     u.Staged(kItems[0], 0x84ACFC84u, 6, 0, OffsetList({1, 2, 3}, 0));
     const Record loops[] = {Loop4(11, 1), Loop4(15, 2), Loop4(19, 3)};
     const uint32_t at[] = {0x83B51C30u, 0x83B51BC8u, 0x83B51B60u};
-    for (uint16_t i = 0; i < 3; ++i) u.Staged(kItems[i + 1], at[i], loops[i].length(), uint16_t(i + 1), loops[i].Fields());
+    for (uint16_t i = 0; i < 3; ++i) {
+      u.Staged(kItems[i + 1], at[i], loops[i].length(), uint16_t(i + 1), loops[i].Fields());
+    }
     u.Staged(kItems[4], 0x84ACFC80u, 4, 4, OffsetList({5, 6}, 4));
     const Record item5 = Sequence(kF, kPool3, 23,
                                   {{3, 0x0001, 24},

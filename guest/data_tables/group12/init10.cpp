@@ -167,7 +167,9 @@ const StartupUnit& Builder(uint32_t n) {
                                       addr::DataTables7_Init10_Fill8};
   static const std::vector<StartupUnit> units = [] {
     std::vector<StartupUnit> v;
-    for (uint32_t i = 0; i < 7; ++i) v.push_back(BlockBuilder(builders[i], kPools[i].frame, fillers[i], kPools[i].pool, Blocks(i)));
+    for (uint32_t i = 0; i < 7; ++i) {
+      v.push_back(BlockBuilder(builders[i], kPools[i].frame, fillers[i], kPools[i].pool, Blocks(i)));
+    }
     return v;
   }();
   return units[n];

@@ -15,7 +15,9 @@ constexpr uint32_t kBlocksTable = 0x83B5224Cu;
 constexpr uint32_t kGuard1 = 0x84AD26E4u;
 constexpr uint32_t kGuard2 = 0x84AD269Cu;
 
-uint32_t Item(uint32_t k) { return k == 0 ? 0x84AD2380u : k == 1 ? 0x84AD2382u : k == 2 ? 0x84AD23A2u : 0x84AD23C2u + 12 * (k - 3); }
+uint32_t Item(uint32_t k) {
+  return k == 0 ? 0x84AD2380u : k == 1 ? 0x84AD2382u : k == 2 ? 0x84AD23A2u : 0x84AD23C2u + 12 * (k - 3);
+}
 uint32_t Template(uint32_t k) { return 0x83B524E0u - 12 * (k - 3); }
 
 class EighthInitialiserTest : public SeventhGroupTest {};

@@ -22,7 +22,8 @@ constexpr uint32_t kBlocks[24][3] = {
     {0x84ADE5BEu, 50, 0x820DCEB8u}, {0x84ADE5F0u, 52, 0x820DCE84u}, {0x84ADE624u, 52, 0x820DCE50u}};
 
 uint32_t Item(uint32_t k) {
-  return k == 0 ? 0x84ADDED8u : k == 1 ? 0x84ADDEF8u : k == 2 ? 0x84ADDF48u : k < 21 ? 0x84ADDF98u + 28 * (k - 3) : kBlocks[k - 21][0];
+  if (k < 3) return k == 0 ? 0x84ADDED8u : k == 1 ? 0x84ADDEF8u : 0x84ADDF48u;
+  return k < 21 ? 0x84ADDF98u + 28 * (k - 3) : kBlocks[k - 21][0];
 }
 uint32_t Template(uint32_t k) { return 0x83B545E0u - 28 * (k - 3); }
 
@@ -38,7 +39,8 @@ TEST_F(FourteenthInitialiserTest, BuildsItsTablesLoopsAndBlocksInEitherImage) {
     const auto before = Snapshot();
     Build(addr::DataTables7_Init14);
     // Two hook calls, then 45 copies: the 21 records and the 24 blocks.
-    std::vector<ExpectedCopy> copies = {{Item(0), 0x84ADE6F8u, 32}, {Item(1), 0x84ADE6A8u, 80}, {Item(2), 0x84ADE658u, 80}};
+    std::vector<ExpectedCopy> copies = {
+        {Item(0), 0x84ADE6F8u, 32}, {Item(1), 0x84ADE6A8u, 80}, {Item(2), 0x84ADE658u, 80}};
     for (uint32_t k = 3; k <= 20; ++k) copies.push_back({Item(k), Template(k), 28});
     for (const auto& blk : kBlocks) copies.push_back({blk[0], blk[2], blk[1]});
     ExpectCopies(2, copies);

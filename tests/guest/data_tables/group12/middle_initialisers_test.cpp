@@ -17,7 +17,8 @@ TEST_F(MiddleInitialisersTest, SixthBuildsItsSequencesOverItsBlockPool) {
   Prepare();
   Record(addr::DataTables7_Init06_Build1, &guest::DataTables7_Init06_Build1);
   const std::vector<SetRow> rows = {
-      {0, 0x84ACFC90u, 12, 0x84AD0058u, true, {1, 3, 5, 7, 8, 9}, {0x0C, 0x40, 0xA4, 0x108, 0x16C, 0x1E8}, 0, 0, {}, -1},
+      {0, 0x84ACFC90u, 12, 0x84AD0058u, true, {1, 3, 5, 7, 8, 9}, {0x0C, 0x40, 0xA4, 0x108, 0x16C, 0x1E8}, 0, 0, {},
+       -1},
       {1, 0x84ACFC9Cu, 24, 0x83B51F68u, false, {}, {}, 1, 10, {}, -1},
       {2, 0x84ACFCB4u, 28, 0x83B51F4Cu, false, {}, {}, 1, 10, {}, 2},
       {3, 0x84ACFCD0u, 24, 0x83B51F34u, false, {}, {}, 1, 9, {}, -1},

@@ -50,13 +50,17 @@ TEST_F(TablePoolSetsTest, EleventhBuildsThreeListsAnd24LoopsOverTablePool12InEit
     Prepare();
     Replace(addr::FrameDataSet12_Build, &TableBuilder12);
     std::vector<SetRow> rows;
-    std::vector<uint32_t> t0, t1;
+    std::vector<uint32_t> t1;
     std::vector<uint16_t> v0, v1;
-    for (uint32_t j = 0; j < 15; ++j) { t0.push_back(3 + j); v0.push_back(uint16_t(0x34 + 0x1C * j)); }
-    for (uint32_t j = 0; j < 6; ++j) { t1.push_back(18 + j); v1.push_back(uint16_t(0x1B8 + 0x1C * j)); }
+    for (uint32_t j = 0; j < 15; ++j) v0.push_back(uint16_t(0x34 + 0x1C * j));
+    for (uint32_t j = 0; j < 6; ++j) {
+      t1.push_back(18 + j);
+      v1.push_back(uint16_t(0x1B8 + 0x1C * j));
+    }
     rows.push_back({1, 0x84AD5140u, 12, 0x84AD9038u, true, t1, v1, 0, 0, {}, -1});
     for (uint32_t j = 0; j < 24; ++j) {
-      rows.push_back({3 + j, 0x84AD5154u + 28 * j, 28, 0x83B537E8u - 28 * j, false, {}, {}, 1, 482 + j, {}, int(3 + j)});
+      rows.push_back(
+          {3 + j, 0x84AD5154u + 28 * j, 28, 0x83B537E8u - 28 * j, false, {}, {}, 1, 482 + j, {}, int(3 + j)});
     }
     PutScriptHeads(rows);
     const auto before = Snapshot();
