@@ -14,6 +14,7 @@
 
 #include "guest/core/tables.h"
 #include "guest/data_tables/group10/routines.h"
+#include "guest/data_tables/group12/routines.h"
 #include "guest/data_tables/group4/routines.h"
 #include "guest/data_tables/group5/routines.h"
 #include "guest/data_tables/group6/routines.h"
@@ -101,7 +102,8 @@ TEST_F(StartupOrderTest, EveryBuilderRunsOnceInOrderAndItsCallsFindTheirRoutines
       addr::FrameDataSet_Build,       addr::FrameDataSet2_Build,      addr::FrameDataSet3_Build,
       addr::FrameDataSet4_Build,      addr::FrameDataSet5_Build,      addr::FrameDataSet6_Build,
       addr::FrameDataSet7_Build,      addr::FrameDataSet9_Build,      addr::FrameDataSet10_Build,
-      addr::FrameDataSet11_Build,     addr::SharedImage_CopyParts,    addr::FrameData84A772C0_Build,
+      addr::FrameDataSet11_Build,     addr::FrameDataSet12_Build,     addr::FrameDataSet13_Build,
+      addr::SharedImage_CopyParts,    addr::FrameData84A772C0_Build,
       addr::LibAnimSet1_CopyLibrary,  addr::LibAnimSet2_CopyLibrary,  addr::LibAnimSet3_CopyLibrary,
       addr::BlockPoolA_CopyBlocks,    addr::BlockPoolB_CopyBlocks,    addr::StartupTable228_Copy2,
       addr::StartupTable230_Copy2,    addr::StartupTable232_Copy2};
