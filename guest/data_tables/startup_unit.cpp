@@ -32,7 +32,7 @@ std::vector<uint32_t> Packed(uint32_t start, const std::vector<uint32_t>& sizes)
 std::vector<uint32_t> Packed(uint32_t start, std::span<const uint16_t> sizes) { return PackedFrom(start, sizes); }
 
 void StartupUnit::Fixed(uint32_t address, uint32_t source, uint32_t length) {
-  items.push_back({InitItem::kFixed, address, source, length, 0, {}});
+  items.push_back(CopyItem(address, source, length));
 }
 
 void StartupUnit::Staged(uint32_t address, uint32_t temporary, uint32_t length, uint16_t guard,
@@ -140,12 +140,10 @@ std::vector<uint32_t> CopyPoolLabels(uint32_t pool, std::span<const CopyRecord> 
 }
 
 std::vector<InitItem> CopyPoolItems(uint32_t pool, std::span<const CopyRecord> records) {
+  const std::vector<uint32_t> at = CopyPoolLabels(pool, records);
   std::vector<InitItem> out;
   out.reserve(records.size());
-  for (const CopyRecord& r : records) {
-    out.push_back(CopyItem(pool, r.source, r.size));
-    pool += r.size;
-  }
+  for (size_t k = 0; k < records.size(); ++k) out.push_back(CopyItem(at[k], records[k].source, records[k].size));
   return out;
 }
 

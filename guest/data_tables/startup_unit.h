@@ -1,7 +1,8 @@
-// One start-up unit of the arcade program's data tables: a builder that opens its guest frame, calls its
-// pointer-table filler, calls the data-init hook point a fixed number of times, runs a nested builder where
-// it has one, and then builds and copies its pieces in pool order on the initialiser pair engine. The units
-// differ only in their data: each is one `StartupUnit` record.
+// The one engine of the arcade program's start-up data-table builders: a builder opens its guest frame (some
+// save the link register in their caller's frame first), calls its pointer-table filler, calls the data-init
+// hook point a fixed number of times, runs its nested builders where it has them, and then builds and copies
+// its pieces in pool order on the initialiser pair engine. The builders differ only in their data: each is one
+// `StartupUnit` record, or one `BuilderRun` on views of its tables, guard words and `ItemList`.
 #pragma once
 
 #include <cstdint>
