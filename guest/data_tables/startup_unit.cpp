@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "guest/core/call.h"
+#include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/data_tables/group1/routines.h"
 #include "runtime/vela/ppc/memory.h"
@@ -66,6 +67,39 @@ std::vector<InitField> OffsetTable(std::span<const uint16_t> targets, uint16_t f
   return f;
 }
 
+InitField HalfField(uint16_t at, uint16_t value) { return {InitField::kConstant16, 0, at, value, 0}; }
+
+std::vector<InitField> FrameSequence(std::span<const SequenceFrame> frames, uint16_t continue_entry,
+                                     uint8_t continue_table) {
+  std::vector<InitField> f;
+  f.reserve(21 * frames.size() + 1);
+  for (size_t i = 0; i < frames.size(); ++i) {
+    const uint16_t at = uint16_t(24 * i);
+    if (i != 0) {
+      for (uint16_t k = 0; k < 4; ++k) f.push_back(ByteField(uint16_t(at + k), uint8_t(frames[i].word >> (24 - 8 * k))));
+    }
+    f.push_back(BytesField(uint16_t(at + 4), frames[i].entry, frames[i].table));
+    for (uint16_t k = 8; k < 24; ++k) f.push_back(ByteField(uint16_t(at + k), 0));
+  }
+  if (continue_entry != kNoContinue) f.push_back(BytesField(uint16_t(24 * frames.size()), continue_entry, continue_table));
+  return f;
+}
+
+std::vector<InitField> ShortFrameSequence(std::span<const SequenceFrame> frames, uint16_t continue_entry,
+                                          uint8_t continue_table) {
+  std::vector<InitField> f;
+  f.reserve(5 * frames.size() + 1);
+  for (size_t i = 0; i < frames.size(); ++i) {
+    const uint16_t at = uint16_t(8 * i);
+    if (i != 0) {
+      for (uint16_t k = 0; k < 4; ++k) f.push_back(ByteField(uint16_t(at + k), uint8_t(frames[i].word >> (24 - 8 * k))));
+    }
+    f.push_back(BytesField(uint16_t(at + 4), frames[i].entry, frames[i].table));
+  }
+  f.push_back(BytesField(uint16_t(8 * frames.size()), continue_entry, continue_table));
+  return f;
+}
+
 void RunBuilder(vela::PPCContext& ctx, uint8_t* base, const BuilderRun& run) {
   Caller call(ctx, base, run.builder);
   if (run.link == LinkSave::kCallerFrame) vela::Store32(base, uint32_t(ctx.r1.u64) - 8, uint32_t(ctx.lr));
@@ -81,24 +115,52 @@ void RunBuilder(vela::PPCContext& ctx, uint8_t* base, const BuilderRun& run) {
   InitPair_BuildItems(call, base, pair, run.items);
 }
 
-void RunCopyBuilder(vela::PPCContext& ctx, uint8_t* base, uint32_t builder, uint32_t filler,
-                    std::span<const InitItem> items, uint32_t frame) {
+void RunCopyPool(vela::PPCContext& ctx, uint8_t* base, uint32_t builder, uint32_t filler,
+                 std::span<const InitItem> items, uint32_t frame) {
   RunBuilder(ctx, base,
              {.builder = builder, .frame = frame, .link = LinkSave::kCallerFrame, .filler = filler, .items = items});
 }
 
 void RunStartupUnit(vela::PPCContext& ctx, uint8_t* base, const StartupUnit& unit) {
-  const uint32_t nested[1] = {unit.nested};
+  // The nested builder first, then the further ones.
+  std::vector<uint32_t> nested;
+  nested.reserve(1 + unit.children.size());
+  if (unit.nested != 0) nested.push_back(unit.nested);
+  nested.insert(nested.end(), unit.children.begin(), unit.children.end());
   RunBuilder(ctx, base,
              {.builder = unit.builder,
               .frame = unit.frame,
               .filler = unit.filler,
               .host_filler = unit.host_filler,
               .hook_calls = unit.hook_calls,
-              .nested = std::span<const uint32_t>(nested, unit.nested != 0 ? 1 : 0),
+              .nested = nested,
               .tables = unit.tables,
               .guard_words = unit.guard_words,
               .items = unit.items});
+}
+
+std::vector<uint32_t> RunAddresses(uint32_t start, std::span<const RunBlock> blocks) {
+  std::vector<uint32_t> at;
+  at.reserve(blocks.size());
+  for (const RunBlock& block : blocks) {
+    at.push_back(start);
+    start += block.length + (block.length & 1);
+  }
+  return at;
+}
+
+void FillRun(uint8_t* base, uint32_t table, uint32_t start, std::span<const RunBlock> blocks) {
+  InitPair_FillTable(base, table, RunAddresses(start, blocks));
+}
+
+void RunCopyBuilder(vela::PPCContext& ctx, uint8_t* base, const CopyBuilder& copy) {
+  const std::vector<uint32_t> at = RunAddresses(copy.start, copy.blocks);
+  std::vector<InitItem> items;
+  items.reserve(copy.blocks.size());
+  for (size_t k = 0; k < copy.blocks.size(); ++k) {
+    items.push_back(CopyItem(at[k], copy.blocks[k].source, copy.blocks[k].length));
+  }
+  RunBuilder(ctx, base, {.builder = copy.builder, .filler = copy.filler, .items = items});
 }
 
 }  // namespace guest::data_tables

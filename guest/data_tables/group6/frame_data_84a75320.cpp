@@ -31,8 +31,8 @@ PPC_FUNC(FrameData84A75320_FillPointers) {
 }
 
 PPC_FUNC(FrameData84A75320_Build) {
-  data_tables::RunCopyBuilder(ctx, base, addr::FrameData84A75320_Build, addr::FrameData84A75320_FillPointers,
-                              frame_data_84a75320_detail::Blocks().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameData84A75320_Build, addr::FrameData84A75320_FillPointers,
+                           frame_data_84a75320_detail::Blocks().items);
 }
 
 }  // namespace guest

@@ -51,13 +51,13 @@ PPC_FUNC(FrameExtras84A77808_FillPointers) {
 }
 
 PPC_FUNC(FrameExtras84A77980_Build) {
-  data_tables::RunCopyBuilder(ctx, base, addr::FrameExtras84A77980_Build, addr::FrameExtras84A77980_FillPointers,
-                              d77808::PoolY().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A77980_Build, addr::FrameExtras84A77980_FillPointers,
+                           d77808::PoolY().items);
 }
 
 PPC_FUNC(FrameExtras84A77808_Build) {
-  data_tables::RunCopyBuilder(ctx, base, addr::FrameExtras84A77808_Build, addr::FrameExtras84A77808_FillPointers,
-                              d77808::PoolX().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A77808_Build, addr::FrameExtras84A77808_FillPointers,
+                           d77808::PoolX().items);
 }
 
 }  // namespace guest

@@ -17,7 +17,7 @@ PPC_FUNC(MoveParams0_FillPointers) {
 // Arrays of 8 and 12 bytes go by the memory copy, the others a byte at a time.
 PPC_FUNC(MoveParams0_Build) {
   static const std::vector<InitItem> items = data_tables::CopyPoolItems(move_params::kPool0, move_params::kArrays0);
-  data_tables::RunCopyBuilder(ctx, base, addr::MoveParams0_Build, addr::MoveParams0_FillPointers, items);
+  data_tables::RunCopyPool(ctx, base, addr::MoveParams0_Build, addr::MoveParams0_FillPointers, items);
 }
 
 }  // namespace guest

@@ -16,7 +16,7 @@ PPC_FUNC(MoveParams1_FillPointers) {
 
 PPC_FUNC(MoveParams1_Build) {
   static const std::vector<InitItem> items = data_tables::CopyPoolItems(move_params::kPool1, move_params::Arrays1());
-  data_tables::RunCopyBuilder(ctx, base, addr::MoveParams1_Build, addr::MoveParams1_FillPointers, items);
+  data_tables::RunCopyPool(ctx, base, addr::MoveParams1_Build, addr::MoveParams1_FillPointers, items);
 }
 
 }  // namespace guest

@@ -82,8 +82,8 @@ PPC_FUNC(ObjAnimSet84A73980_FillPointers) {
 }
 
 PPC_FUNC(FrameExtras84A73A70_Build) {
-  data_tables::RunCopyBuilder(ctx, base, addr::FrameExtras84A73A70_Build, addr::FrameExtras84A73A70_FillPointers,
-                              d73980::Extras().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A73A70_Build, addr::FrameExtras84A73A70_FillPointers,
+                           d73980::Extras().items);
 }
 
 PPC_FUNC(ObjAnimSet84A73980_Build) {

@@ -139,28 +139,28 @@ PPC_FUNC(ObjAnimSet84A73B78_FillPointers) {
 }
 
 PPC_FUNC(FrameData84A74D30_Build) {
-  data_tables::RunCopyBuilder(ctx, base, addr::FrameData84A74D30_Build, addr::FrameData84A74D30_FillPointers,
-                              d73b78::PoolD30().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameData84A74D30_Build, addr::FrameData84A74D30_FillPointers,
+                           d73b78::PoolD30().items);
 }
 PPC_FUNC(FrameData84A74B20_Build) {
-  data_tables::RunCopyBuilder(ctx, base, addr::FrameData84A74B20_Build, addr::FrameData84A74B20_FillPointers,
-                              d73b78::PoolB20().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameData84A74B20_Build, addr::FrameData84A74B20_FillPointers,
+                           d73b78::PoolB20().items);
 }
 PPC_FUNC(FrameData84A74A68_Build) {
-  data_tables::RunCopyBuilder(ctx, base, addr::FrameData84A74A68_Build, addr::FrameData84A74A68_FillPointers,
-                              d73b78::PoolA68().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameData84A74A68_Build, addr::FrameData84A74A68_FillPointers,
+                           d73b78::PoolA68().items);
 }
 PPC_FUNC(FrameData84A74838_Build) {
-  data_tables::RunCopyBuilder(ctx, base, addr::FrameData84A74838_Build, addr::FrameData84A74838_FillPointers,
-                              d73b78::Pool838().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameData84A74838_Build, addr::FrameData84A74838_FillPointers,
+                           d73b78::Pool838().items);
 }
 PPC_FUNC(FrameData84A747E8_Build) {
-  data_tables::RunCopyBuilder(ctx, base, addr::FrameData84A747E8_Build, addr::FrameData84A747E8_FillPointers,
-                              d73b78::Pool7E8().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameData84A747E8_Build, addr::FrameData84A747E8_FillPointers,
+                           d73b78::Pool7E8().items);
 }
 PPC_FUNC(FrameData84A744A8_Build) {
-  data_tables::RunCopyBuilder(ctx, base, addr::FrameData84A744A8_Build, addr::FrameData84A744A8_FillPointers,
-                              d73b78::Pool4A8().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameData84A744A8_Build, addr::FrameData84A744A8_FillPointers,
+                           d73b78::Pool4A8().items);
 }
 
 PPC_FUNC(ObjAnimSet84A73B78_Build) {

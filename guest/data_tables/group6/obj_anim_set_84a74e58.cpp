@@ -70,8 +70,8 @@ PPC_FUNC(ObjAnimSet84A74E58_FillPointers) {
 }
 
 PPC_FUNC(FrameData84A74FC0_Build) {
-  data_tables::RunCopyBuilder(ctx, base, addr::FrameData84A74FC0_Build, addr::FrameData84A74FC0_FillPointers,
-                              d74e58::Data().items, d74e58::kDataFrameBytes);
+  data_tables::RunCopyPool(ctx, base, addr::FrameData84A74FC0_Build, addr::FrameData84A74FC0_FillPointers,
+                           d74e58::Data().items, d74e58::kDataFrameBytes);
 }
 
 PPC_FUNC(ObjAnimSet84A74E58_Build) {

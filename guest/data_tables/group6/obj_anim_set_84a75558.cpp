@@ -171,24 +171,24 @@ PPC_FUNC(ObjAnimSet84A75558_FillPointers) {
 }
 
 PPC_FUNC(FrameExtras84A75E58_Build) {
-  data_tables::RunCopyBuilder(ctx, base, addr::FrameExtras84A75E58_Build, addr::FrameExtras84A75E58_FillPointers,
-                              d75558::Pool5().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A75E58_Build, addr::FrameExtras84A75E58_FillPointers,
+                           d75558::Pool5().items);
 }
 PPC_FUNC(FrameExtras84A75E1C_Build) {
-  data_tables::RunCopyBuilder(ctx, base, addr::FrameExtras84A75E1C_Build, addr::FrameExtras84A75E1C_FillPointers,
-                              d75558::Pool4().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A75E1C_Build, addr::FrameExtras84A75E1C_FillPointers,
+                           d75558::Pool4().items);
 }
 PPC_FUNC(FrameExtras84A75D38_Build) {
-  data_tables::RunCopyBuilder(ctx, base, addr::FrameExtras84A75D38_Build, addr::FrameExtras84A75D38_FillPointers,
-                              d75558::Pool3().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A75D38_Build, addr::FrameExtras84A75D38_FillPointers,
+                           d75558::Pool3().items);
 }
 PPC_FUNC(FrameExtras84A75B90_Build) {
-  data_tables::RunCopyBuilder(ctx, base, addr::FrameExtras84A75B90_Build, addr::FrameExtras84A75B90_FillPointers,
-                              d75558::Pool2().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A75B90_Build, addr::FrameExtras84A75B90_FillPointers,
+                           d75558::Pool2().items);
 }
 PPC_FUNC(FrameExtras84A75A10_Build) {
-  data_tables::RunCopyBuilder(ctx, base, addr::FrameExtras84A75A10_Build, addr::FrameExtras84A75A10_FillPointers,
-                              d75558::Pool1().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A75A10_Build, addr::FrameExtras84A75A10_FillPointers,
+                           d75558::Pool1().items);
 }
 
 PPC_FUNC(ObjAnimSet84A75558_Build) {

@@ -151,20 +151,20 @@ PPC_FUNC(ObjAnimSet84A760D8_FillPointers) {
 }
 
 PPC_FUNC(FrameExtras84A76AD8_Build) {
-  data_tables::RunCopyBuilder(ctx, base, addr::FrameExtras84A76AD8_Build, addr::FrameExtras84A76AD8_FillPointers,
-                              d760d8::R4().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A76AD8_Build, addr::FrameExtras84A76AD8_FillPointers,
+                           d760d8::R4().items);
 }
 PPC_FUNC(FrameExtras84A76870_Build) {
-  data_tables::RunCopyBuilder(ctx, base, addr::FrameExtras84A76870_Build, addr::FrameExtras84A76870_FillPointers,
-                              d760d8::R3().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A76870_Build, addr::FrameExtras84A76870_FillPointers,
+                           d760d8::R3().items);
 }
 PPC_FUNC(FrameExtras84A76710_Build) {
-  data_tables::RunCopyBuilder(ctx, base, addr::FrameExtras84A76710_Build, addr::FrameExtras84A76710_FillPointers,
-                              d760d8::R2().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A76710_Build, addr::FrameExtras84A76710_FillPointers,
+                           d760d8::R2().items);
 }
 PPC_FUNC(FrameExtras84A76608_Build) {
-  data_tables::RunCopyBuilder(ctx, base, addr::FrameExtras84A76608_Build, addr::FrameExtras84A76608_FillPointers,
-                              d760d8::R1().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A76608_Build, addr::FrameExtras84A76608_FillPointers,
+                           d760d8::R1().items);
 }
 
 // The frame-extras pools are filled from the highest down (R4 first), then every item is staged once and

@@ -59,8 +59,8 @@ PPC_FUNC(ObjAnimSet84A76FF8_FillPointers) {
 }
 
 PPC_FUNC(FrameExtras84A774D0_Build) {
-  data_tables::RunCopyBuilder(ctx, base, addr::FrameExtras84A774D0_Build, addr::FrameExtras84A774D0_FillPointers,
-                              d76ff8::Extras().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A774D0_Build, addr::FrameExtras84A774D0_FillPointers,
+                           d76ff8::Extras().items);
 }
 
 }  // namespace guest

@@ -83,8 +83,8 @@ PPC_FUNC(ObjAnimSet84A77B40_FillPointers) {
 }
 
 PPC_FUNC(FrameExtras84A77D50_Build) {
-  data_tables::RunCopyBuilder(ctx, base, addr::FrameExtras84A77D50_Build, addr::FrameExtras84A77D50_FillPointers,
-                              d77b40::Records().items, d77b40::kExtrasFrameBytes);
+  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A77D50_Build, addr::FrameExtras84A77D50_FillPointers,
+                           d77b40::Records().items, d77b40::kExtrasFrameBytes);
 }
 
 PPC_FUNC(ObjAnimSet84A77B40_Build) {

@@ -82,13 +82,13 @@ PPC_FUNC(ObjAnimSet84A77F20_FillPointers) {
 }
 
 PPC_FUNC(FrameData84A78078_Build) {
-  data_tables::RunCopyBuilder(ctx, base, addr::FrameData84A78078_Build, addr::FrameData84A78078_FillPointers,
-                              d77f20::PoolD().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameData84A78078_Build, addr::FrameData84A78078_FillPointers,
+                           d77f20::PoolD().items);
 }
 
 PPC_FUNC(FrameData84A78034_Build) {
-  data_tables::RunCopyBuilder(ctx, base, addr::FrameData84A78034_Build, addr::FrameData84A78034_FillPointers,
-                              d77f20::PoolE().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameData84A78034_Build, addr::FrameData84A78034_FillPointers,
+                           d77f20::PoolE().items);
 }
 
 PPC_FUNC(ObjAnimSet84A77F20_Build) {

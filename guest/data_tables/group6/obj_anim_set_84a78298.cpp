@@ -70,8 +70,8 @@ PPC_FUNC(ObjAnimSet84A78298_FillPointers) {
 }
 
 PPC_FUNC(FrameData84A78438_Build) {
-  data_tables::RunCopyBuilder(ctx, base, addr::FrameData84A78438_Build, addr::FrameData84A78438_FillPointers,
-                              d78298::Blocks().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameData84A78438_Build, addr::FrameData84A78438_FillPointers,
+                           d78298::Blocks().items);
 }
 
 PPC_FUNC(ObjAnimSet84A78298_Build) {

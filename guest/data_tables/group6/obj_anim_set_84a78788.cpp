@@ -69,8 +69,8 @@ PPC_FUNC(ObjAnimSet84A78788_FillPointers) {
 }
 
 PPC_FUNC(FrameData84A789F8_Build) {
-  data_tables::RunCopyBuilder(ctx, base, addr::FrameData84A789F8_Build, addr::FrameData84A789F8_FillPointers,
-                              d78788::Data().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameData84A789F8_Build, addr::FrameData84A789F8_FillPointers,
+                           d78788::Data().items);
 }
 
 PPC_FUNC(ObjAnimSet84A78788_Build) {

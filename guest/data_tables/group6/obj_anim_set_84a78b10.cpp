@@ -65,8 +65,8 @@ PPC_FUNC(ObjAnimSet84A78B10_FillPointers) {
 }
 
 PPC_FUNC(FrameData84A78B30_Build) {
-  data_tables::RunCopyBuilder(ctx, base, addr::FrameData84A78B30_Build, addr::FrameData84A78B30_FillPointers,
-                              d78b10::Data().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameData84A78B30_Build, addr::FrameData84A78B30_FillPointers,
+                           d78b10::Data().items);
 }
 
 PPC_FUNC(ObjAnimSet84A78B10_Build) {

@@ -86,8 +86,7 @@ PPC_FUNC(ObjAnimSet84A78DA0_FillPointers) {
 
 PPC_FUNC(FrameExtras84A78FE8_Build) {
   static const std::vector<InitItem> items = data_tables::CopyPoolItems(d78da0::kExtrasPool, d78da0::ExtrasRecords());
-  data_tables::RunCopyBuilder(ctx, base, addr::FrameExtras84A78FE8_Build, addr::FrameExtras84A78FE8_FillPointers,
-                              items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A78FE8_Build, addr::FrameExtras84A78FE8_FillPointers, items);
 }
 
 PPC_FUNC(ObjAnimSet84A78DA0_Build) {

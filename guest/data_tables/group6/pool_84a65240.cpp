@@ -26,8 +26,8 @@ PPC_FUNC(Pool84A65240_FillPointers) {
 }
 
 PPC_FUNC(Pool84A65240_Build) {
-  data_tables::RunCopyBuilder(ctx, base, addr::Pool84A65240_Build, addr::Pool84A65240_FillPointers,
-                              pool_84a65240_detail::kItems);
+  data_tables::RunCopyPool(ctx, base, addr::Pool84A65240_Build, addr::Pool84A65240_FillPointers,
+                           pool_84a65240_detail::kItems);
 }
 
 }  // namespace guest

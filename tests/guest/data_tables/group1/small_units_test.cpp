@@ -7,7 +7,7 @@
 
 #include "guest/data_tables/arcade_segments/routines.h"
 #include "guest/data_tables/group1/routines.h"
-#include "tests/guest/data_tables/support/builder_test_support.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace group1_small_units_test {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "guest/data_tables/group2/routines.h"
-#include "tests/guest/data_tables/support/builder_test_support.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace motion_step_tables_test {
 

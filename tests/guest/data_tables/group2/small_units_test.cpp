@@ -8,7 +8,7 @@
 
 #include "guest/data_tables/group2/routines.h"
 #include "guest/data_tables/group2/units.h"
-#include "tests/guest/data_tables/support/builder_test_support.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace group2_small_units_test {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "guest/data_tables/shared_image/routines.h"
-#include "tests/guest/data_tables/support/builder_test_support.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace hook_point_test {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "guest/data_tables/group3/routines.h"
-#include "tests/guest/data_tables/support/builder_test_support.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace reach_box_tables_test {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "guest/data_tables/group3/routines.h"
-#include "tests/guest/data_tables/support/builder_test_support.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace text_tables_test {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "guest/data_tables/group6/routines.h"
-#include "tests/guest/data_tables/support/builder_test_support.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "guest/data_tables/group5/routines.h"
 #include "guest/data_tables/startup_unit.h"
-#include "tests/guest/data_tables/support/builder_test_support.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
-namespace startup_unit_test {
+namespace builder_run_test {
 
 using guest::data_tables::BuilderRun;
 using guest::data_tables::LinkSave;
@@ -37,9 +37,9 @@ struct RunCase {
   uint32_t frame_bytes;  // how far r1 goes down
 };
 
-class StartupUnitTest : public data_tables_test::BuilderTest {};
+class BuilderRunTest : public data_tables_test::BuilderTest {};
 
-TEST_F(StartupUnitTest, KeepsTheReturnAddressAndFrameAsTheBuilderDoes) {
+TEST_F(BuilderRunTest, KeepsTheReturnAddressAndFrameAsTheBuilderDoes) {
   const std::vector<RunCase> cases = {
       {"link in the caller's frame, 96 bytes",
        {.builder = addr::CellLists_Build, .link = LinkSave::kCallerFrame, .filler = addr::CellLists_FillPointers},
@@ -73,7 +73,7 @@ TEST_F(StartupUnitTest, KeepsTheReturnAddressAndFrameAsTheBuilderDoes) {
   }
 }
 
-TEST_F(StartupUnitTest, CallsFillerHookPointNestedBuildersThenCopies) {
+TEST_F(BuilderRunTest, CallsFillerHookPointNestedBuildersThenCopies) {
   const BuilderRun with_filler{.builder = addr::CellLists_Build,
                                .link = LinkSave::kCallerFrame,
                                .filler = addr::CellLists_FillPointers,
@@ -119,4 +119,4 @@ TEST_F(StartupUnitTest, CallsFillerHookPointNestedBuildersThenCopies) {
   }
 }
 
-}  // namespace startup_unit_test
+}  // namespace builder_run_test
