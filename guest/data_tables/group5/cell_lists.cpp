@@ -3,10 +3,9 @@
 // entry repeats its first.
 #include <cstdint>
 
-#include "guest/core/call.h"
 #include "guest/core/init_pair.h"
 #include "guest/data_tables/group5/routines.h"
-#include "guest/data_tables/startup_builder.h"
+#include "guest/data_tables/startup_unit.h"
 
 namespace guest {
 
@@ -21,9 +20,9 @@ const uint32_t kEntries[] = {kTable0, kTable1, kSingleList, kTable0};
 const uint32_t kTables[] = {CellListTable};
 
 const InitItem kItems[] = {
-    startup_tables::Copy(kTable0, 0x820B9138u, 256),
-    startup_tables::Copy(kTable1, 0x820B9038u, 256),
-    startup_tables::Copy(kSingleList, 0x820B9028u, 16),
+    data_tables::CopyItem(kTable0, 0x820B9138u, 256),
+    data_tables::CopyItem(kTable1, 0x820B9038u, 256),
+    data_tables::CopyItem(kSingleList, 0x820B9028u, 16),
 };
 
 }  // namespace cell_lists_detail
@@ -35,13 +34,13 @@ PPC_FUNC(CellLists_FillPointers) {
 
 PPC_FUNC(CellLists_Build) {
   using namespace cell_lists_detail;
-  Caller call(ctx, base, addr::CellLists_Build);
-  const startup_tables::BuilderFrame frame(ctx, base);
-  call(addr::CellLists_FillPointers);
-  call(addr::DataInitHookPoint);
-  call(addr::DataInitHookPoint);
-  const InitPair pair{addr::CellLists_Build, addr::Console_memcpy, kTables, {}};
-  InitPair_BuildItems(call, base, pair, kItems);
+  data_tables::RunBuilder(ctx, base,
+                          {.builder = addr::CellLists_Build,
+                           .link = data_tables::LinkSave::kCallerFrame,
+                           .filler = addr::CellLists_FillPointers,
+                           .hook_calls = 2,
+                           .tables = kTables,
+                           .items = kItems});
 }
 
 }  // namespace guest

@@ -8,13 +8,13 @@
 #include "guest/core/call.h"
 #include "guest/core/init_pair.h"
 #include "guest/data_tables/group5/routines.h"
-#include "guest/data_tables/startup_builder.h"
+#include "guest/data_tables/startup_unit.h"
 
 namespace guest {
 
 namespace frame_data_sets_detail {
 
-using startup_tables::SizeRun;
+using data_tables::SizeRun;
 
 // The sizes of blocks 0 to 505, in runs of equal sizes.
 constexpr SizeRun kBlockRuns[] = {
@@ -38,12 +38,12 @@ constexpr SizeRun kBlockRuns[] = {
 };
 
 const std::vector<uint16_t>& Sizes() {
-  static const std::vector<uint16_t> sizes = startup_tables::ExpandRuns(kBlockRuns);
+  static const std::vector<uint16_t> sizes = data_tables::ExpandRuns(kBlockRuns);
   return sizes;
 }
 
 const std::vector<uint32_t>& Offsets() {
-  static const std::vector<uint32_t> offsets = startup_tables::PackedAddresses(0, Sizes());
+  static const std::vector<uint32_t> offsets = data_tables::Packed(0, Sizes());
   return offsets;
 }
 
@@ -82,18 +82,18 @@ void FrameDataSet_Fill(uint8_t* base, const FrameDataSetMember& member) {
 
 void FrameDataSet_Run(vela::PPCContext& ctx, uint8_t* base, const FrameDataSetMember& member,
                       std::span<const uint32_t, kFrameDataSetBlocks> sources) {
-  Caller call(ctx, base, member.routine);
-  const startup_tables::BuilderFrame frame(ctx, base);
-  call(member.filler);
   // Each block's address is the member's own constant, the same as the entry its filler stored.
   std::array<InitItem, kFrameDataSetBlocks> items{};
   for (uint32_t i = 0; i < kFrameDataSetBlocks; ++i) {
     const uint32_t size = FrameDataSet_BlockSize(i);
-    items[i] = startup_tables::Copy(member.pool + FrameDataSet_BlockOffset(i), size == 2 ? kFrameDataSetPairSource : sources[i],
-                                    size);
+    items[i] = data_tables::CopyItem(member.pool + FrameDataSet_BlockOffset(i),
+                                     size == 2 ? kFrameDataSetPairSource : sources[i], size);
   }
-  const InitPair pair{member.routine, addr::Console_memcpy, {}, {}};
-  InitPair_BuildItems(call, base, pair, items);
+  data_tables::RunBuilder(ctx, base,
+                          {.builder = member.routine,
+                           .link = data_tables::LinkSave::kCallerFrame,
+                           .filler = member.filler,
+                           .items = items});
 }
 
 // Every filler has the same form, with the table and pool of its own member.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "guest/data_tables/startup_unit.h"
 #include "runtime/vela/ppc/context.h"
 
 namespace guest {
@@ -13,7 +14,7 @@ namespace guest {
 inline constexpr uint32_t kFrameDataSetBlocks = 506;
 inline constexpr uint32_t kFrameDataSetPoolBytes = 15414;
 // The two bytes that every 2-byte block receives, one at a time, without the memory copy.
-inline constexpr uint32_t kFrameDataSetPairSource = 0x820BCE48u;
+inline constexpr uint32_t kFrameDataSetPairSource = data_tables::kTwoByteItemSource;
 
 // One member of the family (image A addresses; image B moves the table and pool through `GA`).
 struct FrameDataSetMember {

@@ -4,10 +4,9 @@
 #include <array>
 #include <cstdint>
 
-#include "guest/core/call.h"
 #include "guest/core/init_pair.h"
 #include "guest/data_tables/group5/routines.h"
-#include "guest/data_tables/startup_builder.h"
+#include "guest/data_tables/startup_unit.h"
 
 namespace guest {
 
@@ -52,7 +51,7 @@ const std::array<InitItem, kEntries> kItems = [] {
   out[0] = {InitItem::kComputed, kDirectory0, kDirectory0Record, 2 * kDirectoryValues, 0, kDirectory0Fields};
   out[1] = {InitItem::kComputed, kDirectory1, kDirectory1Record, 2 * kDirectoryValues, 1, kDirectory1Fields};
   for (uint32_t i = 2; i < kEntries; ++i) {
-    out[i] = startup_tables::Copy(Entry(i), kFirstSource - kSourceStep * (i - 2), kBlockSize);
+    out[i] = data_tables::CopyItem(Entry(i), kFirstSource - kSourceStep * (i - 2), kBlockSize);
   }
   return out;
 }();
@@ -69,12 +68,14 @@ PPC_FUNC(PaletteBlocksA_FillPointers) {
 
 PPC_FUNC(PaletteBlocksA_Build) {
   using namespace palette_blocks_a_detail;
-  Caller call(ctx, base, addr::PaletteBlocksA_Build);
-  const startup_tables::BuilderFrame frame(ctx, base);
-  call(addr::PaletteBlocksA_FillPointers);
-  call(addr::DataInitHookPoint);
-  const InitPair pair{addr::PaletteBlocksA_Build, addr::Console_memcpy, kTables, kGuards};
-  InitPair_BuildItems(call, base, pair, kItems);
+  data_tables::RunBuilder(ctx, base,
+                          {.builder = addr::PaletteBlocksA_Build,
+                           .link = data_tables::LinkSave::kCallerFrame,
+                           .filler = addr::PaletteBlocksA_FillPointers,
+                           .hook_calls = 1,
+                           .tables = kTables,
+                           .guard_words = kGuards,
+                           .items = kItems});
 }
 
 }  // namespace guest

@@ -5,13 +5,13 @@
 
 #include "guest/core/init_pair.h"
 #include "guest/data_tables/group5/routines.h"
-#include "guest/data_tables/startup_builder.h"
+#include "guest/data_tables/startup_unit.h"
 
 namespace guest {
 
 namespace pool_84a628f0_detail {
 
-using startup_tables::SizeRun;
+using data_tables::SizeRun;
 
 inline constexpr uint32_t Pool84A628F0Table = 0x83B416BCu;
 inline constexpr uint32_t kPool = 0x84A628F0u;
@@ -37,8 +37,8 @@ constexpr SizeRun kItemRuns[] = {
 // Items 0 to 208 from their sizes; item 209 begins where item 208 ends.
 const std::vector<uint32_t>& Labels() {
   static const std::vector<uint32_t> labels = [] {
-    const std::vector<uint16_t> sizes = startup_tables::ExpandRuns(kItemRuns);
-    std::vector<uint32_t> out = startup_tables::PackedAddresses(kPool, sizes);
+    const std::vector<uint16_t> sizes = data_tables::ExpandRuns(kItemRuns);
+    std::vector<uint32_t> out = data_tables::Packed(kPool, sizes);
     out.push_back(out.back() + sizes.back());
     return out;
   }();

@@ -2,10 +2,9 @@
 // one-entry pointer table.
 #include <cstdint>
 
-#include "guest/core/call.h"
 #include "guest/core/init_pair.h"
 #include "guest/data_tables/group5/routines.h"
-#include "guest/data_tables/startup_builder.h"
+#include "guest/data_tables/startup_unit.h"
 
 namespace guest {
 
@@ -17,7 +16,7 @@ inline constexpr uint32_t kBlockSize = 576;  // 18 cells of 32 bytes
 
 const uint32_t kEntries[] = {kBlock};
 const uint32_t kTables[] = {VideoBlockPointer};
-const InitItem kItems[] = {startup_tables::Copy(kBlock, 0x820BCBC0u, kBlockSize)};
+const InitItem kItems[] = {data_tables::CopyItem(kBlock, 0x820BCBC0u, kBlockSize)};
 
 }  // namespace video_block_detail
 
@@ -28,12 +27,13 @@ PPC_FUNC(VideoBlock_FillPointers) {
 
 PPC_FUNC(VideoBlock_Build) {
   using namespace video_block_detail;
-  Caller call(ctx, base, addr::VideoBlock_Build);
-  const startup_tables::BuilderFrame frame(ctx, base);
-  call(addr::VideoBlock_FillPointers);
-  call(addr::DataInitHookPoint);
-  const InitPair pair{addr::VideoBlock_Build, addr::Console_memcpy, kTables, {}};
-  InitPair_BuildItems(call, base, pair, kItems);
+  data_tables::RunBuilder(ctx, base,
+                          {.builder = addr::VideoBlock_Build,
+                           .link = data_tables::LinkSave::kCallerFrame,
+                           .filler = addr::VideoBlock_FillPointers,
+                           .hook_calls = 1,
+                           .tables = kTables,
+                           .items = kItems});
 }
 
 }  // namespace guest

@@ -4,13 +4,13 @@
 #include <cstdint>
 
 #include "guest/data_tables/group6/routines.h"
-#include "guest/data_tables/startup_builder.h"
+#include "guest/data_tables/startup_unit.h"
 
 namespace guest {
 
 namespace frame_data_84a75320_detail {
 
-const startup_tables::CopyRecord kBlocks[] = {
+const data_tables::CopyRecord kBlocks[] = {
     {2, 0x820BCE48u},  {70, 0x820DF2B0u}, {70, 0x820CD108u}, {70, 0x820CD0C0u}, {70, 0x820CD078u}, {18, 0x820CD060u},
     {12, 0x820CD054u}, {12, 0x820CD048u}, {12, 0x820CCBD4u}, {12, 0x820CFC90u}, {12, 0x820CCBC8u}, {12, 0x820CFCA8u},
     {12, 0x820CFC9Cu}, {12, 0x820CD03Cu}, {12, 0x820CFC90u}, {12, 0x820CCBC8u}, {12, 0x820CFCA8u}, {2, 0x820BCE48u},
@@ -18,8 +18,8 @@ const startup_tables::CopyRecord kBlocks[] = {
     {14, 0x820CD020u}, {14, 0x820CFC68u}, {12, 0x820DF28Cu}, {12, 0x820CD014u},
 };
 
-const startup_tables::CopyPool& Blocks() {
-  static const startup_tables::CopyPool pool(0x83B42BFCu, 0x84A75320u, kBlocks);
+const data_tables::CopyPool& Blocks() {
+  static const data_tables::CopyPool pool(0x83B42BFCu, 0x84A75320u, kBlocks);
   return pool;
 }
 
@@ -31,8 +31,8 @@ PPC_FUNC(FrameData84A75320_FillPointers) {
 }
 
 PPC_FUNC(FrameData84A75320_Build) {
-  startup_tables::RunCopyBuilder(ctx, base, addr::FrameData84A75320_Build, addr::FrameData84A75320_FillPointers,
-                                 addr::Console_memcpy, frame_data_84a75320_detail::Blocks().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameData84A75320_Build, addr::FrameData84A75320_FillPointers,
+                           frame_data_84a75320_detail::Blocks().items);
 }
 
 }  // namespace guest

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "guest/data_tables/group6/routines.h"
-#include "guest/data_tables/startup_builder.h"
+#include "guest/data_tables/startup_unit.h"
 
 namespace guest {
 
 namespace frame_extras_84a77808_detail {
 
-using startup_tables::CopyRecord;
+using data_tables::CopyRecord;
 
 // Runs of equal records whose sources descend by `step`.
 std::vector<CopyRecord> Runs(std::initializer_list<std::array<uint32_t, 4>> runs) {
@@ -24,15 +24,15 @@ std::vector<CopyRecord> Runs(std::initializer_list<std::array<uint32_t, 4>> runs
   return out;
 }
 
-const startup_tables::CopyPool& PoolX() {
-  static const startup_tables::CopyPool pool(
+const data_tables::CopyPool& PoolX() {
+  static const data_tables::CopyPool pool(
       0x83B43C68u, 0x84A77808u,
       Runs({{7, 12, 0x820CE600u, 12}, {3, 24, 0x820CE5A0u, 24}, {4, 10, 0x820CE564u, 12}, {8, 22, 0x820CE528u, 24}}));
   return pool;
 }
 
-const startup_tables::CopyPool& PoolY() {
-  static const startup_tables::CopyPool pool(0x83B43C58u, 0x84A77980u, Runs({{4, 102, 0x820CE418u, 104}}));
+const data_tables::CopyPool& PoolY() {
+  static const data_tables::CopyPool pool(0x83B43C58u, 0x84A77980u, Runs({{4, 102, 0x820CE418u, 104}}));
   return pool;
 }
 
@@ -51,13 +51,13 @@ PPC_FUNC(FrameExtras84A77808_FillPointers) {
 }
 
 PPC_FUNC(FrameExtras84A77980_Build) {
-  startup_tables::RunCopyBuilder(ctx, base, addr::FrameExtras84A77980_Build, addr::FrameExtras84A77980_FillPointers,
-                                 addr::Console_memcpy, d77808::PoolY().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A77980_Build, addr::FrameExtras84A77980_FillPointers,
+                           d77808::PoolY().items);
 }
 
 PPC_FUNC(FrameExtras84A77808_Build) {
-  startup_tables::RunCopyBuilder(ctx, base, addr::FrameExtras84A77808_Build, addr::FrameExtras84A77808_FillPointers,
-                                 addr::Console_memcpy, d77808::PoolX().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A77808_Build, addr::FrameExtras84A77808_FillPointers,
+                           d77808::PoolX().items);
 }
 
 }  // namespace guest

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "guest/core/init_pair.h"
-#include "guest/data_tables/startup_builder.h"
+#include "guest/data_tables/startup_unit.h"
 
 namespace guest::move_params {
 
@@ -19,7 +19,7 @@ inline constexpr uint32_t kEntries0 = 74;
 inline constexpr uint32_t kEntries1 = 44;
 
 // Rule set 0's arrays, entry 0 first: the length and the source of each.
-inline constexpr startup_tables::CopyRecord kArrays0[kEntries0] = {
+inline constexpr data_tables::CopyRecord kArrays0[kEntries0] = {
     {12, 0x820BDC48u}, {4, 0x820BDC44u}, {4, 0x820BDC78u}, {4, 0x820BDC74u}, {4, 0x820BDC20u}, {8, 0x820BDC3Cu},
     {4, 0x820BDC68u},  {12, 0x820BDC30u}, {1, 0x820BDC5Au}, {1, 0x820BDC5Au}, {1, 0x820BDC5Au}, {1, 0x820BDC5Au},
     {2, 0x820BDC58u},  {1, 0x820BDC5Au}, {1, 0x820BDC5Au}, {1, 0x820BDC5Au}, {1, 0x820BDC5Au}, {1, 0x820BDC5Au},
@@ -36,8 +36,8 @@ inline constexpr startup_tables::CopyRecord kArrays0[kEntries0] = {
 };
 
 // Rule set 1's arrays: entries 0 to 43 of rule set 0's, but for the sources of entries 5 and 7.
-inline std::vector<startup_tables::CopyRecord> Arrays1() {
-  std::vector<startup_tables::CopyRecord> out(kArrays0, kArrays0 + kEntries1);
+inline std::vector<data_tables::CopyRecord> Arrays1() {
+  std::vector<data_tables::CopyRecord> out(kArrays0, kArrays0 + kEntries1);
   out[5].source = 0x820BDC6Cu;
   out[7].source = 0x820BDC5Cu;
   return out;

@@ -4,20 +4,19 @@
 
 #include "guest/data_tables/group6/move_params.h"
 #include "guest/data_tables/group6/routines.h"
-#include "guest/data_tables/startup_builder.h"
+#include "guest/data_tables/startup_unit.h"
 
 namespace guest {
 
 PPC_FUNC(MoveParams1_FillPointers) {
   (void)ctx;
-  static const std::vector<uint32_t> labels = startup_tables::CopyPoolLabels(move_params::kPool1, move_params::Arrays1());
+  static const std::vector<uint32_t> labels = data_tables::CopyPoolLabels(move_params::kPool1, move_params::Arrays1());
   InitPair_FillTable(base, move_params::MoveParamTable1, labels);
 }
 
 PPC_FUNC(MoveParams1_Build) {
-  static const std::vector<InitItem> items = startup_tables::CopyPoolItems(move_params::kPool1, move_params::Arrays1());
-  startup_tables::RunCopyBuilder(ctx, base, addr::MoveParams1_Build, addr::MoveParams1_FillPointers, addr::Console_memcpy,
-                                 items);
+  static const std::vector<InitItem> items = data_tables::CopyPoolItems(move_params::kPool1, move_params::Arrays1());
+  data_tables::RunCopyPool(ctx, base, addr::MoveParams1_Build, addr::MoveParams1_FillPointers, items);
 }
 
 }  // namespace guest

@@ -6,15 +6,15 @@
 
 #include "guest/core/call.h"
 #include "guest/core/init_pair.h"
+#include "guest/data_tables/anim_scripts.h"
 #include "guest/data_tables/group6/routines.h"
-#include "guest/data_tables/startup_builder.h"
 
 namespace guest {
 
 namespace obj_anim_set_84a73980_detail {
 
-using startup_tables::CopyRecord;
-using startup_tables::ExScript;
+using data_tables::CopyRecord;
+using data_tables::ExScript;
 
 inline constexpr uint32_t kSetTable = 0x83B41E40u;
 inline constexpr uint32_t kExtrasTable = 0x83B41E14u;
@@ -38,18 +38,18 @@ enum Table : uint8_t { S = 0, X = 1 };
 const uint32_t kTables[] = {kSetTable, kExtrasTable};
 const uint32_t kGuards[] = {kGuardWord};
 
-startup_tables::ItemList BuildItems() {
-  startup_tables::ItemList s(kSetPool);
+data_tables::ItemList BuildItems() {
+  data_tables::ItemList s(kSetPool);
   s.List(0x84A73B68u, {1, 2, 4, 5});  // S0
   s.Script(0x83B41EC8u, ExScript(X, 0, {{6, 0, X, 1}, {10, 0, X, 2}, {8, 0, X, 1}, {12, 0, X, 2}, {11, 0, X, 1},
                                         {14, 0, X, 2}, {9, 0, X, 1}, {10, 0, X, 0}, {12, 0, X, 1}, {13, 0, X, 2},
                                         {11, 0x8000, X, 1}}, 1));  // S1
   // S2 ends with the duration and image word of a fifth frame whose record pointer begins S3.
-  startup_tables::Staged s2 = ExScript(X, 3, {{10, 0, X, 4}, {14, 0, X, 5}, {10, 0, X, 4}}, startup_tables::kRunsOn);
+  data_tables::StagedRecord s2 = ExScript(X, 3, {{10, 0, X, 4}, {14, 0, X, 5}, {10, 0, X, 4}}, data_tables::kRunsOn);
   s2.Timing(8, 0x0000);
   s.Script(0x83B41EA0u, s2);
   // S3 begins with that pointer, so its record lies in the zero-filled area and every byte of it is written.
-  startup_tables::Staged s3;
+  data_tables::StagedRecord s3;
   s3.Pointer(X, 5).Frame(11, 0x0000, X, 4).Frame(13, 0x8000, X, 5).Pointer(S, 2);
   s.Script(0x84A73B50u, s3);
   s.Script(0x83B41E6Cu, ExScript(X, 6, {{11, 0, X, 7}, {12, 0, X, 8}, {14, 0, X, 7}, {13, 0, X, 8}, {10, 0x8000, X, 7}}, 4));  // S4
@@ -57,13 +57,13 @@ startup_tables::ItemList BuildItems() {
   return s;
 }
 
-const startup_tables::ItemList& Items() {
-  static const startup_tables::ItemList items = BuildItems();
+const data_tables::ItemList& Items() {
+  static const data_tables::ItemList items = BuildItems();
   return items;
 }
 
-const startup_tables::CopyPool& Extras() {
-  static const startup_tables::CopyPool pool(kExtrasTable, kExtrasPool, Records());
+const data_tables::CopyPool& Extras() {
+  static const data_tables::CopyPool pool(kExtrasTable, kExtrasPool, Records());
   return pool;
 }
 
@@ -82,19 +82,22 @@ PPC_FUNC(ObjAnimSet84A73980_FillPointers) {
 }
 
 PPC_FUNC(FrameExtras84A73A70_Build) {
-  startup_tables::RunCopyBuilder(ctx, base, addr::FrameExtras84A73A70_Build, addr::FrameExtras84A73A70_FillPointers,
-                                 addr::Console_memcpy, d73980::Extras().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A73A70_Build, addr::FrameExtras84A73A70_FillPointers,
+                           d73980::Extras().items);
 }
 
 PPC_FUNC(ObjAnimSet84A73980_Build) {
   using namespace d73980;
-  Caller call(ctx, base, addr::ObjAnimSet84A73980_Build);
-  const startup_tables::BuilderFrame frame(ctx, base);
-  call(addr::ObjAnimSet84A73980_FillPointers);
-  call(addr::DataInitHookPoint);
-  call(addr::FrameExtras84A73A70_Build);
-  const InitPair pair{addr::ObjAnimSet84A73980_Build, addr::Console_memcpy, kTables, kGuards};
-  InitPair_BuildItems(call, base, pair, Items().items());
+  static constexpr uint32_t kNested[1] = {addr::FrameExtras84A73A70_Build};
+  data_tables::RunBuilder(ctx, base,
+                          {.builder = addr::ObjAnimSet84A73980_Build,
+                           .link = data_tables::LinkSave::kCallerFrame,
+                           .filler = addr::ObjAnimSet84A73980_FillPointers,
+                           .hook_calls = 1,
+                           .nested = kNested,
+                           .tables = kTables,
+                           .guard_words = kGuards,
+                           .items = Items().items()});
 }
 
 }  // namespace guest

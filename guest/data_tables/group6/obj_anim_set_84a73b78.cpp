@@ -7,16 +7,16 @@
 
 #include "guest/core/call.h"
 #include "guest/core/init_pair.h"
+#include "guest/data_tables/anim_scripts.h"
 #include "guest/data_tables/group6/routines.h"
-#include "guest/data_tables/startup_builder.h"
 
 namespace guest {
 
 namespace obj_anim_set_84a73b78_detail {
 
-using startup_tables::AnimScript;
-using startup_tables::CopyRecord;
-using startup_tables::kRunsOn;
+using data_tables::AnimScript;
+using data_tables::CopyRecord;
+using data_tables::kRunsOn;
 
 inline constexpr uint32_t ObjAnimSet84A73B78Table = 0x83B420F4u;
 inline constexpr uint32_t kSetPool = 0x84A73B78u;
@@ -70,8 +70,8 @@ const uint32_t kTables[] = {ObjAnimSet84A73B78Table, FrameData84A74D30Table, Fra
                             FrameData84A74838Table,  FrameData84A747E8Table, FrameData84A744A8Table};
 const uint32_t kGuards[] = {kGuardWord};
 
-startup_tables::ItemList BuildItems() {
-  startup_tables::ItemList s(kSetPool);
+data_tables::ItemList BuildItems() {
+  data_tables::ItemList s(kSetPool);
   s.Copy(0x820CCD08u, 96);                                                    // item 0: the three video blocks
   s.List(kOffsetRecord, {2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16});  // item 1
   s.Script(0x83B42A30u, AnimScript(B20, 0, {}, 2));  // item 2
@@ -108,18 +108,12 @@ startup_tables::ItemList BuildItems() {
   return s;
 }
 
-const startup_tables::ItemList& Items() {
-  static const startup_tables::ItemList items = BuildItems();
+const data_tables::ItemList& Items() {
+  static const data_tables::ItemList items = BuildItems();
   return items;
 }
 
-struct DataPool {
-  uint32_t table;
-  std::vector<uint32_t> labels;
-  std::vector<InitItem> items;
-  DataPool(uint32_t t, uint32_t pool, std::span<const CopyRecord> records)
-      : table(t), labels(startup_tables::CopyPoolLabels(pool, records)), items(startup_tables::CopyPoolItems(pool, records)) {}
-};
+using DataPool = data_tables::CopyPool;
 
 const DataPool& PoolD30() { static const DataPool p(FrameData84A74D30Table, 0x84A74D30u, kD30); return p; }
 const DataPool& PoolB20() { static const DataPool p(FrameData84A74B20Table, 0x84A74B20u, kB20); return p; }
@@ -145,45 +139,44 @@ PPC_FUNC(ObjAnimSet84A73B78_FillPointers) {
 }
 
 PPC_FUNC(FrameData84A74D30_Build) {
-  startup_tables::RunCopyBuilder(ctx, base, addr::FrameData84A74D30_Build, addr::FrameData84A74D30_FillPointers,
-                                 addr::Console_memcpy, d73b78::PoolD30().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameData84A74D30_Build, addr::FrameData84A74D30_FillPointers,
+                           d73b78::PoolD30().items);
 }
 PPC_FUNC(FrameData84A74B20_Build) {
-  startup_tables::RunCopyBuilder(ctx, base, addr::FrameData84A74B20_Build, addr::FrameData84A74B20_FillPointers,
-                                 addr::Console_memcpy, d73b78::PoolB20().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameData84A74B20_Build, addr::FrameData84A74B20_FillPointers,
+                           d73b78::PoolB20().items);
 }
 PPC_FUNC(FrameData84A74A68_Build) {
-  startup_tables::RunCopyBuilder(ctx, base, addr::FrameData84A74A68_Build, addr::FrameData84A74A68_FillPointers,
-                                 addr::Console_memcpy, d73b78::PoolA68().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameData84A74A68_Build, addr::FrameData84A74A68_FillPointers,
+                           d73b78::PoolA68().items);
 }
 PPC_FUNC(FrameData84A74838_Build) {
-  startup_tables::RunCopyBuilder(ctx, base, addr::FrameData84A74838_Build, addr::FrameData84A74838_FillPointers,
-                                 addr::Console_memcpy, d73b78::Pool838().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameData84A74838_Build, addr::FrameData84A74838_FillPointers,
+                           d73b78::Pool838().items);
 }
 PPC_FUNC(FrameData84A747E8_Build) {
-  startup_tables::RunCopyBuilder(ctx, base, addr::FrameData84A747E8_Build, addr::FrameData84A747E8_FillPointers,
-                                 addr::Console_memcpy, d73b78::Pool7E8().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameData84A747E8_Build, addr::FrameData84A747E8_FillPointers,
+                           d73b78::Pool7E8().items);
 }
 PPC_FUNC(FrameData84A744A8_Build) {
-  startup_tables::RunCopyBuilder(ctx, base, addr::FrameData84A744A8_Build, addr::FrameData84A744A8_FillPointers,
-                                 addr::Console_memcpy, d73b78::Pool4A8().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameData84A744A8_Build, addr::FrameData84A744A8_FillPointers,
+                           d73b78::Pool4A8().items);
 }
 
 PPC_FUNC(ObjAnimSet84A73B78_Build) {
   using namespace d73b78;
-  Caller call(ctx, base, addr::ObjAnimSet84A73B78_Build);
-  const startup_tables::BuilderFrame frame(ctx, base);
-  call(addr::ObjAnimSet84A73B78_FillPointers);
-  call(addr::DataInitHookPoint);
-  call(addr::DataInitHookPoint);
-  call(addr::FrameData84A74D30_Build);
-  call(addr::FrameData84A74B20_Build);
-  call(addr::FrameData84A74A68_Build);
-  call(addr::FrameData84A74838_Build);
-  call(addr::FrameData84A747E8_Build);
-  call(addr::FrameData84A744A8_Build);
-  const InitPair pair{addr::ObjAnimSet84A73B78_Build, addr::Console_memcpy, kTables, kGuards};
-  InitPair_BuildItems(call, base, pair, Items().items());
+  static constexpr uint32_t kNested[6] = {addr::FrameData84A74D30_Build, addr::FrameData84A74B20_Build,
+                                          addr::FrameData84A74A68_Build, addr::FrameData84A74838_Build,
+                                          addr::FrameData84A747E8_Build, addr::FrameData84A744A8_Build};
+  data_tables::RunBuilder(ctx, base,
+                          {.builder = addr::ObjAnimSet84A73B78_Build,
+                           .link = data_tables::LinkSave::kCallerFrame,
+                           .filler = addr::ObjAnimSet84A73B78_FillPointers,
+                           .hook_calls = 2,
+                           .nested = kNested,
+                           .tables = kTables,
+                           .guard_words = kGuards,
+                           .items = Items().items()});
 }
 
 }  // namespace guest

@@ -6,15 +6,15 @@
 
 #include "guest/core/call.h"
 #include "guest/core/init_pair.h"
+#include "guest/data_tables/anim_scripts.h"
 #include "guest/data_tables/group6/routines.h"
-#include "guest/data_tables/startup_builder.h"
 
 namespace guest {
 
 namespace obj_anim_set_84a74e58_detail {
 
-using startup_tables::AnimScript;
-using startup_tables::CopyRecord;
+using data_tables::AnimScript;
+using data_tables::CopyRecord;
 
 inline constexpr uint32_t kSetTable = 0x83B42A80u;
 inline constexpr uint32_t kSetPool = 0x84A74E58u;
@@ -36,8 +36,8 @@ enum Table : uint8_t { S = 0, F = 1 };
 const uint32_t kTables[] = {kSetTable, kDataTable};
 const uint32_t kGuards[] = {kGuardWord};
 
-startup_tables::ItemList BuildItems() {
-  startup_tables::ItemList s(kSetPool);
+data_tables::ItemList BuildItems() {
+  data_tables::ItemList s(kSetPool);
   s.Script(0x83B42B68u, AnimScript(F, 0, {{8, 0x0000, F, 1}, {8, 0x0000, F, 2}, {8, 0x0000, F, 3}, {8, 0x0000, F, 4},
                                           {8, 0x8000, F, 5}}, 0));  // item 0
   s.List(0x84A75240u, {2, 3, 4, 5, 6, 7, 8, 2});                    // item 1
@@ -45,13 +45,13 @@ startup_tables::ItemList BuildItems() {
   return s;
 }
 
-const startup_tables::ItemList& Items() {
-  static const startup_tables::ItemList items = BuildItems();
+const data_tables::ItemList& Items() {
+  static const data_tables::ItemList items = BuildItems();
   return items;
 }
 
-const startup_tables::CopyPool& Data() {
-  static const startup_tables::CopyPool pool(kDataTable, kDataPool, Blocks());
+const data_tables::CopyPool& Data() {
+  static const data_tables::CopyPool pool(kDataTable, kDataPool, Blocks());
   return pool;
 }
 
@@ -70,19 +70,23 @@ PPC_FUNC(ObjAnimSet84A74E58_FillPointers) {
 }
 
 PPC_FUNC(FrameData84A74FC0_Build) {
-  startup_tables::RunCopyBuilder(ctx, base, addr::FrameData84A74FC0_Build, addr::FrameData84A74FC0_FillPointers,
-                                 addr::Console_memcpy, d74e58::Data().items, d74e58::kDataFrameBytes);
+  data_tables::RunCopyPool(ctx, base, addr::FrameData84A74FC0_Build, addr::FrameData84A74FC0_FillPointers,
+                           d74e58::Data().items, d74e58::kDataFrameBytes);
 }
 
 PPC_FUNC(ObjAnimSet84A74E58_Build) {
   using namespace d74e58;
-  Caller call(ctx, base, addr::ObjAnimSet84A74E58_Build);
-  const startup_tables::BuilderFrame frame(ctx, base, kSetFrameBytes);
-  call(addr::ObjAnimSet84A74E58_FillPointers);
-  call(addr::DataInitHookPoint);
-  call(addr::FrameData84A74FC0_Build);
-  const InitPair pair{addr::ObjAnimSet84A74E58_Build, addr::Console_memcpy, kTables, kGuards};
-  InitPair_BuildItems(call, base, pair, Items().items());
+  static constexpr uint32_t kNested[1] = {addr::FrameData84A74FC0_Build};
+  data_tables::RunBuilder(ctx, base,
+                          {.builder = addr::ObjAnimSet84A74E58_Build,
+                           .frame = kSetFrameBytes,
+                           .link = data_tables::LinkSave::kCallerFrame,
+                           .filler = addr::ObjAnimSet84A74E58_FillPointers,
+                           .hook_calls = 1,
+                           .nested = kNested,
+                           .tables = kTables,
+                           .guard_words = kGuards,
+                           .items = Items().items()});
 }
 
 }  // namespace guest

@@ -7,16 +7,16 @@
 
 #include "guest/core/call.h"
 #include "guest/core/init_pair.h"
+#include "guest/data_tables/anim_scripts.h"
 #include "guest/data_tables/group6/routines.h"
-#include "guest/data_tables/startup_builder.h"
 
 namespace guest {
 
 namespace obj_anim_set_84a75558_detail {
 
-using startup_tables::CopyRecord;
-using startup_tables::ExScript;
-using startup_tables::kRunsOn;
+using data_tables::CopyRecord;
+using data_tables::ExScript;
+using data_tables::kRunsOn;
 
 inline constexpr uint32_t kSetTable = 0x83B42E18u;
 inline constexpr uint32_t kSetPool = 0x84A75558u;
@@ -94,8 +94,8 @@ enum Table : uint8_t { S = 0, R1 = 1, R2 = 2, R3 = 3, R4 = 4, R5 = 5 };
 const uint32_t kTables[] = {kSetTable, kR1Table, kR2Table, kR3Table, kR4Table, kR5Table};
 const uint32_t kGuards[] = {kGuardWord1, kGuardWord2};
 
-startup_tables::ItemList BuildItems() {
-  startup_tables::ItemList s(kSetPool);
+data_tables::ItemList BuildItems() {
+  data_tables::ItemList s(kSetPool);
   s.List(0x84A760C0u, {6, 7, 9, 11, 13, 15, 16, 18});  // S0
   s.List(0x84A760B0u, {6, 8, 10, 12, 14, 15, 17, 19});  // S1
   s.List(0x84A76098u, {20, 23, 25, 27, 29, 31, 33, 35, 37, 39, 41});  // S2
@@ -142,18 +142,12 @@ startup_tables::ItemList BuildItems() {
   return s;
 }
 
-const startup_tables::ItemList& Items() {
-  static const startup_tables::ItemList items = BuildItems();
+const data_tables::ItemList& Items() {
+  static const data_tables::ItemList items = BuildItems();
   return items;
 }
 
-struct ExtrasPool {
-  uint32_t table;
-  std::vector<uint32_t> labels;
-  std::vector<InitItem> items;
-  ExtrasPool(uint32_t t, uint32_t pool, std::span<const CopyRecord> records)
-      : table(t), labels(startup_tables::CopyPoolLabels(pool, records)), items(startup_tables::CopyPoolItems(pool, records)) {}
-};
+using ExtrasPool = data_tables::CopyPool;
 
 const ExtrasPool& Pool1() { static const ExtrasPool p(kR1Table, kR1Pool, kR1); return p; }
 const ExtrasPool& Pool2() { static const ExtrasPool p(kR2Table, kR2Pool, kR2); return p; }
@@ -177,39 +171,40 @@ PPC_FUNC(ObjAnimSet84A75558_FillPointers) {
 }
 
 PPC_FUNC(FrameExtras84A75E58_Build) {
-  startup_tables::RunCopyBuilder(ctx, base, addr::FrameExtras84A75E58_Build, addr::FrameExtras84A75E58_FillPointers,
-                                 addr::Console_memcpy, d75558::Pool5().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A75E58_Build, addr::FrameExtras84A75E58_FillPointers,
+                           d75558::Pool5().items);
 }
 PPC_FUNC(FrameExtras84A75E1C_Build) {
-  startup_tables::RunCopyBuilder(ctx, base, addr::FrameExtras84A75E1C_Build, addr::FrameExtras84A75E1C_FillPointers,
-                                 addr::Console_memcpy, d75558::Pool4().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A75E1C_Build, addr::FrameExtras84A75E1C_FillPointers,
+                           d75558::Pool4().items);
 }
 PPC_FUNC(FrameExtras84A75D38_Build) {
-  startup_tables::RunCopyBuilder(ctx, base, addr::FrameExtras84A75D38_Build, addr::FrameExtras84A75D38_FillPointers,
-                                 addr::Console_memcpy, d75558::Pool3().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A75D38_Build, addr::FrameExtras84A75D38_FillPointers,
+                           d75558::Pool3().items);
 }
 PPC_FUNC(FrameExtras84A75B90_Build) {
-  startup_tables::RunCopyBuilder(ctx, base, addr::FrameExtras84A75B90_Build, addr::FrameExtras84A75B90_FillPointers,
-                                 addr::Console_memcpy, d75558::Pool2().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A75B90_Build, addr::FrameExtras84A75B90_FillPointers,
+                           d75558::Pool2().items);
 }
 PPC_FUNC(FrameExtras84A75A10_Build) {
-  startup_tables::RunCopyBuilder(ctx, base, addr::FrameExtras84A75A10_Build, addr::FrameExtras84A75A10_FillPointers,
-                                 addr::Console_memcpy, d75558::Pool1().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A75A10_Build, addr::FrameExtras84A75A10_FillPointers,
+                           d75558::Pool1().items);
 }
 
 PPC_FUNC(ObjAnimSet84A75558_Build) {
   using namespace d75558;
-  Caller call(ctx, base, addr::ObjAnimSet84A75558_Build);
-  const startup_tables::BuilderFrame frame(ctx, base);
-  call(addr::ObjAnimSet84A75558_FillPointers);
-  call(addr::DataInitHookPoint);
-  call(addr::FrameExtras84A75E58_Build);
-  call(addr::FrameExtras84A75E1C_Build);
-  call(addr::FrameExtras84A75D38_Build);
-  call(addr::FrameExtras84A75B90_Build);
-  call(addr::FrameExtras84A75A10_Build);
-  const InitPair pair{addr::ObjAnimSet84A75558_Build, addr::Console_memcpy, kTables, kGuards};
-  InitPair_BuildItems(call, base, pair, Items().items());
+  static constexpr uint32_t kNested[5] = {addr::FrameExtras84A75E58_Build, addr::FrameExtras84A75E1C_Build,
+                                          addr::FrameExtras84A75D38_Build, addr::FrameExtras84A75B90_Build,
+                                          addr::FrameExtras84A75A10_Build};
+  data_tables::RunBuilder(ctx, base,
+                          {.builder = addr::ObjAnimSet84A75558_Build,
+                           .link = data_tables::LinkSave::kCallerFrame,
+                           .filler = addr::ObjAnimSet84A75558_FillPointers,
+                           .hook_calls = 1,
+                           .nested = kNested,
+                           .tables = kTables,
+                           .guard_words = kGuards,
+                           .items = Items().items()});
 }
 
 }  // namespace guest

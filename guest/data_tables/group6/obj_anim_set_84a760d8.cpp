@@ -5,17 +5,17 @@
 
 #include "guest/core/call.h"
 #include "guest/core/init_pair.h"
+#include "guest/data_tables/anim_scripts.h"
 #include "guest/data_tables/group6/routines.h"
-#include "guest/data_tables/startup_builder.h"
 
 namespace guest {
 
 namespace obj_anim_set_84a760d8_detail {
 
-using startup_tables::CopyRecord;
-using startup_tables::NextFrame;
-using startup_tables::ExScript;
-using startup_tables::kRunsOn;
+using data_tables::CopyRecord;
+using data_tables::ExScript;
+using data_tables::kRunsOn;
+using data_tables::NextFrame;
 
 inline constexpr uint32_t kSetTable = 0x83B4340Cu;
 inline constexpr uint32_t kSetPool = 0x84A760D8u;
@@ -55,13 +55,13 @@ const uint32_t kTables[] = {kSetTable, kR1Table, kR2Table, kR3Table, kR4Table};
 const uint32_t kGuards[] = {kGuardWord1, kGuardWord2};
 
 // Four frames of one record pool that run on into the next script, or (with an end word) loop on themselves.
-startup_tables::Staged FourFrames(uint8_t t, uint16_t a, uint16_t b, uint16_t c, uint16_t mid_word, uint16_t last_word,
-                                  int continues) {
+data_tables::StagedRecord FourFrames(uint8_t t, uint16_t a, uint16_t b, uint16_t c, uint16_t mid_word,
+                                     uint16_t last_word, int continues) {
   return ExScript(t, a, {{12, 0x0000, t, b}, {40, mid_word, t, c}, {12, last_word, t, b}}, continues);
 }
 
-startup_tables::ItemList BuildItems() {
-  startup_tables::ItemList s(kSetPool);
+data_tables::ItemList BuildItems() {
+  data_tables::ItemList s(kSetPool);
   s.List(0x84A76FE8u, {3, 1, 7, 5});                                              // S0
   s.Script(0x83B43974u, FourFrames(kR4t, 0, 1, 2, 0x0001, 0x0000, kRunsOn));      // S1
   s.Script(0x83B43968u, ExScript(kR4t, 0, {}, 2));                                // S2
@@ -124,19 +124,12 @@ startup_tables::ItemList BuildItems() {
   return s;
 }
 
-const startup_tables::ItemList& Items() {
-  static const startup_tables::ItemList items = BuildItems();
+const data_tables::ItemList& Items() {
+  static const data_tables::ItemList items = BuildItems();
   return items;
 }
 
-// One frame-extras pool: its table, its pool and its records.
-struct ExtrasPool {
-  uint32_t table;
-  std::vector<uint32_t> labels;
-  std::vector<InitItem> items;
-  ExtrasPool(uint32_t t, uint32_t pool, std::span<const CopyRecord> records)
-      : table(t), labels(startup_tables::CopyPoolLabels(pool, records)), items(startup_tables::CopyPoolItems(pool, records)) {}
-};
+using ExtrasPool = data_tables::CopyPool;
 
 const ExtrasPool& R1() { static const ExtrasPool p(kR1Table, kR1Pool, kR1); return p; }
 const ExtrasPool& R2() { static const ExtrasPool p(kR2Table, kR2Pool, kR2); return p; }
@@ -158,36 +151,37 @@ PPC_FUNC(ObjAnimSet84A760D8_FillPointers) {
 }
 
 PPC_FUNC(FrameExtras84A76AD8_Build) {
-  startup_tables::RunCopyBuilder(ctx, base, addr::FrameExtras84A76AD8_Build, addr::FrameExtras84A76AD8_FillPointers,
-                                 addr::Console_memcpy, d760d8::R4().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A76AD8_Build, addr::FrameExtras84A76AD8_FillPointers,
+                           d760d8::R4().items);
 }
 PPC_FUNC(FrameExtras84A76870_Build) {
-  startup_tables::RunCopyBuilder(ctx, base, addr::FrameExtras84A76870_Build, addr::FrameExtras84A76870_FillPointers,
-                                 addr::Console_memcpy, d760d8::R3().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A76870_Build, addr::FrameExtras84A76870_FillPointers,
+                           d760d8::R3().items);
 }
 PPC_FUNC(FrameExtras84A76710_Build) {
-  startup_tables::RunCopyBuilder(ctx, base, addr::FrameExtras84A76710_Build, addr::FrameExtras84A76710_FillPointers,
-                                 addr::Console_memcpy, d760d8::R2().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A76710_Build, addr::FrameExtras84A76710_FillPointers,
+                           d760d8::R2().items);
 }
 PPC_FUNC(FrameExtras84A76608_Build) {
-  startup_tables::RunCopyBuilder(ctx, base, addr::FrameExtras84A76608_Build, addr::FrameExtras84A76608_FillPointers,
-                                 addr::Console_memcpy, d760d8::R1().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A76608_Build, addr::FrameExtras84A76608_FillPointers,
+                           d760d8::R1().items);
 }
 
 // The frame-extras pools are filled from the highest down (R4 first), then every item is staged once and
 // copied on every call.
 PPC_FUNC(ObjAnimSet84A760D8_Build) {
   using namespace d760d8;
-  Caller call(ctx, base, addr::ObjAnimSet84A760D8_Build);
-  const startup_tables::BuilderFrame frame(ctx, base);
-  call(addr::ObjAnimSet84A760D8_FillPointers);
-  call(addr::DataInitHookPoint);
-  call(addr::FrameExtras84A76AD8_Build);
-  call(addr::FrameExtras84A76870_Build);
-  call(addr::FrameExtras84A76710_Build);
-  call(addr::FrameExtras84A76608_Build);
-  const InitPair pair{addr::ObjAnimSet84A760D8_Build, addr::Console_memcpy, kTables, kGuards};
-  InitPair_BuildItems(call, base, pair, Items().items());
+  static constexpr uint32_t kNested[4] = {addr::FrameExtras84A76AD8_Build, addr::FrameExtras84A76870_Build,
+                                          addr::FrameExtras84A76710_Build, addr::FrameExtras84A76608_Build};
+  data_tables::RunBuilder(ctx, base,
+                          {.builder = addr::ObjAnimSet84A760D8_Build,
+                           .link = data_tables::LinkSave::kCallerFrame,
+                           .filler = addr::ObjAnimSet84A760D8_FillPointers,
+                           .hook_calls = 1,
+                           .nested = kNested,
+                           .tables = kTables,
+                           .guard_words = kGuards,
+                           .items = Items().items()});
 }
 
 }  // namespace guest

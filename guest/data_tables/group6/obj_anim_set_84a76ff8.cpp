@@ -8,13 +8,13 @@
 #include "guest/core/call.h"
 #include "guest/core/init_pair.h"
 #include "guest/data_tables/group6/routines.h"
-#include "guest/data_tables/startup_builder.h"
+#include "guest/data_tables/startup_unit.h"
 
 namespace guest {
 
 namespace obj_anim_set_84a76ff8_detail {
 
-using startup_tables::CopyRecord;
+using data_tables::CopyRecord;
 
 inline constexpr uint32_t kSetTable = 0x83B439FCu;
 inline constexpr uint32_t kDataTable = 0x83B439A0u;
@@ -34,8 +34,8 @@ const std::array<uint32_t, 23> kBlocks = [] {
 
 const CopyRecord kExtras[] = {{42, 0x820CE158u}, {42, 0x820CE12Cu}, {42, 0x820CE100u}};
 
-const startup_tables::CopyPool& Extras() {
-  static const startup_tables::CopyPool pool(kExtrasTable, 0x84A774D0u, kExtras);
+const data_tables::CopyPool& Extras() {
+  static const data_tables::CopyPool pool(kExtrasTable, 0x84A774D0u, kExtras);
   return pool;
 }
 
@@ -59,8 +59,8 @@ PPC_FUNC(ObjAnimSet84A76FF8_FillPointers) {
 }
 
 PPC_FUNC(FrameExtras84A774D0_Build) {
-  startup_tables::RunCopyBuilder(ctx, base, addr::FrameExtras84A774D0_Build, addr::FrameExtras84A774D0_FillPointers,
-                                 addr::Console_memcpy, d76ff8::Extras().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A774D0_Build, addr::FrameExtras84A774D0_FillPointers,
+                           d76ff8::Extras().items);
 }
 
 }  // namespace guest

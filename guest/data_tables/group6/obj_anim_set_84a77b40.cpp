@@ -4,16 +4,16 @@
 
 #include "guest/core/call.h"
 #include "guest/core/init_pair.h"
+#include "guest/data_tables/anim_scripts.h"
 #include "guest/data_tables/group6/routines.h"
-#include "guest/data_tables/startup_builder.h"
 
 namespace guest {
 
 namespace obj_anim_set_84a77b40_detail {
 
-using startup_tables::CopyRecord;
-using startup_tables::ExScript;
-using startup_tables::kRunsOn;
+using data_tables::CopyRecord;
+using data_tables::ExScript;
+using data_tables::kRunsOn;
 
 inline constexpr uint32_t kSetTable = 0x83B43FE8u;
 inline constexpr uint32_t kSetPool = 0x84A77B40u;
@@ -34,8 +34,8 @@ enum Table : uint8_t { S = 0, X = 1 };
 const uint32_t kTables[] = {kSetTable, kExtrasTable};
 const uint32_t kGuards[] = {kGuardWord};
 
-startup_tables::ItemList BuildItems() {
-  startup_tables::ItemList s(kSetPool);
+data_tables::ItemList BuildItems() {
+  data_tables::ItemList s(kSetPool);
   s.List(0x84A77F08u, {2, 5, 8, 10, 13, 15, 17});  // item 0: list A
   s.List(0x84A77EF8u, {4, 7, 9, 11, 14, 16, 18});  // item 1: list B
   s.Script(0x83B4421Cu, ExScript(X, 0, {}, kRunsOn));  // item 2
@@ -58,13 +58,13 @@ startup_tables::ItemList BuildItems() {
   return s;
 }
 
-const startup_tables::ItemList& Items() {
-  static const startup_tables::ItemList items = BuildItems();
+const data_tables::ItemList& Items() {
+  static const data_tables::ItemList items = BuildItems();
   return items;
 }
 
-const startup_tables::CopyPool& Records() {
-  static const startup_tables::CopyPool pool(kExtrasTable, kExtrasPool, kRecords);
+const data_tables::CopyPool& Records() {
+  static const data_tables::CopyPool pool(kExtrasTable, kExtrasPool, kRecords);
   return pool;
 }
 
@@ -83,19 +83,23 @@ PPC_FUNC(ObjAnimSet84A77B40_FillPointers) {
 }
 
 PPC_FUNC(FrameExtras84A77D50_Build) {
-  startup_tables::RunCopyBuilder(ctx, base, addr::FrameExtras84A77D50_Build, addr::FrameExtras84A77D50_FillPointers,
-                                 addr::Console_memcpy, d77b40::Records().items, d77b40::kExtrasFrameBytes);
+  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A77D50_Build, addr::FrameExtras84A77D50_FillPointers,
+                           d77b40::Records().items, d77b40::kExtrasFrameBytes);
 }
 
 PPC_FUNC(ObjAnimSet84A77B40_Build) {
   using namespace d77b40;
-  Caller call(ctx, base, addr::ObjAnimSet84A77B40_Build);
-  const startup_tables::BuilderFrame frame(ctx, base, kSetFrameBytes);
-  call(addr::ObjAnimSet84A77B40_FillPointers);
-  call(addr::DataInitHookPoint);
-  call(addr::FrameExtras84A77D50_Build);
-  const InitPair pair{addr::ObjAnimSet84A77B40_Build, addr::Console_memcpy, kTables, kGuards};
-  InitPair_BuildItems(call, base, pair, Items().items());
+  static constexpr uint32_t kNested[1] = {addr::FrameExtras84A77D50_Build};
+  data_tables::RunBuilder(ctx, base,
+                          {.builder = addr::ObjAnimSet84A77B40_Build,
+                           .frame = kSetFrameBytes,
+                           .link = data_tables::LinkSave::kCallerFrame,
+                           .filler = addr::ObjAnimSet84A77B40_FillPointers,
+                           .hook_calls = 1,
+                           .nested = kNested,
+                           .tables = kTables,
+                           .guard_words = kGuards,
+                           .items = Items().items()});
 }
 
 }  // namespace guest

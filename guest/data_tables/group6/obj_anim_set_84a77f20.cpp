@@ -5,16 +5,16 @@
 
 #include "guest/core/call.h"
 #include "guest/core/init_pair.h"
+#include "guest/data_tables/anim_scripts.h"
 #include "guest/data_tables/group6/routines.h"
-#include "guest/data_tables/startup_builder.h"
 
 namespace guest {
 
 namespace obj_anim_set_84a77f20_detail {
 
-using startup_tables::AnimScript;
-using startup_tables::CopyRecord;
-using startup_tables::kRunsOn;
+using data_tables::AnimScript;
+using data_tables::CopyRecord;
+using data_tables::kRunsOn;
 
 inline constexpr uint32_t FrameData84A78078Table = 0x83B44224u;
 inline constexpr uint32_t FrameData84A78034Table = 0x83B44280u;
@@ -38,8 +38,8 @@ enum Table : uint8_t { S = 0, D = 1, E = 2 };
 const uint32_t kTables[] = {ObjAnimSet84A77F20Table, FrameData84A78078Table, FrameData84A78034Table};
 const uint32_t kGuards[] = {kGuardWord};
 
-startup_tables::ItemList BuildItems() {
-  startup_tables::ItemList s(kSetPool);
+data_tables::ItemList BuildItems() {
+  data_tables::ItemList s(kSetPool);
   s.Script(0x83B44394u, AnimScript(D, 18, {{10, 0x0001, D, 19}}, kRunsOn));  // B0
   s.Script(0x83B44364u, AnimScript(D, 20, {{5, 0x0000, D, 21}}, kRunsOn));   // B1
   s.Script(0x83B44348u, AnimScript(D, 22, {}, 2));                            // B2
@@ -48,17 +48,17 @@ startup_tables::ItemList BuildItems() {
   return s;
 }
 
-const startup_tables::ItemList& Items() {
-  static const startup_tables::ItemList items = BuildItems();
+const data_tables::ItemList& Items() {
+  static const data_tables::ItemList items = BuildItems();
   return items;
 }
 
-const startup_tables::CopyPool& PoolD() {
-  static const startup_tables::CopyPool pool(FrameData84A78078Table, 0x84A78078u, kD);
+const data_tables::CopyPool& PoolD() {
+  static const data_tables::CopyPool pool(FrameData84A78078Table, 0x84A78078u, kD);
   return pool;
 }
-const startup_tables::CopyPool& PoolE() {
-  static const startup_tables::CopyPool pool(FrameData84A78034Table, 0x84A78034u, kE);
+const data_tables::CopyPool& PoolE() {
+  static const data_tables::CopyPool pool(FrameData84A78034Table, 0x84A78034u, kE);
   return pool;
 }
 
@@ -82,25 +82,27 @@ PPC_FUNC(ObjAnimSet84A77F20_FillPointers) {
 }
 
 PPC_FUNC(FrameData84A78078_Build) {
-  startup_tables::RunCopyBuilder(ctx, base, addr::FrameData84A78078_Build, addr::FrameData84A78078_FillPointers,
-                                 addr::Console_memcpy, d77f20::PoolD().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameData84A78078_Build, addr::FrameData84A78078_FillPointers,
+                           d77f20::PoolD().items);
 }
 
 PPC_FUNC(FrameData84A78034_Build) {
-  startup_tables::RunCopyBuilder(ctx, base, addr::FrameData84A78034_Build, addr::FrameData84A78034_FillPointers,
-                                 addr::Console_memcpy, d77f20::PoolE().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameData84A78034_Build, addr::FrameData84A78034_FillPointers,
+                           d77f20::PoolE().items);
 }
 
 PPC_FUNC(ObjAnimSet84A77F20_Build) {
   using namespace d77f20;
-  Caller call(ctx, base, addr::ObjAnimSet84A77F20_Build);
-  const startup_tables::BuilderFrame frame(ctx, base);
-  call(addr::ObjAnimSet84A77F20_FillPointers);
-  call(addr::DataInitHookPoint);
-  call(addr::FrameData84A78078_Build);
-  call(addr::FrameData84A78034_Build);
-  const InitPair pair{addr::ObjAnimSet84A77F20_Build, addr::Console_memcpy, kTables, kGuards};
-  InitPair_BuildItems(call, base, pair, Items().items());
+  static constexpr uint32_t kNested[2] = {addr::FrameData84A78078_Build, addr::FrameData84A78034_Build};
+  data_tables::RunBuilder(ctx, base,
+                          {.builder = addr::ObjAnimSet84A77F20_Build,
+                           .link = data_tables::LinkSave::kCallerFrame,
+                           .filler = addr::ObjAnimSet84A77F20_FillPointers,
+                           .hook_calls = 1,
+                           .nested = kNested,
+                           .tables = kTables,
+                           .guard_words = kGuards,
+                           .items = Items().items()});
 }
 
 }  // namespace guest

@@ -5,15 +5,15 @@
 
 #include "guest/core/call.h"
 #include "guest/core/init_pair.h"
+#include "guest/data_tables/anim_scripts.h"
 #include "guest/data_tables/group6/routines.h"
-#include "guest/data_tables/startup_builder.h"
 
 namespace guest {
 
 namespace obj_anim_set_84a78298_detail {
 
-using startup_tables::AnimScript;
-using startup_tables::CopyRecord;
+using data_tables::AnimScript;
+using data_tables::CopyRecord;
 
 inline constexpr uint32_t kSetTable = 0x83B44464u;
 inline constexpr uint32_t kSetPool = 0x84A78298u;
@@ -34,8 +34,8 @@ enum Table : uint8_t { S = 0, F = 1 };
 const uint32_t kTables[] = {kSetTable, 0x83B443C4u};
 const uint32_t kGuards[] = {kGuardWord};
 
-startup_tables::ItemList BuildItems() {
-  startup_tables::ItemList s(kSetPool);
+data_tables::ItemList BuildItems() {
+  data_tables::ItemList s(kSetPool);
   s.List(0x84A78778u, {1, 2, 3});  // S0
   s.Script(0x83B445B8u, AnimScript(F, 24, {{7, 0x0000, F, 25}, {7, 0x0000, F, 26}, {7, 0x8000, F, 27}}, 1));  // S1
   s.Script(0x83B44550u, AnimScript(F, 28, {{7, 0x0000, F, 29}, {7, 0x0000, F, 30}, {7, 0x8000, F, 31}}, 2));  // S2
@@ -45,13 +45,13 @@ startup_tables::ItemList BuildItems() {
   return s;
 }
 
-const startup_tables::ItemList& Items() {
-  static const startup_tables::ItemList items = BuildItems();
+const data_tables::ItemList& Items() {
+  static const data_tables::ItemList items = BuildItems();
   return items;
 }
 
-const startup_tables::CopyPool& Blocks() {
-  static const startup_tables::CopyPool pool(0x83B443C4u, 0x84A78438u, kBlocks);
+const data_tables::CopyPool& Blocks() {
+  static const data_tables::CopyPool pool(0x83B443C4u, 0x84A78438u, kBlocks);
   return pool;
 }
 
@@ -70,19 +70,22 @@ PPC_FUNC(ObjAnimSet84A78298_FillPointers) {
 }
 
 PPC_FUNC(FrameData84A78438_Build) {
-  startup_tables::RunCopyBuilder(ctx, base, addr::FrameData84A78438_Build, addr::FrameData84A78438_FillPointers,
-                                 addr::Console_memcpy, d78298::Blocks().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameData84A78438_Build, addr::FrameData84A78438_FillPointers,
+                           d78298::Blocks().items);
 }
 
 PPC_FUNC(ObjAnimSet84A78298_Build) {
   using namespace d78298;
-  Caller call(ctx, base, addr::ObjAnimSet84A78298_Build);
-  const startup_tables::BuilderFrame frame(ctx, base);
-  call(addr::ObjAnimSet84A78298_FillPointers);
-  call(addr::DataInitHookPoint);
-  call(addr::FrameData84A78438_Build);
-  const InitPair pair{addr::ObjAnimSet84A78298_Build, addr::Console_memcpy, kTables, kGuards};
-  InitPair_BuildItems(call, base, pair, Items().items());
+  static constexpr uint32_t kNested[1] = {addr::FrameData84A78438_Build};
+  data_tables::RunBuilder(ctx, base,
+                          {.builder = addr::ObjAnimSet84A78298_Build,
+                           .link = data_tables::LinkSave::kCallerFrame,
+                           .filler = addr::ObjAnimSet84A78298_FillPointers,
+                           .hook_calls = 1,
+                           .nested = kNested,
+                           .tables = kTables,
+                           .guard_words = kGuards,
+                           .items = Items().items()});
 }
 
 }  // namespace guest

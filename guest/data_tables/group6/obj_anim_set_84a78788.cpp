@@ -5,16 +5,16 @@
 
 #include "guest/core/call.h"
 #include "guest/core/init_pair.h"
+#include "guest/data_tables/anim_scripts.h"
 #include "guest/data_tables/group6/routines.h"
-#include "guest/data_tables/startup_builder.h"
 
 namespace guest {
 
 namespace obj_anim_set_84a78788_detail {
 
-using startup_tables::AnimScript;
-using startup_tables::CopyRecord;
-using startup_tables::kRunsOn;
+using data_tables::AnimScript;
+using data_tables::CopyRecord;
+using data_tables::kRunsOn;
 
 inline constexpr uint32_t ObjAnimSet84A78788Table = 0x83B4464Cu;
 inline constexpr uint32_t FrameData84A789F8Table = 0x83B4461Cu;
@@ -31,8 +31,8 @@ enum Table : uint8_t { S = 0, F = 1 };
 const uint32_t kTables[] = {ObjAnimSet84A78788Table, FrameData84A789F8Table};
 const uint32_t kGuards[] = {kGuardWord};
 
-startup_tables::ItemList BuildItems() {
-  startup_tables::ItemList s(kSetPool);
+data_tables::ItemList BuildItems() {
+  data_tables::ItemList s(kSetPool);
   s.List(0x84A78B00u, {1, 3, 4});                                                                    // A0
   s.Script(0x83B4489Cu, AnimScript(F, 0, {{32, 0x0000, F, 1}}, kRunsOn));                            // A1
   s.Script(0x83B44838u, AnimScript(F, 2, {{6, 0x0000, F, 3}, {6, 0x0000, F, 4}, {6, 0x8000, F, 5}}, 2));  // A2
@@ -44,13 +44,13 @@ startup_tables::ItemList BuildItems() {
   return s;
 }
 
-const startup_tables::ItemList& Items() {
-  static const startup_tables::ItemList items = BuildItems();
+const data_tables::ItemList& Items() {
+  static const data_tables::ItemList items = BuildItems();
   return items;
 }
 
-const startup_tables::CopyPool& Data() {
-  static const startup_tables::CopyPool pool(FrameData84A789F8Table, kDataPool, kBlocks);
+const data_tables::CopyPool& Data() {
+  static const data_tables::CopyPool pool(FrameData84A789F8Table, kDataPool, kBlocks);
   return pool;
 }
 
@@ -69,19 +69,22 @@ PPC_FUNC(ObjAnimSet84A78788_FillPointers) {
 }
 
 PPC_FUNC(FrameData84A789F8_Build) {
-  startup_tables::RunCopyBuilder(ctx, base, addr::FrameData84A789F8_Build, addr::FrameData84A789F8_FillPointers,
-                                 addr::Console_memcpy, d78788::Data().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameData84A789F8_Build, addr::FrameData84A789F8_FillPointers,
+                           d78788::Data().items);
 }
 
 PPC_FUNC(ObjAnimSet84A78788_Build) {
   using namespace d78788;
-  Caller call(ctx, base, addr::ObjAnimSet84A78788_Build);
-  const startup_tables::BuilderFrame frame(ctx, base);
-  call(addr::ObjAnimSet84A78788_FillPointers);
-  call(addr::DataInitHookPoint);
-  call(addr::FrameData84A789F8_Build);
-  const InitPair pair{addr::ObjAnimSet84A78788_Build, addr::Console_memcpy, kTables, kGuards};
-  InitPair_BuildItems(call, base, pair, Items().items());
+  static constexpr uint32_t kNested[1] = {addr::FrameData84A789F8_Build};
+  data_tables::RunBuilder(ctx, base,
+                          {.builder = addr::ObjAnimSet84A78788_Build,
+                           .link = data_tables::LinkSave::kCallerFrame,
+                           .filler = addr::ObjAnimSet84A78788_FillPointers,
+                           .hook_calls = 1,
+                           .nested = kNested,
+                           .tables = kTables,
+                           .guard_words = kGuards,
+                           .items = Items().items()});
 }
 
 }  // namespace guest

@@ -4,15 +4,15 @@
 
 #include "guest/core/call.h"
 #include "guest/core/init_pair.h"
+#include "guest/data_tables/anim_scripts.h"
 #include "guest/data_tables/group6/routines.h"
-#include "guest/data_tables/startup_builder.h"
 
 namespace guest {
 
 namespace obj_anim_set_84a78b10_detail {
 
-using startup_tables::AnimScript;
-using startup_tables::CopyRecord;
+using data_tables::AnimScript;
+using data_tables::CopyRecord;
 
 inline constexpr uint32_t kSetTable = 0x83B448F0u;
 inline constexpr uint32_t kDataTable = 0x83B448CCu;
@@ -29,10 +29,10 @@ enum Table : uint8_t { S = 0, D = 1 };
 const uint32_t kTables[] = {kSetTable, kDataTable};
 const uint32_t kGuards[] = {kGuardWord};
 
-startup_tables::ItemList BuildItems() {
-  startup_tables::ItemList s(kSetPool);
+data_tables::ItemList BuildItems() {
+  data_tables::ItemList s(kSetPool);
   // S0: the distance to S1, then a constant 0; four bytes, so copied a byte at a time.
-  startup_tables::Staged s0;
+  data_tables::StagedRecord s0;
   s0.Offset(S, 1, 0);
   s0.Byte(0).Byte(0);  // the constant 0x0000
   s.Stage(0x84A78D94u, 4, s0);
@@ -40,13 +40,13 @@ startup_tables::ItemList BuildItems() {
   return s;
 }
 
-const startup_tables::ItemList& Items() {
-  static const startup_tables::ItemList items = BuildItems();
+const data_tables::ItemList& Items() {
+  static const data_tables::ItemList items = BuildItems();
   return items;
 }
 
-const startup_tables::CopyPool& Data() {
-  static const startup_tables::CopyPool pool(kDataTable, kDataPool, kBlocks);
+const data_tables::CopyPool& Data() {
+  static const data_tables::CopyPool pool(kDataTable, kDataPool, kBlocks);
   return pool;
 }
 
@@ -65,19 +65,22 @@ PPC_FUNC(ObjAnimSet84A78B10_FillPointers) {
 }
 
 PPC_FUNC(FrameData84A78B30_Build) {
-  startup_tables::RunCopyBuilder(ctx, base, addr::FrameData84A78B30_Build, addr::FrameData84A78B30_FillPointers,
-                                 addr::Console_memcpy, d78b10::Data().items);
+  data_tables::RunCopyPool(ctx, base, addr::FrameData84A78B30_Build, addr::FrameData84A78B30_FillPointers,
+                           d78b10::Data().items);
 }
 
 PPC_FUNC(ObjAnimSet84A78B10_Build) {
   using namespace d78b10;
-  Caller call(ctx, base, addr::ObjAnimSet84A78B10_Build);
-  const startup_tables::BuilderFrame frame(ctx, base);
-  call(addr::ObjAnimSet84A78B10_FillPointers);
-  call(addr::DataInitHookPoint);
-  call(addr::FrameData84A78B30_Build);
-  const InitPair pair{addr::ObjAnimSet84A78B10_Build, addr::Console_memcpy, kTables, kGuards};
-  InitPair_BuildItems(call, base, pair, Items().items());
+  static constexpr uint32_t kNested[1] = {addr::FrameData84A78B30_Build};
+  data_tables::RunBuilder(ctx, base,
+                          {.builder = addr::ObjAnimSet84A78B10_Build,
+                           .link = data_tables::LinkSave::kCallerFrame,
+                           .filler = addr::ObjAnimSet84A78B10_FillPointers,
+                           .hook_calls = 1,
+                           .nested = kNested,
+                           .tables = kTables,
+                           .guard_words = kGuards,
+                           .items = Items().items()});
 }
 
 }  // namespace guest

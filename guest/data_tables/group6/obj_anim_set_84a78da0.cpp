@@ -6,15 +6,15 @@
 
 #include "guest/core/call.h"
 #include "guest/core/init_pair.h"
+#include "guest/data_tables/anim_scripts.h"
 #include "guest/data_tables/group6/routines.h"
-#include "guest/data_tables/startup_builder.h"
 
 namespace guest {
 
 namespace obj_anim_set_84a78da0_detail {
 
-using startup_tables::CopyRecord;
-using startup_tables::ExScript;
+using data_tables::CopyRecord;
+using data_tables::ExScript;
 
 inline constexpr uint32_t kSetTable = 0x83B44968u;
 inline constexpr uint32_t kSetPool = 0x84A78DA0u;
@@ -38,7 +38,7 @@ std::vector<CopyRecord> ExtrasRecords() {
 }
 
 const std::vector<uint32_t>& ExtrasLabels() {
-  static const std::vector<uint32_t> labels = startup_tables::CopyPoolLabels(kExtrasPool, ExtrasRecords());
+  static const std::vector<uint32_t> labels = data_tables::CopyPoolLabels(kExtrasPool, ExtrasRecords());
   return labels;
 }
 
@@ -46,8 +46,8 @@ enum Table : uint8_t { S = 0, X = 1 };
 const uint32_t kTables[] = {kSetTable, kExtrasTable};
 const uint32_t kGuards[] = {kGuardWord};
 
-startup_tables::ItemList BuildItems() {
-  startup_tables::ItemList s(kSetPool);
+data_tables::ItemList BuildItems() {
+  data_tables::ItemList s(kSetPool);
   s.List(0x84A794F8u, {2, 4, 6, 8, 10, 11, 12, 13});  // S0
   s.List(0x84A794E8u, {3, 5, 7, 9, 10, 11, 12, 13});  // S1
   s.Script(0x83B44B68u, ExScript(X, 0, {{12, 0x0000, X, 1}, {12, 0x0000, X, 2}, {12, 0x0000, X, 1}, {62, 0x0000, X, 0}, {12, 0x0000, X, 1}, {12, 0x0000, X, 2}, {12, 0x0000, X, 1}, {12, 0x0000, X, 0}, {12, 0x0000, X, 1}, {12, 0x0000, X, 2}, {12, 0x8000, X, 1}}, 2));  // S2
@@ -65,8 +65,8 @@ startup_tables::ItemList BuildItems() {
   return s;
 }
 
-const startup_tables::ItemList& Items() {
-  static const startup_tables::ItemList items = BuildItems();
+const data_tables::ItemList& Items() {
+  static const data_tables::ItemList items = BuildItems();
   return items;
 }
 
@@ -85,21 +85,22 @@ PPC_FUNC(ObjAnimSet84A78DA0_FillPointers) {
 }
 
 PPC_FUNC(FrameExtras84A78FE8_Build) {
-  static const std::vector<InitItem> items =
-      startup_tables::CopyPoolItems(d78da0::kExtrasPool, d78da0::ExtrasRecords());
-  startup_tables::RunCopyBuilder(ctx, base, addr::FrameExtras84A78FE8_Build, addr::FrameExtras84A78FE8_FillPointers,
-                                 addr::Console_memcpy, items);
+  static const std::vector<InitItem> items = data_tables::CopyPoolItems(d78da0::kExtrasPool, d78da0::ExtrasRecords());
+  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A78FE8_Build, addr::FrameExtras84A78FE8_FillPointers, items);
 }
 
 PPC_FUNC(ObjAnimSet84A78DA0_Build) {
   using namespace d78da0;
-  Caller call(ctx, base, addr::ObjAnimSet84A78DA0_Build);
-  const startup_tables::BuilderFrame frame(ctx, base);
-  call(addr::ObjAnimSet84A78DA0_FillPointers);
-  call(addr::DataInitHookPoint);
-  call(addr::FrameExtras84A78FE8_Build);
-  const InitPair pair{addr::ObjAnimSet84A78DA0_Build, addr::Console_memcpy, kTables, kGuards};
-  InitPair_BuildItems(call, base, pair, Items().items());
+  static constexpr uint32_t kNested[1] = {addr::FrameExtras84A78FE8_Build};
+  data_tables::RunBuilder(ctx, base,
+                          {.builder = addr::ObjAnimSet84A78DA0_Build,
+                           .link = data_tables::LinkSave::kCallerFrame,
+                           .filler = addr::ObjAnimSet84A78DA0_FillPointers,
+                           .hook_calls = 1,
+                           .nested = kNested,
+                           .tables = kTables,
+                           .guard_words = kGuards,
+                           .items = Items().items()});
 }
 
 }  // namespace guest

@@ -6,7 +6,7 @@
 #include "guest/core/call.h"
 #include "guest/core/init_pair.h"
 #include "guest/data_tables/group6/routines.h"
-#include "guest/data_tables/startup_builder.h"
+#include "guest/data_tables/startup_unit.h"
 
 namespace guest {
 
@@ -23,8 +23,8 @@ constexpr uint16_t kRunSizes[17] = {8, 12, 12, 10, 8, 12, 12, 14, 10, 10, 12, 12
 const uint32_t kTables[] = {kTable};
 const uint32_t kGuards[] = {kGuardWord};
 
-startup_tables::ItemList BuildItems() {
-  startup_tables::ItemList s(kPool);
+data_tables::ItemList BuildItems() {
+  data_tables::ItemList s(kPool);
   // S0: both runs' records 0 to 15 in order; S1: the same with records 8 and 10 of each run swapped in turn.
   s.List(0x84A635F8u, {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
                        19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34});
@@ -40,8 +40,8 @@ startup_tables::ItemList BuildItems() {
   return s;
 }
 
-const startup_tables::ItemList& Items() {
-  static const startup_tables::ItemList items = BuildItems();
+const data_tables::ItemList& Items() {
+  static const data_tables::ItemList items = BuildItems();
   return items;
 }
 
@@ -54,12 +54,14 @@ PPC_FUNC(Pool84A633B8_FillPointers) {
 
 PPC_FUNC(Pool84A633B8_Build) {
   using namespace pool_84a633b8_detail;
-  Caller call(ctx, base, addr::Pool84A633B8_Build);
-  const startup_tables::BuilderFrame frame(ctx, base);
-  call(addr::Pool84A633B8_FillPointers);
-  call(addr::DataInitHookPoint);
-  const InitPair pair{addr::Pool84A633B8_Build, addr::Console_memcpy, kTables, kGuards};
-  InitPair_BuildItems(call, base, pair, Items().items());
+  data_tables::RunBuilder(ctx, base,
+                          {.builder = addr::Pool84A633B8_Build,
+                           .link = data_tables::LinkSave::kCallerFrame,
+                           .filler = addr::Pool84A633B8_FillPointers,
+                           .hook_calls = 1,
+                           .tables = kTables,
+                           .guard_words = kGuards,
+                           .items = Items().items()});
 }
 
 }  // namespace guest

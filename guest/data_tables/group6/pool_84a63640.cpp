@@ -4,7 +4,7 @@
 #include "guest/core/call.h"
 #include "guest/core/init_pair.h"
 #include "guest/data_tables/group6/routines.h"
-#include "guest/data_tables/startup_builder.h"
+#include "guest/data_tables/startup_unit.h"
 
 namespace guest {
 
@@ -13,7 +13,7 @@ namespace pool_84a63640_detail {
 inline constexpr uint32_t kTable = 0x83B41A94u;
 inline constexpr uint32_t kBlock = 0x84A63640u;
 const uint32_t kEntries[] = {kBlock};
-const InitItem kItems[] = {startup_tables::Copy(kBlock, 0x820BDA10u, 512)};
+const InitItem kItems[] = {data_tables::CopyItem(kBlock, 0x820BDA10u, 512)};
 
 }  // namespace pool_84a63640_detail
 
@@ -23,12 +23,12 @@ PPC_FUNC(Pool84A63640_FillPointers) {
 }
 
 PPC_FUNC(Pool84A63640_Build) {
-  Caller call(ctx, base, addr::Pool84A63640_Build);
-  const startup_tables::BuilderFrame frame(ctx, base);
-  call(addr::Pool84A63640_FillPointers);
-  call(addr::DataInitHookPoint);
-  const InitPair pair{addr::Pool84A63640_Build, addr::Console_memcpy, {}, {}};
-  InitPair_BuildItems(call, base, pair, pool_84a63640_detail::kItems);
+  data_tables::RunBuilder(ctx, base,
+                          {.builder = addr::Pool84A63640_Build,
+                           .link = data_tables::LinkSave::kCallerFrame,
+                           .filler = addr::Pool84A63640_FillPointers,
+                           .hook_calls = 1,
+                           .items = pool_84a63640_detail::kItems});
 }
 
 }  // namespace guest

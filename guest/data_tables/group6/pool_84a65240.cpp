@@ -5,7 +5,7 @@
 #include "guest/core/call.h"
 #include "guest/core/init_pair.h"
 #include "guest/data_tables/group6/routines.h"
-#include "guest/data_tables/startup_builder.h"
+#include "guest/data_tables/startup_unit.h"
 
 namespace guest {
 
@@ -15,8 +15,8 @@ inline constexpr uint32_t kTable = 0x83B41E0Cu;
 inline constexpr uint32_t kLargeBlock = 0x84A65240u;
 inline constexpr uint32_t kSmallBlock = 0x84A71980u;
 const uint32_t kEntries[] = {kLargeBlock, kSmallBlock};
-const InitItem kItems[] = {startup_tables::Copy(kLargeBlock, 0x820C0310u, 51008),
-                           startup_tables::Copy(kSmallBlock, 0x820BE310u, 8192)};
+const InitItem kItems[] = {data_tables::CopyItem(kLargeBlock, 0x820C0310u, 51008),
+                           data_tables::CopyItem(kSmallBlock, 0x820BE310u, 8192)};
 
 }  // namespace pool_84a65240_detail
 
@@ -26,8 +26,8 @@ PPC_FUNC(Pool84A65240_FillPointers) {
 }
 
 PPC_FUNC(Pool84A65240_Build) {
-  startup_tables::RunCopyBuilder(ctx, base, addr::Pool84A65240_Build, addr::Pool84A65240_FillPointers,
-                                 addr::Console_memcpy, pool_84a65240_detail::kItems);
+  data_tables::RunCopyPool(ctx, base, addr::Pool84A65240_Build, addr::Pool84A65240_FillPointers,
+                           pool_84a65240_detail::kItems);
 }
 
 }  // namespace guest

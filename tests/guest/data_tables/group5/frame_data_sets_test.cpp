@@ -9,17 +9,17 @@
 
 #include "guest/data_tables/group5/frame_data_sets.h"
 #include "guest/data_tables/group5/routines.h"
-#include "tests/guest/data_tables/startup_tables_test.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace {
 
 using guest::kFrameDataSetBlocks;
 using guest::kFrameDataSetMembers;
 using pugil::testing::DescribeChanges;
-using pugil::testing::ExpectedCopy;
+using data_tables_test::ExpectedCopy;
 namespace addr = guest::addr;
 
-class FrameDataSetsTest : public pugil::testing::StartupTablesTest {
+class FrameDataSetsTest : public data_tables_test::StartupTablesTest {
  protected:
   void SetUp() override {
     StartupTablesTest::SetUp();
@@ -96,7 +96,7 @@ TEST_F(FrameDataSetsTest, EveryFillerStoresItsOwnPoolsBlocks) {
       ASSERT_EQ(table[i], member.pool + guest::FrameDataSet_BlockOffset(i)) << m << " " << i;
     }
     EXPECT_EQ(member.pool % 4, 0u) << m;
-    const auto changes = ChangesOutside(before, {{member.table, member.table + 2024}});
+    const auto changes = ChangesOutsideA(before, {{member.table, member.table + 2024}});
     EXPECT_TRUE(changes.empty()) << m << DescribeChanges(changes);
   }
   EXPECT_TRUE(Calls().empty());
@@ -126,7 +126,7 @@ TEST_F(FrameDataSetsTest, MemberCopiesEveryBlockInOrderAndThePairsInline) {
   EXPECT_EQ(copies.size(), 502u);
   ExpectCopies(0, copies);
   EXPECT_EQ(Bytes(member.pool + 70, 34), Bytes(member.pool + 104, 34));  // blocks 3 and 4 share a source
-  const auto changes = ChangesOutside(before, {{member.table, member.table + 2024},
+  const auto changes = ChangesOutsideA(before, {{member.table, member.table + 2024},
                                                {member.pool, member.pool + guest::kFrameDataSetPoolBytes}});
   EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
 

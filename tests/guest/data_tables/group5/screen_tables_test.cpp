@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "guest/data_tables/group5/routines.h"
-#include "tests/guest/data_tables/startup_tables_test.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace {
 
 using pugil::testing::DescribeChanges;
-using pugil::testing::ExpectedCopy;
+using data_tables_test::ExpectedCopy;
 namespace addr = guest::addr;
 
-class ScreenTablesTest : public pugil::testing::StartupTablesTest {
+class ScreenTablesTest : public data_tables_test::StartupTablesTest {
  protected:
   void SetUp() override {
     StartupTablesTest::SetUp();
@@ -33,7 +33,7 @@ TEST_F(ScreenTablesTest, CellListsFillTheirTableAndCopyBothTablesAndTheSingleLis
   // Entries 0 and 3 both give table 0.
   EXPECT_EQ(Table(kCellListTable, 4), (std::vector<uint32_t>{0x84A58E50u, 0x84A58F50u, 0x84A59050u, 0x84A58E50u}));
   ExpectCopies(2, {{0x84A58E50u, 0x820B9138u, 256}, {0x84A58F50u, 0x820B9038u, 256}, {0x84A59050u, 0x820B9028u, 16}});
-  const auto changes = ChangesOutside(before, {{kCellListTable, kCellListTable + 16}, {kCellPool, kCellPool + 528}});
+  const auto changes = ChangesOutsideA(before, {{kCellListTable, kCellListTable + 16}, {kCellPool, kCellPool + 528}});
   EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
 
   // List k of table 1 is the 16 bytes at the table + 16 k, the work RAM word choosing the table.
@@ -51,7 +51,7 @@ TEST_F(ScreenTablesTest, VideoBlockPublishesItsEighteenCells) {
   Build(addr::VideoBlock_Build);
   EXPECT_EQ(U32(0x83B3EF4Cu), 0x84A5CAC8u);
   ExpectCopies(1, {{0x84A5CAC8u, 0x820BCBC0u, 18 * 32}});
-  const auto changes = ChangesOutside(before, {{0x83B3EF4Cu, 0x83B3EF50u}, {0x84A5CAC8u, 0x84A5CD08u}});
+  const auto changes = ChangesOutsideA(before, {{0x83B3EF4Cu, 0x83B3EF50u}, {0x84A5CAC8u, 0x84A5CD08u}});
   EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
 }
 
@@ -85,7 +85,7 @@ TEST_F(ScreenTablesTest, PaletteTableAHoldsTwoDirectoriesAndThirtyFourBlocks) {
   EXPECT_EQ(U16(0x84A59060u + 30), 0x1980u);
   EXPECT_EQ(U16(0x84A59080u + 30), 0x1A2Au);
   const auto changes =
-      ChangesOutside(before, {{kPaletteTableA, kPaletteTableA + 144}, {0x84A59060u, kPaletteGuard + 4}});
+      ChangesOutsideA(before, {{kPaletteTableA, kPaletteTableA + 144}, {0x84A59060u, kPaletteGuard + 4}});
   EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
 }
 
@@ -124,7 +124,7 @@ TEST_F(ScreenTablesTest, PaletteTableBStepsBy230) {
   EXPECT_EQ(table[35], 0x84A5C99Eu);
   EXPECT_EQ(table[35] + 230, 0x84A5CA84u);
   EXPECT_TRUE(Calls().empty());
-  const auto changes = ChangesOutside(before, {{0x83B3EEBCu, 0x83B3EEBCu + 144}});
+  const auto changes = ChangesOutsideA(before, {{0x83B3EEBCu, 0x83B3EEBCu + 144}});
   EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
 }
 
@@ -149,7 +149,7 @@ TEST_F(ScreenTablesTest, PoolAt84A628F0TableHoldsItsTwoHundredTenItems) {
   EXPECT_EQ(smallest, 2u);
   EXPECT_EQ(largest, 38u);
   EXPECT_TRUE(Calls().empty());
-  const auto changes = ChangesOutside(before, {{0x83B416BCu, 0x83B41A04u}});
+  const auto changes = ChangesOutsideA(before, {{0x83B416BCu, 0x83B41A04u}});
   EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
 }
 

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "guest/data_tables/group6/routines.h"
-#include "tests/guest/data_tables/startup_tables_test.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace {
 
 using pugil::testing::DescribeChanges;
-using pugil::testing::ExpectedCopy;
+using data_tables_test::ExpectedCopy;
 namespace addr = guest::addr;
 
 struct Array {
@@ -112,7 +112,7 @@ std::vector<Array> Table1() {
   return out;
 }
 
-class MoveParamsTest : public pugil::testing::StartupTablesTest {
+class MoveParamsTest : public data_tables_test::StartupTablesTest {
  protected:
   void SetUp() override {
     StartupTablesTest::SetUp();
@@ -131,7 +131,7 @@ class MoveParamsTest : public pugil::testing::StartupTablesTest {
       if (a.memory_copy) copies.push_back({a.address, a.source, a.size});
     }
     ExpectCopies(0, copies);
-    const auto changes = ChangesOutside(before, {{table, table + 4 * uint32_t(arrays.size())}, {arrays[0].address, pool_end}});
+    const auto changes = ChangesOutsideA(before, {{table, table + 4 * uint32_t(arrays.size())}, {arrays[0].address, pool_end}});
     EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
   }
 };

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "guest/data_tables/group6/routines.h"
-#include "tests/guest/data_tables/startup_tables_test.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace {
 
 using pugil::testing::DescribeChanges;
-using pugil::testing::ExpectedCopy;
-using pugil::testing::SetRow;
+using data_tables_test::ExpectedCopy;
+using data_tables_test::SetRow;
 namespace addr = guest::addr;
 
 const std::vector<ExpectedCopy> kRecords = {
@@ -36,7 +36,7 @@ const std::vector<SetRow> kItems = {
 constexpr uint32_t kSetTable = 0x83B41E40u;
 constexpr uint32_t kExtrasTable = 0x83B41E14u;
 
-class ObjAnimSet84A73980Test : public pugil::testing::StartupTablesTest {
+class ObjAnimSet84A73980Test : public data_tables_test::StartupTablesTest {
  protected:
   void SetUp() override {
     StartupTablesTest::SetUp();
@@ -91,7 +91,7 @@ TEST_F(ObjAnimSet84A73980Test, OneCallCopiesTheRecordsAndStagesEveryItem) {
   EXPECT_EQ(U32(s3 + 16), X(5));
   EXPECT_EQ(U32(s3 + 20), s2);
   EXPECT_EQ(U32(0x84A73B70u), 0x3Fu);
-  const auto changes = ChangesOutside(before, {{kExtrasTable, 0x83B41F2Cu}, {0x84A73980u, 0x84A73B74u}});
+  const auto changes = ChangesOutsideA(before, {{kExtrasTable, 0x83B41F2Cu}, {0x84A73980u, 0x84A73B74u}});
   EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
 
   const auto pool = Bytes(0x84A73980u, 0x84A73B74u - 0x84A73980u);

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "guest/data_tables/group6/routines.h"
-#include "tests/guest/data_tables/startup_tables_test.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace {
 
 using pugil::testing::DescribeChanges;
-using pugil::testing::ExpectedCopy;
+using data_tables_test::ExpectedCopy;
 namespace addr = guest::addr;
 
 struct Record {
@@ -113,7 +113,7 @@ const std::vector<Sequence> kSequences = {
 constexpr uint32_t kSetTable = 0x83B420F4u;
 constexpr uint32_t kGuard = 0x84A74E54u;
 
-class ObjAnimSet84A73B78Test : public pugil::testing::StartupTablesTest {
+class ObjAnimSet84A73B78Test : public data_tables_test::StartupTablesTest {
  protected:
   void SetUp() override {
     StartupTablesTest::SetUp();
@@ -198,7 +198,7 @@ TEST_F(ObjAnimSet84A73B78Test, OneCallFillsTheSixPoolsAndStagesEverySequence) {
     if (!s.loops) EXPECT_EQ(at + s.size, U32(kSetTable + 4 * (s.item + 1))) << s.item;  // runs on into the next
   }
   EXPECT_EQ(U32(kGuard), 0xFFFFFFFFu);
-  const auto changes = ChangesOutside(before, {{0x83B41F2Cu, 0x83B42A4Cu}, {0x84A73B78u, 0x84A74E58u}});
+  const auto changes = ChangesOutsideA(before, {{0x83B41F2Cu, 0x83B42A4Cu}, {0x84A73B78u, 0x84A74E58u}});
   EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
   // The six 2-byte items hold the same pair.
   for (const uint32_t pair : {0x84A74BC0u, 0x84A74BC2u, 0x84A74838u, 0x84A749E8u, 0x84A745ECu, 0x84A74680u}) {

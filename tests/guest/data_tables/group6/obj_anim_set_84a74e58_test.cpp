@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "guest/data_tables/group6/routines.h"
-#include "tests/guest/data_tables/startup_tables_test.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace {
 
 using pugil::testing::DescribeChanges;
-using pugil::testing::ExpectedCopy;
-using pugil::testing::SetRow;
+using data_tables_test::ExpectedCopy;
+using data_tables_test::SetRow;
 namespace addr = guest::addr;
 
 std::vector<ExpectedCopy> BlockCopies() {
@@ -36,7 +36,7 @@ std::vector<SetRow> Items() {
 constexpr uint32_t kSetTable = 0x83B42A80u;
 constexpr uint32_t kDataTable = 0x83B42A4Cu;
 
-class ObjAnimSet84A74E58Test : public pugil::testing::StartupTablesTest {
+class ObjAnimSet84A74E58Test : public data_tables_test::StartupTablesTest {
  protected:
   void SetUp() override {
     StartupTablesTest::SetUp();
@@ -74,7 +74,7 @@ TEST_F(ObjAnimSet84A74E58Test, OneCallCopiesTheBlocksAndStagesTheListAndScripts)
   EXPECT_EQ(U32(0x84A75250u), 0x1FFu);
   EXPECT_EQ(U32(kStackTop - 128), kStackTop);
   EXPECT_EQ(U32(kStackTop - 128 - 144), kStackTop - 128);
-  const auto changes = ChangesOutside(before, {{kDataTable, 0x83B42BFCu}, {0x84A74E58u, 0x84A75254u}});
+  const auto changes = ChangesOutsideA(before, {{kDataTable, 0x83B42BFCu}, {0x84A74E58u, 0x84A75254u}});
   EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
 
   const auto pool = Bytes(0x84A74E58u, 0x84A75254u - 0x84A74E58u);

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "guest/data_tables/group6/routines.h"
-#include "tests/guest/data_tables/startup_tables_test.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace {
 
 using pugil::testing::DescribeChanges;
-using pugil::testing::ExpectedCopy;
+using data_tables_test::ExpectedCopy;
 using pugil::testing::ImageScope;
-using pugil::testing::RecordRow;
-using pugil::testing::SetRow;
+using data_tables_test::RecordRow;
+using data_tables_test::SetRow;
 namespace addr = guest::addr;
 namespace addr_b = guest::addr_b;
 
@@ -140,7 +140,7 @@ const Pool kPools[] = {{addr::FrameExtras84A75E58_Build, 0x83B42D34u, &kR5},
                        {addr::FrameExtras84A75B90_Build, 0x83B42D9Cu, &kR2},
                        {addr::FrameExtras84A75A10_Build, 0x83B42E0Cu, &kR1}};
 
-class ObjAnimSet84A75558Test : public pugil::testing::StartupTablesTest {
+class ObjAnimSet84A75558Test : public data_tables_test::StartupTablesTest {
  protected:
   void Prepare(guest::Image image) {
     if (image == guest::Image::Base013) {
@@ -189,7 +189,7 @@ TEST_F(ObjAnimSet84A75558Test, FrameExtrasPoolsInBothImages) {
           EXPECT_EQ(U32(In(p.table) + 4 * uint32_t(i)), In(r.address)) << i;
         }
         const RecordRow& last = p.records->back();
-        const auto changes = ChangesOutside(before, {{p.table, p.table + 4 * uint32_t(p.records->size())},
+        const auto changes = ChangesOutsideA(before, {{p.table, p.table + 4 * uint32_t(p.records->size())},
                                                      {p.records->front().address, last.address + last.size}});
         EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
         PutU16(In(p.records->front().address), 0xFFFF);  // restored by the next call
@@ -218,7 +218,7 @@ TEST_F(ObjAnimSet84A75558Test, OneCallFillsTheFivePoolsAndStagesEveryItem) {
   EXPECT_EQ(U32(0x84A760D0u), 0xFFFFFFFFu);
   EXPECT_EQ(U32(0x84A7607Cu), 0x7FFu);
   EXPECT_EQ(kItems.back().address + kItems.back().size, 0x84A75A0Cu);
-  const auto changes = ChangesOutside(before, {{0x83B42D34u, 0x83B43330u}, {0x84A75558u, 0x84A760D4u}});
+  const auto changes = ChangesOutsideA(before, {{0x83B42D34u, 0x83B43330u}, {0x84A75558u, 0x84A760D4u}});
   EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
   // Lists S0 and S1 agree on variants 0 and 5 only.
   for (uint32_t v = 0; v < 8; ++v) {

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "guest/data_tables/group6/routines.h"
-#include "tests/guest/data_tables/startup_tables_test.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace {
 
 using pugil::testing::DescribeChanges;
-using pugil::testing::ExpectedCopy;
-using pugil::testing::RecordRow;
-using pugil::testing::SetRow;
+using data_tables_test::ExpectedCopy;
+using data_tables_test::RecordRow;
+using data_tables_test::SetRow;
 namespace addr = guest::addr;
 
 const std::vector<RecordRow> kR1 = {
@@ -121,7 +121,7 @@ constexpr uint32_t kSetTable = 0x83B4340Cu;
 // Pool p's pointer table (p = 1 to 4; 0 is the set's own).
 const std::vector<uint32_t> kPoolTables = {kSetTable, 0x83B433A0u, 0x83B43360u, 0x83B43348u, 0x83B43330u};
 
-class ObjAnimSet84A760D8Test : public pugil::testing::StartupTablesTest {
+class ObjAnimSet84A760D8Test : public data_tables_test::StartupTablesTest {
  protected:
   void SetUp() override {
     StartupTablesTest::SetUp();
@@ -159,7 +159,7 @@ TEST_F(ObjAnimSet84A760D8Test, OneCallFillsTheFourPoolsAndStagesEveryItem) {
   EXPECT_EQ(kR1.back().address + kR1.back().size, 0x84A7670Eu);
   EXPECT_EQ(kR2.back().address + kR2.back().size, 0x84A76870u);
   EXPECT_EQ(kItems.back().address + kItems.back().size, 0x84A76602u);
-  const auto changes = ChangesOutside(before, {{0x83B43330u, 0x83B43994u}, {0x84A760D8u, 0x84A76FF4u}});
+  const auto changes = ChangesOutsideA(before, {{0x83B43330u, 0x83B43994u}, {0x84A760D8u, 0x84A76FF4u}});
   EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
   // Lists S14 and S15: entries 5 and 6 of S14 both lead to S26; S15 has S26 and S27 there.
   EXPECT_EQ(U16(0x84A76228u + 10), U16(0x84A76228u + 12));
@@ -208,7 +208,7 @@ TEST_F(ObjAnimSet84A760D8Test, FrameExtrasBuildersCopyTheirRecordsAgainOnEveryCa
       ExpectCopies(0, copies);
       ExpectPoolTable(p.table, *p.records);
       const RecordRow& last = p.records->back();
-      const auto changes = ChangesOutside(before, {{p.table, p.table + 4 * uint32_t(p.records->size())},
+      const auto changes = ChangesOutsideA(before, {{p.table, p.table + 4 * uint32_t(p.records->size())},
                                                    {p.records->front().address, last.address + last.size}});
       EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
       PutU16(p.records->front().address, 0xFFFF);

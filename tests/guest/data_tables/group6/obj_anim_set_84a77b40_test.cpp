@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "guest/data_tables/group6/routines.h"
-#include "tests/guest/data_tables/startup_tables_test.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace {
 
 using pugil::testing::DescribeChanges;
-using pugil::testing::ExpectedCopy;
-using pugil::testing::RecordRow;
-using pugil::testing::SetRow;
+using data_tables_test::ExpectedCopy;
+using data_tables_test::RecordRow;
+using data_tables_test::SetRow;
 namespace addr = guest::addr;
 
 const std::vector<RecordRow> kRecords = {
@@ -70,7 +70,7 @@ std::vector<SetRow> Items() {
 constexpr uint32_t kSetTable = 0x83B43FE8u;
 constexpr uint32_t kExtrasTable = 0x83B43F8Cu;
 
-class ObjAnimSet84A77B40Test : public pugil::testing::StartupTablesTest {
+class ObjAnimSet84A77B40Test : public data_tables_test::StartupTablesTest {
  protected:
   void SetUp() override {
     StartupTablesTest::SetUp();
@@ -99,7 +99,7 @@ TEST_F(ObjAnimSet84A77B40Test, OneCallCopiesTheRecordsAndStagesBothListsAndEvery
   // The set's frame is 176 bytes and the records' builder's 192, below it.
   EXPECT_EQ(U32(kStackTop - 176), kStackTop);
   EXPECT_EQ(U32(kStackTop - 176 - 192), kStackTop - 176);
-  const auto changes = ChangesOutside(before, {{kExtrasTable, 0x83B44224u}, {0x84A77B40u, 0x84A77F1Cu}});
+  const auto changes = ChangesOutsideA(before, {{kExtrasTable, 0x83B44224u}, {0x84A77B40u, 0x84A77F1Cu}});
   EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
   // Item 11 started at its second frame runs 8/10, 28/11 and into item 12.
   EXPECT_EQ(U16(0x84A77C58u + 8), 8);

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "guest/data_tables/group6/routines.h"
-#include "tests/guest/data_tables/startup_tables_test.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace {
 
 using pugil::testing::DescribeChanges;
-using pugil::testing::ExpectedCopy;
-using pugil::testing::SetRow;
+using data_tables_test::ExpectedCopy;
+using data_tables_test::SetRow;
 namespace addr = guest::addr;
 
 struct Block {
@@ -52,7 +52,7 @@ std::vector<SetRow> Items() {
 
 constexpr uint32_t kSetTable = 0x83B44298u;
 
-class ObjAnimSet84A77F20Test : public pugil::testing::StartupTablesTest {
+class ObjAnimSet84A77F20Test : public data_tables_test::StartupTablesTest {
  protected:
   void SetUp() override {
     StartupTablesTest::SetUp();
@@ -83,7 +83,7 @@ TEST_F(ObjAnimSet84A77F20Test, OneCallFillsBothPoolsAndStagesTheSequencesAndList
   const auto items = Items();
   ExpectSet(kSetTable, items, {kSetTable, 0x83B44224u, 0x83B44280u}, 24);
   EXPECT_EQ(U32(0x84A78294u), 0x1FFu);
-  const auto changes = ChangesOutside(before, {{0x83B44224u, 0x83B443C4u}, {0x84A77F20u, 0x84A78298u}});
+  const auto changes = ChangesOutsideA(before, {{0x83B44224u, 0x83B443C4u}, {0x84A77F20u, 0x84A78298u}});
   EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
 
   const auto pool = Bytes(0x84A77F20u, 0x84A78298u - 0x84A77F20u);

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "guest/data_tables/group6/routines.h"
-#include "tests/guest/data_tables/startup_tables_test.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace {
 
 using pugil::testing::DescribeChanges;
-using pugil::testing::ExpectedCopy;
-using pugil::testing::RecordRow;
-using pugil::testing::SetRow;
+using data_tables_test::ExpectedCopy;
+using data_tables_test::RecordRow;
+using data_tables_test::SetRow;
 namespace addr = guest::addr;
 
 const std::vector<RecordRow> kBlocks = {
@@ -71,7 +71,7 @@ const std::vector<SetRow> kItems = {
 constexpr uint32_t kSetTable = 0x83B44464u;
 constexpr uint32_t kBlockTable = 0x83B443C4u;
 
-class ObjAnimSet84A78298Test : public pugil::testing::StartupTablesTest {
+class ObjAnimSet84A78298Test : public data_tables_test::StartupTablesTest {
  protected:
   void SetUp() override {
     StartupTablesTest::SetUp();
@@ -105,7 +105,7 @@ TEST_F(ObjAnimSet84A78298Test, OneCallFillsTheBlocksAndStagesTheListAndScripts) 
     for (uint32_t f = 0; f <= r.frames.size(); ++f) EXPECT_EQ(Bytes(r.address + 24 * f + 8, 16), std::vector<uint8_t>(16, 0));
   }
   EXPECT_EQ(U32(0x84A78780u), 0x3Fu);
-  const auto changes = ChangesOutside(before, {{kBlockTable, 0x83B4461Cu}, {0x84A78298u, 0x84A78784u}});
+  const auto changes = ChangesOutsideA(before, {{kBlockTable, 0x83B4461Cu}, {0x84A78298u, 0x84A78784u}});
   EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
 
   const auto pool = Bytes(0x84A78298u, 0x84A78784u - 0x84A78298u);

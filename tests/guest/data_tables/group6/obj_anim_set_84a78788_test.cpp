@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "guest/data_tables/group6/routines.h"
-#include "tests/guest/data_tables/startup_tables_test.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace {
 
 using pugil::testing::DescribeChanges;
-using pugil::testing::ExpectedCopy;
+using data_tables_test::ExpectedCopy;
 using pugil::testing::ImageScope;
-using pugil::testing::SetRow;
+using data_tables_test::SetRow;
 namespace addr = guest::addr;
 namespace addr_b = guest::addr_b;
 
@@ -46,7 +46,7 @@ std::vector<SetRow> Items() {
 constexpr uint32_t kSetTable = 0x83B4464Cu;
 constexpr uint32_t kDataTable = 0x83B4461Cu;
 
-class ObjAnimSet84A78788Test : public pugil::testing::StartupTablesTest {
+class ObjAnimSet84A78788Test : public data_tables_test::StartupTablesTest {
  protected:
   void Prepare(guest::Image image) {
     if (image == guest::Image::Base013) {
@@ -81,7 +81,7 @@ TEST_F(ObjAnimSet84A78788Test, FrameDataBlocksInBothImages) {
       EXPECT_EQ(U32(In(kDataTable) + 4 * uint32_t(i)), In(copies[i].destination)) << i;
     }
     EXPECT_EQ(U32(In(kDataTable) + 4 * 11), In(0x84A78AC4u));
-    const auto changes = ChangesOutside(before, {{kDataTable, kDataTable + 48}, {0x84A789F8u, 0x84A78AFEu}});
+    const auto changes = ChangesOutsideA(before, {{kDataTable, kDataTable + 48}, {0x84A789F8u, 0x84A78AFEu}});
     EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
   }
 }
@@ -96,7 +96,7 @@ TEST_F(ObjAnimSet84A78788Test, OneCallCopiesTheBlocksAndStagesTheListAndSequence
   EXPECT_EQ(U32(0x84A78B08u), 0x3Fu);
   EXPECT_EQ(items[1].address + 48, items[2].address);  // A1 runs on into A2
   EXPECT_EQ(items[4].address + 336, items[5].address);  // A4 into A5
-  const auto changes = ChangesOutside(before, {{kDataTable, 0x83B448CCu}, {0x84A78788u, 0x84A78B0Cu}});
+  const auto changes = ChangesOutsideA(before, {{kDataTable, 0x83B448CCu}, {0x84A78788u, 0x84A78B0Cu}});
   EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
 
   const auto pool = Bytes(0x84A78788u, 0x84A78B0Cu - 0x84A78788u);

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "guest/data_tables/group6/routines.h"
-#include "tests/guest/data_tables/startup_tables_test.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace {
 
 using pugil::testing::DescribeChanges;
-using pugil::testing::ExpectedCopy;
-using pugil::testing::SetRow;
+using data_tables_test::ExpectedCopy;
+using data_tables_test::SetRow;
 namespace addr = guest::addr;
 
 const std::vector<SetRow> kItems = {
@@ -47,7 +47,7 @@ std::vector<ExpectedCopy> ExtrasCopies() {
 constexpr uint32_t kSetTable = 0x83B44968u;
 constexpr uint32_t kExtrasTable = 0x83B44914u;
 
-class ObjAnimSet84A78DA0Test : public pugil::testing::StartupTablesTest {
+class ObjAnimSet84A78DA0Test : public data_tables_test::StartupTablesTest {
  protected:
   void SetUp() override {
     StartupTablesTest::SetUp();
@@ -72,7 +72,7 @@ TEST_F(ObjAnimSet84A78DA0Test, OneCallCopiesTheRecordsAndStagesBothListsAndEvery
   ExpectSet(kSetTable, kItems, {kSetTable, kExtrasTable});
   EXPECT_EQ(U32(0x84A79508u), 0x3FFFu);
   EXPECT_EQ(kItems.back().address + kItems.back().size, 0x84A78FE8u);
-  const auto changes = ChangesOutside(before, {{kExtrasTable, 0x83B44BCCu}, {0x84A78DA0u, 0x84A7950Cu}});
+  const auto changes = ChangesOutsideA(before, {{kExtrasTable, 0x83B44BCCu}, {0x84A78DA0u, 0x84A7950Cu}});
   EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
   // Entries 4 to 7 name the same scripts from both lists, 0x10 apart.
   for (uint32_t e = 4; e < 8; ++e) EXPECT_EQ(U16(0x84A78DA0u + 2 * e) - U16(0x84A78DB0u + 2 * e), 0x10) << e;

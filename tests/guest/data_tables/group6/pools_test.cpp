@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "guest/data_tables/group6/routines.h"
-#include "tests/guest/data_tables/startup_tables_test.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace {
 
 using pugil::testing::DescribeChanges;
-using pugil::testing::ExpectedCopy;
+using data_tables_test::ExpectedCopy;
 namespace addr = guest::addr;
 
 // S2 to S35.
@@ -52,7 +52,7 @@ const std::vector<ExpectedCopy> kRecords = {
     {0x84A635ACu, 0x820BD87Cu, 12},  // S35
 };
 
-class PoolsTest : public pugil::testing::StartupTablesTest {
+class PoolsTest : public data_tables_test::StartupTablesTest {
  protected:
   void SetUp() override {
     StartupTablesTest::SetUp();
@@ -92,7 +92,7 @@ TEST_F(PoolsTest, PairedListsNameBothRunsRecordsAndCopiesRepeat) {
     }
   }
   EXPECT_EQ(U32(0x84A63638u), 3u);
-  const auto changes = ChangesOutside(before, {{table, table + 144}, {0x84A633B8u, 0x84A6363Cu}});
+  const auto changes = ChangesOutsideA(before, {{table, table + 144}, {0x84A633B8u, 0x84A6363Cu}});
   EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
 
   const auto pool = Bytes(0x84A633B8u, 0x84A6363Cu - 0x84A633B8u);
@@ -113,7 +113,7 @@ TEST_F(PoolsTest, LargeBlocksGoInOneCopyEach) {
     EXPECT_EQ(U32(0x83B41E10u), 0x84A71980u);
     EXPECT_EQ(0x84A71980u + 8192, 0x84A73980u);
     EXPECT_EQ(0x820BE310u + 8192, 0x820C0310u);
-    const auto changes = ChangesOutside(before, {{0x83B41E0Cu, 0x83B41E14u}, {0x84A65240u, 0x84A73980u}});
+    const auto changes = ChangesOutsideA(before, {{0x83B41E0Cu, 0x83B41E14u}, {0x84A65240u, 0x84A73980u}});
     EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
     PutU32(0x84A70000u, 0);
   }
@@ -123,7 +123,7 @@ TEST_F(PoolsTest, LargeBlocksGoInOneCopyEach) {
     Build(addr::Pool84A63640_Build);
     ExpectCopies(1, {{0x84A63640u, 0x820BDA10u, 512}});
     EXPECT_EQ(U32(0x83B41A94u), 0x84A63640u);
-    const auto changes = ChangesOutside(before, {{0x83B41A94u, 0x83B41A98u}, {0x84A63640u, 0x84A63840u}});
+    const auto changes = ChangesOutsideA(before, {{0x83B41A94u, 0x83B41A98u}, {0x84A63640u, 0x84A63840u}});
     EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
     PutU32(0x84A63700u, 0);
   }

@@ -6,19 +6,19 @@
 #include <vector>
 
 #include "guest/data_tables/group6/routines.h"
-#include "tests/guest/data_tables/startup_tables_test.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace {
 
 using pugil::testing::DescribeChanges;
-using pugil::testing::ExpectedCopy;
+using data_tables_test::ExpectedCopy;
 using pugil::testing::ImageScope;
-using pugil::testing::RecordRow;
-using pugil::testing::SetRow;
+using data_tables_test::RecordRow;
+using data_tables_test::SetRow;
 namespace addr = guest::addr;
 namespace addr_b = guest::addr_b;
 
-class SmallSetsTest : public pugil::testing::StartupTablesTest {
+class SmallSetsTest : public data_tables_test::StartupTablesTest {
  protected:
   void SetUp() override {
     StartupTablesTest::SetUp();
@@ -56,7 +56,7 @@ TEST_F(SmallSetsTest, SetAt84A78B10HoldsItsListAndLoopingFrame) {
   EXPECT_EQ(Bytes(0x84A78B1Cu, 16), std::vector<uint8_t>(16, 0));
   EXPECT_EQ(U32(0x84A78B2Cu), 0x84A78B14u);
   EXPECT_EQ(U32(0x84A78D98u), 3u);
-  const auto changes = ChangesOutside(before, {{0x83B448CCu, 0x83B44914u}, {0x84A78B10u, 0x84A78D9Cu}});
+  const auto changes = ChangesOutsideA(before, {{0x83B448CCu, 0x83B44914u}, {0x84A78B10u, 0x84A78D9Cu}});
   EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
 
   const auto pool = Bytes(0x84A78B10u, 0x84A78D9Cu - 0x84A78B10u);
@@ -94,7 +94,7 @@ TEST_F(SmallSetsTest, TablesOfTheSetAt84A76FF8) {
   EXPECT_EQ(U32(0x83B43994u), 0x84A774D0u);
   EXPECT_EQ(U32(0x83B43998u), 0x84A774FAu);
   EXPECT_EQ(U32(0x83B4399Cu), 0x84A77524u);
-  const auto changes = ChangesOutside(before, {{0x83B43994u, 0x83B43A40u}, {0x84A774D0u, 0x84A7754Eu}});
+  const auto changes = ChangesOutsideA(before, {{0x83B43994u, 0x83B43A40u}, {0x84A774D0u, 0x84A7754Eu}});
   EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
 }
 
@@ -139,7 +139,7 @@ TEST_F(SmallSetsTest, FrameDataOfTheSetAt84A75258) {
     ExpectCopies(0, copies);
     EXPECT_EQ(Bytes(0x84A75320u, 2), Bytes(0x820BCE48u, 2));
     EXPECT_EQ(Bytes(0x84A754D0u, 2), Bytes(0x820BCE48u, 2));
-    const auto changes = ChangesOutside(before, {{0x83B42BFCu, 0x83B42C6Cu}, {0x84A75320u, 0x84A7554Eu}});
+    const auto changes = ChangesOutsideA(before, {{0x83B42BFCu, 0x83B42C6Cu}, {0x84A75320u, 0x84A7554Eu}});
     EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
     PutU16(0x84A75320u, 0xFFFF);
   }
@@ -204,7 +204,7 @@ TEST_F(SmallSetsTest, FrameExtrasOfTheSetAt84A77568InBothImages) {
         EXPECT_EQ(Bytes(In(r.address), r.size), Bytes(calls[i].r4(), r.size)) << i;
       }
       const RecordRow& last = p.records.back();
-      const auto changes = ChangesOutside(before, {{p.table, p.table + 4 * uint32_t(p.records.size())},
+      const auto changes = ChangesOutsideA(before, {{p.table, p.table + 4 * uint32_t(p.records.size())},
                                                    {p.records.front().address, last.address + last.size}});
       EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
     }
