@@ -9,18 +9,19 @@
 
 #include "guest/core/image.h"
 #include "guest/data_tables/group12/routines.h"
-#include "tests/guest/data_tables/startup_tables_test.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace seventh_test {
 
 using pugil::testing::DescribeChanges;
-using pugil::testing::ExpectedCopy;
-using pugil::testing::FrameRow;
+using data_tables_test::ExpectedCopy;
+using data_tables_test::FrameRow;
 using pugil::testing::ImageScope;
-using pugil::testing::SetRow;
+using data_tables_test::SetRow;
+using data_tables_test::InImage;
 namespace addr = guest::addr;
 
-class SeventhGroupTest : public pugil::testing::StartupTablesTest {
+class SeventhGroupTest : public data_tables_test::StartupTablesTest {
  protected:
   // Installs the group's routines where the running image keeps them and stubs the services.
   void Prepare() {
