@@ -32,6 +32,7 @@ struct StartupUnit {
   void (*host_filler)(uint8_t* base) = nullptr;  // that filler, run in place
   uint32_t hook_calls = 0;
   uint32_t nested = 0;         // the nested builder it calls after the hook point, or 0
+  std::vector<uint32_t> more_nested;  // further builders it calls after that one, in order
   std::vector<uint32_t> tables;       // the pointer tables its fields read, by field table index
   std::vector<uint32_t> guard_words;  // all 32 bits of the first, then the next
   std::vector<InitItem> items;        // in pool order
@@ -53,7 +54,7 @@ InitField ByteField(uint16_t at, uint8_t value);
 // An offset table of 16-bit entries: entry i = pointer entry targets[i] minus pointer entry `from`.
 std::vector<InitField> OffsetTable(const std::vector<uint16_t>& targets, uint16_t from, uint8_t table = 0);
 
-// The builder's run: frame, filler, hook point, nested builder, pieces; lr comes back as it was.
+// The builder's run: frame, filler, hook point, nested builders, pieces; lr comes back as it was.
 void RunStartupUnit(vela::PPCContext& ctx, uint8_t* base, const StartupUnit& unit);
 
 }  // namespace guest::data_tables
