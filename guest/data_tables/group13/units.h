@@ -32,4 +32,53 @@ const std::vector<uint8_t>& RecordSourceOrder();  // source record of pool recor
 const PointerTable& Record64UnitPointers();
 const StartupUnit& Record64Unit();
 
+// The frame-item tables: 99 pointers to items back to back from the pool's start.
+inline constexpr uint32_t kFrameItems = 99;
+PointerTable FrameItemTable(uint32_t table, uint32_t pool);
+uint32_t FrameItemSize(uint32_t item);
+const PointerTable& FrameItemTable1();  // the sixteen-frame list's
+const PointerTable& FrameItemTable2();  // the first twin's
+const PointerTable& FrameItemTable3();  // the three-frame unit's
+const PointerTable& FrameItemTable4();  // the second twin's
+
+const PointerTable& SixteenFramePointers();
+const StartupUnit& SixteenFrameUnit();
+const PointerTable& FirstTwinPointers();
+const PointerTable& ThreeFramePointers();
+const PointerTable& SecondTwinPointers();
+const StartupUnit& FirstTwinUnit();
+const StartupUnit& ThreeFrameUnit();
+const StartupUnit& SecondTwinUnit();
+const PointerTable& LoopFrameAItems();
+const StartupUnit& LoopFrameAItemBuilder();
+const PointerTable& LoopFrameASlot();
+const PointerTable& LoopFrameBSlot();
+const StartupUnit& LoopFrameAUnit();
+const StartupUnit& LoopFrameBUnit();
+const PointerTable& TwelveFramePointers();
+const std::vector<uint16_t>& TwelveFrameHeaderRecords();  // the record each of header entries 0 to 31 names
+const StartupUnit& TwelveFrameUnit();
+const PointerTable& LeadInPointers();
+const StartupUnit& LeadInUnit();
+const PointerTable& TwoFrameItems();
+const StartupUnit& TwoFrameItemBuilder();
+const PointerTable& TwoFrameSlots();
+const StartupUnit& TwoFrameUnit();
+const PointerTable& EightItems();
+const StartupUnit& EightItemBuilder();
+const PointerTable& OneFrameListSlots();
+const StartupUnit& OneFrameListUnit();
+const PointerTable& SixItems();
+const StartupUnit& SixItemBuilder();
+const PointerTable& TenItems();
+const StartupUnit& TenItemBuilder();
+const PointerTable& TwentyEightItems();
+const StartupUnit& TwentyEightItemBuilder();
+const PointerTable& NineItemsB();
+const PointerTable& TwoListRecords();
+const StartupUnit& TwoListUnit();
+const PointerTable& LoopRecordSlot();
+const PointerTable& ThreeRecordSlots();
+const PointerTable& EightItemSlots();
+
 }  // namespace guest::data_tables::group13
