@@ -81,4 +81,22 @@ const PointerTable& LoopRecordSlot();
 const PointerTable& ThreeRecordSlots();
 const PointerTable& EightItemSlots();
 
+// An effect-object offset block member: a 10-byte header over a first and a second item, then the
+// 32-byte item that no header entry names.
+struct EffectBlockMember {
+  uint32_t entry, filler;
+  uint32_t table, pool;
+  uint32_t first_size, first_source;
+  uint32_t second_size, second_source;
+  bool large_first;  // entries 0 to 3 name the first item (else entries 0, 1, 2 and 4)
+};
+const std::vector<EffectBlockMember>& EffectBlockMembers();  // the one-block members, in address order
+PointerTable EffectBlockPointers(const EffectBlockMember& m);
+uint32_t EffectBlockStaging(const EffectBlockMember& m);  // the guard word lies 12 bytes above it
+StartupUnit EffectBlockUnit(const EffectBlockMember& m);
+const PointerTable& TwoBlockPointers();
+const StartupUnit& TwoBlockUnit();
+const PointerTable& DirectoryPointers();
+const StartupUnit& DirectoryUnit();
+
 }  // namespace guest::data_tables::group13
