@@ -99,4 +99,12 @@ const StartupUnit& TwoBlockUnit();
 const PointerTable& DirectoryPointers();
 const StartupUnit& DirectoryUnit();
 
+const PointerTable& SequenceFramePointers();
+const PointerTable& SequenceNineItems();
+const StartupUnit& SequenceUnit();
+const PointerTable& TwoListLoopRecords();
+const PointerTable& TwoListLoopItems();
+const StartupUnit& TwoListLoopItemBuilder();
+const StartupUnit& TwoListLoopUnit();
+
 }  // namespace guest::data_tables::group13
