@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "guest/data_tables/startup_unit.h"
@@ -106,5 +107,19 @@ const PointerTable& TwoListLoopRecords();
 const PointerTable& TwoListLoopItems();
 const StartupUnit& TwoListLoopItemBuilder();
 const StartupUnit& TwoListLoopUnit();
+
+// A record bank: its builder and filler, pointer table, bank start, staged header and guard word, the
+// builder's frame, the records' sizes (record 1 first) and the record each header entry names.
+struct RecordBank {
+  uint32_t entry, filler;
+  uint32_t table, start, staging, guard;
+  uint32_t frame;
+  std::vector<uint32_t> sizes;
+  std::vector<uint16_t> header;
+};
+const std::vector<RecordBank>& RecordBanks();  // banks 0 to 3
+PointerTable RecordBankPointers(const RecordBank& bank);
+// The bank's builder on the records' sources (record 1's first), which only the executable gives.
+StartupUnit RecordBankUnit(const RecordBank& bank, std::span<const uint32_t> sources);
 
 }  // namespace guest::data_tables::group13
