@@ -122,4 +122,15 @@ PointerTable RecordBankPointers(const RecordBank& bank);
 // The bank's builder on the records' sources (record 1's first), which only the executable gives.
 StartupUnit RecordBankUnit(const RecordBank& bank, std::span<const uint32_t> sources);
 
+// A twin unit with a pointer list over three offset headers.
+struct PointerListTwin {
+  uint32_t entry, filler;
+  uint32_t table, pool;
+  uint32_t item7_source;
+};
+const std::vector<PointerListTwin>& PointerListTwins();  // the twin at 0x84B37618, then at 0x84B1A638
+PointerTable PointerListTwinPointers(const PointerListTwin& twin);
+// The twin's entry routine on the sources of items 11 to 23, which only the executable gives.
+StartupUnit PointerListTwinUnit(const PointerListTwin& twin, std::span<const uint32_t> sources_11_to_23);
+
 }  // namespace guest::data_tables::group13
