@@ -497,4 +497,35 @@ TEST_F(Group13FrameUnitsTest, LaterCallsCopyTheStagingAsItStands) {
   EXPECT_EQ(U32(0x84AF44D0u + 24), 0x84AF44D0u);
 }
 
+// In image B each item comes from its own read-only place.
+TEST_F(Group13FrameUnitsTest, ImageBItemsComeFromTheirOwnSources) {
+  pugil::testing::ImageScope scope(guest::Image::TitleUpdate023);
+  const struct {
+    vela::PPCFunc* fn;
+    uint32_t builder;
+    uint32_t item, size, source_b;
+  } rows[] = {
+      {&guest::DataInit_837C61D0, addr_b::DataInit_837C61D0, 0x84AE9778u, 234, 0x820D49C0u},
+      {&guest::DataInit_837C61D0, addr_b::DataInit_837C61D0, 0x84AE99A8u, 50, 0x820DE7B0u},
+      {&guest::DataInit_837DA5D0, addr_b::DataInit_837DA5D0, 0x84AF3CF0u, 778, 0x820DEC00u},
+      {&guest::DataInit_837DA5D0, addr_b::DataInit_837DA5D0, 0x84AF401Eu, 12, 0x820DEF18u},
+      {&guest::DataInit_837E8010, addr_b::DataInit_837E8010, 0x84AF89BCu, 2, 0x820DCA68u},
+      {&guest::DataInit_837E8590, addr_b::DataInit_837E8590, 0x84AF8BA6u, 70, 0x820CF5B8u},
+      {&guest::DataInit_837E7088, addr_b::DataInit_837E7088, 0x84AF88A2u, 12, 0x820CCDF8u},
+  };
+  StubMemoryCopy(In(data_tables_test::kMemoryCopy));
+  Install(addr_b::DataInit_837C60F0, &guest::DataInit_837C60F0);
+  Install(addr_b::DataInit_837DA508, &guest::DataInit_837DA508);
+  Install(addr_b::DataInit_837E7F48, &guest::DataInit_837E7F48);
+  Install(addr_b::DataInit_837E8450, &guest::DataInit_837E8450);
+  Install(addr_b::DataInit_837E6C40, &guest::DataInit_837E6C40);
+  for (const auto& r : rows) {
+    for (uint32_t i = 0; i < r.size; ++i) PutU8(r.source_b + i, uint8_t(0x30 + 5 * i + r.size));
+    Install(r.builder, r.fn);
+    ctx().r1.u64 = kStackTop;
+    CallGuest(r.builder);
+    EXPECT_EQ(Bytes(r.item + 0x520, r.size), Bytes(r.source_b, r.size)) << std::hex << r.item;
+  }
+}
+
 }  // namespace group13_frame_units_test
