@@ -229,6 +229,12 @@ const StartupUnit& LoopFrameAItemBuilder() {
   return u;
 }
 
+// The nine-frame sequence unit's nine-item builder copies the same nine items into a pool of its own.
+const StartupUnit& SequenceNineItemBuilder() {
+  static const StartupUnit u = NineItemBuilder(addr::DataInit_837C7298, addr::DataInit_837C6760, SequenceNineItems());
+  return u;
+}
+
 const PointerTable& LoopFrameASlot() {
   static const PointerTable t{0x83B55D60u, {0x84AEFDC8u}};
   return t;
@@ -561,6 +567,7 @@ PPC_FUNC(DataInit_837C60F0) { FillPointers(base, TwoFrameItems()); }
 PPC_FUNC(DataInit_837C61A8) { FillPointers(base, TwoFrameSlots()); }
 PPC_FUNC(DataInit_837C61D0) { RunStartupUnit(ctx, base, TwoFrameItemBuilder()); }
 PPC_FUNC(DataInit_837C6330) { RunStartupUnit(ctx, base, TwoFrameUnit()); }
+PPC_FUNC(DataInit_837C7298) { RunStartupUnit(ctx, base, SequenceNineItemBuilder()); }
 PPC_FUNC(DataInit_837CC298) { FillPointers(base, TwelveFramePointers()); }
 PPC_FUNC(DataInit_837D0B68) { RunStartupUnit(ctx, base, TwelveFrameUnit()); }
 PPC_FUNC(DataInit_837D2B68) { FillPointers(base, LoopFrameAItems()); }

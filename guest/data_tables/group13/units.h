@@ -103,6 +103,7 @@ const StartupUnit& DirectoryUnit();
 const PointerTable& SequenceFramePointers();
 const PointerTable& SequenceNineItems();
 const StartupUnit& SequenceUnit();
+const StartupUnit& SequenceNineItemBuilder();
 const PointerTable& TwoListLoopRecords();
 const PointerTable& TwoListLoopItems();
 const StartupUnit& TwoListLoopItemBuilder();

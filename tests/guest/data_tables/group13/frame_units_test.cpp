@@ -309,6 +309,10 @@ std::vector<UnitCase> ItemBuilderCases() {
        {addr::DataInit_837C61D0, addr_b::DataInit_837C61D0, &guest::DataInit_837C61D0},
        {addr::DataInit_837C60F0, addr_b::DataInit_837C60F0, &guest::DataInit_837C60F0},
        0x83B55024u, 0x84AE9778u, nine_sizes, nine_sources},
+      {"nine items of the sequence unit",
+       {addr::DataInit_837C7298, addr_b::DataInit_837C7298, &guest::DataInit_837C7298},
+       {addr::DataInit_837C6760, addr_b::DataInit_837C6760, &guest::DataInit_837C6760},
+       0x83B55084u, 0x84AEBD48u, nine_sizes, nine_sources},
       {"eight items",
        {addr::DataInit_837DA5D0, addr_b::DataInit_837DA5D0, &guest::DataInit_837DA5D0},
        {addr::DataInit_837DA508, addr_b::DataInit_837DA508, &guest::DataInit_837DA508},
@@ -381,7 +385,7 @@ TEST_F(Group13FrameUnitsTest, LoopingFramesOverItemTablesAndFighterTables) {
 }
 
 TEST_F(Group13FrameUnitsTest, ItemBuildersCopyTheirItemsInTableOrder) {
-  const uint32_t last[] = {0x84AF0018u, 0x84AE99A8u, 0x84AF4042u, 0x84AF89EEu, 0x84AF8BA6u, 0x84AF88A2u};
+  const uint32_t last[] = {0x84AF0018u, 0x84AE99A8u, 0x84AEBF78u, 0x84AF4042u, 0x84AF89EEu, 0x84AF8BA6u, 0x84AF88A2u};
   const auto cases = ItemBuilderCases();
   for (uint32_t i = 0; i < cases.size(); ++i) RunWithResult(cases[i], last[i]);
 }
@@ -495,6 +499,18 @@ TEST_F(Group13FrameUnitsTest, LaterCallsCopyTheStagingAsItStands) {
   EXPECT_EQ(U32(0x84AF44D0u), 0x00110022u);
   EXPECT_EQ(U32(0x84AF44D4u), 0x84AF76C8u);
   EXPECT_EQ(U32(0x84AF44D0u + 24), 0x84AF44D0u);
+}
+
+// The bytes between a list and its frame-item pool, and between the pool and the header's staging, are
+// never written.
+TEST_F(Group13FrameUnitsTest, GapsAroundTheFrameItemPoolsStayZero) {
+  RunCase(SixteenFrameCase());
+  EXPECT_EQ(Bytes(0x84ADE8C4u, 4), std::vector<uint8_t>(4, 0));
+  EXPECT_EQ(Bytes(0x84AE13C6u, 2), std::vector<uint8_t>(2, 0));
+  const auto rows = SingleFrameRows();
+  RunCase(SingleFrameCase(rows[1]));
+  EXPECT_EQ(Bytes(0x84AE403Cu, 4), std::vector<uint8_t>(4, 0));
+  EXPECT_EQ(Bytes(0x84AE6B3Eu, 2), std::vector<uint8_t>(2, 0));
 }
 
 // In image B each item comes from its own read-only place.
