@@ -64,7 +64,7 @@ const StartupUnit& SequenceUnit() {
     u.filler = addr::DataInit_837C7258;
     u.hook_calls = 2;
     u.nested = addr::DataInit_837C7298;
-    u.more_nested = {addr::DataInit_837C73F8};
+    u.children = {addr::DataInit_837C73F8};
     u.tables = {SequenceFramePointers().table, SequenceNineItems().table, kSequence131Items};
     u.guard_words = {0x84AEBFACu};
     std::vector<SequenceFrame> sequence = {{0, 0, 115}};

@@ -510,7 +510,7 @@ const StartupUnit& TwoListUnit() {
     u.filler = addr::DataInit_837E6E70;
     u.hook_calls = 1;
     u.nested = addr::DataInit_837E6F28;
-    u.more_nested = {addr::DataInit_837E7088};
+    u.children = {addr::DataInit_837E7088};
     u.tables = {TwoListRecords().table, NineItemsB().table, TwentyEightItems().table};
     u.guard_words = {0x84AF8980u};
     u.Staged(0x84AF85F0u, 0x84AF897Cu, 4, 0, WithClosingZero(OffsetTable({2}, 0)));

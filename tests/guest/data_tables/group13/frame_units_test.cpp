@@ -76,6 +76,12 @@ void NineItemsOwn(vela::PPCContext& ctx, uint8_t* base) { guest::DataInit_837C60
 void EightItemTable(vela::PPCContext& ctx, uint8_t* base) { guest::DataInit_837DA508(ctx, base); }
 void TwentyEightTable(vela::PPCContext& ctx, uint8_t* base) { guest::DataInit_837E6C40(ctx, base); }
 
+// The per-fighter table builders 14 to 16 lie 0x760 higher in image B; the lists leave that to their own area.
+constexpr uint32_t kFighterBuilderShift = 0x760;
+const guest::CodeRelocation kFighterBuilders[] = {{0x837CC3A0u, 0x837CC3A4u, 0x760},
+                                                 {0x837D57C8u, 0x837D57CCu, 0x760},
+                                                 {0x837DE840u, 0x837DE844u, 0x760}};
+
 std::vector<uint32_t> FrameItemEntries(uint32_t pool) { return Packed(pool, kFrameItemSizes); }
 
 UnitCase SixteenFrameCase() {
@@ -178,7 +184,7 @@ UnitCase LoopFrameBCase() {
   return {"looping frame B",
           {addr::DataInit_837E3008, addr_b::DataInit_837E3008, &guest::DataInit_837E3008},
           {{addr::DataInit_837DE828, addr_b::DataInit_837DE828, &guest::DataInit_837DE828},
-           {addr::DataInit_837DE840, addr_b::DataInit_837DE840, &FighterTable16}},
+           {addr::DataInit_837DE840, addr::DataInit_837DE840 + kFighterBuilderShift, &FighterTable16}},
           {addr::DataInit_837DE828, kDataInitHookPoint, kDataInitHookPoint, addr::DataInit_837DE840},
           {{0x83B56F1Cu, {0x84AF44D0u}}, {0x83B56DD8u, {0x84AF76C8u}}},
           {Frame(0x84AF44D0u, 0x83B56F20u, 0x84AF76C8u, 0x84AF44D0u)},
@@ -199,7 +205,7 @@ UnitCase TwelveFrameCase() {
   UnitCase c{"twelve looping frames",
              {addr::DataInit_837D0B68, addr_b::DataInit_837D0B68, &guest::DataInit_837D0B68},
              {{addr::DataInit_837CC298, addr_b::DataInit_837CC298, &guest::DataInit_837CC298},
-              {addr::DataInit_837CC3A0, addr_b::DataInit_837CC3A0, &FighterTable14}},
+              {addr::DataInit_837CC3A0, addr::DataInit_837CC3A0 + kFighterBuilderShift, &FighterTable14}},
              {addr::DataInit_837CC298, kDataInitHookPoint, kDataInitHookPoint, addr::DataInit_837CC3A0},
              {{0x83B55BB8u, at}, {0x83B55A1Cu, slots}},
              {{0x84AEBFB0u, 66, 0, Words(header), 0x84AEFD80u}},
@@ -217,7 +223,7 @@ UnitCase LeadInCase() {
   return {"lead-in frame",
           {addr::DataInit_837D9F90, addr_b::DataInit_837D9F90, &guest::DataInit_837D9F90},
           {{addr::DataInit_837D5788, addr_b::DataInit_837D5788, &guest::DataInit_837D5788},
-           {addr::DataInit_837D57C8, addr_b::DataInit_837D57C8, &FighterTable15}},
+           {addr::DataInit_837D57C8, addr::DataInit_837D57C8 + kFighterBuilderShift, &FighterTable15}},
           {addr::DataInit_837D5788, kDataInitHookPoint, kDataInitHookPoint, addr::DataInit_837D57C8},
           {{0x83B56568u, {0x84AF0050u, 0x84AF0054u, 0x84AF0070u}}, {0x83B5641Cu, {0x84AF3190u, 0x84AF31EEu}}},
           {{0x84AF0050u, 4, 0, Words({0x0004, 0x0020}), 0x84AF3CC8u},
@@ -371,6 +377,7 @@ TEST_F(Group13FrameUnitsTest, AnimationListsOverFrameItemTables) {
 }
 
 TEST_F(Group13FrameUnitsTest, LoopingFramesOverItemTablesAndFighterTables) {
+  guest::SetCodeRelocations({kFighterBuilders, 3});
   for (const guest::Image image : pugil::testing::kBothImages) {
     pugil::testing::ImageScope scope(image);
     SCOPED_TRACE(image == guest::Image::Base013 ? "image A" : "image B");
