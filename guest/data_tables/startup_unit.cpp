@@ -32,6 +32,32 @@ std::vector<uint32_t> Packed(uint32_t start, const std::vector<uint32_t>& sizes)
 
 std::vector<uint32_t> Packed(uint32_t start, std::span<const uint16_t> sizes) { return PackedFrom(start, sizes); }
 
+StartupUnit::StartupUnit(const StartupUnit& other) { *this = other; }
+
+StartupUnit& StartupUnit::operator=(const StartupUnit& other) {
+  if (this == &other) return *this;
+  builder = other.builder;
+  frame = other.frame;
+  filler = other.filler;
+  host_filler = other.host_filler;
+  hook_calls = other.hook_calls;
+  nested = other.nested;
+  children = other.children;
+  tables = other.tables;
+  guard_words = other.guard_words;
+  items = other.items;
+  fields = other.fields;
+  for (InitItem& item : items) {
+    for (size_t j = 0; j < other.fields.size(); ++j) {
+      if (!item.fields.empty() && item.fields.data() == other.fields[j].data()) {
+        item.fields = fields[j];
+        break;
+      }
+    }
+  }
+  return *this;
+}
+
 void StartupUnit::Fixed(uint32_t address, uint32_t source, uint32_t length) {
   items.push_back(CopyItem(address, source, length));
 }

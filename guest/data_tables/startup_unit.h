@@ -42,6 +42,13 @@ struct StartupUnit {
   std::vector<InitItem> items;        // in pool order
   std::deque<std::vector<InitField>> fields;  // storage of the staged items' fields
 
+  StartupUnit() = default;
+  // A copy's staged items name the copy's own fields (a move keeps the fields where they are).
+  StartupUnit(const StartupUnit& other);
+  StartupUnit& operator=(const StartupUnit& other);
+  StartupUnit(StartupUnit&&) = default;
+  StartupUnit& operator=(StartupUnit&&) = default;
+
   // A piece copied from the executable's read-only data.
   void Fixed(uint32_t address, uint32_t source, uint32_t length);
   // A piece built once in its static temporary under guard bit `guard` (numbered from 0 over the guard

@@ -15,6 +15,7 @@
 #include "guest/core/tables.h"
 #include "guest/data_tables/group10/routines.h"
 #include "guest/data_tables/group12/routines.h"
+#include "guest/data_tables/group13/routines.h"
 #include "guest/data_tables/group4/routines.h"
 #include "guest/data_tables/group5/routines.h"
 #include "guest/data_tables/group6/routines.h"
@@ -96,7 +97,8 @@ TEST_F(StartupOrderTest, EveryBuilderRunsOnceInOrderAndItsCallsFindTheirRoutines
   // Not in the image, each for bytes or places that only the executable's data gives: the per-fighter table
   // builders of the sets the roots so far call, the shared animation image's part copier, the mixed unit's
   // frame data, the three animation libraries' copies, the two block pools of 99 blocks, and the copy
-  // builders of the tables at calls 228, 230 and 232 (lists of 131 items).
+  // builders of the tables at calls 228, 230 and 232 (lists of 131 items), the eighth group's four frame-item
+  // builders and two block copiers.
   namespace addr = guest::addr;
   const std::set<uint32_t> expected_missing = {
       addr::FrameDataSet_Build,       addr::FrameDataSet2_Build,      addr::FrameDataSet3_Build,
@@ -106,7 +108,10 @@ TEST_F(StartupOrderTest, EveryBuilderRunsOnceInOrderAndItsCallsFindTheirRoutines
       addr::SharedImage_CopyParts,    addr::FrameData84A772C0_Build,
       addr::LibAnimSet1_CopyLibrary,  addr::LibAnimSet2_CopyLibrary,  addr::LibAnimSet3_CopyLibrary,
       addr::BlockPoolA_CopyBlocks,    addr::BlockPoolB_CopyBlocks,    addr::StartupTable228_Copy2,
-      addr::StartupTable230_Copy2,    addr::StartupTable232_Copy2};
+      addr::StartupTable230_Copy2,    addr::StartupTable232_Copy2,    addr::FrameDataSet14_Build,
+      addr::FrameDataSet15_Build,     addr::FrameDataSet16_Build,     addr::DataInit_837BC680,
+      addr::DataInit_837BFC50,        addr::DataInit_837C23A0,        addr::DataInit_837C41B0,
+      addr::DataInit_837C73F8,        addr::DataInit_837E6F28};
   std::string listed;
   for (uint32_t t : missing) {
     char text[16];

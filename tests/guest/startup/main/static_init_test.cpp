@@ -237,6 +237,10 @@ constexpr struct {
     {0x836B9FD8u, 0x836BA730u}, {0x836BC038u, 0x836BC790u}, {0x836BC2F0u, 0x836BCA48u}, {0x836D0470u, 0x836D0BC8u},
     {0x836E7498u, 0x836E7BF0u},
     {0x837963D0u, 0x83796B30u}, {0x837997F8u, 0x83799F58u}, {0x8379BD28u, 0x8379C488u},
+    {0x837E90E8u, 0x837E9848u}, {0x837E92C0u, 0x837E9A20u}, {0x837E9498u, 0x837E9BF8u}, {0x837E9670u, 0x837E9DD0u},
+    {0x837E9848u, 0x837E9FA8u}, {0x837E9A20u, 0x837EA180u}, {0x837E9BF8u, 0x837EA358u}, {0x837E9DD0u, 0x837EA530u},
+    {0x837E9FD0u, 0x837EA730u}, {0x837EA2C8u, 0x837EAA28u}, {0x837EA4A0u, 0x837EAC00u}, {0x837EA678u, 0x837EADD8u},
+    {0x837F27F8u, 0x837F2F58u}, {0x837F3918u, 0x837F4078u},
 };
 
 TEST_F(StaticInitTest, InImageBThePlacedBuildersRunAtTheirImageBPlacesAndTheOthersMiss) {
@@ -250,11 +254,17 @@ TEST_F(StaticInitTest, InImageBThePlacedBuildersRunAtTheirImageBPlacesAndTheOthe
   for (uint32_t a : {kArcadeMemoryB, kResetTablesB, kScreenImagesB}) Stub(a);
   Stub(kPublishHeadersB, [](vela::PPCContext&, uint8_t*) { g_builders_run.push_back(kPublishHeaders); });
   std::vector<uint32_t> expected;
+  // An image A place stands empty in image B, unless image B keeps another builder there.
+  const auto placed_in_b = [](uint32_t a) {
+    return std::any_of(std::begin(kImageBBuilders), std::end(kImageBBuilders), [a](const auto& b) { return b.b == a; });
+  };
+  for (const auto& builder : kImageBBuilders) {
+    if (!placed_in_b(builder.a)) Stub(builder.a);
+  }
   for (const auto& builder : kImageBBuilders) {
     const auto* at = std::find(std::begin(kBuilderOrder), std::end(kBuilderOrder), builder.a);
     ASSERT_NE(at, std::end(kBuilderOrder)) << std::hex << builder.a;
     Install(builder.b, kBuilderRecorders[size_t(at - std::begin(kBuilderOrder))]);
-    Stub(builder.a);
     expected.push_back(builder.a);
   }
   const auto position = [](uint32_t a) { return std::find(std::begin(kBuilderOrder), std::end(kBuilderOrder), a); };
