@@ -36,9 +36,9 @@ StartupUnit MakeUnit(const Member& m) {
   u.filler = m.filler;
   u.hook_calls = 1;
   u.tables = {m.table};
-  u.guard_words = {m.guard_word};
   const std::vector<uint32_t>& at = Pointers(m).entries;
   const uint32_t scratch = BankEnd(m) + 2;
+  u.guard_words = {scratch + Scratch::guard_word};
   std::vector<InitField> header = {WordField(0, 1), WordField(4, 7)};
   AddZeros(header, 8, 8);
   u.Staged(at[0], scratch + Scratch::header, 16, 0, std::move(header));
@@ -58,7 +58,6 @@ const Member& Member1() {
                         addr::TwoGroupBank1_FillTable,
                         0x83B587D0u,
                         0x84B15D98u,
-                        0x84B16BF0u,
                         {0x154, 0x118, 0x9C, 0x520, 0x18, 0x60, 0x60, 0x60, 0x60, 0x60, 0x60, 0x60, 0x60, 0x60,
                          0x60, 0x60, 0x60, 0x60, 0x60, 0x60},
                         {0x820F4358u, 0x82104580u, 0x821044E0u, 0x820F3E38u, 0x820F3E20u, 0x82103F60u, 0x820FBE48u,

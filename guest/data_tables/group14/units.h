@@ -25,10 +25,10 @@ struct CopiedBlock {
 };
 
 namespace two_group_bank {
-// A member of the family: its routines, table, bank, guard word, the lengths of its twenty blocks (the five-
-// block group first) and their sources.
+// A member of the family: its routines, table, bank, the lengths of its twenty blocks (the five-block group
+// first) and their sources. Its scratch and guard word follow from the bank's end.
 struct Member {
-  uint32_t builder, filler, table, bank, guard_word;
+  uint32_t builder, filler, table, bank;
   uint16_t sizes[20];
   uint32_t sources[20];
 };
