@@ -97,7 +97,7 @@ UnitCase ObjectAnim1() {
               addr::ObjectAnimBlocks1_FillTable},
              {{0x83B56610u, kImage1}, {0x83B565F0u, kBlocks1}},
              {},
-             {{0x83B56620u, 0x83B56734u - 0x83B56620u}, {0x84AF44C8u, 4}},
+             {{0x83B56620u, 76}, {0x83B5666Cu, 48}, {0x83B566A0u, 148}, {0x84AF44C8u, 4}},
              {{0x84AF44C8u, 7}},
              {{0x83B566A0u, Preset(0x83B566A0u)}, {0x83B5666Cu, Preset(0x83B5666Cu)}, {0x83B56620u, Preset(0x83B56620u)}}};
   const uint32_t sources[8] = {0x820DEA28u, 0x820DEA1Cu, 0x820DEA04u, 0x820DEA10u,
@@ -209,7 +209,7 @@ UnitCase TwoGroupBank1() {
              {addr::TwoGroupBank1_FillTable, kDataInitHookPoint},
              {},
              {},
-             {{0x84B16BB4u, 0x84B16BF4u - 0x84B16BB4u}},
+             {{0x84B16BB4u, 32}, {0x84B16BD4u, 10}, {0x84B16BE0u, 16}, {0x84B16BF0u, 4}},
              {{0x84B16BF0u, 7}}};
   const std::vector<uint32_t> at = {0x84B15D98u, 0x84B15DA8u, 0x84B15DB2u, 0x84B15F06u, 0x84B1601Eu, 0x84B160BAu,
                                     0x84B165DAu, 0x84B165F2u, 0x84B16612u, 0x84B16672u, 0x84B166D2u, 0x84B16732u,
@@ -238,7 +238,7 @@ UnitCase ThreeGroupBank() {
              {addr::ThreeGroupBank_FillTable, kDataInitHookPoint},
              {},
              {},
-             {{0x84B32D30u, 0x84B32D7Cu - 0x84B32D30u}},
+             {{0x84B32D30u, 32}, {0x84B32D50u, 10}, {0x84B32D5Cu, 10}, {0x84B32D68u, 16}, {0x84B32D78u, 4}},
              {{0x84B32D78u, 15}}};
   const std::vector<uint32_t> sizes = {0x10, 0xA,  0xD0, 0x84, 0x8C, 0x3A0, 0x18, 0xA,  0xCC, 0x80,
                                        0x88, 0x3A0, 0x18, 0x20, 0x98, 0x78,  0x78, 0x78, 0x78, 0x78,
@@ -320,7 +320,7 @@ TEST_F(Group14UnitsTest, ImagesLieEndToEnd) {
             0x84B16BF0u);
 }
 
-// The header of member 1 after its build, and the guard bits that were set before stay set.
+// The header of member 1 after its build; guard bits set before stay set.
 TEST_F(Group14UnitsTest, TwoGroupBankKeepsOtherGuardBits) {
   const UnitCase c = TwoGroupBank1();
   Prepare(c);

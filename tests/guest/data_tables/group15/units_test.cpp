@@ -86,7 +86,7 @@ UnitCase SelfRef() {
               addr::SelfRefBlockPool_Build, addr::SelfRefBlockPool_FillTable},
              {},
              {},
-             {{0x83B65E1Cu, 0x83B66030u - 0x83B65E1Cu}, {0x84BBA044u, 0x84BBA094u - 0x84BBA044u}},
+             {{0x83B65E1Cu, 0x83B66030u - 0x83B65E1Cu}, {0x84BBA044u, 38}, {0x84BBA06Cu, 36}, {0x84BBA090u, 4}},
              {{0x84BBA090u, 0x001FFFFFu}}};
   const std::vector<uint32_t> sizes = {26, 34, 32, 30, 26, 34, 34, 34, 28, 30, 34, 32, 30, 30, 32, 36, 34, 24, 26};
   const std::vector<uint32_t> sources = {0x821436F8u, 0x821436D4u, 0x821436B4u, 0x82143694u, 0x82143678u,
@@ -121,7 +121,7 @@ UnitCase Template() {
              {addr::TemplateRecordImage_FillTable, kDataInitHookPoint},
              {},
              {},
-             {{0x84BB9940u, 0x84BB9ACCu - 0x84BB9940u}},
+             {{0x84BB9940u, 0x84BB9A78u - 0x84BB9940u}, {0x84BB9A78u, 26}, {0x84BB9A94u, 52}, {0x84BB9AC8u, 4}},
              {{0x84BB9AC8u, 0x00007FFFu}}};
   const std::vector<uint32_t> blocks = Range(0x84BB9856u, 18, 13);
   std::vector<uint32_t> entries = {0x84BB96D0u, 0x84BB9704u};
