@@ -57,6 +57,11 @@ void BuildTable17(vela::PPCContext&, uint8_t* base) { Store(base, 0x83B57504u, T
 void FillExtra5(vela::PPCContext&, uint8_t* base) { Store(base, 0x83B55084u, kExtra5); }
 void FillFirst7(vela::PPCContext&, uint8_t* base) { Store(base, 0x83B57240u, kFirst7); }
 
+// The data bytes of the object animation records' frames.
+constexpr uint8_t kPatternA[16] = {0x01, 0x01, 0x01, 0x00, 0x00, 0x01, 0x1B, 0x80, 0, 0, 0, 0, 0, 0, 0, 0xFF};
+constexpr uint8_t kPatternB[16] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0xB4, 0xC8, 0, 0, 0, 0, 0, 0, 0, 0xFF};
+constexpr uint8_t kPatternD[16] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0, 0, 0, 0, 0, 0, 0, 0x00};
+
 // Bytes the executable holds at the start of a record's scratch: what the record's first frame carries.
 std::vector<uint8_t> Preset(uint32_t at) { return {uint8_t(0x20 + (at & 0x1F)), uint8_t(at >> 2), 0x00, uint8_t(at)}; }
 
@@ -106,10 +111,10 @@ UnitCase ObjectAnim1() {
   const auto& b = kBlocks1;
   c.pieces.push_back(Record(0x84AF4058u, 0x83B566A0u,
                             {{0, 0, b[1]}, {4, 0, b[2]}, {4, 0, b[1]}, {4, 0, b[3]}, {4, 0, b[4]}, {4, 0x8000, b[3]}},
-                            guest::data_tables::kFramePatternA, 0x84AF4058u));
-  c.pieces.push_back(Record(0x84AF40ECu, 0x83B5666Cu, {{0, 0, b[5]}, {5, 0, b[6]}}, guest::data_tables::kFramePatternB, 0));
+                            kPatternA, 0x84AF4058u));
+  c.pieces.push_back(Record(0x84AF40ECu, 0x83B5666Cu, {{0, 0, b[5]}, {5, 0, b[6]}}, kPatternB, 0));
   c.pieces.push_back(Record(0x84AF411Cu, 0x83B56620u, {{0, 0, b[7]}, {2, 0, b[6]}, {1, 0x8000, b[7]}},
-                            guest::data_tables::kFramePatternB, 0x84AF411Cu));
+                            kPatternB, 0x84AF411Cu));
   return c;
 }
 
@@ -124,7 +129,7 @@ UnitCase ObjectAnim2() {
              {{0x83B57384u, 24}, {0x84AF89FCu, 10}, {0x84AF8A08u, 4}},
              {{0x84AF8A08u, 3}},
              {{0x83B57384u, Preset(0x83B57384u)}}};
-  c.pieces.push_back(Record(0x84AF8984u, 0x83B57384u, {{0, 0, kBlocks2[0]}}, guest::data_tables::kFramePatternD, 0));
+  c.pieces.push_back(Record(0x84AF8984u, 0x83B57384u, {{0, 0, kBlocks2[0]}}, kPatternD, 0));
   c.pieces.push_back({0x84AF899Cu, 10, 0, Words({0x000A, 0x000A, 0x000A, 0x000A, 0x0016}), 0x84AF89FCu});
   c.pieces.push_back({0x84AF89A6u, 12, 0x820DF140u});
   c.pieces.push_back({0x84AF89B2u, 8, 0x820DF324u});
@@ -143,7 +148,7 @@ UnitCase ObjectAnim3() {
              {{0x83B573DCu, 0x83B5742Cu - 0x83B573DCu}, {0x84AF8BECu, 10}, {0x84AF8BF8u, 4}},
              {{0x84AF8BF8u, 15}},
              {{0x83B57410u, Preset(0x83B57410u)}, {0x83B573F8u, Preset(0x83B573F8u)}, {0x83B573DCu, Preset(0x83B573DCu)}}};
-  c.pieces.push_back(Record(0x84AF8A10u, 0x83B57410u, {{0, 0, kBlocks3[7]}}, guest::data_tables::kFramePatternD, 0x84AF8A10u));
+  c.pieces.push_back(Record(0x84AF8A10u, 0x83B57410u, {{0, 0, kBlocks3[7]}}, kPatternD, 0x84AF8A10u));
   c.pieces.push_back(Record(0x84AF8A2Cu, 0x83B573F8u, {{0, 0, kBlocks3[8]}}, nullptr, 0));
   c.pieces.push_back(Record(0x84AF8A44u, 0x83B573DCu, {{0, 0, kBlocks3[9]}}, nullptr, 0x84AF8A44u));
   c.pieces.push_back({0x84AF8A60u, 10, 0, Words({0x000A, 0x000A, 0x000A, 0x000A, 0x0016}), 0x84AF8BECu});

@@ -363,6 +363,48 @@ TEST_F(Group15UnitsTest, ElementListTellingValues) {
   EXPECT_EQ(U32(guest::data_tables::kElementListBase), 0u);
 }
 
+// The element blocks, row by row of the copy table: where each run of blocks lies in the image and where its
+// first block is copied from; and the record-to-block map at the places it turns.
+TEST_F(Group15UnitsTest, ElementBlocksFollowTheCopyTable) {
+  struct Row {
+    uint32_t first, last, start, end, source;
+  };
+  const Row rows[] = {
+      {0, 12, 0x84BB765Cu, 0x84BB775Fu, 0x82143460u},    {13, 13, 0x84BB7760u, 0x84BB7773u, 0x821433D4u},
+      {14, 14, 0x84BB7774u, 0x84BB7787u, 0x8214335Cu},   {15, 23, 0x84BB7788u, 0x84BB788Bu, 0x8214335Cu},
+      {24, 24, 0x84BB788Cu, 0x84BB789Fu, 0x82142C2Cu},   {25, 28, 0x84BB78A0u, 0x84BB79A3u, 0x82143258u},
+      {29, 29, 0x84BB79A4u, 0x84BB79B7u, 0x82143258u},   {30, 48, 0x84BB79B8u, 0x84BB806Fu, 0x82143028u},
+      {49, 49, 0x84BB8070u, 0x84BB8083u, 0x82141970u},   {50, 52, 0x84BB8084u, 0x84BB819Bu, 0x821429C0u},
+      {53, 53, 0x84BB819Cu, 0x84BB81AFu, 0x821419C0u},   {54, 54, 0x84BB81B0u, 0x84BB81C3u, 0x82142984u},
+      {55, 55, 0x84BB81C4u, 0x84BB81D7u, 0x82143258u},   {56, 58, 0x84BB81D8u, 0x84BB82DBu, 0x82142970u},
+      {59, 82, 0x84BB82DCu, 0x84BB8727u, 0x82142728u},   {83, 83, 0x84BB8728u, 0x84BB873Bu, 0x82142C2Cu},
+      {84, 89, 0x84BB873Cu, 0x84BB882Bu, 0x8214241Cu},   {90, 107, 0x84BB882Cu, 0x84BB8BFFu, 0x82142328u},
+      {108, 133, 0x84BB8C00u, 0x84BB9163u, 0x82141F50u}, {134, 150, 0x84BB9164u, 0x84BB932Fu, 0x821419E8u},
+      {151, 151, 0x84BB9330u, 0x84BB93BBu, 0x821417A0u}, {152, 154, 0x84BB93BCu, 0x84BB941Fu, 0x82141788u}};
+  const auto& blocks = guest::data_tables::element_list_image::Blocks();
+  ASSERT_EQ(blocks.size(), 155u);
+  for (const Row& r : rows) {
+    EXPECT_EQ(blocks[r.first].address, r.start) << r.first;
+    EXPECT_EQ(blocks[r.last].address + blocks[r.last].size - 1, r.end) << r.last;
+    EXPECT_EQ(blocks[r.first].source, r.source) << r.first;
+    for (uint32_t k = r.first + 1; k <= r.last; ++k) {
+      EXPECT_EQ(blocks[k].source + blocks[k].size, blocks[k - 1].source) << "sources descend in block " << k;
+    }
+  }
+  for (const auto& b : blocks) {
+    EXPECT_EQ(b.size % 20, 0u);
+    EXPECT_TRUE(b.source >= 0x82141738u && b.source + b.size <= 0x82143474u) << std::hex << b.source;
+  }
+  const std::pair<uint32_t, uint32_t> map[] = {{0, 0},     {77, 77},   {78, 83},   {82, 87},   {83, 91},
+                                               {104, 112}, {105, 117}, {109, 127}, {112, 121}, {113, 78},
+                                               {117, 82},  {118, 122}, {120, 131}, {121, 124}, {124, 115},
+                                               {126, 130}, {127, 132}, {149, 154}, {150, 113}, {152, 88},
+                                               {154, 90}};
+  for (const auto& [record, block] : map) {
+    EXPECT_EQ(guest::data_tables::element_list_image::BlockOfRecord(record), block) << record;
+  }
+}
+
 // A guard bit already set skips the assembly only: the record is copied from the scratch as it stands.
 TEST_F(Group15UnitsTest, SetGuardBitCopiesTheScratchAsItStands) {
   const UnitCase c = BlockSet();
