@@ -4,8 +4,10 @@
 #include <utility>
 
 #include "guest/core/call.h"
+#include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/data_tables/group1/routines.h"
+#include "runtime/vela/ppc/memory.h"
 
 namespace guest::data_tables {
 
@@ -68,6 +70,39 @@ std::vector<InitField> OffsetTable(const std::vector<uint16_t>& targets, uint16_
   return f;
 }
 
+InitField HalfField(uint16_t at, uint16_t value) { return {InitField::kConstant16, 0, at, value, 0}; }
+
+std::vector<InitField> FrameSequence(std::span<const SequenceFrame> frames, uint16_t continue_entry,
+                                     uint8_t continue_table) {
+  std::vector<InitField> f;
+  f.reserve(21 * frames.size() + 1);
+  for (size_t i = 0; i < frames.size(); ++i) {
+    const uint16_t at = uint16_t(24 * i);
+    if (i != 0) {
+      for (uint16_t k = 0; k < 4; ++k) f.push_back(ByteField(uint16_t(at + k), uint8_t(frames[i].word >> (24 - 8 * k))));
+    }
+    f.push_back(BytesField(uint16_t(at + 4), frames[i].entry, frames[i].table));
+    for (uint16_t k = 8; k < 24; ++k) f.push_back(ByteField(uint16_t(at + k), 0));
+  }
+  if (continue_entry != kNoContinue) f.push_back(BytesField(uint16_t(24 * frames.size()), continue_entry, continue_table));
+  return f;
+}
+
+std::vector<InitField> ShortFrameSequence(std::span<const SequenceFrame> frames, uint16_t continue_entry,
+                                          uint8_t continue_table) {
+  std::vector<InitField> f;
+  f.reserve(5 * frames.size() + 1);
+  for (size_t i = 0; i < frames.size(); ++i) {
+    const uint16_t at = uint16_t(8 * i);
+    if (i != 0) {
+      for (uint16_t k = 0; k < 4; ++k) f.push_back(ByteField(uint16_t(at + k), uint8_t(frames[i].word >> (24 - 8 * k))));
+    }
+    f.push_back(BytesField(uint16_t(at + 4), frames[i].entry, frames[i].table));
+  }
+  f.push_back(BytesField(uint16_t(8 * frames.size()), continue_entry, continue_table));
+  return f;
+}
+
 void RunStartupUnit(vela::PPCContext& ctx, uint8_t* base, const StartupUnit& unit) {
   Caller call(ctx, base, unit.builder);
   StackFrame<0x50> frame(ctx, base, unit.frame - 0x50);
@@ -78,8 +113,40 @@ void RunStartupUnit(vela::PPCContext& ctx, uint8_t* base, const StartupUnit& uni
   }
   for (uint32_t i = 0; i < unit.hook_calls; ++i) call(addr::DataInitHookPoint);
   if (unit.nested != 0) call(unit.nested);
+  for (const uint32_t child : unit.children) call(child);
   const InitPair pair{unit.builder, addr::Console_memcpy, unit.tables, unit.guard_words};
   InitPair_BuildItems(call, base, pair, unit.items);
+}
+
+std::vector<uint32_t> RunAddresses(uint32_t start, std::span<const RunBlock> blocks) {
+  std::vector<uint32_t> at;
+  at.reserve(blocks.size());
+  for (const RunBlock& block : blocks) {
+    at.push_back(start);
+    start += block.length + (block.length & 1);
+  }
+  return at;
+}
+
+void FillRun(uint8_t* base, uint32_t table, uint32_t start, std::span<const RunBlock> blocks) {
+  InitPair_FillTable(base, table, RunAddresses(start, blocks));
+}
+
+void RunCopyBuilder(vela::PPCContext& ctx, uint8_t* base, const CopyBuilder& copy) {
+  Caller call(ctx, base, copy.builder);
+  StackFrame<0x60> frame(ctx, base, 0);
+  call(copy.filler);
+  uint32_t at = copy.start;
+  for (const RunBlock& block : copy.blocks) {
+    const uint32_t destination = GA(at);
+    const uint32_t source = GA(block.source);
+    if (block.length < 6) {
+      for (uint32_t i = 0; i < block.length; ++i) vela::Store8(base, destination + i, vela::Load8(base, source + i));
+    } else {
+      call(addr::Console_memcpy, {destination, source, block.length});
+    }
+    at += block.length + (block.length & 1);
+  }
 }
 
 }  // namespace guest::data_tables

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <vector>
 
 #include "guest/core/init_pair.h"
@@ -32,6 +33,7 @@ struct StartupUnit {
   void (*host_filler)(uint8_t* base) = nullptr;  // that filler, run in place
   uint32_t hook_calls = 0;
   uint32_t nested = 0;         // the nested builder it calls after the hook point, or 0
+  std::vector<uint32_t> children;     // further builders it calls after that one, in order
   std::vector<uint32_t> tables;       // the pointer tables its fields read, by field table index
   std::vector<uint32_t> guard_words;  // all 32 bits of the first, then the next
   std::vector<InitItem> items;        // in pool order
@@ -61,8 +63,65 @@ void AddAnimFrame(std::vector<InitField>& fields, uint16_t at, bool first, uint1
 // An offset table of 16-bit entries: entry i = pointer entry targets[i] minus pointer entry `from`.
 std::vector<InitField> OffsetTable(const std::vector<uint16_t>& targets, uint16_t from, uint8_t table = 0);
 
-// The builder's run: frame, filler, hook point, nested builder, pieces; lr comes back as it was.
+// A u16 constant of a temporary (an offset list's closing 0).
+InitField HalfField(uint16_t at, uint16_t value);
+
+// A root builder's own items are its `TableImage`: `OffsetHeader`s (runs of u16 distances between two entries of
+// its `ItemPointerTable`) and `StaticRecord`s, each built once in its temporary under a bit of a `GuardWord` and
+// copied on every run, beside the blocks its copy builders lay out. Most records are frame sequences of
+// `AnimFrame`s, which the arcade program starts with `CurObj_StartFrame` or `CurObj_StartAnimationFromList` and
+// steps with `CurObj_StepAnimation`.
+//
+// One frame of a frame sequence: the pointer entry of its block and, for every frame after the first, its
+// duration (high half) and image word (low half); the first frame's four bytes are the temporary's own.
+struct SequenceFrame {
+  uint16_t entry;
+  uint8_t table = 0;
+  uint32_t word = 0;
+};
+inline constexpr uint16_t kNoContinue = 0xFFFF;
+// The fields of a frame sequence, one byte at a time from byte 4 on: per frame the duration and image word
+// (after the first), the block pointer and 16 zero bytes; then, unless `continue_entry` is kNoContinue, the
+// continue address from that pointer entry.
+std::vector<InitField> FrameSequence(std::span<const SequenceFrame> frames, uint16_t continue_entry = kNoContinue,
+                                     uint8_t continue_table = 0);
+// The same for a sequence of the arcade program's 8-byte frames (`AnimFrameEx`, started with
+// `CurObj_StartFrameEx` or `CurObj_StartAnimationFromListEx` and stepped with `CurObj_StepAnimationEx`): per frame the duration and image word (after
+// the first) and the data pointer, then the continue address.
+std::vector<InitField> ShortFrameSequence(std::span<const SequenceFrame> frames, uint16_t continue_entry,
+                                          uint8_t continue_table = 0);
+constexpr uint32_t ShortFrameSequenceSize(uint32_t frames) { return 8 * frames + 4; }
+// Bytes of a frame sequence of n frames, with or without its continue address.
+constexpr uint32_t FrameSequenceSize(uint32_t frames, bool continues) { return 24 * frames + (continues ? 4 : 0); }
+
+// The builder's run: frame, filler, hook point, nested builder and further children, pieces; lr comes back
+// as it was.
 void RunStartupUnit(vela::PPCContext& ctx, uint8_t* base, const StartupUnit& unit);
+
+// The executable's 2-byte constant that the start-up runs of the fifth and sixth groups copy as their 2-byte
+// items, a byte at a time.
+inline constexpr uint32_t kTwoByteItemSource = 0x820BCE48u;
+
+// A block of a copy builder's run: its source in the executable's read-only data and its length.
+struct RunBlock {
+  uint32_t source;
+  uint32_t length;
+};
+// The addresses of a run's blocks from `start`, in order: each block begins where the one before it ends,
+// one byte later after a block of odd length.
+std::vector<uint32_t> RunAddresses(uint32_t start, std::span<const RunBlock> blocks);
+// A copy builder's filler: stores the address of every block of the run into `table`, block 0 first.
+void FillRun(uint8_t* base, uint32_t table, uint32_t start, std::span<const RunBlock> blocks);
+
+// A block-copy builder: calls its filler, then copies its blocks in order to their places in the run (blocks
+// of fewer than six bytes a byte at a time, longer ones with the runtime's memory copy).
+struct CopyBuilder {
+  uint32_t builder;  // image A address: the return addresses of its calls
+  uint32_t filler;
+  uint32_t start;
+  std::span<const RunBlock> blocks;
+};
+void RunCopyBuilder(vela::PPCContext& ctx, uint8_t* base, const CopyBuilder& copy);
 
 }  // namespace guest::data_tables
 

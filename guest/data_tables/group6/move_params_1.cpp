@@ -1,0 +1,23 @@
+// The move parameters of rule set 1: 44 arrays in the pool at 0x84A638D8.
+#include <cstdint>
+#include <vector>
+
+#include "guest/data_tables/group6/move_params.h"
+#include "guest/data_tables/group6/routines.h"
+#include "guest/data_tables/startup_builder.h"
+
+namespace guest {
+
+PPC_FUNC(MoveParams1_FillPointers) {
+  (void)ctx;
+  static const std::vector<uint32_t> labels = startup_tables::CopyPoolLabels(move_params::kPool1, move_params::Arrays1());
+  InitPair_FillTable(base, move_params::MoveParamTable1, labels);
+}
+
+PPC_FUNC(MoveParams1_Build) {
+  static const std::vector<InitItem> items = startup_tables::CopyPoolItems(move_params::kPool1, move_params::Arrays1());
+  startup_tables::RunCopyBuilder(ctx, base, addr::MoveParams1_Build, addr::MoveParams1_FillPointers, addr::Console_memcpy,
+                                 items);
+}
+
+}  // namespace guest
