@@ -82,6 +82,22 @@ InitField BytesField(uint16_t at, uint16_t entry, uint8_t table) {
 
 InitField ByteField(uint16_t at, uint8_t value) { return {InitField::kConstant8, 0, at, value, 0}; }
 
+void AddZeros(std::vector<InitField>& fields, uint16_t at, uint16_t count) {
+  for (uint16_t i = 0; i < count; ++i) fields.push_back(ByteField(uint16_t(at + i), 0));
+}
+
+void AddAnimFrame(std::vector<InitField>& fields, uint16_t at, bool first, uint16_t duration, uint16_t image_word,
+                  uint16_t entry, uint8_t table, const uint8_t* data) {
+  if (!first) {
+    fields.push_back(ByteField(at, uint8_t(duration >> 8)));
+    fields.push_back(ByteField(uint16_t(at + 1), uint8_t(duration)));
+    fields.push_back(ByteField(uint16_t(at + 2), uint8_t(image_word >> 8)));
+    fields.push_back(ByteField(uint16_t(at + 3), uint8_t(image_word)));
+  }
+  fields.push_back(BytesField(uint16_t(at + 4), entry, table));
+  for (uint16_t i = 0; i < 16; ++i) fields.push_back(ByteField(uint16_t(at + 8 + i), data != nullptr ? data[i] : 0));
+}
+
 std::vector<InitField> OffsetTable(const std::vector<uint16_t>& targets, uint16_t from, uint8_t table) {
   return OffsetTable(std::span<const uint16_t>(targets), from, table);
 }

@@ -61,6 +61,14 @@ InitField OffsetField(uint16_t at, uint16_t entry, uint16_t from, uint8_t table 
 InitField WordField(uint16_t at, uint16_t entry, uint8_t table = 0);
 InitField BytesField(uint16_t at, uint16_t entry, uint8_t table = 0);
 InitField ByteField(uint16_t at, uint8_t value);
+// `count` zero bytes from `at`, stored one at a time.
+void AddZeros(std::vector<InitField>& fields, uint16_t at, uint16_t count);
+
+// One 24-byte `AnimFrame` of a record at `at`, stored a byte at a time: unless it is the record's first frame
+// (whose duration and image word come with the executable), its duration and image word; then its data
+// pointer, pointer-table entry `entry` of table `table`; then its sixteen data bytes (zero when `data` is null).
+void AddAnimFrame(std::vector<InitField>& fields, uint16_t at, bool first, uint16_t duration, uint16_t image_word,
+                  uint16_t entry, uint8_t table, const uint8_t* data);
 
 // An offset table of 16-bit entries: entry i = pointer entry targets[i] minus pointer entry `from`.
 std::vector<InitField> OffsetTable(const std::vector<uint16_t>& targets, uint16_t from, uint8_t table = 0);
