@@ -567,7 +567,6 @@ PPC_FUNC(DataInit_837C60F0) { FillPointers(base, TwoFrameItems()); }
 PPC_FUNC(DataInit_837C61A8) { FillPointers(base, TwoFrameSlots()); }
 PPC_FUNC(DataInit_837C61D0) { RunStartupUnit(ctx, base, TwoFrameItemBuilder()); }
 PPC_FUNC(DataInit_837C6330) { RunStartupUnit(ctx, base, TwoFrameUnit()); }
-PPC_FUNC(DataInit_837C7298) { RunStartupUnit(ctx, base, SequenceNineItemBuilder()); }
 PPC_FUNC(DataInit_837CC298) { FillPointers(base, TwelveFramePointers()); }
 PPC_FUNC(DataInit_837D0B68) { RunStartupUnit(ctx, base, TwelveFrameUnit()); }
 PPC_FUNC(DataInit_837D2B68) { FillPointers(base, LoopFrameAItems()); }

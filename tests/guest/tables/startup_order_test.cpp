@@ -98,7 +98,7 @@ TEST_F(StartupOrderTest, EveryBuilderRunsOnceInOrderAndItsCallsFindTheirRoutines
   // builders of the sets the roots so far call, the shared animation image's part copier, the mixed unit's
   // frame data, the three animation libraries' copies, the two block pools of 99 blocks, and the copy
   // builders of the tables at calls 228, 230 and 232 (lists of 131 items), the eighth group's four frame-item
-  // builders and two block copiers.
+  // builders and its block copier.
   namespace addr = guest::addr;
   const std::set<uint32_t> expected_missing = {
       addr::FrameDataSet_Build,       addr::FrameDataSet2_Build,      addr::FrameDataSet3_Build,
@@ -111,7 +111,7 @@ TEST_F(StartupOrderTest, EveryBuilderRunsOnceInOrderAndItsCallsFindTheirRoutines
       addr::StartupTable230_Copy2,    addr::StartupTable232_Copy2,    addr::FrameDataSet14_Build,
       addr::FrameDataSet15_Build,     addr::FrameDataSet16_Build,     addr::DataInit_837BC680,
       addr::DataInit_837BFC50,        addr::DataInit_837C23A0,        addr::DataInit_837C41B0,
-      addr::DataInit_837C73F8,        addr::DataInit_837E6F28};
+      addr::DataInit_837C73F8,        addr::FrameDataSet17_Build};
   std::string listed;
   for (uint32_t t : missing) {
     char text[16];

@@ -7,6 +7,7 @@
 
 #include "guest/core/image.h"
 #include "guest/data_tables/group13/routines.h"
+#include "guest/data_tables/group14/routines.h"
 #include "runtime/vela/ppc/memory.h"
 #include "tests/guest/data_tables/support/unit_test_support.h"
 
@@ -68,7 +69,7 @@ UnitCase SequenceCase() {
   UnitCase c{"nine-frame sequence",
              {addr::DataInit_837C86C0, addr_b::DataInit_837C86C0, &guest::DataInit_837C86C0},
              {{addr::DataInit_837C7258, addr_b::DataInit_837C7258, &guest::DataInit_837C7258},
-              {addr::DataInit_837C7298, addr_b::DataInit_837C7298, &NineItems},
+              {addr::DataInit_837C7298, addr_b::FrameBlockSet5_BuildExtra, &NineItems},
               {addr::DataInit_837C73F8, addr_b::DataInit_837C73F8, &Items131}},
              {addr::DataInit_837C7258, kDataInitHookPoint, kDataInitHookPoint, addr::DataInit_837C7298,
               addr::DataInit_837C73F8},

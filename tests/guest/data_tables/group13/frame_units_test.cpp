@@ -10,6 +10,7 @@
 
 #include "guest/core/image.h"
 #include "guest/data_tables/group13/routines.h"
+#include "guest/data_tables/group14/routines.h"
 #include "runtime/vela/ppc/memory.h"
 #include "tests/guest/data_tables/support/unit_test_support.h"
 
@@ -275,7 +276,7 @@ UnitCase TwoListCase() {
   return {"two lists and four frames",
           {addr::DataInit_837E74D8, addr_b::DataInit_837E74D8, &guest::DataInit_837E74D8},
           {{addr::DataInit_837E6E70, addr_b::DataInit_837E6E70, &guest::DataInit_837E6E70},
-           {addr::DataInit_837E6F28, addr_b::DataInit_837E6F28, &NineItemTable},
+           {addr::DataInit_837E6F28, addr_b::FrameBlockSet7_BuildFirst, &NineItemTable},
            {addr::DataInit_837E7088, addr_b::DataInit_837E7088, &TwentyEightTable}},
           {addr::DataInit_837E6E70, kDataInitHookPoint, addr::DataInit_837E6F28, addr::DataInit_837E7088},
           {{0x83B572D4u, records}, {0x83B57240u, nine}, {0x83B57264u, twenty_eight}},
@@ -316,7 +317,7 @@ std::vector<UnitCase> ItemBuilderCases() {
        {addr::DataInit_837C60F0, addr_b::DataInit_837C60F0, &guest::DataInit_837C60F0},
        0x83B55024u, 0x84AE9778u, nine_sizes, nine_sources},
       {"nine items of the sequence unit",
-       {addr::DataInit_837C7298, addr_b::DataInit_837C7298, &guest::DataInit_837C7298},
+       {addr::DataInit_837C7298, addr_b::FrameBlockSet5_BuildExtra, &guest::FrameBlockSet5_BuildExtra},
        {addr::DataInit_837C6760, addr_b::DataInit_837C6760, &guest::DataInit_837C6760},
        0x83B55084u, 0x84AEBD48u, nine_sizes, nine_sources},
       {"eight items",
