@@ -48,7 +48,7 @@ inline constexpr uint32_t kLastSource = 0x820AAFC8u;
 inline constexpr uint16_t kGapsBelow[] = {252, 259, 272, 275, 276};
 
 constexpr text_tables::TextTableMember kMember{
-    addr::ArcadeTextTable_Build, 0x83B3DEC4u, 0x84A48918u, 0x84A48B44u, kLengths, 0x84A4AD30u, 0x84A4AF5Cu, 1};
+    addr::ArcadeTextTable_Build, text_tables::MessageTable278Pointers, 0x84A48918u, 0x84A48B44u, kLengths, 0x84A4AD30u, 0x84A4AF5Cu, 1};
 
 std::vector<uint16_t> Targets() {
   std::vector<uint16_t> targets;

@@ -32,7 +32,7 @@ inline constexpr uint16_t kLowerStill[] = {40,  47,  59,  60,  62,  64,  73,  77
 inline constexpr uint32_t kSharedRecord = 144;
 
 constexpr text_tables::TextTableMember kMember{
-    addr::ArcadeTextTable16_Build, 0x83B3E374u, 0x84A4B470u, 0x84A4B5A2u, kLengths, 0x84A4D9C0u, 0x84A4DAF4u, 3};
+    addr::ArcadeTextTable16_Build, text_tables::MessageTable153Pointers, 0x84A4B470u, 0x84A4B5A2u, kLengths, 0x84A4D9C0u, 0x84A4DAF4u, 3};
 
 std::vector<uint16_t> Targets() {
   std::vector<uint16_t> targets;

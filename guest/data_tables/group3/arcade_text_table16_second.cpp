@@ -32,7 +32,7 @@ inline constexpr uint16_t kSharedRecord = 63;
 inline constexpr uint32_t kLastSource = 0x820AFD10u;
 
 constexpr text_tables::TextTableMember kMember{addr::ArcadeTextTable16Second_Build,
-                                               0x83B3E5DCu,
+                                               text_tables::MessageTable146Pointers,
                                                0x84A4DAF8u,
                                                0x84A4DC1Cu,
                                                kLengths,

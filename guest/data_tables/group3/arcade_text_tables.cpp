@@ -8,12 +8,13 @@
 
 #include "guest/core/init_pair.h"
 #include "guest/data_tables/group3/routines.h"
+#include "guest/data_tables/group3/text_tables.h"
 
 namespace guest {
 
 namespace arcade_text_tables_detail {
 
-inline constexpr uint32_t kLabels = 0x83B3D8E0u;
+inline constexpr uint32_t kLabels = text_tables::GridTextTablePointers;
 inline constexpr uint32_t kMessageTable = 0x84A44DB8u;  // 64 entries
 inline constexpr uint32_t kSpriteTextTable = 0x84A465E2u;  // 16 entries
 inline constexpr uint32_t kTileImageTable = 0x84A466E6u;   // 45 entries

@@ -13,6 +13,12 @@
 
 namespace guest::text_tables {
 
+// The pointer tables the label fillers store into (image A addresses).
+inline constexpr uint32_t GridTextTablePointers = 0x83B3D8E0u;    // 125 labels
+inline constexpr uint32_t MessageTable278Pointers = 0x83B3DEC4u;  // 279 labels
+inline constexpr uint32_t MessageTable153Pointers = 0x83B3E374u;  // 154 labels
+inline constexpr uint32_t MessageTable146Pointers = 0x83B3E5DCu;  // 137 labels
+
 struct TextTableMember {
   uint32_t self;
   uint32_t labels;        // label 0 names the offset table, label k record k
