@@ -7,6 +7,7 @@
 
 #include "guest/core/call.h"
 #include "guest/data_tables/group11/routines.h"
+#include "guest/data_tables/group11/object_data.h"
 #include "guest/data_tables/group11/units.h"
 #include "guest/data_tables/startup_unit.h"
 
@@ -67,16 +68,8 @@ std::array<uint32_t, kCommonBlockCount + 1> Offsets() {
   return at;
 }
 
-// A 16-bit constant of a staging record.
-InitField HalfField(uint16_t at, uint16_t value) { return {InitField::kConstant16, 0, at, value, 0}; }
-
-// A one-frame looping record: its block pointer, sixteen zero bytes and its continue long, all single bytes.
-std::vector<InitField> LoopRecord(uint16_t block, uint16_t self) {
-  std::vector<InitField> f{BytesField(4, block, 0)};
-  for (uint16_t j = 0; j < 16; ++j) f.push_back(ByteField(uint16_t(8 + j), 0));
-  f.push_back(BytesField(24, self, 1));
-  return f;
-}
+// A one-frame looping record: its block from the common table, its continue long its own frame entry.
+std::vector<InitField> LoopRecord(uint16_t block, uint16_t self) { return FrameFields({0, block}, Entry{1, self}); }
 
 struct MemberData {
   PointerTable common;
@@ -125,9 +118,7 @@ void Make(MemberData& d, const CommonSetMember& m) {
   } else {
     std::vector<uint16_t> targets;
     for (uint16_t v = 0; v < m.records; ++v) targets.push_back(uint16_t(v + 1));
-    std::vector<InitField> offsets = OffsetTable(targets, 0, 1);
-    offsets.push_back(HalfField(uint16_t(2 * m.records), 0));
-    u.Staged(m.pool, m.slot, 2 * (m.records + 1), guard++, std::move(offsets));
+    u.Staged(m.pool, m.slot, 2 * (m.records + 1), guard++, ClosedOffsetTable(targets, 0, 1));
   }
   for (uint32_t i = 1; i <= m.records; ++i) {
     const uint16_t self = uint16_t(first_record + i - 1);

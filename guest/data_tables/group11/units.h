@@ -74,3 +74,14 @@ void CommonSetFill(uint32_t unit, bool frames, uint8_t* base);
 void CommonSetBuild(uint32_t unit, bool common_set, vela::PPCContext& ctx, uint8_t* base);
 
 }  // namespace guest::data_tables::object_data
+
+namespace guest::data_tables {
+struct PointerTable;
+}
+
+namespace guest::data_tables::object_data {
+
+// Unit 3's own pointer table: the two paths, the two offset tables and frames F0 to F6.
+const PointerTable& Unit3Pointers();
+
+}  // namespace guest::data_tables::object_data

@@ -1,0 +1,48 @@
+// The object-data units' shared forms, on the start-up unit engine: the fields of an animation frame staged
+// in the data region (its block pointer, sixteen zero bytes and, for the last frame of a sequence, its
+// continue long, every byte stored on its own) and offset tables that end with a constant 0.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "guest/core/init_pair.h"
+#include "guest/data_tables/startup_unit.h"
+
+namespace guest::data_tables::object_data {
+
+inline constexpr uint32_t kFrameSize = 24;
+inline constexpr uint32_t kLastFrameSize = 28;  // a frame followed by its continue long
+
+// A pointer-table entry: the table's index in the unit's table list and the entry.
+struct Entry {
+  uint8_t table;
+  uint16_t entry;
+};
+
+// A 16-bit constant of a staging record.
+inline InitField HalfField(uint16_t at, uint16_t value) { return {InitField::kConstant16, 0, at, value, 0}; }
+
+// The fields of a staged frame from `at` on: +4 the block pointer, +8 sixteen zero bytes, +24 the continue long
+// when the frame ends its sequence.
+inline void AddFrameFields(std::vector<InitField>& f, uint16_t at, Entry block, std::optional<Entry> next) {
+  f.push_back(BytesField(uint16_t(at + 4), block.entry, block.table));
+  for (uint16_t j = 0; j < 16; ++j) f.push_back(ByteField(uint16_t(at + 8 + j), 0));
+  if (next) f.push_back(BytesField(uint16_t(at + 24), next->entry, next->table));
+}
+
+inline std::vector<InitField> FrameFields(Entry block, std::optional<Entry> next) {
+  std::vector<InitField> f;
+  AddFrameFields(f, 0, block, next);
+  return f;
+}
+
+// An offset table of the targets against entry `from` of table `table`, closed by a constant 0.
+inline std::vector<InitField> ClosedOffsetTable(const std::vector<uint16_t>& targets, uint16_t from, uint8_t table) {
+  std::vector<InitField> f = OffsetTable(targets, from, table);
+  f.push_back(HalfField(uint16_t(2 * targets.size()), 0));
+  return f;
+}
+
+}  // namespace guest::data_tables::object_data
