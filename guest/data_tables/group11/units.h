@@ -83,5 +83,7 @@ namespace guest::data_tables::object_data {
 
 // Unit 3's own pointer table: the two paths, the two offset tables and frames F0 to F6.
 const PointerTable& Unit3Pointers();
+// Unit 4's: the two offset tables, the sixteen frame records and the sixteen frame-data blocks.
+const PointerTable& Unit4Pointers();
 
 }  // namespace guest::data_tables::object_data
