@@ -85,5 +85,7 @@ namespace guest::data_tables::object_data {
 const PointerTable& Unit3Pointers();
 // Unit 4's: the two offset tables, the sixteen frame records and the sixteen frame-data blocks.
 const PointerTable& Unit4Pointers();
+// Unit 6's: the template offsets, the six constant blocks and the three frame records.
+const PointerTable& Unit6Pointers();
 
 }  // namespace guest::data_tables::object_data
