@@ -62,6 +62,8 @@ void RunStartupUnit(vela::PPCContext& ctx, uint8_t* base, const StartupUnit& uni
   }
   for (uint32_t i = 0; i < unit.hook_calls; ++i) call(addr::DataInitHookPoint);
   if (unit.nested != 0) call(unit.nested);
+  for (const uint32_t nested : unit.more_nested) call(nested);
+  for (const StartupUnit* nested : unit.in_place) RunStartupUnit(ctx, base, *nested);
   const InitPair pair{unit.builder, addr::Console_memcpy, unit.tables, unit.guard_words};
   InitPair_BuildItems(call, base, pair, unit.items);
 }

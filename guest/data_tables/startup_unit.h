@@ -32,6 +32,9 @@ struct StartupUnit {
   void (*host_filler)(uint8_t* base) = nullptr;  // that filler, run in place
   uint32_t hook_calls = 0;
   uint32_t nested = 0;         // the nested builder it calls after the hook point, or 0
+  std::vector<uint32_t> more_nested;        // further nested builders, called in order after that one
+  std::vector<const StartupUnit*> in_place;  // nested builders without an address of their own, run in place
+                                             // (on their own frames) after those
   std::vector<uint32_t> tables;       // the pointer tables its fields read, by field table index
   std::vector<uint32_t> guard_words;  // all 32 bits of the first, then the next
   std::vector<InitItem> items;        // in pool order

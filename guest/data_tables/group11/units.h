@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "runtime/vela/ppc/context.h"
 
@@ -87,5 +88,10 @@ const PointerTable& Unit3Pointers();
 const PointerTable& Unit4Pointers();
 // Unit 6's: the template offsets, the six constant blocks and the three frame records.
 const PointerTable& Unit6Pointers();
+// Unit 8's: the sequence table, the 9 extra blocks and the 131 listed blocks (their sizes in entry order).
+const PointerTable& Unit8SequencePointers();
+const PointerTable& Unit8ExtraBlockPointers();
+const PointerTable& Unit8ListedBlockPointers();
+std::vector<uint32_t> Unit8ListedBlockSizes();
 
 }  // namespace guest::data_tables::object_data
