@@ -82,6 +82,10 @@ struct PointerTable;
 
 namespace guest::data_tables::object_data {
 
+// Unit 2's frame table and the five slices of its block table, each stored by its own filler.
+const PointerTable& Unit2FramePointers();
+const PointerTable& Unit2BlockPointers(uint32_t slice);
+
 // Unit 3's own pointer table: the two paths, the two offset tables and frames F0 to F6.
 const PointerTable& Unit3Pointers();
 // Unit 4's: the two offset tables, the sixteen frame records and the sixteen frame-data blocks.
