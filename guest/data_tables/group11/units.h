@@ -97,5 +97,9 @@ const PointerTable& Unit8SequencePointers();
 const PointerTable& Unit8ExtraBlockPointers();
 const PointerTable& Unit8ListedBlockPointers();
 std::vector<uint32_t> Unit8ListedBlockSizes();
+// Unit 12's frame and block tables; unit 13's one table.
+const PointerTable& Unit12FramePointers();
+const PointerTable& Unit12BlockPointers();
+const PointerTable& Unit13Pointers();
 
 }  // namespace guest::data_tables::object_data
