@@ -101,5 +101,7 @@ std::vector<uint32_t> Unit8ListedBlockSizes();
 const PointerTable& Unit12FramePointers();
 const PointerTable& Unit12BlockPointers();
 const PointerTable& Unit13Pointers();
+// Unit 14's: the variant offsets, the 18 parameter records, the animation offsets and the eleven frames.
+const PointerTable& Unit14Pointers();
 
 }  // namespace guest::data_tables::object_data
