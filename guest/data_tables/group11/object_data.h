@@ -46,3 +46,33 @@ inline std::vector<InitField> ClosedOffsetTable(const std::vector<uint16_t>& tar
 }
 
 }  // namespace guest::data_tables::object_data
+
+namespace guest::data_tables::object_data {
+
+inline constexpr uint32_t kFrameExSize = 8;  // `AnimFrameEx`
+
+// An animation of `AnimFrameEx` frames staged from its byte +4 on: frame 0's cell-block pointer; for each
+// later frame its duration, its image word (0x8000 on the last frame, else 0) and its block pointer; then the
+// continue long. The blocks are entries of table `blocks`, the continue long entry `self` of table `anims`.
+inline std::vector<InitField> ExAnimationFields(uint8_t blocks, const std::vector<uint16_t>& block_entries,
+                                                const std::vector<uint16_t>& durations, uint8_t anims, uint16_t self) {
+  std::vector<InitField> f;
+  const uint16_t n = uint16_t(block_entries.size());
+  for (uint16_t j = 0; j < n; ++j) {
+    const uint16_t at = uint16_t(kFrameExSize * j);
+    if (j != 0) {
+      const uint16_t duration = durations[j - 1];
+      f.push_back(ByteField(at, uint8_t(duration >> 8)));
+      f.push_back(ByteField(uint16_t(at + 1), uint8_t(duration)));
+      f.push_back(ByteField(uint16_t(at + 2), j + 1 == n ? 0x80 : 0x00));
+      f.push_back(ByteField(uint16_t(at + 3), 0x00));
+    }
+    f.push_back(BytesField(uint16_t(at + 4), block_entries[j], blocks));
+  }
+  f.push_back(BytesField(uint16_t(kFrameExSize * n), self, anims));
+  return f;
+}
+
+inline constexpr uint32_t ExAnimationSize(uint32_t frames) { return kFrameExSize * frames + 4; }
+
+}  // namespace guest::data_tables::object_data

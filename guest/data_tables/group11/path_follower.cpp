@@ -16,8 +16,8 @@ namespace guest::data_tables::object_data {
 namespace {
 
 constexpr uint32_t kUnit3SharedTable = 0x83B4AE54u;  // copy 8's `SharedBlockTable`
-constexpr uint8_t kShared = 0;
-constexpr uint8_t kOwn = 1;
+constexpr uint8_t kUnit3Shared = 0;
+constexpr uint8_t kUnit3Own = 1;
 
 struct Unit3Frame {
   uint32_t staged;
@@ -54,13 +54,13 @@ const StartupUnit& Unit3() {
     const std::vector<uint32_t>& at = Unit3Pointers().entries;
     u.Fixed(at[0], 0x820D3C10u, 100);
     u.Fixed(at[1], 0x820D3BE4u, 40);
-    u.Staged(at[2], 0x84AA8168u, 26, 0, ClosedOffsetTable({4, 4, 5, 6, 7, 8, 9, 9, 9, 10, 10, 10}, 2, kOwn));
-    u.Staged(at[3], 0x84AA8158u, 14, 1, ClosedOffsetTable({9, 9, 9, 10, 10, 10}, 3, kOwn));
+    u.Staged(at[2], 0x84AA8168u, 26, 0, ClosedOffsetTable({4, 4, 5, 6, 7, 8, 9, 9, 9, 10, 10, 10}, 2, kUnit3Own));
+    u.Staged(at[3], 0x84AA8158u, 14, 1, ClosedOffsetTable({9, 9, 9, 10, 10, 10}, 3, kUnit3Own));
     uint16_t guard = 2;
     for (uint32_t k = 0; k < 7; ++k) {
       const Unit3Frame& f = kUnit3Frames[k];
-      const std::optional<Entry> next = f.next ? std::optional<Entry>(Entry{kOwn, *f.next}) : std::nullopt;
-      u.Staged(at[4 + k], f.staged, f.next ? kLastFrameSize : kFrameSize, guard++, FrameFields({kShared, f.block}, next));
+      const std::optional<Entry> next = f.next ? std::optional<Entry>(Entry{kUnit3Own, *f.next}) : std::nullopt;
+      u.Staged(at[4 + k], f.staged, f.next ? kLastFrameSize : kFrameSize, guard++, FrameFields({kUnit3Shared, f.block}, next));
     }
     return &u;
   }();

@@ -16,9 +16,9 @@ namespace guest::data_tables::object_data {
 
 namespace {
 
-constexpr uint8_t kExtra = 0;
-constexpr uint8_t kListed = 1;
-constexpr uint8_t kSequence = 2;
+constexpr uint8_t kUnit8Extra = 0;
+constexpr uint8_t kUnit8Listed = 1;
+constexpr uint8_t kUnit8Sequence = 2;
 
 constexpr uint32_t kUnit8ExtraSizes[9] = {234, 30, 80, 80, 72, 26, 26, 12, 50};
 constexpr uint32_t kUnit8ExtraSources[9] = {0x820DDF00u, 0x820D4344u, 0x820CEA18u, 0x820DDEB0u, 0x820DDE68u,
@@ -83,7 +83,7 @@ std::vector<InitField> RunFields() {
       const uint8_t head[4] = {0, 1, 0, 0};
       for (uint16_t i = 0; i < 4; ++i) f.push_back(ByteField(uint16_t(at + i), head[i]));
     }
-    AddFrameFields(f, at, {kListed, uint16_t(79 + k)}, std::nullopt);
+    AddFrameFields(f, at, {kUnit8Listed, uint16_t(79 + k)}, std::nullopt);
   }
   return f;
 }
@@ -100,14 +100,14 @@ const StartupUnit& Unit8() {
     u.tables = {Unit8ExtraBlockPointers().table, Unit8ListedBlockPointers().table, Unit8SequencePointers().table};
     u.guard_words = {0x84AB1B04u};
     const std::vector<uint32_t>& at = Unit8SequencePointers().entries;
-    const auto loop = [](Entry block, uint16_t self) { return FrameFields(block, Entry{kSequence, self}); };
-    u.Staged(at[0], 0x83B4CD90u, kLastFrameSize, 0, loop({kExtra, 5}, 0));
-    u.Staged(at[1], 0x83B4CD74u, kLastFrameSize, 1, loop({kExtra, 6}, 1));
-    u.Staged(at[2], 0x83B4CD58u, kLastFrameSize, 2, loop({kSequence, 3}, 2));
+    const auto loop = [](Entry block, uint16_t self) { return FrameFields(block, Entry{kUnit8Sequence, self}); };
+    u.Staged(at[0], 0x83B4CD90u, kLastFrameSize, 0, loop({kUnit8Extra, 5}, 0));
+    u.Staged(at[1], 0x83B4CD74u, kLastFrameSize, 1, loop({kUnit8Extra, 6}, 1));
+    u.Staged(at[2], 0x83B4CD58u, kLastFrameSize, 2, loop({kUnit8Sequence, 3}, 2));
     u.Fixed(at[3], 0x820D478Cu, 26);
     u.Staged(at[4], 0x83B4CA10u, kFrameSize * kUnit8Run, 3, RunFields());
-    u.Staged(at[5], 0x83B4C9F4u, kLastFrameSize, 4, loop({kListed, 114}, 5));
-    u.Staged(at[6], 0x83B4C9D8u, kLastFrameSize, 5, loop({kSequence, 7}, 6));
+    u.Staged(at[5], 0x83B4C9F4u, kLastFrameSize, 4, loop({kUnit8Listed, 114}, 5));
+    u.Staged(at[6], 0x83B4C9D8u, kLastFrameSize, 5, loop({kUnit8Sequence, 7}, 6));
     u.Fixed(at[7], 0x820D4778u, 20);
     return &u;
   }();

@@ -103,5 +103,10 @@ const PointerTable& Unit12BlockPointers();
 const PointerTable& Unit13Pointers();
 // Unit 14's: the variant offsets, the 18 parameter records, the animation offsets and the eleven frames.
 const PointerTable& Unit14Pointers();
+// Units 18 and 19: their animation tables and the slices or tables of their cell blocks.
+const PointerTable& Unit18AnimPointers();
+const PointerTable& Unit18BlockPointers(uint32_t slice);
+const PointerTable& Unit19AnimPointers();
+const PointerTable& Unit19BlockPointers(uint32_t table);
 
 }  // namespace guest::data_tables::object_data

@@ -17,10 +17,10 @@ namespace {
 
 constexpr uint32_t kUnit2BlockTable = 0x83B4ACD8u;  // `ObjData02_BlockTable`, 37 entries in five slices
 constexpr uint32_t kTwoByteConstant = 0x820BCE48u;
-constexpr uint8_t kFrames = 0;
-constexpr uint8_t kBlocks = 1;
+constexpr uint8_t kUnit2Frames = 0;
+constexpr uint8_t kUnit2Blocks = 1;
 
-PointerTable Slice(uint32_t first, std::vector<uint32_t> entries) { return {kUnit2BlockTable + 4 * first, std::move(entries)}; }
+PointerTable Unit2Slice(uint32_t first, std::vector<uint32_t> entries) { return {kUnit2BlockTable + 4 * first, std::move(entries)}; }
 
 }  // namespace
 
@@ -33,17 +33,17 @@ const PointerTable& Unit2FramePointers() {
 
 const PointerTable& Unit2BlockPointers(uint32_t slice) {
   static const PointerTable slices[5] = {
-      Slice(0, [] {
+      Unit2Slice(0, [] {
         std::vector<uint32_t> e = {0x84AA4190u, 0x84AA41FEu, 0x84AA421Eu, 0x84AA4230u,
                                    0x84AA4232u, 0x84AA4234u, 0x84AA428Au};
         for (uint32_t k = 0; k < 16; ++k) e.push_back(0x84AA42E0u + 12 * k);
         return e;
       }()),
-      Slice(23, {0x84AA40D8u, 0x84AA4112u, 0x84AA4120u, 0x84AA4130u, 0x84AA4144u, 0x84AA4152u, 0x84AA4160u,
+      Unit2Slice(23, {0x84AA40D8u, 0x84AA4112u, 0x84AA4120u, 0x84AA4130u, 0x84AA4144u, 0x84AA4152u, 0x84AA4160u,
                  0x84AA416Eu, 0x84AA4180u}),
-      Slice(32, {0x84AA4088u, 0x84AA40CAu}),
-      Slice(34, {0x84AA4064u, 0x84AA4076u}),
-      Slice(36, {0x84AA4054u}),
+      Unit2Slice(32, {0x84AA4088u, 0x84AA40CAu}),
+      Unit2Slice(34, {0x84AA4064u, 0x84AA4076u}),
+      Unit2Slice(36, {0x84AA4054u}),
   };
   return slices[slice];
 }
@@ -57,13 +57,13 @@ void ObjData02_FillBlockPointersE(uint8_t* base) { FillPointers(base, Unit2Block
 
 namespace {
 
-struct Copy {
+struct Unit2Copy {
   uint32_t source;
   uint32_t length;
 };
 
 // A sub-builder run in place: its frame, its filler, then one copy per block of its slice, in entry order.
-void MakeSub(StartupUnit& u, uint32_t frame, void (*filler)(uint8_t*), uint32_t slice, const std::vector<Copy>& copies) {
+void MakeSub(StartupUnit& u, uint32_t frame, void (*filler)(uint8_t*), uint32_t slice, const std::vector<Unit2Copy>& copies) {
   u.builder = addr::ObjData02_Build;
   u.frame = frame;
   u.host_filler = filler;
@@ -75,7 +75,7 @@ void MakeSub(StartupUnit& u, uint32_t frame, void (*filler)(uint8_t*), uint32_t 
 const StartupUnit* Unit2Subs() {
   static StartupUnit subs[5];
   static const bool made = [] {
-    std::vector<Copy> a = {{0x820D35B8u, 110}, {0x820CE210u, 32}, {0x820CE858u, 18}, {kTwoByteConstant, 2},
+    std::vector<Unit2Copy> a = {{0x820D35B8u, 110}, {0x820CE210u, 32}, {0x820CE858u, 18}, {kTwoByteConstant, 2},
                            {kTwoByteConstant, 2}, {0x820CE800u, 86}, {0x820CE1B8u, 86}};
     for (const uint32_t source : {0x820CE7F0u, 0x820CE7E4u, 0x820D35A8u, 0x820CE1A8u, 0x820CE19Cu, 0x820CE7D8u,
                                   0x820CE190u, 0x820CE7CCu, 0x820CCB8Cu, 0x820CCB80u, 0x820CCB74u, 0x820CE7C0u,
@@ -100,9 +100,9 @@ struct Unit2Sequence {
   uint16_t next;  // frame-table entry of the continue long
 };
 
-constexpr Unit2Sequence kUnit2Sequences[7] = {{{kBlocks, 33}, 1}, {{kBlocks, 34}, 2}, {{kBlocks, 35}, 3},
-                                              {{kBlocks, 31}, 4}, {{kBlocks, 2}, 5},  {{kFrames, 8}, 6},
-                                              {{kBlocks, 36}, 6}};
+constexpr Unit2Sequence kUnit2Sequences[7] = {{{kUnit2Blocks, 33}, 1}, {{kUnit2Blocks, 34}, 2}, {{kUnit2Blocks, 35}, 3},
+                                              {{kUnit2Blocks, 31}, 4}, {{kUnit2Blocks, 2}, 5},  {{kUnit2Frames, 8}, 6},
+                                              {{kUnit2Blocks, 36}, 6}};
 
 const StartupUnit& Unit2() {
   static const StartupUnit& unit = *[] {
@@ -116,11 +116,11 @@ const StartupUnit& Unit2() {
     u.tables = {Unit2FramePointers().table, kUnit2BlockTable};
     u.guard_words = {0x84AA43B0u};
     const std::vector<uint32_t>& at = Unit2FramePointers().entries;
-    u.Staged(at[0], 0x84AA43A0u, 16, 0, ClosedOffsetTable({1, 2, 3, 4, 5, 6, 7}, 0, kFrames));
+    u.Staged(at[0], 0x84AA43A0u, 16, 0, ClosedOffsetTable({1, 2, 3, 4, 5, 6, 7}, 0, kUnit2Frames));
     for (uint16_t k = 0; k < 7; ++k) {
       const Unit2Sequence& s = kUnit2Sequences[k];
       u.Staged(at[1 + k], 0x83B4AE38u - kLastFrameSize * k, kLastFrameSize, uint16_t(1 + k),
-               FrameFields(s.block, Entry{kFrames, s.next}));
+               FrameFields(s.block, Entry{kUnit2Frames, s.next}));
     }
     u.Fixed(at[8], 0x820D372Cu, 14);
     return &u;

@@ -16,8 +16,8 @@ namespace guest::data_tables::object_data {
 namespace {
 
 constexpr uint32_t kUnit14SharedTable = 0x83B4DDACu;  // copy 11's `SharedBlockTable`
-constexpr uint8_t kShared = 0;
-constexpr uint8_t kOwn = 1;
+constexpr uint8_t kUnit14Shared = 0;
+constexpr uint8_t kUnit14Own = 1;
 constexpr uint32_t kUnit14Records = 18;
 constexpr uint32_t kUnit14RecordSize = 10;
 // The record sources: 0x820D5974 - 12 j.
@@ -66,17 +66,17 @@ const StartupUnit& Unit14() {
     const std::vector<uint32_t>& at = Unit14Pointers().entries;
     std::vector<uint16_t> records;
     for (uint16_t k = 1; k <= kUnit14Records; ++k) records.push_back(k);
-    u.Staged(at[0], 0x84ABF2C8u, 2 * kUnit14Records, 0, OffsetTable(records, 0, kOwn));
+    u.Staged(at[0], 0x84ABF2C8u, 2 * kUnit14Records, 0, OffsetTable(records, 0, kUnit14Own));
     for (uint32_t k = 0; k < kUnit14Records; ++k) {
       u.Fixed(at[1 + k], 0x820D5974u - 12 * kUnit14RecordSource[k], kUnit14RecordSize);
     }
-    u.Staged(at[19], 0x84ABF2C0u, 8, 1, ClosedOffsetTable({20, 22, 28}, 19, kOwn));
+    u.Staged(at[19], 0x84ABF2C0u, 8, 1, ClosedOffsetTable({20, 22, 28}, 19, kUnit14Own));
     for (uint16_t k = 0; k < 11; ++k) {
       const Unit14Frame& f = kUnit14Frames[k];
       const uint16_t self = uint16_t(20 + k);
-      const std::optional<Entry> next = f.last ? std::optional<Entry>(Entry{kOwn, self}) : std::nullopt;
+      const std::optional<Entry> next = f.last ? std::optional<Entry>(Entry{kUnit14Own, self}) : std::nullopt;
       u.Staged(at[self], f.staged, f.last ? kLastFrameSize : kFrameSize, uint16_t(2 + k),
-               FrameFields({kShared, f.block}, next));
+               FrameFields({kUnit14Shared, f.block}, next));
     }
     return &u;
   }();
