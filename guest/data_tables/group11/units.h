@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "guest/data_tables/startup_unit.h"
 #include "runtime/vela/ppc/context.h"
 
 namespace guest::data_tables::object_data {
@@ -76,10 +77,6 @@ void CommonSetBuild(uint32_t unit, bool common_set, vela::PPCContext& ctx, uint8
 
 }  // namespace guest::data_tables::object_data
 
-namespace guest::data_tables {
-struct PointerTable;
-}
-
 namespace guest::data_tables::object_data {
 
 // Unit 2's frame table and the five slices of its block table, each stored by its own filler.
@@ -108,5 +105,21 @@ const PointerTable& Unit18AnimPointers();
 const PointerTable& Unit18BlockPointers(uint32_t slice);
 const PointerTable& Unit19AnimPointers();
 const PointerTable& Unit19BlockPointers(uint32_t table);
+
+// Unit 20: its main and block tables, the 40 block sizes and each animation's frames before its end frame.
+inline constexpr uint32_t kUnit20BlockCount = 40;
+const PointerTable& Unit20MainPointers();
+const PointerTable& Unit20BlockPointers();
+const std::vector<uint32_t>& Unit20BlockSizes();
+uint32_t Unit20AnimationFrames(uint32_t k);
+// The fillers, run in place by the builder and its sub-builder.
+void ObjData20_FillPointers(uint8_t* base);
+void ObjData20_FillBlockPointers(uint8_t* base);
+// The sub-builder on the sources of the 40 blocks in table order (blocks 7 and 15 always take the 2-byte
+// constant; a source past the span's end is 0), the builder's unit around it (both must outlive the run), and
+// the builder's run.
+StartupUnit ObjData20_BuildBlocks(std::span<const uint32_t> sources);
+void MakeUnit20(StartupUnit& unit, const StartupUnit& blocks);
+void ObjData20_Build(vela::PPCContext& ctx, uint8_t* base, const StartupUnit& unit);
 
 }  // namespace guest::data_tables::object_data
