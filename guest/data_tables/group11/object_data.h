@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "guest/core/init_pair.h"
@@ -21,18 +20,21 @@ struct Entry {
   uint16_t entry;
 };
 
+// No continue long: the frame does not end its sequence.
+inline constexpr Entry kNoContinue{0xFF, 0};
+
 // A 16-bit constant of a staging record.
 inline InitField HalfField(uint16_t at, uint16_t value) { return {InitField::kConstant16, 0, at, value, 0}; }
 
 // The fields of a staged frame from `at` on: +4 the block pointer, +8 sixteen zero bytes, +24 the continue long
 // when the frame ends its sequence.
-inline void AddFrameFields(std::vector<InitField>& f, uint16_t at, Entry block, std::optional<Entry> next) {
+inline void AddFrameFields(std::vector<InitField>& f, uint16_t at, Entry block, Entry next) {
   f.push_back(BytesField(uint16_t(at + 4), block.entry, block.table));
   for (uint16_t j = 0; j < 16; ++j) f.push_back(ByteField(uint16_t(at + 8 + j), 0));
-  if (next) f.push_back(BytesField(uint16_t(at + 24), next->entry, next->table));
+  if (next.table != kNoContinue.table) f.push_back(BytesField(uint16_t(at + 24), next.entry, next.table));
 }
 
-inline std::vector<InitField> FrameFields(Entry block, std::optional<Entry> next) {
+inline std::vector<InitField> FrameFields(Entry block, Entry next) {
   std::vector<InitField> f;
   AddFrameFields(f, 0, block, next);
   return f;

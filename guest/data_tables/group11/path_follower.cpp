@@ -2,7 +2,6 @@
 // tables and seven frames in two sequences (F0 to F4, holding on F4, and F5, F6 looping), whose blocks are 352
 // to 358 of the unit's own copy of the shared block set, laid down by its shared block-table builder.
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "guest/core/call.h"
@@ -22,12 +21,12 @@ constexpr uint8_t kUnit3Own = 1;
 struct Unit3Frame {
   uint32_t staged;
   uint16_t block;                // shared block entry
-  std::optional<uint16_t> next;  // pointer-table entry of the continue long
+  uint16_t next;  // pointer-table entry of the continue long, 0: none
 };
 
-constexpr Unit3Frame kUnit3Frames[] = {{0x83B4B700u, 352, std::nullopt}, {0x83B4B6E8u, 353, std::nullopt},
-                                       {0x83B4B6D0u, 354, std::nullopt}, {0x83B4B6B8u, 355, std::nullopt},
-                                       {0x83B4B69Cu, 356, 8},            {0x83B4B684u, 357, std::nullopt},
+constexpr Unit3Frame kUnit3Frames[] = {{0x83B4B700u, 352, 0}, {0x83B4B6E8u, 353, 0},
+                                       {0x83B4B6D0u, 354, 0}, {0x83B4B6B8u, 355, 0},
+                                       {0x83B4B69Cu, 356, 8},            {0x83B4B684u, 357, 0},
                                        {0x83B4B668u, 358, 9}};
 
 }  // namespace
@@ -59,8 +58,8 @@ const StartupUnit& Unit3() {
     uint16_t guard = 2;
     for (uint32_t k = 0; k < 7; ++k) {
       const Unit3Frame& f = kUnit3Frames[k];
-      const std::optional<Entry> next = f.next ? std::optional<Entry>(Entry{kUnit3Own, *f.next}) : std::nullopt;
-      u.Staged(at[4 + k], f.staged, f.next ? kLastFrameSize : kFrameSize, guard++, FrameFields({kUnit3Shared, f.block}, next));
+      const Entry next = f.next != 0 ? Entry{kUnit3Own, f.next} : kNoContinue;
+      u.Staged(at[4 + k], f.staged, f.next != 0 ? kLastFrameSize : kFrameSize, guard++, FrameFields({kUnit3Shared, f.block}, next));
     }
     return &u;
   }();

@@ -3,7 +3,6 @@
 // frame that continues with itself, and the 40 blocks of its sub-builder. The sub-builder's sources for 38 of
 // its blocks are the executable's: the unit takes them as input.
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -91,12 +90,12 @@ const std::vector<Unit20Animation>& Unit20AnimationList() {
 
 std::vector<InitField> Unit20FrameTemplate(const Unit20Animation& a) {
   std::vector<InitField> f;
-  AddFrameFields(f, 0, {kUnit20Blocks, a.first_block}, std::nullopt);
+  AddFrameFields(f, 0, {kUnit20Blocks, a.first_block}, kNoContinue);
   uint16_t at = uint16_t(kFrameSize);
   for (const Unit20Frame& frame : a.rest) {
     const uint8_t head[4] = {0, frame.duration, 0, uint8_t(frame.flicker ? 0x80 : 0)};
     for (uint16_t i = 0; i < 4; ++i) f.push_back(ByteField(uint16_t(at + i), head[i]));
-    AddFrameFields(f, at, {kUnit20Blocks, frame.block}, std::nullopt);
+    AddFrameFields(f, at, {kUnit20Blocks, frame.block}, kNoContinue);
     at = uint16_t(at + kFrameSize);
   }
   return f;

@@ -2,7 +2,6 @@
 // that steps on into the next sequence, two constant frame-data blocks, and the 9 extra and 131 listed
 // frame-data blocks that the unit's sub-builders copy.
 #include <cstdint>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -83,7 +82,7 @@ std::vector<InitField> RunFields() {
       const uint8_t head[4] = {0, 1, 0, 0};
       for (uint16_t i = 0; i < 4; ++i) f.push_back(ByteField(uint16_t(at + i), head[i]));
     }
-    AddFrameFields(f, at, {kUnit8Listed, uint16_t(79 + k)}, std::nullopt);
+    AddFrameFields(f, at, {kUnit8Listed, uint16_t(79 + k)}, kNoContinue);
   }
   return f;
 }

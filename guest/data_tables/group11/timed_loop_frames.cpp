@@ -2,7 +2,6 @@
 // sixteen constant blocks that its sub-builder copies. Unit 13, the looping animation: a two-frame loop, six
 // one-frame sequences, an offset table without a closing 0, and eight constant blocks copied last.
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "guest/core/call.h"
@@ -86,7 +85,7 @@ const StartupUnit& Unit12() {
 // and the continue long back to entry 0.
 std::vector<InitField> Unit13Loop() {
   std::vector<InitField> f;
-  AddFrameFields(f, 0, {0, 12}, std::nullopt);
+  AddFrameFields(f, 0, {0, 12}, kNoContinue);
   const uint8_t head[4] = {0x00, 0x07, 0x80, 0x00};
   for (uint16_t i = 0; i < 4; ++i) f.push_back(ByteField(uint16_t(kFrameSize + i), head[i]));
   AddFrameFields(f, uint16_t(kFrameSize), {0, 13}, Entry{0, 0});

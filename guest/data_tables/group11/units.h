@@ -100,6 +100,10 @@ const PointerTable& Unit12BlockPointers();
 const PointerTable& Unit13Pointers();
 // Unit 14's: the variant offsets, the 18 parameter records, the animation offsets and the eleven frames.
 const PointerTable& Unit14Pointers();
+// Unit 16's pointer table and its block sets A to E (0 to 4) with their sizes by entry.
+const PointerTable& Unit16Pointers();
+const PointerTable& Unit16BlockPointers(uint32_t set);
+const std::vector<uint32_t>& Unit16BlockSizes(uint32_t set);
 // Units 18 and 19: their animation tables and the slices or tables of their cell blocks.
 const PointerTable& Unit18AnimPointers();
 const PointerTable& Unit18BlockPointers(uint32_t slice);

@@ -2,7 +2,6 @@
 // variant byte indexes, and three animations (2, 6 and 3 frames, each holding its last frame) whose blocks
 // are 352 to 358 of the unit's own copy of the shared block set.
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "guest/core/call.h"
@@ -74,7 +73,7 @@ const StartupUnit& Unit14() {
     for (uint16_t k = 0; k < 11; ++k) {
       const Unit14Frame& f = kUnit14Frames[k];
       const uint16_t self = uint16_t(20 + k);
-      const std::optional<Entry> next = f.last ? std::optional<Entry>(Entry{kUnit14Own, self}) : std::nullopt;
+      const Entry next = f.last ? Entry{kUnit14Own, self} : kNoContinue;
       u.Staged(at[self], f.staged, f.last ? kLastFrameSize : kFrameSize, uint16_t(2 + k),
                FrameFields({kUnit14Shared, f.block}, next));
     }
