@@ -95,14 +95,14 @@ constexpr uint32_t kUnit19BSources[21] = {
 
 }  // namespace
 
-const PointerTable& Unit18AnimPointers() {
+const PointerTable& ObjData18_AnimTable() {
   static const PointerTable table{0x83B4F6D0u,
                                   {0x84AC6080u, 0x84AC6094u, 0x84AC60F8u, 0x84AC6114u, 0x84AC6130u, 0x84AC614Cu,
                                    0x84AC6190u, 0x84AC61ACu, 0x84AC61C0u, 0x84AC61E4u, 0x84AC6080u}};
   return table;
 }
 
-const PointerTable& Unit18BlockPointers(uint32_t slice) {
+const PointerTable& ObjData18_BlockTable(uint32_t slice) {
   static const PointerTable slices[3] = {
       {0x83B4F670u, Packed(0x84AC63A0u, std::vector<uint32_t>(7, 70))},
       {0x83B4F68Cu, [] {
@@ -115,7 +115,7 @@ const PointerTable& Unit18BlockPointers(uint32_t slice) {
   return slices[slice];
 }
 
-const PointerTable& Unit19AnimPointers() {
+const PointerTable& ObjData19_AnimTable() {
   static const PointerTable table{0x83B4F928u,
                                   {0x84AC65A8u, 0x84AC65C4u, 0x84AC65E8u, 0x84AC660Cu, 0x84AC6630u, 0x84AC6654u,
                                    0x84AC6678u, 0x84AC66CCu, 0x84AC66F0u, 0x84AC6734u, 0x84AC6778u, 0x84AC6864u,
@@ -123,7 +123,7 @@ const PointerTable& Unit19AnimPointers() {
   return table;
 }
 
-const PointerTable& Unit19BlockPointers(uint32_t table) {
+const PointerTable& ObjData19_BlockTable(uint32_t table) {
   static const PointerTable tables[2] = {
       {0x83B4F874u, Packed(0x84AC6B00u, std::vector<uint32_t>(kUnit19ASizes, kUnit19ASizes + 24))},
       {0x83B4F8D4u, Packed(0x84AC69E8u, std::vector<uint32_t>(kUnit19BSizes, kUnit19BSizes + 21))},
@@ -154,11 +154,11 @@ const StartupUnit& Unit18Blocks(uint32_t slice) {
       c_sources[k] = 0x820D74C8u - 32 * k;
       c_sizes[k] = 30;
     }
-    MakeBlocks(subs[0], addr::ObjData18_BuildBlocksA, 0x80, addr::ObjData18_FillBlockPointersA, Unit18BlockPointers(0),
+    MakeBlocks(subs[0], addr::ObjData18_BuildBlocksA, 0x80, addr::ObjData18_FillBlockPointersA, ObjData18_BlockTable(0),
                a_sources, a_sizes, 7);
-    MakeBlocks(subs[1], addr::ObjData18_BuildBlocksB, 0x80, addr::ObjData18_FillBlockPointersB, Unit18BlockPointers(1),
+    MakeBlocks(subs[1], addr::ObjData18_BuildBlocksB, 0x80, addr::ObjData18_FillBlockPointersB, ObjData18_BlockTable(1),
                kUnit18BSources, kUnit18BSizes, 10);
-    MakeBlocks(subs[2], addr::ObjData18_BuildBlocksC, 0x70, addr::ObjData18_FillBlockPointersC, Unit18BlockPointers(2),
+    MakeBlocks(subs[2], addr::ObjData18_BuildBlocksC, 0x70, addr::ObjData18_FillBlockPointersC, ObjData18_BlockTable(2),
                c_sources, c_sizes, 6);
     return true;
   }();
@@ -176,9 +176,10 @@ const StartupUnit& Unit18() {
     u.nested = addr::ObjData18_BuildBlocksA;
     u.more_nested = {addr::ObjData18_BuildBlocksB, addr::ObjData18_BuildBlocksC};
     // The block table's three slices read as one table from its first entry.
-    u.tables = {Unit18AnimPointers().table, Unit18BlockPointers(0).table};
+    u.tables = {ObjData18_AnimTable().table, ObjData18_BlockTable(0).table};
     u.guard_words = {0x84AC65A0u};
-    const std::vector<uint32_t>& at = Unit18AnimPointers().entries;
+    const std::vector<uint32_t>& at = ObjData18_AnimTable().entries;
+    // ObjData18_AnimOffsets
     u.Staged(at[0], 0x84AC658Cu, 20, 0, ClosedOffsetTable({1, 2, 3, 4, 5, 6, 7, 8, 9}, 0, 0));
     uint16_t k = 0;
     for (const CellAnimation& a : Unit18Animations()) {
@@ -194,9 +195,9 @@ const StartupUnit& Unit18() {
 const StartupUnit& Unit19Blocks(uint32_t table) {
   static StartupUnit subs[2];
   static const bool made = [] {
-    MakeBlocks(subs[0], addr::ObjData19_BuildBlocksA, 0x80, addr::ObjData19_FillBlockPointersA, Unit19BlockPointers(0),
+    MakeBlocks(subs[0], addr::ObjData19_BuildBlocksA, 0x80, addr::ObjData19_FillBlockPointersA, ObjData19_BlockTable(0),
                kUnit19ASources, kUnit19ASizes, 24);
-    MakeBlocks(subs[1], addr::ObjData19_BuildBlocksB, 0x80, addr::ObjData19_FillBlockPointersB, Unit19BlockPointers(1),
+    MakeBlocks(subs[1], addr::ObjData19_BuildBlocksB, 0x80, addr::ObjData19_FillBlockPointersB, ObjData19_BlockTable(1),
                kUnit19BSources, kUnit19BSizes, 21);
     return true;
   }();
@@ -213,9 +214,10 @@ const StartupUnit& Unit19() {
     u.hook_calls = 3;
     u.nested = addr::ObjData19_BuildBlocksA;
     u.more_nested = {addr::ObjData19_BuildBlocksB};
-    u.tables = {Unit19AnimPointers().table, Unit19BlockPointers(0).table, Unit19BlockPointers(1).table};
+    u.tables = {ObjData19_AnimTable().table, ObjData19_BlockTable(0).table, ObjData19_BlockTable(1).table};
     u.guard_words = {0x84AC716Cu};
-    const std::vector<uint32_t>& at = Unit19AnimPointers().entries;
+    const std::vector<uint32_t>& at = ObjData19_AnimTable().entries;
+    // ObjData19_AnimOffsets
     u.Staged(at[0], 0x84AC7150u, 28, 0, OffsetTable({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 0, 0));
     uint16_t k = 0;
     for (const CellAnimation& a : Unit19Animations()) {
@@ -235,17 +237,17 @@ const StartupUnit& Unit19() {
 
 namespace guest {
 
-PPC_FUNC(ObjData18_FillBlockPointersA) { data_tables::FillPointers(base, data_tables::object_data::Unit18BlockPointers(0)); }
-PPC_FUNC(ObjData18_FillBlockPointersB) { data_tables::FillPointers(base, data_tables::object_data::Unit18BlockPointers(1)); }
-PPC_FUNC(ObjData18_FillBlockPointersC) { data_tables::FillPointers(base, data_tables::object_data::Unit18BlockPointers(2)); }
-PPC_FUNC(ObjData18_FillAnimPointers) { data_tables::FillPointers(base, data_tables::object_data::Unit18AnimPointers()); }
+PPC_FUNC(ObjData18_FillBlockPointersA) { data_tables::FillPointers(base, data_tables::object_data::ObjData18_BlockTable(0)); }
+PPC_FUNC(ObjData18_FillBlockPointersB) { data_tables::FillPointers(base, data_tables::object_data::ObjData18_BlockTable(1)); }
+PPC_FUNC(ObjData18_FillBlockPointersC) { data_tables::FillPointers(base, data_tables::object_data::ObjData18_BlockTable(2)); }
+PPC_FUNC(ObjData18_FillAnimPointers) { data_tables::FillPointers(base, data_tables::object_data::ObjData18_AnimTable()); }
 PPC_FUNC(ObjData18_BuildBlocksA) { data_tables::RunStartupUnit(ctx, base, data_tables::object_data::Unit18Blocks(0)); }
 PPC_FUNC(ObjData18_BuildBlocksB) { data_tables::RunStartupUnit(ctx, base, data_tables::object_data::Unit18Blocks(1)); }
 PPC_FUNC(ObjData18_BuildBlocksC) { data_tables::RunStartupUnit(ctx, base, data_tables::object_data::Unit18Blocks(2)); }
 PPC_FUNC(ObjData18_Build) { data_tables::RunStartupUnit(ctx, base, data_tables::object_data::Unit18()); }
-PPC_FUNC(ObjData19_FillBlockPointersA) { data_tables::FillPointers(base, data_tables::object_data::Unit19BlockPointers(0)); }
-PPC_FUNC(ObjData19_FillBlockPointersB) { data_tables::FillPointers(base, data_tables::object_data::Unit19BlockPointers(1)); }
-PPC_FUNC(ObjData19_FillAnimPointers) { data_tables::FillPointers(base, data_tables::object_data::Unit19AnimPointers()); }
+PPC_FUNC(ObjData19_FillBlockPointersA) { data_tables::FillPointers(base, data_tables::object_data::ObjData19_BlockTable(0)); }
+PPC_FUNC(ObjData19_FillBlockPointersB) { data_tables::FillPointers(base, data_tables::object_data::ObjData19_BlockTable(1)); }
+PPC_FUNC(ObjData19_FillAnimPointers) { data_tables::FillPointers(base, data_tables::object_data::ObjData19_AnimTable()); }
 PPC_FUNC(ObjData19_BuildBlocksA) { data_tables::RunStartupUnit(ctx, base, data_tables::object_data::Unit19Blocks(0)); }
 PPC_FUNC(ObjData19_BuildBlocksB) { data_tables::RunStartupUnit(ctx, base, data_tables::object_data::Unit19Blocks(1)); }
 PPC_FUNC(ObjData19_Build) { data_tables::RunStartupUnit(ctx, base, data_tables::object_data::Unit19()); }

@@ -68,7 +68,7 @@ std::array<uint32_t, kCommonBlockCount + 1> Offsets() {
   return at;
 }
 
-// A one-frame looping record: its block from the common table, its continue long its own frame entry.
+// A one-frame looping record (`LoopFrameRecord`): its block from the common table, its continue long its own frame entry.
 std::vector<InitField> LoopRecord(uint16_t block, uint16_t self) { return FrameFields({0, block}, Entry{1, self}); }
 
 struct MemberData {
@@ -104,7 +104,7 @@ void Make(MemberData& d, const CommonSetMember& m) {
   uint16_t guard = 0;
   uint16_t first_record = 1;  // the frame-pointer entry of record 1
   if (m.video_lists) {
-    // Entries 1 to 6 name the lists (frame entries 3 to 8) against the table (entry 0); entry 0 stays zero.
+    // The VideoListTable: entries 1 to 6 name the lists (frame entries 3 to 8) against the table (entry 0); entry 0 stays zero.
     std::vector<InitField> lists;
     for (uint16_t e = 1; e <= kUnit7ListCount; ++e) lists.push_back(OffsetField(uint16_t(2 * e), uint16_t(2 + e), 0, 1));
     lists.push_back(HalfField(2 * (kUnit7ListCount + 1), 0));
@@ -112,6 +112,7 @@ void Make(MemberData& d, const CommonSetMember& m) {
     std::vector<uint16_t> targets;
     for (uint16_t v = 0; v < m.records; ++v) targets.push_back(uint16_t(9 + v));
     u.Staged(kUnit7FrameOffsetTable, m.slot, 2 * m.records, guard++, OffsetTable(targets, 1, 1));
+    // The MergeBlock and the six VideoWriteList items.
     u.Fixed(kUnit7MergeBlock.address, kUnit7MergeBlock.source, kUnit7MergeBlock.length);
     for (const CopiedItem& list : kUnit7Lists) u.Fixed(list.address, list.source, list.length);
     first_record = 9;

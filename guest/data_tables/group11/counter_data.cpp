@@ -11,7 +11,7 @@
 
 namespace guest::data_tables::object_data {
 
-const PointerTable& Unit6Pointers() {
+const PointerTable& ObjData06_PointerTable() {
   static const PointerTable table{0x83B4C228u,
                                   {0x84AAC230u, 0x84AAC238u, 0x84AAC24Cu, 0x84AAC260u, 0x84AAC274u, 0x84AAC28Au,
                                    0x84AAC2ACu, 0x84AAC2CEu, 0x84AAC2E6u, 0x84AAC2FEu}};
@@ -38,9 +38,10 @@ const StartupUnit& Unit6() {
     u.frame = 0x80;
     u.filler = addr::ObjData06_FillPointers;
     u.hook_calls = 2;
-    u.tables = {Unit6Pointers().table};
+    u.tables = {ObjData06_PointerTable().table};
     u.guard_words = {0x84AAC320u};
-    const std::vector<uint32_t>& at = Unit6Pointers().entries;
+    const std::vector<uint32_t>& at = ObjData06_PointerTable().entries;
+    // ObjData06_TemplateOffsets
     u.Staged(at[0], 0x84AAC318u, 8, 0, OffsetTable({1, 2, 3, 4}, 0, 0));
     u.Fixed(at[1], 0x820D416Cu, 20);
     u.Fixed(at[2], 0x820D416Cu, 20);
@@ -62,7 +63,7 @@ const StartupUnit& Unit6() {
 
 namespace guest {
 
-PPC_FUNC(ObjData06_FillPointers) { data_tables::FillPointers(base, data_tables::object_data::Unit6Pointers()); }
+PPC_FUNC(ObjData06_FillPointers) { data_tables::FillPointers(base, data_tables::object_data::ObjData06_PointerTable()); }
 PPC_FUNC(ObjData06_Build) { data_tables::RunStartupUnit(ctx, base, data_tables::object_data::Unit6()); }
 
 }  // namespace guest

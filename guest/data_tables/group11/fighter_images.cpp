@@ -28,7 +28,7 @@ const std::vector<uint32_t>& Unit4BlockSizes() {
   return sizes;
 }
 
-const PointerTable& Unit4Pointers() {
+const PointerTable& ObjData04_PointerTable() {
   static const PointerTable table = [] {
     PointerTable t{0x83B4B718u, {0x84AA8188u, 0x84AA81A8u}};
     for (uint32_t k = 0; k < kUnit4Images; ++k) t.entries.push_back(kUnit4Records + kLastFrameSize * k);
@@ -47,12 +47,13 @@ const StartupUnit& Unit4() {
     u.frame = 0xE0;
     u.filler = addr::ObjData04_FillPointers;
     u.hook_calls = 3;
-    u.tables = {Unit4Pointers().table};
+    u.tables = {ObjData04_PointerTable().table};
     u.guard_words = {0x84AA851Cu};
-    const std::vector<uint32_t>& at = Unit4Pointers().entries;
+    const std::vector<uint32_t>& at = ObjData04_PointerTable().entries;
     std::vector<uint16_t> a, b;
     for (uint16_t i = 0; i < kUnit4Images; ++i) a.push_back(uint16_t(2 + i));
     for (const uint16_t record : {0, 1, 2, 3, 4, 5, 6, 7, 10, 9, 11, 8, 12, 13, 14, 15}) b.push_back(uint16_t(2 + record));
+    // ObjData04_OffsetsA, ObjData04_OffsetsB
     u.Staged(at[0], 0x84AA84FCu, 32, 0, OffsetTable(a, 0, 0));
     u.Staged(at[1], 0x84AA84D8u, 34, 1, ClosedOffsetTable(b, 1, 0));
     for (uint16_t k = 0; k < kUnit4Images; ++k) {
@@ -71,7 +72,7 @@ const StartupUnit& Unit4() {
 
 namespace guest {
 
-PPC_FUNC(ObjData04_FillPointers) { data_tables::FillPointers(base, data_tables::object_data::Unit4Pointers()); }
+PPC_FUNC(ObjData04_FillPointers) { data_tables::FillPointers(base, data_tables::object_data::ObjData04_PointerTable()); }
 PPC_FUNC(ObjData04_Build) { data_tables::RunStartupUnit(ctx, base, data_tables::object_data::Unit4()); }
 
 }  // namespace guest

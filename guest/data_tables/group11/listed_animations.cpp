@@ -117,7 +117,7 @@ constexpr uint32_t kUnit16ESources[22] = {
 
 }  // namespace
 
-const PointerTable& Unit16BlockPointers(uint32_t set) {
+const PointerTable& ObjData16_BlockTable(uint32_t set) {
   static const PointerTable tables[5] = {
       {Unit16SetOf(0).table, Packed(Unit16SetOf(0).pool, Unit16SetOf(0).sizes)},
       {Unit16SetOf(1).table, Packed(Unit16SetOf(1).pool, Unit16SetOf(1).sizes)},
@@ -130,7 +130,7 @@ const PointerTable& Unit16BlockPointers(uint32_t set) {
 
 const std::vector<uint32_t>& Unit16BlockSizes(uint32_t set) { return Unit16SetOf(set).sizes; }
 
-const PointerTable& Unit16Pointers() {
+const PointerTable& ObjData16_PointerTable() {
   static const PointerTable table = [] {
     PointerTable t{0x83B4EB24u, {0x84AC1EC0u, 0x84AC1EC6u, 0x84AC1ECCu}};
     uint32_t at = 0x84AC1EEEu;
@@ -151,7 +151,7 @@ const StartupUnit& Unit16BlocksE() {
     u.builder = addr::ObjData16_BuildBlocksE;
     u.frame = 0xB0;
     u.filler = addr::ObjData16_FillBlockPointersE;
-    const std::vector<uint32_t>& at = Unit16BlockPointers(4).entries;
+    const std::vector<uint32_t>& at = ObjData16_BlockTable(4).entries;
     for (uint32_t k = 0; k < 22; ++k) u.Fixed(at[k], kUnit16ESources[k], Unit16BlockSizes(4)[k]);
     return &u;
   }();
@@ -187,10 +187,11 @@ const StartupUnit& Unit16() {
     u.nested = addr::ObjData16_BuildBlocksA;
     u.more_nested = {addr::ObjData16_BuildBlocksB, addr::ObjData16_BuildBlocksC, addr::ObjData16_BuildBlocksD,
                      addr::ObjData16_BuildBlocksE};
-    u.tables = {Unit16Pointers().table};
-    for (uint32_t s = 0; s < 5; ++s) u.tables.push_back(Unit16BlockPointers(s).table);
+    u.tables = {ObjData16_PointerTable().table};
+    for (uint32_t s = 0; s < 5; ++s) u.tables.push_back(ObjData16_BlockTable(s).table);
     u.guard_words = {0x84AC34ACu};
-    const std::vector<uint32_t>& at = Unit16Pointers().entries;
+    const std::vector<uint32_t>& at = ObjData16_PointerTable().entries;
+    // ObjData16_OffsetsA, ObjData16_OffsetsB, ObjData16_OffsetsC
     u.Staged(at[0], 0x84AC34A4u, 6, 0, OffsetTable({19, 20, 21}, 0, kUnit16Own));
     u.Staged(at[1], 0x84AC349Cu, 6, 1, OffsetTable({25, 26, 22}, 1, kUnit16Own));
     u.Staged(at[2], 0x84AC3478u, 34, 2,
@@ -211,12 +212,12 @@ const StartupUnit& Unit16() {
 
 namespace guest {
 
-PPC_FUNC(ObjData16_FillBlockPointersA) { data_tables::FillPointers(base, data_tables::object_data::Unit16BlockPointers(0)); }
-PPC_FUNC(ObjData16_FillBlockPointersB) { data_tables::FillPointers(base, data_tables::object_data::Unit16BlockPointers(1)); }
-PPC_FUNC(ObjData16_FillBlockPointersC) { data_tables::FillPointers(base, data_tables::object_data::Unit16BlockPointers(2)); }
-PPC_FUNC(ObjData16_FillBlockPointersD) { data_tables::FillPointers(base, data_tables::object_data::Unit16BlockPointers(3)); }
-PPC_FUNC(ObjData16_FillBlockPointersE) { data_tables::FillPointers(base, data_tables::object_data::Unit16BlockPointers(4)); }
-PPC_FUNC(ObjData16_FillPointers) { data_tables::FillPointers(base, data_tables::object_data::Unit16Pointers()); }
+PPC_FUNC(ObjData16_FillBlockPointersA) { data_tables::FillPointers(base, data_tables::object_data::ObjData16_BlockTable(0)); }
+PPC_FUNC(ObjData16_FillBlockPointersB) { data_tables::FillPointers(base, data_tables::object_data::ObjData16_BlockTable(1)); }
+PPC_FUNC(ObjData16_FillBlockPointersC) { data_tables::FillPointers(base, data_tables::object_data::ObjData16_BlockTable(2)); }
+PPC_FUNC(ObjData16_FillBlockPointersD) { data_tables::FillPointers(base, data_tables::object_data::ObjData16_BlockTable(3)); }
+PPC_FUNC(ObjData16_FillBlockPointersE) { data_tables::FillPointers(base, data_tables::object_data::ObjData16_BlockTable(4)); }
+PPC_FUNC(ObjData16_FillPointers) { data_tables::FillPointers(base, data_tables::object_data::ObjData16_PointerTable()); }
 PPC_FUNC(ObjData16_BuildBlocksE) { data_tables::RunStartupUnit(ctx, base, data_tables::object_data::Unit16BlocksE()); }
 PPC_FUNC(ObjData16_Build) { data_tables::RunStartupUnit(ctx, base, data_tables::object_data::Unit16()); }
 

@@ -1,4 +1,8 @@
-// The object-data units' shared forms, on the start-up unit engine: the fields of an animation frame staged
+// The object-data units' shared forms, on the start-up unit engine. Each `ObjectDataUnit` is a StartupUnit:
+// its pointer tables, its StagedRecord items in the data region, its StagingSlot items and its UnitGuardWord.
+// An `AnimFrame` is 24 bytes; an `AnimFrameEx` 8 bytes naming a `CellBlock`. The units' copies of the
+// SharedBlockSet (each SharedBlock named by its unit's SharedBlockTable) are laid down by the
+// SharedBlockTableBuilder members, routines of the executable here. the fields of an animation frame staged
 // in the data region (its block pointer, sixteen zero bytes and, for the last frame of a sequence, its
 // continue long, every byte stored on its own) and offset tables that end with a constant 0.
 #pragma once

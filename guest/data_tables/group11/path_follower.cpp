@@ -31,7 +31,7 @@ constexpr Unit3Frame kUnit3Frames[] = {{0x83B4B700u, 352, 0}, {0x83B4B6E8u, 353,
 
 }  // namespace
 
-const PointerTable& Unit3Pointers() {
+const PointerTable& ObjData03_PointerTable() {
   static const PointerTable table{0x83B4B63Cu,
                                   {0x84AA43B8u, 0x84AA441Cu, 0x84AA4444u, 0x84AA445Eu, 0x84AA446Cu, 0x84AA4484u,
                                    0x84AA449Cu, 0x84AA44B4u, 0x84AA44CCu, 0x84AA44E8u, 0x84AA4500u}};
@@ -48,10 +48,11 @@ const StartupUnit& Unit3() {
     u.filler = addr::ObjData03_FillPointers;
     u.hook_calls = 2;
     u.nested = addr::SharedBlockTableBuilder08;
-    u.tables = {kUnit3SharedTable, Unit3Pointers().table};
+    u.tables = {kUnit3SharedTable, ObjData03_PointerTable().table};
     u.guard_words = {0x84AA8184u};
-    const std::vector<uint32_t>& at = Unit3Pointers().entries;
-    u.Fixed(at[0], 0x820D3C10u, 100);
+    const std::vector<uint32_t>& at = ObjData03_PointerTable().entries;
+    u.Fixed(at[0], 0x820D3C10u, 100);  // ObjData03_PathA
+    // ObjData03_PathB, then ObjData03_OffsetsA and ObjData03_OffsetsB
     u.Fixed(at[1], 0x820D3BE4u, 40);
     u.Staged(at[2], 0x84AA8168u, 26, 0, ClosedOffsetTable({4, 4, 5, 6, 7, 8, 9, 9, 9, 10, 10, 10}, 2, kUnit3Own));
     u.Staged(at[3], 0x84AA8158u, 14, 1, ClosedOffsetTable({9, 9, 9, 10, 10, 10}, 3, kUnit3Own));
@@ -72,7 +73,7 @@ const StartupUnit& Unit3() {
 
 namespace guest {
 
-PPC_FUNC(ObjData03_FillPointers) { data_tables::FillPointers(base, data_tables::object_data::Unit3Pointers()); }
+PPC_FUNC(ObjData03_FillPointers) { data_tables::FillPointers(base, data_tables::object_data::ObjData03_PointerTable()); }
 PPC_FUNC(ObjData03_Build) { data_tables::RunStartupUnit(ctx, base, data_tables::object_data::Unit3()); }
 
 }  // namespace guest

@@ -115,7 +115,7 @@ const std::vector<uint32_t>& Unit20BlockSizes() {
 
 uint32_t Unit20AnimationFrames(uint32_t k) { return 1 + uint32_t(Unit20AnimationList()[k].rest.size()); }
 
-const PointerTable& Unit20MainPointers() {
+const PointerTable& ObjData20_MainTable() {
   static const PointerTable table = [] {
     PointerTable t{0x83B4FE40u, {0x84AC7170u, 0x84AC7178u, 0x84AC718Bu, 0x84AC71A1u, 0x84AC71B4u, 0x84AC71C4u,
                                  0x84AC7244u}};
@@ -131,20 +131,20 @@ const PointerTable& Unit20MainPointers() {
   return table;
 }
 
-const PointerTable& Unit20BlockPointers() {
+const PointerTable& ObjData20_BlockTable() {
   static const PointerTable table{0x83B4FDA0u, Packed(0x84AC8140u, Unit20BlockSizes())};
   return table;
 }
 
-void ObjData20_FillPointers(uint8_t* base) { FillPointers(base, Unit20MainPointers()); }
-void ObjData20_FillBlockPointers(uint8_t* base) { FillPointers(base, Unit20BlockPointers()); }
+void ObjData20_FillPointers(uint8_t* base) { FillPointers(base, ObjData20_MainTable()); }
+void ObjData20_FillBlockPointers(uint8_t* base) { FillPointers(base, ObjData20_BlockTable()); }
 
 StartupUnit ObjData20_BuildBlocks(std::span<const uint32_t> sources) {
   StartupUnit u;
   u.builder = addr::ObjData20_Build;
   u.frame = 0x110;
   u.host_filler = &ObjData20_FillBlockPointers;
-  const std::vector<uint32_t>& at = Unit20BlockPointers().entries;
+  const std::vector<uint32_t>& at = ObjData20_BlockTable().entries;
   for (uint32_t k = 0; k < kUnit20BlockCount; ++k) {
     const bool two_bytes = k == 7 || k == 15;
     u.Fixed(at[k], two_bytes ? kUnit20TwoByteConstant : (k < sources.size() ? sources[k] : 0u), Unit20BlockSizes()[k]);
@@ -158,9 +158,10 @@ void MakeUnit20(StartupUnit& u, const StartupUnit& blocks) {
   u.host_filler = &ObjData20_FillPointers;
   u.hook_calls = 2;
   u.in_place = {&blocks};
-  u.tables = {Unit20MainPointers().table, Unit20BlockPointers().table};
+  u.tables = {ObjData20_MainTable().table, ObjData20_BlockTable().table};
   u.guard_words = {0x84AC84B4u, 0x84AC8480u};
-  const std::vector<uint32_t>& at = Unit20MainPointers().entries;
+  const std::vector<uint32_t>& at = ObjData20_MainTable().entries;
+  // ObjData20_PlaylistSet: its offsets, the four playlists and the palettes; then ObjData20_AnimOffsets.
   u.Staged(at[0], 0x84AC84ACu, 8, 0, OffsetTable({1, 2, 3, 4}, 0, kUnit20Main));
   u.Fixed(at[1], 0x820D7DDCu, 19);
   u.Fixed(at[2], 0x820D7DC4u, 22);

@@ -40,20 +40,20 @@ std::vector<uint32_t> Unit8ListedBlockSizes() {
   return sizes;
 }
 
-const PointerTable& Unit8SequencePointers() {
+const PointerTable& ObjData08_SequenceTable() {
   static const PointerTable table{0x83B4C9B8u,
                                   {0x84AAF240u, 0x84AAF25Cu, 0x84AAF278u, 0x84AAF294u, 0x84AAF2AEu, 0x84AAF5F6u,
                                    0x84AAF612u, 0x84AAF62Eu}};
   return table;
 }
 
-const PointerTable& Unit8ExtraBlockPointers() {
+const PointerTable& ObjData08_ExtraBlockTable() {
   static const PointerTable table{0x83B4C788u,
                                   Packed(0x84AB18A0u, std::vector<uint32_t>(kUnit8ExtraSizes, kUnit8ExtraSizes + 9))};
   return table;
 }
 
-const PointerTable& Unit8ListedBlockPointers() {
+const PointerTable& ObjData08_BlockTable() {
   static const PointerTable table{0x83B4C7ACu, Packed(0x84AAF648u, Unit8ListedBlockSizes())};
   return table;
 }
@@ -66,7 +66,7 @@ const StartupUnit& Unit8ExtraBlocks() {
     u.builder = addr::ObjData08_BuildExtraBlocks;
     u.frame = 0x80;
     u.filler = addr::ObjData08_FillExtraBlockPointers;
-    const std::vector<uint32_t>& at = Unit8ExtraBlockPointers().entries;
+    const std::vector<uint32_t>& at = ObjData08_ExtraBlockTable().entries;
     for (uint32_t k = 0; k < 9; ++k) u.Fixed(at[k], kUnit8ExtraSources[k], kUnit8ExtraSizes[k]);
     return &u;
   }();
@@ -96,9 +96,9 @@ const StartupUnit& Unit8() {
     u.hook_calls = 3;
     u.nested = addr::ObjData08_BuildExtraBlocks;
     u.more_nested = {addr::ObjData08_BuildBlocks};
-    u.tables = {Unit8ExtraBlockPointers().table, Unit8ListedBlockPointers().table, Unit8SequencePointers().table};
+    u.tables = {ObjData08_ExtraBlockTable().table, ObjData08_BlockTable().table, ObjData08_SequenceTable().table};
     u.guard_words = {0x84AB1B04u};
-    const std::vector<uint32_t>& at = Unit8SequencePointers().entries;
+    const std::vector<uint32_t>& at = ObjData08_SequenceTable().entries;
     const auto loop = [](Entry block, uint16_t self) { return FrameFields(block, Entry{kUnit8Sequence, self}); };
     u.Staged(at[0], 0x83B4CD90u, kLastFrameSize, 0, loop({kUnit8Extra, 5}, 0));
     u.Staged(at[1], 0x83B4CD74u, kLastFrameSize, 1, loop({kUnit8Extra, 6}, 1));
@@ -120,13 +120,13 @@ const StartupUnit& Unit8() {
 namespace guest {
 
 PPC_FUNC(ObjData08_FillExtraBlockPointers) {
-  data_tables::FillPointers(base, data_tables::object_data::Unit8ExtraBlockPointers());
+  data_tables::FillPointers(base, data_tables::object_data::ObjData08_ExtraBlockTable());
 }
 PPC_FUNC(ObjData08_FillBlockPointers) {
-  data_tables::FillPointers(base, data_tables::object_data::Unit8ListedBlockPointers());
+  data_tables::FillPointers(base, data_tables::object_data::ObjData08_BlockTable());
 }
 PPC_FUNC(ObjData08_FillSequencePointers) {
-  data_tables::FillPointers(base, data_tables::object_data::Unit8SequencePointers());
+  data_tables::FillPointers(base, data_tables::object_data::ObjData08_SequenceTable());
 }
 PPC_FUNC(ObjData08_BuildExtraBlocks) { data_tables::RunStartupUnit(ctx, base, data_tables::object_data::Unit8ExtraBlocks()); }
 PPC_FUNC(ObjData08_Build) { data_tables::RunStartupUnit(ctx, base, data_tables::object_data::Unit8()); }

@@ -25,12 +25,12 @@ constexpr uint32_t kUnit13BlockSources[8] = {0x820D54C8u, 0x820D54ACu, 0x820D549
 
 }  // namespace
 
-const PointerTable& Unit12FramePointers() {
+const PointerTable& ObjData12_FrameTable() {
   static const PointerTable table{0x83B4DC48u, {0x84ABB0B0u, 0x84ABB0B6u, 0x84ABB0D2u, 0x84ABB0B0u}};
   return table;
 }
 
-const PointerTable& Unit12BlockPointers() {
+const PointerTable& ObjData12_BlockTable() {
   static const PointerTable table = [] {
     PointerTable t{0x83B4DC08u, {0x84ABB0F0u, 0x84ABB108u, 0x84ABB130u, 0x84ABB1A2u, 0x84ABB214u, 0x84ABB220u}};
     // The ten 17-byte blocks stand 18 bytes apart.
@@ -40,7 +40,7 @@ const PointerTable& Unit12BlockPointers() {
   return table;
 }
 
-const PointerTable& Unit13Pointers() {
+const PointerTable& ObjData13_PointerTable() {
   static const PointerTable table{
       0x83B4DC90u,
       Packed(0x84ABB2F0u, {52, 28, 28, 8, 28, 28, 28, 28, 26, 26, 26, 26, 12, 14, 30, 16})};
@@ -55,7 +55,7 @@ const StartupUnit& Unit12Blocks() {
     u.builder = addr::ObjData12_BuildBlocks;
     u.frame = 0xA0;
     u.filler = addr::ObjData12_FillBlockPointers;
-    const std::vector<uint32_t>& at = Unit12BlockPointers().entries;
+    const std::vector<uint32_t>& at = ObjData12_BlockTable().entries;
     for (uint32_t k = 0; k < 16; ++k) u.Fixed(at[k], kUnit12BlockSources[k], kUnit12BlockSizes[k]);
     return &u;
   }();
@@ -70,9 +70,10 @@ const StartupUnit& Unit12() {
     u.filler = addr::ObjData12_FillFramePointers;
     u.hook_calls = 2;
     u.nested = addr::ObjData12_BuildBlocks;
-    u.tables = {Unit12FramePointers().table, Unit12BlockPointers().table};
+    u.tables = {ObjData12_FrameTable().table, ObjData12_BlockTable().table};
     u.guard_words = {0x84ABB2E8u};
-    const std::vector<uint32_t>& at = Unit12FramePointers().entries;
+    const std::vector<uint32_t>& at = ObjData12_FrameTable().entries;
+    // ObjData12_FrameOffsets
     u.Staged(at[0], 0x84ABB2E0u, 6, 0, ClosedOffsetTable({1, 2}, 0, 0));
     u.Staged(at[1], 0x83B4DC74u, kLastFrameSize, 1, FrameFields({1, 0}, Entry{0, 1}));
     u.Staged(at[2], 0x83B4DC58u, kLastFrameSize, 2, FrameFields({1, 1}, Entry{0, 2}));
@@ -99,12 +100,13 @@ const StartupUnit& Unit13() {
     u.frame = 0xA0;
     u.filler = addr::ObjData13_FillPointers;
     u.hook_calls = 2;
-    u.tables = {Unit13Pointers().table};
+    u.tables = {ObjData13_PointerTable().table};
     u.guard_words = {0x84ABB48Cu};
-    const std::vector<uint32_t>& at = Unit13Pointers().entries;
+    const std::vector<uint32_t>& at = ObjData13_PointerTable().entries;
     u.Staged(at[0], 0x83B4DD78u, kFrameSize + kLastFrameSize, 0, Unit13Loop());
     u.Staged(at[1], 0x83B4DD5Cu, kLastFrameSize, 1, FrameFields({0, 14}, Entry{0, 1}));
     u.Staged(at[2], 0x83B4DD40u, kLastFrameSize, 2, FrameFields({0, 15}, Entry{0, 2}));
+    // ObjData13_FrameOffsets, without a closing 0
     u.Staged(at[3], 0x84ABB484u, 8, 3, OffsetTable({4, 5, 6, 7}, 3, 0));
     const uint32_t staged[4] = {0x83B4DD24u, 0x83B4DD08u, 0x83B4DCECu, 0x83B4DCD0u};
     for (uint16_t k = 0; k < 4; ++k) {
@@ -123,11 +125,11 @@ const StartupUnit& Unit13() {
 
 namespace guest {
 
-PPC_FUNC(ObjData12_FillBlockPointers) { data_tables::FillPointers(base, data_tables::object_data::Unit12BlockPointers()); }
-PPC_FUNC(ObjData12_FillFramePointers) { data_tables::FillPointers(base, data_tables::object_data::Unit12FramePointers()); }
+PPC_FUNC(ObjData12_FillBlockPointers) { data_tables::FillPointers(base, data_tables::object_data::ObjData12_BlockTable()); }
+PPC_FUNC(ObjData12_FillFramePointers) { data_tables::FillPointers(base, data_tables::object_data::ObjData12_FrameTable()); }
 PPC_FUNC(ObjData12_BuildBlocks) { data_tables::RunStartupUnit(ctx, base, data_tables::object_data::Unit12Blocks()); }
 PPC_FUNC(ObjData12_Build) { data_tables::RunStartupUnit(ctx, base, data_tables::object_data::Unit12()); }
-PPC_FUNC(ObjData13_FillPointers) { data_tables::FillPointers(base, data_tables::object_data::Unit13Pointers()); }
+PPC_FUNC(ObjData13_FillPointers) { data_tables::FillPointers(base, data_tables::object_data::ObjData13_PointerTable()); }
 PPC_FUNC(ObjData13_Build) { data_tables::RunStartupUnit(ctx, base, data_tables::object_data::Unit13()); }
 
 }  // namespace guest

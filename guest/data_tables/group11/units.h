@@ -80,40 +80,41 @@ void CommonSetBuild(uint32_t unit, bool common_set, vela::PPCContext& ctx, uint8
 namespace guest::data_tables::object_data {
 
 // Unit 2's frame table and the five slices of its block table, each stored by its own filler.
-const PointerTable& Unit2FramePointers();
-const PointerTable& Unit2BlockPointers(uint32_t slice);
+const PointerTable& ObjData02_FrameTable();
+const PointerTable& ObjData02_BlockTable(uint32_t slice);
 
 // Unit 3's own pointer table: the two paths, the two offset tables and frames F0 to F6.
-const PointerTable& Unit3Pointers();
+const PointerTable& ObjData03_PointerTable();
 // Unit 4's: the two offset tables, the sixteen frame records and the sixteen frame-data blocks.
-const PointerTable& Unit4Pointers();
+const PointerTable& ObjData04_PointerTable();
 // Unit 6's: the template offsets, the six constant blocks and the three frame records.
-const PointerTable& Unit6Pointers();
+const PointerTable& ObjData06_PointerTable();
 // Unit 8's: the sequence table, the 9 extra blocks and the 131 listed blocks (their sizes in entry order).
-const PointerTable& Unit8SequencePointers();
-const PointerTable& Unit8ExtraBlockPointers();
-const PointerTable& Unit8ListedBlockPointers();
+const PointerTable& ObjData08_SequenceTable();
+const PointerTable& ObjData08_ExtraBlockTable();
+const PointerTable& ObjData08_BlockTable();
 std::vector<uint32_t> Unit8ListedBlockSizes();
 // Unit 12's frame and block tables; unit 13's one table.
-const PointerTable& Unit12FramePointers();
-const PointerTable& Unit12BlockPointers();
-const PointerTable& Unit13Pointers();
+const PointerTable& ObjData12_FrameTable();
+const PointerTable& ObjData12_BlockTable();
+const PointerTable& ObjData13_PointerTable();
 // Unit 14's: the variant offsets, the 18 parameter records, the animation offsets and the eleven frames.
-const PointerTable& Unit14Pointers();
+const PointerTable& ObjData14_PointerTable();
 // Unit 16's pointer table and its block sets A to E (0 to 4) with their sizes by entry.
-const PointerTable& Unit16Pointers();
-const PointerTable& Unit16BlockPointers(uint32_t set);
+const PointerTable& ObjData16_PointerTable();
+const PointerTable& ObjData16_BlockTable(uint32_t set);  // ObjData16_BlockTableA, ObjData16_BlockTableB,
+                                                          // ObjData16_BlockTableC, ObjData16_BlockTableD, ObjData16_BlockTableE
 const std::vector<uint32_t>& Unit16BlockSizes(uint32_t set);
 // Units 18 and 19: their animation tables and the slices or tables of their cell blocks.
-const PointerTable& Unit18AnimPointers();
-const PointerTable& Unit18BlockPointers(uint32_t slice);
-const PointerTable& Unit19AnimPointers();
-const PointerTable& Unit19BlockPointers(uint32_t table);
+const PointerTable& ObjData18_AnimTable();
+const PointerTable& ObjData18_BlockTable(uint32_t slice);
+const PointerTable& ObjData19_AnimTable();
+const PointerTable& ObjData19_BlockTable(uint32_t table);  // 0: `ObjData19_BlockTableA`, 1: `ObjData19_BlockTableB`
 
 // Unit 20: its main and block tables, the 40 block sizes and each animation's frames before its end frame.
 inline constexpr uint32_t kUnit20BlockCount = 40;
-const PointerTable& Unit20MainPointers();
-const PointerTable& Unit20BlockPointers();
+const PointerTable& ObjData20_MainTable();
+const PointerTable& ObjData20_BlockTable();
 const std::vector<uint32_t>& Unit20BlockSizes();
 uint32_t Unit20AnimationFrames(uint32_t k);
 // The fillers, run in place by the builder and its sub-builder.

@@ -24,14 +24,14 @@ PointerTable Unit2Slice(uint32_t first, std::vector<uint32_t> entries) { return 
 
 }  // namespace
 
-const PointerTable& Unit2FramePointers() {
+const PointerTable& ObjData02_FrameTable() {
   static const PointerTable table{0x83B4AD6Cu,
                                   {0x84AA3F70u, 0x84AA3F80u, 0x84AA3F9Cu, 0x84AA3FB8u, 0x84AA3FD4u, 0x84AA3FF0u,
                                    0x84AA400Cu, 0x84AA4028u, 0x84AA4044u}};
   return table;
 }
 
-const PointerTable& Unit2BlockPointers(uint32_t slice) {
+const PointerTable& ObjData02_BlockTable(uint32_t slice) {
   static const PointerTable slices[5] = {
       Unit2Slice(0, [] {
         std::vector<uint32_t> e = {0x84AA4190u, 0x84AA41FEu, 0x84AA421Eu, 0x84AA4230u,
@@ -48,12 +48,12 @@ const PointerTable& Unit2BlockPointers(uint32_t slice) {
   return slices[slice];
 }
 
-void ObjData02_FillFramePointers(uint8_t* base) { FillPointers(base, Unit2FramePointers()); }
-void ObjData02_FillBlockPointersA(uint8_t* base) { FillPointers(base, Unit2BlockPointers(0)); }
-void ObjData02_FillBlockPointersB(uint8_t* base) { FillPointers(base, Unit2BlockPointers(1)); }
-void ObjData02_FillBlockPointersC(uint8_t* base) { FillPointers(base, Unit2BlockPointers(2)); }
-void ObjData02_FillBlockPointersD(uint8_t* base) { FillPointers(base, Unit2BlockPointers(3)); }
-void ObjData02_FillBlockPointersE(uint8_t* base) { FillPointers(base, Unit2BlockPointers(4)); }
+void ObjData02_FillFramePointers(uint8_t* base) { FillPointers(base, ObjData02_FrameTable()); }
+void ObjData02_FillBlockPointersA(uint8_t* base) { FillPointers(base, ObjData02_BlockTable(0)); }
+void ObjData02_FillBlockPointersB(uint8_t* base) { FillPointers(base, ObjData02_BlockTable(1)); }
+void ObjData02_FillBlockPointersC(uint8_t* base) { FillPointers(base, ObjData02_BlockTable(2)); }
+void ObjData02_FillBlockPointersD(uint8_t* base) { FillPointers(base, ObjData02_BlockTable(3)); }
+void ObjData02_FillBlockPointersE(uint8_t* base) { FillPointers(base, ObjData02_BlockTable(4)); }
 
 namespace {
 
@@ -67,11 +67,12 @@ void MakeSub(StartupUnit& u, uint32_t frame, void (*filler)(uint8_t*), uint32_t 
   u.builder = addr::ObjData02_Build;
   u.frame = frame;
   u.host_filler = filler;
-  const std::vector<uint32_t>& at = Unit2BlockPointers(slice).entries;
+  const std::vector<uint32_t>& at = ObjData02_BlockTable(slice).entries;
   for (size_t k = 0; k < copies.size(); ++k) u.Fixed(at[k], copies[k].source, copies[k].length);
 }
 
-// `ObjData02_BuildBlocksA` .. `ObjData02_BuildBlocksE`.
+// The sub-builders ObjData02_BuildBlocksA, ObjData02_BuildBlocksB, ObjData02_BuildBlocksC, ObjData02_BuildBlocksD
+// and ObjData02_BuildBlocksE, in this order.
 const StartupUnit* Unit2Subs() {
   static StartupUnit subs[5];
   static const bool made = [] {
@@ -113,9 +114,10 @@ const StartupUnit& Unit2() {
     u.hook_calls = 1;
     const StartupUnit* subs = Unit2Subs();
     for (uint32_t k = 0; k < 5; ++k) u.in_place.push_back(&subs[k]);
-    u.tables = {Unit2FramePointers().table, kUnit2BlockTable};
+    u.tables = {ObjData02_FrameTable().table, kUnit2BlockTable};
     u.guard_words = {0x84AA43B0u};
-    const std::vector<uint32_t>& at = Unit2FramePointers().entries;
+    const std::vector<uint32_t>& at = ObjData02_FrameTable().entries;
+    // ObjData02_FrameOffsets, then the seven one-frame sequences and the block copied last.
     u.Staged(at[0], 0x84AA43A0u, 16, 0, ClosedOffsetTable({1, 2, 3, 4, 5, 6, 7}, 0, kUnit2Frames));
     for (uint16_t k = 0; k < 7; ++k) {
       const Unit2Sequence& s = kUnit2Sequences[k];

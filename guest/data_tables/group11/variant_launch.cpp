@@ -35,7 +35,7 @@ constexpr Unit14Frame kUnit14Frames[11] = {
 
 }  // namespace
 
-const PointerTable& Unit14Pointers() {
+const PointerTable& ObjData14_PointerTable() {
   static const PointerTable table = [] {
     PointerTable t{0x83B4E594u, {0x84ABB490u}};
     for (uint32_t k = 0; k < kUnit14Records; ++k) t.entries.push_back(0x84ABB4B4u + kUnit14RecordSize * k);
@@ -60,11 +60,12 @@ const StartupUnit& Unit14() {
     u.filler = addr::ObjData14_FillPointers;
     u.hook_calls = 2;
     u.nested = addr::SharedBlockTableBuilder11;
-    u.tables = {kUnit14SharedTable, Unit14Pointers().table};
+    u.tables = {kUnit14SharedTable, ObjData14_PointerTable().table};
     u.guard_words = {0x84ABF2ECu};
-    const std::vector<uint32_t>& at = Unit14Pointers().entries;
+    const std::vector<uint32_t>& at = ObjData14_PointerTable().entries;
     std::vector<uint16_t> records;
     for (uint16_t k = 1; k <= kUnit14Records; ++k) records.push_back(k);
+    // ObjData14_VariantOffsets (no closing 0), the ObjData14_VariantParams records, ObjData14_AnimOffsets
     u.Staged(at[0], 0x84ABF2C8u, 2 * kUnit14Records, 0, OffsetTable(records, 0, kUnit14Own));
     for (uint32_t k = 0; k < kUnit14Records; ++k) {
       u.Fixed(at[1 + k], 0x820D5974u - 12 * kUnit14RecordSource[k], kUnit14RecordSize);
@@ -88,7 +89,7 @@ const StartupUnit& Unit14() {
 
 namespace guest {
 
-PPC_FUNC(ObjData14_FillPointers) { data_tables::FillPointers(base, data_tables::object_data::Unit14Pointers()); }
+PPC_FUNC(ObjData14_FillPointers) { data_tables::FillPointers(base, data_tables::object_data::ObjData14_PointerTable()); }
 PPC_FUNC(ObjData14_Build) { data_tables::RunStartupUnit(ctx, base, data_tables::object_data::Unit14()); }
 
 }  // namespace guest
