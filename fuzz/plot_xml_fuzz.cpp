@@ -34,7 +34,6 @@ namespace pl = ::guest::plots;
 constexpr uint32_t kHeapBase = 0x40000000u, kHeapSpan = 0x08000000u;
 constexpr uint32_t kPath = 0x82FE0100u, kDocument = 0x82FE0600u, kRoot = 0x82FE0400u;
 constexpr uint32_t kResources = 0x82FE0800u, kImageRecord = 0x82FE0900u;
-constexpr uint32_t kDocumentClass = 0x8201F2B4u, kDocumentText = 60;
 
 fz::GuardedHeap g_heap(kHeapBase, kHeapSpan);
 std::vector<uint32_t> g_names;
@@ -148,41 +147,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 0x20000) return 0;
   pugil::fuzz::xml_files::g_file = data;
   pugil::fuzz::xml_files::g_file_size = size;
-  vela::PPCContext doc{};
-  doc.r3.u64 = pf::kDocument;
-  doc.r4.u64 = pf::kPath;
-  pugil::fuzz::CallGuest(doc, guest::addr::XmlDocument_ConstructNamed);
-  doc = vela::PPCContext{};
-  doc.r3.u64 = pf::kDocument;
-  pugil::fuzz::CallGuest(doc, guest::addr::XmlDocument_LoadNamedFile);
-  if (doc.r3.u32 != 0) {
-    doc = vela::PPCContext{};
-    doc.r3.u64 = pf::kDocument;
-    pugil::fuzz::CallGuest(doc, guest::addr::XmlNode_FirstChildElement);
-    const uint32_t root = doc.r3.u32;
-    if (root != 0) {
-      pf::ReadAndCheck(base, root);
-      uint32_t tag = root;
-      for (uint32_t step = guest::addr::XmlNode_FirstChildElement;; step = guest::addr::XmlNode_NextSiblingElement) {
-        doc = vela::PPCContext{};
-        doc.r3.u64 = tag;
-        pugil::fuzz::CallGuest(doc, step);
-        tag = doc.r3.u32;
-        if (tag == 0) break;
-        pf::ReadAndCheck(base, tag);
-      }
-    }
-  }
+  pugil::fuzz::xml_files::ForEachTopElement(base, pf::kDocument, pf::kPath,
+                                            [base](uint32_t tag) { pf::ReadAndCheck(base, tag); });
   FUZZ_CHECK(pf::g_heap.Live() == 0);
-  vela::Store32(base, pf::kDocument, guest::GA(pf::kDocumentClass));
-  doc = vela::PPCContext{};
-  doc.r3.u64 = pf::kDocument + pf::kDocumentText;
-  pugil::fuzz::CallGuest(doc, guest::addr::XmlString_Free);
-  doc = vela::PPCContext{};
-  doc.r3.u64 = pf::kDocument;
-  pugil::fuzz::CallGuest(doc, guest::addr::XmlNode_Destruct);
-  FUZZ_CHECK(pugil::fuzz::xml_files::g_reader_heap.Live() == 0);
   pf::g_heap.Reset();
-  pugil::fuzz::xml_files::g_reader_heap.Reset();
   return 0;
 }

@@ -1,4 +1,4 @@
-// A script code block from the game's files, linked once (ScriptCode_Link) and then run by the interpreter
+// A script code block from the game's files, linked once (ScriptCode_LinkWords) and then run by the interpreter
 // (ScriptVM_Run) with a registry of stand-in natives of several signatures. The block ends against an
 // inaccessible page, and the bytes before it in its first page must stay as they were: neither the link pass
 // nor a run may read or write outside the block.
@@ -16,6 +16,7 @@
 #include "guest/ui_scripts/interpreter/routines.h"
 #include "guest/ui_scripts/natives/natives.h"
 #include "guest/ui_scripts/natives/routines.h"
+#include "guest/ui_scripts/registry/routines.h"
 #include "guest/ui_scripts/runtime/routines.h"
 #include "guest/ui_scripts/runtime/script_runtime.h"
 #include "runtime/vela/ppc/memory.h"
@@ -61,6 +62,12 @@ PPC_FUNC(ScriptCodeStandIn) {
 PPC_FUNC(RequestStandIn) { ctx.r3.u64 = ctx.r5.u32; }
 PPC_FUNC(FindIdStandIn) { ctx.r3.u64 = ctx.r3.u32 & 0xFFFF; }
 PPC_FUNC(ZeroStandIn) { ctx.r3.u64 = 0; }
+// The object search's list from the engine heap: room in the world block; its release does nothing.
+PPC_FUNC(SearchListStandIn) {
+  vela::Store32(base, ctx.r3.u32, kWorld + 0x20000u);
+  vela::Store32(base, ctx.r3.u32 + 4, ctx.r4.u32);
+  vela::Store32(base, ctx.r3.u32 + 8, ctx.r5.u32);
+}
 
 struct NativeStandIn {
   uint32_t signature;
@@ -83,7 +90,7 @@ constexpr uint32_t kLinker = 0x83900F00u;
 uint32_t g_link_size = 0;
 PPC_FUNC(LinkStandIn) {
   guest::Caller call(ctx, base, kLinker);
-  guest::ScriptCode_Link(call, ctx, base, 0, 0, g_code, g_link_size);
+  guest::ScriptCode_LinkWords(call, ctx, base, 0, 0, g_code, g_link_size);
 }
 
 void Prepare(uint8_t* base) {
@@ -104,6 +111,9 @@ void Prepare(uint8_t* base) {
       {addr::HandlerRef_GetScriptCode, &ScriptCodeStandIn}, {addr::NamedEntryTable_Request, &RequestStandIn},
       {addr::StringTable_FindId, &FindIdStandIn},     {addr::DebugOutputSink, &TraceStandIn},
       {addr::Stub_ReturnZero, &ZeroStandIn},
+      // The search of objects by identifier is the script registries' own routine.
+      {addr::ScriptObject_FindAcrossSlots, &guest::ScriptObject_FindAcrossSlots},
+      {addr::WordArray_Init, &SearchListStandIn},     {addr::FixedArray_Release, &NothingStandIn},
   });
   for (uint32_t i = 0; i < sizeof(kRegistry) / sizeof(kRegistry[0]); ++i) Place(kNatives + 16 * i, kRegistry[i].routine);
   Place(kLinker, &LinkStandIn);

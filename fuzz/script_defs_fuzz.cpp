@@ -86,7 +86,7 @@ void Prepare(uint8_t* base) {
   Place({{addr::FileAccessLog_WritePath, &LogPath},
          {addr::EngineHeap_Create, &One}, {addr::ScopedHeap_Teardown, &Nothing},
          {addr::ScriptMem_Alloc, &HeapAlloc}, {addr::ScriptMem_Free, &HeapFree},
-         {addr::NamedEntryTable_Reset, &Nothing}, {addr::NamedEntryTable_Clear, &Nothing},
+         {addr::NamedEntryTable_Construct, &Nothing}, {addr::NamedEntryTable_Clear, &Nothing},
          {addr::ScriptDefsObject_Construct, &Nothing}, {addr::ScriptDefsObject_Destroy, &Nothing},
          {addr::ScriptDefsObject_LoadFile, &Nothing}, {addr::ScriptObject_Construct, &AddEntry},
          {addr::CString_Concat3, &Concat3}, {addr::FormatString, &FormatStandIn},

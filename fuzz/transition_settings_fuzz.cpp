@@ -30,7 +30,6 @@ namespace addr = ::guest::addr;
 
 constexpr uint32_t kHeapBase = 0x40000000u, kHeapSpan = 0x01000000u;
 constexpr uint32_t kPath = 0x82FE0100u, kDocument = 0x82FE0600u;
-constexpr uint32_t kDocumentClass = 0x8201F2B4u, kDocumentText = 60;
 constexpr uint32_t kOne = 0x82000A30u, kZero = 0x82000AA0u;
 constexpr uint32_t kCurveNames[4] = {0x82029468u, 0x8202945Cu, 0x82029450u, 0x82029444u};
 constexpr uint32_t kProgressName = 0x82029430u;
@@ -117,41 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 0x20000) return 0;
   pugil::fuzz::xml_files::g_file = data;
   pugil::fuzz::xml_files::g_file_size = size;
-  vela::PPCContext doc{};
-  doc.r3.u64 = ts::kDocument;
-  doc.r4.u64 = ts::kPath;
-  pugil::fuzz::CallGuest(doc, guest::addr::XmlDocument_ConstructNamed);
-  doc = vela::PPCContext{};
-  doc.r3.u64 = ts::kDocument;
-  pugil::fuzz::CallGuest(doc, guest::addr::XmlDocument_LoadNamedFile);
-  if (doc.r3.u32 != 0) {
-    doc = vela::PPCContext{};
-    doc.r3.u64 = ts::kDocument;
-    pugil::fuzz::CallGuest(doc, guest::addr::XmlNode_FirstChildElement);
-    const uint32_t root = doc.r3.u32;
-    if (root != 0) {
-      ts::ReadAndCheck(base, root);
-      uint32_t tag = root;
-      for (uint32_t step = guest::addr::XmlNode_FirstChildElement;; step = guest::addr::XmlNode_NextSiblingElement) {
-        doc = vela::PPCContext{};
-        doc.r3.u64 = tag;
-        pugil::fuzz::CallGuest(doc, step);
-        tag = doc.r3.u32;
-        if (tag == 0) break;
-        ts::ReadAndCheck(base, tag);
-      }
-    }
-  }
+  pugil::fuzz::xml_files::ForEachTopElement(base, ts::kDocument, ts::kPath,
+                                            [base](uint32_t tag) { ts::ReadAndCheck(base, tag); });
   FUZZ_CHECK(ts::g_heap.Live() == 0);
-  vela::Store32(base, ts::kDocument, guest::GA(ts::kDocumentClass));
-  doc = vela::PPCContext{};
-  doc.r3.u64 = ts::kDocument + ts::kDocumentText;
-  pugil::fuzz::CallGuest(doc, guest::addr::XmlString_Free);
-  doc = vela::PPCContext{};
-  doc.r3.u64 = ts::kDocument;
-  pugil::fuzz::CallGuest(doc, guest::addr::XmlNode_Destruct);
-  FUZZ_CHECK(pugil::fuzz::xml_files::g_reader_heap.Live() == 0);
   ts::g_heap.Reset();
-  pugil::fuzz::xml_files::g_reader_heap.Reset();
   return 0;
 }

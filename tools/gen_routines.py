@@ -354,7 +354,14 @@ def check(entries, aliases, takes=()):
         if alias in names:
             raise DefError(f"{where}: alias {alias} is already a routine name")
 
-    check_image_b_collisions(entries, names, takes)
+    def resolve(name):
+        followed = set()
+        while name not in names and name in alias_of and name not in followed:
+            followed.add(name)
+            name = alias_of[name]
+        return name
+
+    check_image_b_collisions(entries, names, [(resolve(h), resolve(d), where) for h, d, where in takes])
 
     tables = {}
     for image, info in IMAGES.items():

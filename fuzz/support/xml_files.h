@@ -11,6 +11,7 @@
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/guest_space.h"
 #include "fuzz/support/xml_reader_data.h"
+#include "guest/core/image.h"
 #include "guest/engine/xml/routines.h"
 #include "guest/engine/xml/xml_node.h"
 #include "guest/engine/xml/xml_string.h"
@@ -80,6 +81,38 @@ inline uint32_t AttributeAt(uint32_t element, const std::string& name) {
     if (XmlText(a + xml::kAttrName) == name) return XmlTextAt(a + xml::kAttrValue);
   }
   return 0;
+}
+
+// Reads the input as the XML document at `document`, named by the text at `path`: when it loads, `visit` sees its
+// root element and then each child element of the root. The document is destroyed afterwards as the game's
+// reader destroys one (its class word set back, its text freed), and every block of the reader must be free.
+inline constexpr uint32_t kDocumentClass = 0x8201F2B4u, kDocumentText = 60;
+template <typename Visit>
+void ForEachTopElement(uint8_t* base, uint32_t document, uint32_t path, Visit visit) {
+  namespace addr = guest::addr;
+  const auto run = [](uint32_t routine, uint32_t r3, uint32_t r4 = 0) {
+    vela::PPCContext c{};
+    c.r3.u64 = r3;
+    c.r4.u64 = r4;
+    CallGuest(c, routine);
+    return c.r3.u32;
+  };
+  run(addr::XmlDocument_ConstructNamed, document, path);
+  if (run(addr::XmlDocument_LoadNamedFile, document) != 0) {
+    const uint32_t root = run(addr::XmlNode_FirstChildElement, document);
+    if (root != 0) {
+      visit(root);
+      for (uint32_t tag = run(addr::XmlNode_FirstChildElement, root); tag != 0;
+           tag = run(addr::XmlNode_NextSiblingElement, tag)) {
+        visit(tag);
+      }
+    }
+  }
+  vela::Store32(base, document, guest::GA(kDocumentClass));
+  run(addr::XmlString_Free, document + kDocumentText);
+  run(addr::XmlNode_Destruct, document);
+  FUZZ_CHECK(g_reader_heap.Live() == 0);
+  g_reader_heap.Reset();
 }
 
 }  // namespace pugil::fuzz::xml_files

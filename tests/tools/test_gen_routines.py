@@ -115,6 +115,11 @@ class GeneratorTest(unittest.TestCase):
                 ("unknown name", "B_TAKES(Close, Missing)\n", "unknown routine Missing")):
             with self.subTest(name):
                 self.assertRefused({"a": collision + line}, message)
+        # A pair may be named by second names: a neighbour's list names the routines its own way.
+        rc, err, _ = run({"a": collision + "ALIAS(Shut, Close)\nALIAS(Free, Release)\n",
+                          "b": "NEIGHBOUR(Shut, 0x82170000, 0x82170010)\nNEIGHBOUR(Free, 0x82170010, NONE)\n"
+                               "B_TAKES(Shut, Free)\n"})
+        self.assertEqual(rc, 0, err)
         # Shifted pairs that do not land on another routine's image A address need no line.
         rc, err, _ = run({"a": "GUEST(One, 0x82170000, 0x82170004)\nGUEST(Two, 0x82170010, 0x82170014)\n"})
         self.assertEqual(rc, 0, err)

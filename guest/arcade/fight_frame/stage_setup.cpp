@@ -110,15 +110,26 @@ constexpr BlankRuns kBlankRuns[] = {
 };
 constexpr uint32_t kMapPageMask = 0xFFFFFF00u;
 
-// The three per-plane tables of 32 layout addresses, which the start-up data builder points the cells at.
-constexpr uint32_t kPlaneLayoutTables[] = {0x84A63938u, 0x84A639B8u, 0x84A63A38u};
+// The start-up table whose first three entries are the planes' cells: the 103 items of the pool at
+// 0x84A63938, the three per-plane directories of 32 layout addresses and then three groups of 16- and
+// 128-byte blocks, packed in this order.
+constexpr uint32_t kBlockDirectoryEntries = 103;
+struct BlockRun {
+  uint32_t first, last, start, size;
+};
+constexpr BlockRun kBlockRuns[] = {{0, 2, 0x84A63938u, 128},   {3, 23, 0x84A63AB8u, 16},   {24, 35, 0x84A63C08u, 128},
+                                   {36, 55, 0x84A64208u, 16},  {56, 67, 0x84A64348u, 128}, {68, 90, 0x84A64948u, 16},
+                                   {91, 102, 0x84A64AB8u, 128}};
 
 }  // namespace fight_frame_stage_setup
 
+// Stores the 103 entries, entry 0 first (entries 0 to 2 are the cells of planes 1 to 3).
 PPC_FUNC(DataBuilder_PlaneLayoutTables) {
   namespace d = fight_frame_stage_setup;
-  for (uint32_t plane = 0; plane < 3; ++plane) {
-    vela::Store32(base, GA(d::kSetups[plane].layouts), GA(d::kPlaneLayoutTables[plane]));
+  static_assert(d::kBlockRuns[6].last + 1 == d::kBlockDirectoryEntries);
+  const uint32_t table = GA(d::kSetups[0].layouts);
+  for (const d::BlockRun& run : d::kBlockRuns) {
+    for (uint32_t i = run.first; i <= run.last; ++i) vela::Store32(base, table + 4 * i, GA(run.start + run.size * (i - run.first)));
   }
 }
 

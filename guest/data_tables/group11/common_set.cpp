@@ -1,6 +1,8 @@
 // The common-set family of object-data units (units 1, 7, 9, 11, 15 and 17): each copies the same 99 blocks
-// into its own pool, then assembles its frame offset table and its one-frame looping records; unit 7 adds a
-// video-list table, a merge block and six video-write lists. One engine, one member record per unit.
+// into its own pool, then assembles its frame offset table and its one-frame looping records (unit 7 also its
+// video-list table, merge block and six video-write lists). One engine, one member record per unit; the unit
+// builders of units 7, 9 and 11 and the frame-pointer fillers of units 7, 9, 11 and 15 are the sixth start-up
+// group's routines.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -92,6 +94,8 @@ void Make(MemberData& d, const CommonSetMember& m) {
   s.filler = m.fill_common;
   for (uint32_t k = 0; k < kCommonBlockCount; ++k) s.Fixed(d.common.entries[k], kCommonBlocks[k].source, kCommonBlocks[k].length);
 
+  // The unit builders of units 7, 9 and 11 are the sixth start-up group's.
+  if (m.unit == 7 || m.unit == 9 || m.unit == 11) return;
   StartupUnit& u = d.unit;
   u.builder = m.build;
   u.frame = m.frame;
@@ -102,27 +106,13 @@ void Make(MemberData& d, const CommonSetMember& m) {
   u.guard_words = {m.guard};
   const uint32_t end = StagedRecordsEnd(m);
   uint16_t guard = 0;
-  uint16_t first_record = 1;  // the frame-pointer entry of record 1
-  if (m.video_lists) {
-    // The VideoListTable: entries 1 to 6 name the lists (frame entries 3 to 8) against the table (entry 0); entry 0 stays zero.
-    std::vector<InitField> lists;
-    for (uint16_t e = 1; e <= kUnit7ListCount; ++e) lists.push_back(OffsetField(uint16_t(2 * e), uint16_t(2 + e), 0, 1));
-    lists.push_back(HalfField(2 * (kUnit7ListCount + 1), 0));
-    u.Staged(kUnit7VideoListTable, kUnit7VideoListSlot, 16, guard++, std::move(lists));
-    std::vector<uint16_t> targets;
-    for (uint16_t v = 0; v < m.records; ++v) targets.push_back(uint16_t(9 + v));
-    u.Staged(kUnit7FrameOffsetTable, m.slot, 2 * m.records, guard++, OffsetTable(targets, 1, 1));
-    // The MergeBlock and the six VideoWriteList items.
-    u.Fixed(kUnit7MergeBlock.address, kUnit7MergeBlock.source, kUnit7MergeBlock.length);
-    for (const CopiedItem& list : kUnit7Lists) u.Fixed(list.address, list.source, list.length);
-    first_record = 9;
-  } else {
+  {
     std::vector<uint16_t> targets;
     for (uint16_t v = 0; v < m.records; ++v) targets.push_back(uint16_t(v + 1));
     u.Staged(m.pool, m.slot, 2 * (m.records + 1), guard++, ClosedOffsetTable(targets, 0, 1));
   }
   for (uint32_t i = 1; i <= m.records; ++i) {
-    const uint16_t self = uint16_t(first_record + i - 1);
+    const uint16_t self = uint16_t(i);
     u.Staged(d.frames.entries[self], end - kRecordSize * i, kRecordSize, guard++,
              LoopRecord(uint16_t(m.first_block + i - 1), self));
   }
@@ -201,19 +191,12 @@ PPC_FUNC(ObjData01_FillFramePointers) { data_tables::object_data::CommonSetFill(
 PPC_FUNC(ObjData01_BuildCommonSet) { data_tables::object_data::CommonSetBuild(1, true, ctx, base); }
 PPC_FUNC(ObjData01_Build) { data_tables::object_data::CommonSetBuild(1, false, ctx, base); }
 PPC_FUNC(ObjData07_FillCommonPointers) { data_tables::object_data::CommonSetFill(7, false, base); }
-PPC_FUNC(ObjData07_FillFramePointers) { data_tables::object_data::CommonSetFill(7, true, base); }
 PPC_FUNC(ObjData07_BuildCommonSet) { data_tables::object_data::CommonSetBuild(7, true, ctx, base); }
-PPC_FUNC(ObjData07_Build) { data_tables::object_data::CommonSetBuild(7, false, ctx, base); }
 PPC_FUNC(ObjData09_FillCommonPointers) { data_tables::object_data::CommonSetFill(9, false, base); }
-PPC_FUNC(ObjData09_FillFramePointers) { data_tables::object_data::CommonSetFill(9, true, base); }
 PPC_FUNC(ObjData09_BuildCommonSet) { data_tables::object_data::CommonSetBuild(9, true, ctx, base); }
-PPC_FUNC(ObjData09_Build) { data_tables::object_data::CommonSetBuild(9, false, ctx, base); }
 PPC_FUNC(ObjData11_FillCommonPointers) { data_tables::object_data::CommonSetFill(11, false, base); }
-PPC_FUNC(ObjData11_FillFramePointers) { data_tables::object_data::CommonSetFill(11, true, base); }
 PPC_FUNC(ObjData11_BuildCommonSet) { data_tables::object_data::CommonSetBuild(11, true, ctx, base); }
-PPC_FUNC(ObjData11_Build) { data_tables::object_data::CommonSetBuild(11, false, ctx, base); }
 PPC_FUNC(ObjData15_FillCommonPointers) { data_tables::object_data::CommonSetFill(15, false, base); }
-PPC_FUNC(ObjData15_FillFramePointers) { data_tables::object_data::CommonSetFill(15, true, base); }
 PPC_FUNC(ObjData15_BuildCommonSet) { data_tables::object_data::CommonSetBuild(15, true, ctx, base); }
 PPC_FUNC(ObjData15_Build) { data_tables::object_data::CommonSetBuild(15, false, ctx, base); }
 PPC_FUNC(ObjData17_FillCommonPointers) { data_tables::object_data::CommonSetFill(17, false, base); }

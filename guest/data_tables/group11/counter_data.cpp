@@ -63,7 +63,6 @@ const StartupUnit& Unit6() {
 
 namespace guest {
 
-PPC_FUNC(ObjData06_FillPointers) { data_tables::FillPointers(base, data_tables::object_data::ObjData06_PointerTable()); }
 PPC_FUNC(ObjData06_Build) { data_tables::RunStartupUnit(ctx, base, data_tables::object_data::Unit6()); }
 
 }  // namespace guest

@@ -72,7 +72,6 @@ const StartupUnit& Unit4() {
 
 namespace guest {
 
-PPC_FUNC(ObjData04_FillPointers) { data_tables::FillPointers(base, data_tables::object_data::ObjData04_PointerTable()); }
 PPC_FUNC(ObjData04_Build) { data_tables::RunStartupUnit(ctx, base, data_tables::object_data::Unit4()); }
 
 }  // namespace guest

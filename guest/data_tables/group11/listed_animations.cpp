@@ -185,7 +185,7 @@ const StartupUnit& Unit16() {
     u.filler = addr::ObjData16_FillPointers;
     u.hook_calls = 2;
     u.nested = addr::ObjData16_BuildBlocksA;
-    u.more_nested = {addr::ObjData16_BuildBlocksB, addr::ObjData16_BuildBlocksC, addr::ObjData16_BuildBlocksD,
+    u.children = {addr::ObjData16_BuildBlocksB, addr::ObjData16_BuildBlocksC, addr::ObjData16_BuildBlocksD,
                      addr::ObjData16_BuildBlocksE};
     u.tables = {ObjData16_PointerTable().table};
     for (uint32_t s = 0; s < 5; ++s) u.tables.push_back(ObjData16_BlockTable(s).table);
@@ -212,10 +212,6 @@ const StartupUnit& Unit16() {
 
 namespace guest {
 
-PPC_FUNC(ObjData16_FillBlockPointersA) { data_tables::FillPointers(base, data_tables::object_data::ObjData16_BlockTable(0)); }
-PPC_FUNC(ObjData16_FillBlockPointersB) { data_tables::FillPointers(base, data_tables::object_data::ObjData16_BlockTable(1)); }
-PPC_FUNC(ObjData16_FillBlockPointersC) { data_tables::FillPointers(base, data_tables::object_data::ObjData16_BlockTable(2)); }
-PPC_FUNC(ObjData16_FillBlockPointersD) { data_tables::FillPointers(base, data_tables::object_data::ObjData16_BlockTable(3)); }
 PPC_FUNC(ObjData16_FillBlockPointersE) { data_tables::FillPointers(base, data_tables::object_data::ObjData16_BlockTable(4)); }
 PPC_FUNC(ObjData16_FillPointers) { data_tables::FillPointers(base, data_tables::object_data::ObjData16_PointerTable()); }
 PPC_FUNC(ObjData16_BuildBlocksE) { data_tables::RunStartupUnit(ctx, base, data_tables::object_data::Unit16BlocksE()); }

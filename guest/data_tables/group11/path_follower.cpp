@@ -73,7 +73,6 @@ const StartupUnit& Unit3() {
 
 namespace guest {
 
-PPC_FUNC(ObjData03_FillPointers) { data_tables::FillPointers(base, data_tables::object_data::ObjData03_PointerTable()); }
 PPC_FUNC(ObjData03_Build) { data_tables::RunStartupUnit(ctx, base, data_tables::object_data::Unit3()); }
 
 }  // namespace guest

@@ -1,7 +1,6 @@
 // Object-data unit 20, the playlist animation object's data: the playlist set (four playlists and four
 // palettes behind their offsets), the offset table of 19 animations of 24-byte frames, each closed by an end
-// frame that continues with itself, and the 40 blocks of its sub-builder. The sub-builder's sources for 38 of
-// its blocks are the executable's: the unit takes them as input.
+// frame that continues with itself; its sub-builder (the sixth start-up group's) lays down the 40 blocks.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -18,7 +17,6 @@ namespace {
 
 constexpr uint8_t kUnit20Main = 0;
 constexpr uint8_t kUnit20Blocks = 1;
-constexpr uint32_t kUnit20TwoByteConstant = 0x820BCE48u;
 constexpr uint32_t kUnit20Animations = 19;
 
 // A frame after an animation's first: its duration, its block entry and whether its image word is 0x0080.
@@ -137,51 +135,50 @@ const PointerTable& ObjData20_BlockTable() {
 }
 
 void ObjData20_FillPointers(uint8_t* base) { FillPointers(base, ObjData20_MainTable()); }
-void ObjData20_FillBlockPointers(uint8_t* base) { FillPointers(base, ObjData20_BlockTable()); }
 
-StartupUnit ObjData20_BuildBlocks(std::span<const uint32_t> sources) {
-  StartupUnit u;
-  u.builder = addr::ObjData20_Build;
-  u.frame = 0x110;
-  u.host_filler = &ObjData20_FillBlockPointers;
-  const std::vector<uint32_t>& at = ObjData20_BlockTable().entries;
-  for (uint32_t k = 0; k < kUnit20BlockCount; ++k) {
-    const bool two_bytes = k == 7 || k == 15;
-    u.Fixed(at[k], two_bytes ? kUnit20TwoByteConstant : (k < sources.size() ? sources[k] : 0u), Unit20BlockSizes()[k]);
-  }
-  return u;
+namespace {
+
+const StartupUnit& Unit20() {
+  static const StartupUnit& unit = *[] {
+    static StartupUnit u;
+    u.builder = addr::ObjData20_Build;
+    u.frame = 0x110;
+    u.host_filler = &ObjData20_FillPointers;
+    u.hook_calls = 2;
+    u.nested = addr::ObjData20_BuildBlocks;
+    u.tables = {ObjData20_MainTable().table, ObjData20_BlockTable().table};
+    u.guard_words = {0x84AC84B4u, 0x84AC8480u};
+    const std::vector<uint32_t>& at = ObjData20_MainTable().entries;
+    // ObjData20_PlaylistSet: its offsets, the four playlists and the palettes; then ObjData20_AnimOffsets.
+    u.Staged(at[0], 0x84AC84ACu, 8, 0, OffsetTable({1, 2, 3, 4}, 0, kUnit20Main));
+    u.Fixed(at[1], 0x820D7DDCu, 19);
+    u.Fixed(at[2], 0x820D7DC4u, 22);
+    u.Fixed(at[3], 0x820D7DB0u, 19);
+    u.Fixed(at[4], 0x820D7DA0u, 16);
+    u.Fixed(at[5], 0x820D7D20u, 128);
+    std::vector<uint16_t> animations;
+    for (uint16_t k = 0; k < kUnit20Animations; ++k) animations.push_back(uint16_t(7 + 2 * k));
+    u.Staged(at[6], 0x84AC8484u, 40, 1, ClosedOffsetTable(animations, 6, kUnit20Main));
+    uint16_t guard = 2;
+    uint16_t k = 0;
+    for (const Unit20Animation& a : Unit20AnimationList()) {
+      const uint16_t first = uint16_t(7 + 2 * k), end = uint16_t(8 + 2 * k);
+      u.Staged(at[first], a.frame_template, kFrameSize * Unit20AnimationFrames(k), guard++, Unit20FrameTemplate(a));
+      u.Staged(at[end], a.end_template, kLastFrameSize, guard++,
+               FrameFields({kUnit20Blocks, a.end_block}, Entry{kUnit20Main, end}));
+      ++k;
+    }
+    return &u;
+  }();
+  return unit;
 }
 
-void MakeUnit20(StartupUnit& u, const StartupUnit& blocks) {
-  u.builder = addr::ObjData20_Build;
-  u.frame = 0x110;
-  u.host_filler = &ObjData20_FillPointers;
-  u.hook_calls = 2;
-  u.in_place = {&blocks};
-  u.tables = {ObjData20_MainTable().table, ObjData20_BlockTable().table};
-  u.guard_words = {0x84AC84B4u, 0x84AC8480u};
-  const std::vector<uint32_t>& at = ObjData20_MainTable().entries;
-  // ObjData20_PlaylistSet: its offsets, the four playlists and the palettes; then ObjData20_AnimOffsets.
-  u.Staged(at[0], 0x84AC84ACu, 8, 0, OffsetTable({1, 2, 3, 4}, 0, kUnit20Main));
-  u.Fixed(at[1], 0x820D7DDCu, 19);
-  u.Fixed(at[2], 0x820D7DC4u, 22);
-  u.Fixed(at[3], 0x820D7DB0u, 19);
-  u.Fixed(at[4], 0x820D7DA0u, 16);
-  u.Fixed(at[5], 0x820D7D20u, 128);
-  std::vector<uint16_t> animations;
-  for (uint16_t k = 0; k < kUnit20Animations; ++k) animations.push_back(uint16_t(7 + 2 * k));
-  u.Staged(at[6], 0x84AC8484u, 40, 1, ClosedOffsetTable(animations, 6, kUnit20Main));
-  uint16_t guard = 2;
-  uint16_t k = 0;
-  for (const Unit20Animation& a : Unit20AnimationList()) {
-    const uint16_t first = uint16_t(7 + 2 * k), end = uint16_t(8 + 2 * k);
-    u.Staged(at[first], a.frame_template, kFrameSize * Unit20AnimationFrames(k), guard++, Unit20FrameTemplate(a));
-    u.Staged(at[end], a.end_template, kLastFrameSize, guard++,
-             FrameFields({kUnit20Blocks, a.end_block}, Entry{kUnit20Main, end}));
-    ++k;
-  }
-}
-
-void ObjData20_Build(vela::PPCContext& ctx, uint8_t* base, const StartupUnit& unit) { RunStartupUnit(ctx, base, unit); }
+}  // namespace
 
 }  // namespace guest::data_tables::object_data
+
+namespace guest {
+
+PPC_FUNC(ObjData20_Build) { data_tables::RunStartupUnit(ctx, base, data_tables::object_data::Unit20()); }
+
+}  // namespace guest

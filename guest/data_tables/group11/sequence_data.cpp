@@ -20,8 +20,6 @@ constexpr uint8_t kUnit8Listed = 1;
 constexpr uint8_t kUnit8Sequence = 2;
 
 constexpr uint32_t kUnit8ExtraSizes[9] = {234, 30, 80, 80, 72, 26, 26, 12, 50};
-constexpr uint32_t kUnit8ExtraSources[9] = {0x820DDF00u, 0x820D4344u, 0x820CEA18u, 0x820DDEB0u, 0x820DDE68u,
-                                            0x820DDE48u, 0x820DE538u, 0x820DDE3Cu, 0x820D4310u};
 // The listed blocks' sizes in entry order, as runs of {count, size}.
 constexpr std::pair<uint8_t, uint16_t> kUnit8ListedRuns[] = {
     {1, 256}, {3, 626}, {2, 190}, {1, 194}, {3, 142}, {1, 106}, {1, 38}, {1, 64}, {1, 78}, {1, 86}, {1, 50},
@@ -60,19 +58,6 @@ const PointerTable& ObjData08_BlockTable() {
 
 namespace {
 
-const StartupUnit& Unit8ExtraBlocks() {
-  static const StartupUnit& unit = *[] {
-    static StartupUnit u;
-    u.builder = addr::ObjData08_BuildExtraBlocks;
-    u.frame = 0x80;
-    u.filler = addr::ObjData08_FillExtraBlockPointers;
-    const std::vector<uint32_t>& at = ObjData08_ExtraBlockTable().entries;
-    for (uint32_t k = 0; k < 9; ++k) u.Fixed(at[k], kUnit8ExtraSources[k], kUnit8ExtraSizes[k]);
-    return &u;
-  }();
-  return unit;
-}
-
 // The 35-frame run: frame k names listed block 79 + k; frames 1 to 34 last one tick with image word 0.
 std::vector<InitField> RunFields() {
   std::vector<InitField> f;
@@ -95,7 +80,7 @@ const StartupUnit& Unit8() {
     u.filler = addr::ObjData08_FillSequencePointers;
     u.hook_calls = 3;
     u.nested = addr::ObjData08_BuildExtraBlocks;
-    u.more_nested = {addr::ObjData08_BuildBlocks};
+    u.children = {addr::ObjData08_BuildBlocks};
     u.tables = {ObjData08_ExtraBlockTable().table, ObjData08_BlockTable().table, ObjData08_SequenceTable().table};
     u.guard_words = {0x84AB1B04u};
     const std::vector<uint32_t>& at = ObjData08_SequenceTable().entries;
@@ -119,16 +104,9 @@ const StartupUnit& Unit8() {
 
 namespace guest {
 
-PPC_FUNC(ObjData08_FillExtraBlockPointers) {
-  data_tables::FillPointers(base, data_tables::object_data::ObjData08_ExtraBlockTable());
-}
 PPC_FUNC(ObjData08_FillBlockPointers) {
   data_tables::FillPointers(base, data_tables::object_data::ObjData08_BlockTable());
 }
-PPC_FUNC(ObjData08_FillSequencePointers) {
-  data_tables::FillPointers(base, data_tables::object_data::ObjData08_SequenceTable());
-}
-PPC_FUNC(ObjData08_BuildExtraBlocks) { data_tables::RunStartupUnit(ctx, base, data_tables::object_data::Unit8ExtraBlocks()); }
 PPC_FUNC(ObjData08_Build) { data_tables::RunStartupUnit(ctx, base, data_tables::object_data::Unit8()); }
 
 }  // namespace guest

@@ -94,37 +94,21 @@ const PointerTable& ObjData08_SequenceTable();
 const PointerTable& ObjData08_ExtraBlockTable();
 const PointerTable& ObjData08_BlockTable();
 std::vector<uint32_t> Unit8ListedBlockSizes();
-// Unit 12's frame and block tables; unit 13's one table.
-const PointerTable& ObjData12_FrameTable();
-const PointerTable& ObjData12_BlockTable();
-const PointerTable& ObjData13_PointerTable();
-// Unit 14's: the variant offsets, the 18 parameter records, the animation offsets and the eleven frames.
-const PointerTable& ObjData14_PointerTable();
 // Unit 16's pointer table and its block sets A to E (0 to 4) with their sizes by entry.
 const PointerTable& ObjData16_PointerTable();
 const PointerTable& ObjData16_BlockTable(uint32_t set);  // ObjData16_BlockTableA, ObjData16_BlockTableB,
                                                           // ObjData16_BlockTableC, ObjData16_BlockTableD, ObjData16_BlockTableE
 const std::vector<uint32_t>& Unit16BlockSizes(uint32_t set);
-// Units 18 and 19: their animation tables and the slices or tables of their cell blocks.
-const PointerTable& ObjData18_AnimTable();
-const PointerTable& ObjData18_BlockTable(uint32_t slice);
+// Unit 19: its animation table and its two tables of cell blocks.
 const PointerTable& ObjData19_AnimTable();
 const PointerTable& ObjData19_BlockTable(uint32_t table);  // 0: `ObjData19_BlockTableA`, 1: `ObjData19_BlockTableB`
 
 // Unit 20: its main and block tables, the 40 block sizes and each animation's frames before its end frame.
-inline constexpr uint32_t kUnit20BlockCount = 40;
 const PointerTable& ObjData20_MainTable();
 const PointerTable& ObjData20_BlockTable();
 const std::vector<uint32_t>& Unit20BlockSizes();
 uint32_t Unit20AnimationFrames(uint32_t k);
-// The fillers, run in place by the builder and its sub-builder.
+// Its main-table filler, which has no address of its own: the builder runs it in place.
 void ObjData20_FillPointers(uint8_t* base);
-void ObjData20_FillBlockPointers(uint8_t* base);
-// The sub-builder on the sources of the 40 blocks in table order (blocks 7 and 15 always take the 2-byte
-// constant; a source past the span's end is 0), the builder's unit around it (both must outlive the run), and
-// the builder's run.
-StartupUnit ObjData20_BuildBlocks(std::span<const uint32_t> sources);
-void MakeUnit20(StartupUnit& unit, const StartupUnit& blocks);
-void ObjData20_Build(vela::PPCContext& ctx, uint8_t* base, const StartupUnit& unit);
 
 }  // namespace guest::data_tables::object_data

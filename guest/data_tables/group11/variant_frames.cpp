@@ -1,6 +1,7 @@
 // Object-data unit 2, the variant-frame object's data: seven one-frame sequences picked by the variant byte
 // through one offset table, and the 38 data blocks that five sub-builders (routines without an address of
-// their own, run in place by the unit builder) copy from the read-only data, each after its own filler.
+// their own, run in place by the unit builder) copy from the read-only data, each after its own filler (those
+// of blocks C and D are the sixth start-up group's routines).
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -51,8 +52,6 @@ const PointerTable& ObjData02_BlockTable(uint32_t slice) {
 void ObjData02_FillFramePointers(uint8_t* base) { FillPointers(base, ObjData02_FrameTable()); }
 void ObjData02_FillBlockPointersA(uint8_t* base) { FillPointers(base, ObjData02_BlockTable(0)); }
 void ObjData02_FillBlockPointersB(uint8_t* base) { FillPointers(base, ObjData02_BlockTable(1)); }
-void ObjData02_FillBlockPointersC(uint8_t* base) { FillPointers(base, ObjData02_BlockTable(2)); }
-void ObjData02_FillBlockPointersD(uint8_t* base) { FillPointers(base, ObjData02_BlockTable(3)); }
 void ObjData02_FillBlockPointersE(uint8_t* base) { FillPointers(base, ObjData02_BlockTable(4)); }
 
 namespace {
@@ -63,10 +62,13 @@ struct Unit2Copy {
 };
 
 // A sub-builder run in place: its frame, its filler, then one copy per block of its slice, in entry order.
-void MakeSub(StartupUnit& u, uint32_t frame, void (*filler)(uint8_t*), uint32_t slice, const std::vector<Unit2Copy>& copies) {
+// Its filler runs in place, or is called at `filler_address` where it has one.
+void MakeSub(StartupUnit& u, uint32_t frame, void (*filler)(uint8_t*), uint32_t slice, const std::vector<Unit2Copy>& copies,
+             uint32_t filler_address = 0) {
   u.builder = addr::ObjData02_Build;
   u.frame = frame;
   u.host_filler = filler;
+  u.filler = filler_address;
   const std::vector<uint32_t>& at = ObjData02_BlockTable(slice).entries;
   for (size_t k = 0; k < copies.size(); ++k) u.Fixed(at[k], copies[k].source, copies[k].length);
 }
@@ -87,8 +89,8 @@ const StartupUnit* Unit2Subs() {
     MakeSub(subs[1], 128, &ObjData02_FillBlockPointersB, 1,
             {{0x820D366Cu, 58}, {0x820D365Cu, 14}, {0x820D364Cu, 16}, {0x820CCBA8u, 20}, {0x820D363Cu, 14},
              {0x820CCB98u, 14}, {0x820DF27Cu, 14}, {0x820D3628u, 18}, {0x820DF26Cu, 14}});
-    MakeSub(subs[2], 96, &ObjData02_FillBlockPointersC, 2, {{0x820D36B8u, 66}, {0x820D36A8u, 12}});
-    MakeSub(subs[3], 96, &ObjData02_FillBlockPointersD, 3, {{0x820D3708u, 18}, {0x820D36FCu, 12}});
+    MakeSub(subs[2], 96, nullptr, 2, {{0x820D36B8u, 66}, {0x820D36A8u, 12}}, addr::ObjData02_FillBlockPointersC);
+    MakeSub(subs[3], 96, nullptr, 3, {{0x820D3708u, 18}, {0x820D36FCu, 12}}, addr::ObjData02_FillBlockPointersD);
     MakeSub(subs[4], 96, &ObjData02_FillBlockPointersE, 4, {{0x820D371Cu, 14}});
     return true;
   }();

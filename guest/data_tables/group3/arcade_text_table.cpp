@@ -78,7 +78,7 @@ PPC_FUNC(MessageTable278_InitPointers) {
 
 PPC_FUNC(ArcadeTextTable_Build) {
   using namespace arcade_text_table_detail;
-  static const table_recipe::ItemList items = text_tables::Items(kMember, Targets(), Sources());
+  static const data_tables::ItemList items = text_tables::Items(kMember, Targets(), Sources());
   text_tables::Build(ctx, base, kMember, addr::MessageTable278_InitPointers, items);
 }
 

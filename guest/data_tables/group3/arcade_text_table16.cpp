@@ -65,7 +65,7 @@ PPC_FUNC(MessageTable153_InitPointers) {
 
 PPC_FUNC(ArcadeTextTable16_Build) {
   using namespace arcade_text_table16_detail;
-  static const table_recipe::ItemList items = text_tables::Items(kMember, Targets(), Sources());
+  static const data_tables::ItemList items = text_tables::Items(kMember, Targets(), Sources());
   text_tables::Build(ctx, base, kMember, addr::MessageTable153_InitPointers, items);
 }
 

@@ -70,7 +70,7 @@ PPC_FUNC(MessageTable146_InitPointers) {
 
 PPC_FUNC(ArcadeTextTable16Second_Build) {
   using namespace arcade_text_table16_second_detail;
-  static const table_recipe::ItemList items = text_tables::Items(kMember, Targets(), Sources());
+  static const data_tables::ItemList items = text_tables::Items(kMember, Targets(), Sources());
   text_tables::Build(ctx, base, kMember, addr::MessageTable146_InitPointers, items);
 }
 

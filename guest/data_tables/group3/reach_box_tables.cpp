@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "guest/data_tables/group3/routines.h"
-#include "guest/data_tables/table_recipe.h"
+#include "guest/data_tables/startup_unit.h"
 
 namespace guest {
 
@@ -39,35 +39,39 @@ constexpr ReachBoxMember kTable3{addr::ReachBoxTable3_Build, addr::ReachBoxesRul
                                   0x820A8CE8u, 0x820A8BE0u, 0x820A8CD8u}};
 
 // The labels its filler stores: the items back to back from the image start.
-std::vector<uint32_t> Labels(const ReachBoxMember& m) { return table_recipe::BackToBack(m.image, kLengths); }
+std::vector<uint32_t> Labels(const ReachBoxMember& m) { return data_tables::Packed(m.image, kLengths); }
 
-table_recipe::ItemList Items(const ReachBoxMember& m) {
+data_tables::ItemList Items(const ReachBoxMember& m) {
   const std::vector<uint32_t> labels = Labels(m);
-  table_recipe::ItemList items;
+  data_tables::ItemList items;
   items.Offsets(labels[0], m.staging, 0, 0, kFighterLists);
-  for (uint32_t k = 1; k < kItems; ++k) items.Copy(labels[k], m.sources[k - 1], kLengths[k]);
+  for (uint32_t k = 1; k < kItems; ++k) items.Fixed(labels[k], m.sources[k - 1], kLengths[k]);
   return items;
 }
 
-void Build(vela::PPCContext& ctx, uint8_t* base, const ReachBoxMember& m, const table_recipe::ItemList& items) {
-  table_recipe::TableBuild build(ctx, base, m.self);
-  build.call()(m.filler);
+void Build(vela::PPCContext& ctx, uint8_t* base, const ReachBoxMember& m, const data_tables::ItemList& items) {
   const uint32_t tables[1] = {m.labels};
   const uint32_t guards[1] = {m.guard_word};
-  build.Items(tables, guards, items);
+  data_tables::RunBuilder(ctx, base,
+                          {.builder = m.self,
+                           .link = data_tables::LinkSave::kCallerFrame,
+                           .filler = m.filler,
+                           .tables = tables,
+                           .guard_words = guards,
+                           .items = items.items()});
 }
 
 }  // namespace reach_box_tables_detail
 
 PPC_FUNC(ReachBoxTable2_Build) {
   using namespace reach_box_tables_detail;
-  static const table_recipe::ItemList items = Items(kTable2);
+  static const data_tables::ItemList items = Items(kTable2);
   Build(ctx, base, kTable2, items);
 }
 
 PPC_FUNC(ReachBoxTable3_Build) {
   using namespace reach_box_tables_detail;
-  static const table_recipe::ItemList items = Items(kTable3);
+  static const data_tables::ItemList items = Items(kTable3);
   Build(ctx, base, kTable3, items);
 }
 

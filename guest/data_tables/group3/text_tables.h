@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "guest/data_tables/table_recipe.h"
+#include "guest/data_tables/startup_unit.h"
 #include "runtime/vela/ppc/context.h"
 
 namespace guest::text_tables {
@@ -27,11 +27,11 @@ struct TextTableMember {
 // The labels: the image start, then the records back to back.
 std::vector<uint32_t> Labels(const TextTableMember& m);
 // The item list: the offset table (entry j names record targets[j]), then record k from sources[k - 1].
-table_recipe::ItemList Items(const TextTableMember& m, std::span<const uint16_t> targets,
-                             std::span<const uint32_t> sources);
+data_tables::ItemList Items(const TextTableMember& m, std::span<const uint16_t> targets,
+                            std::span<const uint32_t> sources);
 void FillLabels(uint8_t* base, const TextTableMember& m);
 // The build: the label filler at `filler`, the hook point, the offset table and the copies.
 void Build(vela::PPCContext& ctx, uint8_t* base, const TextTableMember& m, uint32_t filler,
-           const table_recipe::ItemList& items);
+           const data_tables::ItemList& items);
 
 }  // namespace guest::text_tables

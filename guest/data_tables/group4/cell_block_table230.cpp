@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "guest/data_tables/group4/routines.h"
-#include "guest/data_tables/table_recipe.h"
+#include "guest/data_tables/startup_unit.h"
 
 namespace guest {
 
@@ -45,34 +45,38 @@ uint32_t Source(const CellBlockMember& m, uint32_t k) {
   return m.block4_source - m.source_stride * (k - 4);
 }
 
-table_recipe::ItemList Items(const CellBlockMember& m) {
+data_tables::ItemList Items(const CellBlockMember& m) {
   const std::vector<uint32_t> labels = Labels(m);
   std::vector<uint16_t> first, second;
   for (uint16_t j = 0; j < kIndexes; ++j) {
     first.push_back(uint16_t(4 + 2 * j));
     second.push_back(uint16_t(5 + 2 * j));
   }
-  table_recipe::ItemList items;
+  data_tables::ItemList items;
   items.Offsets(labels[0], m.staging0, 0, 0, first);
   items.Offsets(labels[1], m.staging1, 1, 1, second);
-  for (uint32_t k = 2; k < kItems; ++k) items.Copy(labels[k], Source(m, k), m.block_length);
+  for (uint32_t k = 2; k < kItems; ++k) items.Fixed(labels[k], Source(m, k), m.block_length);
   return items;
 }
 
-void Build(vela::PPCContext& ctx, uint8_t* base, const CellBlockMember& m, const table_recipe::ItemList& items) {
-  table_recipe::TableBuild build(ctx, base, m.self);
-  build.call()(m.filler);
-  build.Hooks(1);
+void Build(vela::PPCContext& ctx, uint8_t* base, const CellBlockMember& m, const data_tables::ItemList& items) {
   const uint32_t tables[1] = {m.labels};
   const uint32_t guards[1] = {m.guard_word};
-  build.Items(tables, guards, items);
+  data_tables::RunBuilder(ctx, base,
+                          {.builder = m.self,
+                           .link = data_tables::LinkSave::kCallerFrame,
+                           .filler = m.filler,
+                           .hook_calls = 1,
+                           .tables = tables,
+                           .guard_words = guards,
+                           .items = items.items()});
 }
 
 }  // namespace cell_block_tables_detail
 
 PPC_FUNC(CellBlockTable230_Build) {
   using namespace cell_block_tables_detail;
-  static const table_recipe::ItemList items = Items(kTable230);
+  static const data_tables::ItemList items = Items(kTable230);
   Build(ctx, base, kTable230, items);
 }
 

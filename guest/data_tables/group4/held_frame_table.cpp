@@ -6,7 +6,7 @@
 
 #include "guest/data_tables/group4/label_fillers.h"
 #include "guest/data_tables/group4/routines.h"
-#include "guest/data_tables/table_recipe.h"
+#include "guest/data_tables/startup_unit.h"
 
 namespace guest {
 
@@ -31,20 +31,20 @@ std::vector<uint32_t> Labels() {
   return labels;
 }
 
-table_recipe::ItemList Items() {
-  table_recipe::ItemList items;
+data_tables::ItemList Items() {
+  data_tables::ItemList items;
   // The offset table: entry n names record n, entry 252 is zero.
   std::vector<InitField> offsets;
   for (uint16_t n = 0; n < kRecords; ++n) offsets.push_back({InitField::kOffset, kOwnLabels, uint16_t(2 * n), uint16_t(n + 1), 0});
   offsets.push_back({InitField::kConstant16, kOwnLabels, uint16_t(2 * kRecords), 0, 0});
-  items.Record(kImage, kOffsetStaging, 2 * (kRecords + 1), 0, std::move(offsets));
+  items.Staged(kImage, kOffsetStaging, 2 * (kRecords + 1), 0, std::move(offsets));
   // Record n: its duration and image word come with the executable; the image address, 16 zero bytes and
   // the continue address are stored a byte at a time.
   for (uint16_t n = 0; n < kRecords; ++n) {
     std::vector<InitField> fields = {{InitField::kAddressBytes, kFighterTable, 4, n, 0}};
     for (uint16_t i = 8; i < 24; ++i) fields.push_back({InitField::kConstant8, kOwnLabels, i, 0, 0});
     fields.push_back({InitField::kAddressBytes, kOwnLabels, 24, uint16_t(n + 1), 0});
-    items.Record(kFirstRecord + kRecordSize * n, kRecordStaging - kRecordSize * n, kRecordSize, uint16_t(1 + n),
+    items.Staged(kFirstRecord + kRecordSize * n, kRecordStaging - kRecordSize * n, kRecordSize, uint16_t(1 + n),
                  std::move(fields));
   }
   return items;
@@ -58,13 +58,18 @@ void HeldFrameTable_FillLabels(uint8_t* base) {
 
 PPC_FUNC(HeldFrameTable_Build) {
   using namespace held_frame_table_detail;
-  static const table_recipe::ItemList items = Items();
-  table_recipe::TableBuild build(ctx, base, addr::HeldFrameTable_Build);
-  HeldFrameTable_FillLabels(base);
-  build.Hooks(1);
-  build.call()(addr::FrameDataSet_Build);
+  static const data_tables::ItemList items = Items();
+  static constexpr uint32_t kNested[1] = {addr::FrameDataSet_Build};
   const uint32_t tables[2] = {kLabels, kFighterTableLabels};
-  build.Items(tables, kGuardWords, items);
+  data_tables::RunBuilder(ctx, base,
+                          {.builder = addr::HeldFrameTable_Build,
+                           .link = data_tables::LinkSave::kCallerFrame,
+                           .host_filler = &HeldFrameTable_FillLabels,
+                           .hook_calls = 1,
+                           .nested = kNested,
+                           .tables = tables,
+                           .guard_words = kGuardWords,
+                           .items = items.items()});
 }
 
 }  // namespace guest

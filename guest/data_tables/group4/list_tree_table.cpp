@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "guest/data_tables/group4/routines.h"
-#include "guest/data_tables/table_recipe.h"
+#include "guest/data_tables/startup_unit.h"
 
 namespace guest {
 
@@ -101,7 +101,7 @@ std::vector<uint32_t> Labels(const std::vector<Object>& objects) {
 
 uint32_t Place(uint32_t length) { return (length + 3u) & ~3u; }
 
-table_recipe::ItemList Items() {
+data_tables::ItemList Items() {
   const std::vector<Object> objects = Objects();
   const std::vector<uint32_t> labels = Labels(objects);
   // The item sources, and the scratch copies of the tables below the first guard word (the second guard
@@ -117,13 +117,13 @@ table_recipe::ItemList Items() {
     sources[k] = place;
   }
   for (const SharedPlace& s : kSharedPlaces) sources[s.item] = sources[s.place_of];
-  table_recipe::ItemList items;
+  data_tables::ItemList items;
   uint32_t staging = kGuardWords[0];
   uint16_t t = 0;
   for (uint32_t k = 0; k < kObjects; ++k) {
     const Object& object = objects[k];
     if (object.targets.empty()) {
-      items.Copy(labels[k], sources[k], object.length);
+      items.Fixed(labels[k], sources[k], object.length);
       continue;
     }
     if (t == 32) staging -= 4;
@@ -137,12 +137,16 @@ table_recipe::ItemList Items() {
 
 PPC_FUNC(ListTreeTable_Build) {
   using namespace list_tree_table_detail;
-  static const table_recipe::ItemList items = Items();
-  table_recipe::TableBuild build(ctx, base, addr::ListTreeTable_Build);
-  build.call()(addr::Pool84A628F0_FillPointers);
-  build.Hooks(1);
+  static const data_tables::ItemList items = Items();
   const uint32_t tables[1] = {kLabels};
-  build.Items(tables, kGuardWords, items);
+  data_tables::RunBuilder(ctx, base,
+                          {.builder = addr::ListTreeTable_Build,
+                           .link = data_tables::LinkSave::kCallerFrame,
+                           .filler = addr::Pool84A628F0_FillPointers,
+                           .hook_calls = 1,
+                           .tables = tables,
+                           .guard_words = kGuardWords,
+                           .items = items.items()});
 }
 
 }  // namespace guest

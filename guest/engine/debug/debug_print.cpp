@@ -118,4 +118,11 @@ PPC_FUNC(FormatIntTemp) {
   ctx.r3.u64 = buffer;
 }
 
+// Returns at once: no frame, no store, every register as the caller left it (r3 to r6 carry the level, the
+// channel, the format and the text, and none of them is read).
+PPC_FUNC(DebugOutputSink) {
+  (void)ctx;
+  (void)base;
+}
+
 }  // namespace guest

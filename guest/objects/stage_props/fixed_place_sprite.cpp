@@ -25,9 +25,6 @@ inline constexpr StateTable kRootTable{0x02, 0x83A34520u, 4};
 
 }  // namespace objects::stage_props::fixed_place
 
-// Nothing: the console build's debug output went nowhere.
-PPC_FUNC(DebugOutputSink) {}
-
 PPC_FUNC(FixedPlaceSprite_Place) {
   using namespace objects::stage_props::fixed_place;
   Caller call(ctx, base, addr::FixedPlaceSprite_Place);

@@ -67,6 +67,17 @@ uint32_t ValueText(const uint8_t* base, uint32_t node) {
   return vela::Load32(base, node + kNodeValueLength) == 0 ? GA(kEmptyString) : vela::Load32(base, node + kNodeValue);
 }
 
+uint32_t FirstChildText(const uint8_t* base, uint32_t element) {
+  const uint32_t child = vela::Load32(base, element + kNodeFirstChild);
+  return child == 0 ? GA(kEmptyString) : ValueText(base, child);
+}
+
+uint32_t BoundedLength(const uint8_t* base, uint32_t text, uint32_t limit) {
+  uint32_t n = 0;
+  while (n <= limit && vela::Load8(base, text + n) != 0) ++n;
+  return n;
+}
+
 uint32_t XmlNode_TextIntOrDefault(Caller& call, uint8_t* base, uint32_t node, uint32_t fallback) {
   if (node == 0) return fallback;
   const uint32_t child = vela::Load32(base, node + kNodeFirstChild);

@@ -27,6 +27,11 @@ inline constexpr uint16_t kNoFunction = 0xFFFF;
 
 // A node's value text: its text address, or the shared empty text when its length is 0.
 uint32_t ValueText(const uint8_t* base, uint32_t node);
+// An element's text as the definition files' include elements give it: the value of its first child node, the
+// shared empty text when there is no child or its value is empty.
+uint32_t FirstChildText(const uint8_t* base, uint32_t element);
+// The length of a text of at most `limit` characters, or limit + 1 when it is longer.
+uint32_t BoundedLength(const uint8_t* base, uint32_t text, uint32_t limit);
 
 // The helpers whose addresses are not known yet.
 uint32_t XmlNode_TextIntOrDefault(Caller& call, uint8_t* base, uint32_t node, uint32_t fallback);

@@ -5,6 +5,7 @@
 #include "guest/core/call.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
+#include "guest/ui_scripts/files/xml_values.h"
 #include "guest/ui_scripts/registry/registry.h"
 #include "guest/ui_scripts/registry/routines.h"
 #include "runtime/vela/ppc/memory.h"
@@ -12,23 +13,8 @@
 namespace guest {
 
 namespace declaration_files_detail {
-namespace sr = script_registry;
 
-int g_depth = 0;
-
-// The length of a text of at most `limit` characters, or limit + 1 when it is longer.
-uint32_t BoundedLength(const uint8_t* base, uint32_t text, uint32_t limit) {
-  uint32_t n = 0;
-  while (n <= limit && vela::Load8(base, text + n) != 0) ++n;
-  return n;
-}
-
-// An include element's text: the value of its first child node, the empty text when that value is empty.
-uint32_t IncludeText(const uint8_t* base, uint32_t element) {
-  const uint32_t child = vela::Load32(base, element + sr::kXmlFirstChild);
-  if (child == 0 || vela::Load32(base, child + sr::kXmlValueLength) == 0) return GA(sr::kDeclEmptyText);
-  return vela::Load32(base, child + sr::kXmlValue);
-}
+int g_depth = 0, g_files = 0;
 
 }  // namespace declaration_files_detail
 
@@ -41,12 +27,14 @@ PPC_FUNC(VarSetFile_Load) {
   const uint32_t registry = ctx.r3.u32;
   const uint32_t folder = ctx.r4.u32;
   const uint32_t name = ctx.r5.u32;
-  if (name == 0 || df::BoundedLength(base, name, sr::kDeclLongestName) > sr::kDeclLongestName ||
-      (folder != 0 && df::BoundedLength(base, folder, sr::kDeclLongestName) > sr::kDeclLongestName) ||
+  if (df::g_depth == 0) df::g_files = 0;
+  if (name == 0 || df::g_files >= sr::kDeclMostFiles || xml_values::BoundedLength(base, name, sr::kDeclLongestName) > sr::kDeclLongestName ||
+      (folder != 0 && xml_values::BoundedLength(base, folder, sr::kDeclLongestName) > sr::kDeclLongestName) ||
       df::g_depth >= sr::kDeclDeepestInclude) {
     ctx.r3.u64 = 0;
     return;
   }
+  ++df::g_files;
   StackFrame<0x60> frame(ctx, base, sr::kDeclPathBytes + sr::kDocumentBytes);
   const uint32_t path = frame.Local(0), document = frame.Local(sr::kDeclPathBytes);
   call(addr::CString_Concat3, {path, folder, name, GA(sr::kDeclSuffix)});
@@ -58,7 +46,7 @@ PPC_FUNC(VarSetFile_Load) {
     ++df::g_depth;
     for (uint32_t e = root != 0 ? call(addr::XmlNode_FirstChildElementNamed, {root, GA(sr::kDeclInclude)}) : 0;
          e != 0; e = call(addr::XmlNode_NextSiblingElementNamed, {e, GA(sr::kDeclInclude)})) {
-      call(addr::VarSetFile_Load, {registry, folder, df::IncludeText(base, e)});
+      call(addr::VarSetFile_Load, {registry, folder, xml_values::FirstChildText(base, e)});
     }
     --df::g_depth;
     result = call(addr::VarSetRegistry_LoadXml, {registry, root});

@@ -42,7 +42,7 @@ PPC_FUNC(ScriptObject_FindAcrossSlots) {
     vela::Store32(base, words, uint32_t(asking));
     vela::Store32(base, words + 4, 0);
     vela::Store32(base, words + 8, uint32_t(sr::kSearchEnd));
-    if (links) call(addr::ScriptSlot_AppendLinks, {list});
+    if (links) call(addr::ScriptSlot_AppendLinks, {words});
     vela::Store32(base, record + sr::kSearchHash, hash);
     vela::Store32(base, record + sr::kSearchFound, 0);
     for (uint32_t at = words;; at += 4) {

@@ -141,12 +141,47 @@ namespace guest::script_registry {
 
 // Declaration files: their ending, the include element's name, the empty text; the XML document on the
 // loader's frame with its class, its error text and the node fields an include's text is read from.
-inline constexpr uint32_t kDeclSuffix = 0x820234C4u, kDeclInclude = 0x820234BCu, kDeclEmptyText = 0x8200354Bu;
+inline constexpr uint32_t kDeclSuffix = 0x820234C4u, kDeclInclude = 0x820234BCu;
 inline constexpr uint32_t kDocumentBytes = 84, kDocumentClass = 0x8201F2B4u, kDocumentText = 60;
-inline constexpr uint32_t kXmlFirstChild = 24, kXmlValue = 32, kXmlValueLength = 36;
 // A declaration file's name comes from the game's files: one too long for the path buffer is refused, and
-// includes are followed no deeper than this (a file that includes itself would never end).
+// includes are followed no deeper than this (a file that includes itself would never end), and no more files
+// than this are loaded by one outermost load (a file that includes itself twice would double at every level).
 inline constexpr uint32_t kDeclPathBytes = 512, kDeclLongestName = 255;
-inline constexpr int kDeclDeepestInclude = 32;
+inline constexpr int kDeclDeepestInclude = 32, kDeclMostFiles = 256;
+
+}  // namespace guest::script_registry
+
+namespace guest::script_registry {
+
+// The variable-set registry: the current definition index, the definitions, the stack of definition indexes.
+inline constexpr uint32_t kVarSetRegistryPtr = 0x84817E90u;
+inline constexpr uint32_t kRegCurrent = 0, kRegDefs = 4, kRegStack = 20, kRegistryBytes = 36;
+inline constexpr int32_t kNoDefinition = -1;
+// The name of definition 0.
+inline constexpr uint32_t kFirstDefName = 0x820232C0u;
+// A definition: its name, its signature and its flag, integer and float tables.
+inline constexpr uint32_t kDefName = 0, kDefNameBytes = 256, kDefSignature = 256, kDefFlags = 260, kDefInts = 300,
+                          kDefFloats = 340, kDefBytes = 380;
+inline constexpr uint32_t kDefTables[] = {kDefFlags, kDefInts, kDefFloats};
+// A table: checksum, kind, base slot, the map from name hash to declaration index, the declarations.
+inline constexpr uint32_t kTableChecksum = 0, kTableKind = 4, kTableBase = 8, kTableMap = 12, kTableDecls = 24,
+                          kVarTableBytes = 40;
+// A declaration: name (63 characters kept), name hash, index, kind, default value.
+inline constexpr uint32_t kDeclName = 0, kDeclNameBytes = 64, kDeclHash = 64, kDeclIndex = 68, kDeclKind = 72,
+                          kDeclDefault = 76, kDeclBytes = 80;
+inline constexpr uint32_t kVarNameLongest = 63;
+// The flags of a flag table share one slot per 32.
+inline constexpr uint32_t kFlagsPerSlot = 32;
+// The signature takes the float checksum's top byte, the integer checksum's second byte and the flag
+// checksum's low half.
+inline constexpr uint32_t kSigFloatMask = 0xFF000000u, kSigIntMask = 0x00FF0000u, kSigFlagMask = 0x0000FFFFu;
+// The trap type of a failed check of a guest standard container.
+inline constexpr uint16_t kContainerTrap = 22;
+
+// A growable array's element count for an element size (0 without storage).
+inline uint32_t VecCount(const uint8_t* base, uint32_t vec, uint32_t size) {
+  const uint32_t first = vela::Load32(base, vec + kVecFirst);
+  return first == 0 ? 0 : (vela::Load32(base, vec + kVecLast) - first) / size;
+}
 
 }  // namespace guest::script_registry

@@ -21,6 +21,8 @@ constexpr uint32_t kNamedEntryBytes = 32;
 constexpr uint32_t kNoEffectWord = 0x00000100u;  // opcode 0, length 1
 constexpr uint32_t kLinkedEnd = 0x000100FFu;      // an end marker with the linked flag
 constexpr uint32_t kOpFunctionStart = 1, kOpCallNative = 22, kOpCallHandler = 23, kOpEnd = 0xFF;
+// A block's first word holds its length in words from this bit on.
+constexpr uint32_t kBlockLengthShift = 20;
 
 uint32_t LinkLength(uint32_t word) {
   const uint32_t length = (word >> 8) & 0xFF;
@@ -67,7 +69,7 @@ uint32_t HandlerRef_Target(Caller& call, vela::PPCContext& ctx, uint8_t* base, u
   return call(addr::HandlerRef_GetScriptCode, {frame.Local(0)});
 }
 
-void ScriptCode_Link(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t module, uint32_t context,
+void ScriptCode_LinkWords(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t module, uint32_t context,
                      uint32_t code, uint32_t size) {
   using namespace script_natives;
   if (code == 0 || size < 4) return;
@@ -122,6 +124,17 @@ void ScriptCode_Link(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_
   vela::Store32(base, code, (first & ~0xF0000u) | (uint32_t(vela::Load8(base, flags) | 1) << 16));
   // The linked words may have changed where a run's walk stops.
   if (!RunWalkInside(base, code, end)) vela::Store32(base, code, kLinkedEnd);
+}
+
+// (slot, owner key, code block or 0): a named entry's private copy of its code is linked for its slot and
+// owner key (the block's own length bounds the walk), then its native calls are checked.
+PPC_FUNC(ScriptCode_Instantiate) {
+  Caller call(ctx, base, addr::ScriptCode_Instantiate);
+  StackFrame<0x60> frame(ctx, base);
+  const uint32_t slot = ctx.r3.u32, key = ctx.r4.u32, block = ctx.r5.u32;
+  if (block == 0) return;
+  ScriptCode_LinkWords(call, ctx, base, slot, key, block, (vela::Load32(base, block) >> kBlockLengthShift) * 4);
+  call(addr::ScriptCode_CheckNativeCalls, {block});
 }
 
 }  // namespace guest

@@ -1,7 +1,6 @@
 // Script object references: a 32-bit word naming a script object by slot, pool and pool index, built from an
 // object and resolved again each time it is used.
 #include <cstdint>
-#include <utility>
 
 #include "guest/core/call.h"
 #include "guest/core/image.h"
@@ -52,7 +51,9 @@ PPC_FUNC(ScriptObject_PoolIndex) {
   ctx.r3.u64 = S(int32_t(index));
 }
 
-void Slot_AppendChildSlots(uint8_t* base, uint32_t list) {
+// (slot list) -> the child slots of the list's first slot, written from its terminator on, then a new terminator.
+PPC_FUNC(ScriptSlot_AppendLinks) {
+  const uint32_t list = ctx.r3.u32;
   const uint32_t parent = vela::Load32(base, list);
   uint32_t at = list;
   while (vela::Load32(base, at) != kEndOfSlots) at += 4;
@@ -69,13 +70,24 @@ void Slot_AppendChildSlots(uint8_t* base, uint32_t list) {
   vela::Store32(base, at, kEndOfSlots);
 }
 
-uint32_t ScriptObject_MatchId(uint8_t* base, uint32_t object, uint32_t, uint32_t search) {
-  if (vela::Load32(base, object + kObjectId) != vela::Load32(base, search)) return 1;
+// (object, ignored, search record {+0 identifier, +4 found}) -> 0 when the object's identifier matches (it is
+// stored at +4), else 1.
+PPC_FUNC(ScriptSlot_MatchObjectName) {
+  const uint32_t object = ctx.r3.u32, search = ctx.r5.u32;
+  if (vela::Load32(base, object + kObjectId) != vela::Load32(base, search)) {
+    ctx.r3.u64 = 1;
+    return;
+  }
   vela::Store32(base, search + 4, object);
-  return 0;
+  ctx.r3.u64 = 0;
 }
 
-void ObjectRef_Make(Caller& call, uint8_t* base, uint32_t ref, uint32_t object) {
+// (reference word address, object or 0): builds the reference word for the object; a null object clears only
+// the valid bit.
+PPC_FUNC(ScriptVM_CallFunction) {
+  Caller call(ctx, base, addr::ScriptVM_CallFunction);
+  StackFrame<0x60> frame(ctx, base);
+  const uint32_t ref = ctx.r3.u32, object = ctx.r4.u32;
   uint32_t w = vela::Load32(base, ref);
   if (object == 0) {
     vela::Store32(base, ref, w & ~kRefValid);
@@ -109,38 +121,6 @@ PPC_FUNC(ScriptVM_CheckFlags) {
     }
   }
   ctx.r3.u64 = object;
-}
-
-uint32_t ScriptObject_FindById(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t id, uint32_t slot,
-                               bool child_slots, uint32_t out) {
-  // The slot list has room for every child-slot entry and three words more; the search record follows it.
-  const uint32_t entries = vela::Load32(base, GA(GameRecordPtr)) != 0 && child_slots ? Layout(base, kLayoutChildEntries) : 0;
-  StackFrame<0x60> frame(ctx, base, 4 * (entries + 3) + 8);
-  const uint32_t list = frame.Local(0), search = frame.Local(4 * (entries + 3));
-  vela::Store32(base, list + 0, slot);
-  vela::Store32(base, list + 4, 0);
-  vela::Store32(base, list + 8, kEndOfSlots);
-  if (child_slots) Slot_AppendChildSlots(base, list);
-  vela::Store32(base, search + 0, id);
-  vela::Store32(base, search + 4, 0);
-  for (uint32_t at = list; vela::Load32(base, at) != kEndOfSlots; at += 4) {
-    const uint32_t record = SlotRecord(base, vela::Load32(base, at));
-    for (const auto& [count_field, table_field] : {std::pair{kPoolACount, kPoolATable}, std::pair{kPoolBCount, kPoolBTable}}) {
-      const int32_t count = int32_t(vela::Load32(base, record + count_field));
-      const uint32_t table = vela::Load32(base, record + table_field);
-      for (int32_t i = 0; i < count; ++i) {
-        const uint32_t object = vela::Load32(base, table + 4 * uint32_t(i));
-        if (object == 0 || vela::Load32(base, object + kObjectPoolRecord) == 0) continue;
-        if (ScriptObject_MatchId(base, object, 0, search) != 0) continue;
-        const uint32_t ref = search + 4;  // the found object's word becomes the reference word
-        vela::Store32(base, ref, vela::Load32(base, GA(NullObjectRef)));
-        ObjectRef_Make(call, base, ref, object);
-        if (out != 0) vela::Store32(base, out, object);
-        return vela::Load32(base, ref);
-      }
-    }
-  }
-  return 0;
 }
 
 }  // namespace guest

@@ -60,7 +60,7 @@ uint32_t NativeCall_LinkContext(Caller& call, vela::PPCContext& ctx, uint8_t* ba
   if (call(addr::ScriptKind_Check, {kind}) != 1 && kind != 16) return fallback;
   if (IsPlaceholder(first_operand)) return fallback;
   StackFrame<0x60> frame(ctx, base, 0x10);
-  vela::Store32(base, frame.Local(0), ScriptObject_FindById(call, ctx, base, first_operand, module, true, 0));
+  vela::Store32(base, frame.Local(0), call(addr::ScriptObject_FindAcrossSlots, {first_operand, module, 1, 0}));
   const uint32_t object = call(addr::ScriptVM_CheckFlags, {frame.Local(0), 0});
   if (object == 0) return fallback;
   const uint32_t holder = vela::Load32(base, object + kObjectContext);
@@ -119,7 +119,7 @@ uint32_t NativeOperand_Link(Caller& call, vela::PPCContext& ctx, uint8_t* base, 
   if (ObjectKind(call, kind)) {
     uint32_t result = operand;
     if (!IsContextPlaceholder(operand)) {
-      result = ScriptObject_FindById(call, ctx, base, operand, module, true, 0);
+      result = call(addr::ScriptObject_FindAcrossSlots, {operand, module, 1, 0});
       if (!(result & kRefValid)) LinkReport_Value(call, ctx, base, 0, operand, module);
     }
     vela::Store8(base, flags, uint8_t(vela::Load8(base, flags) | kLinkedObject));

@@ -39,22 +39,6 @@ uint32_t SlotRecord(const uint8_t* base, uint32_t slot);
 
 namespace guest {
 
-// Appends the child slots of a slot list's first slot before its terminator (-1).
-void Slot_AppendChildSlots(uint8_t* base, uint32_t list);
-// (object, ignored, search record {+0 identifier, +4 found}) -> 0 when the object's identifier matches (it is
-// stored at +4), else 1.
-uint32_t ScriptObject_MatchId(uint8_t* base, uint32_t object, uint32_t ignored, uint32_t search);
-// Builds the reference word at `ref` for an object (a null object clears the valid bit).
-void ObjectRef_Make(Caller& call, uint8_t* base, uint32_t ref, uint32_t object);
-// The reference of the first script object of the slot (slot 0 and, when asked, the slot's child slots after
-// it) whose identifier is `id`, or 0; the object's address goes to `out` when that is not 0.
-uint32_t ScriptObject_FindById(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t id, uint32_t slot,
-                               bool child_slots, uint32_t out);
-
-}  // namespace guest
-
-namespace guest {
-
 // The context word in which a native call's operands are linked: the context record word of the object its
 // first operand names, when the first parameter takes an object; else `fallback`.
 uint32_t NativeCall_LinkContext(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t module,
@@ -82,8 +66,8 @@ uint32_t HandlerRef_Target(Caller& call, vela::PPCContext& ctx, uint8_t* base, u
 // handler calls' references (blanked when they designate nothing) and the native calls' operands, then marks
 // the block linked. A block whose instructions reach past its end before an end marker, or that has none,
 // is not linked: its first word becomes a linked end marker, so it never runs.
-void ScriptCode_Link(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t module, uint32_t context,
-                     uint32_t code, uint32_t size);
+void ScriptCode_LinkWords(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t module, uint32_t context,
+                          uint32_t code, uint32_t size);
 
 }  // namespace guest
 

@@ -5,6 +5,7 @@
 #include "guest/core/call.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
+#include "guest/ui_scripts/files/xml_values.h"
 #include "guest/ui_scripts/runtime/routines.h"
 #include "guest/ui_scripts/runtime/script_runtime.h"
 #include "runtime/vela/ppc/memory.h"
@@ -23,30 +24,15 @@ inline constexpr uint32_t kRecordListBytes = 16, kDefsObjectBytes = 36;
 // names and the entry's name attribute; the empty text.
 inline constexpr uint32_t kDefsFolder = 0x82023518u, kDefsFile = 0x820233D0u, kDefsSuffix = 0x820234C4u;
 inline constexpr uint32_t kIncludeTag = 0x820234BCu, kEntryTag = 0x820232B0u, kNameAttribute = 0x820233D8u;
-inline constexpr uint32_t kEmptyText = 0x8200354Bu;
 // The XML document on the loader's frame: its size, its class and its error text.
 inline constexpr uint32_t kDocumentBytes = 84, kDocumentClass = 0x8201F2B4u, kDocumentText = 60;
-inline constexpr uint32_t kNodeFirstChild = 24, kNodeValue = 32, kNodeValueLength = 36;
 // A definitions file's name comes from the game's files: one too long for the path buffer is refused, and
-// includes are followed no deeper than this (a file that includes itself would never end).
+// includes are followed no deeper than this (a file that includes itself would never end), and no more files
+// than this are loaded by one outermost load (a file that includes itself twice would double at every level).
 inline constexpr uint32_t kPathBytes = 512, kLongestName = 255, kFormattedBytes = 512;
-inline constexpr int kDeepestInclude = 32;
+inline constexpr int kDeepestInclude = 32, kMostFiles = 256;
 
-int g_include_depth = 0;
-
-// The length of a text of at most `limit` characters, or limit + 1 when it is longer.
-uint32_t BoundedLength(const uint8_t* base, uint32_t text, uint32_t limit) {
-  uint32_t n = 0;
-  while (n <= limit && vela::Load8(base, text + n) != 0) ++n;
-  return n;
-}
-
-// An include element's text: the value of its first child node, the empty text when that value is empty.
-uint32_t IncludeText(const uint8_t* base, uint32_t element) {
-  const uint32_t child = vela::Load32(base, element + kNodeFirstChild);
-  if (child == 0 || vela::Load32(base, child + kNodeValueLength) == 0) return GA(kEmptyText);
-  return vela::Load32(base, child + kNodeValue);
-}
+int g_include_depth = 0, g_files_loaded = 0;
 
 }  // namespace guest::script_setup
 
@@ -156,7 +142,7 @@ PPC_FUNC(ScriptRuntime_Shutdown) {
   }
 }
 
-// (mode): a full tear-down, then the heap, the record list, the reset named-entry table, the definitions
+// (mode): a full tear-down, then the heap, the record list, the named-entry table built anew, the definitions
 // object and the definition files.
 PPC_FUNC(ScriptRuntime_Init) {
   Caller call(ctx, base, addr::ScriptRuntime_Init);
@@ -172,7 +158,7 @@ PPC_FUNC(ScriptRuntime_Init) {
   vela::Store32(base, GA(ss::ScriptRecordListPtr), list);
   if (list != 0)
     for (const uint32_t w : {4u, 8u, 12u}) vela::Store32(base, list + w, 0);
-  call(addr::NamedEntryTable_Reset, {GA(ss::NamedEntryTable)});
+  call(addr::NamedEntryTable_Construct, {GA(ss::NamedEntryTable)});
   const uint32_t object = call(addr::ScriptMem_Alloc, {ss::kDefsObjectBytes, 0, 0, 0});
   vela::Store32(base, GA(ss::ScriptDefsObjectPtr), object);
   if (object != 0)
@@ -186,10 +172,12 @@ PPC_FUNC(ScriptRuntime_Init) {
 }
 
 uint32_t ScriptDefs_LoadFile(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t prefix, uint32_t name) {
-  if (name == 0 || ss::BoundedLength(base, name, ss::kLongestName) > ss::kLongestName ||
-      ss::BoundedLength(base, prefix, ss::kLongestName) > ss::kLongestName ||
+  if (ss::g_include_depth == 0) ss::g_files_loaded = 0;
+  if (name == 0 || ss::g_files_loaded >= ss::kMostFiles || xml_values::BoundedLength(base, name, ss::kLongestName) > ss::kLongestName ||
+      xml_values::BoundedLength(base, prefix, ss::kLongestName) > ss::kLongestName ||
       ss::g_include_depth >= ss::kDeepestInclude)
     return 0;
+  ++ss::g_files_loaded;
   StackFrame<0x60> frame(ctx, base, ss::kPathBytes + ss::kDocumentBytes);
   const uint32_t path = frame.Local(0), document = frame.Local(ss::kPathBytes);
   call(addr::CString_Concat3, {path, prefix, name, GA(ss::kDefsSuffix)});
@@ -201,7 +189,7 @@ uint32_t ScriptDefs_LoadFile(Caller& call, vela::PPCContext& ctx, uint8_t* base,
     ++ss::g_include_depth;
     for (uint32_t e = root != 0 ? call(addr::XmlNode_FirstChildElementNamed, {root, GA(ss::kIncludeTag)}) : 0;
          e != 0; e = call(addr::XmlNode_NextSiblingElementNamed, {e, GA(ss::kIncludeTag)}))
-      ScriptDefs_LoadFile(call, ctx, base, prefix, ss::IncludeText(base, e));
+      ScriptDefs_LoadFile(call, ctx, base, prefix, xml_values::FirstChildText(base, e));
     --ss::g_include_depth;
     ScriptDefs_ReadEntries(call, ctx, base, root);
     result = 1;
@@ -221,7 +209,7 @@ void ScriptDefs_ReadEntries(Caller& call, vela::PPCContext& ctx, uint8_t* base, 
     const uint32_t name = call(addr::Xml_GetAttributeString, {e, GA(ss::kNameAttribute), 0});
     const uint32_t text = call(addr::XmlElement_GetText, {e});
     // A name too long for the formatting buffer is skipped like a missing one.
-    if (name == 0 || text == 0 || ss::BoundedLength(base, name, ss::kLongestName) > ss::kLongestName) continue;
+    if (name == 0 || text == 0 || xml_values::BoundedLength(base, name, ss::kLongestName) > ss::kLongestName) continue;
     call(addr::FormatValueIfSet, {formatted, name});
     call(addr::ScriptObject_Construct, {result, GA(ss::NamedEntryTable), formatted, text});
   }

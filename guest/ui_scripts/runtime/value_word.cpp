@@ -56,7 +56,7 @@ void ScriptValue_BindContext(Caller& call, uint8_t* base, uint32_t value, uint32
   const uint32_t kind = tag >> 4;
   if (kind != 6 && kind != 7) return;
   vela::Store32(base, value, vela::Load32(base, GA(NullObjectRef)));
-  ObjectRef_Make(call, base, value, kind == 6 ? first : second);
+  call(addr::ScriptVM_CallFunction, {value, kind == 6 ? first : second});
   ScriptValue_SetKind(base, value, 1);
 }
 
@@ -151,7 +151,7 @@ uint32_t ScriptRef_FromName(Caller& call, vela::PPCContext& ctx, uint8_t* base, 
     ScriptValue_SetKind(base, w, hash == kSpecialA ? 6 : hash == kSpecialB ? 7 : 8);
     return vela::Load32(base, w);
   }
-  const uint32_t ref = ScriptObject_FindById(call, ctx, base, hash, slot, true, 0);
+  const uint32_t ref = call(addr::ScriptObject_FindAcrossSlots, {hash, slot, 1, 0});
   if (ref & kRefFound) {
     vela::Store32(base, w, ref);
     ScriptValue_SetKind(base, w, 1);

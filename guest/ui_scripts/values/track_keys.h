@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "runtime/vela/ppc/memory.h"
+
 namespace guest::track_keys {
 
 // A timed key: its time, its value (four lanes, or one word for the other value kinds), the curve used from
@@ -38,6 +40,40 @@ struct KeyframeTrack {
   static constexpr uint32_t size = 64;
 };
 
+// A value track: the keys, the segment (index, start key, end key), the bound field and its kind, the lane
+// lock mask and the two add flags, the field's contents captured at binding and the base vector.
+struct ValueTrack {
+  static constexpr uint32_t list_flag = 0;
+  static constexpr uint32_t keys = 4;
+  static constexpr uint32_t index = 8;
+  static constexpr uint32_t start = 12;
+  static constexpr uint32_t end = 16;
+  static constexpr uint32_t target_kind = 20;
+  static constexpr uint32_t target = 24;
+  static constexpr uint32_t lock_mask = 28;
+  static constexpr uint32_t add_captured = 29;
+  static constexpr uint32_t add_base = 30;
+  static constexpr uint32_t captured = 32;
+  static constexpr uint32_t base_vector = 48;
+  static constexpr uint32_t size = 64;
+};
+
+// The kinds of field a value track drives, and the kind of a track not bound yet.
+enum ValueTarget : int32_t {
+  kUnbound = -1,
+  kTargetInt = 0,
+  kTargetFloat = 1,
+  kTargetPair = 2,
+  kTargetVector3 = 3,
+  kTargetVector4 = 4,
+};
+
+// The step mode: the start key's value holds over the whole segment.
+constexpr int32_t kCurveStep = 2;
+
+// The word a three-lane field's lane 3 receives when a track is bound to it: lane 0 of the all-ones vector.
+constexpr uint32_t kLane3Fill = 0x8200DB00u;
+
 // The key array's element count (word +0 of the game's dynamic array).
 constexpr uint32_t kArrayCount = 0;
 
@@ -47,5 +83,11 @@ constexpr uint32_t kOne = 0x82000A30u;
 constexpr uint32_t kEaseOutSlope = 0x82000AE0u;
 constexpr uint32_t kWeightSum = 0x8200DB00u;
 constexpr uint32_t kBlendOffset = 0x8200DAF0u;
+
+// A key's value word (the handler reference of a handler key, the message hash, the cue word), stored through
+// `out`. The game's routine has no known address of its own: its callers read the word through this helper.
+inline void AnimKey_GetValueWord(uint8_t* base, uint32_t out, uint32_t key) {
+  vela::Store32(base, out, vela::Load32(base, key + TrackKey::value));
+}
 
 }  // namespace guest::track_keys

@@ -174,3 +174,48 @@ PPC_FUNC(Table48_FindByKey) {
 }
 
 }  // namespace guest
+
+namespace guest {
+
+namespace name_tables_detail {
+
+// A named table: its own name hash (this value until the screen-set reader names it) and its array of 8-byte
+// entries.
+constexpr uint32_t kTableName = 0, kTableEntries = 4, kTableBytes = 8, kEntryBytes = 8;
+constexpr uint32_t kUnnamed = 0xBA1E2EA0u;
+constexpr int32_t kLeastCapacity = 2;
+// The allocation's tag texts and the debug messages' texts are not known: the empty text stands for them.
+constexpr uint32_t kEmptyText = 0x8200354Bu;
+constexpr uint32_t kAllocLine = 0;
+
+}  // namespace name_tables_detail
+
+// (capacity) -> a new unnamed table with an empty entry array of that capacity (at least 2), or 0.
+PPC_FUNC(NameTable_Create) {
+  namespace d = name_tables_detail;
+  Caller call(ctx, base, addr::NameTable_Create);
+  StackFrame<0x60> frame(ctx, base);
+  int32_t capacity = ctx.r3.s32;
+  if (capacity < d::kLeastCapacity) {
+    call(addr::DebugLogPrintA, {GA(d::kEmptyText), uint64_t(int64_t(capacity))});
+    capacity = d::kLeastCapacity;
+  }
+  const uint32_t table = call(addr::Mem_AllocTagged, {d::kTableBytes, GA(d::kEmptyText), GA(d::kEmptyText), d::kAllocLine});
+  if (table == 0) {
+    call(addr::DebugLogChannelPrint, {GA(d::kEmptyText)});
+    ctx.r3.u64 = 0;
+    return;
+  }
+  const uint32_t entries = call(addr::DynArray_Create, {uint32_t(capacity), d::kEntryBytes});
+  if (entries == 0) {
+    call(addr::DebugLogChannelPrint, {GA(d::kEmptyText)});
+    call(addr::Mem_FreeTagged, {table});
+    ctx.r3.u64 = 0;
+    return;
+  }
+  vela::Store32(base, table + d::kTableEntries, entries);
+  vela::Store32(base, table + d::kTableName, d::kUnnamed);
+  ctx.r3.u64 = table;
+}
+
+}  // namespace guest

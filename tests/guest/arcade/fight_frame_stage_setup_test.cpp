@@ -79,7 +79,18 @@ TEST_F(FightStageSetupTest, TheStartUpBuilderPointsTheCellsAtTheLayoutTables) {
   EXPECT_EQ(U32(kLayoutCells[0]), 0x84A63938u);
   EXPECT_EQ(U32(kLayoutCells[1]), 0x84A639B8u);
   EXPECT_EQ(U32(kLayoutCells[2]), 0x84A63A38u);
-  EXPECT_TRUE(snap.ChangesOutside({{kLayoutCells[0], 12}}).empty());
+  // The whole table of the pool at 0x84A63938: the three directories, then three groups of 21 to 23
+  // 16-byte blocks and 12 128-byte blocks, all distinct and packed up to the pool's end at 0x84A650B8.
+  const struct {
+    uint32_t first, last, start, size;
+  } runs[] = {{3, 23, 0x84A63AB8u, 16},  {24, 35, 0x84A63C08u, 128}, {36, 55, 0x84A64208u, 16},
+              {56, 67, 0x84A64348u, 128}, {68, 90, 0x84A64948u, 16},  {91, 102, 0x84A64AB8u, 128}};
+  for (const auto& r : runs) {
+    for (uint32_t i = r.first; i <= r.last; ++i) EXPECT_EQ(U32(kLayoutCells[0] + 4 * i), r.start + r.size * (i - r.first)) << i;
+  }
+  for (uint32_t i = 0; i + 1 < 103; ++i) EXPECT_LT(U32(kLayoutCells[0] + 4 * i), U32(kLayoutCells[0] + 4 * (i + 1))) << i;
+  EXPECT_EQ(U32(kLayoutCells[0] + 4 * 102) + 128, 0x84A650B8u);
+  EXPECT_TRUE(snap.ChangesOutside({{kLayoutCells[0], 4 * 103}}).empty());
 }
 
 TEST_F(FightStageSetupTest, ApplyGlobal49ASetsUpAllThreePlanes) {

@@ -151,6 +151,38 @@ TEST_F(EngineDebugTest, EachPrintHandsItsLevelToTheSink) {
   }
 }
 
+// The sink, reached at its address as its callers reach it, returns with every register as it was and leaves
+// the formatted text, and everything else in memory, alone.
+TEST_F(EngineDebugTest, OutputSinkReturnsWithRegistersAndMemoryUntouched) {
+  Install(kDebugOutputSink, guest::DebugOutputSink);
+  PutBytes(kDebugLogBuffer, {'l', 'e', 'v', 'e', 'l', ' ', '4', 0});
+  for (const uint64_t fill : {uint64_t(0), uint64_t(0xFEDCBA9876543210u)}) {
+    SCOPED_TRACE(fill);
+    for (int n = 0; n < 32; ++n) {
+      ctx().gpr(n).u64 = fill ^ uint64_t(n) * 0x0101010101010101u;
+      ctx().fpr(n).u64 = fill + uint64_t(n);
+    }
+    ctx().r1.u64 = kStackTop;
+    ctx().r3.u64 = 4;
+    ctx().r4.u64 = 2;
+    ctx().r5.u64 = 0x82003548u;
+    ctx().r6.u64 = kDebugLogBuffer;
+    ctx().ctr = fill ^ 0x55u;
+    ctx().cr(0).lt = 1;
+    const vela::PPCContext at_call = ctx();
+    const auto before = Snapshot();
+    CallGuest(kDebugOutputSink);
+    for (int n = 0; n < 32; ++n) {
+      EXPECT_EQ(ctx().gpr(n).u64, at_call.gpr(n).u64) << "r" << n;
+      EXPECT_EQ(ctx().fpr(n).u64, at_call.fpr(n).u64) << "f" << n;
+    }
+    EXPECT_EQ(ctx().ctr, at_call.ctr);
+    EXPECT_EQ(ctx().cr(0).lt, at_call.cr(0).lt);
+    EXPECT_EQ(ctx().lr, kTestReturn);
+    EXPECT_TRUE(before.Changes().empty());
+  }
+}
+
 TEST_F(EngineDebugTest, OptionsPointerIsReadFromItsWord) {
   PutU32(0x83A4EB30u, 0x83A4EB34u);
   Run(guest::DebugLog_GetOptions);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "guest/ui_scripts/files/xml_values.h"
 #include "guest/ui_scripts/registry/registry.h"
 #include "guest/ui_scripts/registry/routines.h"
 #include "tests/guest/ui_scripts/ui_scripts_test_support.h"
@@ -28,7 +29,7 @@ class DeclarationFilesTest : public ui_scripts_test::ScriptTest {
     InstallTable(guest::routine_lists::ui_scripts_registry);
     ctx().r1.u64 = kStack;
     PutString(sr::kDeclSuffix, ".xml");
-    PutString(sr::kDeclEmptyText, "");
+    PutString(guest::xml_values::kEmptyString, "");
     PutString(sr::kDeclInclude, "Include");
     Stub(addr::CString_Concat3, [this](vela::PPCContext& c, uint8_t*) {
       PutString(c.r3.u32, (c.r4.u32 ? String(c.r4.u32) : "") + String(c.r5.u32) + String(c.r6.u32));
@@ -61,9 +62,9 @@ class DeclarationFilesTest : public ui_scripts_test::ScriptTest {
     for (const std::string& name : files_[path]) {
       const uint32_t e = kNodes + used_, child = e + 0x40;
       used_ += 0x80;
-      PutU32(e + sr::kXmlFirstChild, child);
-      PutU32(child + sr::kXmlValue, Text(name));
-      PutU32(child + sr::kXmlValueLength, uint32_t(name.size()));
+      PutU32(e + guest::xml_values::kNodeFirstChild, child);
+      PutU32(child + guest::xml_values::kNodeValue, Text(name));
+      PutU32(child + guest::xml_values::kNodeValueLength, uint32_t(name.size()));
       if (prev == 0) includes_[root].push_back(e);
       else next_[prev] = e;
       prev = e;
@@ -113,6 +114,14 @@ TEST_F(DeclarationFilesTest, AFileThatIncludesItselfIsFollowedOnlySoDeep) {
   EXPECT_EQ(Load(addr::VarSetFile_Load, "", "loop"), 1u);
   EXPECT_EQ(read_.size(), size_t(sr::kDeclDeepestInclude));
   EXPECT_EQ(Load(addr::VarSetFile_LoadStartup, "", "loop"), 1u);
+  // Twice: the count would double at every level; one load reads at most so many files, each load its own.
+  File("twice.xml", {"twice", "twice"});
+  read_.clear();
+  EXPECT_EQ(Load(addr::VarSetFile_Load, "", "twice"), 1u);
+  EXPECT_EQ(read_.size(), size_t(sr::kDeclMostFiles));
+  read_.clear();
+  EXPECT_EQ(Load(addr::VarSetFile_Load, "", "twice"), 1u);
+  EXPECT_EQ(read_.size(), size_t(sr::kDeclMostFiles));
 }
 
 TEST_F(DeclarationFilesTest, NamesTooLongForThePathLoadNothing) {

@@ -42,8 +42,7 @@ class ObjectLookupTest : public ui_scripts_test::ScriptTest {
       PutWords(c.r3.u32, {fail_ ? 0 : kList, c.r4.u32, c.r5.u32});
     });
     Stub(addr::ScriptSlot_AppendLinks, [this](vela::PPCContext& c, uint8_t*) {
-      const uint32_t data = U32(c.r3.u32);
-      uint32_t at = data;
+      uint32_t at = c.r3.u32;
       while (int32_t(U32(at)) != -1) at += 4;
       for (const int32_t s : links_) {
         PutU32(at, uint32_t(s));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "guest/data_tables/group10/routines.h"
 #include "guest/data_tables/group11/routines.h"
 #include "tests/guest/data_tables/group11/object_data_test_support.h"
 
@@ -34,14 +35,14 @@ Built Unit18() {
   Built u;
   UnitCase& c = u.c;
   c.name = "unit 18";
-  c.builder = {addr::ObjData18_Build, 0, &guest::ObjData18_Build};
-  c.routines = {{addr::ObjData18_FillAnimPointers, 0, &guest::ObjData18_FillAnimPointers},
-                {addr::ObjData18_BuildBlocksA, 0, &guest::ObjData18_BuildBlocksA},
-                {addr::ObjData18_FillBlockPointersA, 0, &guest::ObjData18_FillBlockPointersA},
-                {addr::ObjData18_BuildBlocksB, 0, &guest::ObjData18_BuildBlocksB},
-                {addr::ObjData18_FillBlockPointersB, 0, &guest::ObjData18_FillBlockPointersB},
-                {addr::ObjData18_BuildBlocksC, 0, &guest::ObjData18_BuildBlocksC},
-                {addr::ObjData18_FillBlockPointersC, 0, &guest::ObjData18_FillBlockPointersC}};
+  c.builder = {addr::ObjData18_Build, 0, &guest::StartupTable241};
+  c.routines = {{addr::ObjData18_FillAnimPointers, 0, &guest::StartupTable241_Fill1},
+                {addr::ObjData18_BuildBlocksA, 0, &guest::StartupTable241_Copy2},
+                {addr::ObjData18_FillBlockPointersA, 0, &guest::StartupTable241_Copy2_Fill},
+                {addr::ObjData18_BuildBlocksB, 0, &guest::StartupTable241_Copy3},
+                {addr::ObjData18_FillBlockPointersB, 0, &guest::StartupTable241_Copy3_Fill},
+                {addr::ObjData18_BuildBlocksC, 0, &guest::StartupTable241_Copy4},
+                {addr::ObjData18_FillBlockPointersC, 0, &guest::StartupTable241_Copy4_Fill}};
   const std::vector<uint32_t> a = Packed(0x84AC63A0u, std::vector<uint32_t>(7, 70));
   const std::vector<uint32_t> b_sizes = {18, 18, 18, 26, 26, 18, 18, 18, 30, 30};
   const std::vector<uint32_t> b = {0x84AC62C0u, 0x84AC62D2u, 0x84AC62E4u, 0x84AC62F6u, 0x84AC6310u,
@@ -112,9 +113,9 @@ Built Unit19() {
   UnitCase& c = u.c;
   c.name = "unit 19";
   c.builder = {addr::ObjData19_Build, 0, &guest::ObjData19_Build};
-  c.routines = {{addr::ObjData19_FillAnimPointers, 0, &guest::ObjData19_FillAnimPointers},
-                {addr::ObjData19_BuildBlocksA, 0, &guest::ObjData19_BuildBlocksA},
-                {addr::ObjData19_FillBlockPointersA, 0, &guest::ObjData19_FillBlockPointersA},
+  c.routines = {{addr::ObjData19_FillAnimPointers, 0, &guest::StartupTable243_Fill1},
+                {addr::ObjData19_BuildBlocksA, 0, &guest::StartupTable243_Copy2},
+                {addr::ObjData19_FillBlockPointersA, 0, &guest::StartupTable243_Copy2_Fill},
                 {addr::ObjData19_BuildBlocksB, 0, &guest::ObjData19_BuildBlocksB},
                 {addr::ObjData19_FillBlockPointersB, 0, &guest::ObjData19_FillBlockPointersB}};
   const std::vector<uint32_t> a_sizes = {118, 118, 118, 76, 76, 76, 54, 54, 54, 54, 54, 54,

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "guest/data_tables/group10/routines.h"
 #include "guest/data_tables/group11/routines.h"
 #include "guest/data_tables/group11/units.h"
 #include "tests/guest/data_tables/support/unit_test_support.h"
@@ -33,20 +34,20 @@ const std::vector<MemberRoutines>& Routines() {
        {addr::ObjData01_FillFramePointers, 0, &guest::ObjData01_FillFramePointers},
        {addr::ObjData01_BuildCommonSet, 0, &guest::ObjData01_BuildCommonSet},
        {addr::ObjData01_FillCommonPointers, 0, &guest::ObjData01_FillCommonPointers}},
-      {7, {addr::ObjData07_Build, 0, &guest::ObjData07_Build},
-       {addr::ObjData07_FillFramePointers, 0, &guest::ObjData07_FillFramePointers},
+      {7, {addr::ObjData07_Build, 0, &guest::StartupTable228},
+       {addr::ObjData07_FillFramePointers, 0, &guest::StartupTable228_Fill1},
        {addr::ObjData07_BuildCommonSet, 0, &guest::ObjData07_BuildCommonSet},
        {addr::ObjData07_FillCommonPointers, 0, &guest::ObjData07_FillCommonPointers}},
-      {9, {addr::ObjData09_Build, 0, &guest::ObjData09_Build},
-       {addr::ObjData09_FillFramePointers, 0, &guest::ObjData09_FillFramePointers},
+      {9, {addr::ObjData09_Build, 0, &guest::StartupTable230},
+       {addr::ObjData09_FillFramePointers, 0, &guest::StartupTable230_Fill1},
        {addr::ObjData09_BuildCommonSet, 0, &guest::ObjData09_BuildCommonSet},
        {addr::ObjData09_FillCommonPointers, 0, &guest::ObjData09_FillCommonPointers}},
-      {11, {addr::ObjData11_Build, 0, &guest::ObjData11_Build},
-       {addr::ObjData11_FillFramePointers, 0, &guest::ObjData11_FillFramePointers},
+      {11, {addr::ObjData11_Build, 0, &guest::StartupTable232},
+       {addr::ObjData11_FillFramePointers, 0, &guest::StartupTable232_Fill1},
        {addr::ObjData11_BuildCommonSet, 0, &guest::ObjData11_BuildCommonSet},
        {addr::ObjData11_FillCommonPointers, 0, &guest::ObjData11_FillCommonPointers}},
       {15, {addr::ObjData15_Build, 0, &guest::ObjData15_Build},
-       {addr::ObjData15_FillFramePointers, 0, &guest::ObjData15_FillFramePointers},
+       {addr::ObjData15_FillFramePointers, 0, &guest::StartupTable238_Fill1},
        {addr::ObjData15_BuildCommonSet, 0, &guest::ObjData15_BuildCommonSet},
        {addr::ObjData15_FillCommonPointers, 0, &guest::ObjData15_FillCommonPointers}},
       {17, {addr::ObjData17_Build, 0, &guest::ObjData17_Build},

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "guest/data_tables/group10/routines.h"
 #include "guest/data_tables/group11/routines.h"
 #include "tests/guest/data_tables/support/unit_test_support.h"
 
@@ -22,7 +23,7 @@ UnitCase Unit6() {
   UnitCase c;
   c.name = "unit 6";
   c.builder = {addr::ObjData06_Build, 0, &guest::ObjData06_Build};
-  c.routines = {{addr::ObjData06_FillPointers, 0, &guest::ObjData06_FillPointers}};
+  c.routines = {{addr::ObjData06_FillPointers, 0, &guest::StartupTable227_Fill1}};
   c.calls = {addr::ObjData06_FillPointers, kDataInitHookPoint, kDataInitHookPoint};
   c.tables = {{0x83B4C228u,
                {0x84AAC230u, 0x84AAC238u, 0x84AAC24Cu, 0x84AAC260u, 0x84AAC274u, 0x84AAC28Au, 0x84AAC2ACu,

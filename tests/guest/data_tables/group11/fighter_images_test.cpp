@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "guest/data_tables/group10/routines.h"
 #include "guest/data_tables/group11/routines.h"
 #include "tests/guest/data_tables/support/unit_test_support.h"
 
@@ -30,7 +31,7 @@ UnitCase Unit4() {
   UnitCase c;
   c.name = "unit 4";
   c.builder = {addr::ObjData04_Build, 0, &guest::ObjData04_Build};
-  c.routines = {{addr::ObjData04_FillPointers, 0, &guest::ObjData04_FillPointers}};
+  c.routines = {{addr::ObjData04_FillPointers, 0, &guest::StartupTable225_Fill1}};
   c.calls = {addr::ObjData04_FillPointers, kDataInitHookPoint, kDataInitHookPoint, kDataInitHookPoint};
   std::vector<uint32_t> table = {0x84AA8188u, 0x84AA81A8u};
   for (uint32_t k = 0; k < 16; ++k) table.push_back(0x84AA81CAu + 28 * k);

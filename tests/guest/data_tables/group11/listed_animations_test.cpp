@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "guest/data_tables/group10/routines.h"
 #include "guest/data_tables/group11/routines.h"
 #include "tests/guest/data_tables/group11/object_data_test_support.h"
 
@@ -195,10 +196,10 @@ Built Unit16() {
 
 template <uint32_t Set>
 void FillSet(vela::PPCContext& ctx, uint8_t* base) {
-  if constexpr (Set == 0) guest::ObjData16_FillBlockPointersA(ctx, base);
-  if constexpr (Set == 1) guest::ObjData16_FillBlockPointersB(ctx, base);
-  if constexpr (Set == 2) guest::ObjData16_FillBlockPointersC(ctx, base);
-  if constexpr (Set == 3) guest::ObjData16_FillBlockPointersD(ctx, base);
+  if constexpr (Set == 0) guest::StartupTable239_Copy2_Fill(ctx, base);
+  if constexpr (Set == 1) guest::StartupTable239_Copy3_Fill(ctx, base);
+  if constexpr (Set == 2) guest::StartupTable239_Copy4_Fill(ctx, base);
+  if constexpr (Set == 3) guest::StartupTable239_Copy5_Fill(ctx, base);
 }
 
 class ListedAnimationsTest : public object_data_test::ObjectDataTest {

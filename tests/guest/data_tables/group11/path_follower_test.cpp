@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "guest/data_tables/group10/routines.h"
 #include "guest/data_tables/group11/routines.h"
 #include "tests/guest/data_tables/support/unit_test_support.h"
 
@@ -32,7 +33,7 @@ UnitCase Unit3() {
   UnitCase c;
   c.name = "unit 3";
   c.builder = {addr::ObjData03_Build, 0, &guest::ObjData03_Build};
-  c.routines = {{addr::ObjData03_FillPointers, 0, &guest::ObjData03_FillPointers}};
+  c.routines = {{addr::ObjData03_FillPointers, 0, &guest::StartupTable224_Fill1}};
   c.calls = {addr::ObjData03_FillPointers, kDataInitHookPoint, kDataInitHookPoint, 0x8371DD18u};
   c.tables = {{0x83B4B63Cu,
                {0x84AA43B8u, 0x84AA441Cu, 0x84AA4444u, 0x84AA445Eu, 0x84AA446Cu, 0x84AA4484u, 0x84AA449Cu,

@@ -1,6 +1,6 @@
 // Object-data unit 20 (the playlist animation object) on synthetic memory: the playlist set, the animation
-// offsets, the 19 animations with their end frames and the 40 blocks, on block sources the fixture chooses
-// (the executable's own are not known here); with both guard words.
+// offsets and the 19 animations with their end frames, on the 40 blocks' table
+// (their builder stood in for by its filler); with both guard words.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "guest/data_tables/group10/routines.h"
 #include "guest/data_tables/group11/routines.h"
 #include "guest/data_tables/group11/units.h"
 #include "tests/guest/data_tables/group11/object_data_test_support.h"
@@ -24,25 +25,11 @@ using object_data_test::Step;
 namespace addr = guest::addr;
 namespace od = guest::data_tables::object_data;
 
-// The fixture's sources of the 40 blocks: 0x820CCC00 + 0x40 k.
-std::vector<uint32_t> Sources() {
-  std::vector<uint32_t> s;
-  for (uint32_t k = 0; k < 40; ++k) s.push_back(0x820CCC00u + 0x40 * k);
-  return s;
-}
+constexpr uint32_t kBlockBuilder = 0x8376E220u;
 
-const guest::data_tables::StartupUnit& TestUnit() {
-  static const guest::data_tables::StartupUnit blocks = od::ObjData20_BuildBlocks(Sources());
-  static guest::data_tables::StartupUnit unit;
-  static const bool made = [] {
-    od::MakeUnit20(unit, blocks);
-    return true;
-  }();
-  (void)made;
-  return unit;
-}
-
-void Run20(vela::PPCContext& ctx, uint8_t* base) { od::ObjData20_Build(ctx, base, TestUnit()); }
+// The blocks' builder copies sources only the executable gives; the fixture's stand-in stores its table, as
+// that builder does first.
+void BlockTableOnly(vela::PPCContext& ctx, uint8_t* base) { guest::StartupTable244_Copy2_Fill(ctx, base); }
 
 // The animations as the unit lists them: duration/block per frame, ? for the executable's, * for image word
 // 0x0080; then the end frame's block, its address and the two templates.
@@ -99,18 +86,13 @@ Built Unit20() {
   Built u;
   UnitCase& c = u.c;
   c.name = "unit 20";
-  c.builder = {0x8376E820u, 0, &Run20};
+  c.builder = {addr::ObjData20_Build, 0, &guest::ObjData20_Build};
   const std::vector<uint32_t> blocks = BlockTable();
   std::vector<uint32_t> main = {0x84AC7170u, 0x84AC7178u, 0x84AC718Bu, 0x84AC71A1u, 0x84AC71B4u, 0x84AC71C4u,
                                 0x84AC7244u};
   for (uint32_t k = 0; k < 19; ++k) main.insert(main.end(), {kAnimations[k], kRows[k].end});
   c.tables = {{0x83B4FE40u, main}, {0x83B4FDA0u, blocks}};
   u.steps = object_data_test::CallsTo({kDataInitHookPoint, kDataInitHookPoint});
-  const std::vector<uint32_t> sources = Sources();
-  const std::vector<uint32_t> sizes = od::Unit20BlockSizes();
-  for (uint32_t k = 0; k < 40; ++k) {
-    c.pieces.push_back({blocks[k], sizes[k], k == 7 || k == 15 ? 0x820BCE48u : sources[k]});
-  }
   c.pieces.push_back({0x84AC7170u, 8, 0, Words({0x08, 0x1B, 0x31, 0x44}), 0x84AC84ACu});
   c.pieces.push_back({0x84AC7178u, 19, 0x820D7DDCu});
   c.pieces.push_back({0x84AC718Bu, 22, 0x820D7DC4u});
@@ -162,13 +144,13 @@ Built Unit20() {
 class PlaylistAnimDataTest : public object_data_test::ObjectDataTest {};
 
 TEST_F(PlaylistAnimDataTest, BuildsPlaylistSetAnimationsAndBlocks) {
+  Install(kBlockBuilder, &BlockTableOnly);
   const Built u = Unit20();
   RunSteps(u.c, u.steps);
-  // The blocks run from 0x84AC8140 to the second guard word, 832 bytes in all; blocks 7 and 15 are equal.
+  // The blocks run from 0x84AC8140 to the second guard word, 832 bytes in all.
   uint32_t total = 0;
   for (const uint32_t s : od::Unit20BlockSizes()) total += s;
   EXPECT_EQ(total, 832u);
-  EXPECT_EQ(Bytes(0x84AC8284u, 2), Bytes(0x84AC8318u, 2));
   // The animations end where the blocks begin.
   EXPECT_EQ(kRows[18].end + 28, 0x84AC8140u);
 }
@@ -176,6 +158,7 @@ TEST_F(PlaylistAnimDataTest, BuildsPlaylistSetAnimationsAndBlocks) {
 // The 33rd guarded step tests and sets bit 0 of the second guard word: with only that bit set, animation 15's
 // frame template is copied as the data region holds it.
 TEST_F(PlaylistAnimDataTest, SecondGuardWordCoversTheLastEightSteps) {
+  Install(kBlockBuilder, &BlockTableOnly);
   const Built u = Unit20();
   Prepare(u.c);
   PutU32(0x84AC8480u, 0x1u);

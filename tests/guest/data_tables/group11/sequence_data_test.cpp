@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "guest/data_tables/group10/routines.h"
 #include "guest/data_tables/group11/routines.h"
 #include "guest/data_tables/group11/units.h"
 #include "tests/guest/data_tables/support/unit_test_support.h"
@@ -44,9 +45,9 @@ UnitCase Unit8() {
   UnitCase c;
   c.name = "unit 8";
   c.builder = {addr::ObjData08_Build, 0, &guest::ObjData08_Build};
-  c.routines = {{addr::ObjData08_FillSequencePointers, 0, &guest::ObjData08_FillSequencePointers},
-                {addr::ObjData08_BuildExtraBlocks, 0, &guest::ObjData08_BuildExtraBlocks},
-                {addr::ObjData08_FillExtraBlockPointers, 0, &guest::ObjData08_FillExtraBlockPointers}};
+  c.routines = {{addr::ObjData08_FillSequencePointers, 0, &guest::StartupTable229_Fill1},
+                {addr::ObjData08_BuildExtraBlocks, 0, &guest::StartupTable229_Copy2},
+                {addr::ObjData08_FillExtraBlockPointers, 0, &guest::StartupTable229_Copy2_Fill}};
   c.calls = {addr::ObjData08_FillSequencePointers, kDataInitHookPoint, kDataInitHookPoint, kDataInitHookPoint,
              addr::ObjData08_BuildExtraBlocks, addr::ObjData08_FillExtraBlockPointers};
   const std::vector<uint32_t> extra = {0x84AB18A0u, 0x84AB198Au, 0x84AB19A8u, 0x84AB19F8u, 0x84AB1A48u,

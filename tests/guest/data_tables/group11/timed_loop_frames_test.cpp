@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "guest/data_tables/group10/routines.h"
 #include "guest/data_tables/group11/routines.h"
 #include "tests/guest/data_tables/support/unit_test_support.h"
 
@@ -28,10 +29,10 @@ Piece Loop(uint32_t unit, uint32_t k, uint32_t at, uint32_t staged, uint32_t blo
 UnitCase Unit12() {
   UnitCase c;
   c.name = "unit 12";
-  c.builder = {addr::ObjData12_Build, 0, &guest::ObjData12_Build};
-  c.routines = {{addr::ObjData12_FillFramePointers, 0, &guest::ObjData12_FillFramePointers},
-                {addr::ObjData12_BuildBlocks, 0, &guest::ObjData12_BuildBlocks},
-                {addr::ObjData12_FillBlockPointers, 0, &guest::ObjData12_FillBlockPointers}};
+  c.builder = {addr::ObjData12_Build, 0, &guest::StartupTable234};
+  c.routines = {{addr::ObjData12_FillFramePointers, 0, &guest::StartupTable234_Fill1},
+                {addr::ObjData12_BuildBlocks, 0, &guest::StartupTable234_Copy2},
+                {addr::ObjData12_FillBlockPointers, 0, &guest::StartupTable234_Copy2_Fill}};
   c.calls = {addr::ObjData12_FillFramePointers, kDataInitHookPoint, kDataInitHookPoint, addr::ObjData12_BuildBlocks,
              addr::ObjData12_FillBlockPointers};
   const std::vector<uint32_t> blocks = {0x84ABB0F0u, 0x84ABB108u, 0x84ABB130u, 0x84ABB1A2u, 0x84ABB214u, 0x84ABB220u,
@@ -58,8 +59,8 @@ UnitCase Unit12() {
 UnitCase Unit13() {
   UnitCase c;
   c.name = "unit 13";
-  c.builder = {addr::ObjData13_Build, 0, &guest::ObjData13_Build};
-  c.routines = {{addr::ObjData13_FillPointers, 0, &guest::ObjData13_FillPointers}};
+  c.builder = {addr::ObjData13_Build, 0, &guest::StartupTable236};
+  c.routines = {{addr::ObjData13_FillPointers, 0, &guest::StartupTable236_Fill1}};
   c.calls = {addr::ObjData13_FillPointers, kDataInitHookPoint, kDataInitHookPoint};
   const std::vector<uint32_t> t = {0x84ABB2F0u, 0x84ABB324u, 0x84ABB340u, 0x84ABB35Cu, 0x84ABB364u, 0x84ABB380u,
                                    0x84ABB39Cu, 0x84ABB3B8u, 0x84ABB3D4u, 0x84ABB3EEu, 0x84ABB408u, 0x84ABB422u,

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "guest/data_tables/group11/routines.h"
-#include "tests/guest/data_tables/support/unit_test_support.h"
+#include "guest/data_tables/group10/routines.h"
+#include "tests/guest/data_tables/group11/object_data_test_support.h"
 
 namespace group11_variant_frames_test {
 
@@ -24,7 +25,8 @@ UnitCase Unit2() {
   UnitCase c;
   c.name = "unit 2";
   c.builder = {addr::ObjData02_Build, 0, &guest::ObjData02_Build};
-  c.calls = {kDataInitHookPoint};
+  c.routines = {{addr::ObjData02_FillBlockPointersC, 0, &guest::StartupTable223_Copy4_Fill},
+                {addr::ObjData02_FillBlockPointersD, 0, &guest::StartupTable223_Copy5_Fill}};
   std::vector<uint32_t> blocks = {0x84AA4190u, 0x84AA41FEu, 0x84AA421Eu, 0x84AA4230u,
                                   0x84AA4232u, 0x84AA4234u, 0x84AA428Au};
   for (uint32_t k = 0; k < 16; ++k) blocks.push_back(0x84AA42E0u + 12 * k);
@@ -73,11 +75,18 @@ UnitCase Unit2() {
   return c;
 }
 
-class VariantFramesDataTest : public data_tables_test::UnitTest {};
+class VariantFramesDataTest : public object_data_test::ObjectDataTest {};
 
 TEST_F(VariantFramesDataTest, BuildsBlocksOffsetsAndSequences) {
   const UnitCase c = Unit2();
-  RunCase(c);
+  // The hook point; sub-builders A and B (fillers run in place); C and D after their fillers; E; the builder's.
+  std::vector<object_data_test::Step> steps = object_data_test::CallsTo({kDataInitHookPoint});
+  object_data_test::AddCopies(steps, c, 0, 32);
+  steps.push_back({addr::ObjData02_FillBlockPointersC});
+  object_data_test::AddCopies(steps, c, 32, 34);
+  steps.push_back({addr::ObjData02_FillBlockPointersD});
+  object_data_test::AddCopies(steps, c, 34, c.pieces.size());
+  RunSteps(c, steps);
   EXPECT_EQ(Bytes(0x84AA43A0u, 16), Bytes(0x84AA3F70u, 16));
   // Sequence 6 goes on to sequence 5; sequence 5 shows the block copied last.
   EXPECT_EQ(U32(0x84AA4028u + 24), 0x84AA400Cu);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "guest/data_tables/group10/routines.h"
 #include "guest/data_tables/group11/routines.h"
 #include "tests/guest/data_tables/support/unit_test_support.h"
 
@@ -24,8 +25,8 @@ std::vector<uint8_t> Head(uint32_t k) { return {0x00, 0x0E, uint8_t(k == 1 || k 
 UnitCase Unit14() {
   UnitCase c;
   c.name = "unit 14";
-  c.builder = {addr::ObjData14_Build, 0, &guest::ObjData14_Build};
-  c.routines = {{addr::ObjData14_FillPointers, 0, &guest::ObjData14_FillPointers}};
+  c.builder = {addr::ObjData14_Build, 0, &guest::StartupTable237};
+  c.routines = {{addr::ObjData14_FillPointers, 0, &guest::StartupTable237_Fill1}};
   c.calls = {addr::ObjData14_FillPointers, kDataInitHookPoint, kDataInitHookPoint, kSharedBuilder};
   std::vector<uint32_t> t = {0x84ABB490u};
   for (uint32_t k = 0; k < 18; ++k) t.push_back(0x84ABB4B4u + 10 * k);

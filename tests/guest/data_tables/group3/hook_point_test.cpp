@@ -5,15 +5,15 @@
 #include <cstdint>
 
 #include "guest/data_tables/shared_image/routines.h"
-#include "tests/guest/data_tables/table_test_support.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace hook_point_test {
 
 using pugil::testing::DescribeChanges;
 using pugil::testing::ImageScope;
-using table_test::In;
+using data_tables_test::In;
 
-class HookPointTest : public table_test::TableTest {};
+class HookPointTest : public data_tables_test::BuilderTest {};
 
 TEST_F(HookPointTest, KeepsTheBuildersRegisters) {
   for (const guest::Image image : pugil::testing::kBothImages) {

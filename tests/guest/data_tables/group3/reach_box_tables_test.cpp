@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "guest/data_tables/group3/routines.h"
-#include "tests/guest/data_tables/table_test_support.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace reach_box_tables_test {
 
 using pugil::testing::DescribeChanges;
 using pugil::testing::ImageScope;
-using table_test::Copy;
-using table_test::In;
+using data_tables_test::ExpectedCopy;
+using data_tables_test::In;
 
 constexpr uint32_t kLengths[16] = {32, 40, 32, 8, 32, 16, 120, 16, 8, 8, 8, 24, 40, 40, 24, 16};
 const std::vector<uint16_t> kOffsets = {0x0020, 0x0048, 0x0068, 0x0070, 0x0020, 0x0090, 0x00A0, 0x0118,
@@ -44,7 +44,7 @@ const Table kTables[2] = {
       0x820A8CF8u, 0x820A8EE8u, 0x820A8ED0u, 0x820A8EA8u, 0x820A8DB8u, 0x820A8E90u, 0x820A8DA8u}},
 };
 
-class ReachBoxTablesTest : public table_test::TableTest {
+class ReachBoxTablesTest : public data_tables_test::BuilderTest {
  protected:
   void Prepare(const Table& t, bool b) {
     ClearCalls();
@@ -66,8 +66,8 @@ class ReachBoxTablesTest : public table_test::TableTest {
     }
     for (uint32_t a = 0; a < 464; ++a) PutU8(In(t.image) + a, 0xEE);  // load-time bytes of the image
   }
-  std::vector<Copy> Copies(const Table& t, bool b) const {
-    std::vector<Copy> copies = {{t.image, In(t.staging), 32}};
+  std::vector<ExpectedCopy> Copies(const Table& t, bool b) const {
+    std::vector<ExpectedCopy> copies = {{t.image, In(t.staging), 32}};
     uint32_t at = t.image + 32;
     for (uint32_t k = 1; k < 16; ++k) {
       copies.push_back({at, b ? t.sources_b[k - 1] : t.sources[k - 1], kLengths[k]});
@@ -91,15 +91,15 @@ TEST_F(ReachBoxTablesTest, BuildersLabelEveryListAndCopyItFromItsSource) {
       for (const uint32_t length : kLengths) size += length;
       EXPECT_EQ(size, 464u);
       // The offset table by fighter id, in the scratch copy and in the image.
-      EXPECT_EQ(Words(In(t.staging), 16), kOffsets);
-      EXPECT_EQ(Words(In(t.image), 16), kOffsets);
+      EXPECT_EQ(ReadWords(In(t.staging), 16), kOffsets);
+      EXPECT_EQ(ReadWords(In(t.image), 16), kOffsets);
       EXPECT_EQ(U32(In(t.guard)), 1u);
       // The filler first, no hook point, then sixteen copies covering the image in item order.
       ASSERT_FALSE(Calls().empty());
       EXPECT_EQ(Calls()[0].target, In(t.fill));
-      const std::vector<Copy> copies = Copies(t, b);
+      const std::vector<ExpectedCopy> copies = Copies(t, b);
       ExpectCopies(1, guest::addr::Console_memcpy, copies);
-      ExpectPatternCopied(std::vector<Copy>(copies.begin() + 1, copies.end()));
+      ExpectPatternCopied(std::vector<ExpectedCopy>(copies.begin() + 1, copies.end()));
       EXPECT_EQ(ctx().lr, kTestReturn);
       EXPECT_EQ(ctx().r1.u64, sp);
       const auto changes = ChangesOutside(before, {{In(t.labels), 64}, {In(t.image), 464}, {In(t.staging), 36}});

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "guest/data_tables/group3/routines.h"
-#include "tests/guest/data_tables/table_test_support.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace text_tables_test {
 
 using pugil::testing::DescribeChanges;
 using pugil::testing::ImageScope;
-using table_test::In;
+using data_tables_test::In;
 
 struct Table {
   std::string name;
@@ -57,7 +57,7 @@ std::vector<Table> Tables() {
   };
 }
 
-class TextTablesTest : public table_test::TableTest {
+class TextTablesTest : public data_tables_test::BuilderTest {
  protected:
   void Prepare(const Table& t, bool b) {
     ClearCalls();
@@ -89,7 +89,7 @@ TEST_F(TextTablesTest, BuildersLabelCopyAndIndexEveryRecord) {
       const uint64_t sp = ctx().r1.u64;
       CallGuest(b ? t.build_b : t.build);
       // Labels: the image start, then the records back to back up to the image's end.
-      const std::vector<uint32_t> labels = Longs(In(t.labels), t.records + 1);
+      const std::vector<uint32_t> labels = ReadLongs(In(t.labels), t.records + 1);
       for (const auto& [k, value] : t.label_values) EXPECT_EQ(labels[k], In(value)) << "label " << k;
       EXPECT_EQ(labels[1] - labels[0], 2 * t.entries);
       // The filler, the hook points, then one copy of the offset table and one per record, in record order.
@@ -118,8 +118,8 @@ TEST_F(TextTablesTest, BuildersLabelCopyAndIndexEveryRecord) {
         }
       }
       // The offset table: every entry is a record's distance from the table, in the image and the scratch.
-      const std::vector<uint16_t> entries = Words(In(t.image), t.entries);
-      EXPECT_EQ(Words(In(t.staging), t.entries), entries);
+      const std::vector<uint16_t> entries = ReadWords(In(t.image), t.entries);
+      EXPECT_EQ(ReadWords(In(t.staging), t.entries), entries);
       for (const auto& [j, value] : t.entry_values) EXPECT_EQ(entries[j], value) << "entry " << j;
       std::set<uint32_t> named;
       for (uint32_t j = 0; j < t.entries; ++j) {
@@ -190,7 +190,7 @@ TEST_F(TextTablesTest, MessageImageLabels) {
   for (const guest::Image image : pugil::testing::kBothImages) {
     ImageScope scope(image);
     Run(&guest::GridTextTables_InitPointers);
-    const std::vector<uint32_t> labels = Longs(In(0x83B3D8E0u), 125);
+    const std::vector<uint32_t> labels = ReadLongs(In(0x83B3D8E0u), 125);
     const std::map<uint32_t, uint32_t> given = {{0, 0x84A44DB8u},  {1, 0x84A44E38u},   {63, 0x84A465C2u},
                                                 {64, 0x84A465E2u}, {65, 0x84A46602u},  {80, 0x84A466A4u},
                                                 {81, 0x84A466E6u}, {82, 0x84A46740u}, {124, 0x84A46BA8u}};

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "guest/data_tables/group4/routines.h"
-#include "tests/guest/data_tables/table_test_support.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace cell_block_table230_test {
 
 using pugil::testing::DescribeChanges;
 using pugil::testing::ImageScope;
-using table_test::Copy;
-using table_test::In;
+using data_tables_test::ExpectedCopy;
+using data_tables_test::In;
 
 constexpr uint32_t kLabels = 0x83B3EEBCu;
 constexpr uint32_t kImage = 0x84A5ABB8u;
@@ -30,10 +30,10 @@ uint32_t Source(uint32_t k, bool b) {
 
 uint32_t Item(uint32_t k) { return k < 2 ? kImage + 32 * k : kImage + 64 + 230 * (k - 2); }
 
-class CellBlockTable230Test : public table_test::TableTest {
+class CellBlockTable230Test : public data_tables_test::BuilderTest {
  protected:
   void SetUp() override {
-    TableTest::SetUp();
+    BuilderTest::SetUp();
     // The synthetic Title Update keeps the label filler 0x758 above its release place.
     static const guest::CodeRelocation kFiller[] = {
         {guest::addr::PaletteBlocksB_FillPointers, guest::addr::PaletteBlocksB_FillPointers + 4, 0x758}};
@@ -73,10 +73,10 @@ TEST_F(CellBlockTable230Test, BuildsBothOffsetTablesAndCopiesEveryBlock) {
     ASSERT_GE(Calls().size(), 2u);
     EXPECT_EQ(Calls()[0].target, In(guest::addr::PaletteBlocksB_FillPointers));
     EXPECT_EQ(Calls()[1].target, In(guest::addr::DataInitHookPoint));
-    std::vector<Copy> copies = {{Item(0), In(kStaging0), 32}, {Item(1), In(kStaging1), 32}};
+    std::vector<ExpectedCopy> copies = {{Item(0), In(kStaging0), 32}, {Item(1), In(kStaging1), 32}};
     for (uint32_t k = 2; k < 36; ++k) copies.push_back({Item(k), Source(k, b), 230});
     ExpectCopies(2, guest::addr::Console_memcpy, copies);
-    ExpectPatternCopied(std::vector<Copy>(copies.begin() + 2, copies.end()));
+    ExpectPatternCopied(std::vector<ExpectedCopy>(copies.begin() + 2, copies.end()));
     EXPECT_EQ(Item(35) + 230, kImage + kSize);
     const auto changes = ChangesOutside(before, {{In(kLabels), 144}, {In(kImage), kSize}, {In(kStaging1), 68}});
     EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);

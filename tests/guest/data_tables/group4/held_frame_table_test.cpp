@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "guest/data_tables/group4/routines.h"
-#include "tests/guest/data_tables/table_test_support.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace held_frame_table_test {
 
 using pugil::testing::DescribeChanges;
 using pugil::testing::ImageScope;
-using table_test::In;
+using data_tables_test::In;
 
 constexpr uint32_t kBuildB = 0x8364F038u;  // the Title Update's twin, 0x758 above
 constexpr uint32_t kLabels = 0x83B3F738u;
@@ -49,10 +49,10 @@ uint32_t FighterItem(uint32_t k) {
   return items[k];
 }
 
-class HeldFrameTableTest : public table_test::TableTest {
+class HeldFrameTableTest : public data_tables_test::BuilderTest {
  protected:
   void SetUp() override {
-    TableTest::SetUp();
+    BuilderTest::SetUp();
     // The synthetic Title Update keeps the fighter table's builder 0x758 above its release place.
     static const guest::CodeRelocation kBuilder[] = {
         {guest::addr::FrameDataSet_Build, guest::addr::FrameDataSet_Build + 4, 0x758}};
@@ -103,7 +103,7 @@ TEST_F(HeldFrameTableTest, BuildsTheOffsetTableAndEveryRecord) {
       EXPECT_EQ(calls[3 + n].r5(), 28u) << n;
     }
     // The offset table.
-    const std::vector<uint16_t> entries = Words(In(kImage), 253);
+    const std::vector<uint16_t> entries = ReadWords(In(kImage), 253);
     EXPECT_EQ(entries[0], 0x01FAu);
     EXPECT_EQ(entries[1], 0x0216u);
     EXPECT_EQ(entries[2], 0x0232u);

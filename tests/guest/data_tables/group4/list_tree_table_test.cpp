@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "guest/data_tables/group4/routines.h"
-#include "tests/guest/data_tables/table_test_support.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace list_tree_table_test {
 
 using pugil::testing::DescribeChanges;
 using pugil::testing::ImageScope;
-using table_test::In;
+using data_tables_test::In;
 
 constexpr uint32_t kBuildB = 0x83675B88u;  // the Title Update's twin, 0x758 above
 constexpr uint32_t kLabels = 0x83B416BCu;
@@ -49,10 +49,10 @@ std::vector<uint32_t> ObjectLengths() {
   return lengths;
 }
 
-class ListTreeTableTest : public table_test::TableTest {
+class ListTreeTableTest : public data_tables_test::BuilderTest {
  protected:
   void SetUp() override {
-    TableTest::SetUp();
+    BuilderTest::SetUp();
     // The synthetic Title Update keeps the label filler 0x758 above its release place.
     static const guest::CodeRelocation kFiller[] = {
         {guest::addr::Pool84A628F0_FillPointers, guest::addr::Pool84A628F0_FillPointers + 4, 0x758}};
@@ -105,18 +105,18 @@ TEST_F(ListTreeTableTest, BuildsTheTreeAndCopiesEveryItem) {
     for (const auto& [k, value] : given) EXPECT_EQ(Label(k), In(value)) << "label " << k;
     EXPECT_EQ(Label(72), In(0x84A62B30u));
     // The root and the branches.
-    EXPECT_EQ(Words(In(kImage), 5), (std::vector<uint16_t>{0x000A, 0x0256, 0x0256, 0x0574, 0x0256}));
-    EXPECT_EQ(Words(Label(1), 18),
+    EXPECT_EQ(ReadWords(In(kImage), 5), (std::vector<uint16_t>{0x000A, 0x0256, 0x0256, 0x0574, 0x0256}));
+    EXPECT_EQ(ReadWords(Label(1), 18),
               (std::vector<uint16_t>{0x24, 0x2A, 0x30, 0x36, 0x3E, 0x44, 0x4A, 0x50, 0x56, 0x5C, 0x62, 0x66, 0x6C,
                                      0x76, 0x80, 0x88, 0x8E, 0x9A}));
-    EXPECT_EQ(Words(Label(76), 18),
+    EXPECT_EQ(ReadWords(Label(76), 18),
               (std::vector<uint16_t>{0x24, 0x2A, 0x30, 0x36, 0x3C, 0x42, 0x48, 0x4E, 0x54, 0x5A, 0x60, 0x64, 0x6A,
                                      0x72, 0x78, 0x7C, 0x82, 0x8E}));
-    EXPECT_EQ(Words(Label(143), 18),
+    EXPECT_EQ(ReadWords(Label(143), 18),
               (std::vector<uint16_t>{0x24, 0x2A, 0x2E, 0x34, 0x3A, 0x40, 0x46, 0x4C, 0x52, 0x58, 0x5E, 0x62, 0x68,
                                      0x70, 0x78, 0x7C, 0x82, 0x8E}));
     // List tables: what some of their entries name.
-    EXPECT_EQ(Words(Label(18), 6), (std::vector<uint16_t>{U16(Label(18)), 0x01A8, 0x01A8, 0x01A8, 0x01A8, 0x01A8}));
+    EXPECT_EQ(ReadWords(Label(18), 6), (std::vector<uint16_t>{U16(Label(18)), 0x01A8, 0x01A8, 0x01A8, 0x01A8, 0x01A8}));
     EXPECT_EQ(Named(18, 0), 71u);
     EXPECT_EQ(U16(Label(3) + 4), 0x0098u);
     EXPECT_EQ(U16(Label(4)), 0x0092u);

@@ -58,7 +58,7 @@ class CodeLinkTest : public RuntimeTest {
   void LinkCode(const std::vector<uint32_t>& words, uint32_t size_words = 0) {
     PutWords(kCode, words);
     guest::Caller call(ctx(), base(), guest::addr::ScriptKind_Check);
-    guest::ScriptCode_Link(call, ctx(), base(), kModule, kContext, kCode,
+    guest::ScriptCode_LinkWords(call, ctx(), base(), kModule, kContext, kCode,
                            4 * (size_words ? size_words : uint32_t(words.size())));
   }
   uint32_t Word(uint32_t i) const { return U32(kCode + 4 * i); }
@@ -112,7 +112,8 @@ TEST_F(CodeLinkTest, ObjectOperandsBecomeReferencesAndRaiseTheObjectFlag) {
   PutU8(kFlags, 0);
   ClearCalls();
   EXPECT_EQ(Link(16, 0x9999u), 0u);  // no such object: reported
-  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{kDebugOutputSink}));
+  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{guest::addr::WordArray_Init, guest::addr::FixedArray_Release,
+                                                     kDebugOutputSink}));
   EXPECT_EQ(U8(kFlags), 4u);
 }
 
@@ -182,7 +183,8 @@ TEST_F(CodeLinkTest, TheLinkPassFillsTheFunctionStartHandlersAndNativeOperands) 
   EXPECT_EQ(Word(11), 0x5151u);
   EXPECT_EQ(Word(12), 0x9090u);
   EXPECT_EQ(Word(15), 0xDDDDu);
-  EXPECT_TRUE(snapshot.ChangesOutside({{kCode, 4 * 16}, {kStackTop - kStackSize, kStackSize}}).empty())
+  EXPECT_TRUE(snapshot.ChangesOutside({{kCode, 4 * 16}, {kStackTop - kStackSize, kStackSize}, {kSearchList, 0x100}})
+                  .empty())
       << pugil::testing::DescribeChanges(snapshot.Changes());
 }
 
@@ -295,6 +297,39 @@ TEST_F(CodeLinkTest, ASmallScriptIsLinkedOnceAndRun) {
   EXPECT_TRUE(snapshot.ChangesOutside({{guest::script_natives::ScriptResultCell, 4}, {kStackTop - kStackSize, kStackSize},
                                        {0x40600600u, 4}})
                   .empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CodeLinkTest, AnInstanceIsLinkedForItsSlotAndKeyWithinItsLengthThenChecked) {
+  Stub(guest::addr::ScriptCode_CheckNativeCalls);
+  request_result_ = 0x08080002u;
+  // A block of 6 words by its header; the walk never reads past them.
+  const std::vector<uint32_t> words = {Op(kFunctionStart, 3) | (6u << 20), 0x1FFFFFFFu, 0,
+                                       Op(kCallHandler, 2), 0x04000001u, Op(kEndOpcode)};
+  PutWords(kCode, words);
+  ctx().r3.u64 = 7;
+  ctx().r4.u64 = 0xABCDu;
+  ctx().r5.u64 = kCode;
+  CallGuest(guest::addr::ScriptCode_Instantiate);
+  EXPECT_EQ(Word(0) & 0xFFF0FFFFu, Op(kFunctionStart, 3) | (6u << 20));
+  EXPECT_EQ(Word(0) & 0x10000u, 0x10000u);  // linked
+  EXPECT_EQ(Word(1), 7u);
+  EXPECT_EQ(Word(2), 0xABCDu);
+  EXPECT_EQ(Word(4), 0x08080002u);
+  const auto request = CallsTo(kNamedEntryRequest);
+  ASSERT_EQ(request.size(), 1u);
+  EXPECT_EQ(request[0].r3(), 7u);
+  EXPECT_EQ(request[0].r4(), 0xABCDu);
+  const auto checks = CallsTo(guest::addr::ScriptCode_CheckNativeCalls);
+  ASSERT_EQ(checks.size(), 1u);
+  EXPECT_EQ(checks[0].r3(), kCode);
+  ClearCalls();
+  ctx().r5.u64 = 0;  // no block: nothing
+  CallGuest(guest::addr::ScriptCode_Instantiate);
+  EXPECT_TRUE(Calls().empty());
 }
 
 }  // namespace

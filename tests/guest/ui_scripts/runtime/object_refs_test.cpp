@@ -24,13 +24,29 @@ class ObjectRefTest : public RuntimeTest {
   }
   uint32_t Make(uint32_t start, uint32_t object) {
     PutU32(kRef, start);
-    guest::Caller call(ctx(), base(), guest::addr::ScriptObject_PoolIndex);
-    guest::ObjectRef_Make(call, base(), kRef, object);
+    ctx().r3.u64 = kRef;
+    ctx().r4.u64 = object;
+    CallGuest(guest::addr::ObjectRef_Make);
     return U32(kRef);
   }
   uint32_t Find(uint32_t id, uint32_t slot, bool children, uint32_t out = 0) {
-    guest::Caller call(ctx(), base(), guest::addr::ScriptObject_PoolIndex);
-    return guest::ScriptObject_FindById(call, ctx(), base(), id, slot, children, out);
+    ctx().r3.u64 = id;
+    ctx().r4.u64 = slot;
+    ctx().r5.u64 = children ? 1 : 0;
+    ctx().r6.u64 = out;
+    CallGuest(guest::addr::ScriptObject_FindById);
+    return ctx().r3.u32;
+  }
+  void AppendChildSlots(uint32_t list) {
+    ctx().r3.u64 = list;
+    CallGuest(guest::addr::Slot_AppendChildSlots);
+  }
+  uint32_t MatchId(uint32_t object, uint32_t search) {
+    ctx().r3.u64 = object;
+    ctx().r4.u64 = 0;
+    ctx().r5.u64 = search;
+    CallGuest(guest::addr::ScriptObject_MatchId);
+    return ctx().r3.u32;
   }
 };
 
@@ -89,24 +105,24 @@ TEST_F(ObjectRefTest, ResolvingFailsPastThePoolsCountOrWithoutAGameRecord) {
 TEST_F(ObjectRefTest, ChildSlotsArePutBeforeTheTerminator) {
   SetChildSlots(5, {7, 0, 0xFFFFFFFDu});
   PutWords(kList, {5, 0, 0xFFFFFFFFu, 0xAAAAAAAAu, 0xAAAAAAAAu});
-  guest::Slot_AppendChildSlots(base(), kList);
+  AppendChildSlots(kList);
   EXPECT_EQ(U32(kList + 8), 7u);
   EXPECT_EQ(U32(kList + 12), 0xFFFFFFFFu);
   EXPECT_EQ(U32(kList + 16), 0xAAAAAAAAu);
   PutU32(GameRecordPtr, 0);
   PutWords(kList, {5, 0, 0xFFFFFFFFu, 0xAAAAAAAAu});
   const auto snapshot = Snapshot();
-  guest::Slot_AppendChildSlots(base(), kList);
+  AppendChildSlots(kList);
   EXPECT_TRUE(snapshot.Changes().empty());
 }
 
 TEST_F(ObjectRefTest, TheIdentifierMatchStoresOnlyOnAMatch) {
   const uint32_t o = AddObject(1, 0, true, 0, 0x12345678u);
   PutWords(kList, {0x12345679u, 0xEEu});
-  EXPECT_EQ(guest::ScriptObject_MatchId(base(), o, 0, kList), 1u);
+  EXPECT_EQ(MatchId(o, kList), 1u);
   EXPECT_EQ(U32(kList + 4), 0xEEu);
   PutU32(kList, 0x12345678u);
-  EXPECT_EQ(guest::ScriptObject_MatchId(base(), o, 0, kList), 0u);
+  EXPECT_EQ(MatchId(o, kList), 0u);
   EXPECT_EQ(U32(kList + 4), o);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "guest/ui_scripts/registry/routines.h"
 #include "guest/ui_scripts/runtime/script_runtime.h"
 #include "tests/guest/ui_scripts/ui_scripts_test_support.h"
 
@@ -15,6 +16,8 @@ inline constexpr uint32_t kLayout = 0x41020000u;
 inline constexpr uint32_t kChildEntries = 3;
 inline constexpr uint32_t kSlotCount = 8;
 inline constexpr uint32_t kReturnTrueStoreArg = 0x823BB070u;
+// The search list an object lookup takes from the engine heap.
+inline constexpr uint32_t kSearchList = 0x41030000u;
 
 // Slot s: pool A records at 0x41100000 + s * 0x10000, pool B at +0x1000, object tables at +0x2000 and
 // +0x2100, child entries at +0x3000, objects from +0x4000 (0x100 apart).
@@ -45,6 +48,12 @@ class RuntimeTest : public ScriptTest {
       PutU32(r + kChildSlots, SlotArea(s) + 0x3000u);
     }
     Stub(kReturnTrueStoreArg, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 1; });
+    // The lookup of objects by identifier is the script registries' own; its search list comes from here.
+    InstallTable(guest::routine_lists::ui_scripts_registry);
+    Stub(guest::addr::WordArray_Init, [this](vela::PPCContext& c, uint8_t*) {
+      PutWords(c.r3.u32, {kSearchList, c.r4.u32, c.r5.u32});
+    });
+    Stub(guest::addr::FixedArray_Release);
   }
 
   // The object a reference word names, through the routine that resolves it.

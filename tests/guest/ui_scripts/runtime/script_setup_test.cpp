@@ -48,7 +48,7 @@ class ScriptSetupTest : public ui_scripts_test::ScriptTest {
         next_block_ += 0x100;
       }
     });
-    for (uint32_t a : {addr::ScriptMem_Free, addr::NamedEntryTable_Reset, addr::NamedEntryTable_Clear,
+    for (uint32_t a : {addr::ScriptMem_Free, addr::NamedEntryTable_Construct, addr::NamedEntryTable_Clear,
                        addr::ScriptDefsObject_Construct, addr::ScriptDefsObject_Destroy,
                        addr::ScriptDefsObject_LoadFile, addr::XmlString_Free, addr::XmlNode_Destruct})
       Stub(a);
@@ -205,7 +205,7 @@ TEST_F(ScriptSetupTest, ASetUpBuildsTheHeapTheListsAndTheDefinitions) {
   EXPECT_EQ(U32(object + 4), 0xAAAAAAAAu);
   EXPECT_EQ(CallsTo(addr::ScriptMem_Alloc)[0].r3(), 16u);
   EXPECT_EQ(CallsTo(addr::ScriptMem_Alloc)[1].r3(), 36u);
-  EXPECT_EQ(CallsTo(addr::NamedEntryTable_Reset)[0].r3(), kTable);
+  EXPECT_EQ(CallsTo(addr::NamedEntryTable_Construct)[0].r3(), kTable);
   EXPECT_EQ(CallsTo(addr::ScriptDefsObject_Construct)[0].r3(), object);
   const auto loads = CallsTo(addr::ScriptDefsObject_LoadFile);
   ASSERT_EQ(loads.size(), 1u);
@@ -247,7 +247,7 @@ TEST_F(ScriptSetupTest, AHeapThatServesNothingLeavesBothObjectsOut) {
   EXPECT_EQ(U32(kDefsPtr), 0u);
   EXPECT_TRUE(CallsTo(addr::ScriptDefsObject_Construct).empty());
   EXPECT_TRUE(CallsTo(addr::ScriptDefsObject_LoadFile).empty());
-  EXPECT_EQ(CallsTo(addr::NamedEntryTable_Reset).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::NamedEntryTable_Construct).size(), 1u);
 }
 
 TEST_F(ScriptSetupTest, IncludesAreLoadedDepthFirstBeforeTheIncludingFilesEntries) {
@@ -273,6 +273,16 @@ TEST_F(ScriptSetupTest, AFileThatCannotBeLoadedOrIncludesItselfEnds) {
   EXPECT_EQ(LoadFile("loop"), 1u);
   EXPECT_EQ(logged_.size(), 32u);
   EXPECT_EQ(added_.size(), 32u);
+
+  // A file that includes itself twice would double at every level: one load reads at most 256 files, and the
+  // next load starts its own count.
+  File("twice", {"twice", "twice"}, {{"n", "t"}});
+  logged_.clear();
+  EXPECT_EQ(LoadFile("twice"), 1u);
+  EXPECT_EQ(logged_.size(), 256u);
+  logged_.clear();
+  EXPECT_EQ(LoadFile("twice"), 1u);
+  EXPECT_EQ(logged_.size(), 256u);
 
   // A name longer than a path can hold is refused before anything is read.
   ClearCalls();

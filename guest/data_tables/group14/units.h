@@ -1,0 +1,40 @@
+// What the units of this start-up group share and show their tests: the animation frame data patterns of the
+// object animation images, and the tables and blocks the builders lay out.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "guest/data_tables/startup_unit.h"
+
+namespace guest::data_tables {
+
+// The sixteen data bytes (+8 to +23) that every frame of an object animation record carries.
+inline constexpr uint8_t kFramePatternA[16] = {0x01, 0x01, 0x01, 0x00, 0x00, 0x01, 0x1B, 0x80,
+                                               0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF};
+inline constexpr uint8_t kFramePatternB[16] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0xB4, 0xC8,
+                                               0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF};
+inline constexpr uint8_t kFramePatternD[16] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00,
+                                               0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+
+// One block a builder copies from the executable's read-only data.
+struct CopiedBlock {
+  uint32_t address;
+  uint32_t source;
+  uint32_t size;
+};
+
+namespace two_group_bank {
+// A member of the family: its routines, table, bank, the lengths of its twenty blocks (the five-block group
+// first) and their sources. Its scratch and guard word follow from the bank's end.
+struct Member {
+  uint32_t builder, filler, table, bank;
+  uint16_t sizes[20];
+  uint32_t sources[20];
+};
+const Member& Member1();
+const PointerTable& Pointers(const Member& m);
+uint32_t BankEnd(const Member& m);  // one past the bank's last byte
+}  // namespace two_group_bank
+
+}  // namespace guest::data_tables
