@@ -153,6 +153,7 @@ void RunBuilder(vela::PPCContext& ctx, uint8_t* base, const BuilderRun& run) {
   }
   for (uint32_t i = 0; i < run.hook_calls; ++i) call(addr::DataInitHookPoint);
   for (const uint32_t nested : run.nested) call(nested);
+  for (const StartupUnit* nested : run.in_place) RunStartupUnit(ctx, base, *nested);
   const InitPair pair{run.builder, addr::Console_memcpy, run.tables, run.guard_words};
   InitPair_BuildItems(call, base, pair, run.items);
 }
@@ -176,6 +177,7 @@ void RunStartupUnit(vela::PPCContext& ctx, uint8_t* base, const StartupUnit& uni
               .host_filler = unit.host_filler,
               .hook_calls = unit.hook_calls,
               .nested = nested,
+              .in_place = unit.in_place,
               .tables = unit.tables,
               .guard_words = unit.guard_words,
               .items = unit.items});

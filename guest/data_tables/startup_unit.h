@@ -37,6 +37,8 @@ struct StartupUnit {
   uint32_t hook_calls = 0;
   uint32_t nested = 0;         // the nested builder it calls after the hook point, or 0
   std::vector<uint32_t> children;     // further builders it calls after that one, in order
+  std::vector<const StartupUnit*> in_place;  // nested builders without an address of their own, run in place
+                                             // (on their own frames) after those
   std::vector<uint32_t> tables;       // the pointer tables its fields read, by field table index
   std::vector<uint32_t> guard_words;  // all 32 bits of the first, then the next
   std::vector<InitItem> items;        // in pool order
@@ -283,6 +285,7 @@ struct BuilderRun {
   void (*host_filler)(uint8_t* base) = nullptr;
   uint32_t hook_calls = 0;
   std::span<const uint32_t> nested = {};
+  std::span<const StartupUnit* const> in_place = {};  // run in place after the nested builders
   std::span<const uint32_t> tables = {};
   std::span<const uint32_t> guard_words = {};
   std::span<const InitItem> items = {};

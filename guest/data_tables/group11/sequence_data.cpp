@@ -1,0 +1,112 @@
+// Object-data unit 8, frame sequences of pool objects: five one-frame looping sequences, a run of 35 frames
+// that steps on into the next sequence, two constant frame-data blocks, and the 9 extra and 131 listed
+// frame-data blocks that the unit's sub-builders copy.
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "guest/core/call.h"
+#include "guest/data_tables/group11/object_data.h"
+#include "guest/data_tables/group11/routines.h"
+#include "guest/data_tables/group11/units.h"
+#include "guest/data_tables/startup_unit.h"
+
+namespace guest::data_tables::object_data {
+
+namespace {
+
+constexpr uint8_t kUnit8Extra = 0;
+constexpr uint8_t kUnit8Listed = 1;
+constexpr uint8_t kUnit8Sequence = 2;
+
+constexpr uint32_t kUnit8ExtraSizes[9] = {234, 30, 80, 80, 72, 26, 26, 12, 50};
+// The listed blocks' sizes in entry order, as runs of {count, size}.
+constexpr std::pair<uint8_t, uint16_t> kUnit8ListedRuns[] = {
+    {1, 256}, {3, 626}, {2, 190}, {1, 194}, {3, 142}, {1, 106}, {1, 38}, {1, 64}, {1, 78}, {1, 86}, {1, 50},
+    {1, 34},  {1, 56},  {1, 18},  {1, 70},  {1, 58},  {1, 44},  {1, 66}, {2, 12}, {1, 16}, {1, 18}, {1, 20},
+    {3, 22},  {1, 14},  {1, 12},  {1, 18},  {3, 20},  {1, 18},  {1, 26}, {2, 42}, {4, 12}, {1, 682}, {1, 374},
+    {2, 12},  {1, 70},  {3, 12},  {1, 2},   {12, 12}, {1, 182}, {3, 44}, {1, 94}, {1, 466}, {1, 2}, {6, 12},
+    {36, 50}, {9, 12},  {1, 44},  {1, 16},  {1, 48},  {1, 32},  {1, 68}, {1, 54}, {1, 16}};
+
+constexpr uint32_t kUnit8Run = 35;  // frames of sequence entry 4
+
+}  // namespace
+
+std::vector<uint32_t> Unit8ListedBlockSizes() {
+  std::vector<uint32_t> sizes;
+  for (const auto& [count, size] : kUnit8ListedRuns) sizes.insert(sizes.end(), count, size);
+  return sizes;
+}
+
+const PointerTable& ObjData08_SequenceTable() {
+  static const PointerTable table{0x83B4C9B8u,
+                                  {0x84AAF240u, 0x84AAF25Cu, 0x84AAF278u, 0x84AAF294u, 0x84AAF2AEu, 0x84AAF5F6u,
+                                   0x84AAF612u, 0x84AAF62Eu}};
+  return table;
+}
+
+const PointerTable& ObjData08_ExtraBlockTable() {
+  static const PointerTable table{0x83B4C788u,
+                                  Packed(0x84AB18A0u, std::vector<uint32_t>(kUnit8ExtraSizes, kUnit8ExtraSizes + 9))};
+  return table;
+}
+
+const PointerTable& ObjData08_BlockTable() {
+  static const PointerTable table{0x83B4C7ACu, Packed(0x84AAF648u, Unit8ListedBlockSizes())};
+  return table;
+}
+
+namespace {
+
+// The 35-frame run: frame k names listed block 79 + k; frames 1 to 34 last one tick with image word 0.
+std::vector<InitField> RunFields() {
+  std::vector<InitField> f;
+  for (uint16_t k = 0; k < kUnit8Run; ++k) {
+    const uint16_t at = uint16_t(kFrameSize * k);
+    if (k != 0) {
+      const uint8_t head[4] = {0, 1, 0, 0};
+      for (uint16_t i = 0; i < 4; ++i) f.push_back(ByteField(uint16_t(at + i), head[i]));
+    }
+    AddFrameFields(f, at, {kUnit8Listed, uint16_t(79 + k)}, kNoContinue);
+  }
+  return f;
+}
+
+const StartupUnit& Unit8() {
+  static const StartupUnit& unit = *[] {
+    static StartupUnit u;
+    u.builder = addr::ObjData08_Build;
+    u.frame = 0x80;
+    u.filler = addr::ObjData08_FillSequencePointers;
+    u.hook_calls = 3;
+    u.nested = addr::ObjData08_BuildExtraBlocks;
+    u.children = {addr::ObjData08_BuildBlocks};
+    u.tables = {ObjData08_ExtraBlockTable().table, ObjData08_BlockTable().table, ObjData08_SequenceTable().table};
+    u.guard_words = {0x84AB1B04u};
+    const std::vector<uint32_t>& at = ObjData08_SequenceTable().entries;
+    const auto loop = [](Entry block, uint16_t self) { return FrameFields(block, Entry{kUnit8Sequence, self}); };
+    u.Staged(at[0], 0x83B4CD90u, kLastFrameSize, 0, loop({kUnit8Extra, 5}, 0));
+    u.Staged(at[1], 0x83B4CD74u, kLastFrameSize, 1, loop({kUnit8Extra, 6}, 1));
+    u.Staged(at[2], 0x83B4CD58u, kLastFrameSize, 2, loop({kUnit8Sequence, 3}, 2));
+    u.Fixed(at[3], 0x820D478Cu, 26);
+    u.Staged(at[4], 0x83B4CA10u, kFrameSize * kUnit8Run, 3, RunFields());
+    u.Staged(at[5], 0x83B4C9F4u, kLastFrameSize, 4, loop({kUnit8Listed, 114}, 5));
+    u.Staged(at[6], 0x83B4C9D8u, kLastFrameSize, 5, loop({kUnit8Sequence, 7}, 6));
+    u.Fixed(at[7], 0x820D4778u, 20);
+    return &u;
+  }();
+  return unit;
+}
+
+}  // namespace
+
+}  // namespace guest::data_tables::object_data
+
+namespace guest {
+
+PPC_FUNC(ObjData08_FillBlockPointers) {
+  data_tables::FillPointers(base, data_tables::object_data::ObjData08_BlockTable());
+}
+PPC_FUNC(ObjData08_Build) { data_tables::RunStartupUnit(ctx, base, data_tables::object_data::Unit8()); }
+
+}  // namespace guest
