@@ -404,6 +404,15 @@ def check(entries, aliases, takes=(), aliases_b=()):
         return name
 
     # A B_TAKES holder that is no other routine's name is an image B routine.
+    # An image B name that is also another list name must name the release routine it replaces, so the two
+    # images' address names of it agree.
+    alias_names = {alias for alias, _, _ in aliases}
+    for name, e in names_b.items():
+        if name in names or name in alias_names:
+            release = resolve(e.replaces) if e.replaces != "-" else None
+            if resolve(name) != release:
+                raise DefError(f"{e.where}: image B name {name} is another routine's name; only the release "
+                               f"routine that {e.name} replaces may share it")
     takes_a = [(resolve(h), resolve(d), w) for h, d, w in takes if resolve(h) in names or h not in names_b]
     takes_b = [(names_b[h], resolve(d), w) for h, d, w in takes if resolve(h) not in names and h in names_b]
     check_image_b_collisions(entries, names, takes_a, takes_b)

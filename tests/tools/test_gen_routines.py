@@ -154,7 +154,7 @@ class GeneratorTest(unittest.TestCase):
     def test_image_b_routine_refusals(self):
         release = "GUEST(Save, 0x82170000, 0x82170020)\nGUEST(Load, 0x82170010, NONE)\n"
         cases = {
-            "unknown release routine": ("GUEST_B(Save, 0x82170020, Missing)\n", "which no list names"),
+            "unknown release routine": ("GUEST_B(Other, 0x82170020, Missing)\n", "which no list names"),
             "release paired elsewhere": ("GUEST_B(Load, 0x82170030, Load)\n", "write 0x82170030 there"),
             "another routine's image B place": ("GUEST_B(Other, 0x82170020, -)\n", "is where Save stands"),
             "two at one address": ("GUEST_B(Save, 0x82170020, Save)\nGUEST_B(Again, 0x82170020, -)\n",
@@ -166,6 +166,9 @@ class GeneratorTest(unittest.TestCase):
                                                      "the image A address of Load"),
             "alias of nothing": ("ALIAS_B(Second, Missing)\n", "which no GUEST_B line gives"),
             "unreadable": ("GUEST_B(Save, 0x82170020)\n", "GUEST_B takes"),
+            "another routine's name": ("GUEST_B(Load, 0x82170020, Save)\n", "is another routine's name"),
+            "another routine's name as a second name": ("GUEST_B(Save, 0x82170020, Save)\nALIAS_B(Load, Save)\n",
+                                                        "is another routine's name"),
         }
         for name, (tu, message) in cases.items():
             with self.subTest(name):
