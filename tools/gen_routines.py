@@ -12,6 +12,11 @@ Each line of a routines.def is one of
     ALIAS(Alias, Name)                    a second name of a routine (of a NEIGHBOUR: its addr:: name only)
     NEIGHBOUR(Name, 0xA_ADDRESS, B)       a routine this area calls that another area builds (or will build)
     B_TAKES(Holder, Displaced)            in image B, Holder stands at Displaced's image A address
+    GUEST_B(Name, 0xB_ADDRESS, Release)   a translated routine of image B only: it stands in image B's table at
+                                          B_ADDRESS in place of Release ('-': new in image B), whose line must
+                                          pair it with that same image B address; its body is
+                                          guest::tu023::Name and its address addr_b::Name
+    ALIAS_B(Alias, Name)                  a second name of a GUEST_B routine
     CODE_RULE(0xSTART, 0xEND, +0xN)       image A code in [START, END) lies N bytes later (-0xN: earlier) in
                                           image B
     TABLE_ENTRY(Name, 0xTABLE, INDEX)     a translated routine that has no address of its own: the game reaches
@@ -35,6 +40,10 @@ routine (one line each); one entry names one routine; a routine with an address 
 THUNK, IMPORT, NEIGHBOUR) has no TABLE_ENTRY line. The table and the entry lie in the image's data, outside
 its code. The area's header declares the routine and its place cell (the address the binder placed it at),
 and every list's entries make the program's binding list, guest/core/table_entry_routines.cpp.
+GUEST_B names are names of image B's routines (namespace guest::tu023), so one may be the name of the release
+routine it replaces; they are unique among themselves, listed by ascending image B address, and their address
+may be no other routine's image A address (unless a B_TAKES line names the pair). Nothing else may stand at a
+GUEST_B address in image B: the release routine's own body stays at its image A place only.
 Blank lines and lines starting with // or # are ignored.
 
 Usage: gen_routines.py --out DIR AREA=PATH/routines.def ...
@@ -52,7 +61,8 @@ IMAGES = {
     "tu023": dict(code_base=0x82170000, code_size=0x018ACA2C, image_base=0x82000000, image_size=0x02C10000),
 }
 
-LINE_RE = re.compile(r"^(GUEST|HOOK|HOOK_A|HOOK_B|THUNK|IMPORT|ALIAS|B_TAKES|NEIGHBOUR|CODE_RULE|TABLE_ENTRY)"
+LINE_RE = re.compile(r"^(GUEST_B|GUEST|HOOK|HOOK_A|HOOK_B|THUNK|IMPORT|ALIAS_B|ALIAS|B_TAKES|NEIGHBOUR|CODE_RULE|"
+                     r"TABLE_ENTRY)"
                      r"\s*\((.*)\)\s*(//.*)?$")
 NAME_RE = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*$")
 
@@ -68,7 +78,7 @@ class DefError(Exception):
 
 @dataclass
 class Entry:
-    kind: str          # GUEST, HOOK, THUNK, NEIGHBOUR
+    kind: str          # GUEST, GUEST_B, HOOK, THUNK, IMPORT, NEIGHBOUR
     name: str          # C++ name (may be qualified for hooks)
     area: str
     where: str         # file:line
@@ -114,12 +124,13 @@ def parse_b(text, a, where):
     return parse_address(t, where)
 
 
-def parse_file(area, path, takes=None, rules=None, table_entries=None):
+def parse_file(area, path, takes=None, rules=None, table_entries=None, aliases_b=None):
     entries, aliases = [], []
+    aliases_b = [] if aliases_b is None else aliases_b
     takes = [] if takes is None else takes
     rules = [] if rules is None else rules
     table_entries = [] if table_entries is None else table_entries
-    last_a = None
+    last_a = last_b = None
     with open(path, encoding="utf-8") as f:
         for lineno, raw in enumerate(f, 1):
             line = raw.strip()
@@ -135,6 +146,23 @@ def parse_file(area, path, takes=None, rules=None, table_entries=None):
                 if len(args) != 2 or not all(NAME_RE.match(a) for a in args):
                     raise DefError(f"{where}: ALIAS takes (Alias, Name)")
                 aliases.append((args[0], args[1], where))
+                continue
+            if kind == "ALIAS_B":
+                if len(args) != 2 or not all(NAME_RE.match(a) and "::" not in a for a in args):
+                    raise DefError(f"{where}: ALIAS_B takes (Alias, Name)")
+                aliases_b.append((args[0], args[1], area, where))
+                continue
+            if kind == "GUEST_B":
+                if len(args) != 3 or not NAME_RE.match(args[0]) or "::" in args[0] or \
+                        not (args[2] == "-" or NAME_RE.match(args[2])):
+                    raise DefError(f"{where}: GUEST_B takes (Name, 0xB_ADDRESS, Release or -)")
+                b = parse_address(args[1], where)
+                if last_b is not None and b <= last_b:
+                    raise DefError(f"{where}: {args[0]} at 0x{b:08X} is out of order "
+                                   f"(image B routines are listed by ascending image B address)")
+                last_b = b
+                entries.append(Entry(kind="GUEST_B", name=args[0], area=area, where=where, addr={"tu023": b},
+                                     replaces=args[2]))
                 continue
             if kind == "B_TAKES":
                 if len(args) != 2 or not all(NAME_RE.match(a) for a in args):
@@ -334,13 +362,27 @@ def claim(seen, a, e, refusal):
     seen[a] = e
 
 
-def check(entries, aliases, takes=()):
+def check(entries, aliases, takes=(), aliases_b=()):
     names = {}
     for e in entries:
-        if e.kind != "HOOK" and e.name in names:
+        if e.kind in ("HOOK", "GUEST_B"):
+            continue
+        if e.name in names:
             raise DefError(f"{e.where}: routine name {e.name} already used at {names[e.name].where}")
-        if e.kind != "HOOK":
-            names[e.name] = e
+        names[e.name] = e
+    names_b = {}
+    for e in entries:
+        if e.kind != "GUEST_B":
+            continue
+        if e.name in names_b:
+            raise DefError(f"{e.where}: image B routine name {e.name} already used at {names_b[e.name].where}")
+        names_b[e.name] = e
+    for alias, target, _, where in aliases_b:
+        if target not in names_b:
+            raise DefError(f"{where}: ALIAS_B {alias} names {target}, which no GUEST_B line gives")
+        if alias in names_b:
+            raise DefError(f"{where}: ALIAS_B {alias} is already an image B routine name")
+        names_b[alias] = names_b[target]
     alias_of = {alias: target for alias, target, _ in aliases}
     for alias, target, where in aliases:
         # A neighbour's second name may name the neighbour by a name that is itself the defining area's
@@ -361,7 +403,19 @@ def check(entries, aliases, takes=()):
             name = alias_of[name]
         return name
 
-    check_image_b_collisions(entries, names, [(resolve(h), resolve(d), where) for h, d, where in takes])
+    # A B_TAKES holder that is no other routine's name is an image B routine.
+    # An image B name that is also another list name must name the release routine it replaces, so the two
+    # images' address names of it agree.
+    alias_names = {alias for alias, _, _ in aliases}
+    for name, e in names_b.items():
+        if name in names or name in alias_names:
+            release = resolve(e.replaces) if e.replaces != "-" else None
+            if resolve(name) != release:
+                raise DefError(f"{e.where}: image B name {name} is another routine's name; only the release "
+                               f"routine that {e.name} replaces may share it")
+    takes_a = [(resolve(h), resolve(d), w) for h, d, w in takes if resolve(h) in names or h not in names_b]
+    takes_b = [(names_b[h], resolve(d), w) for h, d, w in takes if resolve(h) not in names and h in names_b]
+    check_image_b_collisions(entries, names, takes_a, takes_b)
 
     tables = {}
     for image, info in IMAGES.items():
@@ -371,7 +425,7 @@ def check(entries, aliases, takes=()):
         neighbours = {}
         for e in entries:
             a = e.addr.get(image)
-            if a is None:
+            if a is None or e.kind == "GUEST_B":
                 continue
             in_slots = e.kind == "IMPORT" and IMPORT_SLOTS[0] <= a < IMPORT_SLOTS[1]
             if a % 4 or not (in_slots or info["code_base"] <= a < end):
@@ -387,6 +441,8 @@ def check(entries, aliases, takes=()):
                 raise DefError(f"{e.where}: duplicate address 0x{a:08X} in {image}: {e.name} and "
                                f"{slots[a].name} ({slots[a].where})")
             slots[a] = e
+        if image == "tu023":
+            place_image_b_routines(entries, names, resolve, slots, neighbours, end, info)
         for a, h in hooks.items():
             replaced = slots.get(a)
             if h.replaces == "-":
@@ -414,9 +470,48 @@ def check(entries, aliases, takes=()):
     return tables
 
 
-def check_image_b_collisions(entries, names, takes):
+def place_image_b_routines(entries, names, resolve, slots, neighbours, end, info):
+    """Puts every GUEST_B routine into image B's slots, in place of the release routine it names."""
+    for e in entries:
+        if e.kind != "GUEST_B":
+            continue
+        b = e.addr["tu023"]
+        if b % 4 or not info["code_base"] <= b < end:
+            raise DefError(f"{e.where}: {e.name} address 0x{b:08X} is outside tu023's code")
+        holder = slots.get(b)
+        if holder is not None and holder.kind == "GUEST_B":
+            raise DefError(f"{e.where}: image B routines {e.name} and {holder.name} ({holder.where}) at one "
+                           f"address 0x{b:08X}")
+        release = None
+        if e.replaces != "-":
+            release = names.get(resolve(e.replaces))
+            if release is None:
+                raise DefError(f"{e.where}: {e.name} replaces {e.replaces}, which no list names")
+            if release.kind not in ("GUEST", "NEIGHBOUR"):
+                raise DefError(f"{e.where}: {e.name} replaces {e.replaces}, which is no translated routine")
+            if release.addr.get("tu023") != b:
+                raise DefError(f"{e.where}: {e.name} stands at 0x{b:08X} in place of {release.name}, whose line "
+                               f"({release.where}) pairs it with image B address {describe_b(release)}; write "
+                               f"0x{b:08X} there")
+        for other in (holder, neighbours.get(b)):
+            if other is not None and other is not release:
+                raise DefError(f"{e.where}: {e.name}'s image B address 0x{b:08X} is where {other.name} stands "
+                               f"in image B ({other.where})")
+        if release is not None and neighbours.get(b) is release:
+            del neighbours[b]  # a release routine no list builds yet: its image B place is this routine's
+        slots[b] = e
+
+
+def check_image_b_collisions(entries, names, takes, takes_b=()):
     """Refuses an image B address that is another routine's image A address, unless B_TAKES names the pair."""
     declared = {}
+    for holder, displaced, where in takes_b:
+        if displaced not in names:
+            raise DefError(f"{where}: B_TAKES names unknown routine {displaced}")
+        if holder.addr["tu023"] != names[displaced].addr.get("base013"):
+            raise DefError(f"{where}: B_TAKES({holder.name}, {displaced}): {holder.name} does not stand at "
+                           f"{displaced}'s image A address in image B")
+        declared[(holder.name, displaced)] = where
     for holder, displaced, where in takes:
         for n in (holder, displaced):
             if n not in names:
@@ -442,6 +537,8 @@ def check_image_b_collisions(entries, names, takes):
 def host_symbol(e):
     if e.kind in ("THUNK", "IMPORT"):
         return f"::guest::thunks::{e.name}"
+    if e.kind == "GUEST_B":
+        return f"::guest::tu023::{e.name}"
     if "::" in e.name:
         return "::" + e.name
     return f"::guest::{e.name}"
@@ -475,7 +572,7 @@ def guarded(name, line, guard="PUGIL_ADDR"):
     return [f"#ifndef {guard}_{name}", f"#define {guard}_{name}", line, "#endif"]
 
 
-def area_header(area, entries, aliases, table_entries=()):
+def area_header(area, entries, aliases, table_entries=(), aliases_b=()):
     out = ["// Generated from routines.def. Do not edit.", "#pragma once", "",
            '#include "runtime/vela/ppc/context.h"', '#include "runtime/vela/ppc/image.h"']
     if table_entries:
@@ -490,6 +587,15 @@ def area_header(area, entries, aliases, table_entries=()):
     out.append("namespace guest {")
     for e in guests + plain_hooks:
         out.append(declare(e.name))
+    # Image B's own routines, which may keep the names of the release routines they replace.
+    guests_b = [e for e in entries if e.kind == "GUEST_B"]
+    if guests_b:
+        out.append("namespace tu023 {")
+        for e in guests_b:
+            out.append(declare(e.name))
+        for alias, target, _, _ in aliases_b:
+            out.append(f"inline constexpr ::vela::PPCFunc* {alias} = &{target};")
+        out.append("}  // namespace tu023")
     # Routines reached only through table entries: the routine and the cell the binder keeps its place in.
     for name in dict.fromkeys(t.name for t in table_entries):
         out.append(declare(name))
@@ -529,6 +635,10 @@ def area_header(area, entries, aliases, table_entries=()):
     for e in guests + thunks + imports + neighbours:
         if "tu023" in e.addr:
             out += guarded(e.name, f"inline constexpr uint32_t {e.name} = 0x{e.addr['tu023']:08X}u;", "PUGIL_ADDR_B")
+    for e in guests_b:
+        out += guarded(e.name, f"inline constexpr uint32_t {e.name} = 0x{e.addr['tu023']:08X}u;", "PUGIL_ADDR_B")
+    for alias, target, _, _ in aliases_b:
+        out += guarded(alias, f"inline constexpr uint32_t {alias} = {target};", "PUGIL_ADDR_B")
     out.append("}  // namespace addr_b")
     # The list's own translated routines at their image A addresses, for tests that install one area alone.
     out.append("namespace routine_lists {")
@@ -536,6 +646,12 @@ def area_header(area, entries, aliases, table_entries=()):
     for e in guests + imports:
         out.append(f"    {{0x{e.addr['base013']:08X}ull, &{host_symbol(e)}}},")
     out.append("    {0, nullptr}};")
+    if guests_b:
+        # The list's image B routines at their image B addresses, for tests that install them in image B.
+        out.append(f"inline const ::vela::FunctionTableEntry {list_symbol(area)}_image_b[] = {{")
+        for e in guests_b:
+            out.append(f"    {{0x{e.addr['tu023']:08X}ull, &{host_symbol(e)}}},")
+        out.append("    {0, nullptr}};")
     if table_entries:
         # The list's table entries, for tests that bind one area alone.
         out.append(f"inline const ::guest::TableEntryRoutine {list_symbol(area)}_table_entries[] = {{")
@@ -614,13 +730,13 @@ def main(argv):
     ap.add_argument("--out", required=True)
     ap.add_argument("defs", nargs="*")
     args = ap.parse_args(argv)
-    entries, aliases_by_area, areas, takes, rules, table_entries = [], {}, [], [], [], []
+    entries, aliases_by_area, areas, takes, rules, table_entries, aliases_b = [], {}, [], [], [], [], []
     try:
         for spec in args.defs:
             area, _, path = spec.partition("=")
             if not path:
                 raise DefError(f"'{spec}' is not AREA=PATH")
-            e, a = parse_file(area, path, takes, rules, table_entries)
+            e, a = parse_file(area, path, takes, rules, table_entries, aliases_b)
             entries += e
             aliases_by_area[area] = a
             areas.append(area)
@@ -628,7 +744,7 @@ def main(argv):
         place_imports(entries)
         rules = apply_code_rules(entries, rules)
         checked = merge_neighbours(entries, all_aliases)
-        tables = check(checked, all_aliases, takes)
+        tables = check(checked, all_aliases, takes, aliases_b)
         check_table_entries(table_entries, entries, all_aliases)
     except (DefError, OSError) as err:
         print(f"gen_routines: {err}", file=sys.stderr)
@@ -636,7 +752,8 @@ def main(argv):
     for area in areas:
         write_if_changed(os.path.join(args.out, "guest", area, "routines.h"),
                          area_header(area, [e for e in entries if e.area == area], aliases_by_area[area],
-                                     [t for t in table_entries if t.area == area]))
+                                     [t for t in table_entries if t.area == area],
+                                     [x for x in aliases_b if x[2] == area]))
     for image, table in tables.items():
         write_if_changed(os.path.join(args.out, "guest", image, "function_table.cpp"),
                          table_source(image, table, areas))

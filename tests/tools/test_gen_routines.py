@@ -124,6 +124,61 @@ class GeneratorTest(unittest.TestCase):
         rc, err, _ = run({"a": "GUEST(One, 0x82170000, 0x82170004)\nGUEST(Two, 0x82170010, 0x82170014)\n"})
         self.assertEqual(rc, 0, err)
 
+    def test_image_b_routines_stand_in_image_b_only_in_place_of_their_release_routine(self):
+        release = "GUEST(Save, 0x82170000, 0x82170020)\nNEIGHBOUR(Later, 0x82170100, 0x82170140)\n"
+        tu = ("GUEST_B(Save, 0x82170020, Save)\nALIAS_B(StateSave, Save)\n"
+              "GUEST_B(Later, 0x82170140, Later)\nGUEST_B(Fresh, 0x82170200, -)\n")
+        rc, err, files = run({"a": release, "tu023": tu})
+        self.assertEqual(rc, 0, err)
+        table_a = files[os.path.join("guest", "base013", "function_table.cpp")]
+        table_b = files[os.path.join("guest", "tu023", "function_table.cpp")]
+        self.assertIn("{0x82170000ull, &::guest::Save}", table_a)
+        self.assertNotIn("tu023::", table_a)
+        self.assertIn("{0x82170020ull, &::guest::tu023::Save}", table_b)
+        self.assertNotIn("&::guest::Save}", table_b)
+        self.assertIn("{0x82170140ull, &::guest::tu023::Later}", table_b)
+        self.assertIn("{0x82170200ull, &::guest::tu023::Fresh}", table_b)
+        # Image A code that calls the release routine still reaches its image B place, where the image B
+        # routine now stands.
+        code_map = files[os.path.join("guest", "core", "code_address_map.cpp")]
+        self.assertIn("{0x82170000u, 0x82170020u}", code_map)
+        self.assertNotIn("0x82170200u", code_map)
+        header = files[os.path.join("guest", "tu023", "routines.h")]
+        for line in ("namespace tu023 {", "PPC_FUNC(Save);", "StateSave = &Save;",
+                     "inline constexpr uint32_t Save = 0x82170020u;", "inline constexpr uint32_t StateSave = Save;",
+                     "inline constexpr uint32_t Fresh = 0x82170200u;", "tu023_image_b[] = {",
+                     "{0x82170020ull, &::guest::tu023::Save},"):
+            self.assertIn(line, header)
+        self.assertNotIn("namespace addr {\ninline constexpr uint32_t Save", header)
+
+    def test_image_b_routine_refusals(self):
+        release = "GUEST(Save, 0x82170000, 0x82170020)\nGUEST(Load, 0x82170010, NONE)\n"
+        cases = {
+            "unknown release routine": ("GUEST_B(Other, 0x82170020, Missing)\n", "which no list names"),
+            "release paired elsewhere": ("GUEST_B(Load, 0x82170030, Load)\n", "write 0x82170030 there"),
+            "another routine's image B place": ("GUEST_B(Other, 0x82170020, -)\n", "is where Save stands"),
+            "two at one address": ("GUEST_B(Save, 0x82170020, Save)\nGUEST_B(Again, 0x82170020, -)\n",
+                                   "out of order"),
+            "name used twice": ("GUEST_B(Save, 0x82170020, Save)\nGUEST_B(Save, 0x82170040, -)\n",
+                                "image B routine name Save already used"),
+            "outside the code": ("GUEST_B(Far, 0x83A1D000, -)\n", "outside tu023's code"),
+            "on another routine's image A address": ("GUEST_B(Over, 0x82170010, -)\n",
+                                                     "the image A address of Load"),
+            "alias of nothing": ("ALIAS_B(Second, Missing)\n", "which no GUEST_B line gives"),
+            "unreadable": ("GUEST_B(Save, 0x82170020)\n", "GUEST_B takes"),
+            "another routine's name": ("GUEST_B(Load, 0x82170020, Save)\n", "is another routine's name"),
+            "another routine's name as a second name": ("GUEST_B(Save, 0x82170020, Save)\nALIAS_B(Load, Save)\n",
+                                                        "is another routine's name"),
+        }
+        for name, (tu, message) in cases.items():
+            with self.subTest(name):
+                self.assertRefused({"a": release, "tu023": tu}, message)
+        # An image B routine that image B moved onto another routine's image A place is named by B_TAKES.
+        rc, err, files = run({"a": release, "tu023": "GUEST_B(Over, 0x82170010, -)\nB_TAKES(Over, Load)\n"})
+        self.assertEqual(rc, 0, err)
+        self.assertIn("{0x82170010ull, &::guest::tu023::Over}",
+                      files[os.path.join("guest", "tu023", "function_table.cpp")])
+
     def test_table_entries_name_routines_without_an_address(self):
         rc, err, files = run({
             "a": "GUEST(First, 0x82170000, SAME)\n"

@@ -1,6 +1,8 @@
 // The netplay snapshot: every field of the fight state that the snapshot record holds, copied between its
 // guest place and its offset in the record. Save and load walk the same rows in the same order; fields keep
 // their big-endian bytes, and the record's holes are left as they are.
+#include "guest/startup/netplay/snapshot.h"
+
 #include <cstdint>
 #include <span>
 
@@ -13,19 +15,9 @@
 
 namespace guest {
 
-namespace netplay_snapshot_detail {
+namespace netplay_snapshot {
 
-constexpr uint8_t kBlock = 0;  // a block of `count` bytes, moved with the C runtime's memory copy
-
-// One row: `count` fields of `width` bytes from guest `address`, `step` bytes apart in guest memory and packed
-// one after the other in the record from `offset`.
-struct Row {
-  uint32_t offset;
-  uint32_t address;
-  uint16_t count;
-  uint8_t width;
-  int8_t step;
-};
+namespace {
 
 constexpr Row kRows[] = {
     {0x00000u, 0x83CD694Cu, 6, 4, -4},
@@ -181,12 +173,6 @@ constexpr Row kRows[] = {
     {0x299FBu, 0x83C19E3Cu, 2, 1, 1},
 };
 
-// Image B's routines keep two more fields at the record's end: the two per-side flag bytes of special-move
-// file F12.
-constexpr Row kImageBRows[] = {
-    {0x299FDu, 0x83C19C48u, 2, 1, 1},
-};
-
 void CopyField(uint8_t* base, uint32_t to, uint32_t from, uint8_t width) {
   switch (width) {
     case 1: vela::Store8(base, to, vela::Load8(base, from)); break;
@@ -196,9 +182,11 @@ void CopyField(uint8_t* base, uint32_t to, uint32_t from, uint8_t width) {
 }
 
 // Copies every row between the record and the game's globals: into the record when `save`, out of it
-// otherwise.
-void CopyRows(Caller& call, uint8_t* base, uint32_t record, bool save, std::span<const Row> rows) {
+// otherwise. A save passes over the row at `load_only`.
+void CopyRows(Caller& call, uint8_t* base, uint32_t record, bool save, std::span<const Row> rows,
+              uint32_t load_only) {
   for (const Row& row : rows) {
+    if (save && row.offset == load_only) continue;
     const uint32_t place = GA(row.address);
     const uint32_t slot = record + row.offset;
     if (row.width == kBlock) {
@@ -221,23 +209,35 @@ void CopyRows(Caller& call, uint8_t* base, uint32_t record, bool save, std::span
   }
 }
 
-void CopyRows(Caller& call, uint8_t* base, uint32_t record, bool save) {
-  CopyRows(call, base, record, save, kRows);
-  if (ActiveImage() == Image::TitleUpdate023) CopyRows(call, base, record, save, kImageBRows);
+void CopyLayout(Caller& call, uint8_t* base, uint32_t record, bool save, const Layout& layout) {
+  CopyRows(call, base, record, save, layout.rows, layout.load_only);
+  CopyRows(call, base, record, save, layout.added, kNoOffset);
 }
 
-}  // namespace netplay_snapshot_detail
+}  // namespace
+
+std::span<const Row> ReleaseRows() { return kRows; }
+
+void Save(Caller& call, uint8_t* base, uint32_t record, const Layout& layout) {
+  CopyLayout(call, base, record, true, layout);
+}
+
+void Load(Caller& call, uint8_t* base, uint32_t record, const Layout& layout) {
+  CopyLayout(call, base, record, false, layout);
+}
+
+}  // namespace netplay_snapshot
 
 PPC_FUNC(NetplaySnapshot_Save) {
   Caller call(ctx, base, addr::NetplaySnapshot_Save);
   StackFrame<0x60> frame(ctx, base);
-  netplay_snapshot_detail::CopyRows(call, base, ctx.r3.u32, true);
+  netplay_snapshot::Save(call, base, ctx.r3.u32, {netplay_snapshot::ReleaseRows()});
 }
 
 PPC_FUNC(NetplaySnapshot_Load) {
   Caller call(ctx, base, addr::NetplaySnapshot_Load);
   StackFrame<0x60> frame(ctx, base);
-  netplay_snapshot_detail::CopyRows(call, base, ctx.r3.u32, false);
+  netplay_snapshot::Load(call, base, ctx.r3.u32, {netplay_snapshot::ReleaseRows()});
 }
 
 }  // namespace guest

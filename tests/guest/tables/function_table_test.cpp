@@ -12,6 +12,7 @@
 #include "guest/ui_scripts/files/routines.h"
 #include "guest/startup/main/routines.h"
 #include "guest/startup/netplay/routines.h"
+#include "guest/tu023/routines.h"
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/ppc/call.h"
 #include "runtime/vela/ppc/image.h"
@@ -109,8 +110,6 @@ TEST(FunctionTableContents, TheNetplayPathStandsAtItsImageBPlaces) {
     uint32_t a, b;
     vela::PPCFunc* fn;
   } routines[] = {{0x823E90C0u, 0x823E97F8u, &guest::NetplayCallback},
-                  {0x823E55F8u, 0x823E5CD0u, &guest::NetplaySnapshot_Save},
-                  {0x823E7358u, 0x823E7A60u, &guest::NetplaySnapshot_Load},
                   {0x8223DDB8u, 0x8223DEE0u, &guest::Arcade_LogicStep},
                   {0x82252B90u, 0x82252BD8u, &guest::FramePump_Run},
                   {0x823E2B00u, 0x823E31D8u, &guest::StaticInitRunner}};
@@ -119,6 +118,26 @@ TEST(FunctionTableContents, TheNetplayPathStandsAtItsImageBPlaces) {
     EXPECT_EQ(EntryAt(guest::kTitleUpdate023FunctionTable, r.b), r.fn) << std::hex << r.b;
     EXPECT_NE(EntryAt(guest::kTitleUpdate023FunctionTable, r.a), r.fn) << std::hex << r.a;
   }
+  // The snapshot routines stand at image A's places; image B keeps its own save and restore at theirs.
+  EXPECT_EQ(EntryAt(guest::kBase013FunctionTable, 0x823E55F8u), &guest::NetplaySnapshot_Save);
+  EXPECT_EQ(EntryAt(guest::kBase013FunctionTable, 0x823E7358u), &guest::NetplaySnapshot_Load);
+  EXPECT_EQ(EntryAt(guest::kTitleUpdate023FunctionTable, 0x823E5CD0u), &guest::tu023::NetplayState_Save);
+  EXPECT_EQ(EntryAt(guest::kTitleUpdate023FunctionTable, 0x823E7A60u), &guest::tu023::GameState_Restore);
+}
+
+// Every routine of the Title Update's own list stands in image B's table at its address, in place of the
+// release routine there, and nowhere in image A's.
+TEST(FunctionTableContents, TheTitleUpdatesOwnRoutinesStandInImageBOnly) {
+  int listed = 0;
+  for (const vela::FunctionTableEntry* e = guest::routine_lists::tu023_image_b; e->host_routine; ++e, ++listed) {
+    EXPECT_EQ(EntryAt(guest::kTitleUpdate023FunctionTable, e->guest_address), e->host_routine)
+        << std::hex << e->guest_address;
+    for (const vela::FunctionTableEntry* a = guest::kBase013FunctionTable; a->guest_address || a->host_routine;
+         ++a) {
+      EXPECT_NE(a->host_routine, e->host_routine) << std::hex << "image A holds it at " << a->guest_address;
+    }
+  }
+  EXPECT_GT(listed, 0);
 }
 
 TEST(FunctionTableContents, GameTextHookStandsInFrontOfTheWholeFileReader) {

@@ -155,43 +155,4 @@ TEST_F(SnapshotTest, LoadWritesOnlyTheFieldsAndLeavesTheRestAlone) {
   for (const auto& c : flag) EXPECT_NE(c.address, 0x83C983D3u);
 }
 
-// Image B's save and load stand at their own places and keep two more fields, the per-side flag bytes of
-// special-move file F12, at the record's end; every other field comes from its image B place.
-TEST_F(SnapshotTest, ImageBKeepsTheF12SideFlagsAtTheRecordsEnd) {
-  constexpr uint32_t kSaveB = 0x823E5CD0u, kLoadB = 0x823E7A60u, kMemcpyB = 0x839FFBC0u;
-  constexpr uint32_t kRecordB = 0x83E0E7E0u, kF12FlagsB = 0x83C19CC8u;
-  pugil::testing::ImageScope scope(guest::Image::TitleUpdate023);
-  Install(kSaveB, &guest::NetplaySnapshot_Save);
-  Install(kLoadB, &guest::NetplaySnapshot_Load);
-  Stub(kMemcpyB, [](vela::PPCContext& c, uint8_t* b) { guest::Console_memcpy(c, b); });
-  EXPECT_EQ(guest::GA(kRecord), kRecordB);
-  EXPECT_EQ(guest::GA(0x83C19C48u), kF12FlagsB);
-  const uint32_t first = guest::GA(0x83CD694Cu);
-  PutU32(first, 0x11223344u);
-  PutU8(kF12FlagsB, 0xA5);
-  PutU8(kF12FlagsB + 1, 0x5A);
-  PutU8(kRecordB + 0x299FF, 0xEE);  // the record's last byte is no field
-  ctx().r1.u64 = kStackTop;
-  ctx().r3.u64 = kRecordB;
-  CallGuest(kSaveB);
-  EXPECT_EQ(U32(kRecordB), 0x11223344u);
-  EXPECT_EQ(Bytes(kRecordB + 0x299FD, 3), (std::vector<uint8_t>{0xA5, 0x5A, 0xEE}));
-  ASSERT_FALSE(Calls().empty());
-  for (const auto& c : Calls()) EXPECT_EQ(c.target, kMemcpyB) << "every block goes through image B's copy";
-
-  PutU32(first, 0);
-  PutU8(kF12FlagsB, 0);
-  PutU8(kF12FlagsB + 1, 0);
-  const auto before = Snapshot();
-  ctx().r1.u64 = kStackTop;
-  ctx().r3.u64 = kRecordB;
-  CallGuest(kLoadB);
-  EXPECT_EQ(U32(first), 0x11223344u);
-  EXPECT_EQ(U8(kF12FlagsB), 0xA5u);
-  EXPECT_EQ(U8(kF12FlagsB + 1), 0x5Au);
-  for (const auto& c : before.Changes()) {
-    EXPECT_FALSE(c.address >= kRecordB && c.address < kRecordB + kRecordSize) << "a load leaves the record alone";
-  }
-}
-
 }  // namespace
