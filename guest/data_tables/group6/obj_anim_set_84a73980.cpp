@@ -58,11 +58,6 @@ data_tables::ItemList BuildItems() {
   return s;
 }
 
-const data_tables::ItemList& Items() {
-  static const data_tables::ItemList items = BuildItems();
-  return items;
-}
-
 const std::vector<CopyRecord> kExtrasRecords = ExtrasRecords();
 
 const data_tables::SetPool kExtras{addr::FrameExtras84A73A70_Build, addr::FrameExtras84A73A70_FillPointers,
@@ -70,7 +65,7 @@ const data_tables::SetPool kExtras{addr::FrameExtras84A73A70_Build, addr::FrameE
 
 const uint32_t kNested[] = {addr::FrameExtras84A73A70_Build};
 const data_tables::ObjAnimSet kSet{addr::ObjAnimSet84A73980_Build, addr::ObjAnimSet84A73980_FillPointers, kNested,
-                                   kTables, kGuards, Items};
+                                   kTables, kGuards, data_tables::BuiltOnce<BuildItems>};
 
 }  // namespace obj_anim_set_84a73980_detail
 

@@ -109,11 +109,6 @@ data_tables::ItemList BuildItems() {
   return s;
 }
 
-const data_tables::ItemList& Items() {
-  static const data_tables::ItemList items = BuildItems();
-  return items;
-}
-
 using data_tables::SetPool;
 
 const SetPool kPoolD30{addr::FrameData84A74D30_Build, addr::FrameData84A74D30_FillPointers, FrameData84A74D30Table,
@@ -133,7 +128,7 @@ const uint32_t kNested[] = {addr::FrameData84A74D30_Build, addr::FrameData84A74B
                             addr::FrameData84A74A68_Build, addr::FrameData84A74838_Build,
                             addr::FrameData84A747E8_Build, addr::FrameData84A744A8_Build};
 const data_tables::ObjAnimSet kSet{addr::ObjAnimSet84A73B78_Build, addr::ObjAnimSet84A73B78_FillPointers, kNested,
-                                   kTables, kGuards, Items, 2};
+                                   kTables, kGuards, data_tables::BuiltOnce<BuildItems>, 2};
 
 }  // namespace obj_anim_set_84a73b78_detail
 

@@ -46,11 +46,6 @@ data_tables::ItemList BuildItems() {
   return s;
 }
 
-const data_tables::ItemList& Items() {
-  static const data_tables::ItemList items = BuildItems();
-  return items;
-}
-
 const std::vector<CopyRecord> kBlocks = BlockRecords();
 
 const data_tables::SetPool kData{addr::FrameData84A74FC0_Build, addr::FrameData84A74FC0_FillPointers, kDataTable,
@@ -58,7 +53,7 @@ const data_tables::SetPool kData{addr::FrameData84A74FC0_Build, addr::FrameData8
 
 const uint32_t kNested[] = {addr::FrameData84A74FC0_Build};
 const data_tables::ObjAnimSet kSet{addr::ObjAnimSet84A74E58_Build, addr::ObjAnimSet84A74E58_FillPointers, kNested,
-                                   kTables, kGuards, Items, 1, kSetFrameBytes};
+                                   kTables, kGuards, data_tables::BuiltOnce<BuildItems>, 1, kSetFrameBytes};
 
 }  // namespace obj_anim_set_84a74e58_detail
 

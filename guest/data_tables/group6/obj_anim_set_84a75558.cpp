@@ -140,11 +140,6 @@ data_tables::ItemList BuildItems() {
   return s;
 }
 
-const data_tables::ItemList& Items() {
-  static const data_tables::ItemList items = BuildItems();
-  return items;
-}
-
 const data_tables::SetPool kPool5{addr::FrameExtras84A75E58_Build, addr::FrameExtras84A75E58_FillPointers, kR5Table,
                                   kR5Pool, kR5};
 const data_tables::SetPool kPool4{addr::FrameExtras84A75E1C_Build, addr::FrameExtras84A75E1C_FillPointers, kR4Table,
@@ -162,7 +157,7 @@ const uint32_t kNested[] = {addr::FrameExtras84A75E58_Build,
                             addr::FrameExtras84A75B90_Build,
                             addr::FrameExtras84A75A10_Build};
 const data_tables::ObjAnimSet kSet{addr::ObjAnimSet84A75558_Build, addr::ObjAnimSet84A75558_FillPointers, kNested,
-                                   kTables, kGuards, Items};
+                                   kTables, kGuards, data_tables::BuiltOnce<BuildItems>};
 
 }  // namespace obj_anim_set_84a75558_detail
 

@@ -120,11 +120,6 @@ data_tables::ItemList BuildItems() {
   return s;
 }
 
-const data_tables::ItemList& Items() {
-  static const data_tables::ItemList items = BuildItems();
-  return items;
-}
-
 const data_tables::SetPool kPool4{addr::FrameExtras84A76AD8_Build, addr::FrameExtras84A76AD8_FillPointers, kR4Table,
                                   kR4Pool, kR4};
 const data_tables::SetPool kPool3{addr::FrameExtras84A76870_Build, addr::FrameExtras84A76870_FillPointers, kR3Table,
@@ -139,7 +134,7 @@ const uint32_t kNested[] = {addr::FrameExtras84A76AD8_Build,
                             addr::FrameExtras84A76710_Build,
                             addr::FrameExtras84A76608_Build};
 const data_tables::ObjAnimSet kSet{addr::ObjAnimSet84A760D8_Build, addr::ObjAnimSet84A760D8_FillPointers, kNested,
-                                   kTables, kGuards, Items};
+                                   kTables, kGuards, data_tables::BuiltOnce<BuildItems>};
 
 }  // namespace obj_anim_set_84a760d8_detail
 

@@ -59,17 +59,12 @@ data_tables::ItemList BuildItems() {
   return s;
 }
 
-const data_tables::ItemList& Items() {
-  static const data_tables::ItemList items = BuildItems();
-  return items;
-}
-
 const data_tables::SetPool kExtras{addr::FrameExtras84A77D50_Build, addr::FrameExtras84A77D50_FillPointers,
                                    kExtrasTable, kExtrasPool, kRecords, kExtrasFrameBytes};
 
 const uint32_t kNested[] = {addr::FrameExtras84A77D50_Build};
 const data_tables::ObjAnimSet kSet{addr::ObjAnimSet84A77B40_Build, addr::ObjAnimSet84A77B40_FillPointers, kNested,
-                                   kTables, kGuards, Items, 1, kSetFrameBytes};
+                                   kTables, kGuards, data_tables::BuiltOnce<BuildItems>, 1, kSetFrameBytes};
 
 }  // namespace obj_anim_set_84a77b40_detail
 

@@ -49,11 +49,6 @@ data_tables::ItemList BuildItems() {
   return s;
 }
 
-const data_tables::ItemList& Items() {
-  static const data_tables::ItemList items = BuildItems();
-  return items;
-}
-
 const data_tables::SetPool kPoolD{addr::FrameData84A78078_Build, addr::FrameData84A78078_FillPointers,
                                   FrameData84A78078Table, 0x84A78078u, kD};
 const data_tables::SetPool kPoolE{addr::FrameData84A78034_Build, addr::FrameData84A78034_FillPointers,
@@ -61,7 +56,7 @@ const data_tables::SetPool kPoolE{addr::FrameData84A78034_Build, addr::FrameData
 
 const uint32_t kNested[] = {addr::FrameData84A78078_Build, addr::FrameData84A78034_Build};
 const data_tables::ObjAnimSet kSet{addr::ObjAnimSet84A77F20_Build, addr::ObjAnimSet84A77F20_FillPointers, kNested,
-                                   kTables, kGuards, Items};
+                                   kTables, kGuards, data_tables::BuiltOnce<BuildItems>};
 
 }  // namespace obj_anim_set_84a77f20_detail
 

@@ -46,17 +46,12 @@ data_tables::ItemList BuildItems() {
   return s;
 }
 
-const data_tables::ItemList& Items() {
-  static const data_tables::ItemList items = BuildItems();
-  return items;
-}
-
 const data_tables::SetPool kBlocks{addr::FrameData84A78438_Build, addr::FrameData84A78438_FillPointers, 0x83B443C4u,
                                    0x84A78438u, kBlockRecords};
 
 const uint32_t kNested[] = {addr::FrameData84A78438_Build};
 const data_tables::ObjAnimSet kSet{addr::ObjAnimSet84A78298_Build, addr::ObjAnimSet84A78298_FillPointers, kNested,
-                                   kTables, kGuards, Items};
+                                   kTables, kGuards, data_tables::BuiltOnce<BuildItems>};
 
 }  // namespace obj_anim_set_84a78298_detail
 

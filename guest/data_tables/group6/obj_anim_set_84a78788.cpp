@@ -45,17 +45,12 @@ data_tables::ItemList BuildItems() {
   return s;
 }
 
-const data_tables::ItemList& Items() {
-  static const data_tables::ItemList items = BuildItems();
-  return items;
-}
-
 const data_tables::SetPool kData{addr::FrameData84A789F8_Build, addr::FrameData84A789F8_FillPointers,
                                  FrameData84A789F8Table, kDataPool, kBlocks};
 
 const uint32_t kNested[] = {addr::FrameData84A789F8_Build};
 const data_tables::ObjAnimSet kSet{addr::ObjAnimSet84A78788_Build, addr::ObjAnimSet84A78788_FillPointers, kNested,
-                                   kTables, kGuards, Items};
+                                   kTables, kGuards, data_tables::BuiltOnce<BuildItems>};
 
 }  // namespace obj_anim_set_84a78788_detail
 

@@ -51,17 +51,12 @@ data_tables::ItemList BuildItems() {
   return s;
 }
 
-const data_tables::ItemList& Items() {
-  static const data_tables::ItemList items = BuildItems();
-  return items;
-}
-
 const data_tables::SetPool kExtras{addr::FrameExtras84A78FE8_Build, addr::FrameExtras84A78FE8_FillPointers,
                                    kExtrasTable, kExtrasPool, kExtrasRecords};
 
 const uint32_t kNested[] = {addr::FrameExtras84A78FE8_Build};
 const data_tables::ObjAnimSet kSet{addr::ObjAnimSet84A78DA0_Build, addr::ObjAnimSet84A78DA0_FillPointers, kNested,
-                                   kTables, kGuards, Items};
+                                   kTables, kGuards, data_tables::BuiltOnce<BuildItems>};
 
 }  // namespace obj_anim_set_84a78da0_detail
 

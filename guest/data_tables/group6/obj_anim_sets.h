@@ -45,6 +45,13 @@ struct ObjAnimSet {
   uint32_t frame = 0x60;  // bytes of the builder's guest stack frame
 };
 
+// A set's items, built once by `Build` and kept for every later run.
+template <ItemList (*Build)()>
+const ItemList& BuiltOnce() {
+  static const ItemList items = Build();
+  return items;
+}
+
 // The set's filler: the address of every item into the set's own table.
 void FillObjAnimSet(uint8_t* base, const ObjAnimSet& set);
 void BuildObjAnimSet(vela::PPCContext& ctx, uint8_t* base, const ObjAnimSet& set);
