@@ -1,6 +1,7 @@
 // The one engine of the start-up data-table builders.
 #include "guest/data_tables/startup_unit.h"
 
+#include <optional>
 #include <utility>
 
 #include "guest/core/call.h"
@@ -111,6 +112,23 @@ std::vector<InitField> OffsetTable(std::span<const uint16_t> targets, uint16_t f
 
 InitField HalfField(uint16_t at, uint16_t value) { return {InitField::kConstant16, 0, at, value, 0}; }
 
+std::vector<InitField> ClosedOffsetTable(std::span<const uint16_t> targets, uint16_t from, uint8_t table) {
+  std::vector<InitField> f = OffsetTable(targets, from, table);
+  f.push_back(HalfField(uint16_t(2 * targets.size()), 0));
+  return f;
+}
+
+std::vector<InitField> ClosedOffsetTable(const std::vector<uint16_t>& targets, uint16_t from, uint8_t table) {
+  return ClosedOffsetTable(std::span<const uint16_t>(targets), from, table);
+}
+
+std::vector<InitField> AddressWords(std::span<const uint16_t> entries, uint8_t table) {
+  std::vector<InitField> f;
+  f.reserve(entries.size());
+  for (size_t j = 0; j < entries.size(); ++j) f.push_back(WordField(uint16_t(4 * j), entries[j], table));
+  return f;
+}
+
 std::vector<InitField> FrameSequence(std::span<const SequenceFrame> frames, uint16_t continue_entry,
                                      uint8_t continue_table) {
   std::vector<InitField> f;
@@ -138,14 +156,18 @@ std::vector<InitField> ShortFrameSequence(std::span<const SequenceFrame> frames,
     }
     f.push_back(BytesField(uint16_t(at + 4), frames[i].entry, frames[i].table));
   }
-  f.push_back(BytesField(uint16_t(8 * frames.size()), continue_entry, continue_table));
+  if (continue_entry != kNoContinue) {
+    f.push_back(BytesField(uint16_t(8 * frames.size()), continue_entry, continue_table));
+  }
   return f;
 }
 
 void RunBuilder(vela::PPCContext& ctx, uint8_t* base, const BuilderRun& run) {
+  const KeepReturnAddress keep(ctx);
   Caller call(ctx, base, run.builder);
   if (run.link == LinkSave::kCallerFrame) vela::Store32(base, uint32_t(ctx.r1.u64) - 8, uint32_t(ctx.lr));
-  StackFrame<0x50> frame(ctx, base, run.frame - 0x50);
+  std::optional<StackFrame<0x50>> frame;
+  if (run.frame != 0) frame.emplace(ctx, base, run.frame - 0x50);
   if (run.filler != 0) {
     call(run.filler);
   } else if (run.host_filler != nullptr) {
@@ -233,6 +255,18 @@ std::vector<uint16_t> ExpandRuns(std::span<const SizeRun> runs) {
   std::vector<uint16_t> out;
   for (const SizeRun& run : runs) out.insert(out.end(), run.count, run.size);
   return out;
+}
+
+std::vector<uint16_t> ExpandRuns(std::initializer_list<SizeRun> runs) {
+  return ExpandRuns(std::span<const SizeRun>(runs.begin(), runs.size()));
+}
+
+std::vector<InitItem> PoolCopies(uint32_t first, std::span<const uint16_t> sizes, std::span<const uint32_t> templates) {
+  std::vector<CopyRecord> records;
+  records.reserve(sizes.size());
+  size_t next = 0;
+  for (const uint16_t size : sizes) records.push_back({size, size == 2 ? kTwoByteItemSource : templates[next++]});
+  return CopyPoolItems(first, records);
 }
 
 std::vector<uint32_t> CopyPoolLabels(uint32_t pool, std::span<const CopyRecord> records) {

@@ -9,6 +9,7 @@
 #include <deque>
 #include <initializer_list>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "guest/core/init_pair.h"
@@ -78,6 +79,11 @@ std::vector<InitField> OffsetTable(std::span<const uint16_t> targets, uint16_t f
 
 // A u16 constant of a temporary (an offset list's closing 0).
 InitField HalfField(uint16_t at, uint16_t value);
+// An offset table closed by a constant 0 entry.
+std::vector<InitField> ClosedOffsetTable(std::span<const uint16_t> targets, uint16_t from, uint8_t table = 0);
+std::vector<InitField> ClosedOffsetTable(const std::vector<uint16_t>& targets, uint16_t from, uint8_t table = 0);
+// A run of 32-bit words, word j the address in pointer entry entries[j] of table `table`, each one store.
+std::vector<InitField> AddressWords(std::span<const uint16_t> entries, uint8_t table = 0);
 
 // A root builder's own items are its `TableImage`: `OffsetHeader`s (runs of u16 distances between two entries of
 // its `ItemPointerTable`) and `StaticRecord`s, each built once in its temporary under a bit of a `GuardWord` and
@@ -101,8 +107,20 @@ std::vector<InitField> FrameSequence(std::span<const SequenceFrame> frames, uint
 // The same for a sequence of the arcade program's 8-byte frames (`AnimFrameEx`, started with
 // `CurObj_StartFrameEx` or `CurObj_StartAnimationFromListEx` and stepped with `CurObj_StepAnimationEx`): per frame the duration and image word (after
 // the first) and the data pointer, then the continue address.
+// With `continue_entry` kNoContinue the sequence has no continue address.
 std::vector<InitField> ShortFrameSequence(std::span<const SequenceFrame> frames, uint16_t continue_entry,
                                           uint8_t continue_table = 0);
+// A frame's duration (high half) and image word (low half), as `SequenceFrame::word` holds them.
+constexpr uint32_t FrameWord(uint16_t duration, uint16_t image_word) { return uint32_t(duration) << 16 | image_word; }
+inline std::vector<InitField> FrameSequence(std::initializer_list<SequenceFrame> frames,
+                                            uint16_t continue_entry = kNoContinue, uint8_t continue_table = 0) {
+  return FrameSequence(std::span<const SequenceFrame>(frames.begin(), frames.size()), continue_entry, continue_table);
+}
+inline std::vector<InitField> ShortFrameSequence(std::initializer_list<SequenceFrame> frames, uint16_t continue_entry,
+                                                 uint8_t continue_table = 0) {
+  return ShortFrameSequence(std::span<const SequenceFrame>(frames.begin(), frames.size()), continue_entry,
+                            continue_table);
+}
 constexpr uint32_t ShortFrameSequenceSize(uint32_t frames) { return 8 * frames + 4; }
 // Bytes of a frame sequence of n frames, with or without its continue address.
 constexpr uint32_t FrameSequenceSize(uint32_t frames, bool continues) { return 24 * frames + (continues ? 4 : 0); }
@@ -182,6 +200,11 @@ struct SizeRun {
 
 // The piece sizes of a pool, piece 0 first, from its runs.
 std::vector<uint16_t> ExpandRuns(std::span<const SizeRun> runs);
+std::vector<uint16_t> ExpandRuns(std::initializer_list<SizeRun> runs);
+
+// The copies of a pool of blocks packed from `first`, block 0 first: the 2-byte blocks from
+// `kTwoByteItemSource`, every other block from the next of `templates`.
+std::vector<InitItem> PoolCopies(uint32_t first, std::span<const uint16_t> sizes, std::span<const uint32_t> templates);
 
 // One record of a pool filled by copies only: its size and its source in the executable's read-only data.
 struct CopyRecord {
@@ -244,6 +267,10 @@ class ItemList {
 
   void Fixed(uint32_t address, uint32_t source, uint32_t length);
   void Staged(uint32_t address, uint32_t temporary, uint32_t length, uint16_t guard, std::vector<InitField> f);
+  // A piece staged at `address` on the next guard bit.
+  void Guarded(uint32_t address, uint32_t temporary, uint32_t length, std::vector<InitField> f) {
+    Staged(address, temporary, length, guards_++, std::move(f));
+  }
   // An offset table staged in `temporary`: entry j = label targets[j] minus label `own` of pointer table `table`.
   void Offsets(uint32_t address, uint32_t temporary, uint16_t guard, uint16_t own, std::span<const uint16_t> targets,
                uint8_t table = 0);
@@ -279,7 +306,7 @@ enum class LinkSave : uint8_t { kRegister, kCallerFrame };
 // it runs in turn, then its pieces on the initialiser pair engine; r1 and lr come back as they were.
 struct BuilderRun {
   uint32_t builder = 0;  // image A address: the return addresses of its calls
-  uint32_t frame = 0x60;
+  uint32_t frame = 0x60;  // 0: the builder opens no frame of its own
   LinkSave link = LinkSave::kRegister;
   uint32_t filler = 0;
   void (*host_filler)(uint8_t* base) = nullptr;

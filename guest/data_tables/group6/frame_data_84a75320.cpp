@@ -3,6 +3,7 @@
 // The set's own builder copies bytes that only the executable gives, so it stays a neighbour.
 #include <cstdint>
 
+#include "guest/data_tables/group6/obj_anim_sets.h"
 #include "guest/data_tables/group6/routines.h"
 #include "guest/data_tables/startup_unit.h"
 
@@ -18,21 +19,16 @@ const data_tables::CopyRecord kBlocks[] = {
     {14, 0x820CD020u}, {14, 0x820CFC68u}, {12, 0x820DF28Cu}, {12, 0x820CD014u},
 };
 
-const data_tables::CopyPool& Blocks() {
-  static const data_tables::CopyPool pool(0x83B42BFCu, 0x84A75320u, kBlocks);
-  return pool;
-}
+const data_tables::SetPool kPool{addr::FrameData84A75320_Build, addr::FrameData84A75320_FillPointers, 0x83B42BFCu,
+                                 0x84A75320u, kBlocks};
 
 }  // namespace frame_data_84a75320_detail
 
 PPC_FUNC(FrameData84A75320_FillPointers) {
   (void)ctx;
-  InitPair_FillTable(base, frame_data_84a75320_detail::Blocks().table, frame_data_84a75320_detail::Blocks().labels);
+  data_tables::FillSetPool(base, frame_data_84a75320_detail::kPool);
 }
 
-PPC_FUNC(FrameData84A75320_Build) {
-  data_tables::RunCopyPool(ctx, base, addr::FrameData84A75320_Build, addr::FrameData84A75320_FillPointers,
-                           frame_data_84a75320_detail::Blocks().items);
-}
+PPC_FUNC(FrameData84A75320_Build) { data_tables::BuildSetPool(ctx, base, frame_data_84a75320_detail::kPool); }
 
 }  // namespace guest

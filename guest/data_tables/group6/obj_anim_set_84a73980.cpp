@@ -7,6 +7,7 @@
 #include "guest/core/call.h"
 #include "guest/core/init_pair.h"
 #include "guest/data_tables/anim_scripts.h"
+#include "guest/data_tables/group6/obj_anim_sets.h"
 #include "guest/data_tables/group6/routines.h"
 
 namespace guest {
@@ -23,7 +24,7 @@ inline constexpr uint32_t kExtrasPool = 0x84A73A70u;
 inline constexpr uint32_t kGuardWord = 0x84A73B70u;
 
 // X0 to X10, their sources each directly below the one before at a 4-byte boundary.
-std::vector<CopyRecord> Records() {
+std::vector<CopyRecord> ExtrasRecords() {
   const uint16_t sizes[11] = {22, 22, 22, 18, 18, 18, 22, 22, 22, 18, 18};
   std::vector<CopyRecord> out;
   uint32_t source = 0x820CCB2Cu + 24;
@@ -57,47 +58,22 @@ data_tables::ItemList BuildItems() {
   return s;
 }
 
-const data_tables::ItemList& Items() {
-  static const data_tables::ItemList items = BuildItems();
-  return items;
-}
+const std::vector<CopyRecord> kExtrasRecords = ExtrasRecords();
 
-const data_tables::CopyPool& Extras() {
-  static const data_tables::CopyPool pool(kExtrasTable, kExtrasPool, Records());
-  return pool;
-}
+const data_tables::SetPool kExtras{addr::FrameExtras84A73A70_Build, addr::FrameExtras84A73A70_FillPointers,
+                                   kExtrasTable, kExtrasPool, kExtrasRecords};
+
+const uint32_t kNested[] = {addr::FrameExtras84A73A70_Build};
+const data_tables::ObjAnimSet kSet{addr::ObjAnimSet84A73980_Build, addr::ObjAnimSet84A73980_FillPointers, kNested,
+                                   kTables, kGuards, data_tables::BuiltOnce<BuildItems>};
 
 }  // namespace obj_anim_set_84a73980_detail
 
 namespace d73980 = obj_anim_set_84a73980_detail;
 
-PPC_FUNC(FrameExtras84A73A70_FillPointers) {
-  (void)ctx;
-  InitPair_FillTable(base, d73980::Extras().table, d73980::Extras().labels);
-}
-
-PPC_FUNC(ObjAnimSet84A73980_FillPointers) {
-  (void)ctx;
-  InitPair_FillTable(base, d73980::kSetTable, d73980::Items().labels());
-}
-
-PPC_FUNC(FrameExtras84A73A70_Build) {
-  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A73A70_Build, addr::FrameExtras84A73A70_FillPointers,
-                           d73980::Extras().items);
-}
-
-PPC_FUNC(ObjAnimSet84A73980_Build) {
-  using namespace d73980;
-  static constexpr uint32_t kNested[1] = {addr::FrameExtras84A73A70_Build};
-  data_tables::RunBuilder(ctx, base,
-                          {.builder = addr::ObjAnimSet84A73980_Build,
-                           .link = data_tables::LinkSave::kCallerFrame,
-                           .filler = addr::ObjAnimSet84A73980_FillPointers,
-                           .hook_calls = 1,
-                           .nested = kNested,
-                           .tables = kTables,
-                           .guard_words = kGuards,
-                           .items = Items().items()});
-}
+PPC_FUNC(FrameExtras84A73A70_FillPointers) { (void)ctx; data_tables::FillSetPool(base, d73980::kExtras); }
+PPC_FUNC(ObjAnimSet84A73980_FillPointers) { (void)ctx; data_tables::FillObjAnimSet(base, d73980::kSet); }
+PPC_FUNC(FrameExtras84A73A70_Build) { data_tables::BuildSetPool(ctx, base, d73980::kExtras); }
+PPC_FUNC(ObjAnimSet84A73980_Build) { data_tables::BuildObjAnimSet(ctx, base, d73980::kSet); }
 
 }  // namespace guest

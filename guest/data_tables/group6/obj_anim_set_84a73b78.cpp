@@ -8,6 +8,7 @@
 #include "guest/core/call.h"
 #include "guest/core/init_pair.h"
 #include "guest/data_tables/anim_scripts.h"
+#include "guest/data_tables/group6/obj_anim_sets.h"
 #include "guest/data_tables/group6/routines.h"
 
 namespace guest {
@@ -108,75 +109,45 @@ data_tables::ItemList BuildItems() {
   return s;
 }
 
-const data_tables::ItemList& Items() {
-  static const data_tables::ItemList items = BuildItems();
-  return items;
-}
+using data_tables::SetPool;
 
-using DataPool = data_tables::CopyPool;
+const SetPool kPoolD30{addr::FrameData84A74D30_Build, addr::FrameData84A74D30_FillPointers, FrameData84A74D30Table,
+                       0x84A74D30u, kD30};
+const SetPool kPoolB20{addr::FrameData84A74B20_Build, addr::FrameData84A74B20_FillPointers, FrameData84A74B20Table,
+                       0x84A74B20u, kB20};
+const SetPool kPoolA68{addr::FrameData84A74A68_Build, addr::FrameData84A74A68_FillPointers, FrameData84A74A68Table,
+                       0x84A74A68u, kA68};
+const SetPool kPool838{addr::FrameData84A74838_Build, addr::FrameData84A74838_FillPointers, FrameData84A74838Table,
+                       0x84A74838u, k838};
+const SetPool kPool7E8{addr::FrameData84A747E8_Build, addr::FrameData84A747E8_FillPointers, FrameData84A747E8Table,
+                       0x84A747E8u, k7E8};
+const SetPool kPool4A8{addr::FrameData84A744A8_Build, addr::FrameData84A744A8_FillPointers, FrameData84A744A8Table,
+                       0x84A744A8u, k4A8};
 
-const DataPool& PoolD30() { static const DataPool p(FrameData84A74D30Table, 0x84A74D30u, kD30); return p; }
-const DataPool& PoolB20() { static const DataPool p(FrameData84A74B20Table, 0x84A74B20u, kB20); return p; }
-const DataPool& PoolA68() { static const DataPool p(FrameData84A74A68Table, 0x84A74A68u, kA68); return p; }
-const DataPool& Pool838() { static const DataPool p(FrameData84A74838Table, 0x84A74838u, k838); return p; }
-const DataPool& Pool7E8() { static const DataPool p(FrameData84A747E8Table, 0x84A747E8u, k7E8); return p; }
-const DataPool& Pool4A8() { static const DataPool p(FrameData84A744A8Table, 0x84A744A8u, k4A8); return p; }
+const uint32_t kNested[] = {addr::FrameData84A74D30_Build, addr::FrameData84A74B20_Build,
+                            addr::FrameData84A74A68_Build, addr::FrameData84A74838_Build,
+                            addr::FrameData84A747E8_Build, addr::FrameData84A744A8_Build};
+const data_tables::ObjAnimSet kSet{addr::ObjAnimSet84A73B78_Build, addr::ObjAnimSet84A73B78_FillPointers, kNested,
+                                   kTables, kGuards, data_tables::BuiltOnce<BuildItems>, 2};
 
 }  // namespace obj_anim_set_84a73b78_detail
 
 namespace d73b78 = obj_anim_set_84a73b78_detail;
 
-PPC_FUNC(FrameData84A74D30_FillPointers) { (void)ctx; InitPair_FillTable(base, d73b78::PoolD30().table, d73b78::PoolD30().labels); }
-PPC_FUNC(FrameData84A74B20_FillPointers) { (void)ctx; InitPair_FillTable(base, d73b78::PoolB20().table, d73b78::PoolB20().labels); }
-PPC_FUNC(FrameData84A74A68_FillPointers) { (void)ctx; InitPair_FillTable(base, d73b78::PoolA68().table, d73b78::PoolA68().labels); }
-PPC_FUNC(FrameData84A74838_FillPointers) { (void)ctx; InitPair_FillTable(base, d73b78::Pool838().table, d73b78::Pool838().labels); }
-PPC_FUNC(FrameData84A747E8_FillPointers) { (void)ctx; InitPair_FillTable(base, d73b78::Pool7E8().table, d73b78::Pool7E8().labels); }
-PPC_FUNC(FrameData84A744A8_FillPointers) { (void)ctx; InitPair_FillTable(base, d73b78::Pool4A8().table, d73b78::Pool4A8().labels); }
+PPC_FUNC(FrameData84A74D30_FillPointers) { (void)ctx; data_tables::FillSetPool(base, d73b78::kPoolD30); }
+PPC_FUNC(FrameData84A74B20_FillPointers) { (void)ctx; data_tables::FillSetPool(base, d73b78::kPoolB20); }
+PPC_FUNC(FrameData84A74A68_FillPointers) { (void)ctx; data_tables::FillSetPool(base, d73b78::kPoolA68); }
+PPC_FUNC(FrameData84A74838_FillPointers) { (void)ctx; data_tables::FillSetPool(base, d73b78::kPool838); }
+PPC_FUNC(FrameData84A747E8_FillPointers) { (void)ctx; data_tables::FillSetPool(base, d73b78::kPool7E8); }
+PPC_FUNC(FrameData84A744A8_FillPointers) { (void)ctx; data_tables::FillSetPool(base, d73b78::kPool4A8); }
+PPC_FUNC(ObjAnimSet84A73B78_FillPointers) { (void)ctx; data_tables::FillObjAnimSet(base, d73b78::kSet); }
 
-PPC_FUNC(ObjAnimSet84A73B78_FillPointers) {
-  (void)ctx;
-  InitPair_FillTable(base, d73b78::ObjAnimSet84A73B78Table, d73b78::Items().labels());
-}
-
-PPC_FUNC(FrameData84A74D30_Build) {
-  data_tables::RunCopyPool(ctx, base, addr::FrameData84A74D30_Build, addr::FrameData84A74D30_FillPointers,
-                           d73b78::PoolD30().items);
-}
-PPC_FUNC(FrameData84A74B20_Build) {
-  data_tables::RunCopyPool(ctx, base, addr::FrameData84A74B20_Build, addr::FrameData84A74B20_FillPointers,
-                           d73b78::PoolB20().items);
-}
-PPC_FUNC(FrameData84A74A68_Build) {
-  data_tables::RunCopyPool(ctx, base, addr::FrameData84A74A68_Build, addr::FrameData84A74A68_FillPointers,
-                           d73b78::PoolA68().items);
-}
-PPC_FUNC(FrameData84A74838_Build) {
-  data_tables::RunCopyPool(ctx, base, addr::FrameData84A74838_Build, addr::FrameData84A74838_FillPointers,
-                           d73b78::Pool838().items);
-}
-PPC_FUNC(FrameData84A747E8_Build) {
-  data_tables::RunCopyPool(ctx, base, addr::FrameData84A747E8_Build, addr::FrameData84A747E8_FillPointers,
-                           d73b78::Pool7E8().items);
-}
-PPC_FUNC(FrameData84A744A8_Build) {
-  data_tables::RunCopyPool(ctx, base, addr::FrameData84A744A8_Build, addr::FrameData84A744A8_FillPointers,
-                           d73b78::Pool4A8().items);
-}
-
-PPC_FUNC(ObjAnimSet84A73B78_Build) {
-  using namespace d73b78;
-  static constexpr uint32_t kNested[6] = {addr::FrameData84A74D30_Build, addr::FrameData84A74B20_Build,
-                                          addr::FrameData84A74A68_Build, addr::FrameData84A74838_Build,
-                                          addr::FrameData84A747E8_Build, addr::FrameData84A744A8_Build};
-  data_tables::RunBuilder(ctx, base,
-                          {.builder = addr::ObjAnimSet84A73B78_Build,
-                           .link = data_tables::LinkSave::kCallerFrame,
-                           .filler = addr::ObjAnimSet84A73B78_FillPointers,
-                           .hook_calls = 2,
-                           .nested = kNested,
-                           .tables = kTables,
-                           .guard_words = kGuards,
-                           .items = Items().items()});
-}
+PPC_FUNC(FrameData84A74D30_Build) { data_tables::BuildSetPool(ctx, base, d73b78::kPoolD30); }
+PPC_FUNC(FrameData84A74B20_Build) { data_tables::BuildSetPool(ctx, base, d73b78::kPoolB20); }
+PPC_FUNC(FrameData84A74A68_Build) { data_tables::BuildSetPool(ctx, base, d73b78::kPoolA68); }
+PPC_FUNC(FrameData84A74838_Build) { data_tables::BuildSetPool(ctx, base, d73b78::kPool838); }
+PPC_FUNC(FrameData84A747E8_Build) { data_tables::BuildSetPool(ctx, base, d73b78::kPool7E8); }
+PPC_FUNC(FrameData84A744A8_Build) { data_tables::BuildSetPool(ctx, base, d73b78::kPool4A8); }
+PPC_FUNC(ObjAnimSet84A73B78_Build) { data_tables::BuildObjAnimSet(ctx, base, d73b78::kSet); }
 
 }  // namespace guest

@@ -7,6 +7,7 @@
 #include "guest/core/call.h"
 #include "guest/core/init_pair.h"
 #include "guest/data_tables/anim_scripts.h"
+#include "guest/data_tables/group6/obj_anim_sets.h"
 #include "guest/data_tables/group6/routines.h"
 
 namespace guest {
@@ -25,7 +26,7 @@ inline constexpr uint32_t kSetFrameBytes = 128;
 inline constexpr uint32_t kDataFrameBytes = 144;
 
 // Six 90-byte blocks, then seven 14-byte blocks, their sources running down in steps of 0x60 and 0x10.
-std::vector<CopyRecord> Blocks() {
+std::vector<CopyRecord> BlockRecords() {
   std::vector<CopyRecord> out;
   for (uint32_t r = 0; r < 6; ++r) out.push_back({90, 0x820CCFB8u - 0x60u * r});
   for (uint32_t r = 0; r < 7; ++r) out.push_back({14, 0x820CCDC8u - 0x10u * r});
@@ -45,48 +46,22 @@ data_tables::ItemList BuildItems() {
   return s;
 }
 
-const data_tables::ItemList& Items() {
-  static const data_tables::ItemList items = BuildItems();
-  return items;
-}
+const std::vector<CopyRecord> kBlocks = BlockRecords();
 
-const data_tables::CopyPool& Data() {
-  static const data_tables::CopyPool pool(kDataTable, kDataPool, Blocks());
-  return pool;
-}
+const data_tables::SetPool kData{addr::FrameData84A74FC0_Build, addr::FrameData84A74FC0_FillPointers, kDataTable,
+                                 kDataPool, kBlocks, kDataFrameBytes};
+
+const uint32_t kNested[] = {addr::FrameData84A74FC0_Build};
+const data_tables::ObjAnimSet kSet{addr::ObjAnimSet84A74E58_Build, addr::ObjAnimSet84A74E58_FillPointers, kNested,
+                                   kTables, kGuards, data_tables::BuiltOnce<BuildItems>, 1, kSetFrameBytes};
 
 }  // namespace obj_anim_set_84a74e58_detail
 
 namespace d74e58 = obj_anim_set_84a74e58_detail;
 
-PPC_FUNC(FrameData84A74FC0_FillPointers) {
-  (void)ctx;
-  InitPair_FillTable(base, d74e58::Data().table, d74e58::Data().labels);
-}
-
-PPC_FUNC(ObjAnimSet84A74E58_FillPointers) {
-  (void)ctx;
-  InitPair_FillTable(base, d74e58::kSetTable, d74e58::Items().labels());
-}
-
-PPC_FUNC(FrameData84A74FC0_Build) {
-  data_tables::RunCopyPool(ctx, base, addr::FrameData84A74FC0_Build, addr::FrameData84A74FC0_FillPointers,
-                           d74e58::Data().items, d74e58::kDataFrameBytes);
-}
-
-PPC_FUNC(ObjAnimSet84A74E58_Build) {
-  using namespace d74e58;
-  static constexpr uint32_t kNested[1] = {addr::FrameData84A74FC0_Build};
-  data_tables::RunBuilder(ctx, base,
-                          {.builder = addr::ObjAnimSet84A74E58_Build,
-                           .frame = kSetFrameBytes,
-                           .link = data_tables::LinkSave::kCallerFrame,
-                           .filler = addr::ObjAnimSet84A74E58_FillPointers,
-                           .hook_calls = 1,
-                           .nested = kNested,
-                           .tables = kTables,
-                           .guard_words = kGuards,
-                           .items = Items().items()});
-}
+PPC_FUNC(FrameData84A74FC0_FillPointers) { (void)ctx; data_tables::FillSetPool(base, d74e58::kData); }
+PPC_FUNC(ObjAnimSet84A74E58_FillPointers) { (void)ctx; data_tables::FillObjAnimSet(base, d74e58::kSet); }
+PPC_FUNC(FrameData84A74FC0_Build) { data_tables::BuildSetPool(ctx, base, d74e58::kData); }
+PPC_FUNC(ObjAnimSet84A74E58_Build) { data_tables::BuildObjAnimSet(ctx, base, d74e58::kSet); }
 
 }  // namespace guest

@@ -8,6 +8,7 @@
 #include "guest/core/call.h"
 #include "guest/core/init_pair.h"
 #include "guest/data_tables/anim_scripts.h"
+#include "guest/data_tables/group6/obj_anim_sets.h"
 #include "guest/data_tables/group6/routines.h"
 
 namespace guest {
@@ -30,11 +31,8 @@ inline constexpr uint32_t kR3Table = 0x83B42D4Cu, kR3Pool = 0x84A75D38u;
 inline constexpr uint32_t kR4Table = 0x83B42D40u, kR4Pool = 0x84A75E1Cu;
 inline constexpr uint32_t kR5Table = 0x83B42D34u, kR5Pool = 0x84A75E58u;
 
-// Three records whose sources lie `step` bytes apart going down.
-std::vector<CopyRecord> Descending(uint16_t size, uint32_t first, uint32_t step) {
-  return {{size, first}, {size, first - step}, {size, first - 2 * step}};
-}
-const std::vector<CopyRecord> kR1 = Descending(126, 0x820CD730u, 128);
+// R1, R4 and R5: three records each, their sources `step` bytes apart going down.
+const std::vector<CopyRecord> kR1 = data_tables::DescendingRecords({{3, 126, 0x820CD730u, 128}});
 const CopyRecord kR2[] = {
     {12, 0x820CD620u},
     {12, 0x820CD614u},
@@ -87,8 +85,8 @@ const CopyRecord kR3[] = {
     {8, 0x820CD3BCu},
     {8, 0x820CD3B4u},
 };
-const std::vector<CopyRecord> kR4 = Descending(18, 0x820CD3A0u, 20);
-const std::vector<CopyRecord> kR5 = Descending(182, 0x820CD2C0u, 184);
+const std::vector<CopyRecord> kR4 = data_tables::DescendingRecords({{3, 18, 0x820CD3A0u, 20}});
+const std::vector<CopyRecord> kR5 = data_tables::DescendingRecords({{3, 182, 0x820CD2C0u, 184}});
 
 enum Table : uint8_t { S = 0, R1 = 1, R2 = 2, R3 = 3, R4 = 4, R5 = 5 };
 const uint32_t kTables[] = {kSetTable, kR1Table, kR2Table, kR3Table, kR4Table, kR5Table};
@@ -142,69 +140,40 @@ data_tables::ItemList BuildItems() {
   return s;
 }
 
-const data_tables::ItemList& Items() {
-  static const data_tables::ItemList items = BuildItems();
-  return items;
-}
+const data_tables::SetPool kPool5{addr::FrameExtras84A75E58_Build, addr::FrameExtras84A75E58_FillPointers, kR5Table,
+                                  kR5Pool, kR5};
+const data_tables::SetPool kPool4{addr::FrameExtras84A75E1C_Build, addr::FrameExtras84A75E1C_FillPointers, kR4Table,
+                                  kR4Pool, kR4};
+const data_tables::SetPool kPool3{addr::FrameExtras84A75D38_Build, addr::FrameExtras84A75D38_FillPointers, kR3Table,
+                                  kR3Pool, kR3};
+const data_tables::SetPool kPool2{addr::FrameExtras84A75B90_Build, addr::FrameExtras84A75B90_FillPointers, kR2Table,
+                                  kR2Pool, kR2};
+const data_tables::SetPool kPool1{addr::FrameExtras84A75A10_Build, addr::FrameExtras84A75A10_FillPointers, kR1Table,
+                                  kR1Pool, kR1};
 
-using ExtrasPool = data_tables::CopyPool;
-
-const ExtrasPool& Pool1() { static const ExtrasPool p(kR1Table, kR1Pool, kR1); return p; }
-const ExtrasPool& Pool2() { static const ExtrasPool p(kR2Table, kR2Pool, kR2); return p; }
-const ExtrasPool& Pool3() { static const ExtrasPool p(kR3Table, kR3Pool, kR3); return p; }
-const ExtrasPool& Pool4() { static const ExtrasPool p(kR4Table, kR4Pool, kR4); return p; }
-const ExtrasPool& Pool5() { static const ExtrasPool p(kR5Table, kR5Pool, kR5); return p; }
+const uint32_t kNested[] = {addr::FrameExtras84A75E58_Build,
+                            addr::FrameExtras84A75E1C_Build,
+                            addr::FrameExtras84A75D38_Build,
+                            addr::FrameExtras84A75B90_Build,
+                            addr::FrameExtras84A75A10_Build};
+const data_tables::ObjAnimSet kSet{addr::ObjAnimSet84A75558_Build, addr::ObjAnimSet84A75558_FillPointers, kNested,
+                                   kTables, kGuards, data_tables::BuiltOnce<BuildItems>};
 
 }  // namespace obj_anim_set_84a75558_detail
 
 namespace d75558 = obj_anim_set_84a75558_detail;
 
-PPC_FUNC(FrameExtras84A75E58_FillPointers) { (void)ctx; InitPair_FillTable(base, d75558::Pool5().table, d75558::Pool5().labels); }
-PPC_FUNC(FrameExtras84A75E1C_FillPointers) { (void)ctx; InitPair_FillTable(base, d75558::Pool4().table, d75558::Pool4().labels); }
-PPC_FUNC(FrameExtras84A75D38_FillPointers) { (void)ctx; InitPair_FillTable(base, d75558::Pool3().table, d75558::Pool3().labels); }
-PPC_FUNC(FrameExtras84A75B90_FillPointers) { (void)ctx; InitPair_FillTable(base, d75558::Pool2().table, d75558::Pool2().labels); }
-PPC_FUNC(FrameExtras84A75A10_FillPointers) { (void)ctx; InitPair_FillTable(base, d75558::Pool1().table, d75558::Pool1().labels); }
-
-PPC_FUNC(ObjAnimSet84A75558_FillPointers) {
-  (void)ctx;
-  InitPair_FillTable(base, d75558::kSetTable, d75558::Items().labels());
-}
-
-PPC_FUNC(FrameExtras84A75E58_Build) {
-  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A75E58_Build, addr::FrameExtras84A75E58_FillPointers,
-                           d75558::Pool5().items);
-}
-PPC_FUNC(FrameExtras84A75E1C_Build) {
-  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A75E1C_Build, addr::FrameExtras84A75E1C_FillPointers,
-                           d75558::Pool4().items);
-}
-PPC_FUNC(FrameExtras84A75D38_Build) {
-  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A75D38_Build, addr::FrameExtras84A75D38_FillPointers,
-                           d75558::Pool3().items);
-}
-PPC_FUNC(FrameExtras84A75B90_Build) {
-  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A75B90_Build, addr::FrameExtras84A75B90_FillPointers,
-                           d75558::Pool2().items);
-}
-PPC_FUNC(FrameExtras84A75A10_Build) {
-  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A75A10_Build, addr::FrameExtras84A75A10_FillPointers,
-                           d75558::Pool1().items);
-}
-
-PPC_FUNC(ObjAnimSet84A75558_Build) {
-  using namespace d75558;
-  static constexpr uint32_t kNested[5] = {addr::FrameExtras84A75E58_Build, addr::FrameExtras84A75E1C_Build,
-                                          addr::FrameExtras84A75D38_Build, addr::FrameExtras84A75B90_Build,
-                                          addr::FrameExtras84A75A10_Build};
-  data_tables::RunBuilder(ctx, base,
-                          {.builder = addr::ObjAnimSet84A75558_Build,
-                           .link = data_tables::LinkSave::kCallerFrame,
-                           .filler = addr::ObjAnimSet84A75558_FillPointers,
-                           .hook_calls = 1,
-                           .nested = kNested,
-                           .tables = kTables,
-                           .guard_words = kGuards,
-                           .items = Items().items()});
-}
+PPC_FUNC(FrameExtras84A75E58_FillPointers) { (void)ctx; data_tables::FillSetPool(base, d75558::kPool5); }
+PPC_FUNC(FrameExtras84A75E1C_FillPointers) { (void)ctx; data_tables::FillSetPool(base, d75558::kPool4); }
+PPC_FUNC(FrameExtras84A75D38_FillPointers) { (void)ctx; data_tables::FillSetPool(base, d75558::kPool3); }
+PPC_FUNC(FrameExtras84A75B90_FillPointers) { (void)ctx; data_tables::FillSetPool(base, d75558::kPool2); }
+PPC_FUNC(FrameExtras84A75A10_FillPointers) { (void)ctx; data_tables::FillSetPool(base, d75558::kPool1); }
+PPC_FUNC(ObjAnimSet84A75558_FillPointers) { (void)ctx; data_tables::FillObjAnimSet(base, d75558::kSet); }
+PPC_FUNC(FrameExtras84A75E58_Build) { data_tables::BuildSetPool(ctx, base, d75558::kPool5); }
+PPC_FUNC(FrameExtras84A75E1C_Build) { data_tables::BuildSetPool(ctx, base, d75558::kPool4); }
+PPC_FUNC(FrameExtras84A75D38_Build) { data_tables::BuildSetPool(ctx, base, d75558::kPool3); }
+PPC_FUNC(FrameExtras84A75B90_Build) { data_tables::BuildSetPool(ctx, base, d75558::kPool2); }
+PPC_FUNC(FrameExtras84A75A10_Build) { data_tables::BuildSetPool(ctx, base, d75558::kPool1); }
+PPC_FUNC(ObjAnimSet84A75558_Build) { data_tables::BuildObjAnimSet(ctx, base, d75558::kSet); }
 
 }  // namespace guest

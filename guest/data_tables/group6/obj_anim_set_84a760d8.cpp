@@ -6,6 +6,7 @@
 #include "guest/core/call.h"
 #include "guest/core/init_pair.h"
 #include "guest/data_tables/anim_scripts.h"
+#include "guest/data_tables/group6/obj_anim_sets.h"
 #include "guest/data_tables/group6/routines.h"
 
 namespace guest {
@@ -41,13 +42,8 @@ const CopyRecord kR2[] = {
     {38, 0x820CDF00u}, {38, 0x820CDF28u}, {38, 0x820CDF28u}, {38, 0x820CDF00u},
 };
 // R3 and R4: six records each, packed at 102 and 202 bytes, their sources 104 and 208 bytes apart going down.
-std::vector<CopyRecord> Descending(uint16_t size, uint32_t first, uint32_t step) {
-  std::vector<CopyRecord> out;
-  for (uint32_t i = 0; i < 6; ++i) out.push_back({size, first - step * i});
-  return out;
-}
-const std::vector<CopyRecord> kR3 = Descending(102, 0x820CDE98u, 104);
-const std::vector<CopyRecord> kR4 = Descending(202, 0x820CDBC0u, 208);
+const std::vector<CopyRecord> kR3 = data_tables::DescendingRecords({{6, 102, 0x820CDE98u, 104}});
+const std::vector<CopyRecord> kR4 = data_tables::DescendingRecords({{6, 202, 0x820CDBC0u, 208}});
 
 // The set's pointer tables as the scripts name them.
 enum Table : uint8_t { kS = 0, kR1t = 1, kR2t = 2, kR3t = 3, kR4t = 4 };
@@ -124,64 +120,35 @@ data_tables::ItemList BuildItems() {
   return s;
 }
 
-const data_tables::ItemList& Items() {
-  static const data_tables::ItemList items = BuildItems();
-  return items;
-}
+const data_tables::SetPool kPool4{addr::FrameExtras84A76AD8_Build, addr::FrameExtras84A76AD8_FillPointers, kR4Table,
+                                  kR4Pool, kR4};
+const data_tables::SetPool kPool3{addr::FrameExtras84A76870_Build, addr::FrameExtras84A76870_FillPointers, kR3Table,
+                                  kR3Pool, kR3};
+const data_tables::SetPool kPool2{addr::FrameExtras84A76710_Build, addr::FrameExtras84A76710_FillPointers, kR2Table,
+                                  kR2Pool, kR2};
+const data_tables::SetPool kPool1{addr::FrameExtras84A76608_Build, addr::FrameExtras84A76608_FillPointers, kR1Table,
+                                  kR1Pool, kR1};
 
-using ExtrasPool = data_tables::CopyPool;
-
-const ExtrasPool& R1() { static const ExtrasPool p(kR1Table, kR1Pool, kR1); return p; }
-const ExtrasPool& R2() { static const ExtrasPool p(kR2Table, kR2Pool, kR2); return p; }
-const ExtrasPool& R3() { static const ExtrasPool p(kR3Table, kR3Pool, kR3); return p; }
-const ExtrasPool& R4() { static const ExtrasPool p(kR4Table, kR4Pool, kR4); return p; }
+const uint32_t kNested[] = {addr::FrameExtras84A76AD8_Build,
+                            addr::FrameExtras84A76870_Build,
+                            addr::FrameExtras84A76710_Build,
+                            addr::FrameExtras84A76608_Build};
+const data_tables::ObjAnimSet kSet{addr::ObjAnimSet84A760D8_Build, addr::ObjAnimSet84A760D8_FillPointers, kNested,
+                                   kTables, kGuards, data_tables::BuiltOnce<BuildItems>};
 
 }  // namespace obj_anim_set_84a760d8_detail
 
 namespace d760d8 = obj_anim_set_84a760d8_detail;
 
-PPC_FUNC(FrameExtras84A76AD8_FillPointers) { (void)ctx; InitPair_FillTable(base, d760d8::R4().table, d760d8::R4().labels); }
-PPC_FUNC(FrameExtras84A76870_FillPointers) { (void)ctx; InitPair_FillTable(base, d760d8::R3().table, d760d8::R3().labels); }
-PPC_FUNC(FrameExtras84A76710_FillPointers) { (void)ctx; InitPair_FillTable(base, d760d8::R2().table, d760d8::R2().labels); }
-PPC_FUNC(FrameExtras84A76608_FillPointers) { (void)ctx; InitPair_FillTable(base, d760d8::R1().table, d760d8::R1().labels); }
-
-PPC_FUNC(ObjAnimSet84A760D8_FillPointers) {
-  (void)ctx;
-  InitPair_FillTable(base, d760d8::kSetTable, d760d8::Items().labels());
-}
-
-PPC_FUNC(FrameExtras84A76AD8_Build) {
-  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A76AD8_Build, addr::FrameExtras84A76AD8_FillPointers,
-                           d760d8::R4().items);
-}
-PPC_FUNC(FrameExtras84A76870_Build) {
-  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A76870_Build, addr::FrameExtras84A76870_FillPointers,
-                           d760d8::R3().items);
-}
-PPC_FUNC(FrameExtras84A76710_Build) {
-  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A76710_Build, addr::FrameExtras84A76710_FillPointers,
-                           d760d8::R2().items);
-}
-PPC_FUNC(FrameExtras84A76608_Build) {
-  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A76608_Build, addr::FrameExtras84A76608_FillPointers,
-                           d760d8::R1().items);
-}
-
-// The frame-extras pools are filled from the highest down (R4 first), then every item is staged once and
-// copied on every call.
-PPC_FUNC(ObjAnimSet84A760D8_Build) {
-  using namespace d760d8;
-  static constexpr uint32_t kNested[4] = {addr::FrameExtras84A76AD8_Build, addr::FrameExtras84A76870_Build,
-                                          addr::FrameExtras84A76710_Build, addr::FrameExtras84A76608_Build};
-  data_tables::RunBuilder(ctx, base,
-                          {.builder = addr::ObjAnimSet84A760D8_Build,
-                           .link = data_tables::LinkSave::kCallerFrame,
-                           .filler = addr::ObjAnimSet84A760D8_FillPointers,
-                           .hook_calls = 1,
-                           .nested = kNested,
-                           .tables = kTables,
-                           .guard_words = kGuards,
-                           .items = Items().items()});
-}
+PPC_FUNC(FrameExtras84A76AD8_FillPointers) { (void)ctx; data_tables::FillSetPool(base, d760d8::kPool4); }
+PPC_FUNC(FrameExtras84A76870_FillPointers) { (void)ctx; data_tables::FillSetPool(base, d760d8::kPool3); }
+PPC_FUNC(FrameExtras84A76710_FillPointers) { (void)ctx; data_tables::FillSetPool(base, d760d8::kPool2); }
+PPC_FUNC(FrameExtras84A76608_FillPointers) { (void)ctx; data_tables::FillSetPool(base, d760d8::kPool1); }
+PPC_FUNC(ObjAnimSet84A760D8_FillPointers) { (void)ctx; data_tables::FillObjAnimSet(base, d760d8::kSet); }
+PPC_FUNC(FrameExtras84A76AD8_Build) { data_tables::BuildSetPool(ctx, base, d760d8::kPool4); }
+PPC_FUNC(FrameExtras84A76870_Build) { data_tables::BuildSetPool(ctx, base, d760d8::kPool3); }
+PPC_FUNC(FrameExtras84A76710_Build) { data_tables::BuildSetPool(ctx, base, d760d8::kPool2); }
+PPC_FUNC(FrameExtras84A76608_Build) { data_tables::BuildSetPool(ctx, base, d760d8::kPool1); }
+PPC_FUNC(ObjAnimSet84A760D8_Build) { data_tables::BuildObjAnimSet(ctx, base, d760d8::kSet); }
 
 }  // namespace guest

@@ -7,6 +7,7 @@
 
 #include "guest/core/call.h"
 #include "guest/core/init_pair.h"
+#include "guest/data_tables/group6/obj_anim_sets.h"
 #include "guest/data_tables/group6/routines.h"
 #include "guest/data_tables/startup_unit.h"
 
@@ -34,10 +35,8 @@ const std::array<uint32_t, 23> kBlocks = [] {
 
 const CopyRecord kExtras[] = {{42, 0x820CE158u}, {42, 0x820CE12Cu}, {42, 0x820CE100u}};
 
-const data_tables::CopyPool& Extras() {
-  static const data_tables::CopyPool pool(kExtrasTable, 0x84A774D0u, kExtras);
-  return pool;
-}
+const data_tables::SetPool kExtrasPool{addr::FrameExtras84A774D0_Build, addr::FrameExtras84A774D0_FillPointers,
+                                       kExtrasTable, 0x84A774D0u, kExtras};
 
 }  // namespace obj_anim_set_84a76ff8_detail
 
@@ -45,7 +44,7 @@ namespace d76ff8 = obj_anim_set_84a76ff8_detail;
 
 PPC_FUNC(FrameExtras84A774D0_FillPointers) {
   (void)ctx;
-  InitPair_FillTable(base, d76ff8::Extras().table, d76ff8::Extras().labels);
+  data_tables::FillSetPool(base, d76ff8::kExtrasPool);
 }
 
 PPC_FUNC(FrameData84A772C0_FillPointers) {
@@ -58,9 +57,6 @@ PPC_FUNC(ObjAnimSet84A76FF8_FillPointers) {
   InitPair_FillTable(base, d76ff8::kSetTable, d76ff8::kSetItems);
 }
 
-PPC_FUNC(FrameExtras84A774D0_Build) {
-  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A774D0_Build, addr::FrameExtras84A774D0_FillPointers,
-                           d76ff8::Extras().items);
-}
+PPC_FUNC(FrameExtras84A774D0_Build) { data_tables::BuildSetPool(ctx, base, d76ff8::kExtrasPool); }
 
 }  // namespace guest

@@ -5,6 +5,7 @@
 #include "guest/core/call.h"
 #include "guest/core/init_pair.h"
 #include "guest/data_tables/anim_scripts.h"
+#include "guest/data_tables/group6/obj_anim_sets.h"
 #include "guest/data_tables/group6/routines.h"
 
 namespace guest {
@@ -58,48 +59,20 @@ data_tables::ItemList BuildItems() {
   return s;
 }
 
-const data_tables::ItemList& Items() {
-  static const data_tables::ItemList items = BuildItems();
-  return items;
-}
+const data_tables::SetPool kExtras{addr::FrameExtras84A77D50_Build, addr::FrameExtras84A77D50_FillPointers,
+                                   kExtrasTable, kExtrasPool, kRecords, kExtrasFrameBytes};
 
-const data_tables::CopyPool& Records() {
-  static const data_tables::CopyPool pool(kExtrasTable, kExtrasPool, kRecords);
-  return pool;
-}
+const uint32_t kNested[] = {addr::FrameExtras84A77D50_Build};
+const data_tables::ObjAnimSet kSet{addr::ObjAnimSet84A77B40_Build, addr::ObjAnimSet84A77B40_FillPointers, kNested,
+                                   kTables, kGuards, data_tables::BuiltOnce<BuildItems>, 1, kSetFrameBytes};
 
 }  // namespace obj_anim_set_84a77b40_detail
 
 namespace d77b40 = obj_anim_set_84a77b40_detail;
 
-PPC_FUNC(FrameExtras84A77D50_FillPointers) {
-  (void)ctx;
-  InitPair_FillTable(base, d77b40::Records().table, d77b40::Records().labels);
-}
-
-PPC_FUNC(ObjAnimSet84A77B40_FillPointers) {
-  (void)ctx;
-  InitPair_FillTable(base, d77b40::kSetTable, d77b40::Items().labels());
-}
-
-PPC_FUNC(FrameExtras84A77D50_Build) {
-  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A77D50_Build, addr::FrameExtras84A77D50_FillPointers,
-                           d77b40::Records().items, d77b40::kExtrasFrameBytes);
-}
-
-PPC_FUNC(ObjAnimSet84A77B40_Build) {
-  using namespace d77b40;
-  static constexpr uint32_t kNested[1] = {addr::FrameExtras84A77D50_Build};
-  data_tables::RunBuilder(ctx, base,
-                          {.builder = addr::ObjAnimSet84A77B40_Build,
-                           .frame = kSetFrameBytes,
-                           .link = data_tables::LinkSave::kCallerFrame,
-                           .filler = addr::ObjAnimSet84A77B40_FillPointers,
-                           .hook_calls = 1,
-                           .nested = kNested,
-                           .tables = kTables,
-                           .guard_words = kGuards,
-                           .items = Items().items()});
-}
+PPC_FUNC(FrameExtras84A77D50_FillPointers) { (void)ctx; data_tables::FillSetPool(base, d77b40::kExtras); }
+PPC_FUNC(ObjAnimSet84A77B40_FillPointers) { (void)ctx; data_tables::FillObjAnimSet(base, d77b40::kSet); }
+PPC_FUNC(FrameExtras84A77D50_Build) { data_tables::BuildSetPool(ctx, base, d77b40::kExtras); }
+PPC_FUNC(ObjAnimSet84A77B40_Build) { data_tables::BuildObjAnimSet(ctx, base, d77b40::kSet); }
 
 }  // namespace guest

@@ -6,6 +6,7 @@
 #include "guest/core/call.h"
 #include "guest/core/init_pair.h"
 #include "guest/data_tables/anim_scripts.h"
+#include "guest/data_tables/group6/obj_anim_sets.h"
 #include "guest/data_tables/group6/routines.h"
 
 namespace guest {
@@ -48,61 +49,24 @@ data_tables::ItemList BuildItems() {
   return s;
 }
 
-const data_tables::ItemList& Items() {
-  static const data_tables::ItemList items = BuildItems();
-  return items;
-}
+const data_tables::SetPool kPoolD{addr::FrameData84A78078_Build, addr::FrameData84A78078_FillPointers,
+                                  FrameData84A78078Table, 0x84A78078u, kD};
+const data_tables::SetPool kPoolE{addr::FrameData84A78034_Build, addr::FrameData84A78034_FillPointers,
+                                  FrameData84A78034Table, 0x84A78034u, kE};
 
-const data_tables::CopyPool& PoolD() {
-  static const data_tables::CopyPool pool(FrameData84A78078Table, 0x84A78078u, kD);
-  return pool;
-}
-const data_tables::CopyPool& PoolE() {
-  static const data_tables::CopyPool pool(FrameData84A78034Table, 0x84A78034u, kE);
-  return pool;
-}
+const uint32_t kNested[] = {addr::FrameData84A78078_Build, addr::FrameData84A78034_Build};
+const data_tables::ObjAnimSet kSet{addr::ObjAnimSet84A77F20_Build, addr::ObjAnimSet84A77F20_FillPointers, kNested,
+                                   kTables, kGuards, data_tables::BuiltOnce<BuildItems>};
 
 }  // namespace obj_anim_set_84a77f20_detail
 
 namespace d77f20 = obj_anim_set_84a77f20_detail;
 
-PPC_FUNC(FrameData84A78078_FillPointers) {
-  (void)ctx;
-  InitPair_FillTable(base, d77f20::PoolD().table, d77f20::PoolD().labels);
-}
-
-PPC_FUNC(FrameData84A78034_FillPointers) {
-  (void)ctx;
-  InitPair_FillTable(base, d77f20::PoolE().table, d77f20::PoolE().labels);
-}
-
-PPC_FUNC(ObjAnimSet84A77F20_FillPointers) {
-  (void)ctx;
-  InitPair_FillTable(base, d77f20::ObjAnimSet84A77F20Table, d77f20::Items().labels());
-}
-
-PPC_FUNC(FrameData84A78078_Build) {
-  data_tables::RunCopyPool(ctx, base, addr::FrameData84A78078_Build, addr::FrameData84A78078_FillPointers,
-                           d77f20::PoolD().items);
-}
-
-PPC_FUNC(FrameData84A78034_Build) {
-  data_tables::RunCopyPool(ctx, base, addr::FrameData84A78034_Build, addr::FrameData84A78034_FillPointers,
-                           d77f20::PoolE().items);
-}
-
-PPC_FUNC(ObjAnimSet84A77F20_Build) {
-  using namespace d77f20;
-  static constexpr uint32_t kNested[2] = {addr::FrameData84A78078_Build, addr::FrameData84A78034_Build};
-  data_tables::RunBuilder(ctx, base,
-                          {.builder = addr::ObjAnimSet84A77F20_Build,
-                           .link = data_tables::LinkSave::kCallerFrame,
-                           .filler = addr::ObjAnimSet84A77F20_FillPointers,
-                           .hook_calls = 1,
-                           .nested = kNested,
-                           .tables = kTables,
-                           .guard_words = kGuards,
-                           .items = Items().items()});
-}
+PPC_FUNC(FrameData84A78078_FillPointers) { (void)ctx; data_tables::FillSetPool(base, d77f20::kPoolD); }
+PPC_FUNC(FrameData84A78034_FillPointers) { (void)ctx; data_tables::FillSetPool(base, d77f20::kPoolE); }
+PPC_FUNC(ObjAnimSet84A77F20_FillPointers) { (void)ctx; data_tables::FillObjAnimSet(base, d77f20::kSet); }
+PPC_FUNC(FrameData84A78078_Build) { data_tables::BuildSetPool(ctx, base, d77f20::kPoolD); }
+PPC_FUNC(FrameData84A78034_Build) { data_tables::BuildSetPool(ctx, base, d77f20::kPoolE); }
+PPC_FUNC(ObjAnimSet84A77F20_Build) { data_tables::BuildObjAnimSet(ctx, base, d77f20::kSet); }
 
 }  // namespace guest

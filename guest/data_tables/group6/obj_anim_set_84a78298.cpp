@@ -6,6 +6,7 @@
 #include "guest/core/call.h"
 #include "guest/core/init_pair.h"
 #include "guest/data_tables/anim_scripts.h"
+#include "guest/data_tables/group6/obj_anim_sets.h"
 #include "guest/data_tables/group6/routines.h"
 
 namespace guest {
@@ -20,7 +21,7 @@ inline constexpr uint32_t kSetPool = 0x84A78298u;
 inline constexpr uint32_t kGuardWord = 0x84A78780u;
 
 // F0 to F39; F7 and F15 are inline copies of the shared pair.
-const CopyRecord kBlocks[] = {
+const CopyRecord kBlockRecords[] = {
     {40, 0x820D7CF4u}, {40, 0x820D7CCCu}, {40, 0x820D5E54u}, {40, 0x820CCCE0u}, {40, 0x820CCCB8u}, {62, 0x820CCC78u},
     {62, 0x820CCC38u}, {2, 0x820BCE48u}, {14, 0x820D5E44u}, {18, 0x820D5E30u}, {24, 0x820CCC20u}, {18, 0x820CE93Cu},
     {24, 0x820D5E18u}, {24, 0x820CE924u}, {24, 0x820CE90Cu}, {2, 0x820BCE48u}, {14, 0x820CCC10u}, {18, 0x820D5E04u},
@@ -45,47 +46,20 @@ data_tables::ItemList BuildItems() {
   return s;
 }
 
-const data_tables::ItemList& Items() {
-  static const data_tables::ItemList items = BuildItems();
-  return items;
-}
+const data_tables::SetPool kBlocks{addr::FrameData84A78438_Build, addr::FrameData84A78438_FillPointers, 0x83B443C4u,
+                                   0x84A78438u, kBlockRecords};
 
-const data_tables::CopyPool& Blocks() {
-  static const data_tables::CopyPool pool(0x83B443C4u, 0x84A78438u, kBlocks);
-  return pool;
-}
+const uint32_t kNested[] = {addr::FrameData84A78438_Build};
+const data_tables::ObjAnimSet kSet{addr::ObjAnimSet84A78298_Build, addr::ObjAnimSet84A78298_FillPointers, kNested,
+                                   kTables, kGuards, data_tables::BuiltOnce<BuildItems>};
 
 }  // namespace obj_anim_set_84a78298_detail
 
 namespace d78298 = obj_anim_set_84a78298_detail;
 
-PPC_FUNC(FrameData84A78438_FillPointers) {
-  (void)ctx;
-  InitPair_FillTable(base, d78298::Blocks().table, d78298::Blocks().labels);
-}
-
-PPC_FUNC(ObjAnimSet84A78298_FillPointers) {
-  (void)ctx;
-  InitPair_FillTable(base, d78298::kSetTable, d78298::Items().labels());
-}
-
-PPC_FUNC(FrameData84A78438_Build) {
-  data_tables::RunCopyPool(ctx, base, addr::FrameData84A78438_Build, addr::FrameData84A78438_FillPointers,
-                           d78298::Blocks().items);
-}
-
-PPC_FUNC(ObjAnimSet84A78298_Build) {
-  using namespace d78298;
-  static constexpr uint32_t kNested[1] = {addr::FrameData84A78438_Build};
-  data_tables::RunBuilder(ctx, base,
-                          {.builder = addr::ObjAnimSet84A78298_Build,
-                           .link = data_tables::LinkSave::kCallerFrame,
-                           .filler = addr::ObjAnimSet84A78298_FillPointers,
-                           .hook_calls = 1,
-                           .nested = kNested,
-                           .tables = kTables,
-                           .guard_words = kGuards,
-                           .items = Items().items()});
-}
+PPC_FUNC(FrameData84A78438_FillPointers) { (void)ctx; data_tables::FillSetPool(base, d78298::kBlocks); }
+PPC_FUNC(ObjAnimSet84A78298_FillPointers) { (void)ctx; data_tables::FillObjAnimSet(base, d78298::kSet); }
+PPC_FUNC(FrameData84A78438_Build) { data_tables::BuildSetPool(ctx, base, d78298::kBlocks); }
+PPC_FUNC(ObjAnimSet84A78298_Build) { data_tables::BuildObjAnimSet(ctx, base, d78298::kSet); }
 
 }  // namespace guest

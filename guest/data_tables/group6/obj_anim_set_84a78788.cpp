@@ -6,6 +6,7 @@
 #include "guest/core/call.h"
 #include "guest/core/init_pair.h"
 #include "guest/data_tables/anim_scripts.h"
+#include "guest/data_tables/group6/obj_anim_sets.h"
 #include "guest/data_tables/group6/routines.h"
 
 namespace guest {
@@ -44,47 +45,20 @@ data_tables::ItemList BuildItems() {
   return s;
 }
 
-const data_tables::ItemList& Items() {
-  static const data_tables::ItemList items = BuildItems();
-  return items;
-}
+const data_tables::SetPool kData{addr::FrameData84A789F8_Build, addr::FrameData84A789F8_FillPointers,
+                                 FrameData84A789F8Table, kDataPool, kBlocks};
 
-const data_tables::CopyPool& Data() {
-  static const data_tables::CopyPool pool(FrameData84A789F8Table, kDataPool, kBlocks);
-  return pool;
-}
+const uint32_t kNested[] = {addr::FrameData84A789F8_Build};
+const data_tables::ObjAnimSet kSet{addr::ObjAnimSet84A78788_Build, addr::ObjAnimSet84A78788_FillPointers, kNested,
+                                   kTables, kGuards, data_tables::BuiltOnce<BuildItems>};
 
 }  // namespace obj_anim_set_84a78788_detail
 
 namespace d78788 = obj_anim_set_84a78788_detail;
 
-PPC_FUNC(FrameData84A789F8_FillPointers) {
-  (void)ctx;
-  InitPair_FillTable(base, d78788::Data().table, d78788::Data().labels);
-}
-
-PPC_FUNC(ObjAnimSet84A78788_FillPointers) {
-  (void)ctx;
-  InitPair_FillTable(base, d78788::ObjAnimSet84A78788Table, d78788::Items().labels());
-}
-
-PPC_FUNC(FrameData84A789F8_Build) {
-  data_tables::RunCopyPool(ctx, base, addr::FrameData84A789F8_Build, addr::FrameData84A789F8_FillPointers,
-                           d78788::Data().items);
-}
-
-PPC_FUNC(ObjAnimSet84A78788_Build) {
-  using namespace d78788;
-  static constexpr uint32_t kNested[1] = {addr::FrameData84A789F8_Build};
-  data_tables::RunBuilder(ctx, base,
-                          {.builder = addr::ObjAnimSet84A78788_Build,
-                           .link = data_tables::LinkSave::kCallerFrame,
-                           .filler = addr::ObjAnimSet84A78788_FillPointers,
-                           .hook_calls = 1,
-                           .nested = kNested,
-                           .tables = kTables,
-                           .guard_words = kGuards,
-                           .items = Items().items()});
-}
+PPC_FUNC(FrameData84A789F8_FillPointers) { (void)ctx; data_tables::FillSetPool(base, d78788::kData); }
+PPC_FUNC(ObjAnimSet84A78788_FillPointers) { (void)ctx; data_tables::FillObjAnimSet(base, d78788::kSet); }
+PPC_FUNC(FrameData84A789F8_Build) { data_tables::BuildSetPool(ctx, base, d78788::kData); }
+PPC_FUNC(ObjAnimSet84A78788_Build) { data_tables::BuildObjAnimSet(ctx, base, d78788::kSet); }
 
 }  // namespace guest

@@ -5,6 +5,7 @@
 #include "guest/core/call.h"
 #include "guest/core/init_pair.h"
 #include "guest/data_tables/anim_scripts.h"
+#include "guest/data_tables/group6/obj_anim_sets.h"
 #include "guest/data_tables/group6/routines.h"
 
 namespace guest {
@@ -40,47 +41,20 @@ data_tables::ItemList BuildItems() {
   return s;
 }
 
-const data_tables::ItemList& Items() {
-  static const data_tables::ItemList items = BuildItems();
-  return items;
-}
+const data_tables::SetPool kData{addr::FrameData84A78B30_Build, addr::FrameData84A78B30_FillPointers, kDataTable,
+                                 kDataPool, kBlocks};
 
-const data_tables::CopyPool& Data() {
-  static const data_tables::CopyPool pool(kDataTable, kDataPool, kBlocks);
-  return pool;
-}
+const uint32_t kNested[] = {addr::FrameData84A78B30_Build};
+const data_tables::ObjAnimSet kSet{addr::ObjAnimSet84A78B10_Build, addr::ObjAnimSet84A78B10_FillPointers, kNested,
+                                   kTables, kGuards, data_tables::BuiltOnce<BuildItems>};
 
 }  // namespace obj_anim_set_84a78b10_detail
 
 namespace d78b10 = obj_anim_set_84a78b10_detail;
 
-PPC_FUNC(FrameData84A78B30_FillPointers) {
-  (void)ctx;
-  InitPair_FillTable(base, d78b10::Data().table, d78b10::Data().labels);
-}
-
-PPC_FUNC(ObjAnimSet84A78B10_FillPointers) {
-  (void)ctx;
-  InitPair_FillTable(base, d78b10::kSetTable, d78b10::Items().labels());
-}
-
-PPC_FUNC(FrameData84A78B30_Build) {
-  data_tables::RunCopyPool(ctx, base, addr::FrameData84A78B30_Build, addr::FrameData84A78B30_FillPointers,
-                           d78b10::Data().items);
-}
-
-PPC_FUNC(ObjAnimSet84A78B10_Build) {
-  using namespace d78b10;
-  static constexpr uint32_t kNested[1] = {addr::FrameData84A78B30_Build};
-  data_tables::RunBuilder(ctx, base,
-                          {.builder = addr::ObjAnimSet84A78B10_Build,
-                           .link = data_tables::LinkSave::kCallerFrame,
-                           .filler = addr::ObjAnimSet84A78B10_FillPointers,
-                           .hook_calls = 1,
-                           .nested = kNested,
-                           .tables = kTables,
-                           .guard_words = kGuards,
-                           .items = Items().items()});
-}
+PPC_FUNC(FrameData84A78B30_FillPointers) { (void)ctx; data_tables::FillSetPool(base, d78b10::kData); }
+PPC_FUNC(ObjAnimSet84A78B10_FillPointers) { (void)ctx; data_tables::FillObjAnimSet(base, d78b10::kSet); }
+PPC_FUNC(FrameData84A78B30_Build) { data_tables::BuildSetPool(ctx, base, d78b10::kData); }
+PPC_FUNC(ObjAnimSet84A78B10_Build) { data_tables::BuildObjAnimSet(ctx, base, d78b10::kSet); }
 
 }  // namespace guest

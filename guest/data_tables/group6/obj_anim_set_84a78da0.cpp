@@ -7,6 +7,7 @@
 #include "guest/core/call.h"
 #include "guest/core/init_pair.h"
 #include "guest/data_tables/anim_scripts.h"
+#include "guest/data_tables/group6/obj_anim_sets.h"
 #include "guest/data_tables/group6/routines.h"
 
 namespace guest {
@@ -23,24 +24,9 @@ inline constexpr uint32_t kExtrasPool = 0x84A78FE8u;
 inline constexpr uint32_t kGuardWord = 0x84A79508u;
 
 // X0 to X20 in runs of equal records, their sources running downward.
-std::vector<CopyRecord> ExtrasRecords() {
-  struct Run {
-    uint16_t count, size;
-    uint32_t source, step;
-  };
-  const Run runs[] = {{6, 126, 0x820CEF10u, 128}, {3, 18, 0x820CEC7Cu, 20}, {8, 30, 0x820CEC34u, 32},
-                      {2, 48, 0x820CEB24u, 48},   {2, 66, 0x820CEAB0u, 72}};
-  std::vector<CopyRecord> out;
-  for (const Run& r : runs) {
-    for (uint32_t i = 0; i < r.count; ++i) out.push_back({r.size, r.source - r.step * i});
-  }
-  return out;
-}
-
-const std::vector<uint32_t>& ExtrasLabels() {
-  static const std::vector<uint32_t> labels = data_tables::CopyPoolLabels(kExtrasPool, ExtrasRecords());
-  return labels;
-}
+const std::vector<CopyRecord> kExtrasRecords = data_tables::DescendingRecords(
+    {{6, 126, 0x820CEF10u, 128}, {3, 18, 0x820CEC7Cu, 20}, {8, 30, 0x820CEC34u, 32}, {2, 48, 0x820CEB24u, 48},
+     {2, 66, 0x820CEAB0u, 72}});
 
 enum Table : uint8_t { S = 0, X = 1 };
 const uint32_t kTables[] = {kSetTable, kExtrasTable};
@@ -65,42 +51,20 @@ data_tables::ItemList BuildItems() {
   return s;
 }
 
-const data_tables::ItemList& Items() {
-  static const data_tables::ItemList items = BuildItems();
-  return items;
-}
+const data_tables::SetPool kExtras{addr::FrameExtras84A78FE8_Build, addr::FrameExtras84A78FE8_FillPointers,
+                                   kExtrasTable, kExtrasPool, kExtrasRecords};
+
+const uint32_t kNested[] = {addr::FrameExtras84A78FE8_Build};
+const data_tables::ObjAnimSet kSet{addr::ObjAnimSet84A78DA0_Build, addr::ObjAnimSet84A78DA0_FillPointers, kNested,
+                                   kTables, kGuards, data_tables::BuiltOnce<BuildItems>};
 
 }  // namespace obj_anim_set_84a78da0_detail
 
 namespace d78da0 = obj_anim_set_84a78da0_detail;
 
-PPC_FUNC(FrameExtras84A78FE8_FillPointers) {
-  (void)ctx;
-  InitPair_FillTable(base, d78da0::kExtrasTable, d78da0::ExtrasLabels());
-}
-
-PPC_FUNC(ObjAnimSet84A78DA0_FillPointers) {
-  (void)ctx;
-  InitPair_FillTable(base, d78da0::kSetTable, d78da0::Items().labels());
-}
-
-PPC_FUNC(FrameExtras84A78FE8_Build) {
-  static const std::vector<InitItem> items = data_tables::CopyPoolItems(d78da0::kExtrasPool, d78da0::ExtrasRecords());
-  data_tables::RunCopyPool(ctx, base, addr::FrameExtras84A78FE8_Build, addr::FrameExtras84A78FE8_FillPointers, items);
-}
-
-PPC_FUNC(ObjAnimSet84A78DA0_Build) {
-  using namespace d78da0;
-  static constexpr uint32_t kNested[1] = {addr::FrameExtras84A78FE8_Build};
-  data_tables::RunBuilder(ctx, base,
-                          {.builder = addr::ObjAnimSet84A78DA0_Build,
-                           .link = data_tables::LinkSave::kCallerFrame,
-                           .filler = addr::ObjAnimSet84A78DA0_FillPointers,
-                           .hook_calls = 1,
-                           .nested = kNested,
-                           .tables = kTables,
-                           .guard_words = kGuards,
-                           .items = Items().items()});
-}
+PPC_FUNC(FrameExtras84A78FE8_FillPointers) { (void)ctx; data_tables::FillSetPool(base, d78da0::kExtras); }
+PPC_FUNC(ObjAnimSet84A78DA0_FillPointers) { (void)ctx; data_tables::FillObjAnimSet(base, d78da0::kSet); }
+PPC_FUNC(FrameExtras84A78FE8_Build) { data_tables::BuildSetPool(ctx, base, d78da0::kExtras); }
+PPC_FUNC(ObjAnimSet84A78DA0_Build) { data_tables::BuildObjAnimSet(ctx, base, d78da0::kSet); }
 
 }  // namespace guest

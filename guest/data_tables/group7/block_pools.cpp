@@ -7,18 +7,31 @@
 
 namespace guest::block_pools {
 
-using startup_unit::BlockPool;
-using startup_unit::PoolOn;
-using startup_unit::Sizes;
+using data_tables::ExpandRuns;
+
+namespace {
+
+BlockPool PoolOn(uint32_t builder, uint32_t filler, uint32_t first, const std::vector<uint16_t>& sizes,
+                 std::span<const uint32_t> templates) {
+  return {builder, filler, data_tables::PoolCopies(first, sizes, templates)};
+}
+
+}  // namespace
 
 BlockPool Unit190Blocks3(std::span<const uint32_t> templates) {
-  return PoolOn(addr::Unit190_CopyBlocks3, addr::Unit190_FillBlockTable3, 0x84A74A68u,
-                Sizes({{58}, {14}, {16}, {20}, {14, 3}, {18}, {14}}), templates);
+  return PoolOn(addr::Unit190_CopyBlocks3,
+                addr::Unit190_FillBlockTable3,
+                0x84A74A68u,
+                data_tables::ExpandRuns({{1, 58}, {1, 14}, {1, 16}, {1, 20}, {3, 14}, {1, 18}, {1, 14}}),
+                templates);
 }
 
 BlockPool LoopBlocks(std::span<const uint32_t> templates) {
-  return PoolOn(addr::PoolObjAnimLoop_CopyBlocks, addr::PoolObjAnimLoop_FillBlockTable, 0x84A75320u,
-                Sizes({{2}, {70, 4}, {18}, {12, 11}, {2}, {12, 6}, {14, 2}, {12, 2}}), templates);
+  return PoolOn(addr::PoolObjAnimLoop_CopyBlocks,
+                addr::PoolObjAnimLoop_FillBlockTable,
+                0x84A75320u,
+                data_tables::ExpandRuns({{1, 2}, {4, 70}, {1, 18}, {11, 12}, {1, 2}, {6, 12}, {2, 14}, {2, 12}}),
+                templates);
 }
 
 BlockPool Unit194Blocks3(std::span<const uint32_t> templates) {
@@ -26,43 +39,44 @@ BlockPool Unit194Blocks3(std::span<const uint32_t> templates) {
   const std::vector<uint32_t> own(templates.begin(), templates.end());
   const std::vector<uint32_t> all = {own[0], own[1], own[2], own[3], own[4],  own[5],  own[5],  own[4],
                                      own[6], own[7], own[8], own[9], own[10], own[11], own[11], own[10]};
-  return PoolOn(addr::Unit194_CopyBlocks3, addr::Unit194_FillBlockTable3, 0x84A76710u,
-                Sizes({{18, 2}, {22, 2}, {14, 4}, {10, 2}, {22, 2}, {38, 4}}), all);
+  return PoolOn(addr::Unit194_CopyBlocks3,
+                addr::Unit194_FillBlockTable3,
+                0x84A76710u,
+                data_tables::ExpandRuns({{2, 18}, {2, 22}, {4, 14}, {2, 10}, {2, 22}, {4, 38}}),
+                all);
 }
 
 BlockPool MixBlocks(std::span<const uint32_t> templates) {
-  return PoolOn(addr::PoolObjAnimMix_CopyBlocks, addr::PoolObjAnimMix_FillBlockTable, 0x84A772C0u,
-                Sizes({{110}, {32}, {18}, {2, 2}, {86, 2}, {12, 16}}), templates);
+  return PoolOn(addr::PoolObjAnimMix_CopyBlocks,
+                addr::PoolObjAnimMix_FillBlockTable,
+                0x84A772C0u,
+                data_tables::ExpandRuns({{1, 110}, {1, 32}, {1, 18}, {2, 2}, {2, 86}, {16, 12}}),
+                templates);
 }
 
 BlockPool Unit198Blocks2(std::span<const uint32_t> templates) {
-  return PoolOn(addr::Unit198_CopyBlocks2, addr::Unit198_FillBlockTable2, 0x84A78034u, Sizes({{2}, {12, 5}}),
+  return PoolOn(addr::Unit198_CopyBlocks2,
+                addr::Unit198_FillBlockTable2,
+                0x84A78034u,
+                data_tables::ExpandRuns({{1, 2}, {5, 12}}),
                 templates);
 }
 
 BlockPool Unit199Blocks(std::span<const uint32_t> templates) {
-  return PoolOn(addr::Unit199_CopyBlocks, addr::Unit199_FillBlockTable, 0x84A78438u,
-                Sizes({{40, 5},
-                       {62, 2},
-                       {2},
-                       {14},
-                       {18},
-                       {24},
-                       {18},
-                       {24, 3},
-                       {2},
-                       {14},
-                       {18},
-                       {24},
-                       {18},
-                       {24, 3},
-                       {20},
-                       {12, 16}}),
+  return PoolOn(addr::Unit199_CopyBlocks,
+                addr::Unit199_FillBlockTable,
+                0x84A78438u,
+                data_tables::ExpandRuns({{5, 40}, {2, 62}, {1, 2}, {1, 14}, {1, 18}, {1, 24}, {1, 18}, {3, 24}, {1, 2},
+                                         {1, 14}, {1, 18}, {1, 24}, {1, 18}, {3, 24}, {1, 20}, {16, 12}}),
                 templates);
 }
 
 void Copy(vela::PPCContext& ctx, uint8_t* base, const BlockPool& pool) {
-  startup_unit::CopyBlocks(ctx, base, pool, addr::Console_memcpy);
+  data_tables::RunBuilder(ctx, base,
+                          {.builder = pool.builder,
+                           .frame = 0,
+                           .filler = pool.filler,
+                           .items = pool.blocks});
 }
 
 }  // namespace guest::block_pools

@@ -3,7 +3,7 @@
 #include "guest/data_tables/group7/fixed_object_tables.h"
 
 #include "guest/data_tables/group7/routines.h"
-#include "guest/data_tables/data_unit.h"
+#include "guest/data_tables/startup_unit.h"
 
 namespace guest {
 
@@ -11,21 +11,23 @@ namespace fixed_object_tables {
 
 namespace {
 
-using namespace startup_unit;
+using namespace data_tables;
 
 const std::vector<uint32_t>& Items() {
   static const std::vector<uint32_t> items =
-      Packed(kPool, {{128, 3}, {16, 21}, {128, 12}, {16, 20}, {128, 12}, {16, 23}, {128, 12}});
+      data_tables::Packed(kPool,
+                          data_tables::ExpandRuns({{3, 128}, {21, 16}, {12, 128}, {20, 16}, {12, 128}, {23, 16},
+                                                   {12, 128}}));
   return items;
 }
 
 // The table entries that entries 0 to 31 of a select array take.
-std::vector<Ref> ArrayEntries(uint16_t first, uint16_t repeat, uint16_t large, uint16_t tail, bool repeats) {
-  std::vector<Ref> out;
-  for (uint16_t j = 0; j < 16; ++j) out.push_back({0, uint16_t(first + j)});
-  for (uint16_t j = 0; j < 4; ++j) out.push_back({0, uint16_t(repeats ? repeat : repeat + j)});
-  for (uint16_t j = 0; j < 9; ++j) out.push_back({0, uint16_t(large + j)});
-  for (uint16_t j = 0; j < 3; ++j) out.push_back({0, uint16_t(tail + j)});
+std::vector<uint16_t> ArrayEntries(uint16_t first, uint16_t repeat, uint16_t large, uint16_t tail, bool repeats) {
+  std::vector<uint16_t> out;
+  for (uint16_t j = 0; j < 16; ++j) out.push_back(uint16_t(first + j));
+  for (uint16_t j = 0; j < 4; ++j) out.push_back(uint16_t(repeats ? repeat : repeat + j));
+  for (uint16_t j = 0; j < 9; ++j) out.push_back(uint16_t(large + j));
+  for (uint16_t j = 0; j < 3; ++j) out.push_back(uint16_t(tail + j));
   return out;
 }
 
@@ -44,22 +46,25 @@ bool FromSharedTemplate(uint32_t k) {
 const std::vector<uint32_t>& ItemAddresses() { return Items(); }
 
 void Build(vela::PPCContext& ctx, uint8_t* base, std::span<const uint32_t> own_templates) {
-  Unit unit;
-  unit.self = addr::FixedObjectTables_Init;
-  unit.calls = {addr::FixedObjectTables_FillTable};
-  unit.tables = {kTable};
-  unit.guards = {kGuardWord};
+  ItemList unit;
   const uint32_t temporaries[3] = {kArrayTemporary0, kArrayTemporary1, kArrayTemporary2};
-  const std::vector<Ref> arrays[3] = {ArrayEntries(3, 23, 24, 19, true), ArrayEntries(36, 23, 56, 52, true),
+  const std::vector<uint16_t> arrays[3] = {ArrayEntries(3, 23, 24, 19, true), ArrayEntries(36, 23, 56, 52, true),
                                       ArrayEntries(68, 84, 91, 88, false)};
-  for (uint32_t a = 0; a < 3; ++a) unit.Guarded(Items()[a], temporaries[a], 128, Words(arrays[a]));
+  for (uint32_t a = 0; a < 3; ++a) unit.Guarded(Items()[a], temporaries[a], 128, AddressWords(arrays[a]));
   size_t own = 0;
   for (uint32_t k = 3; k < kItems; ++k) {
     const uint32_t source = FromSharedTemplate(k) ? kSharedTemplate : own_templates[own++];
-    unit.Copied(Items()[k], source, ItemSize(k));
+    unit.Fixed(Items()[k], source, ItemSize(k));
   }
-  unit.Bind();
-  RunUnit(ctx, base, unit, addr::Console_memcpy);
+  const uint32_t tables[] = {kTable};
+  const uint32_t guards[] = {kGuardWord};
+  RunBuilder(ctx, base,
+             {.builder = addr::FixedObjectTables_Init,
+              .frame = 0,
+              .filler = addr::FixedObjectTables_FillTable,
+              .tables = tables,
+              .guard_words = guards,
+              .items = unit.items()});
 }
 
 }  // namespace fixed_object_tables

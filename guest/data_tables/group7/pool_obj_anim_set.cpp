@@ -1,30 +1,25 @@
 // The pool-object animation set unit (the master initialiser's 196th call): two animation lists of eight
 // entries and the sixteen sequences of 8-byte frames they index, over a block pool and a wide-block pool.
 #include "guest/data_tables/group7/routines.h"
-#include "guest/data_tables/data_unit.h"
+#include "guest/data_tables/startup_unit.h"
 
 namespace guest {
 
 namespace pool_obj_anim_set {
 
-using namespace startup_unit;
+using namespace data_tables;
 
 constexpr uint32_t kWideBlockTable = 0x83B43C58u;
 constexpr uint32_t kBlockTable = 0x83B43C68u;
 constexpr uint32_t kTable = 0x83B43CC0u;
 constexpr uint32_t kPool = 0x84A77568u;
-constexpr uint32_t kBlockPool = 0x84A77808u;
-constexpr uint32_t kWideBlockPool = 0x84A77980u;
 constexpr uint32_t kList2Temporary = 0x84A77B18u;
 constexpr uint32_t kList1Temporary = 0x84A77B28u;
 constexpr uint32_t kGuardWord = 0x84A77B38u;
-constexpr uint32_t kWideBlockSource = 0x820CE418u;  // W0's; the others below it
-constexpr uint32_t kBlockSource = 0x820CE600u;      // B0's; the others below it
 
-std::vector<uint16_t> BlockSizes() { return Sizes({{12, 7}, {24, 3}, {10, 4}, {22, 8}}); }
-std::vector<uint16_t> WideBlockSizes() { return Sizes({{102, 4}}); }
 std::vector<uint16_t> ItemSizes() {
-  return Sizes({{16}, {16}, {60}, {20}, {68}, {20}, {36}, {20}, {116}, {20}, {68}, {36}, {68}, {28}, {20, 4}});
+  return ExpandRuns({{1, 16}, {1, 16}, {1, 60}, {1, 20}, {1, 68}, {1, 20}, {1, 36}, {1, 20}, {1, 116}, {1, 20}, {1, 68},
+                     {1, 36}, {1, 68}, {1, 28}, {4, 20}});
 }
 
 // One sequence: its template, its frames as (block, duration) with the block table chosen by `wide`, and
@@ -36,8 +31,8 @@ struct Sequence {
   uint16_t next;
 };
 
-const Unit& TheUnit() {
-  static const Unit unit = [] {
+const ItemList& Items() {
+  static const ItemList built = [] {
     const std::vector<Sequence> sequences = {
         {0x83B43F50u, false, {{2, 0}, {0, 16}, {3, 15}, {2, 16}, {1, 15}, {0, 16}, {3, 14}}, 2},
         {0x83B43F3Cu, false, {{0, 0}, {1, 8}}, 3},
@@ -74,45 +69,47 @@ const Unit& TheUnit() {
     };
     const std::vector<uint16_t> sizes = ItemSizes();
     const std::vector<uint32_t> items = Packed(kPool, sizes);
-    Unit u;
-    u.self = addr::PoolObjAnimSet_Init;
-    u.calls = {addr::PoolObjAnimSet_FillTable, addr::DataInitHookPoint, addr::PoolObjAnimSet_CopyWideBlocks,
-               addr::PoolObjAnimSet_CopyBlocks};
-    u.tables = {kTable, kBlockTable, kWideBlockTable};
-    u.guards = {kGuardWord};
-    u.Guarded(items[0], kList1Temporary, 16, Offsets(0, 0, {2, 4, 6, 8, 10, 12, 14, 16}, false));
-    u.Guarded(items[1], kList2Temporary, 16, Offsets(0, 1, {3, 5, 7, 9, 11, 13, 15, 17}, false));
+    ItemList l;
+    l.Guarded(items[0], kList1Temporary, 16, OffsetTable({2, 4, 6, 8, 10, 12, 14, 16}, 0));
+    l.Guarded(items[1], kList2Temporary, 16, OffsetTable({3, 5, 7, 9, 11, 13, 15, 17}, 1));
     for (size_t s = 0; s < sequences.size(); ++s) {
       const Sequence& q = sequences[s];
-      std::vector<Frame> frames;
+      std::vector<SequenceFrame> frames;
       for (size_t i = 0; i < q.frames.size(); ++i) {
         const bool last = i + 1 == q.frames.size();
-        frames.push_back(
-            {Ref{uint8_t(q.wide ? 2 : 1), q.frames[i].first}, q.frames[i].second, uint16_t(last ? 0x8000 : 0x0000)});
+        frames.push_back({q.frames[i].first, uint8_t(q.wide ? 2 : 1),
+                          FrameWord(q.frames[i].second, uint16_t(last ? 0x8000 : 0x0000))});
       }
       const uint32_t k = uint32_t(s) + 2;
-      u.Guarded(items[k], q.at, sizes[k], Frames(8, frames, Ref{0, q.next}));
+      l.Guarded(items[k], q.at, sizes[k], ShortFrameSequence(frames, q.next));
     }
-    return std::move(u.Bind());
+    return l;
   }();
-  return unit;
-}
-
-startup_unit::BlockPool Pool(uint32_t builder, uint32_t filler, uint32_t pool, std::vector<uint16_t> sizes,
-                             uint32_t source) {
-  startup_unit::BlockPool p{builder, filler, {}, std::move(sizes), {}};
-  p.blocks = startup_unit::Packed(pool, p.sizes);
-  p.sources = startup_unit::Downward(source, p.sizes, 4);
-  return p;
+  return built;
 }
 
 }  // namespace pool_obj_anim_set
 
 PPC_FUNC(PoolObjAnimSet_FillTable) {
   const std::vector<uint16_t> sizes = pool_obj_anim_set::ItemSizes();
-  startup_unit::FillTable(base, pool_obj_anim_set::kTable, startup_unit::Packed(pool_obj_anim_set::kPool, sizes));
+  InitPair_FillTable(base, pool_obj_anim_set::kTable, data_tables::Packed(pool_obj_anim_set::kPool, sizes));
 }
 
-PPC_FUNC(PoolObjAnimSet_Init) { startup_unit::RunUnit(ctx, base, pool_obj_anim_set::TheUnit(), addr::Console_memcpy); }
+PPC_FUNC(PoolObjAnimSet_Init) {
+  static constexpr uint32_t kNested[] = {addr::PoolObjAnimSet_CopyWideBlocks, addr::PoolObjAnimSet_CopyBlocks};
+  static constexpr uint32_t kTables[] = {pool_obj_anim_set::kTable,
+                                         pool_obj_anim_set::kBlockTable,
+                                         pool_obj_anim_set::kWideBlockTable};
+  static constexpr uint32_t kGuards[] = {pool_obj_anim_set::kGuardWord};
+  data_tables::RunBuilder(ctx, base,
+                          {.builder = addr::PoolObjAnimSet_Init,
+                           .frame = 0,
+                           .filler = addr::PoolObjAnimSet_FillTable,
+                           .hook_calls = 1,
+                           .nested = kNested,
+                           .tables = kTables,
+                           .guard_words = kGuards,
+                           .items = pool_obj_anim_set::Items().items()});
+}
 
 }  // namespace guest

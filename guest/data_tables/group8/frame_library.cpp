@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "guest/data_tables/group8/routines.h"
-#include "guest/data_tables/data_unit.h"
+#include "guest/data_tables/startup_unit.h"
 
 namespace guest::frame_library {
 
@@ -18,12 +18,13 @@ namespace {
 
 const std::vector<uint32_t>& Offsets() {
   static const std::vector<uint32_t> offsets = [] {
-    std::vector<uint32_t> o = startup_unit::Packed(
-        0, {{256},    {626, 3}, {190, 2}, {194}, {142, 3}, {106}, {38},    {64},    {78},    {86},  {50},
-            {34},     {56},     {18},     {70},  {58},     {44},  {66},    {12, 2}, {16},    {18},  {20},
-            {22, 3},  {14},     {12},     {18},  {20, 3},  {18},  {26},    {42, 2}, {12, 4}, {682}, {374},
-            {12, 2},  {70},     {12, 3},  {2},   {12, 12}, {182}, {44, 3}, {94},    {466},   {2},   {12, 6},
-            {50, 36}, {12, 9},  {44},     {16},  {48},     {32},  {68},    {54},    {16}});
+    std::vector<uint32_t> o = data_tables::Packed(
+        0, data_tables::ExpandRuns({{1, 256}, {3, 626}, {2, 190}, {1, 194}, {3, 142}, {1, 106}, {1, 38}, {1, 64},
+                                    {1, 78}, {1, 86}, {1, 50}, {1, 34}, {1, 56}, {1, 18}, {1, 70}, {1, 58}, {1, 44},
+                                    {1, 66}, {2, 12}, {1, 16}, {1, 18}, {1, 20}, {3, 22}, {1, 14}, {1, 12}, {1, 18},
+                                    {3, 20}, {1, 18}, {1, 26}, {2, 42}, {4, 12}, {1, 682}, {1, 374}, {2, 12}, {1, 70},
+                                    {3, 12}, {1, 2}, {12, 12}, {1, 182}, {3, 44}, {1, 94}, {1, 466}, {1, 2}, {6, 12},
+                                    {36, 50}, {9, 12}, {1, 44}, {1, 16}, {1, 48}, {1, 32}, {1, 68}, {1, 54}, {1, 16}}));
     o.push_back(kSize);
     return o;
   }();
@@ -35,13 +36,13 @@ const std::vector<uint32_t>& Offsets() {
 uint32_t BlockOffset(uint32_t k) { return Offsets()[k]; }
 
 void CopyLibrary(vela::PPCContext& ctx, uint8_t* base, const LibraryCopy& copy, std::span<const uint32_t> templates) {
-  startup_unit::BlockPool pool{copy.builder, copy.filler, {}, {}, {}};
+  std::vector<InitItem> blocks;
+  blocks.reserve(kBlocks);
   for (uint32_t k = 0; k < kBlocks; ++k) {
-    pool.blocks.push_back(copy.pool + BlockOffset(k));
-    pool.sizes.push_back(uint16_t(BlockSize(k)));
-    pool.sources.push_back(BlockSize(k) == 2 ? startup_unit::kTwoByteBlock : templates[k]);
+    const uint32_t source = BlockSize(k) == 2 ? data_tables::kTwoByteItemSource : templates[k];
+    blocks.push_back(data_tables::CopyItem(copy.pool + BlockOffset(k), source, BlockSize(k)));
   }
-  startup_unit::CopyBlocks(ctx, base, pool, addr::Console_memcpy);
+  data_tables::RunBuilder(ctx, base, {.builder = copy.builder, .frame = 0, .filler = copy.filler, .items = blocks});
 }
 
 }  // namespace guest::frame_library

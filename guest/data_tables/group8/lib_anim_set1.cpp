@@ -2,52 +2,58 @@
 // sequences over its copy of the frame library.
 #include "guest/data_tables/group8/frame_library.h"
 #include "guest/data_tables/group8/routines.h"
-#include "guest/data_tables/data_unit.h"
+#include "guest/data_tables/startup_unit.h"
 
 namespace guest {
 
 namespace lib_anim_set1 {
 
-using namespace startup_unit;
+using namespace data_tables;
 
 constexpr uint32_t kTable = 0x83B44DD8u;
 constexpr uint32_t kGuardWord = 0x84A7B920u;
 
-const Unit& TheUnit() {
-  static const Unit unit = [] {
-    const auto T = [](uint16_t k) { return Ref{0, k}; };
-    const auto L = [](uint16_t k) { return Ref{1, k}; };
-    Unit u;
-    u.self = addr::LibAnimSet1_Init;
-    u.calls = {addr::LibAnimSet1_FillTable, addr::DataInitHookPoint, addr::DataInitHookPoint,
-               addr::LibAnimSet1_CopyLibrary};
-    u.tables = {kTable, frame_library::kLibraryCopies[0].table};
-    u.guards = {kGuardWord};
-    u.Guarded(0x84A79510u, 0x84A7B918u, 8, Offsets(0, 0, {1, 2, 3}, true));
-    u.Guarded(0x84A79518u, 0x83B44F74u, 28, Frames(24, {{L(71)}}, T(1)));
-    u.Guarded(0x84A79534u, 0x83B44E50u, 292,
-              Frames(24,
-                     {{L(72)},
-                      {L(73), 2},
-                      {L(74), 2},
-                      {L(73), 2},
-                      {L(72), 90},
-                      {L(73), 2},
-                      {L(74), 2},
-                      {L(73), 2},
-                      {L(72), 40},
-                      {L(73), 2},
-                      {L(74), 2},
-                      {L(73), 2, 0x8000}},
-                     T(2)));
-    u.Guarded(0x84A79658u, 0x83B44DE8u, 100, Frames(24, {{L(75)}, {L(76), 8}, {L(77), 8}, {L(78), 8, 0x8000}}, T(3)));
-    return std::move(u.Bind());
+const ItemList& Items() {
+  static const ItemList built = [] {
+    const auto L = [](uint16_t k, uint16_t duration = 0, uint16_t image = 0) {
+      return SequenceFrame{k, 1, FrameWord(duration, image)};
+    };
+    ItemList l;
+    l.Guarded(0x84A79510u, 0x84A7B918u, 8, ClosedOffsetTable({1, 2, 3}, 0));
+    l.Guarded(0x84A79518u, 0x83B44F74u, 28, FrameSequence({L(71)}, 1));
+    l.Guarded(0x84A79534u, 0x83B44E50u, 292,
+              FrameSequence({L(72),
+                      L(73, 2),
+                      L(74, 2),
+                      L(73, 2),
+                      L(72, 90),
+                      L(73, 2),
+                      L(74, 2),
+                      L(73, 2),
+                      L(72, 40),
+                      L(73, 2),
+                      L(74, 2),
+                      L(73, 2, 0x8000)}, 2));
+    l.Guarded(0x84A79658u, 0x83B44DE8u, 100, FrameSequence({L(75), L(76, 8), L(77, 8), L(78, 8, 0x8000)}, 3));
+    return l;
   }();
-  return unit;
+  return built;
 }
 
 }  // namespace lib_anim_set1
 
-PPC_FUNC(LibAnimSet1_Init) { startup_unit::RunUnit(ctx, base, lib_anim_set1::TheUnit(), addr::Console_memcpy); }
+PPC_FUNC(LibAnimSet1_Init) { static const uint32_t kNested[] = {addr::LibAnimSet1_CopyLibrary};
+  static const uint32_t kTables[] = {lib_anim_set1::kTable, frame_library::kLibraryCopies[0].table};
+  static const uint32_t kGuards[] = {lib_anim_set1::kGuardWord};
+  data_tables::RunBuilder(ctx, base,
+                          {.builder = addr::LibAnimSet1_Init,
+                           .frame = 0,
+                           .filler = addr::LibAnimSet1_FillTable,
+                           .hook_calls = 2,
+                           .nested = kNested,
+                           .tables = kTables,
+                           .guard_words = kGuards,
+                           .items = lib_anim_set1::Items().items()});
+}
 
 }  // namespace guest

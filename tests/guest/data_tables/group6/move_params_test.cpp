@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "guest/data_tables/group6/routines.h"
-#include "tests/guest/data_tables/support/unit_test_support.h"
+#include "tests/guest/data_tables/group6/set_test_support.h"
 
 namespace {
 
@@ -112,13 +112,8 @@ std::vector<Array> Table1() {
   return out;
 }
 
-class MoveParamsTest : public data_tables_test::StartupTablesTest {
+class MoveParamsTest : public data_tables_test::Group6Test {
  protected:
-  void SetUp() override {
-    StartupTablesTest::SetUp();
-    InstallTable(guest::routine_lists::data_tables_group6);
-    Prepare(addr::DataInitHookPoint, addr::DebugOutputSink, addr::Console_memcpy);
-  }
 
   void ExpectBuilt(uint32_t builder, uint32_t table, const std::vector<Array>& arrays, uint32_t pool_end) {
     const auto before = Snapshot();

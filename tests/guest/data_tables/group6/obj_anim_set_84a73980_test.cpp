@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "guest/data_tables/group6/routines.h"
-#include "tests/guest/data_tables/support/unit_test_support.h"
+#include "tests/guest/data_tables/group6/set_test_support.h"
 
 namespace {
 
@@ -36,12 +36,10 @@ const std::vector<SetRow> kItems = {
 constexpr uint32_t kSetTable = 0x83B41E40u;
 constexpr uint32_t kExtrasTable = 0x83B41E14u;
 
-class ObjAnimSet84A73980Test : public data_tables_test::StartupTablesTest {
+class ObjAnimSet84A73980Test : public data_tables_test::Group6Test {
  protected:
   void SetUp() override {
-    StartupTablesTest::SetUp();
-    InstallTable(guest::routine_lists::data_tables_group6);
-    Prepare(addr::DataInitHookPoint, addr::DebugOutputSink, addr::Console_memcpy);
+    Group6Test::SetUp();
     PutScriptHeads(kItems);
     PutU32(0x83B41EA0u, 0x00030002u);  // S2's first frame
     PutU32(0x84A73B50u, 0xFFFFFFFFu);  // S3's record lies in the zero-filled area: the builder writes it whole

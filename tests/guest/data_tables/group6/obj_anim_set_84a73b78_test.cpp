@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "guest/data_tables/group6/routines.h"
-#include "tests/guest/data_tables/support/unit_test_support.h"
+#include "tests/guest/data_tables/group6/set_test_support.h"
 
 namespace {
 
@@ -113,12 +113,10 @@ const std::vector<Sequence> kSequences = {
 constexpr uint32_t kSetTable = 0x83B420F4u;
 constexpr uint32_t kGuard = 0x84A74E54u;
 
-class ObjAnimSet84A73B78Test : public data_tables_test::StartupTablesTest {
+class ObjAnimSet84A73B78Test : public data_tables_test::Group6Test {
  protected:
   void SetUp() override {
-    StartupTablesTest::SetUp();
-    InstallTable(guest::routine_lists::data_tables_group6);
-    Prepare(addr::DataInitHookPoint, addr::DebugOutputSink, addr::Console_memcpy);
+    Group6Test::SetUp();
     for (const Sequence& s : kSequences) PutU32(s.staged, 0x00050000u + s.item);
   }
 

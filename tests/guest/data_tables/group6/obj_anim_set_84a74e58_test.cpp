@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "guest/data_tables/group6/routines.h"
-#include "tests/guest/data_tables/support/unit_test_support.h"
+#include "tests/guest/data_tables/group6/set_test_support.h"
 
 namespace {
 
@@ -36,12 +36,10 @@ std::vector<SetRow> Items() {
 constexpr uint32_t kSetTable = 0x83B42A80u;
 constexpr uint32_t kDataTable = 0x83B42A4Cu;
 
-class ObjAnimSet84A74E58Test : public data_tables_test::StartupTablesTest {
+class ObjAnimSet84A74E58Test : public data_tables_test::Group6Test {
  protected:
   void SetUp() override {
-    StartupTablesTest::SetUp();
-    InstallTable(guest::routine_lists::data_tables_group6);
-    Prepare(addr::DataInitHookPoint, addr::DebugOutputSink, addr::Console_memcpy);
+    Group6Test::SetUp();
     PutScriptHeads(Items());
     // The data section holds other bytes behind each template's first four; the builder writes zeros there.
     for (uint32_t a = 0x83B42AA4u; a < 0x83B42BFCu; ++a) {
@@ -51,7 +49,7 @@ class ObjAnimSet84A74E58Test : public data_tables_test::StartupTablesTest {
   }
   static std::vector<ExpectedCopy> Copies() {
     auto out = BlockCopies();
-    for (const SetRow& r : Items()) out.push_back({r.address, r.staged, r.size});
+    AddStagedCopies(out, Items());
     return out;
   }
 };

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "guest/data_tables/group6/routines.h"
-#include "tests/guest/data_tables/support/unit_test_support.h"
+#include "tests/guest/data_tables/group6/set_test_support.h"
 
 namespace {
 
@@ -121,12 +121,10 @@ constexpr uint32_t kSetTable = 0x83B4340Cu;
 // Pool p's pointer table (p = 1 to 4; 0 is the set's own).
 const std::vector<uint32_t> kPoolTables = {kSetTable, 0x83B433A0u, 0x83B43360u, 0x83B43348u, 0x83B43330u};
 
-class ObjAnimSet84A760D8Test : public data_tables_test::StartupTablesTest {
+class ObjAnimSet84A760D8Test : public data_tables_test::Group6Test {
  protected:
   void SetUp() override {
-    StartupTablesTest::SetUp();
-    InstallTable(guest::routine_lists::data_tables_group6);
-    Prepare(addr::DataInitHookPoint, addr::DebugOutputSink, addr::Console_memcpy);
+    Group6Test::SetUp();
     PutScriptHeads(kItems);
   }
 
@@ -135,7 +133,7 @@ class ObjAnimSet84A760D8Test : public data_tables_test::StartupTablesTest {
     for (const auto* pool : {&kR4, &kR3, &kR2, &kR1}) {
       for (const RecordRow& r : *pool) out.push_back({r.address, r.source, r.size});
     }
-    for (const SetRow& r : kItems) out.push_back({r.address, r.staged, r.size});
+    AddStagedCopies(out, kItems);
     return out;
   }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "guest/data_tables/group6/routines.h"
-#include "tests/guest/data_tables/support/unit_test_support.h"
+#include "tests/guest/data_tables/group6/set_test_support.h"
 
 namespace {
 
@@ -70,18 +70,16 @@ std::vector<SetRow> Items() {
 constexpr uint32_t kSetTable = 0x83B43FE8u;
 constexpr uint32_t kExtrasTable = 0x83B43F8Cu;
 
-class ObjAnimSet84A77B40Test : public data_tables_test::StartupTablesTest {
+class ObjAnimSet84A77B40Test : public data_tables_test::Group6Test {
  protected:
   void SetUp() override {
-    StartupTablesTest::SetUp();
-    InstallTable(guest::routine_lists::data_tables_group6);
-    Prepare(addr::DataInitHookPoint, addr::DebugOutputSink, addr::Console_memcpy);
+    Group6Test::SetUp();
     PutScriptHeads(Items());
   }
   static std::vector<ExpectedCopy> Copies() {
     std::vector<ExpectedCopy> out;
     for (const RecordRow& r : kRecords) out.push_back({r.address, r.source, r.size});
-    for (const SetRow& r : Items()) out.push_back({r.address, r.staged, r.size});
+    AddStagedCopies(out, Items());
     return out;
   }
 };

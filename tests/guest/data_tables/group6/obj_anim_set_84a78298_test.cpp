@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "guest/data_tables/group6/routines.h"
-#include "tests/guest/data_tables/support/unit_test_support.h"
+#include "tests/guest/data_tables/group6/set_test_support.h"
 
 namespace {
 
@@ -71,12 +71,10 @@ const std::vector<SetRow> kItems = {
 constexpr uint32_t kSetTable = 0x83B44464u;
 constexpr uint32_t kBlockTable = 0x83B443C4u;
 
-class ObjAnimSet84A78298Test : public data_tables_test::StartupTablesTest {
+class ObjAnimSet84A78298Test : public data_tables_test::Group6Test {
  protected:
   void SetUp() override {
-    StartupTablesTest::SetUp();
-    InstallTable(guest::routine_lists::data_tables_group6);
-    Prepare(addr::DataInitHookPoint, addr::DebugOutputSink, addr::Console_memcpy);
+    Group6Test::SetUp();
     PutScriptHeads(kItems);
   }
   static std::vector<ExpectedCopy> Copies() {
@@ -84,7 +82,7 @@ class ObjAnimSet84A78298Test : public data_tables_test::StartupTablesTest {
     for (const RecordRow& b : kBlocks) {
       if (b.size != 2) out.push_back({b.address, b.source, b.size});
     }
-    for (const SetRow& r : kItems) out.push_back({r.address, r.staged, r.size});
+    AddStagedCopies(out, kItems);
     return out;
   }
 };

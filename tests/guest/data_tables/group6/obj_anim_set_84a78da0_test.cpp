@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "guest/data_tables/group6/routines.h"
-#include "tests/guest/data_tables/support/unit_test_support.h"
+#include "tests/guest/data_tables/group6/set_test_support.h"
 
 namespace {
 
@@ -47,17 +47,15 @@ std::vector<ExpectedCopy> ExtrasCopies() {
 constexpr uint32_t kSetTable = 0x83B44968u;
 constexpr uint32_t kExtrasTable = 0x83B44914u;
 
-class ObjAnimSet84A78DA0Test : public data_tables_test::StartupTablesTest {
+class ObjAnimSet84A78DA0Test : public data_tables_test::Group6Test {
  protected:
   void SetUp() override {
-    StartupTablesTest::SetUp();
-    InstallTable(guest::routine_lists::data_tables_group6);
-    Prepare(addr::DataInitHookPoint, addr::DebugOutputSink, addr::Console_memcpy);
+    Group6Test::SetUp();
     PutScriptHeads(kItems);
   }
   static std::vector<ExpectedCopy> Copies() {
     auto out = ExtrasCopies();
-    for (const SetRow& r : kItems) out.push_back({r.address, r.staged, r.size});
+    AddStagedCopies(out, kItems);
     return out;
   }
 };

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "guest/data_tables/group6/routines.h"
-#include "tests/guest/data_tables/support/unit_test_support.h"
+#include "tests/guest/data_tables/group6/set_test_support.h"
 
 namespace {
 
@@ -52,13 +52,8 @@ const std::vector<ExpectedCopy> kRecords = {
     {0x84A635ACu, 0x820BD87Cu, 12},  // S35
 };
 
-class PoolsTest : public data_tables_test::StartupTablesTest {
+class PoolsTest : public data_tables_test::Group6Test {
  protected:
-  void SetUp() override {
-    StartupTablesTest::SetUp();
-    InstallTable(guest::routine_lists::data_tables_group6);
-    Prepare(addr::DataInitHookPoint, addr::DebugOutputSink, addr::Console_memcpy);
-  }
   static std::vector<ExpectedCopy> PairedCopies() {
     std::vector<ExpectedCopy> out = {{0x84A633B8u, 0x84A635F8u, 64}, {0x84A633F8u, 0x84A635B8u, 64}};
     out.insert(out.end(), kRecords.begin(), kRecords.end());

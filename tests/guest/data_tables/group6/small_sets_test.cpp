@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "guest/data_tables/group6/routines.h"
-#include "tests/guest/data_tables/support/unit_test_support.h"
+#include "tests/guest/data_tables/group6/set_test_support.h"
 
 namespace {
 
@@ -18,13 +18,8 @@ using data_tables_test::SetRow;
 namespace addr = guest::addr;
 namespace addr_b = guest::addr_b;
 
-class SmallSetsTest : public data_tables_test::StartupTablesTest {
+class SmallSetsTest : public data_tables_test::Group6Test {
  protected:
-  void SetUp() override {
-    StartupTablesTest::SetUp();
-    InstallTable(guest::routine_lists::data_tables_group6);
-    Prepare(addr::DataInitHookPoint, addr::DebugOutputSink, addr::Console_memcpy);
-  }
 };
 
 const std::vector<RecordRow> kSetDBlocks = {

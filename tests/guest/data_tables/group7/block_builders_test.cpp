@@ -11,12 +11,12 @@
 #include "guest/data_tables/group7/block_pools.h"
 #include "guest/data_tables/group6/routines.h"
 #include "guest/data_tables/group7/routines.h"
-#include "tests/guest/data_tables/data_unit_test_support.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace {
 
 using pugil::testing::DescribeChanges;
-using pugil::testing::StartupUnitTest;
+using data_tables_test::StartupUnitTest;
 namespace addr = guest::addr;
 
 constexpr uint32_t kTwoByteTemplate = 0x820BCE48u;
@@ -160,7 +160,7 @@ TEST_F(Group7BlockBuildersTest, BuildersOnGivenTemplates) {
   LayReadOnly();
   struct Member {
     const char* name;
-    guest::startup_unit::BlockPool (*layout)(std::span<const uint32_t>);
+    guest::block_pools::BlockPool (*layout)(std::span<const uint32_t>);
     uint32_t templates, table, blocks, pool_size;
   };
   const Member members[] = {
@@ -175,29 +175,32 @@ TEST_F(Group7BlockBuildersTest, BuildersOnGivenTemplates) {
     SCOPED_TRACE(m.name);
     std::vector<uint32_t> templates;
     for (uint32_t i = 0; i < m.templates; ++i) templates.push_back(0x820C4000u + 0x100 * i);
-    const guest::startup_unit::BlockPool pool = m.layout(templates);
+    const guest::block_pools::BlockPool pool = m.layout(templates);
     ASSERT_EQ(pool.blocks.size(), m.blocks);
     ClearCalls();
     const auto before = Snapshot();
     pools::Copy(ctx(), base(), pool);
     uint32_t copies = 0;
     for (uint32_t k = 0; k < m.blocks; ++k) {
-      EXPECT_EQ(U32(m.table + 4 * k), pool.blocks[k]) << k;
-      if (pool.sizes[k] == 2) {
-        ExpectCopy(pool.blocks[k], kTwoByteTemplate, 2);
+      const guest::InitItem& block = pool.blocks[k];
+      EXPECT_EQ(U32(m.table + 4 * k), block.address) << k;
+      if (block.length == 2) {
+        ExpectCopy(block.address, kTwoByteTemplate, 2);
       } else {
-        ExpectCopy(pool.blocks[k], pool.sources[k], pool.sizes[k]);
+        ExpectCopy(block.address, block.source, block.length);
         ++copies;
       }
     }
-    EXPECT_EQ(pool.blocks.back() + pool.sizes.back() - pool.blocks.front(), m.pool_size);
+    EXPECT_EQ(pool.blocks.back().address + pool.blocks.back().length - pool.blocks.front().address, m.pool_size);
     EXPECT_EQ(CopiesTo(addr::Console_memcpy).size(), copies);
-    const auto changes = before.ChangesOutside({{m.table, 4 * m.blocks}, {pool.blocks.front(), m.pool_size}});
+    const auto changes = before.ChangesOutside({{m.table, 4 * m.blocks}, {pool.blocks.front().address, m.pool_size}});
     EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
   }
   // Unit194's two repeated pairs hold the bytes of the blocks they copy.
   const auto unit194 = pools::Unit194Blocks3(std::vector<uint32_t>(12, 0x820C8000u));
-  EXPECT_EQ(pools::Unit194Blocks3(std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}).sources,
-            (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 6, 5, 7, 8, 9, 10, 11, 12, 12, 11}));
-  EXPECT_EQ(unit194.blocks[15], 0x84A7684Au);
+  std::vector<uint32_t> sources;
+  const std::vector<uint32_t> own = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  for (const guest::InitItem& block : pools::Unit194Blocks3(own).blocks) sources.push_back(block.source);
+  EXPECT_EQ(sources, (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 6, 5, 7, 8, 9, 10, 11, 12, 12, 11}));
+  EXPECT_EQ(unit194.blocks[15].address, 0x84A7684Au);
 }

@@ -10,12 +10,12 @@
 
 #include "guest/data_tables/group6/routines.h"
 #include "guest/data_tables/group7/routines.h"
-#include "tests/guest/data_tables/data_unit_test_support.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace {
 
 using pugil::testing::DescribeChanges;
-using pugil::testing::StartupUnitTest;
+using data_tables_test::StartupUnitTest;
 namespace addr = guest::addr;
 namespace fixed = guest::fixed_object_tables;
 

@@ -7,12 +7,12 @@
 
 #include "guest/data_tables/group6/routines.h"
 #include "guest/data_tables/group7/routines.h"
-#include "tests/guest/data_tables/data_unit_test_support.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace {
 
 using pugil::testing::DescribeChanges;
-using pugil::testing::StartupUnitTest;
+using data_tables_test::StartupUnitTest;
 namespace addr = guest::addr;
 
 constexpr uint32_t kTable = 0x83B42C6Cu;
@@ -28,7 +28,7 @@ class PoolObjAnimLoopTest : public StartupUnitTest {
     StartupUnitTest::SetUp();
     InstallTable(guest::routine_lists::data_tables_group6);
     InstallTable(guest::routine_lists::data_tables_group7);
-    StubServices(addr::Console_memcpy, addr::DataInitHookPoint);
+    StubServices(addr::DataInitHookPoint, addr::Console_memcpy);
     StubFiller(addr::PoolObjAnimLoop_CopyBlocks, kBlockTable,
                {kBlocks[0], kBlocks[1], kBlocks[2], kBlocks[3], kBlocks[4]});
     PutPresets({kTemplate});

@@ -7,12 +7,12 @@
 
 #include "guest/data_tables/group6/routines.h"
 #include "guest/data_tables/group7/routines.h"
-#include "tests/guest/data_tables/data_unit_test_support.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace {
 
 using pugil::testing::DescribeChanges;
-using pugil::testing::StartupUnitTest;
+using data_tables_test::StartupUnitTest;
 namespace addr = guest::addr;
 
 constexpr uint32_t kTables = 0x83B43994u;
@@ -43,7 +43,7 @@ class PoolObjAnimMixTest : public StartupUnitTest {
     StartupUnitTest::SetUp();
     InstallTable(guest::routine_lists::data_tables_group6);
     InstallTable(guest::routine_lists::data_tables_group7);
-    StubServices(addr::Console_memcpy, addr::DataInitHookPoint);
+    StubServices(addr::DataInitHookPoint, addr::Console_memcpy);
     std::vector<uint32_t> blocks;
     for (uint32_t j = 0; j < 23; ++j) blocks.push_back(B(j));
     StubFiller(addr::PoolObjAnimMix_CopyBlocks, kBlockTable, blocks);

@@ -7,13 +7,13 @@
 
 #include "guest/data_tables/group6/routines.h"
 #include "guest/data_tables/group7/routines.h"
-#include "tests/guest/data_tables/data_unit_test_support.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace {
 
 using pugil::testing::DescribeChanges;
-using pugil::testing::ExpectedFrame;
-using pugil::testing::StartupUnitTest;
+using data_tables_test::ExpectedFrame;
+using data_tables_test::StartupUnitTest;
 namespace addr = guest::addr;
 
 constexpr uint32_t kTables = 0x83B43C58u;
@@ -95,7 +95,7 @@ class PoolObjAnimSetTest : public StartupUnitTest {
     StartupUnitTest::SetUp();
     InstallTable(guest::routine_lists::data_tables_group6);
     InstallTable(guest::routine_lists::data_tables_group7);
-    StubServices(addr::Console_memcpy, addr::DataInitHookPoint);
+    StubServices(addr::DataInitHookPoint, addr::Console_memcpy);
     LayReadOnly();
     for (const Sequence& s : Sequences()) PutPresets({s.tmpl});
   }

@@ -9,12 +9,12 @@
 #include "guest/data_tables/group8/frame_block_tables.h"
 #include "guest/data_tables/group5/routines.h"
 #include "guest/data_tables/group8/routines.h"
-#include "tests/guest/data_tables/data_unit_test_support.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace {
 
 using pugil::testing::DescribeChanges;
-using pugil::testing::StartupUnitTest;
+using data_tables_test::StartupUnitTest;
 namespace addr = guest::addr;
 namespace sets = guest::frame_block_tables;
 
@@ -24,7 +24,7 @@ class FighterTableAnimsTest : public StartupUnitTest {
     StartupUnitTest::SetUp();
     InstallTable(guest::routine_lists::data_tables_group5);
     InstallTable(guest::routine_lists::data_tables_group8);
-    StubServices(addr::Console_memcpy, addr::DataInitHookPoint);
+    StubServices(addr::DataInitHookPoint, addr::Console_memcpy);
   }
   // The set's table builder fills the set's table (its pool is left out here).
   void StubTableBuilder(uint32_t builder, uint32_t set) {
@@ -153,7 +153,7 @@ TEST_F(FighterTableAnimsTest, TableSet5ListAndFiveSequences) {
   EXPECT_EQ(U32(0x84A914ECu), 0x3Fu);
   ExpectHalves(items[0], {0x000C, 0x00D0, 0x00EC, 0x0108, 0x013C, 0x0000});
   const sets::FrameBlockSet& s5 = sets::SetOf(5);
-  std::vector<pugil::testing::ExpectedFrame> eight = {{sets::Block(s5, 360)}};
+  std::vector<data_tables_test::ExpectedFrame> eight = {{sets::Block(s5, 360)}};
   for (uint32_t n = 361; n <= 366; ++n) eight.push_back({sets::Block(s5, n), 2, 0x0004});
   eight.push_back({sets::Block(s5, 367), 2, 0x8004});
   ExpectFrames(items[1], templates[1], 24, eight, items[1]);

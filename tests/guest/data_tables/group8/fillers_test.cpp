@@ -11,12 +11,12 @@
 #include "guest/data_tables/group8/frame_block_tables.h"
 #include "guest/data_tables/group5/routines.h"
 #include "guest/data_tables/group8/routines.h"
-#include "tests/guest/data_tables/data_unit_test_support.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace {
 
 using pugil::testing::DescribeChanges;
-using pugil::testing::StartupUnitTest;
+using data_tables_test::StartupUnitTest;
 namespace addr = guest::addr;
 
 struct Steps {

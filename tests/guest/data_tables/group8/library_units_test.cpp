@@ -10,13 +10,13 @@
 #include "guest/data_tables/group8/frame_library.h"
 #include "guest/data_tables/group5/routines.h"
 #include "guest/data_tables/group8/routines.h"
-#include "tests/guest/data_tables/data_unit_test_support.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace {
 
 using pugil::testing::DescribeChanges;
 using pugil::testing::ImageScope;
-using pugil::testing::StartupUnitTest;
+using data_tables_test::StartupUnitTest;
 namespace addr = guest::addr;
 namespace library = guest::frame_library;
 
@@ -75,7 +75,7 @@ class LibAnimSet1Test : public StartupUnitTest {
     StartupUnitTest::SetUp();
     InstallTable(guest::routine_lists::data_tables_group5);
     InstallTable(guest::routine_lists::data_tables_group8);
-    StubServices(addr::Console_memcpy, addr::DataInitHookPoint);
+    StubServices(addr::DataInitHookPoint, addr::Console_memcpy);
     StubFiller(addr::LibAnimSet1_FillTable, 0x83B44DD8u, {kT[0], kT[1], kT[2], kT[3]});
     std::vector<uint32_t> blocks;
     for (uint32_t k = 0; k < 131; ++k) blocks.push_back(L(k));
@@ -139,7 +139,7 @@ class PoolObjParamsTest : public StartupUnitTest {};
 TEST_F(PoolObjParamsTest, CallsItsFillerTheHookPointAndItsBlockBuilderAndWritesNothing) {
   InstallTable(guest::routine_lists::data_tables_group5);
   InstallTable(guest::routine_lists::data_tables_group8);
-  StubServices(addr::Console_memcpy, addr::DataInitHookPoint);
+  StubServices(addr::DataInitHookPoint, addr::Console_memcpy);
   Stub(addr::PoolObjParams_FillTable);
   Stub(addr::PoolObjParams_CopyBlock);
   const auto before = Snapshot();
@@ -156,7 +156,7 @@ class PoolObjAnimPairTest : public StartupUnitTest {
     StartupUnitTest::SetUp();
     InstallTable(guest::routine_lists::data_tables_group5);
     InstallTable(guest::routine_lists::data_tables_group8);
-    StubServices(addr::Console_memcpy, addr::DataInitHookPoint);
+    StubServices(addr::DataInitHookPoint, addr::Console_memcpy);
     StubFiller(addr::PoolObjAnimPair_FillTable, 0x83B44FC0u, {0x84A7BB50u, 0x84A7BB54u, 0x84A7BB70u});
     // The block builder calls the unit's block filler first, as the real one does.
     Stub(addr::PoolObjAnimPair_CopyBlocks,
@@ -206,7 +206,7 @@ TEST_F(PoolObjAnimPairTest, TheTitleUpdateBuildsTheSameObjectsAtItsOwnAddresses)
   EXPECT_EQ(guest::GA(0x84A7BD00u), 0x84A7C220u);
   Install(guest::GA(addr::PoolObjAnimPair_Init), &guest::PoolObjAnimPair_Init);
   Install(guest::GA(addr::PoolObjAnimPair_FillBlockTable), &guest::PoolObjAnimPair_FillBlockTable);
-  StubServices(addr::Console_memcpy, addr::DataInitHookPoint);
+  StubServices(addr::DataInitHookPoint, addr::Console_memcpy);
   StubFiller(addr::PoolObjAnimPair_FillTable, 0x83B44FC0u, {0x84A7BB50u, 0x84A7BB54u, 0x84A7BB70u});
   Stub(guest::GA(addr::PoolObjAnimPair_CopyBlocks), [](vela::PPCContext& c, uint8_t* m) {
     vela::Call(c, m, guest::GA(addr::PoolObjAnimPair_FillBlockTable), kTestReturn);

@@ -8,12 +8,12 @@
 #include "guest/data_tables/group8/frame_block_tables.h"
 #include "guest/data_tables/group5/routines.h"
 #include "guest/data_tables/group8/routines.h"
-#include "tests/guest/data_tables/data_unit_test_support.h"
+#include "tests/guest/data_tables/support/unit_test_support.h"
 
 namespace {
 
 using pugil::testing::DescribeChanges;
-using pugil::testing::StartupUnitTest;
+using data_tables_test::StartupUnitTest;
 namespace addr = guest::addr;
 namespace sets = guest::frame_block_tables;
 
@@ -23,7 +23,7 @@ class PoolObjUnitsTest : public StartupUnitTest {
     StartupUnitTest::SetUp();
     InstallTable(guest::routine_lists::data_tables_group5);
     InstallTable(guest::routine_lists::data_tables_group8);
-    StubServices(addr::Console_memcpy, addr::DataInitHookPoint);
+    StubServices(addr::DataInitHookPoint, addr::Console_memcpy);
     LayReadOnly();
   }
   static std::vector<uint32_t> Packed(uint32_t first, const std::vector<uint32_t>& sizes) {
@@ -239,7 +239,7 @@ TEST_F(PoolObjUnitsTest, PerFighterUnitBuildsItsListsRecordsAndFrames) {
   ExpectFrames(t[18], tmpl[18], 24, {{0x84AA052Eu}, {0x84AA052Eu, 0x10, 0x8000}}, t[18]);
   ExpectFrames(t[19], tmpl[19], 24, {{0x84AA054Cu}, {0x84AA054Cu, 0x10, 0x8000}}, t[19]);
   ExpectFrames(t[20], tmpl[20], 24, {{S(376)}, {S(377), 5, 0x8000}}, t[20]);
-  std::vector<pugil::testing::ExpectedFrame> nine21 = {{S(378)}}, nine22 = {{S(386)}};
+  std::vector<data_tables_test::ExpectedFrame> nine21 = {{S(378)}}, nine22 = {{S(386)}};
   for (uint32_t i = 1; i < 8; ++i) {
     nine21.push_back({S(378 + i), 2, 0});
     nine22.push_back({S(386 + i), 2, 0});

@@ -1,14 +1,16 @@
 // What the tests of the start-up data-table builders share: read-only sources filled with a pattern that
 // tells every source byte apart, the hook point and the memory copy stubbed (the copy done), fillers and
 // nested builders run as themselves behind recording stubs, and the checks of a builder's copies and of the
-// bytes it leaves alone. On that base: `UnitTest` runs a whole unit from one `UnitCase` record, and
-// `StartupTablesTest` checks copy pools and object animation sets against their rows.
+// bytes it leaves alone. On that base: `UnitTest` runs a whole unit from one `UnitCase` record,
+// `StartupTablesTest` checks copy pools and object animation sets against their rows, and `StartupUnitTest`
+// reads back the frames, lists and tables of the units whose record templates the executable presets.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -421,6 +423,94 @@ class StartupTablesTest : public BuilderTest {
  private:
   uint32_t hook_point_ = 0;
   uint32_t memory_copy_ = 0;
+};
+
+// ---- Units over preset record templates -----------------------------------------------------------------
+
+// One 24-byte frame (or 8-byte frame) as the arcade program reads it.
+struct ExpectedFrame {
+  uint32_t block;
+  uint16_t duration = 0;  // of the second frame on; the first frame's is the template's preset word
+  uint16_t image = 0;
+};
+
+// A pattern over the read-only templates, a preset word at the head of every record template, the memory
+// copy and the hook point stubbed (`StubServices`), and the reads of what a unit builds.
+class StartupUnitTest : public BuilderTest {
+ protected:
+  // The read-only data of the synthetic executable.
+  static constexpr uint32_t kReadOnly = 0x820A8000u;
+  static constexpr uint32_t kReadOnlyEnd = 0x820E0100u;
+  static uint8_t Pattern(uint32_t address) { return data_tables_test::Pattern(address); }
+
+  void LayReadOnly() { PatternAt(guest::GA(kReadOnly), kReadOnlyEnd - kReadOnly); }
+
+  // The first four bytes of a record template, which come with the executable.
+  static uint32_t Preset(uint32_t tmpl) { return 0x00050000u | (tmpl & 0xFFFFu); }
+  void PutPresets(const std::vector<uint32_t>& templates) {
+    for (const uint32_t t : templates) PutU32(guest::GA(t), Preset(t));
+  }
+
+  // A stub that stores the given entries into a table, as the routine it stands for would.
+  void StubFiller(uint32_t routine, uint32_t table, std::vector<uint32_t> entries) {
+    Stub(guest::GA(routine), [this, table, entries](vela::PPCContext&, uint8_t*) {
+      for (size_t k = 0; k < entries.size(); ++k) PutU32(guest::GA(table) + 4 * uint32_t(k), guest::GA(entries[k]));
+    });
+  }
+
+  // The read-only bytes at `source` stand at `at`.
+  void ExpectCopy(uint32_t at, uint32_t source, uint32_t size) {
+    EXPECT_EQ(Bytes(guest::GA(at), size), PatternBytes(guest::GA(source), size)) << std::hex << at;
+  }
+
+  // A run of frames at `item`: the preset word of its template, then each frame's block, duration and image
+  // word (frame_size 24: with sixteen zero bytes), then the continue address if `next` has one.
+  void ExpectFrames(uint32_t item, uint32_t tmpl, uint32_t frame_size, const std::vector<ExpectedFrame>& frames,
+                    std::optional<uint32_t> next) {
+    const uint32_t at = guest::GA(item);
+    EXPECT_EQ(U32(at), Preset(tmpl)) << std::hex << item;
+    for (size_t i = 0; i < frames.size(); ++i) {
+      const uint32_t f = at + frame_size * uint32_t(i);
+      if (i > 0) {
+        EXPECT_EQ(U16(f), frames[i].duration) << std::hex << item << " frame " << i;
+        EXPECT_EQ(U16(f + 2), frames[i].image) << std::hex << item << " frame " << i;
+      }
+      EXPECT_EQ(U32(f + 4), guest::GA(frames[i].block)) << std::hex << item << " frame " << i;
+      for (uint32_t z = 8; z < frame_size; ++z) EXPECT_EQ(U8(f + z), 0) << std::hex << item << " frame " << i;
+    }
+    if (next) EXPECT_EQ(U32(at + frame_size * uint32_t(frames.size())), guest::GA(*next)) << std::hex << item;
+    // The item is the template byte for byte.
+    const uint32_t size = frame_size * uint32_t(frames.size()) + (next ? 4 : 0);
+    EXPECT_EQ(Bytes(at, size), Bytes(guest::GA(tmpl), size)) << std::hex << item;
+  }
+
+  void ExpectHalves(uint32_t at, const std::vector<uint16_t>& values) {
+    EXPECT_EQ(ReadWords(guest::GA(at), uint32_t(values.size())), values) << std::hex << at;
+  }
+
+  void ExpectWords(uint32_t at, const std::vector<uint32_t>& values) {
+    EXPECT_EQ(ReadLongs(guest::GA(at), uint32_t(values.size())), InImage(values)) << std::hex << at;
+  }
+
+  // The targets of the recorded calls, image A addresses.
+  std::vector<uint32_t> CallTargets() const {
+    std::vector<uint32_t> out;
+    for (const pugil::testing::StubCall& c : Calls()) out.push_back(c.target);
+    return out;
+  }
+
+  // The recorded memory copies as (destination, source, length).
+  struct CopyCall {
+    uint32_t to, from, size;
+    bool operator==(const CopyCall&) const = default;
+  };
+  std::vector<CopyCall> CopiesTo(uint32_t memcpy_address) const {
+    std::vector<CopyCall> out;
+    for (const pugil::testing::StubCall& c : CallsTo(guest::GA(memcpy_address))) {
+      out.push_back({c.r3(), c.r4(), c.r5()});
+    }
+    return out;
+  }
 };
 
 }  // namespace data_tables_test
