@@ -2,6 +2,7 @@
 // dispatchers that pick a state routine by a work RAM state word, the task records with the three native
 // routines that start, end and reset tasks, the frame pump that lets frames pass while the program waits,
 // and the per-side event flags.
+#include "guest/arcade/fight/control.h"
 #include "guest/arcade/fight/dispatch.h"
 #include "guest/arcade/fight/fight.h"
 #include "guest/arcade/fight/routines.h"
@@ -57,11 +58,11 @@ inline void DispatchByWord(Caller& call, uint8_t* base, uint32_t word, arcade::S
 
 }  // namespace fight_control_detail
 
-PPC_FUNC(FightControl_Run) {
-  using namespace fight_control_detail;
-  Caller call(ctx, base, addr::FightControl_Run);
-  StackFrame<0x60> frame(ctx, base);
+namespace arcade::fight {
+
+void RunFightControl(Caller& call, uint8_t* base, HeldOnlineStep held) {
   Arc arc(base);
+  vela::Store8(base, GA(kFightSceneFlagByte), 0);
   Ram(arc, base).Set8(ram::kTurbo, 0);
   arc.SetDL(0, 1);
   call(addr::Task_Run12AndWait);
@@ -73,6 +74,8 @@ PPC_FUNC(FightControl_Run) {
       if (call(addr::Input_IsBlocked) == 0 && call(addr::OnlineMode_QueryStorage) == 0) {
         call(addr::NetSession_StepFrame);
         vela::Store32(base, GA(kFightFrameCounter), call(addr::NetSession_FrameNumber));
+      } else if (held != nullptr) {
+        held(call, base);
       }
     } else if (call(addr::Input_IsBlocked) == 0) {
       const uint32_t frames = vela::Load32(base, GA(kFightFrameCounter));
@@ -81,6 +84,14 @@ PPC_FUNC(FightControl_Run) {
     }
     call(addr::FightFrame);
   }
+}
+
+}  // namespace arcade::fight
+
+PPC_FUNC(FightControl_Run) {
+  Caller call(ctx, base, addr::FightControl_Run);
+  StackFrame<0x60> frame(ctx, base);
+  arcade::fight::RunFightControl(call, base, nullptr);
 }
 
 PPC_FUNC(GameState_Dispatch) {

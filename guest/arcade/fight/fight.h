@@ -73,6 +73,7 @@ inline constexpr uint32_t kStageEndRequest = 0x3AE, kPalette = 0x3B1, kMatchCoun
 
 // Guest globals.
 inline constexpr uint32_t kModeHandlerWord = 0x83C1A820u;
+inline constexpr uint32_t kFightSceneFlagByte = 0x83C13390u;  // cleared when the fight control starts
 inline constexpr uint32_t kFightFrameCounter = 0x83E37F78u;
 inline constexpr uint32_t kGameModeByte = 0x83CA294Fu;
 inline constexpr uint32_t kPadSideByte = 0x83CA294Eu;
