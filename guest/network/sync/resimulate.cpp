@@ -21,8 +21,8 @@ int32_t PassWord(const uint8_t* base, uint32_t address) { return int32_t(vela::L
 void SetPassWord(uint8_t* base, uint32_t address, int32_t v) { vela::Store32(base, GA(address), uint32_t(v)); }
 double PassFloat(const uint8_t* base, uint32_t address) { return gv::FloatAt(base, GA(address)); }
 void SetPassFloat(uint8_t* base, uint32_t address, double v) { gv::PutFloat(base, GA(address), v); }
-uint32_t SlotAddress(const uint8_t* base, int32_t index) {
-  return vela::Load32(base, GA(nsync::kRingBase)) + nsync::kSlotSize * uint32_t(index);
+uint32_t SlotAddress(const uint8_t* base, int32_t index, const nsync::RingLayout& ring) {
+  return vela::Load32(base, GA(nsync::kRingBase)) + ring.slot_size * uint32_t(index);
 }
 void RaiseEvent(Caller& call, const uint8_t* base, uint32_t event, uint32_t argument) {
   call.At(vela::Load32(base, GA(nsync::kEventRoutine)), {event, argument});
@@ -85,34 +85,46 @@ PPC_FUNC(NetSync_UpdateLatency) {
 }
 
 PPC_FUNC(NetSync_Resimulate) {
-  namespace nsync = net_sync;
   Caller call(ctx, base, addr::NetSync_Resimulate);
   StackFrame<0x50> frame(ctx, base, 64);
+  net_sync::Resimulate(ctx, call, base, frame.Local(0), net_sync::kReleaseRing);
+}
+
+}  // namespace guest
+
+namespace guest::net_sync {
+
+namespace nsyncpass = net_sync_pass;
+
+void Resimulate(vela::PPCContext& ctx, Caller& call, uint8_t* base, uint32_t input_record, const RingLayout& ring) {
+  namespace nsync = net_sync;
   call(addr::Timer_ElapsedSeconds, {GA(nsync::kProgressTimer)});
-  if (ctx.f1.f64 > guest_values::Constant(base, nsync::kStallLimit)) nsyncpass::RaiseEvent(call, base, nsync::kEventStalled, 0);
+  if (ctx.f1.f64 > guest_values::Constant(base, ring.stall_limit)) nsyncpass::RaiseEvent(call, base, nsync::kEventStalled, 0);
   const int32_t newest = nsyncpass::PassWord(base, nsync::kNewestSlot);
   const int32_t restore = nsyncpass::PassWord(base, nsync::kRestoreSlot);
   if (newest == restore) return;
   nsyncpass::SetPassByte(base, nsync::kResimulating, 1);
-  call(addr::NetSyncFrame_NotifyEnd, {nsyncpass::SlotAddress(base, restore)});
+  call(addr::NetSyncFrame_NotifyEnd, {nsyncpass::SlotAddress(base, restore, ring)});
   nsyncpass::SetPassWord(base, nsync::kCurrentSlot, restore);
   call(addr::AdditiveRandom_Seed, {GA(nsync::kGenerator), uint32_t(restore)});
   int32_t prev = restore;
   // The inputs held for players whose input has not arrived; before any has, a neutral 0.
   uint32_t held[nsync::kSyncIndexes] = {};
-  const uint32_t input_record = frame.Local(0);
   for (int32_t s = restore; s != nsyncpass::PassWord(base, nsync::kNewestSlot);) {
     if (nsyncpass::PassByte(base, nsync::kRunning) == 0) break;
-    const uint32_t slot = nsyncpass::SlotAddress(base, s), before = nsyncpass::SlotAddress(base, prev);
+    const uint32_t slot = nsyncpass::SlotAddress(base, s, ring), before = nsyncpass::SlotAddress(base, prev, ring);
     bool changed = false;
     nsyncpass::SetPassByte(base, nsync::kPresent, 0);
     for (uint32_t i = 0; i < nsync::kSyncIndexes; ++i) {
       if (call(addr::LobbyPlayer_IsValid, {vela::Load32(base, GA(nsync::kPlayers) + 4 * i)}) == 0) continue;
       if (vela::Load8(base, GA(nsync::kReceivers) + i) != 0) continue;
       const uint32_t here = vela::Load32(base, slot + nsync::slot::kInputs + 4 * i);
-      const uint32_t there = vela::Load32(base, before + nsync::slot::kInputs + 4 * i);
+      // The previous frame's input: the slot's own where it keeps one, else the slot run before in this pass.
+      const uint32_t there = ring.previous_inputs != 0
+                                 ? vela::Load32(base, slot + ring.previous_inputs + 4 * i)
+                                 : vela::Load32(base, before + nsync::slot::kInputs + 4 * i);
       uint32_t input = 0, previous = 0;
-      if (nsyncpass::PassByte(base, nsync::kHoldMode) != 0 && vela::Load8(base, slot + nsync::slot::kPresentBytes + i) == 0) {
+      if (nsyncpass::PassByte(base, nsync::kHoldMode) != 0 && vela::Load8(base, slot + ring.present_bytes + i) == 0) {
         input = previous = held[i];
       } else {
         input = here;
@@ -165,7 +177,7 @@ PPC_FUNC(NetSync_Resimulate) {
   nsyncpass::SetPassByte(base, nsync::kPresent, 0);
   call(addr::NetSync_UpdateLatency);
   const int32_t current = nsyncpass::PassWord(base, nsync::kCurrentSlot);
-  if (int32_t(vela::Load32(base, nsyncpass::SlotAddress(base, current))) == -1) return;
+  if (int32_t(vela::Load32(base, nsyncpass::SlotAddress(base, current, ring))) == -1) return;
   int32_t lagged = current;
   const double latency = nsyncpass::PassFloat(base, nsync::kLatency);
   if (latency > guest_values::Constant(base, nsync::kLatencyMargin)) {
@@ -174,10 +186,10 @@ PPC_FUNC(NetSync_Resimulate) {
     lagged = current - d;
     if (lagged < 0) lagged += nsyncpass::PassWord(base, nsync::kRingSize);
   }
-  const int32_t ring = nsyncpass::PassWord(base, nsync::kRingSize);
-  for (int32_t steps = 0; int32_t(vela::Load32(base, nsyncpass::SlotAddress(base, lagged))) == -1 && steps < ring; ++steps)
-    lagged = lagged + 1 >= ring ? 0 : lagged + 1;
+  const int32_t count = nsyncpass::PassWord(base, nsync::kRingSize);
+  for (int32_t steps = 0; int32_t(vela::Load32(base, nsyncpass::SlotAddress(base, lagged, ring))) == -1 && steps < count; ++steps)
+    lagged = lagged + 1 >= count ? 0 : lagged + 1;
   nsyncpass::SetPassWord(base, nsync::kLaggedSlot, lagged);
 }
 
-}  // namespace guest
+}  // namespace guest::net_sync

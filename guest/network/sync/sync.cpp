@@ -20,8 +20,8 @@ int32_t SyncWord(const uint8_t* base, uint32_t address) { return int32_t(vela::L
 void SetSyncWord(uint8_t* base, uint32_t address, int32_t v) { vela::Store32(base, GA(address), uint32_t(v)); }
 double SyncFloat(const uint8_t* base, uint32_t address) { return gv::FloatAt(base, GA(address)); }
 
-uint32_t SlotAt(const uint8_t* base, int32_t index) {
-  return vela::Load32(base, GA(kRingBase)) + kSlotSize * uint32_t(index);
+uint32_t SlotAt(const uint8_t* base, int32_t index, const RingLayout& ring = kReleaseRing) {
+  return vela::Load32(base, GA(kRingBase)) + ring.slot_size * uint32_t(index);
 }
 
 // The game's event routine with (event, argument).
@@ -30,6 +30,93 @@ void Raise(Caller& call, const uint8_t* base, uint32_t event, uint32_t argument)
 }
 
 }  // namespace
+
+void ClearSlot(uint8_t* base, uint32_t s, const RingLayout& ring) {
+  vela::Store32(base, s + slot::kFrame, 0xFFFFFFFFu);
+  vela::Store8(base, s + slot::kSaved, 0);
+  vela::Store8(base, s + slot::kPresented, 0);
+  vela::Store8(base, s + slot::kConfirmed, 0);
+  vela::GuestFill(base, s + slot::kInputs, 0, 4 * kSyncIndexes);
+  vela::GuestFill(base, s + ring.present_bytes, 0, kSyncIndexes);
+}
+
+// 1 when every valid player's input is present or not awaited (a receiver's).
+uint32_t HasAllInputs(Caller& call, uint8_t* base, uint32_t s, const RingLayout& ring) {
+  for (uint32_t i = 0; i < kSyncIndexes; ++i) {
+    if (call(addr::LobbyPlayer_IsValid, {vela::Load32(base, GA(kPlayers) + 4 * i)}) == 0) continue;
+    if (vela::Load8(base, GA(kReceivers) + i) == 0 && vela::Load8(base, s + ring.present_bytes + i) == 0) return 0;
+  }
+  return 1;
+}
+
+// Empties the restore slot and moves the restore point on.
+void AdvanceFrame(Caller& call, uint8_t* base, const RingLayout& ring) {
+  SetSyncByte(base, kStall, 0);
+  const int32_t restore = SyncWord(base, kRestoreSlot);
+  call(addr::NetSync_ClearSlot, {SlotAt(base, restore, ring)});
+  Raise(call, base, kEventSlotEmptied, uint32_t(restore));
+  SetSyncWord(base, kRestoreSlot, int32_t(call(addr::NetSync_NextSlot, {S(restore)})));
+}
+
+// Walks the ring from the restore slot, claiming each empty slot for the frame after its predecessor's and
+// carrying the predecessor's input into slots before the frame whose input is not present yet (and, where
+// the slot keeps them, into the next slot's previous-frame input); at the frame's slot the input is stored.
+// 1, or 0 when the ring holds no slot for the frame.
+uint32_t StoreInput(Caller& call, uint8_t* base, uint32_t frame, uint32_t index, uint32_t input,
+                    const RingLayout& ring) {
+  const uint32_t p = index & 7;
+  const int32_t start = SyncWord(base, kRestoreSlot);
+  int32_t i = start;
+  uint32_t wanted = 0, carried = 0;
+  uint32_t s = 0;
+  for (;;) {
+    s = SlotAt(base, i, ring);
+    if (call(addr::NetSyncFrame_Claim, {s, wanted}) != 0) {
+      if (vela::Load32(base, s + slot::kFrame) == frame) break;
+      if (vela::Load8(base, s + ring.present_bytes + p) == 0) {
+        vela::Store32(base, s + slot::kInputs + 4 * p, carried);
+        vela::Store8(base, s + ring.present_bytes + p, 1);
+      }
+    }
+    const int32_t next = int32_t(call(addr::NetSync_NextSlot, {S(i)}));
+    if (next == start) return 0;
+    wanted = vela::Load32(base, s + slot::kFrame) + 1;
+    carried = vela::Load32(base, s + slot::kInputs + 4 * p);
+    if (ring.previous_inputs != 0)
+      vela::Store32(base, SlotAt(base, next, ring) + ring.previous_inputs + 4 * p, carried);
+    i = next;
+  }
+  // A late input that differs from what was assumed may hold the local side back one step.
+  if (SyncByte(base, kLateInputTest) != 0 && SyncByte(base, kHoldMode) != 0 &&
+      call(addr::LobbyPlayer_IsLocal, {vela::Load32(base, GA(kPlayers) + 4 * p)}) == 0 &&
+      vela::Load32(base, s + slot::kInputs + 4 * p) != input && vela::Load8(base, s + ring.present_bytes + p) == 0) {
+    const int32_t limit = WrapSub(WrapNeg(SyncWord(base, kReceipt)), SyncWord(base, kAheadThreshold) / 2);
+    if (SyncWord(base, kFrameAdvantage) > limit) SetSyncByte(base, kSkipOneStep, 1);
+  }
+  vela::Store32(base, s + slot::kInputs + 4 * p, input);
+  vela::Store8(base, s + ring.present_bytes + p, 1);
+  return 1;
+}
+
+// Empties the ring and starts a new generation; the first D frames get a neutral local input.
+void Reset(Caller& call, uint8_t* base, const RingLayout& ring, void (*after_generation)(Caller&, uint8_t*)) {
+  for (const uint32_t w : {kRestoreSlot, kNewestSlot, kCurrentSlot}) SetSyncWord(base, w, 0);
+  call(addr::AdditiveRandom_Seed, {GA(kGenerator), 0});
+  SetSyncWord(base, kNextSlot, 1);
+  for (const uint32_t w : {kLaggedSlot, kFrameAdvantage, kFrame, kLastMessageFrame}) SetSyncWord(base, w, 0);
+  SetSyncWord(base, kLastReadFrame, -1);
+  for (const uint32_t b : {kStall, kSkipOneStep, kPresent, kStopLatch}) SetSyncByte(base, b, 0);
+  for (const uint32_t timer : kTimers) call(addr::Timer_LapSeconds, {GA(timer)});
+  SetSyncByte(base, kGeneration, uint8_t(SyncByte(base, kGeneration) + 1));
+  if (after_generation != nullptr) after_generation(call, base);
+  for (int32_t i = 0; i < SyncWord(base, kRingSize); ++i) {
+    call(addr::NetSync_ClearSlot, {SlotAt(base, i, ring)});
+    Raise(call, base, kEventSlotEmptied, uint32_t(i));
+  }
+  const uint32_t local = uint32_t(SyncWord(base, kLocalIndex));
+  for (int32_t j = 0; j < SyncWord(base, kInputDelay); ++j) call(addr::NetSync_StoreInput, {S(j), local, 0});
+}
+
 }  // namespace guest::net_sync
 
 namespace guest {
@@ -124,28 +211,12 @@ PPC_FUNC(NetMatch_SetLatch) {
     nsync::SetSyncByte(base, nsync::kStopLatch, 1);
 }
 
-PPC_FUNC(NetSync_ClearSlot) {
-  const uint32_t s = ctx.r3.u32;
-  vela::Store32(base, s + nsync::slot::kFrame, 0xFFFFFFFFu);
-  vela::Store8(base, s + nsync::slot::kSaved, 0);
-  vela::Store8(base, s + nsync::slot::kPresented, 0);
-  vela::Store8(base, s + nsync::slot::kConfirmed, 0);
-  vela::GuestFill(base, s + nsync::slot::kInputs, 0, 4 * nsync::kSyncIndexes);
-  vela::GuestFill(base, s + nsync::slot::kPresentBytes, 0, nsync::kSyncIndexes);
-}
+PPC_FUNC(NetSync_ClearSlot) { nsync::ClearSlot(base, ctx.r3.u32, nsync::kReleaseRing); }
 
 // r3 slot: 1 when every valid player's input is present or not awaited (a receiver's).
 PPC_FUNC(NetSyncFrame_HasAllInputs) {
   Caller call(ctx, base, addr::NetSyncFrame_HasAllInputs);
-  const uint32_t s = ctx.r3.u32;
-  for (uint32_t i = 0; i < nsync::kSyncIndexes; ++i) {
-    if (call(addr::LobbyPlayer_IsValid, {vela::Load32(base, GA(nsync::kPlayers) + 4 * i)}) == 0) continue;
-    if (vela::Load8(base, GA(nsync::kReceivers) + i) == 0 && vela::Load8(base, s + nsync::slot::kPresentBytes + i) == 0) {
-      ctx.r3.u64 = 0;
-      return;
-    }
-  }
-  ctx.r3.u64 = 1;
+  ctx.r3.u64 = nsync::HasAllInputs(call, base, ctx.r3.u32, nsync::kReleaseRing);
 }
 
 PPC_FUNC(NetSync_SaveSlotState) {
@@ -196,11 +267,7 @@ PPC_FUNC(NetSync_RandomNext) {
 // Empties the restore slot and moves the restore point on.
 PPC_FUNC(NetSync_AdvanceFrame) {
   Caller call(ctx, base, addr::NetSync_AdvanceFrame);
-  nsync::SetSyncByte(base, nsync::kStall, 0);
-  const int32_t restore = nsync::SyncWord(base, nsync::kRestoreSlot);
-  call(addr::NetSync_ClearSlot, {nsync::SlotAt(base, restore)});
-  nsync::Raise(call, base, nsync::kEventSlotEmptied, uint32_t(restore));
-  nsync::SetSyncWord(base, nsync::kRestoreSlot, int32_t(call(addr::NetSync_NextSlot, {S(restore)})));
+  nsync::AdvanceFrame(call, base, nsync::kReleaseRing);
 }
 
 // r3 frame, r4 sync index, r5 input: walks the ring from the restore slot, claiming each empty slot for the
@@ -208,38 +275,7 @@ PPC_FUNC(NetSync_AdvanceFrame) {
 // is not present yet; at the frame's slot the input is stored. r3 = 1, or 0 when the ring holds no slot for it.
 PPC_FUNC(NetSync_StoreInput) {
   Caller call(ctx, base, addr::NetSync_StoreInput);
-  const uint32_t frame = ctx.r3.u32, p = ctx.r4.u32 & 7, input = ctx.r5.u32;
-  const int32_t start = nsync::SyncWord(base, nsync::kRestoreSlot);
-  int32_t i = start;
-  uint32_t wanted = 0, carried = 0;
-  uint32_t s = 0;
-  for (;;) {
-    s = nsync::SlotAt(base, i);
-    if (call(addr::NetSyncFrame_Claim, {s, wanted}) != 0) {
-      if (vela::Load32(base, s + nsync::slot::kFrame) == frame) break;
-      if (vela::Load8(base, s + nsync::slot::kPresentBytes + p) == 0) {
-        vela::Store32(base, s + nsync::slot::kInputs + 4 * p, carried);
-        vela::Store8(base, s + nsync::slot::kPresentBytes + p, 1);
-      }
-    }
-    i = int32_t(call(addr::NetSync_NextSlot, {S(i)}));
-    if (i == start) {
-      ctx.r3.u64 = 0;
-      return;
-    }
-    wanted = vela::Load32(base, s + nsync::slot::kFrame) + 1;
-    carried = vela::Load32(base, s + nsync::slot::kInputs + 4 * p);
-  }
-  // A late input that differs from what was assumed may hold the local side back one step.
-  if (nsync::SyncByte(base, nsync::kLateInputTest) != 0 && nsync::SyncByte(base, nsync::kHoldMode) != 0 &&
-      call(addr::LobbyPlayer_IsLocal, {vela::Load32(base, GA(nsync::kPlayers) + 4 * p)}) == 0 &&
-      vela::Load32(base, s + nsync::slot::kInputs + 4 * p) != input && vela::Load8(base, s + nsync::slot::kPresentBytes + p) == 0) {
-    const int32_t limit = WrapSub(WrapNeg(nsync::SyncWord(base, nsync::kReceipt)), nsync::SyncWord(base, nsync::kAheadThreshold) / 2);
-    if (nsync::SyncWord(base, nsync::kFrameAdvantage) > limit) nsync::SetSyncByte(base, nsync::kSkipOneStep, 1);
-  }
-  vela::Store32(base, s + nsync::slot::kInputs + 4 * p, input);
-  vela::Store8(base, s + nsync::slot::kPresentBytes + p, 1);
-  ctx.r3.u64 = 1;
+  ctx.r3.u64 = nsync::StoreInput(call, base, ctx.r3.u32, ctx.r4.u32, ctx.r5.u32, nsync::kReleaseRing);
 }
 
 PPC_FUNC(NetSync_ClearSlotThunk) { TailA(ctx, base, addr::NetSync_ClearSlot); }
@@ -247,21 +283,7 @@ PPC_FUNC(NetSync_ClearSlotThunk) { TailA(ctx, base, addr::NetSync_ClearSlot); }
 // Empties the ring and starts a new generation; the first D frames get a neutral local input.
 PPC_FUNC(NetSync_Reset) {
   Caller call(ctx, base, addr::NetSync_Reset);
-  for (const uint32_t w : {nsync::kRestoreSlot, nsync::kNewestSlot, nsync::kCurrentSlot}) nsync::SetSyncWord(base, w, 0);
-  call(addr::AdditiveRandom_Seed, {GA(nsync::kGenerator), 0});
-  nsync::SetSyncWord(base, nsync::kNextSlot, 1);
-  for (const uint32_t w : {nsync::kLaggedSlot, nsync::kFrameAdvantage, nsync::kFrame, nsync::kLastMessageFrame})
-    nsync::SetSyncWord(base, w, 0);
-  nsync::SetSyncWord(base, nsync::kLastReadFrame, -1);
-  for (const uint32_t b : {nsync::kStall, nsync::kSkipOneStep, nsync::kPresent, nsync::kStopLatch}) nsync::SetSyncByte(base, b, 0);
-  for (const uint32_t timer : nsync::kTimers) call(addr::Timer_LapSeconds, {GA(timer)});
-  nsync::SetSyncByte(base, nsync::kGeneration, uint8_t(nsync::SyncByte(base, nsync::kGeneration) + 1));
-  for (int32_t i = 0; i < nsync::SyncWord(base, nsync::kRingSize); ++i) {
-    call(addr::NetSync_ClearSlot, {nsync::SlotAt(base, i)});
-    nsync::Raise(call, base, nsync::kEventSlotEmptied, uint32_t(i));
-  }
-  const uint32_t local = uint32_t(nsync::SyncWord(base, nsync::kLocalIndex));
-  for (int32_t j = 0; j < nsync::SyncWord(base, nsync::kInputDelay); ++j) call(addr::NetSync_StoreInput, {S(j), local, 0});
+  nsync::Reset(call, base, nsync::kReleaseRing, nullptr);
 }
 
 // The start of a synchronised section: reset, ready message, running byte; nothing while one runs.

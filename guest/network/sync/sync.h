@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "guest/core/call.h"
+
 namespace guest::net_sync {
 
 inline constexpr uint32_t kGenerator = 0x847D3908u;       // 31 words of the shared generator
@@ -85,6 +87,27 @@ inline constexpr uint32_t kInputs = 8;    // 8 words
 inline constexpr uint32_t kPresentBytes = 40;
 }  // namespace slot
 inline constexpr uint32_t kSyncIndexes = 8;
+
+// The ring's slot layout and the stall limit: the Title Update's slot is 80 bytes, keeps each index's input
+// of the preceding frame and moves the present bytes behind them.
+struct RingLayout {
+  uint32_t slot_size;
+  uint32_t present_bytes;    // offset of the 8 present bytes
+  uint32_t previous_inputs;  // offset of the 8 previous-frame input words; 0 when the slot has none
+  uint32_t stall_limit;      // the float constant the stall watchdog compares with
+};
+inline constexpr RingLayout kReleaseRing{kSlotSize, slot::kPresentBytes, 0, kStallLimit};
+
+// The ring's engine, on either layout; each runs as the routine whose Caller it is given.
+void ClearSlot(uint8_t* base, uint32_t slot, const RingLayout& ring);
+uint32_t HasAllInputs(Caller& call, uint8_t* base, uint32_t slot, const RingLayout& ring);
+void AdvanceFrame(Caller& call, uint8_t* base, const RingLayout& ring);
+uint32_t StoreInput(Caller& call, uint8_t* base, uint32_t frame, uint32_t index, uint32_t input,
+                    const RingLayout& ring);
+// `after_generation` (may be null) runs once the new generation is counted, before the ring is emptied.
+void Reset(Caller& call, uint8_t* base, const RingLayout& ring, void (*after_generation)(Caller&, uint8_t*));
+// The rollback pass: `input_record` is the 12-byte input record on the routine's own stack.
+void Resimulate(vela::PPCContext& ctx, Caller& call, uint8_t* base, uint32_t input_record, const RingLayout& ring);
 
 // Events to the game's event routine.
 inline constexpr uint32_t kEventSave = 0, kEventLoad = 1, kEventReadInput = 3, kEventStep = 5, kEventReady = 6,
