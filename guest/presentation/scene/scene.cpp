@@ -8,6 +8,7 @@
 #include "guest/core/convert.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
+#include "guest/presentation/scene/fight_scene.h"
 #include "guest/presentation/scene/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -74,12 +75,7 @@ void DrawMask(Caller& call, uint8_t* base, uint32_t vertices) {
   call(addr::ArcadeSvc_DrawColouredStrip, {vertices, kMaskVertices, 0});
 }
 
-}  // namespace presentation_scene
-
-PPC_FUNC(FightScene_Draw) {
-  using namespace presentation_scene;
-  Caller call(ctx, base, addr::FightScene_Draw);
-  StackFrame<0x60> frame(ctx, base, kMaskVertices * kVertexSize);
+void DrawFightScene(Caller& call, uint8_t* base, uint32_t vertices, ScreenDrawGate gate) {
   bool borders = true;
   const bool art = Byte(base, kScreenArtEnabled) != 0;
   const bool fight = Byte(base, kFightSceneFlag) != 0;
@@ -98,7 +94,7 @@ PPC_FUNC(FightScene_Draw) {
   for (uint32_t list = 0; list < 8; ++list) call(addr::ArcadeSpriteList_Draw, {list});
   const bool flat_hd = Byte(base, kHdSpriteSwitch) != 0 && Byte(base, kScreenLayoutFlag) != 0 &&
                        Byte(base, kFlatTintSwitch) == 0 && Byte(base, kFlatTintGate) == 0;
-  if (!flat_hd) call(addr::ArcadeScreen_Draw, {0});
+  if (!flat_hd && (gate == ScreenDrawGate::Always || fight)) call(addr::ArcadeScreen_Draw, {0});
   for (uint32_t layer = 0; layer < 8; ++layer) call(addr::SpriteList_DrawLayer, {layer});
   if (fight) {
     if (art && NoViewBlock(base)) call(addr::StageLayers_DrawFront);
@@ -111,8 +107,17 @@ PPC_FUNC(FightScene_Draw) {
   call(addr::SpriteList_Clear);
   if (borders || Byte(base, kBorderGate) != 0) {
     call(addr::ScreenBorders_Draw);
-    if (Byte(base, kFrameMaskFlag) != 0) DrawMask(call, base, frame.Local(0));
+    if (Byte(base, kFrameMaskFlag) != 0) DrawMask(call, base, vertices);
   }
+}
+
+}  // namespace presentation_scene
+
+PPC_FUNC(FightScene_Draw) {
+  using namespace presentation_scene;
+  Caller call(ctx, base, addr::FightScene_Draw);
+  StackFrame<0x60> frame(ctx, base, kMaskVertices * kVertexSize);
+  DrawFightScene(call, base, frame.Local(0), ScreenDrawGate::Always);
 }
 
 // r3 = layer: draws the records of that layer in list order, up to the first free record.
