@@ -1,5 +1,6 @@
 // A side's confirm of its fighter with a colour by its button, the hidden extra fighter reached by its code,
 // the preview refresh and the confirm sound.
+#include "guest/arcade/select/choice.h"
 #include "guest/arcade/select/routines.h"
 #include "guest/arcade/select/select.h"
 #include "guest/core/stack_frame.h"
@@ -108,12 +109,13 @@ ConfirmPath TitleUpdatePath(uint8_t* base, uint32_t p) {
   return (start & arc.DB(1)) != 0 ? ConfirmPath::kStart : ConfirmPath::kButtons;
 }
 
-bool CheckConfirm(Caller& call, uint8_t* base) {
+bool CheckConfirm(Caller& call, uint8_t* base, arcade::select::ChoiceRules rules) {
   Arc arc(base);
   const uint32_t p = arc.A(4);
   auto p8 = [&](uint32_t f) { return vela::Load8(base, p + f); };
   auto set8 = [&](uint32_t f, uint8_t v) { vela::Store8(base, p + f, v); };
-  const ConfirmPath path = ActiveImage() == Image::TitleUpdate023 ? TitleUpdatePath(base, p) : ReleasePath(base, p);
+  const ConfirmPath path =
+      rules == arcade::select::ChoiceRules::TitleUpdate ? TitleUpdatePath(base, p) : ReleasePath(base, p);
   if (path == ConfirmPath::kNone) return false;
   if (path == ConfirmPath::kStart) {
     if (p8(kCodeWindow) != 0) {
@@ -171,13 +173,16 @@ void RunCodeStep(uint8_t* base, const CodeStep& step) {
 
 }  // namespace confirm_detail
 
-PPC_FUNC(Select_CheckConfirm) {
-  using namespace confirm_detail;
-  Caller call(ctx, base, addr::Select_CheckConfirm);
-  StackFrame<0x60> frame(ctx, base);
-  const bool confirmed = CheckConfirm(call, base);
+void arcade::select::RunChoiceStep(Caller& call, uint8_t* base, ChoiceRules rules) {
+  const bool confirmed = confirm_detail::CheckConfirm(call, base, rules);
   Arc arc(base);
   arcade::ReturnCondition(arc, 0, confirmed);
+}
+
+PPC_FUNC(Select_CheckConfirm) {
+  Caller call(ctx, base, addr::Select_CheckConfirm);
+  StackFrame<0x60> frame(ctx, base);
+  arcade::select::RunChoiceStep(call, base, arcade::select::ChoiceRules::Release);
 }
 
 PPC_FUNC(Select_ExtraFighterCode) {

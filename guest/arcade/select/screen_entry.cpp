@@ -1,6 +1,7 @@
 // The character select screen's entry: the reset of the per-side stage bytes and the select fields, the
 // start delay and the time limit, the view and planes, the roster cells, the entry voice and the task; and
 // the sub-state dispatcher of the select stage.
+#include "guest/arcade/select/choice.h"
 #include "guest/arcade/select/routines.h"
 #include "guest/arcade/select/select.h"
 #include "guest/core/stack_frame.h"
@@ -36,17 +37,15 @@ uint16_t Swap16(uint16_t v) { return uint16_t(v << 8 | v >> 8); }
 
 }  // namespace screen_entry_detail
 
-PPC_FUNC(Select_EnterScreen) {
+void arcade::select::RunSelectSetup(Caller& call, uint8_t* base, ChoiceRules rules) {
   using namespace screen_entry_detail;
-  Caller call(ctx, base, addr::Select_EnterScreen);
-  StackFrame<0x60> frame(ctx, base);
   call(addr::LobbyScreen_UpdatePlayerGauges);
   call(addr::NativeObj_Reset);
   flow::SetGlobal16(base, kLong849C, 0);
   const uint8_t mode = flow::GameMode(base);
   if (mode == flow::kOnlineMode && uint8_t(call(addr::NetMatch_IsRunning)) == 0) {
-    // The Title Update keeps no confirm latches: its byte at their moved place is another one.
-    if (ActiveImage() != Image::TitleUpdate023) {
+    // The Title Update keeps no latches: its byte at their moved place is another one.
+    if (rules == ChoiceRules::Release) {
       SetGlobal8(base, kOnlineStart + 1, 0);
       SetGlobal8(base, kOnlineStart, 0);
     }
@@ -124,6 +123,12 @@ PPC_FUNC(Select_EnterScreen) {
   call(addr::TaskQueue_Push);
   WorkRam(base).Set16(kSpawnList, lobby ? 0x0049 : 0x0001);
   call(addr::Stage_SpawnObjectsFromList);
+}
+
+PPC_FUNC(Select_EnterScreen) {
+  Caller call(ctx, base, addr::Select_EnterScreen);
+  StackFrame<0x60> frame(ctx, base);
+  arcade::select::RunSelectSetup(call, base, arcade::select::ChoiceRules::Release);
 }
 
 PPC_FUNC(Select_DrawRosterCells) {

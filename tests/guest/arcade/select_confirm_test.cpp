@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "guest/arcade/select/routines.h"
+#include "guest/tu023/fight/routines.h"
 #include "tests/guest/arcade/arcade_flow_fixture.h"
 
 namespace {
@@ -314,7 +315,7 @@ TEST_F(ConfirmTest, TheTitleUpdatesChoiceStepKeepsNoLatches) {
       {"mode 2, blocked: an attack button confirms", 2, 0, 1, 0x10, 0, 0, 0, 0x0010, 0x0020, true, false, 0x0222},
   };
   pugil::testing::ImageScope scope(guest::Image::TitleUpdate023);
-  Install(kStepB, &guest::Select_CheckConfirm);
+  Install(kStepB, &guest::tu023::CharSelect_ChooseFighter);
   ASSERT_EQ(guest::GA(0x83C133D4u), kLatchPlaceB);
   Stub(kSetupB);
   arc().SetA(5, kRam);

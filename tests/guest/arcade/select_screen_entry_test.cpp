@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "guest/arcade/select/routines.h"
+#include "guest/tu023/fight/routines.h"
 #include "tests/guest/arcade/arcade_flow_fixture.h"
 
 namespace {
@@ -112,7 +113,7 @@ TEST_F(ScreenEntryTest, TheTitleUpdatesEntryClearsNoLatches) {
   constexpr uint32_t kEntryB = 0x822461E8u, kNetRunningB = 0x8241D2E0u, kNetSyncStartB = 0x8241E618u;
   constexpr uint32_t kGameModeB = 0x83CA2E67u, kLatchPlaceB = 0x83C13454u;
   pugil::testing::ImageScope scope(guest::Image::TitleUpdate023);
-  Install(kEntryB, &guest::Select_EnterScreen);
+  Install(kEntryB, &guest::tu023::CharSelect_Setup);
   ASSERT_EQ(guest::GA(0x83C133D4u), kLatchPlaceB);
   Stub(kNetRunningB, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0; });
   Stub(kNetSyncStartB);
