@@ -6,6 +6,7 @@
 #include "guest/core/guest_values.h"
 #include "guest/core/stack_frame.h"
 #include "guest/console/net/routines.h"
+#include "guest/network/transport/handshake.h"
 #include "guest/network/transport/routines.h"
 #include "guest/network/transport/transport.h"
 #include "runtime/vela/ppc/memory.h"
@@ -31,7 +32,7 @@ constexpr uint32_t kEndedByPeer = 0, kAttemptFailed = 1, kJoinedEvent = 2, kLost
 constexpr uint32_t kTimeoutDefault = 0x82000A2Cu, kKeepAlive = 0x82000A30u, kStall = 0x8201FA58u,
                    kReceiveTimeout = 0x8200D73Cu, kConnectTimeout = 0x8201FA5Cu, kEventNames = 0x83A4E9ACu;
 constexpr uint32_t kMaxMessage = 1200;
-constexpr uint8_t kConnectionRequest = 1, kRequestMark = 6;
+constexpr uint8_t kConnectionRequest = 1;
 
 int32_t Word(const uint8_t* base, uint32_t address) { return int32_t(vela::Load32(base, address)); }
 void SetWord(uint8_t* base, uint32_t address, int32_t v) { vela::Store32(base, address, uint32_t(v)); }
@@ -410,19 +411,23 @@ PPC_FUNC(NetHost_Close) {
 }
 
 // r3 table, r4 payload, r5 message, r6 length: a connection request from a peer no slot serves gets a slot.
-PPC_FUNC(NetHost_OnListenMessage) {
-  Caller call(ctx, base, addr::NetHost_OnListenMessage);
-  StackFrame<0x50> frame(ctx, base, 32);
+void net_pool::OnListenMessage(vela::PPCContext& ctx, Caller& call, uint8_t* base, uint32_t text,
+                               uint16_t protocol) {
   const uint32_t table = ctx.r3.u32, payload = ctx.r4.u32, message = ctx.r5.u32, length = ctx.r6.u32;
   const uint32_t listen = table + npool::kListen;
   const uint32_t tag = vela::Load16(base, listen + ntrans::conn::kTag);
   if (int32_t(call(addr::NetHost_FindSlotByAddress, {table, listen + ntrans::head::kPeer, tag})) >= 0) return;
   if (message == 0 || length < 4 || vela::Load8(base, payload) != npool::kConnectionRequest ||
-      vela::Load8(base, payload + 2) != npool::kRequestMark)
+      vela::Load8(base, payload + 2) != uint8_t(protocol >> 8))
     return;
-  const uint32_t text = frame.Local(0);
   call(addr::NetAddr_FormatText, {listen + ntrans::head::kPeer, text});
   call(addr::NetHost_AcceptPeer, {table, text, vela::Load16(base, listen + ntrans::head::kPeer + 2), 0, tag});
+}
+
+PPC_FUNC(NetHost_OnListenMessage) {
+  Caller call(ctx, base, addr::NetHost_OnListenMessage);
+  StackFrame<0x50> frame(ctx, base, 32);
+  net_pool::OnListenMessage(ctx, call, base, frame.Local(0), net_pool::kReleaseProtocol);
 }
 
 // r3 table, r4 payload, r5 length, r6 channel: sent on every slot that holds a peer; r3 = 0, -7 without a
@@ -572,7 +577,6 @@ namespace {
 
 constexpr uint32_t kResendInterval = 0x82004B40u, kHandshakeStep = 0x82000A30u, kHandshakeLimit = 0x8201FA54u;
 constexpr uint8_t kRequest = 1, kAccepted = 2, kConfirm = 3, kRefused = 4;
-constexpr uint32_t kRequestValue = 0x0600;
 constexpr uint32_t kMaxFailedSends = 8;
 constexpr uint32_t kStalledEvent = 3;
 constexpr uint32_t kConnectStatusLost = 3;
@@ -654,8 +658,7 @@ PPC_FUNC(NetPoolSlot_OnMessage) {
 
 // r3 slot, r5 byte budget, r6 packet budget, r7 packets-sent counter, f1 elapsed seconds: the handshake's
 // resends and time-outs, the keep-alive and the receive time-outs, then the connection's own update.
-PPC_FUNC(NetPoolSlot_Update) {
-  Caller call(ctx, base, addr::NetPoolSlot_Update);
+void net_pool::UpdateSlot(vela::PPCContext& ctx, Caller& call, uint8_t* base, uint16_t protocol) {
   const uint32_t slot = ctx.r3.u32, bytes = ctx.r5.u32, packets = ctx.r6.u32, counter = ctx.r7.u32;
   const double dt = ctx.f1.f64;
   const int32_t state = npool::Word(base, slot + npool::kState);
@@ -681,7 +684,7 @@ PPC_FUNC(NetPoolSlot_Update) {
           const uint8_t kind = vela::Load32(base, table + npool::kRefuse) == 0 ? npool::kAccepted : npool::kRefused;
           sent = int32_t(call(addr::NetHostSlot_SendControl, {slot, kind, npool::LocalPort(base, slot)}));
         } else {
-          sent = int32_t(call(addr::NetHostSlot_SendControl, {slot, npool::kRequest, npool::kRequestValue}));
+          sent = int32_t(call(addr::NetHostSlot_SendControl, {slot, npool::kRequest, protocol}));
         }
         if (npool::CountControlSend(call, base, slot, sent)) vela::Store32(base, counter, vela::Load32(base, counter) + 1);
       }
@@ -710,6 +713,11 @@ PPC_FUNC(NetPoolSlot_Update) {
   }
   ctx.f1.f64 = dt;
   call.Tail(addr::NetConn_Update, {c, 0, bytes, packets, counter});
+}
+
+PPC_FUNC(NetPoolSlot_Update) {
+  Caller call(ctx, base, addr::NetPoolSlot_Update);
+  net_pool::UpdateSlot(ctx, call, base, net_pool::kReleaseProtocol);
 }
 
 // r3 slot: the refusal (kind 4 with the slot's local port) to its peer.
