@@ -12,6 +12,7 @@
 #include "guest/network/lobby/lobby_calls.h"
 #include "guest/network/lobby/lobby_state.h"
 #include "guest/network/lobby/routines.h"
+#include "guest/network/lobby/tag10.h"
 
 namespace guest {
 
@@ -158,18 +159,18 @@ PPC_FUNC(Lobby_Leave) {
 
 // The end of a started session: unless request 10 already runs or waits, the host publishes its session again
 // and request 10 is queued. 5 when no session is started.
-PPC_FUNC(Lobby_EndSession) {
-  using namespace lobby_state;
-  Caller call(ctx, base, addr::Lobby_EndSession);
-  if ((LobbyFlags(base) & (kFlagSession | kFlagStarted)) != (kFlagSession | kFlagStarted)) {
-    ctx.r3.u64 = 5;
-    return;
-  }
+uint32_t lobby_state::QueueTag10(Caller& call, uint8_t* base, bool publishes_qos) {
+  if ((LobbyFlags(base) & (kFlagSession | kFlagStarted)) != (kFlagSession | kFlagStarted)) return 5;
   if (call(addr::Lobby_IsCommandPending, {10}) == 0) {
-    call(addr::Lobby_PublishQos, {1, 0});
+    if (publishes_qos) call(addr::Lobby_PublishQos, {1, 0});
     call(addr::LobbyMsg_PutTag, {GA(kQueue), 10});
   }
-  ctx.r3.u64 = 0;
+  return 0;
+}
+
+PPC_FUNC(Lobby_EndSession) {
+  Caller call(ctx, base, addr::Lobby_EndSession);
+  ctx.r3.u64 = lobby_state::QueueTag10(call, base, true);
 }
 
 // Command 7: the players the host listed, as found in the lobby's own list (at most eight), wait for their

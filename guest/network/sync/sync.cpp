@@ -324,26 +324,26 @@ PPC_FUNC(NetSync_OnPacket) {
 }
 
 // r3 configuration, r4 event routine, r5 send routine: a new synchronisation (nothing when any is 0).
-PPC_FUNC(NetSync_Start) {
-  const uint32_t config = ctx.r3.u32, event = ctx.r4.u32, send = ctx.r5.u32;
+void net_sync::Start(Caller& call, uint8_t* base, uint32_t config, uint32_t event, uint32_t send,
+                     const RingLayout& ring_layout, bool sets_threshold) {
   if (config == 0 || event == 0 || send == 0) return;
-  Caller call(ctx, base, addr::NetSync_Start);
   vela::GuestCopy(base, GA(nsync::kConfig), config, nsync::kConfigSize);
   vela::Store32(base, GA(nsync::kEventRoutine), event);
   vela::Store32(base, GA(nsync::kSendRoutine), send);
   if (vela::Load32(base, GA(nsync::kRingBase)) == 0) {
     const uint32_t ring_size = vela::Load32(base, GA(nsync::kRingSize));
-    const uint32_t ring = call(addr::Console_malloc, {ring_size * nsync::kSlotSize});
+    const uint32_t ring = call(addr::Console_malloc, {ring_size * ring_layout.slot_size});
     if (ring == 0) return;  // no ring: the synchronisation does not start
     vela::Store32(base, GA(nsync::kRingBase), ring);
     for (uint32_t i = 0; i < ring_size; ++i) {
-      call(addr::NetSync_ClearSlot, {ring + nsync::kSlotSize * i});
+      call(addr::NetSync_ClearSlot, {ring + ring_layout.slot_size * i});
       nsync::Raise(call, base, nsync::kEventSlotEmptied, i);
     }
   }
   if (vela::Load32(base, GA(nsync::kAuxBuffer)) == 0)
     vela::Store32(base, GA(nsync::kAuxBuffer), call(addr::Console_malloc, {vela::Load32(base, GA(nsync::kBufferSize))}));
-  guest_values::PutFloat(base, GA(nsync::kAverageAdvantage), guest_values::Constant(base, nsync::kFloatZero));
+  if (sets_threshold)
+    guest_values::PutFloat(base, GA(nsync::kAverageAdvantage), guest_values::Constant(base, nsync::kFloatZero));
   nsync::SetSyncByte(base, nsync::kRunning, 0);
   nsync::SetSyncWord(base, nsync::kAheadThreshold, nsync::SyncWord(base, nsync::kConfigAheadThreshold));
   nsync::SetSyncWord(base, nsync::kInputDelay, nsync::SyncWord(base, nsync::kConfigInputDelay));
@@ -357,6 +357,11 @@ PPC_FUNC(NetSync_Start) {
     nsync::SetSyncByte(base, nsync::kLocalReceiver, vela::Load8(base, GA(nsync::kReceivers) + i));
   }
   call(addr::NetSync_Reset);
+}
+
+PPC_FUNC(NetSync_Start) {
+  Caller call(ctx, base, addr::NetSync_Start);
+  net_sync::Start(call, base, ctx.r3.u32, ctx.r4.u32, ctx.r5.u32, net_sync::kReleaseRing, true);
 }
 
 }  // namespace guest

@@ -106,6 +106,10 @@ uint32_t StoreInput(Caller& call, uint8_t* base, uint32_t frame, uint32_t index,
                     const RingLayout& ring);
 // `after_generation` (may be null) runs once the new generation is counted, before the ring is emptied.
 void Reset(Caller& call, uint8_t* base, const RingLayout& ring, void (*after_generation)(Caller&, uint8_t*));
+// The start of a match's synchronisation (config, command routine, send routine; nothing when one is 0):
+// the ring is allocated and emptied once; the release start also sets the averaged frame advantage.
+void Start(Caller& call, uint8_t* base, uint32_t config, uint32_t event, uint32_t send, const RingLayout& ring,
+           bool sets_threshold);
 // The rollback pass: `input_record` is the 12-byte input record on the routine's own stack.
 void Resimulate(vela::PPCContext& ctx, Caller& call, uint8_t* base, uint32_t input_record, const RingLayout& ring);
 

@@ -59,3 +59,13 @@ PPC_FUNC(NetSync_Reset) {
 }
 
 }  // namespace guest::tu023
+
+namespace guest::tu023 {
+
+// The match start: the release start on the 80-byte entries; the threshold is left to the reset it ends with.
+PPC_FUNC(NetSync_InitMatch) {
+  Caller call(ctx, base, addr::NetSync_Start);
+  nsync::Start(call, base, ctx.r3.u32, ctx.r4.u32, ctx.r5.u32, kRing, false);
+}
+
+}  // namespace guest::tu023

@@ -192,3 +192,68 @@ TEST_F(TitleUpdateRingTest, TheResetClearsTheFirstEntrysPreviousInputsAndStartsT
 }
 
 }  // namespace
+
+namespace {
+
+// The match start allocates the ring once, as 80-byte entries, each emptied and announced with command 12.
+TEST_F(TitleUpdateRingTest, TheMatchStartMakesARingOfEightyByteEntries) {
+  constexpr uint32_t kConfig = 0x40400000u, kMallocA = 0x83A00BD0u, kBlock = 0x40500000u;
+  static const guest::CodeRelocation kKept[] = {{kMallocA, kMallocA + 4, 0}};
+  guest::SetCodeRelocations({kKept, 1});
+  uint32_t next = kBlock;
+  uint32_t sizes[2] = {};
+  int n = 0;
+  Stub(kMallocA, [&](vela::PPCContext& c, uint8_t*) {
+    if (n < 2) sizes[n++] = c.r3.u32;
+    c.r3.u64 = next;
+    next += 0x10000;
+  });
+  PutU32(kRingPointer, 0);
+  PutU32(kConfig + 0x00, 3);     // three entries
+  PutU32(kConfig + 0x08, 0x40);  // the scratch buffer
+  PutU32(kConfig + 0x24, kLocal);
+  PutU8(kRunning, 1);
+  CallWith(0x8241E790u, {kConfig, kCommandRoutine, kSendRoutine});
+  EXPECT_EQ(sizes[0], 3u * 80u);
+  EXPECT_EQ(sizes[1], 0x40u);
+  EXPECT_EQ(U32(kRingPointer), kBlock);
+  EXPECT_EQ(U8(kRunning), 0);
+  for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(U32(kBlock + 80 * k), 0xFFFFFFFFu) << k;
+  // Three announcements by the start, three more by the reset it ends with.
+  size_t empties = 0;
+  for (const Command& c : commands_) empties += c.code == 12;
+  EXPECT_EQ(empties, 6u);
+  EXPECT_EQ(Float(kThreshold), 0.25f);  // through the reset
+  // A missing argument starts nothing.
+  ClearCalls();
+  CallWith(0x8241E790u, {kConfig, 0, kSendRoutine});
+  EXPECT_TRUE(Calls().empty());
+}
+
+// The tag-10 announcement queues the tag without refreshing the QoS listen data.
+TEST_F(GuestTest, TheTitleUpdatesTag10AnnouncementLeavesTheQosAlone) {
+  ImageScope scope(guest::Image::TitleUpdate023);
+  InstallTable(guest::routine_lists::tu023_fight_image_b);
+  constexpr uint32_t kFlagsB = 0x847D8D44u + 0x520u, kQueueB = 0x847D5250u;
+  constexpr uint32_t kPendingB = 0x8241EBD0u, kPutTagB = 0x8242BBD0u, kQosA = 0x82423128u;
+  // The synthetic image B keeps the QoS refresh where image A has it, so a call to it would be seen.
+  static const guest::CodeRelocation kKept[] = {{kQosA, kQosA + 4, 0}};
+  guest::SetCodeRelocations({kKept, 1});
+  bool pending = false;
+  Stub(kPendingB, [&](vela::PPCContext& c, uint8_t*) { c.r3.u64 = pending; });
+  Stub(kPutTagB);
+  Stub(kQosA);
+  EXPECT_EQ(CallWith(0x8241EE20u, {}), 5u);  // no started session
+  PutU32(kFlagsB, 0x05);
+  EXPECT_EQ(CallWith(0x8241EE20u, {}), 0u);
+  ASSERT_EQ(CallsTo(kPutTagB).size(), 1u);
+  EXPECT_EQ(CallsTo(kPutTagB)[0].r3(), kQueueB);
+  EXPECT_EQ(CallsTo(kPutTagB)[0].r4(), 10u);
+  EXPECT_EQ(CallsTo(kPendingB)[0].r3(), 10u);
+  pending = true;
+  EXPECT_EQ(CallWith(0x8241EE20u, {}), 0u);
+  EXPECT_EQ(CallsTo(kPutTagB).size(), 1u);
+  EXPECT_TRUE(CallsTo(kQosA).empty());
+}
+
+}  // namespace
