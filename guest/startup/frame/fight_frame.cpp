@@ -12,6 +12,7 @@
 #include "guest/platform/render/routines.h"
 #include "guest/platform/services/routines.h"
 #include "guest/startup/boot/routines.h"
+#include "guest/startup/frame/fight_frame.h"
 #include "guest/startup/frame/routines.h"
 #include "guest/startup/netplay/routines.h"
 #include "runtime/vela/ppc/memory.h"
@@ -55,17 +56,11 @@ constexpr uint32_t kCurrentTask = 0x83A2DA2Cu, kFramePumpTask = 0x83C13DF0u;
 constexpr uint32_t kUiFrameUpdate = 0x847FAFB8u, kGameFrameUpdate = 0x83E37FD8u, kJobQueue = 0x847CBFB0u;
 constexpr uint32_t kUiObjectWord = 0x8480BD80u;
 
-// The network layer tells the two questions of this routine apart by their return addresses: the match
-// test of the catch-up wish, and the takeover test of the arcade frame services.
-constexpr uint32_t kWishTestReturn = 0x108;
-constexpr uint32_t kTakeoverTestReturn = 0x3F0;
-
 }  // namespace fight_frame_detail
 
-PPC_FUNC(FightFrame) {
+void fight_frame::RunFightFrame(vela::PPCContext& ctx, Caller& call, uint8_t* base, const CallSites& sites) {
   using namespace fight_frame_detail;
-  Caller call(ctx, base, addr::FightFrame);
-  StackFrame<0x70> frame(ctx, base);
+  const uint32_t kWishTestReturn = sites.wish_test_return, kTakeoverTestReturn = sites.takeover_test_return;
   const auto byte = [&](uint32_t a) { return vela::Load8(base, GA(a)); };
   const auto word = [&](uint32_t a) { return vela::Load32(base, GA(a)); };
   const auto put = [&](uint32_t a, uint32_t v) { vela::Store32(base, GA(a), v); };
@@ -73,7 +68,7 @@ PPC_FUNC(FightFrame) {
   const auto f = [&](uint32_t a) { return double(vela::LoadFloat(base, GA(a))); };
   const auto blocked = [&] { return uint8_t(call(addr::Input_IsBlocked)) != 0; };
   const auto network = [&](uint32_t return_offset) {
-    vela::Call(ctx, base, GACode(addr::NetMatch_IsRunning), CodeAddressInImage(addr::FightFrame) + return_offset);
+    vela::Call(ctx, base, GACode(addr::NetMatch_IsRunning), sites.self + return_offset);
     return ctx.r3.u32 != 0;
   };
   const uint32_t ram = word(kWorkRamWord);
@@ -191,6 +186,12 @@ PPC_FUNC(FightFrame) {
     if (call(addr::Display_GetModeFlag) != 0) call(addr::ScreenFrame_Render);
     call(addr::GameTick);
   }
+}
+
+PPC_FUNC(FightFrame) {
+  Caller call(ctx, base, addr::FightFrame);
+  StackFrame<0x70> frame(ctx, base);
+  fight_frame::RunFightFrame(ctx, call, base, fight_frame::kReleaseCallSites);
 }
 
 }  // namespace guest
