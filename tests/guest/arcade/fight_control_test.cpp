@@ -301,15 +301,13 @@ TEST_F(FramePumpTest, RunsTheFrameServicesOnlyInANetSession) {
   }
 }
 
-// In image B the pump stands at its image B place and calls each service at that image's place. The fight
-// frame of image B is another routine than image A's, with no image B place for this one: its call misses,
-// logged and counted, and nothing at the image A places (stubbed here) is called.
-TEST_F(FramePumpTest, InImageBTheServicesRunAtImageBsPlacesAndTheFightFrameMisses) {
+// In image B the pump stands at its image B place and calls each service, and the fight frame, at that
+// image's place; nothing at the image A places (stubbed here) is called.
+TEST_F(FramePumpTest, InImageBTheServicesAndTheFightFrameRunAtImageBsPlaces) {
   constexpr uint32_t kPumpB = 0x82252BD8u, kNetRunningB = 0x8241D2E0u, kInputBlockedB = 0x823EA130u;
   constexpr uint32_t kDelayAB = 0x821D1D18u, kDelayBB = 0x821DB8A0u, kTaskNextB = 0x823A97B0u;
   constexpr uint32_t kLatchB = 0x82251848u, kServiceBB = 0x822506F8u, kSoundB = 0x82377488u;
-  constexpr uint32_t kTimerAB = 0x83C13352u, kTimerBB = 0x83C13394u;
-  pugil::testing::LogLines log;
+  constexpr uint32_t kTimerAB = 0x83C13352u, kTimerBB = 0x83C13394u, kFightFrameB = 0x823EE208u;
   pugil::testing::ImageScope scope(guest::Image::TitleUpdate023);
   Install(kPumpB, &guest::FramePump_Run);
   Stub(kNetRunningB, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 1; });
@@ -317,7 +315,7 @@ TEST_F(FramePumpTest, InImageBTheServicesRunAtImageBsPlacesAndTheFightFrameMisse
   const uint32_t current = guest::GA(kCurrent);
   uint32_t current_seen = 0;
   Stub(kTaskNextB, [&](vela::PPCContext&, uint8_t*) { current_seen = U32(current); });
-  StubAll({kDelayAB, kDelayBB, kLatchB, kServiceBB, kSoundB});
+  StubAll({kFightFrameB, kDelayAB, kDelayBB, kLatchB, kServiceBB, kSoundB});
   PutU8(kTimerAB, 1);
   PutU8(kTimerBB, 1);
   PutU8(kTimerA, 0);  // image A's places say nothing is due
@@ -325,13 +323,12 @@ TEST_F(FramePumpTest, InImageBTheServicesRunAtImageBsPlacesAndTheFightFrameMisse
   ctx().r3.u64 = 1;
   const auto before = Snapshot();
   Call(kPumpB);
-  EXPECT_EQ(Called(), (std::vector<uint32_t>{kNetRunningB, kInputBlockedB, kDelayAB, kDelayBB, kTaskNextB, kLatchB,
-                                             kServiceBB, kSoundB}));
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{kFightFrameB, kNetRunningB, kInputBlockedB, kDelayAB, kDelayBB,
+                                             kTaskNextB, kLatchB, kServiceBB, kSoundB}));
   for (const auto& c : Calls()) EXPECT_EQ(c.lr, kPumpB + 4) << "returns into image B's pump";
   EXPECT_EQ(current_seen, guest::GA(Record(3)));
-  EXPECT_EQ(guest::ImageBCodeMisses(), 1u);
-  EXPECT_EQ(vela::GetUnresolvedCallStats().count, 1u) << "the fight frame's call went to the miss path";
-  EXPECT_TRUE(log.Has("Image B has no routine for image A code address 0x823EDB18")) << log.All();
+  EXPECT_EQ(guest::ImageBCodeMisses(), 0u);
+  EXPECT_EQ(vela::GetUnresolvedCallStats().count, 0u);
   ExpectOnlyWrote(before, {{current, 4}});
 }
 
