@@ -15,6 +15,8 @@
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/guest_space.h"
 #include "guest/console/net/routines.h"
+#include "guest/core/call.h"
+#include "guest/network/transport/handshake.h"
 #include "guest/network/transport/routines.h"
 #include "guest/network/transport/transport.h"
 #include "runtime/vela/ppc/memory.h"
@@ -98,6 +100,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pugil::fuzz::CallGuest(listen, addr::NetHost_OnListenMessage);
     if (g_accepted != accepted_before)
       FUZZ_CHECK(n >= 4 && data[p - n] == 1 && data[p - n + 2] == 6);
+    // The Title Update's listening step takes only its own protocol word.
+    const uint32_t title_update_before = g_accepted;
+    vela::PPCContext listen_b{};
+    listen_b.r3.u64 = kTable;
+    listen_b.r4.u64 = kMessage + 3;
+    listen_b.r5.u64 = kMessage;
+    listen_b.r6.u64 = n;
+    listen_b.r1.u64 = pugil::fuzz::kFuzzStackPointer;
+    {
+      guest::Caller call(listen_b, base, addr::NetHost_OnListenMessage);
+      guest::net_pool::OnListenMessage(listen_b, call, base, pugil::fuzz::kFuzzStackBase,
+                                       guest::net_pool::kTitleUpdateProtocol);
+    }
+    if (g_accepted != title_update_before)
+      FUZZ_CHECK(n >= 4 && data[p - n] == 1 && data[p - n + 2] == 7);
     vela::PPCContext message{};
     message.r3.u64 = slot;
     message.r4.u64 = kMessage + 3;
