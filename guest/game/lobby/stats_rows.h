@@ -1,0 +1,37 @@
+// The read side of the rated leaderboards: a read result of one player's row decoded into the player's rating
+// record of the view and the slot record. One engine for both images; a member record gives each image's
+// tables, their strides and the rules its routines keep.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/core/call.h"
+
+namespace guest::stats_rows {
+
+struct StatsReadLayout {
+  // The rating records: 8 slots of 4 kinds, at their image A place (GA gives the running image's).
+  uint32_t ratings;
+  uint32_t rating_slot_stride;
+  uint32_t rating_size;
+  // The slot records, at their image A place, and their size.
+  uint32_t slot_records;
+  uint32_t slot_record_size;
+  // A rating counts as valid only when its deviation is above the floor constant (else always).
+  bool valid_needs_deviation;
+  // The read result's byte +28 asks for a fresh rating and slot record holding the player's id in place of
+  // the row; the id's offsets in the rating and in the slot record.
+  bool fresh_on_flag;
+  uint32_t rating_id;
+  uint32_t slot_record_id;
+};
+
+// The release image's tables and rules.
+extern const StatsReadLayout kReleaseStatsRead;
+
+// r3 = rating record, r4 = row, r5 = lobby slot; run with the caller of the routine that holds it.
+void LoadStatsRow(Caller& call, vela::PPCContext& ctx, uint8_t* base, const StatsReadLayout& layout);
+// r3 = the read result; the row goes to the running image's row decoder.
+void StoreResult(Caller& call, vela::PPCContext& ctx, uint8_t* base, const StatsReadLayout& layout);
+
+}  // namespace guest::stats_rows
