@@ -64,7 +64,7 @@ const StatsReadLayout kReleaseStatsRead{game_lobby::SkillRatingTable, game_lobby
                                         game_lobby::kRatingSize,      game_lobby::kSlotTable,
                                         game_lobby::kRecordSize,      false,
                                         false,                        0,
-                                        0};
+                                        0,                            false};
 
 void StoreResult(Caller& call, vela::PPCContext& ctx, uint8_t* base, const StatsReadLayout& layout) {
   namespace d = game_lobby_stats_rows_detail;
@@ -160,16 +160,25 @@ PPC_FUNC(SkillRating_LoadStatsRow) {
   stats_rows::LoadStatsRow(call, ctx, base, stats_rows::kReleaseStatsRead);
 }
 
+namespace stats_rows {
+
 // r3 = the player's id, r4 = view, r5 = the player's rating record, r6 = winner slot, r7 = own slot: the
 // match counted, then the view's 47 properties written from the rating and the slot record.
-PPC_FUNC(RankedBoard_WriteRow) {
+void WriteRow(Caller& call, vela::PPCContext& ctx, uint8_t* base, const StatsReadLayout& layout) {
   namespace d = game_lobby_stats_rows_detail;
   namespace l = game_lobby;
   const uint32_t id = ctx.r3.u32, view = ctx.r4.u32, rating = ctx.r5.u32, winner = ctx.r6.u32, own = ctx.r7.u32;
+  if (layout.write_guard) {
+    // Only a valid rating with a deviation above the floor, and a positive rating once it has won, is sent.
+    if (vela::Load32(base, rating + l::kRatingValid) == 0) return;
+    if (!(vela::LoadFloat(base, rating + l::kRatingDeviation) > vela::LoadFloat(base, GA(d::kDeviationFloor))))
+      return;
+    const int32_t shown = int32_t(vela::Load32(base, rating + l::kRatingShown));
+    if (vela::Load32(base, rating + l::kRatingWins) != 0 && shown <= 0) return;
+  }
   const bool won = winner == own;
   const uint32_t counter = rating + (won ? l::kRatingWins : l::kRatingLosses);
   vela::Store32(base, counter, vela::Load32(base, counter) + 1);
-  Caller call(ctx, base, addr::RankedBoard_WriteRow);
   StackFrame<0x50> frame(ctx, base, l::kPropertySize);
   if (call(addr::Lobby_BeginStatsWrite, {id, view}) != 0) return;
   const uint32_t property = frame.Local(0);
@@ -186,7 +195,7 @@ PPC_FUNC(RankedBoard_WriteRow) {
   queue(d::kShownId, l::kTypeInt64, uint64_t(int64_t(int32_t(vela::Load32(base, rating + l::kRatingShown)))));
   queue(d::kWonId, l::kTypeInt64, won ? 1 : 0);
   queue(d::kLostId, l::kTypeInt64, won ? 0 : 1);
-  const uint32_t record = l::SlotRecord(own);
+  const uint32_t record = GA(layout.slot_records) + layout.slot_record_size * own;
   const auto word = [&](uint32_t table, uint32_t f) { return uint64_t(vela::Load32(base, record + table + 4 * f)); };
   for (uint32_t f = 0; f < l::kFighters; ++f) {
     queue(d::kFighterCountsId + f, l::kTypeInt64, word(l::kRecFighterWins, f) << 32 | word(l::kRecFighterLosses, f));
@@ -202,6 +211,14 @@ PPC_FUNC(RankedBoard_WriteRow) {
   call(addr::Lobby_WriteSessionStats);
   const uint32_t player = call(addr::Lobby_FindPlayerById, {id});
   if (l::LobbyCalls(call).Valid(player)) call(addr::RankedMatch_CheckAchievements, {player, view, rating, own});
+}
+
+
+}  // namespace stats_rows
+
+PPC_FUNC(RankedBoard_WriteRow) {
+  Caller call(ctx, base, addr::RankedBoard_WriteRow);
+  stats_rows::WriteRow(call, ctx, base, stats_rows::kReleaseStatsRead);
 }
 
 }  // namespace guest

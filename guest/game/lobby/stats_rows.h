@@ -1,5 +1,5 @@
-// The read side of the rated leaderboards: a read result of one player's row decoded into the player's rating
-// record of the view and the slot record. One engine for both images; a member record gives each image's
+// The rated leaderboards' rows: a read result of one player's row decoded into the player's rating record of
+// the view and the slot record, and a rated match's row written back. One engine for both images; a member record gives each image's
 // tables, their strides and the rules its routines keep.
 #pragma once
 
@@ -24,6 +24,9 @@ struct StatsReadLayout {
   bool fresh_on_flag;
   uint32_t rating_id;
   uint32_t slot_record_id;
+  // A row is written only for a valid rating with a deviation above the floor and, once the rating has a
+  // win, a positive shown rating.
+  bool write_guard;
 };
 
 // The release image's tables and rules.
@@ -33,5 +36,7 @@ extern const StatsReadLayout kReleaseStatsRead;
 void LoadStatsRow(Caller& call, vela::PPCContext& ctx, uint8_t* base, const StatsReadLayout& layout);
 // r3 = the read result; the row goes to the running image's row decoder.
 void StoreResult(Caller& call, vela::PPCContext& ctx, uint8_t* base, const StatsReadLayout& layout);
+// r3 = the player's id, r4 = view, r5 = rating record, r6 = winner slot, r7 = own slot.
+void WriteRow(Caller& call, vela::PPCContext& ctx, uint8_t* base, const StatsReadLayout& layout);
 
 }  // namespace guest::stats_rows

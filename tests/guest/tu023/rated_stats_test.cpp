@@ -1,6 +1,7 @@
-// The Title Update's read side of the rated leaderboards, on synthetic memory in image B: the ratings and slot
-// records at the Title Update's places and strides, the validity rule on the deviation, the rule-set word's
-// stop, and the read result's byte that asks for a fresh rating holding the player's id.
+// The Title Update's rated leaderboards, on synthetic memory in image B: the ratings and slot records at the
+// Title Update's places and strides, the validity rule on the deviation, the rule-set word's stop, the read
+// result's byte that asks for a fresh rating holding the player's id; the write guard, and the local copy of a
+// rating with the player's id and the local slot record.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "guest/core/image.h"
 #include "guest/game/lobby/routines.h"
@@ -24,12 +26,15 @@ constexpr uint32_t kFloorB = 0x82059EB4u;
 // Image B places of the callees.
 constexpr uint32_t kIsValidB = 0x8241ED20u, kGetSlotB = 0x8241ECF0u, kDefaultsB = 0x8242B548u,
                    kFloorZeroB = 0x8242B720u, kToShownB = 0x823BDA20u, kIdPtrB = 0x82420840u,
-                   kSyncLocalB = 0x823BF808u, kSlotResetB = 0x823BD160u;
+                   kSyncLocalB = 0x823BF808u, kSlotResetB = 0x823BD160u, kBeginWriteB = 0x82420EC8u,
+                   kQueueB = 0x82420F78u, kWriteB = 0x8242B3A8u, kFindB = 0x82422298u, kStoreByKindB = 0x823C16D8u,
+                   kIsLocalB = 0x82424590u, kMemcpyB = 0x839FFBC0u;
+constexpr uint32_t kLocalViewsB = 0x83C31B80u, kLocalSlotStatsB = 0x83C23B60u, kPrecision = 0x82008554u;
 constexpr uint32_t kPlayer = 0x50000000u, kResult = 0x50000100u, kRow = 0x50000200u, kColumns = 0x50000300u;
 constexpr uint32_t kSlot = 3;
 constexpr float kDefaultMean = 25.0f, kDefaultDeviation = 8.25f;
 
-class StatsReadTest : public GuestTest {
+class RatedStatsTest : public GuestTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
@@ -53,6 +58,14 @@ class StatsReadTest : public GuestTest {
     Stub(kIdPtrB, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 + 8; });
     Stub(kSyncLocalB);
     Stub(kSlotResetB);
+    Stub(kBeginWriteB, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0; });
+    Stub(kQueueB, [this](vela::PPCContext& c, uint8_t*) { queued_.push_back(U32(c.r3.u32)); });
+    Stub(kWriteB);
+    Stub(kFindB, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kPlayer; });
+    Stub(kStoreByKindB);
+    Stub(kIsLocalB, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 == kPlayer && local_ ? 1 : 0; });
+    StubMemoryCopy(kMemcpyB);
+    PutFloat(kPrecision, 100.0f);
     PutFloat(kFloorB, 0.0f);
     PutU64(kPlayer + 8, 0x0009000012345678ull);
     PutU32(kRuleSetB, 1);
@@ -82,13 +95,28 @@ class StatsReadTest : public GuestTest {
     return b;
   }
   void Apply(uint32_t rating) { CallWith(guest::addr_b::StatsRow_Apply, {rating, kRow, kSlot}); }
+  // A rating: valid word, shown rating, mean, deviation, the two counters.
+  void PutRating(uint32_t at, uint32_t valid, int32_t shown, float deviation, uint32_t wins, uint32_t losses) {
+    PutU32(at, valid);
+    PutU32(at + 4, uint32_t(shown));
+    PutFloat(at + 8, 20.0f);
+    PutFloat(at + 12, deviation);
+    PutU32(at + 16, wins);
+    PutU32(at + 20, losses);
+  }
+  void Write(uint32_t rating, uint32_t winner) {
+    CallWith(guest::addr_b::StatsWrite_Player, {kPlayer + 8, 2, rating, winner, kSlot});
+  }
+
+  std::vector<uint32_t> queued_;  // the property ids queued
+  bool local_ = true;
 
  private:
   std::unique_ptr<ImageScope> scope_;
 };
 
 // The valid word follows the deviation against the floor; the release would set it in every case.
-TEST_F(StatsReadTest, ARatingIsValidOnlyWithADeviationAboveTheFloor) {
+TEST_F(RatedStatsTest, ARatingIsValidOnlyWithADeviationAboveTheFloor) {
   struct Case {
     double deviation;
     uint32_t valid;
@@ -116,7 +144,7 @@ TEST_F(StatsReadTest, ARatingIsValidOnlyWithADeviationAboveTheFloor) {
 
 // The slot record of the row's slot lies at the Title Update's stride; its fields below +0x1BC keep their
 // offsets. The rule-set word at its Title Update place stops the row before the rating is stored.
-TEST_F(StatsReadTest, TheSlotRecordAndTheRuleSetWordAtTheTitleUpdatesPlaces) {
+TEST_F(RatedStatsTest, TheSlotRecordAndTheRuleSetWordAtTheTitleUpdatesPlaces) {
   Row({{5, 0x0000000A0000000Bull}, {38, 0x0001000200000003ull}});
   const uint32_t rating = Rating(kSlot, 1);
   Apply(rating);
@@ -138,7 +166,7 @@ TEST_F(StatsReadTest, TheSlotRecordAndTheRuleSetWordAtTheTitleUpdatesPlaces) {
 
 // A completed read fills the rating of the player's slot and the view's index, then hands it to the local
 // copy; an invalid player changes nothing.
-TEST_F(StatsReadTest, AReadFillsTheRatingOfTheSlotAndView) {
+TEST_F(RatedStatsTest, AReadFillsTheRatingOfTheSlotAndView) {
   struct Case {
     uint32_t view;
     uint32_t index;
@@ -169,7 +197,7 @@ TEST_F(StatsReadTest, AReadFillsTheRatingOfTheSlotAndView) {
 
 // The read result's byte +28 gives a fresh rating (defaults, valid, the player's id at +32) and a reset slot
 // record holding the id, without applying the row.
-TEST_F(StatsReadTest, TheFreshByteResetsTheRatingAndTheSlotRecordWithThePlayersId) {
+TEST_F(RatedStatsTest, TheFreshByteResetsTheRatingAndTheSlotRecordWithThePlayersId) {
   const uint32_t rating = Rating(kSlot, 3);
   vela::GuestFill(base(), rating, 0xCD, 40);
   PutWords(kResult, {3, 0, 0, kRow, 1, 0, kPlayer, 0x01000000u});
@@ -188,6 +216,109 @@ TEST_F(StatsReadTest, TheFreshByteResetsTheRatingAndTheSlotRecordWithThePlayersI
   EXPECT_EQ(U8(SlotRecord(kSlot) + 1), 1u);
   EXPECT_EQ(U64(SlotRecord(kSlot) + 0x260), 0x0009000012345678ull);
   EXPECT_EQ(CallsTo(kSyncLocalB).size(), 1u);
+}
+
+// The guard: a rating that is not valid, has a deviation not above the floor, or has won with a shown rating
+// of 0 or below writes nothing and keeps its counters; the release would write every one.
+TEST_F(RatedStatsTest, OnlyAValidRatingIsWritten) {
+  struct Case {
+    uint32_t valid;
+    int32_t shown;
+    float deviation;
+    uint32_t wins;
+    bool written;
+  };
+  const Case cases[] = {
+      {1, 5, 2.0f, 3, true},
+      {1, 0, 2.0f, 0, true},
+      {1, -4, 2.0f, 0, true},
+      {0, 5, 2.0f, 3, false},
+      {1, 5, 0.0f, 3, false},
+      {1, 5, std::numeric_limits<float>::quiet_NaN(), 3, false},
+      {1, 0, 2.0f, 1, false},
+      {1, -4, 2.0f, 1, false},
+  };
+  const uint32_t rating = Rating(kSlot, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.valid << " " << c.shown << " " << c.deviation << " " << c.wins);
+    ClearCalls();
+    queued_.clear();
+    PutRating(rating, c.valid, c.shown, c.deviation, c.wins, 7);
+    Write(rating, kSlot);
+    if (c.written) {
+      EXPECT_EQ(U32(rating + 16), c.wins + 1);
+      EXPECT_EQ(U32(rating + 20), 7u);
+      ASSERT_EQ(queued_.size(), 47u);
+      EXPECT_EQ(CallsTo(kWriteB).size(), 1u);
+      const auto stored = CallsTo(kStoreByKindB);
+      ASSERT_EQ(stored.size(), 1u);
+      EXPECT_EQ(stored[0].r[0], kPlayer);
+      EXPECT_EQ(stored[0].r[1], 2u);
+      EXPECT_EQ(stored[0].r[2], rating);
+      EXPECT_EQ(stored[0].r[3], kSlot);
+    } else {
+      EXPECT_EQ(U32(rating + 16), c.wins);
+      EXPECT_TRUE(Calls().empty());
+    }
+  }
+}
+
+// The properties come from the slot record at the Title Update's stride; a lost match raises the second counter.
+TEST_F(RatedStatsTest, TheWrittenRowReadsTheSlotRecordAtTheTitleUpdatesStride) {
+  const uint32_t rating = Rating(kSlot, 0);
+  PutRating(rating, 1, 3, 2.0f, 0, 0);
+  const uint32_t record = SlotRecord(kSlot);
+  PutU32(record + 0x14 + 4 * 16, 0x12u);
+  PutU32(record + 0x58 + 4 * 16, 0x34u);
+  PutU32(record + 0x130, 0x99u);
+  std::vector<std::vector<uint32_t>> properties;
+  Stub(kQueueB, [&](vela::PPCContext& c, uint8_t*) {
+    properties.push_back({U32(c.r3.u32), U8(c.r3.u32 + 8), U32(c.r3.u32 + 16), U32(c.r3.u32 + 20)});
+  });
+  Write(rating, kSlot + 1);
+  EXPECT_EQ(U32(rating + 16), 0u);
+  EXPECT_EQ(U32(rating + 20), 1u);
+  ASSERT_EQ(properties.size(), 47u);
+  EXPECT_EQ(properties[3], (std::vector<uint32_t>{0x20000001u, 2, 0, 0}));
+  EXPECT_EQ(properties[4], (std::vector<uint32_t>{0x20000002u, 2, 0, 1}));
+  EXPECT_EQ(properties[21], (std::vector<uint32_t>{0x20000065u + 16, 2, 0x12u, 0x34u}));
+  EXPECT_EQ(properties[46][0], 0x1000008Eu);
+  EXPECT_EQ(properties[46][2], 0x99u);
+}
+
+// The local copy: for a local player the loaded slot record goes to the local slot record, the player's id
+// into the rating at +32, and the 40 bytes into the view's 56-byte local record from +16.
+TEST_F(RatedStatsTest, TheLocalCopyKeepsTheIdAndTheLocalSlotRecord) {
+  const uint32_t rating = Rating(kSlot, 2);
+  for (uint32_t i = 0; i < 32; i += 4) PutU32(rating + i, 0xA0000000u + i);
+  const uint32_t record = SlotRecord(kSlot);
+  PutU8(record + 1, 1);
+  PutU32(record + 0x200, 0x77u);
+  for (const uint32_t index : {0u, 3u}) {
+    SCOPED_TRACE(index);
+    CallWith(guest::addr_b::StatsSummary_StoreLocal, {index, rating, kPlayer});
+    EXPECT_EQ(U64(rating + 32), 0x0009000012345678ull);
+    const uint32_t local = kLocalViewsB + 56 * index;
+    EXPECT_EQ(Bytes(local + 16, 40), Bytes(rating, 40));
+    EXPECT_EQ(U32(local), 0u);
+    EXPECT_EQ(U32(kLocalSlotStatsB + 0x200), 0x77u);
+    EXPECT_EQ(U8(kLocalSlotStatsB + 1), 1u);
+  }
+
+  // Not loaded: the local slot record stays as it was, the rating is still stored.
+  PutU8(record + 1, 0);
+  PutU32(record + 0x200, 0x88u);
+  PutU32(rating + 20, 0x55u);
+  CallWith(guest::addr_b::StatsSummary_StoreLocal, {1, rating, kPlayer});
+  EXPECT_EQ(U32(kLocalSlotStatsB + 0x200), 0x77u);
+  EXPECT_EQ(U32(kLocalViewsB + 56 + 16 + 20), 0x55u);
+
+  // A remote player changes nothing.
+  local_ = false;
+  PutU32(rating + 20, 0x66u);
+  const auto before = Snapshot();
+  CallWith(guest::addr_b::StatsSummary_StoreLocal, {1, rating, kPlayer});
+  EXPECT_TRUE(before.ChangesOutside({{kStackTop - kStackSize, kStackSize}}).empty());
 }
 
 }  // namespace
