@@ -60,13 +60,15 @@ double StoredValue(double value, double precision) {
 
 namespace stats_rows {
 
-const StatsReadLayout kReleaseStatsRead{game_lobby::SkillRatingTable, game_lobby::kRatingSlotStride,
+const RatedStatsLayout kReleaseRatedStats{game_lobby::SkillRatingTable, game_lobby::kRatingSlotStride,
                                         game_lobby::kRatingSize,      game_lobby::kSlotTable,
                                         game_lobby::kRecordSize,      false,
                                         false,                        0,
-                                        0,                            false};
+                                        0,                            false,
+                                        false,                        game_lobby::kLobbyTable,
+                                        game_lobby::kLocalTable};
 
-void StoreResult(Caller& call, vela::PPCContext& ctx, uint8_t* base, const StatsReadLayout& layout) {
+void StoreResult(Caller& call, vela::PPCContext& ctx, uint8_t* base, const RatedStatsLayout& layout) {
   namespace d = game_lobby_stats_rows_detail;
   namespace l = game_lobby;
   const uint32_t result = ctx.r3.u32;
@@ -93,7 +95,7 @@ void StoreResult(Caller& call, vela::PPCContext& ctx, uint8_t* base, const Stats
   call(addr::SkillRating_KeepFirstLocal, {kind, record, player});
 }
 
-void LoadStatsRow(Caller& call, vela::PPCContext& ctx, uint8_t* base, const StatsReadLayout& layout) {
+void LoadStatsRow(Caller& call, vela::PPCContext& ctx, uint8_t* base, const RatedStatsLayout& layout) {
   namespace d = game_lobby_stats_rows_detail;
   namespace l = game_lobby;
   const uint32_t record = ctx.r3.u32, row = ctx.r4.u32, slot = ctx.r5.u32;
@@ -151,20 +153,20 @@ void LoadStatsRow(Caller& call, vela::PPCContext& ctx, uint8_t* base, const Stat
 // rating kind, with a local player's first rating of each kind kept aside.
 PPC_FUNC(StatsRead_StoreResult) {
   Caller call(ctx, base, addr::StatsRead_StoreResult);
-  stats_rows::StoreResult(call, ctx, base, stats_rows::kReleaseStatsRead);
+  stats_rows::StoreResult(call, ctx, base, stats_rows::kReleaseRatedStats);
 }
 
 // r3 = rating record, r4 = row, r5 = lobby slot.
 PPC_FUNC(SkillRating_LoadStatsRow) {
   Caller call(ctx, base, addr::SkillRating_LoadStatsRow);
-  stats_rows::LoadStatsRow(call, ctx, base, stats_rows::kReleaseStatsRead);
+  stats_rows::LoadStatsRow(call, ctx, base, stats_rows::kReleaseRatedStats);
 }
 
 namespace stats_rows {
 
 // r3 = the player's id, r4 = view, r5 = the player's rating record, r6 = winner slot, r7 = own slot: the
 // match counted, then the view's 47 properties written from the rating and the slot record.
-void WriteRow(Caller& call, vela::PPCContext& ctx, uint8_t* base, const StatsReadLayout& layout) {
+void WriteRow(Caller& call, vela::PPCContext& ctx, uint8_t* base, const RatedStatsLayout& layout) {
   namespace d = game_lobby_stats_rows_detail;
   namespace l = game_lobby;
   const uint32_t id = ctx.r3.u32, view = ctx.r4.u32, rating = ctx.r5.u32, winner = ctx.r6.u32, own = ctx.r7.u32;
@@ -218,7 +220,7 @@ void WriteRow(Caller& call, vela::PPCContext& ctx, uint8_t* base, const StatsRea
 
 PPC_FUNC(RankedBoard_WriteRow) {
   Caller call(ctx, base, addr::RankedBoard_WriteRow);
-  stats_rows::WriteRow(call, ctx, base, stats_rows::kReleaseStatsRead);
+  stats_rows::WriteRow(call, ctx, base, stats_rows::kReleaseRatedStats);
 }
 
 }  // namespace guest

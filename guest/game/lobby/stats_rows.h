@@ -1,5 +1,6 @@
-// The rated leaderboards' rows: a read result of one player's row decoded into the player's rating record of
-// the view and the slot record, and a rated match's row written back. One engine for both images; a member record gives each image's
+// The rated leaderboards' records: a read result of one player's row decoded into the player's rating record
+// of the view and the slot record, a rated match's row written back, the two-player rating update and the
+// readers of a position's record. One engine for both images; a member record gives each image's
 // tables, their strides and the rules its routines keep.
 #pragma once
 
@@ -9,7 +10,7 @@
 
 namespace guest::stats_rows {
 
-struct StatsReadLayout {
+struct RatedStatsLayout {
   // The rating records: 8 slots of 4 kinds, at their image A place (GA gives the running image's).
   uint32_t ratings;
   uint32_t rating_slot_stride;
@@ -27,16 +28,28 @@ struct StatsReadLayout {
   // A row is written only for a valid rating with a deviation above the floor and, once the rating has a
   // win, a positive shown rating.
   bool write_guard;
+  // The two-player rating update runs only when exactly two ratings of the kind are valid (else on the first
+  // two valid ones of two or more).
+  bool update_needs_exactly_two;
+  // The lobby entries' records (read in a game lobby) and the sides' records (outside), image A places.
+  uint32_t lobby_records;
+  uint32_t side_records;
 };
 
 // The release image's tables and rules.
-extern const StatsReadLayout kReleaseStatsRead;
+extern const RatedStatsLayout kReleaseRatedStats;
 
 // r3 = rating record, r4 = row, r5 = lobby slot; run with the caller of the routine that holds it.
-void LoadStatsRow(Caller& call, vela::PPCContext& ctx, uint8_t* base, const StatsReadLayout& layout);
+void LoadStatsRow(Caller& call, vela::PPCContext& ctx, uint8_t* base, const RatedStatsLayout& layout);
 // r3 = the read result; the row goes to the running image's row decoder.
-void StoreResult(Caller& call, vela::PPCContext& ctx, uint8_t* base, const StatsReadLayout& layout);
+void StoreResult(Caller& call, vela::PPCContext& ctx, uint8_t* base, const RatedStatsLayout& layout);
 // r3 = the player's id, r4 = view, r5 = rating record, r6 = winner slot, r7 = own slot.
-void WriteRow(Caller& call, vela::PPCContext& ctx, uint8_t* base, const StatsReadLayout& layout);
+void WriteRow(Caller& call, vela::PPCContext& ctx, uint8_t* base, const RatedStatsLayout& layout);
+// r3 = rating kind, r4 = the winner's slot: the two-player update of the kind's ratings.
+void UpdateRatings(Caller& call, vela::PPCContext& ctx, uint8_t* base, const RatedStatsLayout& layout);
+// r3 = position: the word at `offset` of the record the position selects (lobby entry or side), `refused`
+// for a position outside the table.
+void PositionWord(Caller& call, vela::PPCContext& ctx, uint8_t* base, const RatedStatsLayout& layout,
+                  uint32_t offset, uint32_t refused);
 
 }  // namespace guest::stats_rows

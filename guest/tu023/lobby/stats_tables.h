@@ -16,10 +16,21 @@ inline constexpr uint32_t kRatingSize = 40, kRatingSlotStride = 4 * kRatingSize,
 inline constexpr uint32_t kSlotStatsRecordSize = 616, kSlotStatsRecordId = 0x260;
 inline constexpr uint32_t kLocalViewRecords = 0x83C31808u, kLocalViewRecordSize = 56, kLocalViewRating = 16;
 
-inline constexpr stats_rows::StatsReadLayout kStatsLayout{
-    game_lobby::SkillRatingTable, kRatingSlotStride,    kRatingSize, game_lobby::kSlotTable,
-    kSlotStatsRecordSize,         true,                 true,        kRatingId,
-    kSlotStatsRecordId,           true};
+inline constexpr stats_rows::RatedStatsLayout kStatsLayout{
+    .ratings = game_lobby::SkillRatingTable,
+    .rating_slot_stride = kRatingSlotStride,
+    .rating_size = kRatingSize,
+    .slot_records = game_lobby::kSlotTable,
+    .slot_record_size = kSlotStatsRecordSize,
+    .valid_needs_deviation = true,
+    .fresh_on_flag = true,
+    .rating_id = kRatingId,
+    .slot_record_id = kSlotStatsRecordId,
+    .write_guard = true,
+    .update_needs_exactly_two = true,
+    .lobby_records = game_lobby::kLobbyTable,
+    .side_records = game_lobby::kLocalTable,
+};
 
 inline uint32_t SlotStatsRecord(uint32_t slot) { return GA(game_lobby::kSlotTable) + kSlotStatsRecordSize * slot; }
 inline uint32_t LocalSlotStats() { return GA(game_lobby::kSlotTable) - kSlotStatsRecordSize; }

@@ -28,7 +28,9 @@ constexpr uint32_t kIsValidB = 0x8241ED20u, kGetSlotB = 0x8241ECF0u, kDefaultsB 
                    kFloorZeroB = 0x8242B720u, kToShownB = 0x823BDA20u, kIdPtrB = 0x82420840u,
                    kSyncLocalB = 0x823BF808u, kSlotResetB = 0x823BD160u, kBeginWriteB = 0x82420EC8u,
                    kQueueB = 0x82420F78u, kWriteB = 0x8242B3A8u, kFindB = 0x82422298u, kStoreByKindB = 0x823C16D8u,
-                   kIsLocalB = 0x82424590u, kMemcpyB = 0x839FFBC0u;
+                   kIsLocalB = 0x82424590u, kMemcpyB = 0x839FFBC0u, kPairUpdateB = 0x8242B740u,
+                   kInLobbyB = 0x823C27A8u;
+constexpr uint32_t kOnlineRecordsB = 0x83C222C8u, kOfflineRecordsB = 0x83C23690u;
 constexpr uint32_t kLocalViewsB = 0x83C31B80u, kLocalSlotStatsB = 0x83C23B60u, kPrecision = 0x82008554u;
 constexpr uint32_t kPlayer = 0x50000000u, kResult = 0x50000100u, kRow = 0x50000200u, kColumns = 0x50000300u;
 constexpr uint32_t kSlot = 3;
@@ -65,6 +67,14 @@ class RatedStatsTest : public GuestTest {
     Stub(kStoreByKindB);
     Stub(kIsLocalB, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 == kPlayer && local_ ? 1 : 0; });
     StubMemoryCopy(kMemcpyB);
+    // The pair update: the first mean up by 1, the second by 2, both deviations halved.
+    Stub(kPairUpdateB, [](vela::PPCContext& c, uint8_t* m) {
+      for (uint32_t i = 0; i < 2; ++i) {
+        vela::StoreFloat(m, c.r3.u32 + 4 * i, vela::LoadFloat(m, c.r3.u32 + 4 * i) + float(i + 1));
+        vela::StoreFloat(m, c.r4.u32 + 4 * i, vela::LoadFloat(m, c.r4.u32 + 4 * i) / 2.0f);
+      }
+    });
+    Stub(kInLobbyB, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = in_lobby_ ? 1 : 0; });
     PutFloat(kPrecision, 100.0f);
     PutFloat(kFloorB, 0.0f);
     PutU64(kPlayer + 8, 0x0009000012345678ull);
@@ -110,6 +120,7 @@ class RatedStatsTest : public GuestTest {
 
   std::vector<uint32_t> queued_;  // the property ids queued
   bool local_ = true;
+  bool in_lobby_ = true;
 
  private:
   std::unique_ptr<ImageScope> scope_;
@@ -319,6 +330,84 @@ TEST_F(RatedStatsTest, TheLocalCopyKeepsTheIdAndTheLocalSlotRecord) {
   const auto before = Snapshot();
   CallWith(guest::addr_b::StatsSummary_StoreLocal, {1, rating, kPlayer});
   EXPECT_TRUE(before.ChangesOutside({{kStackTop - kStackSize, kStackSize}}).empty());
+}
+
+// The update runs only with exactly two valid ratings of the view, in slot order; the winner's position in the
+// pair is 0 when the winner is not in it.
+TEST_F(RatedStatsTest, TheRatingUpdateNeedsExactlyTwoValidRatings) {
+  struct Case {
+    std::vector<uint32_t> valid;
+    uint32_t winner;
+    bool updated;
+    uint32_t position;
+  };
+  const Case cases[] = {
+      {{3, 6}, 6, true, 1},
+      {{3, 6}, 3, true, 0},
+      {{0, 7}, 5, true, 0},
+      {{2}, 2, false, 0},
+      {{}, 0, false, 0},
+      {{1, 4, 5}, 4, false, 0},
+  };
+  constexpr uint32_t kView = 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.valid.size());
+    ClearCalls();
+    for (uint32_t s = 0; s < 8; ++s) PutRating(Rating(s, kView), 0, 77, 4.0f, 0, 0);
+    for (const uint32_t s : c.valid) {
+      PutRating(Rating(s, kView), 1, 77, 4.0f, 0, 0);
+      PutFloat(Rating(s, kView) + 8, 10.0f + float(s));
+    }
+    CallWith(guest::addr_b::StatsRating_UpdateView, {kView, c.winner});
+    const auto pair = CallsTo(kPairUpdateB);
+    if (!c.updated) {
+      EXPECT_TRUE(pair.empty());
+      for (const uint32_t s : c.valid) {
+        EXPECT_EQ(Float(Rating(s, kView) + 8), 10.0f + float(s));
+        EXPECT_EQ(U32(Rating(s, kView) + 4), 77u);
+      }
+      continue;
+    }
+    ASSERT_EQ(pair.size(), 1u);
+    EXPECT_EQ(pair[0].r[2], c.position);
+    for (uint32_t m = 0; m < 2; ++m) {
+      const uint32_t at = Rating(c.valid[m], kView);
+      const float mean = 10.0f + float(c.valid[m]) + float(m + 1);
+      EXPECT_EQ(Float(at + 8), mean);
+      EXPECT_EQ(Float(at + 12), 2.0f);
+      EXPECT_EQ(U32(at + 4), uint32_t(int32_t((mean - 6.0f) * 10.0f)));
+    }
+  }
+}
+
+// The readers of a position's record: lobby entries 0 to 7 in a lobby, sides 0 and 1 outside, at the Title
+// Update's tables and stride; any other position gives the refusal.
+TEST_F(RatedStatsTest, TheRecordReadersStepByTheLargerRecord) {
+  for (uint32_t i = 0; i < 8; ++i) {
+    PutU32(kOnlineRecordsB + 616 * i + 8, 0x800 + i);
+    PutU32(kOnlineRecordsB + 616 * i + 16, 0x1600 + i);
+  }
+  for (uint32_t i = 0; i < 2; ++i) {
+    PutU32(kOfflineRecordsB + 616 * i + 8, 0x900 + i);
+    PutU32(kOfflineRecordsB + 616 * i + 16, 0x1900 + i);
+  }
+  struct Case {
+    bool in_lobby;
+    int32_t position;
+    uint32_t word8;
+    uint32_t word16;
+  };
+  const Case cases[] = {
+      {true, 0, 0x800, 0x1600},        {true, 7, 0x807, 0x1607},  {true, 8, 0xFFFFFFFFu, 0},
+      {true, -1, 0xFFFFFFFFu, 0},      {false, 1, 0x901, 0x1901}, {false, 2, 0xFFFFFFFFu, 0},
+      {false, -1, 0xFFFFFFFFu, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.in_lobby << " " << c.position);
+    in_lobby_ = c.in_lobby;
+    EXPECT_EQ(CallWith(guest::addr_b::SlotStats_GetWord8, {uint64_t(int64_t(c.position))}), c.word8);
+    EXPECT_EQ(CallWith(guest::addr_b::SlotStats_GetWord16, {uint64_t(int64_t(c.position))}), c.word16);
+  }
 }
 
 }  // namespace
