@@ -29,7 +29,7 @@ constexpr uint32_t kIsValidB = 0x8241ED20u, kGetSlotB = 0x8241ECF0u, kDefaultsB 
                    kSyncLocalB = 0x823BF808u, kSlotResetB = 0x823BD160u, kBeginWriteB = 0x82420EC8u,
                    kQueueB = 0x82420F78u, kWriteB = 0x8242B3A8u, kFindB = 0x82422298u, kStoreByKindB = 0x823C16D8u,
                    kIsLocalB = 0x82424590u, kMemcpyB = 0x839FFBC0u, kPairUpdateB = 0x8242B740u,
-                   kInLobbyB = 0x823C27A8u;
+                   kInLobbyB = 0x823C27A8u, kCopyRowB = 0x823DA838u, kBuildEntriesB = 0x823DA798u;
 constexpr uint32_t kOnlineRecordsB = 0x83C222C8u, kOfflineRecordsB = 0x83C23690u;
 constexpr uint32_t kLocalViewsB = 0x83C31B80u, kLocalSlotStatsB = 0x83C23B60u, kPrecision = 0x82008554u;
 constexpr uint32_t kPlayer = 0x50000000u, kResult = 0x50000100u, kRow = 0x50000200u, kColumns = 0x50000300u;
@@ -74,6 +74,8 @@ class RatedStatsTest : public GuestTest {
         vela::StoreFloat(m, c.r4.u32 + 4 * i, vela::LoadFloat(m, c.r4.u32 + 4 * i) / 2.0f);
       }
     });
+    Stub(kCopyRowB);
+    Stub(kBuildEntriesB);
     Stub(kInLobbyB, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = in_lobby_ ? 1 : 0; });
     PutFloat(kPrecision, 100.0f);
     PutFloat(kFloorB, 0.0f);
@@ -407,6 +409,34 @@ TEST_F(RatedStatsTest, TheRecordReadersStepByTheLargerRecord) {
     in_lobby_ = c.in_lobby;
     EXPECT_EQ(CallWith(guest::addr_b::SlotStats_GetWord8, {uint64_t(int64_t(c.position))}), c.word8);
     EXPECT_EQ(CallWith(guest::addr_b::SlotStats_GetWord16, {uint64_t(int64_t(c.position))}), c.word16);
+  }
+}
+
+// The page holds at most eight rows, and the read's view keeps the clamped count; the answer is the rank of
+// the read's first row.
+TEST_F(RatedStatsTest, TheLeaderboardPageHoldsAtMostEightRows) {
+  constexpr uint32_t kPage = 0x50010000u, kRows = 0x50020000u;
+  struct Case {
+    uint32_t returned;
+    uint32_t copied;
+  };
+  for (const Case& c : {Case{12, 8}, Case{8, 8}, Case{3, 3}, Case{0, 0}, Case{0xFFFFFFFFu, 8}}) {
+    SCOPED_TRACE(c.returned);
+    ClearCalls();
+    PutWords(kResult, {2, 40, c.returned, kRows});
+    PutU32(kRows + 8, 17);
+    EXPECT_EQ(CallWith(guest::addr_b::LeaderboardPage_CopyView, {kPage, kResult}), 17u);
+    EXPECT_EQ(U32(kResult + 8), c.copied);
+    EXPECT_EQ(U32(kPage + 0x180), c.copied);
+    EXPECT_EQ(U32(kPage + 0x194), 40u);
+    const auto copies = CallsTo(kCopyRowB);
+    ASSERT_EQ(copies.size(), c.copied);
+    for (uint32_t i = 0; i < c.copied; ++i) {
+      EXPECT_EQ(copies[i].r[0], kPage);
+      EXPECT_EQ(copies[i].r[1], kPage + 48 * i);
+      EXPECT_EQ(copies[i].r[2], kRows + 48 * i);
+    }
+    EXPECT_EQ(CallsTo(kBuildEntriesB).size(), 1u);
   }
 }
 
