@@ -134,11 +134,12 @@ inline bool ByteSet(uint32_t r3) { return (r3 & 0xFFu) != 0; }
 
 // The slot record a position selects: in a game lobby the record of slot 0..7 of `lobby_table` (the live
 // records or their copies), outside a lobby side 0 or 1 of the offline records; 0 for any other position.
-inline uint32_t PositionRecord(Caller& call, int32_t position, uint32_t lobby_table) {
+inline uint32_t PositionRecord(Caller& call, int32_t position, uint32_t lobby_table,
+                               uint32_t side_table = OfflineSlotRecords, uint32_t record_size = kRecordSize) {
   const bool in_lobby = call(addr::GameLobby_InLobby) != 0;
   const uint32_t count = in_lobby ? kLobbyRecords : kSides;
   if (position < 0 || uint32_t(position) >= count) return 0;
-  return GA(in_lobby ? lobby_table : OfflineSlotRecords) + kRecordSize * uint32_t(position);
+  return GA(in_lobby ? lobby_table : side_table) + record_size * uint32_t(position);
 }
 
 // The lobby steps the routines here share, each a call of the routine's own.

@@ -9,6 +9,7 @@
 #include "guest/core/stack_frame.h"
 #include "guest/game/lobby/lobby_common.h"
 #include "guest/game/lobby/routines.h"
+#include "guest/game/lobby/stats_rows.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest {
@@ -30,19 +31,20 @@ constexpr ErrorFor kErrors[] = {
     {-1990, 7, 300}, {-1991, 8, 300}, {-1994, 10, 300}, {-1999, 12, 300},
 };
 
-// A word of the record the index names: in a game lobby a lobby entry 0..7 of `lobby_table`, outside a
-// side 0 or 1 of the local table; `refused` otherwise.
-void RecordWord(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t lobby_table, uint32_t offset,
-                uint32_t refused) {
-  namespace l = game_lobby;
+}  // namespace lobby_records_detail
+
+namespace stats_rows {
+
+void PositionWord(Caller& call, vela::PPCContext& ctx, uint8_t* base, const RatedStatsLayout& layout,
+                  uint32_t offset, uint32_t refused) {
   const int32_t index = ctx.r3.s32;
-  Caller call(ctx, base, self);
   StackFrame<0x50> frame(ctx, base);
-  const uint32_t record = l::PositionRecord(call, index, lobby_table);
+  const uint32_t record = game_lobby::PositionRecord(call, index, layout.lobby_records, layout.side_records,
+                                                     layout.slot_record_size);
   ctx.r3.u64 = record ? vela::Load32(base, record + offset) : refused;
 }
 
-}  // namespace lobby_records_detail
+}  // namespace stats_rows
 
 PPC_FUNC(LobbyRecord_Name) {
   namespace l = game_lobby;
@@ -52,18 +54,21 @@ PPC_FUNC(LobbyRecord_Name) {
 }
 
 PPC_FUNC(LobbyRecord_Word8) {
-  lobby_records_detail::RecordWord(ctx, base, addr::LobbyRecord_Word8, game_lobby::kLobbyTable,
-                                   lobby_records_detail::kResultA, 0xFFFFFFFFu);
+  Caller call(ctx, base, addr::LobbyRecord_Word8);
+  stats_rows::PositionWord(call, ctx, base, stats_rows::kReleaseRatedStats, lobby_records_detail::kResultA,
+                           0xFFFFFFFFu);
 }
 
 PPC_FUNC(LobbyRecord_Word12) {
-  lobby_records_detail::RecordWord(ctx, base, addr::LobbyRecord_Word12, game_lobby::kSlotTable,
-                                   lobby_records_detail::kResultB, 0xFFFFFFFFu);
+  Caller call(ctx, base, addr::LobbyRecord_Word12);
+  stats_rows::RatedStatsLayout layout = stats_rows::kReleaseRatedStats;
+  layout.lobby_records = game_lobby::kSlotTable;
+  stats_rows::PositionWord(call, ctx, base, layout, lobby_records_detail::kResultB, 0xFFFFFFFFu);
 }
 
 PPC_FUNC(LobbyRecord_Word16) {
-  lobby_records_detail::RecordWord(ctx, base, addr::LobbyRecord_Word16, game_lobby::kLobbyTable,
-                                   lobby_records_detail::kResultC, 0);
+  Caller call(ctx, base, addr::LobbyRecord_Word16);
+  stats_rows::PositionWord(call, ctx, base, stats_rows::kReleaseRatedStats, lobby_records_detail::kResultC, 0);
 }
 
 // The side of the active user's lobby player: 1 or 2 by its place in the session, 255 when not listed.

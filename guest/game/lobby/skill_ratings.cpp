@@ -10,6 +10,7 @@
 #include "guest/core/stack_frame.h"
 #include "guest/game/lobby/lobby_common.h"
 #include "guest/game/lobby/routines.h"
+#include "guest/game/lobby/stats_rows.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest {
@@ -58,34 +59,49 @@ PPC_FUNC(SkillRating_RateMatch) {
   call(addr::SessionRef_ClearWord32, {GA(l::PlayerSessionRef)});
 }
 
-// r3 = rating kind, r4 = the winner's slot. The two valid records of the kind, in slot order, take the
-// two-player update; a kind with fewer than two valid records is left as it is, and only the first two of
-// more take part.
-PPC_FUNC(SkillRating_Update) {
+namespace stats_rows {
+
+void UpdateRatings(Caller& call, vela::PPCContext& ctx, uint8_t* base, const RatedStatsLayout& layout) {
   namespace d = game_lobby_skill_ratings_detail;
   namespace l = game_lobby;
   const uint32_t kind = ctx.r3.u32, winner = ctx.r4.u32;
-  Caller call(ctx, base, addr::SkillRating_Update);
   StackFrame<0x50> frame(ctx, base, 16);
   const uint32_t means = frame.Local(0), deviations = frame.Local(8);
+  const auto rating = [&](uint32_t slot) {
+    return GA(layout.ratings) + layout.rating_slot_stride * slot + layout.rating_size * kind;
+  };
   uint32_t slots[2] = {0, 0}, count = 0, winner_position = 0;
-  for (uint32_t s = 0; s < l::kLobbyRecords && count < 2; ++s) {
-    const uint32_t record = l::SkillRating(s, kind);
+  for (uint32_t s = 0; s < l::kLobbyRecords && (layout.update_needs_exactly_two || count < 2); ++s) {
+    const uint32_t record = rating(s);
     if (vela::Load32(base, record + l::kRatingValid) == 0) continue;
-    vela::Store32(base, means + 4 * count, vela::Load32(base, record + l::kRatingMean));
-    vela::Store32(base, deviations + 4 * count, vela::Load32(base, record + l::kRatingDeviation));
-    if (s == winner) winner_position = count;
-    slots[count++] = s;
+    // Ratings past the pair are counted only.
+    if (count < 2) {
+      vela::Store32(base, means + 4 * count, vela::Load32(base, record + l::kRatingMean));
+      vela::Store32(base, deviations + 4 * count, vela::Load32(base, record + l::kRatingDeviation));
+      if (s == winner) winner_position = count;
+      slots[count] = s;
+    }
+    ++count;
   }
-  if (count < 2) return;
+  if (count < 2 || (layout.update_needs_exactly_two && count != 2)) return;
   call(addr::SkillRating_TwoPlayerUpdate, {means, deviations, winner_position});
   for (uint32_t p = 0; p < 2; ++p) {
-    const uint32_t record = l::SkillRating(slots[p], kind);
+    const uint32_t record = rating(slots[p]);
     const float mean = vela::LoadFloat(base, means + 4 * p), deviation = vela::LoadFloat(base, deviations + 4 * p);
     vela::StoreFloat(base, record + l::kRatingMean, mean);
     vela::StoreFloat(base, record + l::kRatingDeviation, deviation);
     vela::Store32(base, record + l::kRatingShown, uint32_t(d::Shown(call, mean, deviation)));
   }
+}
+
+}  // namespace stats_rows
+
+// r3 = rating kind, r4 = the winner's slot. The two valid records of the kind, in slot order, take the
+// two-player update; a kind with fewer than two valid records is left as it is, and only the first two of
+// more take part.
+PPC_FUNC(SkillRating_Update) {
+  Caller call(ctx, base, addr::SkillRating_Update);
+  stats_rows::UpdateRatings(call, ctx, base, stats_rows::kReleaseRatedStats);
 }
 
 // r3 = rating kind: the local slot's rating of that kind sent to every remote player.

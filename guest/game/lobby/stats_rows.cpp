@@ -10,6 +10,7 @@
 #include "guest/core/stack_frame.h"
 #include "guest/game/lobby/lobby_common.h"
 #include "guest/game/lobby/routines.h"
+#include "guest/game/lobby/stats_rows.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest {
@@ -18,6 +19,10 @@ namespace game_lobby_stats_rows_detail {
 
 // The read result: the row, the view and the player it belongs to.
 constexpr uint32_t kResultRow = 12, kResultView = 16, kResultPlayer = 24;
+// The Title Update's byte of the read result asking for a fresh rating.
+constexpr uint32_t kResultFresh = 28;
+// The floor of a deviation (f32 of the game's data, 0.0), image A place.
+constexpr uint32_t kDeviationFloor = 0x82000AA0u;
 // The row: rank, column count and columns of 24 bytes (id, data type, 8-byte value).
 constexpr uint32_t kRowRank = 8, kRowColumnCount = 40, kRowColumns = 44, kColumnSize = 24, kColumnId = 0,
                    kColumnValue = 16;
@@ -53,36 +58,53 @@ double StoredValue(double value, double precision) {
 
 }  // namespace game_lobby_stats_rows_detail
 
-// r3 = a read result of one player's row: decoded into the record of the player's slot and of the view's
-// rating kind, with a local player's first rating of each kind kept aside.
-PPC_FUNC(StatsRead_StoreResult) {
+namespace stats_rows {
+
+const RatedStatsLayout kReleaseRatedStats{game_lobby::SkillRatingTable, game_lobby::kRatingSlotStride,
+                                        game_lobby::kRatingSize,      game_lobby::kSlotTable,
+                                        game_lobby::kRecordSize,      false,
+                                        false,                        0,
+                                        0,                            false,
+                                        false,                        game_lobby::kLobbyTable,
+                                        game_lobby::kLocalTable};
+
+void StoreResult(Caller& call, vela::PPCContext& ctx, uint8_t* base, const RatedStatsLayout& layout) {
   namespace d = game_lobby_stats_rows_detail;
   namespace l = game_lobby;
   const uint32_t result = ctx.r3.u32;
-  Caller call(ctx, base, addr::StatsRead_StoreResult);
   StackFrame<0x50> frame(ctx, base);
   l::LobbyCalls lobby(call);
   const uint32_t player = vela::Load32(base, result + d::kResultPlayer);
   if (!lobby.Valid(player)) return;
   const uint32_t slot = uint32_t(lobby.Slot(player));
   const uint32_t kind = d::KindOfView(vela::Load32(base, result + d::kResultView));
-  const uint32_t record = l::SkillRating(slot, kind);
-  call(addr::SkillRating_LoadStatsRow, {record, vela::Load32(base, result + d::kResultRow), slot});
+  const uint32_t record = GA(layout.ratings) + layout.rating_slot_stride * slot + layout.rating_size * kind;
+  if (layout.fresh_on_flag && vela::Load8(base, result + d::kResultFresh) != 0) {
+    vela::GuestFill(base, record, 0, layout.rating_size);
+    call(addr::SkillRating_GetDefaults, {record + l::kRatingMean, record + l::kRatingDeviation});
+    vela::Store32(base, record + l::kRatingValid, 1);
+    const uint32_t id = call(addr::LobbyPlayer_IdPtr, {player});
+    vela::Store64(base, record + layout.rating_id, vela::Load64(base, id));
+    const uint32_t slot_record = GA(layout.slot_records) + layout.slot_record_size * slot;
+    call(addr::LobbySlotRecord_ClearStats, {slot_record});
+    vela::Store8(base, slot_record + l::kRecStatsLoaded, 1);
+    vela::Store64(base, slot_record + layout.slot_record_id, vela::Load64(base, id));
+  } else {
+    call(addr::SkillRating_LoadStatsRow, {record, vela::Load32(base, result + d::kResultRow), slot});
+  }
   call(addr::SkillRating_KeepFirstLocal, {kind, record, player});
 }
 
-// r3 = rating record, r4 = row, r5 = lobby slot.
-PPC_FUNC(SkillRating_LoadStatsRow) {
+void LoadStatsRow(Caller& call, vela::PPCContext& ctx, uint8_t* base, const RatedStatsLayout& layout) {
   namespace d = game_lobby_stats_rows_detail;
   namespace l = game_lobby;
   const uint32_t record = ctx.r3.u32, row = ctx.r4.u32, slot = ctx.r5.u32;
-  Caller call(ctx, base, addr::SkillRating_LoadStatsRow);
   StackFrame<0x50> frame(ctx, base, 8);
   const uint32_t mean_at = frame.Local(0), deviation_at = frame.Local(4);
   call(addr::SkillRating_GetDefaults, {mean_at, deviation_at});
   vela::Store32(base, record + l::kRatingWins, 0);
   vela::Store32(base, record + l::kRatingLosses, 0);
-  const uint32_t slot_record = l::SlotRecord(slot);
+  const uint32_t slot_record = GA(layout.slot_records) + layout.slot_record_size * slot;
   vela::Store8(base, slot_record + l::kRecStatsLoaded, 1);
   if (vela::Load32(base, row + d::kRowRank) != 0) {
     const uint32_t count = vela::Load32(base, row + d::kRowColumnCount);
@@ -117,19 +139,48 @@ PPC_FUNC(SkillRating_LoadStatsRow) {
   call.FloatsOnly(addr::Float_SubScaledFloorZero,
                   {double(vela::LoadFloat(base, mean_at)), double(vela::LoadFloat(base, deviation_at))});
   vela::Store32(base, record + l::kRatingShown, call.FloatsOnly(addr::Rating_ToShown, {call.F1()}));
-  vela::Store32(base, record + l::kRatingValid, 1);
+  bool valid = true;
+  if (layout.valid_needs_deviation) {
+    // An unordered comparison (a NaN deviation) counts as not above the floor.
+    valid = vela::LoadFloat(base, deviation_at) > vela::LoadFloat(base, GA(d::kDeviationFloor));
+  }
+  vela::Store32(base, record + l::kRatingValid, valid ? 1 : 0);
 }
+
+}  // namespace stats_rows
+
+// r3 = a read result of one player's row: decoded into the record of the player's slot and of the view's
+// rating kind, with a local player's first rating of each kind kept aside.
+PPC_FUNC(StatsRead_StoreResult) {
+  Caller call(ctx, base, addr::StatsRead_StoreResult);
+  stats_rows::StoreResult(call, ctx, base, stats_rows::kReleaseRatedStats);
+}
+
+// r3 = rating record, r4 = row, r5 = lobby slot.
+PPC_FUNC(SkillRating_LoadStatsRow) {
+  Caller call(ctx, base, addr::SkillRating_LoadStatsRow);
+  stats_rows::LoadStatsRow(call, ctx, base, stats_rows::kReleaseRatedStats);
+}
+
+namespace stats_rows {
 
 // r3 = the player's id, r4 = view, r5 = the player's rating record, r6 = winner slot, r7 = own slot: the
 // match counted, then the view's 47 properties written from the rating and the slot record.
-PPC_FUNC(RankedBoard_WriteRow) {
+void WriteRow(Caller& call, vela::PPCContext& ctx, uint8_t* base, const RatedStatsLayout& layout) {
   namespace d = game_lobby_stats_rows_detail;
   namespace l = game_lobby;
   const uint32_t id = ctx.r3.u32, view = ctx.r4.u32, rating = ctx.r5.u32, winner = ctx.r6.u32, own = ctx.r7.u32;
+  if (layout.write_guard) {
+    // Only a valid rating with a deviation above the floor, and a positive rating once it has won, is sent.
+    if (vela::Load32(base, rating + l::kRatingValid) == 0) return;
+    if (!(vela::LoadFloat(base, rating + l::kRatingDeviation) > vela::LoadFloat(base, GA(d::kDeviationFloor))))
+      return;
+    const int32_t shown = int32_t(vela::Load32(base, rating + l::kRatingShown));
+    if (vela::Load32(base, rating + l::kRatingWins) != 0 && shown <= 0) return;
+  }
   const bool won = winner == own;
   const uint32_t counter = rating + (won ? l::kRatingWins : l::kRatingLosses);
   vela::Store32(base, counter, vela::Load32(base, counter) + 1);
-  Caller call(ctx, base, addr::RankedBoard_WriteRow);
   StackFrame<0x50> frame(ctx, base, l::kPropertySize);
   if (call(addr::Lobby_BeginStatsWrite, {id, view}) != 0) return;
   const uint32_t property = frame.Local(0);
@@ -146,7 +197,7 @@ PPC_FUNC(RankedBoard_WriteRow) {
   queue(d::kShownId, l::kTypeInt64, uint64_t(int64_t(int32_t(vela::Load32(base, rating + l::kRatingShown)))));
   queue(d::kWonId, l::kTypeInt64, won ? 1 : 0);
   queue(d::kLostId, l::kTypeInt64, won ? 0 : 1);
-  const uint32_t record = l::SlotRecord(own);
+  const uint32_t record = GA(layout.slot_records) + layout.slot_record_size * own;
   const auto word = [&](uint32_t table, uint32_t f) { return uint64_t(vela::Load32(base, record + table + 4 * f)); };
   for (uint32_t f = 0; f < l::kFighters; ++f) {
     queue(d::kFighterCountsId + f, l::kTypeInt64, word(l::kRecFighterWins, f) << 32 | word(l::kRecFighterLosses, f));
@@ -162,6 +213,14 @@ PPC_FUNC(RankedBoard_WriteRow) {
   call(addr::Lobby_WriteSessionStats);
   const uint32_t player = call(addr::Lobby_FindPlayerById, {id});
   if (l::LobbyCalls(call).Valid(player)) call(addr::RankedMatch_CheckAchievements, {player, view, rating, own});
+}
+
+
+}  // namespace stats_rows
+
+PPC_FUNC(RankedBoard_WriteRow) {
+  Caller call(ctx, base, addr::RankedBoard_WriteRow);
+  stats_rows::WriteRow(call, ctx, base, stats_rows::kReleaseRatedStats);
 }
 
 }  // namespace guest

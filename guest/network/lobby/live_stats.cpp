@@ -7,6 +7,7 @@
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
 #include "guest/network/lobby/live_profile.h"
+#include "guest/network/lobby/live_stats.h"
 #include "guest/network/lobby/routines.h"
 
 namespace guest {
@@ -16,8 +17,8 @@ namespace live_stats {
 inline constexpr uint32_t kFromRank = 0, kAroundUser = 1, kFriends = 2, kOnePlayer = 3;
 // Extended errors whose low 16 bits count as success: no more items, and the read's partial answer.
 inline constexpr uint32_t kNoMoreItems = 18, kPartial = 1627;
-// The record handed to the game for one view.
-inline constexpr uint32_t kResultSize = 28;
+// The byte of the event record that the Title Update's view around the user sets.
+inline constexpr uint32_t kPartialByte = 28;
 // Format texts of the typed values, by type 1..6, and the one for any other type.
 inline constexpr uint32_t kValueFormats[] = {0x820203ACu, 0x820203B4u, 0x820203C0u,
                                              0x820203C8u, 0x820203D0u, 0x820203D8u};
@@ -143,11 +144,12 @@ PPC_FUNC(Lobby_CmdReadStats) {
   if (answer == lp::kIoPending) lp::SetWord(base, lp::kState, lp::kReadStats);
 }
 
-PPC_FUNC(Lobby_OnStatsRead) {
-  Caller call(ctx, base, addr::Lobby_OnStatsRead);
+namespace live_stats {
+
+void CompleteRead(Caller& call, vela::PPCContext& ctx, uint8_t* base, const ReadCompletion& member) {
   namespace lp = live_profile;
   namespace ls = live_stats;
-  StackFrame<0x60> frame(ctx, base, ls::kResultSize + 4);
+  StackFrame<0x60> frame(ctx, base, (member.event_size + 7u) & ~7u);
   const uint32_t result = frame.Local(0);
 
   const uint32_t error = lp::Word(base, lp::kExtendedError);
@@ -172,6 +174,7 @@ PPC_FUNC(Lobby_OnStatsRead) {
       vela::Store32(base, result + 12, rows);
       vela::Store32(base, result + 16, vela::Load32(base, view));
       vela::Store32(base, result + 20, 0xFFFFFFFFu);
+      if (member.checks_around_user) vela::Store8(base, result + kPartialByte, 0);
       if (kind == ls::kAroundUser) {
         const uint64_t user = vela::Load64(base, GA(lp::kStatsIds));
         for (uint32_t r = 0; r < returned; ++r) {
@@ -179,6 +182,14 @@ PPC_FUNC(Lobby_OnStatsRead) {
             vela::Store32(base, result + 20, r);
             break;
           }
+        }
+        if (member.checks_around_user) {
+          const uint32_t code = lp::Word(base, lp::kExtendedError) & 0xFFFFu;
+          if (code == ls::kPartial) {
+            call(addr::Lobby_PostEvent, {lp::kEventStatsFailed, 0});
+            break;
+          }
+          if (code == ls::kNoMoreItems) vela::Store8(base, result + kPartialByte, 1);
         }
       } else if (kind == ls::kFriends) {
         call(addr::Console_qsort, {rows, returned, lp::kRowSize, GA(addr::StatsRow_CompareRank)});
@@ -210,6 +221,13 @@ PPC_FUNC(Lobby_OnStatsRead) {
     }
   }
   lp::SetWord(base, lp::kState, 0);
+}
+
+}  // namespace live_stats
+
+PPC_FUNC(Lobby_OnStatsRead) {
+  Caller call(ctx, base, addr::Lobby_OnStatsRead);
+  live_stats::CompleteRead(call, ctx, base, live_stats::kReleaseCompletion);
 }
 
 PPC_FUNC(NetText_FormatUserData) {

@@ -5,6 +5,7 @@
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/startup/rank_board/paging.h"
+#include "guest/startup/rank_board/rank_board.h"
 #include "guest/startup/rank_board/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -139,18 +140,27 @@ PPC_FUNC(RankBoard_VisibleRows) {
   call(addr::Int_Min, {kPageRows, left});
 }
 
-// r3 = board, r4 = the completed read's statistics view.
-PPC_FUNC(RankBoard_Fill) {
+namespace rank_board {
+
+uint32_t FillPage(Caller& call, uint8_t* base, uint32_t board, uint32_t view, bool keeps_clamped_count) {
   using namespace rank_board_detail;
-  Caller call(ctx, base, addr::RankBoard_Fill);
-  StackFrame<0x60> frame(ctx, base);
-  const uint32_t board = ctx.r3.u32, view = ctx.r4.u32;
+  if (keeps_clamped_count && Word(base, view + 8) > kPageRows) vela::Store32(base, view + 8, kPageRows);
   const uint32_t count = board_paging::StoreReadCounts(base, board, view, kPage);
   const uint32_t rows = Word(base, view + kResultRows);
   for (uint32_t i = 0; i < count; ++i) {
     call(addr::StatsRow_Copy, {board, board + kRowSize * i, rows + kRowSize * i});
   }
   call(addr::RankBoard_FormatTexts, {board});
+  return rows;
+}
+
+}  // namespace rank_board
+
+// r3 = board, r4 = the completed read's statistics view.
+PPC_FUNC(RankBoard_Fill) {
+  Caller call(ctx, base, addr::RankBoard_Fill);
+  StackFrame<0x60> frame(ctx, base);
+  rank_board::FillPage(call, base, ctx.r3.u32, ctx.r4.u32, false);
 }
 
 PPC_FUNC(RankBoard_FormatTexts) {

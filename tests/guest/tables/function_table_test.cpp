@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "guest/console/d3d/routines.h"
 #include "guest/console/kernel/routines.h"
@@ -12,6 +13,7 @@
 #include "guest/ui_scripts/files/routines.h"
 #include "guest/startup/main/routines.h"
 #include "guest/startup/netplay/routines.h"
+#include "guest/tu023/lobby/routines.h"
 #include "guest/tu023/routines.h"
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/ppc/call.h"
@@ -129,7 +131,12 @@ TEST(FunctionTableContents, TheNetplayPathStandsAtItsImageBPlaces) {
 // release routine there, and nowhere in image A's.
 TEST(FunctionTableContents, TheTitleUpdatesOwnRoutinesStandInImageBOnly) {
   int listed = 0;
-  for (const vela::FunctionTableEntry* e = guest::routine_lists::tu023_image_b; e->host_routine; ++e, ++listed) {
+  std::vector<vela::FunctionTableEntry> own;
+  for (const vela::FunctionTableEntry* list :
+       {guest::routine_lists::tu023_image_b, guest::routine_lists::tu023_lobby_image_b}) {
+    for (const vela::FunctionTableEntry* e = list; e->host_routine; ++e) own.push_back(*e);
+  }
+  for (const vela::FunctionTableEntry* e = own.data(); e != own.data() + own.size(); ++e, ++listed) {
     EXPECT_EQ(EntryAt(guest::kTitleUpdate023FunctionTable, e->guest_address), e->host_routine)
         << std::hex << e->guest_address;
     for (const vela::FunctionTableEntry* a = guest::kBase013FunctionTable; a->guest_address || a->host_routine;
