@@ -1,5 +1,6 @@
-// The Title Update's sound set passes and the stage's sound set switch: the release engines with the Title
-// Update's numbered-set rule.
+// The Title Update's sound set passes, the stage's sound set switch and the versus set-ups' first drop: the
+// release engines with the Title Update's members.
+#include "guest/arcade/core/prepare_fight.h"
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
 #include "guest/game/audio/audio.h"
@@ -8,6 +9,10 @@
 #include "guest/tu023/interface/routines.h"
 
 namespace guest::tu023 {
+
+PPC_FUNC(Match_PrepareFightB) { arcade::PrepareFightB(ctx, base, arcade::kTitleUpdateFightSounds); }
+
+PPC_FUNC(Match_PrepareFightA) { arcade::PrepareFightA(ctx, base, arcade::kTitleUpdateFightSounds); }
 
 PPC_FUNC(SoundSet_Switch) { asset_loader::LoadStage(ctx, base, asset_loader::kTitleUpdateStageSounds); }
 

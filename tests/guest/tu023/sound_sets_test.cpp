@@ -8,6 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "guest/arcade/fight/routines.h"
+#include "guest/arcade/select/routines.h"
+#include "guest/core/arc.h"
 #include "guest/core/image.h"
 #include "guest/game/audio/routines.h"
 #include "guest/native_services/routines.h"
@@ -132,6 +135,28 @@ TEST_F(SoundSetTest, TheStageSwitchDropsTheLoadedSetsOnlyWithTheNumberedSetBit) 
     CallWith(addr_b::SoundSet_Switch, {0x00010000u | 6});  // the stage number is the low half
     EXPECT_EQ(Records(addr_b::SoundBank_Request), c.drops ? std::vector<uint32_t>{c.loaded & 0x21F} : std::vector<uint32_t>{});
     EXPECT_EQ(Records(addr_b::Sound_CreateVoicesForMask), std::vector<uint32_t>{0x286u});
+  }
+}
+
+TEST_F(SoundSetTest, AMatchSetUpAlsoDropsTheSetNumberAndBit10) {
+  guest::Arc(base()).SetA(5, 0x83D20000u);
+  Stub(B(addr::StreamThread_StartOnce));
+  Stub(B(addr::ArcadeOnlineBridge_Update));
+  Stub(addr_b::SoundBank_Request);
+  const struct {
+    uint32_t loaded;
+    std::vector<uint32_t> dropped;
+  } cases[] = {{0x285, {0x285}}, {0x015, {}}, {0x005, {}}, {0x39F, {0x39F}}, {0xFFFFFC80u, {0x080}}};
+  for (const uint32_t routine : {addr_b::Match_PrepareFightA, addr_b::Match_PrepareFightB}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(routine);
+      SCOPED_TRACE(c.loaded);
+      PutU32(kLoadedB, c.loaded);
+      ctx().r1.u64 = kStackTop;
+      ClearCalls();
+      CallGuest(routine);
+      EXPECT_EQ(Records(addr_b::SoundBank_Request), c.dropped);
+    }
   }
 }
 
