@@ -155,4 +155,51 @@ TEST_F(ControllerTest, TheMenusMaskIsAlwaysSet) {
   }
 }
 
+// The pads' translation: a pad's keep flag is already clear when its stick is read, and a pad whose direction
+// input reads as set gets no directions from its stick (the reads stop at the first set one).
+TEST_F(ControllerTest, AHeldDirectionKeepsTheStickOut) {
+  constexpr uint32_t kDeadZoneB = 0x82004A48u, kStickOffB = 0x83E389A9u;
+  // The stick reader and the digital state maker stay at their release places in this synthetic image B.
+  static const guest::CodeRelocation kKept[] = {{addr::Input_MakeDigitalState, addr::Input_MakeDigitalState + 4, 0},
+                                                {addr::Input_ReadStick, addr::Input_ReadStick + 4, 0}};
+  ASSERT_LT(kKept[0].start, kKept[1].start);
+  guest::SetCodeRelocations({kKept, 2});
+  Stub(B(addr::Input_IsBlocked), [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0; });
+  std::vector<uint8_t> keep_at_stick;
+  Stub(addr::Input_ReadStick, [&keep_at_stick](vela::PPCContext& c, uint8_t* b) {
+    const uint32_t pad = c.r3.u32 / 16;
+    keep_at_stick.push_back(vela::Load8(b, kPortRecordsB + kPadBytes * pad + 152));
+    vela::StoreFloat(b, c.r5.u32, 1.0f);
+  });
+  Stub(addr::Input_MakeDigitalState, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0x101; });
+  // Pad i holds its direction 0x84 + i (pad 3 none).
+  Stub(B(addr::Input_ReadButtonState), [](vela::PPCContext& c, uint8_t*) {
+    const uint32_t code = c.r3.u32;
+    c.r3.u64 = code >= 0x80 && (code - 0x80) / 16 < 3 && (code - 0x80) % 16 == 4 + (code - 0x80) / 16 ? 1 : 0;
+  });
+  Stub(B(addr::Input_IsButtonDown), [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0; });
+  Stub(B(addr::Input_SetControlState));
+  PutFloat(kDeadZoneB, 0.5f);
+  PutU8(kStickOffB, 0);
+  for (uint32_t pad = 0; pad < 4; ++pad) PutU8(kPortRecordsB + kPadBytes * pad + 152, 1);
+  ctx().r1.u64 = kStackTop;
+  ClearCalls();
+  CallGuest(addr_b::PadInput_Translate);
+  guest::ResetCodeRelocations();
+  EXPECT_EQ(keep_at_stick, (std::vector<uint8_t>{0, 0, 0, 0}));
+  // The reads right after each pad's stick: its direction inputs in order, up to the first set one.
+  std::vector<std::vector<uint32_t>> reads;
+  const auto& calls = Calls();
+  for (size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].target != addr::Input_ReadStick) continue;
+    reads.emplace_back();
+    for (size_t j = i + 1; j < calls.size() && calls[j].target == B(addr::Input_ReadButtonState); ++j) {
+      reads.back().push_back(calls[j].r3());
+    }
+  }
+  EXPECT_EQ(reads, (std::vector<std::vector<uint32_t>>{
+                       {0x84}, {0x94, 0x95}, {0xA4, 0xA5, 0xA6}, {0xB4, 0xB5, 0xB6, 0xB7}}));
+  for (const auto& c : CallsTo(B(addr::Input_SetControlState))) EXPECT_GE(c.r4(), 0xB0u);  // pad 3 only
+}
+
 }  // namespace
