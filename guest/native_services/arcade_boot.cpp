@@ -129,12 +129,20 @@ PPC_FUNC(VideoRam_LoadInitialCells) {
   arc.SetDW(1, count);
 }
 
+// The display mode is kept in its word and passed on, as a tail call, to the presentation-interval setter.
 PPC_FUNC(Render_ApplyDisplayMode) {
   namespace d = arcade_boot_detail;
   Caller call(ctx, base, addr::Render_ApplyDisplayMode);
-  StackFrame<0x60> frame(ctx, base);
+  guest_values::SetWord(base, d::kDisplayMode, ctx.r3.u32);
+  call(addr::PresentInterval_Set, {ctx.r3.u32});
+}
+
+// A mode below 1 presents at once; 1 and 2 wait for as many vertical blanks; 3 and above wait for three
+// (code 4).
+PPC_FUNC(PresentInterval_Set) {
+  namespace d = arcade_boot_detail;
+  Caller call(ctx, base, addr::PresentInterval_Set);
   const int32_t mode = ctx.r3.s32;
-  guest_values::SetWord(base, d::kDisplayMode, uint32_t(mode));
   const uint32_t code = mode < 1    ? d::kIntervalImmediate
                         : mode == 1 ? d::kIntervalOne
                         : mode == 2 ? d::kIntervalTwo

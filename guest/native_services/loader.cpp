@@ -15,6 +15,7 @@
 #include "guest/core/guest_values.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
+#include "guest/native_services/loader.h"
 #include "guest/native_services/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -381,7 +382,11 @@ PPC_FUNC(AssetLoader_ThreadMain) {
   d::Release(base, d::kThreadRunning, 0);
 }
 
-PPC_FUNC(AssetLoader_LoadStage) {
+namespace asset_loader {
+
+// The stage's sound set switch drops the loaded numbered set first when the loaded sets carry one of the
+// rule's bits; the sets dropped are the loaded ones under 0x21F in both images.
+void LoadStage(vela::PPCContext& ctx, uint8_t* base, const StageSoundRule& rule) {
   namespace d = asset_loader_detail;
   using guest_values::Word;
   Caller call(ctx, base, addr::AssetLoader_LoadStage);
@@ -389,8 +394,8 @@ PPC_FUNC(AssetLoader_LoadStage) {
   const uint32_t stage = ctx.r3.u32 & 0xFFFF;
   const uint32_t busy_list = GA(d::kBusyList);
   call(addr::MemTracker_SetCategory, {busy_list, d::kBusyStage});
-  const uint32_t sound_bits = Word(base, d::kSoundRequest) & d::kSoundRequestBits;
-  if (sound_bits != 0) call(addr::Sound_DropVoicesForMask, {sound_bits});
+  const uint32_t loaded_sets = Word(base, d::kSoundRequest);
+  if ((loaded_sets & rule.drop_when) != 0) call(addr::Sound_DropVoicesForMask, {loaded_sets & d::kSoundRequestBits});
   call(addr::Sound_CreateVoicesForMask, {stage | d::kStageVoicesMask});
   guest_values::SetWord(base, d::kLastStage, stage);
   if (vela::Load8(base, GA(d::kStageLoaded + stage)) == 0) {
@@ -443,5 +448,9 @@ PPC_FUNC(AssetLoader_LoadStage) {
   }
   call(addr::MemSections_Leave, {busy_list, d::kBusyStage});
 }
+
+}  // namespace asset_loader
+
+PPC_FUNC(AssetLoader_LoadStage) { asset_loader::LoadStage(ctx, base, asset_loader::kReleaseStageSounds); }
 
 }  // namespace guest

@@ -1,6 +1,7 @@
 // The start of a match: the versus set-up before a fight, the fight's set-up in the fight state's first
 // sub-state (fighter art, presence contexts, fight defaults, stage objects, the first task), and the fight
 // state with its intro and round phases.
+#include "guest/arcade/core/prepare_fight.h"
 #include "guest/arcade/fight/dispatch.h"
 #include "guest/arcade/fight/fight.h"
 #include "guest/arcade/fight/routines.h"
@@ -15,7 +16,7 @@ using namespace arcade::fight;
 using arcade::Size;
 
 // The versus set-up.
-inline constexpr uint32_t kSoundSettings = 0x83C2A6E4u, kSoundBankBits = 0x380;
+inline constexpr uint32_t kSoundSettings = 0x83C2A6E4u;
 inline constexpr uint32_t kResetRequest = 0x83A3876Fu, kSelectDone = 0x83A2D05Au;
 inline constexpr uint32_t kFightFighters = 0x83CD628Cu, kFightOptions = 0x83CD6288u;
 inline constexpr uint8_t kDefaultFighters[] = {0, 4};
@@ -148,14 +149,14 @@ void SetPresence(Caller& call, uint8_t* base, const Ram& ram) {
 
 }  // namespace match_start_detail
 
-PPC_FUNC(Match_PrepareFightB) {
+void arcade::PrepareFightB(vela::PPCContext& ctx, uint8_t* base, const arcade::FightSoundDrop& sounds) {
   using namespace match_start_detail;
   Caller call(ctx, base, addr::Match_PrepareFightB);
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   const Ram ram(arc, base);
-  if (const uint32_t banks = vela::Load32(base, GA(kSoundSettings)) & kSoundBankBits; banks != 0) {
-    call(addr::SoundBank_Request, {banks});
+  if (const uint32_t loaded = vela::Load32(base, GA(kSoundSettings)); (loaded & sounds.test) != 0) {
+    call(addr::SoundBank_Request, {loaded & sounds.drop});
   }
   ram.Set8(ram::kSideRequest, 0);
   const uint8_t mode = GameMode(base);
@@ -174,6 +175,8 @@ PPC_FUNC(Match_PrepareFightB) {
   }
   ram.Set8(ram::kRoundByte6D9, 0);
 }
+
+PPC_FUNC(Match_PrepareFightB) { arcade::PrepareFightB(ctx, base, arcade::kReleaseFightSounds); }
 
 // While a console net session runs, only the art set-up and the latch run, and the step repeats.
 PPC_FUNC(Match_SetUpFight) {

@@ -1,5 +1,6 @@
 // The match preparation that writes the match settings by game mode, and the select stage steps around the
 // character select: its opening, the timed stage, the fight-start task and the stage reset.
+#include "guest/arcade/core/prepare_fight.h"
 #include "guest/arcade/select/routines.h"
 #include "guest/arcade/select/select.h"
 #include "guest/core/stack_frame.h"
@@ -11,7 +12,7 @@ namespace match_setup_detail {
 using namespace arcade::select;
 namespace flow = arcade::flow;
 
-constexpr uint32_t kSoundBankBits = 0x83C2A6E4u, kSoundBankMask = 0x380;
+constexpr uint32_t kSoundBankBits = 0x83C2A6E4u;
 constexpr uint32_t kClearedWord = 0x83BE5BDCu, kCopiedWord = 0x83BE5BE4u;
 constexpr uint32_t kOptionRecords = 0x83C31DD8u, kOptionRecordSize = 100;
 constexpr uint32_t kActiveUser = 0x83A38770u, kCurrentOptionRecord = 0x83A38628u;
@@ -40,12 +41,12 @@ uint8_t OptionRecordByte(const uint8_t* base, uint32_t number_long, uint32_t fie
 
 }  // namespace match_setup_detail
 
-PPC_FUNC(Match_PrepareFightA) {
+void arcade::PrepareFightA(vela::PPCContext& ctx, uint8_t* base, const arcade::FightSoundDrop& sounds) {
   using namespace match_setup_detail;
   Caller call(ctx, base, addr::Match_PrepareFightA);
   StackFrame<0x60> frame(ctx, base);
-  const uint32_t banks = Global32(base, kSoundBankBits) & kSoundBankMask;
-  if (banks != 0) call(addr::SoundBank_Request, {banks});
+  const uint32_t loaded = Global32(base, kSoundBankBits);
+  if ((loaded & sounds.test) != 0) call(addr::SoundBank_Request, {loaded & sounds.drop});
   ClearSelectionBytes(base);
   flow::SetGlobal16(base, kClearedWord, 0);
   flow::SetGlobal16(base, kCopiedWord, 0);
@@ -70,6 +71,8 @@ PPC_FUNC(Match_PrepareFightA) {
   for (uint32_t i = 0; i < kMatchSettingsSize; ++i) SetGlobal8(base, kMatchSettings + i, s[i]);
   call(addr::StreamThread_StartOnce);
 }
+
+PPC_FUNC(Match_PrepareFightA) { arcade::PrepareFightA(ctx, base, arcade::kReleaseFightSounds); }
 
 PPC_FUNC(Select_Begin) {
   using namespace match_setup_detail;

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "guest/fighters/commands/recogniser.h"
+#include "guest/fighters/commands/title_update_steps.h"
 #include "guest/fighters/common/switch.h"
 
 namespace guest::f7_commands {
@@ -596,19 +597,47 @@ inline void AcceptTurn(Caller& call, const Player& p, uint8_t advance) {
   p.Set8(kMove8Step, uint8_t(p.U8(kMove8Step) + advance));
   call(addr::F7_RollWindowAE);
 }
-inline void Move8Step0(Caller& call, uint8_t* base) {
+// The first direction: D2.b the raw stick, each value compared as the arcade program's byte compare leaves
+// FR and FA, D1 the record of the value being tried. The release image tests the rule set before the value 2
+// (only 1 counts under the alternative rules), the Title Update after it (1 and 2 count).
+struct FirstDirection {
+  bool rules_test_after_two;
+};
+inline constexpr FirstDirection kMove8FirstRelease{false};
+inline constexpr FirstDirection kMove8FirstTitleUpdate{true};
+inline bool ByteCompare(Arc& arc, uint8_t value, uint8_t k) {
+  arc.SetFR(int8_t(uint8_t(value - k)));
+  arc.SetFA(value < k ? -1 : 0);
+  return value == k;
+}
+inline void RunMove8Step0(Caller& call, uint8_t* base, const FirstDirection& f) {
   const Player p(base);
+  Arc arc(base);
   const uint8_t raw = RawStick(p);
+  arc.SetDB(2, raw);
+  arc.SetFA(0);
+  arc.SetFR(int8_t(raw));
   if (raw == 0) {
     call(addr::F7_FailDetectorAC);
     return;
   }
-  int record = raw == 1 ? 0 : -1;
-  if (record < 0 && !cmd::AlternativeRules(base)) record = raw == 2 ? 2 : raw == 8 ? 4 : raw == 4 ? 6 : -1;
-  if (record < 0) return;
-  p.Set8(kMove8Variant, uint8_t(record));
+  const auto tried = [&](uint8_t record, uint8_t value) {
+    arc.SetDL(1, record);
+    return ByteCompare(arc, raw, value);
+  };
+  bool match = tried(0, 1);
+  if (!match) {
+    arc.SetDL(1, 2);
+    if (f.rules_test_after_two) match = ByteCompare(arc, raw, 2);
+    if (!match && cmd::AlternativeRules(base)) return;
+    if (!match && !f.rules_test_after_two) match = ByteCompare(arc, raw, 2);
+  }
+  if (!match) match = tried(4, 8);
+  if (!match && !tried(6, 4)) return;
+  p.Set8(kMove8Variant, uint8_t(arc.DL(1)));
   AcceptTurn(call, p, 2);
 }
+inline void Move8Step0(Caller& call, uint8_t* base) { RunMove8Step0(call, base, kMove8FirstRelease); }
 // The pair is read at D0.w as the runner leaves it (the step value 2), whatever the start direction.
 inline void Move8Step2(Caller& call, uint8_t* base) {
   const Player p(base);
@@ -692,6 +721,8 @@ inline void StartMove10(Caller& call, uint8_t* base) {
   Player(base).Copy8(kMove10Source, field::kPendingStrength);
   call(addr::F7_EnterMove10);
 }
+
+void RunTitleUpdateMove8Step0(Caller& call, uint8_t* base) { RunMove8Step0(call, base, kMove8FirstTitleUpdate); }
 
 }  // namespace guest::f7_commands
 

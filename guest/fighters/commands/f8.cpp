@@ -1,6 +1,7 @@
 // Fighter file F8: the window reloads and move entries its five commands share, the button-set test, and
 // its check list with the five detectors' runners and their direction and button steps.
 #include "guest/fighters/commands/recogniser.h"
+#include "guest/fighters/commands/title_update_steps.h"
 
 namespace guest::f8_commands {
 
@@ -74,7 +75,6 @@ struct Step {
   uint32_t reload;        // the window reload (0: the last direction)
   uint16_t buttons;       // the button group of the last direction and the button step
   uint32_t accept;
-  bool swapped_in_title_update = false;  // the Title Update's step takes the other rule set's code
 };
 inline void RunStep(Caller& call, uint8_t* base, const Step& s) {
   if (s.first) {
@@ -90,8 +90,7 @@ inline void RunStep(Caller& call, uint8_t* base, const Step& s) {
     const bool rules = cmd::AlternativeRules(base);
     const uint16_t code = p.U16(fighters::field::kStickInput) & cmd::kStickBits;
     arc.SetDW(0, code);
-    const bool swapped = s.swapped_in_title_update && ActiveImage() == Image::TitleUpdate023;
-    if (code != ((rules != swapped) ? s.rules_code : s.code)) return;
+    if (code != (rules ? s.rules_code : s.code)) return;
     p.Set8(s.state, uint8_t(p.U8(s.state) + (rules ? s.rules_jump : s.jump)));
     if (s.reload != 0) {
       call(s.reload);
@@ -106,10 +105,6 @@ inline void RunStep(Caller& call, uint8_t* base, const Step& s) {
 inline constexpr Step Direction(uint32_t self, uint32_t state, uint32_t clear, bool first, uint8_t code,
                                 uint8_t rules_code, uint8_t jump, uint8_t rules_jump, uint32_t reload) {
   return Step{self, state, state + 1, clear, first, code, rules_code, jump, rules_jump, reload, 0, 0};
-}
-inline constexpr Step SwappedInTitleUpdate(Step s) {
-  s.swapped_in_title_update = true;
-  return s;
 }
 inline constexpr Step Last(uint32_t self, uint32_t state, uint32_t clear, uint8_t code, uint8_t rules_code,
                            uint16_t buttons, uint32_t accept) {
@@ -140,10 +135,13 @@ inline constexpr std::array<Step, 7> kSteps96{
     Direction(addr::F8_Detector96_StepB, 0x96, kClear96, false, 4, 4, 2, 2, addr::F8_ReloadStepTimer97),
     Direction(addr::F8_Detector96_StepC, 0x96, kClear96, false, 6, 5, 2, 2, addr::F8_ReloadStepTimer97),
     Direction(addr::F8_Detector96_StepD, 0x96, kClear96, false, 1, 2, 2, 2, addr::F8_ReloadStepTimer97),
-    SwappedInTitleUpdate(
-        Direction(addr::F8_Detector96_StepE, 0x96, kClear96, false, 5, 6, 2, 2, addr::F8_ReloadStepTimer97)),
+    Direction(addr::F8_Detector96_StepE, 0x96, kClear96, false, 5, 6, 2, 2, addr::F8_ReloadStepTimer97),
     Last(addr::F8_Detector96_StepF, 0x96, kClear96, 2, 1, cmd::kPunches, addr::F8_Accept96),
     Buttons(addr::F8_Detector96_StepG, 0x96, kClear96, cmd::kPunches, addr::F8_Accept96)};
+// The Title Update's fifth step of detector 96 takes the codes the other way round: 6, 5 under the
+// alternative rules.
+inline constexpr Step kStepE96TitleUpdate =
+    Direction(addr::F8_Detector96_StepE, 0x96, kClear96, false, 6, 5, 2, 2, addr::F8_ReloadStepTimer97);
 inline constexpr std::array<Step, 4> kSteps80{
     Direction(addr::F8_Detector80_Step0, 0x80, kClear80, true, 4, 4, 2, 2, addr::F8_ReloadStepTimer81),
     Direction(addr::F8_Detector80_Step2, 0x80, kClear80, false, 6, 6, 2, 2, addr::F8_ReloadStepTimer81),
@@ -341,6 +339,8 @@ inline void StartPendingSpecial(Caller& call, uint8_t* base) {
   p.Copy8(kMoveCode, fighters::field::kPendingMove);
   fighters::DispatchState(call, base, kPendingStarts);
 }
+
+void RunTitleUpdateStepE96(Caller& call, uint8_t* base) { RunStep(call, base, kStepE96TitleUpdate); }
 
 }  // namespace guest::f8_commands
 

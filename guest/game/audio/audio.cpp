@@ -32,7 +32,7 @@ constexpr uint32_t kEngineSettingsData = 0x8214D4E8u;
 // Category bits: a mask with any of them selects by category, one without them by class.
 constexpr uint32_t kCategoryBits = 0x3E0, kFighterSounds = 0x10, kClassBits = 0x3EF;
 constexpr uint32_t kSharedCategoryBits[] = {0x20, 0x80, 0x40, 0x100};
-constexpr uint32_t kNumberedBits = 0x21F, kSetNumber = 0xF;
+constexpr uint32_t kSetNumber = 0xF;
 
 // An XMA format block gives the loop count and each stream's loop points.
 constexpr uint32_t kXmaLoopCount = 10;
@@ -44,7 +44,7 @@ constexpr int32_t kUnscaledMusic[] = {52, 72};
 enum class Pass { Create, Drop };
 
 // Whether the pass of the mask takes the sound of this id.
-bool Selected(const uint8_t* base, uint32_t mask, uint32_t id, Pass pass) {
+bool Selected(const uint8_t* base, uint32_t mask, uint32_t id, Pass pass, const NumberedSetRule& rule) {
   const uint32_t flags = vela::Load32(base, GA(SoundFlagTable) + 4 * id);
   if (flags == kNoSound) return false;
   if ((mask & kCategoryBits) == 0) {
@@ -58,14 +58,14 @@ bool Selected(const uint8_t* base, uint32_t mask, uint32_t id, Pass pass) {
   if (flags == 0) return false;
   for (uint32_t bit : kSharedCategoryBits)
     if ((flags & bit) != 0 && (mask & bit) != 0) return true;
-  return (flags & kNumberedBits) != 0 && (mask & kNumberedBits) != 0 && (flags & kSetNumber) == (mask & kSetNumber);
+  return (flags & rule.bits) != 0 && (mask & rule.bits) != 0 && (flags & kSetNumber) == (mask & kSetNumber);
 }
 
 // One category pass: every selected record's voice created or dropped in id order; a pass by category
 // notes (or forgets) the mask's categories as loaded.
-void CategoryPass(Caller& call, uint8_t* base, uint32_t mask, Pass pass) {
+void CategoryPass(Caller& call, uint8_t* base, uint32_t mask, Pass pass, const NumberedSetRule& rule) {
   for (uint32_t id = 0; id < kSoundRecords; ++id) {
-    if (!Selected(base, mask, id, pass)) continue;
+    if (!Selected(base, mask, id, pass, rule)) continue;
     if (pass == Pass::Create)
       call(addr::SoundVoice_Create, {SoundRecordAt(id), 0});
     else
@@ -131,18 +131,28 @@ PPC_FUNC(Str_FindLastChar) {
   ctx.r3.u64 = found;
 }
 
+namespace game_audio {
+
+void CreateVoicesForMask(Caller& call, uint8_t* base, uint32_t mask, const NumberedSetRule& rule) {
+  game_audio_detail::CategoryPass(call, base, mask, game_audio_detail::Pass::Create, rule);
+}
+
+void DropVoicesForMask(Caller& call, uint8_t* base, uint32_t mask, const NumberedSetRule& rule) {
+  game_audio_detail::CategoryPass(call, base, mask, game_audio_detail::Pass::Drop, rule);
+}
+
+}  // namespace game_audio
+
 PPC_FUNC(Sound_CreateVoicesForMask) {
-  namespace d = game_audio_detail;
   Caller call(ctx, base, addr::Sound_CreateVoicesForMask);
   StackFrame<0x60> frame(ctx, base);
-  d::CategoryPass(call, base, ctx.r3.u32, d::Pass::Create);
+  game_audio::CreateVoicesForMask(call, base, ctx.r3.u32, game_audio::kReleaseNumberedSets);
 }
 
 PPC_FUNC(Sound_DropVoicesForMask) {
-  namespace d = game_audio_detail;
   Caller call(ctx, base, addr::Sound_DropVoicesForMask);
   StackFrame<0x60> frame(ctx, base);
-  d::CategoryPass(call, base, ctx.r3.u32, d::Pass::Drop);
+  game_audio::DropVoicesForMask(call, base, ctx.r3.u32, game_audio::kReleaseNumberedSets);
 }
 
 PPC_FUNC(SoundVoice_Drop) {

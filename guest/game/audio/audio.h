@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "guest/core/call.h"
 #include "guest/core/image.h"
 
 namespace guest::game_audio {
@@ -51,5 +52,18 @@ inline constexpr uint32_t kPcmFormatBytes = 18, kXmaFormatBytes = 32;
 
 inline uint32_t SoundRecordAt(uint32_t id) { return GA(SoundTable) + kSoundRecordBytes * id; }
 inline uint32_t MusicRecordAt(uint32_t id) { return GA(MusicTable) + kSoundRecordBytes * id; }
+
+// Which bits make a sound and a mask by category meet through their set number: the release takes any of
+// 0x21F on both sides, the Title Update only the numbered-set bit 0x200.
+struct NumberedSetRule {
+  uint32_t bits;
+};
+inline constexpr NumberedSetRule kReleaseNumberedSets{0x21F};
+inline constexpr NumberedSetRule kTitleUpdateNumberedSets{0x200};
+
+// The voices of every sound the mask selects created, or dropped, in id order; a mask by category is
+// noted in (or taken out of) the loaded categories. `call` is the routine's own.
+void CreateVoicesForMask(Caller& call, uint8_t* base, uint32_t mask, const NumberedSetRule& rule);
+void DropVoicesForMask(Caller& call, uint8_t* base, uint32_t mask, const NumberedSetRule& rule);
 
 }  // namespace guest::game_audio

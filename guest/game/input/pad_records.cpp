@@ -9,6 +9,7 @@
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/game/input/routines.h"
+#include "guest/game/input/side_pads.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest {
@@ -19,6 +20,7 @@ constexpr uint32_t kPadRecords = 0x83CD6560u;  // four records, one per controll
 constexpr uint32_t kPadRecordBytes = 156;
 constexpr uint32_t kCurrent = 8, kPrevious = 12, kHeld = 16, kKeep = 152;
 constexpr uint32_t kPads = 4, kCodesPerPad = 16;
+constexpr uint32_t kDirectionCodes[] = {0x84, 0x85, 0x86, 0x87};  // a pad's four direction inputs
 
 // The update waits while the game holds input back.
 constexpr uint32_t kUiStepSuppress = 0x83E38488u;
@@ -102,7 +104,9 @@ PPC_FUNC(Input_MakeDigitalState) {
   ctx.r3.u64 = game_pad_records_detail::kDigital | (ctx.r3.u32 != 0 ? 1u : 0u);
 }
 
-PPC_FUNC(PadRecords_Update) {
+// The Title Update clears each pad's keep flag right after its test, and leaves the stick's directions out for
+// a pad one of whose direction inputs already reads as set.
+void game_input::UpdatePadRecords(vela::PPCContext& ctx, uint8_t* base, const game_input::PadRecordRule& rule) {
   namespace d = game_pad_records_detail;
   Caller call(ctx, base, addr::PadRecords_Update);
   StackFrame<0x60> frame(ctx, base, 16);
@@ -116,13 +120,24 @@ PPC_FUNC(PadRecords_Update) {
       vela::Store32(base, rec + d::kCurrent, 0);
       vela::Store32(base, rec + d::kHeld, 0);
     }
+    if (rule.keep_cleared_first) vela::Store8(base, rec + d::kKeep, 0);
 
     const float zero = vela::LoadFloat(base, GA(d::kZero));
     vela::StoreFloat(base, angle_out, zero);
     vela::StoreFloat(base, magnitude_out, zero);
     call(addr::Input_ReadStick, {codes + d::kStick, angle_out, magnitude_out});
     const double magnitude = guest_values::FloatAt(base, magnitude_out);
-    if (magnitude > guest_values::Constant(base, d::kDeadZone) && guest_values::Byte(base, d::kStickOff) == 0) {
+    bool stick_directions =
+        magnitude > guest_values::Constant(base, d::kDeadZone) && guest_values::Byte(base, d::kStickOff) == 0;
+    if (stick_directions && rule.held_direction_blocks_stick) {
+      for (const uint32_t direction : d::kDirectionCodes) {
+        if (call(addr::Input_ReadButtonState, {codes + direction}) != 0) {
+          stick_directions = false;
+          break;
+        }
+      }
+    }
+    if (stick_directions) {
       double angle = MulS(guest_values::FloatAt(base, angle_out), guest_values::Constant(base, d::kAngleScale));
       const double lowest = guest_values::Constant(base, d::kZero);
       const double turn = guest_values::Constant(base, d::kTurn);
@@ -155,8 +170,10 @@ PPC_FUNC(PadRecords_Update) {
     }
     for (const d::Control& c : d::kFixedControls)
       if (call(addr::Input_ReadButtonState, {codes + c.code}) != 0) d::Or32(base, rec + d::kCurrent, c.bit);
-    vela::Store8(base, rec + d::kKeep, 0);
+    if (!rule.keep_cleared_first) vela::Store8(base, rec + d::kKeep, 0);
   }
 }
+
+PPC_FUNC(PadRecords_Update) { game_input::UpdatePadRecords(ctx, base, game_input::kReleasePadRecords); }
 
 }  // namespace guest

@@ -8,6 +8,7 @@
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/game/input/routines.h"
+#include "guest/game/input/side_pads.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest {
@@ -47,34 +48,50 @@ uint32_t FirstUserDown(Caller& call, CodeOf code_of) {
 
 }  // namespace game_input_detail
 
-PPC_FUNC(Input_UpdateSidePads) {
+// An assigned port whose controller is missing: the flag that blocks input is set and, while a mode runs,
+// the popup raised and the active user changed. With latches, that happens on the first tick of a
+// disconnection only, and the active user becomes none; without, on every tick, making the port's user active.
+void game_input::UpdateSidePads(vela::PPCContext& ctx, uint8_t* base, const game_input::SidePadWatch& watch) {
   namespace d = game_input_detail;
   Caller call(ctx, base, addr::Input_UpdateSidePads);
   StackFrame<0x60> frame(ctx, base);
   vela::Store8(base, GA(d::kControllerMissing), 0);
   for (uint32_t s = 0; s < 2; ++s) {
     const int32_t port = guest_values::SignedWord(base, d::kSidePorts + 4 * s);
-    const auto missing = [&](uint32_t who) {
-      if (call(addr::Input_GetController, {who}) != 0) return false;
-      vela::Store8(base, GA(d::kControllerMissing), 1);
-      return guest_values::Word(base, d::kModeHandler) != 0;
-    };
+    const auto mode_runs = [&] { return guest_values::Word(base, d::kModeHandler) != 0; };
     if (port == -1) {
       const int32_t user = guest_values::SignedWord(base, d::kActiveUser);
       if (user == -1) {
         vela::GuestFill(base, d::Side(s), 0, d::kPadRecordBytes);
-      } else if (missing(uint32_t(user))) {
-        call(addr::SetError, {d::kControllerMissingError, d::kControllerMissingLevel});
+      } else if (call(addr::Input_GetController, {uint32_t(user)}) == 0) {
+        vela::Store8(base, GA(d::kControllerMissing), 1);
+        if (mode_runs()) call(addr::SetError, {d::kControllerMissingError, d::kControllerMissingLevel});
       }
     } else if (port >= 0) {
-      if (missing(uint32_t(port))) {
-        call(addr::SetError, {d::kControllerMissingError, d::kControllerMissingLevel});
-        call(addr::ActiveUser_Set, {uint32_t(port) + 1});
+      const bool latched = watch.latches != 0;
+      const uint32_t latch = watch.latches + uint32_t(port);
+      if (call(addr::Input_GetController, {uint32_t(port)}) != 0) {
+        if (latched) vela::Store8(base, latch, 0);
+      } else if (!latched) {
+        vela::Store8(base, GA(d::kControllerMissing), 1);
+        if (mode_runs()) {
+          call(addr::SetError, {d::kControllerMissingError, d::kControllerMissingLevel});
+          call(addr::ActiveUser_Set, {uint32_t(port) + 1});
+        }
+      } else if (vela::Load8(base, latch) == 0) {
+        vela::Store8(base, GA(d::kControllerMissing), 1);
+        if (mode_runs()) {
+          vela::Store8(base, latch, 1);
+          call(addr::SetError, {d::kControllerMissingError, d::kControllerMissingLevel});
+          call(addr::ActiveUser_Set, {0});
+        }
       }
       vela::GuestCopy(base, d::Side(s), GA(d::kPortRecords) + d::kPadRecordBytes * uint32_t(port), d::kPadRecordBytes);
     }
   }
 }
+
+PPC_FUNC(Input_UpdateSidePads) { game_input::UpdateSidePads(ctx, base, game_input::kReleaseSidePads); }
 
 PPC_FUNC(Input_RepeatHeldDirections) {
   namespace d = game_input_detail;

@@ -8,6 +8,7 @@
 #include "guest/core/stack_frame.h"
 #include "guest/game/lobby/lobby_common.h"
 #include "guest/game/lobby/routines.h"
+#include "guest/game/lobby/slot_record_reset.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest {
@@ -49,9 +50,8 @@ PPC_FUNC(ListTableB_Instance) {
 
 // The statistics of a slot record: wins and losses, the per-fighter counts, the loaded mark, the totals and
 // the per-fighter statistics.
-PPC_FUNC(LobbySlotRecord_ClearStats) {
+void game_lobby::ResetSlotRecord(uint8_t* base, uint32_t record, const game_lobby::SlotRecordReset& reset) {
   namespace l = game_lobby;
-  const uint32_t record = ctx.r3.u32;
   vela::Store32(base, record + l::kRecWins, 0);
   vela::Store32(base, record + l::kRecLosses, 0);
   vela::GuestFill(base, record + l::kRecFighterWins, 0, 4 * l::kFighters);
@@ -63,6 +63,13 @@ PPC_FUNC(LobbySlotRecord_ClearStats) {
   for (const uint32_t table : {l::kRecFighterStat1, l::kRecFighterStat2, l::kRecFighterStat4, l::kRecFighterBest3}) {
     vela::GuestFill(base, record + table, 0, 4 * l::kFighters);
   }
+  if (reset.received_bytes != 0) {
+    for (uint32_t i = 0; i < 4; ++i) vela::Store8(base, record + reset.received_bytes + i, 0);
+  }
+}
+
+PPC_FUNC(LobbySlotRecord_ClearStats) {
+  game_lobby::ResetSlotRecord(base, ctx.r3.u32, game_lobby::kReleaseSlotRecordReset);
 }
 
 // r3 = entry, r4 = slot record, r5 = slot.

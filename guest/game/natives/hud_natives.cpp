@@ -7,6 +7,7 @@
 #include "guest/core/guest_values.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
+#include "guest/game/natives/hud_setup.h"
 #include "guest/game/natives/natives.h"
 #include "guest/game/natives/routines.h"
 #include "guest/game/natives/screen_elements.h"
@@ -56,10 +57,8 @@ using Elements = game_natives::ScreenElements;
 
 }  // namespace game_hud_detail
 
-PPC_FUNC(HudNative_Setup) {
+void game_natives::SetUpHud(Caller& call, uint8_t* base) {
   namespace d = game_hud_detail;
-  Caller call(ctx, base, addr::HudNative_Setup);
-  StackFrame<0x60> frame(ctx, base);
   call(addr::Hud_SetupSide, {0});
   call(addr::Hud_SetupSide, {1});
   call(addr::MoveName_SetKeys, {GA(d::kMoveNameKeys), 0});
@@ -73,6 +72,12 @@ PPC_FUNC(HudNative_Setup) {
     guest_values::SetWord(base, d::HudElementTable + 4 * (n + 1),
                           call(addr::UIObject_FindChild, {stack, d::kHudElementHashes[n]}));
   call(addr::HudNative_UpdateFightHud);
+}
+
+PPC_FUNC(HudNative_Setup) {
+  Caller call(ctx, base, addr::HudNative_Setup);
+  StackFrame<0x60> frame(ctx, base);
+  game_natives::SetUpHud(call, base);
 }
 
 PPC_FUNC(LobbyHud_Update) {

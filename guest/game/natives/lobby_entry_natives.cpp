@@ -11,6 +11,7 @@
 #include "guest/core/stack_frame.h"
 #include "guest/game/natives/natives.h"
 #include "guest/game/natives/routines.h"
+#include "guest/game/natives/ui_controller_mask.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest {
@@ -139,19 +140,25 @@ PPC_FUNC(InputNative_SetEnabled) {
 }
 
 // The menus listen to the pads of the two sides' users, while the active user plays one of the sides.
-PPC_FUNC(InputNative_AllowSideUsers) {
+void game_natives::SetUiControllerMask(vela::PPCContext& ctx, uint8_t* base, const game_natives::UiMaskRule& rule) {
   namespace d = game_lobby_entry_detail;
   Caller call(ctx, base, addr::InputNative_AllowSideUsers);
   StackFrame<0x60> frame(ctx, base);
   const int32_t active = game_natives::ActiveUser(base);
-  if (active == -1 || (active != game_natives::SideUser(base, 0) && active != game_natives::SideUser(base, 1))) return;
+  if (rule.needs_side_user &&
+      (active == -1 || (active != game_natives::SideUser(base, 0) && active != game_natives::SideUser(base, 1)))) {
+    return;
+  }
   uint32_t mask = d::kSideMaskBase;
   for (uint32_t side = 0; side < 2; ++side) {
     const int32_t user = game_natives::SideUser(base, side);
     if (user >= 0 && uint32_t(user) < game_natives::kUsers) mask |= 2u << user;
   }
+  if (rule.all_when_none && mask == d::kSideMaskBase) mask = 0xFFFFFFFFu;
   call(addr::UIObject_SetWord8, {guest_values::Word(base, game_natives::kInputObject), mask});
 }
+
+PPC_FUNC(InputNative_AllowSideUsers) { game_natives::SetUiControllerMask(ctx, base, game_natives::kReleaseUiMask); }
 
 PPC_FUNC(LobbyNative_ShowPositionGamerCard) {
   namespace d = game_lobby_entry_detail;

@@ -6,6 +6,7 @@
 #include "guest/core/convert.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
+#include "guest/startup/memory_use/memory_use.h"
 #include "guest/startup/memory_use/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -79,7 +80,10 @@ PPC_FUNC(MemSections_Leave) {
   vela::Store32(base, record + kCurrent, 0);
 }
 
-PPC_FUNC(MemPanel_Init) {
+namespace memory_use {
+
+// The panel's start values, in the game's order; the Title Update's record has one more byte, cleared last.
+void InitPanel(vela::PPCContext& ctx, uint8_t* base, const PanelMember& member) {
   using namespace memory_use_detail;
   Caller call(ctx, base, addr::MemPanel_Init);
   StackFrame<0x70> frame(ctx, base, 0x10);
@@ -108,6 +112,11 @@ PPC_FUNC(MemPanel_Init) {
   vela::Store32(base, panel + 0x00, 0);
   call(addr::MemSections_Init, {GA(kSectionsRecord)});
   vela::Store32(base, panel + 0x54, 0);
+  if (member.clears_flag_58) vela::Store8(base, panel + 0x58, 0);
 }
+
+}  // namespace memory_use
+
+PPC_FUNC(MemPanel_Init) { memory_use::InitPanel(ctx, base, memory_use::kReleasePanel); }
 
 }  // namespace guest

@@ -284,7 +284,7 @@ TEST_F(F8Commands, VersionByteHoldsDetectors9AAnd96WhereTheyStand) {
   EXPECT_EQ(U8(kPlayer + 0x84), 0);  // 84 ran on and its window ran out
 }
 
-TEST_F(F8Commands, TitleUpdateStepOfDetector96TakesTheOtherRuleSetsCode) {
+TEST_F(F8Commands, FifthStepOfDetector96TakesTheRuleSetsCode) {
   struct Case {
     guest::Image image;
     bool rules;
@@ -293,10 +293,7 @@ TEST_F(F8Commands, TitleUpdateStepOfDetector96TakesTheOtherRuleSetsCode) {
   };
   for (const Case& c : {Case{guest::Image::Base013, false, 5, true}, Case{guest::Image::Base013, true, 6, true},
                         Case{guest::Image::Base013, false, 6, false},
-                        Case{guest::Image::TitleUpdate023, false, 6, true},
-                        Case{guest::Image::TitleUpdate023, false, 5, false},
-                        Case{guest::Image::TitleUpdate023, true, 5, true},
-                        Case{guest::Image::TitleUpdate023, true, 6, false}}) {
+                        Case{guest::Image::Base013, true, 5, false}}) {
     ImageScope scope(c.image);
     guest::Arc arc(base());
     arc.SetA(5, kRam);

@@ -47,6 +47,34 @@ TEST_F(ArcadeBootTest, DisplayModeCodes) {
   }
 }
 
+// In image B the mode word, the device word and the runtime's setter lie at the Title Update's places, and the
+// display mode reaches the setter through the wrapper at its image B address.
+TEST_F(ArcadeBootTest, DisplayModeCodesInImageB) {
+  pugil::testing::ImageScope scope(guest::Image::TitleUpdate023);
+  constexpr uint32_t kSetterB = 0x839A3D98u, kWrapperB = 0x823F4A68u, kModeB = 0x8480BFA0u;
+  ASSERT_EQ(guest::addr_b::PresentInterval_Set, kWrapperB);
+  Install(kWrapperB, &guest::PresentInterval_Set);
+  Install(guest::addr_b::Render_ApplyDisplayMode, &guest::Render_ApplyDisplayMode);
+  Stub(kSetterB);
+  PutU32(0x83E5DF38u, 0x40900000u);
+  const struct {
+    int32_t mode;
+    uint32_t code;
+  } cases[] = {{-1, 0x80000000u}, {0, 0x80000000u}, {1, 1}, {2, 2}, {3, 4}, {4, 4}, {0x7FFFFFFF, 4}};
+  for (const auto& c : cases) {
+    ClearCalls();
+    CallWith(kWrapperB, {uint64_t(int64_t(c.mode))});
+    ASSERT_EQ(Targets(Calls()), std::vector<uint32_t>{kSetterB}) << c.mode;
+    EXPECT_EQ(Calls()[0].r3(), 0x40900000u);
+    EXPECT_EQ(Calls()[0].r4(), c.code) << c.mode;
+    ClearCalls();
+    CallWith(guest::addr_b::Render_ApplyDisplayMode, {uint64_t(int64_t(c.mode))});
+    ASSERT_EQ(Targets(Calls()), std::vector<uint32_t>{kSetterB}) << c.mode;
+    EXPECT_EQ(Calls()[0].r4(), c.code) << c.mode;
+    EXPECT_EQ(U32(kModeB), uint32_t(c.mode));
+  }
+}
+
 TEST_F(ArcadeBootTest, InitialCellsCopy1025PassesOfEightLongs) {
   PutU32(0x83E09CE8u, 0x40400012u);  // region 1, its low byte is not part of the address
   PutU32(0x83B3C90Cu, 0x40500000u);

@@ -16,32 +16,32 @@ using pugil::testing::ImageScope;
 using pugil::testing::kBothImages;
 
 // Callees at their image A places; the synthetic image B keeps those the lists do not place there too (the
-// master initialiser, the sound table loader, the fighter art start-up and the online lobby start-up stand at
-// their own image B places).
-constexpr uint32_t kStartupBoxInit = 0x823EE478u, kSetPresentInterval = 0x823B47A8u, kOverlayPass = 0x823EBB28u;
+// master initialiser, the sound table loader, the fighter art start-up, the online lobby start-up, the start-up box
+// and the voice creation stand at their own image B places).
+constexpr uint32_t kSetPresentInterval = 0x823B47A8u, kOverlayPass = 0x823EBB28u;
 constexpr uint32_t kRenderClear = 0x823F44D8u, kSetLoadingRoutine = 0x823F2E50u, kSetInputCodes = 0x823D3138u;
 constexpr uint32_t kStaticInit = 0x823E2B00u, kLoadGameFile = 0x823E1DF8u, kLapSeconds = 0x823F1B28u;
 constexpr uint32_t kAudioInit = 0x823D4858u, kOnlineInit = 0x823C5280u, kSelectLanguage = 0x823BBC50u;
 constexpr uint32_t kFrontEnd = 0x823BBB40u, kRootScene = 0x823BC7A0u, kSoundBanks = 0x82376188u;
-constexpr uint32_t kSoundLoadAll = 0x823D5D18u, kCreateVoices = 0x823D4AF0u, kUsersInit = 0x823D83B0u;
+constexpr uint32_t kSoundLoadAll = 0x823D5D18u, kUsersInit = 0x823D83B0u;
 constexpr uint32_t kUserRecordInit = 0x823D5FA8u, kArtDefinitions = 0x8217D750u, kFighterArt = 0x8217C788u;
 constexpr uint32_t kBootFrame = 0x823ED138u, kGetCount = 0x82173990u, kRelease = 0x82173948u;
 
 struct Places {
   uint32_t self, boot_frame, lap, present_interval, overlay, get_count, release, static_init, sound_load_all;
   uint32_t startup_box, logo_a, logo_b, logo_a_file, logo_b_file, hold_timer, fade_timer, phase, boot_done;
-  uint32_t side0, side1, settings, records, fighter_art, online_init;
+  uint32_t side0, side1, settings, records, fighter_art, online_init, startup_box_init, create_voices;
 };
 constexpr Places kImageA = {0x823ED320u, kBootFrame,  kLapSeconds,   kSetPresentInterval, kOverlayPass, kGetCount,
                             kRelease,    kStaticInit, kSoundLoadAll, 0x83E38460u,         0x83BE5AA4u,  0x83BE5AA8u,
                             0x8200D55Cu, 0x8200D540u,
                             0x83E37FA8u, 0x83E37FB8u, 0x83E37F6Cu, 0x83E37F66u, 0x83CD62F0u, 0x83CD638Cu,
-                            0x83C31DD8u, 0x83C2E6F8u, kFighterArt, kOnlineInit};
+                            0x83C31DD8u, 0x83C2E6F8u, kFighterArt, kOnlineInit, 0x823EE478u, 0x823D4AF0u};
 constexpr Places kImageB = {0x823EDA10u, 0x823ED828u, 0x823F2298u, 0x823B47D8u, 0x823EC218u, 0x821739B0u,
                             0x82173968u, 0x823E31D8u, 0x823D63D8u, 0x83E38980u, 0x83BE5B24u, 0x83BE5B28u,
                             0x8200D5B4u, 0x8200D598u,
                             0x83E384C0u, 0x83E384D0u, 0x83E38484u, 0x83E3847Eu, 0x83CD6808u, 0x83CD68A4u,
-                            0x83C322F0u, 0x83C2EA70u, 0x8217C7A8u, 0x823C5898u};
+                            0x83C322F0u, 0x83C2EA70u, 0x8217C7A8u, 0x823C5898u, 0x823EEBD8u, 0x823D51C0u};
 
 constexpr uint32_t kLogoA = 0x50000000u, kLogoB = 0x51000000u;
 
@@ -51,9 +51,9 @@ class StartupSequenceTest : public GuestTest {
     p_ = guest::ActiveImage() == guest::Image::Base013 ? &kImageA : &kImageB;
     static const std::vector<guest::CodeRelocation> kKept = [] {
       std::vector<guest::CodeRelocation> rules;
-      for (uint32_t a : {kStartupBoxInit, kRenderClear, kSetLoadingRoutine, kSetInputCodes, kLoadGameFile,
+      for (uint32_t a : {kRenderClear, kSetLoadingRoutine, kSetInputCodes, kLoadGameFile,
                          kAudioInit, kSelectLanguage, kFrontEnd, kRootScene, kSoundBanks,
-                         kCreateVoices, kUsersInit, kUserRecordInit, kArtDefinitions}) {
+                         kUsersInit, kUserRecordInit, kArtDefinitions}) {
         rules.push_back({a, a + 4, 0});
       }
       std::sort(rules.begin(), rules.end(), [](const auto& x, const auto& y) { return x.start < y.start; });
@@ -61,10 +61,10 @@ class StartupSequenceTest : public GuestTest {
     }();
     guest::SetCodeRelocations({kKept.data(), uint32_t(kKept.size())});
     Install(p_->self, &guest::Game_RunStartup);
-    for (uint32_t a : {kStartupBoxInit, kRenderClear, kSetLoadingRoutine, kSetInputCodes, p_->static_init,
+    for (uint32_t a : {p_->startup_box_init, kRenderClear, kSetLoadingRoutine, kSetInputCodes, p_->static_init,
                        kAudioInit, p_->online_init, kSelectLanguage, kFrontEnd, kRootScene, kSoundBanks,
-                       p_->sound_load_all, kCreateVoices, kUsersInit, kUserRecordInit, kArtDefinitions, p_->fighter_art,
-                       p_->lap, p_->present_interval, p_->overlay, p_->release}) {
+                       p_->sound_load_all, p_->create_voices, kUsersInit, kUserRecordInit, kArtDefinitions,
+                       p_->fighter_art, p_->lap, p_->present_interval, p_->overlay, p_->release}) {
       Stub(a);
     }
     Stub(kLoadGameFile, [this](vela::PPCContext& c, uint8_t*) {
@@ -101,10 +101,10 @@ TEST_F(StartupSequenceTest, RunsEveryStepInOrder) {
     PutU32(p_->phase, 0);
     Run();
     const Places& p = *p_;
-    std::vector<uint32_t> expected = {kStartupBoxInit, p.present_interval, p.overlay, kRenderClear,
+    std::vector<uint32_t> expected = {p.startup_box_init, p.present_interval, p.overlay, kRenderClear,
                                       kSetLoadingRoutine, kSetInputCodes, p.static_init, kLoadGameFile, p.lap,
                                       p.lap, kLoadGameFile, kAudioInit, p.online_init, kSelectLanguage, kFrontEnd,
-                                      kRootScene, kSoundBanks, p.sound_load_all, kCreateVoices, kUsersInit,
+                                      kRootScene, kSoundBanks, p.sound_load_all, p.create_voices, kUsersInit,
                                       kUserRecordInit, kUserRecordInit, kUserRecordInit, kUserRecordInit,
                                       kArtDefinitions, p.fighter_art, p.boot_frame, p.boot_frame, p.boot_frame};
     // Logo B is released until its last reference is gone: counts 3 and 2 release, 1 ends, and one more.
@@ -113,7 +113,7 @@ TEST_F(StartupSequenceTest, RunsEveryStepInOrder) {
     for (const auto& c : Calls()) seen.push_back(c.target);
     EXPECT_EQ(seen, expected);
 
-    EXPECT_EQ(CallsTo(kStartupBoxInit)[0].r3(), p.startup_box);
+    EXPECT_EQ(CallsTo(p.startup_box_init)[0].r3(), p.startup_box);
     EXPECT_EQ(CallsTo(p.present_interval)[0].r3(), 0u);
     EXPECT_EQ(CallsTo(p.overlay)[0].f[0], 1280.0);
     EXPECT_EQ(CallsTo(p.overlay)[0].f[1], 720.0);
@@ -128,7 +128,7 @@ TEST_F(StartupSequenceTest, RunsEveryStepInOrder) {
     EXPECT_EQ(CallsTo(p.lap)[0].r3(), p.hold_timer);
     EXPECT_EQ(CallsTo(p.lap)[1].r3(), p.fade_timer);
     EXPECT_EQ(CallsTo(kRootScene)[0].r3(), 1u);
-    EXPECT_EQ(CallsTo(kCreateVoices)[0].r3(), 0x160u);
+    EXPECT_EQ(CallsTo(p.create_voices)[0].r3(), 0x160u);
     const auto users = CallsTo(kUserRecordInit);
     for (uint32_t i = 0; i < 4; ++i) {
       EXPECT_EQ(users[i].r3(), p.records + 3140 * i);

@@ -1,0 +1,17 @@
+// The reset of a lobby slot record's statistics, one engine with a member per image: the Title Update's record
+// also keeps four received bytes, cleared with the rest.
+#pragma once
+
+#include <cstdint>
+
+namespace guest::game_lobby {
+
+struct SlotRecordReset {
+  uint32_t received_bytes;  // the offset of the four received bytes (0: the record has none)
+};
+inline constexpr SlotRecordReset kReleaseSlotRecordReset{0};
+inline constexpr SlotRecordReset kTitleUpdateSlotRecordReset{0x1BC};
+
+void ResetSlotRecord(uint8_t* base, uint32_t record, const SlotRecordReset& reset);
+
+}  // namespace guest::game_lobby
