@@ -20,14 +20,8 @@ constexpr CopiedBlock kExtraBlocks[9] = {
 }  // namespace
 
 const StartupUnit& ExtraUnit() {
-  static const StartupUnit unit = [] {
-    StartupUnit u;
-    u.builder = addr::FrameBlockSet5_BuildExtra;
-    u.frame = 0x80;
-    u.filler = addr::FrameBlockSet5_FillExtraTable;
-    for (const CopiedBlock& b : kExtraBlocks) u.Fixed(b.address, b.source, b.size);
-    return u;
-  }();
+  static const StartupUnit unit =
+      CopyingUnit(addr::FrameBlockSet5_BuildExtra, 0x80, addr::FrameBlockSet5_FillExtraTable, kExtraBlocks);
   return unit;
 }
 

@@ -20,14 +20,8 @@ constexpr CopiedBlock kFirstBlocks[9] = {
 }  // namespace
 
 const StartupUnit& FirstUnit() {
-  static const StartupUnit unit = [] {
-    StartupUnit u;
-    u.builder = addr::FrameBlockSet7_BuildFirst;
-    u.frame = 0x80;
-    u.filler = addr::FrameBlockSet7_FillFirstTable;
-    for (const CopiedBlock& b : kFirstBlocks) u.Fixed(b.address, b.source, b.size);
-    return u;
-  }();
+  static const StartupUnit unit =
+      CopyingUnit(addr::FrameBlockSet7_BuildFirst, 0x80, addr::FrameBlockSet7_FillFirstTable, kFirstBlocks);
   return unit;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "guest/data_tables/startup_unit.h"
@@ -23,6 +24,17 @@ struct CopiedBlock {
   uint32_t source;
   uint32_t size;
 };
+
+// A unit that fills its table and copies its blocks, nothing else: its builder, frame, filler and blocks.
+inline StartupUnit CopyingUnit(uint32_t builder, uint32_t frame, uint32_t filler,
+                               std::span<const CopiedBlock> blocks) {
+  StartupUnit u;
+  u.builder = builder;
+  u.frame = frame;
+  u.filler = filler;
+  for (const CopiedBlock& b : blocks) u.Fixed(b.address, b.source, b.size);
+  return u;
+}
 
 namespace two_group_bank {
 // A member of the family: its routines, table, bank, the lengths of its twenty blocks (the five-block group
