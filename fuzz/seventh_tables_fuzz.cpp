@@ -4,11 +4,10 @@
 // and embedded pointers do not depend on the bytes; nothing outside the group's tables, records and pools is
 // written (every other page is closed); a second run leaves the same bytes.
 #include <cstdint>
-#include <cstring>
-#include <vector>
 
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/guest_space.h"
+#include "fuzz/support/startup_tables.h"
 #include "guest/data_tables/group12/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -17,24 +16,16 @@ namespace {
 using namespace pugil::fuzz;
 namespace addr = guest::addr;
 
-constexpr uint32_t kReadOnly = 0x820BC000u, kReadOnlySize = 0x23000u;
-constexpr uint32_t kDataSection = 0x83B50000u, kDataSectionSize = 0x5000u;
-constexpr uint32_t kZeroArea = 0x84AC8000u, kZeroAreaSize = 0x17000u;
-
-void HookPoint(vela::PPCContext&, uint8_t*) {}
-
-void MemoryCopy(vela::PPCContext& ctx, uint8_t* base) { vela::GuestCopy(base, ctx.r3.u32, ctx.r4.u32, ctx.r5.u32); }
+constexpr startup_tables::Space kSpace{0x820BC000u, 0x23000u, 0x83B50000u, 0x5000u, 0x84AC8000u, 0x17000u};
 
 void Prepare(uint8_t*) {
-  OpenGuest(kReadOnly, kReadOnlySize);
-  OpenGuest(kDataSection, kDataSectionSize);
-  OpenGuest(kZeroArea, kZeroAreaSize);
+  startup_tables::Open(kSpace);
   InstallRoutines(guest::routine_lists::data_tables_group12);
   // The per-fighter table builders stand in by doing nothing: the frames then take whatever their tables hold.
-  Place({{addr::DataInitHookPoint, &HookPoint},
-         {addr::Console_memcpy, &MemoryCopy},
-         {addr::FrameDataSet12_Build, &HookPoint},
-         {addr::FrameDataSet13_Build, &HookPoint}});
+  Place({{addr::DataInitHookPoint, &startup_tables::HookPoint},
+         {addr::Console_memcpy, &startup_tables::MemoryCopy},
+         {addr::FrameDataSet12_Build, &startup_tables::HookPoint},
+         {addr::FrameDataSet13_Build, &startup_tables::HookPoint}});
 }
 
 constexpr uint32_t kInitialisers[] = {addr::DataTables7_Init01, addr::DataTables7_Init02, addr::DataTables7_Init03,
@@ -43,49 +34,31 @@ constexpr uint32_t kInitialisers[] = {addr::DataTables7_Init01, addr::DataTables
                                       addr::DataTables7_Init10, addr::DataTables7_Init11, addr::DataTables7_Init12,
                                       addr::DataTables7_Init13, addr::DataTables7_Init14};
 
-void BuildAll() {
-  for (const uint32_t routine : kInitialisers) {
-    vela::PPCContext ctx{};
-    CallGuest(ctx, routine);
-  }
-}
-
-bool Same(uint8_t* base, uint32_t a, uint32_t b, uint32_t size) { return std::memcmp(base + a, base + b, size) == 0; }
+using startup_tables::Same;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint8_t* base = PreparedGuest(&Prepare);
-  if (size > kReadOnlySize) return 0;
-  ZeroGuest(kReadOnly, kReadOnlySize);
-  ZeroGuest(kDataSection, kDataSectionSize);
-  ZeroGuest(kZeroArea, kZeroAreaSize);
-  if (size) std::memcpy(base + kReadOnly, data, size);
-
-  BuildAll();
-  // Copies hold their sources.
-  FUZZ_CHECK(Same(base, 0x84AC85A8u, 0x820D8238u, 318) && Same(base, 0x84AC859Au, 0x820D8378u, 14));
-  FUZZ_CHECK(Same(base, 0x84AC8B78u, 0x820D83C0u, 512));
-  FUZZ_CHECK(Same(base, 0x84AC8F18u, 0x820D9250u, 256) && Same(base, 0x84AD0120u + 0x1588, 0x820BCE48u, 2));
-  FUZZ_CHECK(Same(base, 0x84ACB4F8u, 0x84AC8F18u, 8792) && Same(base, 0x84AD0120u, 0x84AC8F18u, 8792));
-  FUZZ_CHECK(Same(base, 0x84ACB480u, 0x820D9350u, 118) && Same(base, 0x84ACFF32u, 0x820D602Cu, 54));
-  FUZZ_CHECK(Same(base, 0x84AD9068u + 46, 0x820DC6A8u, 774) && Same(base, 0x84AD9068u, 0x820BCE48u, 2));
-  // Tables, lists and embedded pointers are the same for any bytes.
-  FUZZ_CHECK(vela::Load32(base, 0x83B51114u) == 0x84ACB160u);
-  FUZZ_CHECK(vela::Load16(base, 0x84AC8D78u + 6) == 0x0184u && vela::Load16(base, 0x84ACB180u) == 0x0058u);
-  FUZZ_CHECK(vela::Load32(base, 0x84AC8562u) == 0x84AC8522u);
-  FUZZ_CHECK(vela::Load32(base, 0x84ACD97Au + 168) == 0x84ACD89Eu);
-  FUZZ_CHECK(vela::Load32(base, 0x84AD906Au + 40) == 0x84AD9069u);
-  FUZZ_CHECK(Same(base, 0x84AD2550u, 0x820D9DC4u, 10) && Same(base, 0x84AD2AB8u, 0x820D9FE0u, 258));
-  FUZZ_CHECK(Same(base, 0x84AD3CD8u, 0x820DAC30u, 318) && Same(base, 0x84ADE624u, 0x820DCE50u, 52));
-  FUZZ_CHECK(vela::Load32(base, 0x84AD2542u + 8) == 0x84AD2542u && vela::Load16(base, 0x84AD26E8u) == 0x0018u);
-  FUZZ_CHECK(vela::Load16(base, 0x84AD2DE0u + 42) == 0x0338u && vela::Load32(base, 0x84ADE174u + 24) == 0x84ADE174u);
-  FUZZ_CHECK(vela::Load32(base, 0x84AD53D8u + 24) == 0x84AD53D8u && vela::Load16(base, 0x84AD9FC0u) == 0x0134u);
-
-  const std::vector<uint8_t> zero_area(base + kZeroArea, base + kZeroArea + kZeroAreaSize);
-  const std::vector<uint8_t> data_section(base + kDataSection, base + kDataSection + kDataSectionSize);
-  BuildAll();
-  FUZZ_CHECK(std::memcmp(base + kZeroArea, zero_area.data(), kZeroAreaSize) == 0);
-  FUZZ_CHECK(std::memcmp(base + kDataSection, data_section.data(), kDataSectionSize) == 0);
+  startup_tables::RunTwice(base, kSpace, kInitialisers, data, size, [base] {
+    // Copies hold their sources.
+    FUZZ_CHECK(Same(base, 0x84AC85A8u, 0x820D8238u, 318) && Same(base, 0x84AC859Au, 0x820D8378u, 14));
+    FUZZ_CHECK(Same(base, 0x84AC8B78u, 0x820D83C0u, 512));
+    FUZZ_CHECK(Same(base, 0x84AC8F18u, 0x820D9250u, 256) && Same(base, 0x84AD0120u + 0x1588, 0x820BCE48u, 2));
+    FUZZ_CHECK(Same(base, 0x84ACB4F8u, 0x84AC8F18u, 8792) && Same(base, 0x84AD0120u, 0x84AC8F18u, 8792));
+    FUZZ_CHECK(Same(base, 0x84ACB480u, 0x820D9350u, 118) && Same(base, 0x84ACFF32u, 0x820D602Cu, 54));
+    FUZZ_CHECK(Same(base, 0x84AD9068u + 46, 0x820DC6A8u, 774) && Same(base, 0x84AD9068u, 0x820BCE48u, 2));
+    // Tables, lists and embedded pointers are the same for any bytes.
+    FUZZ_CHECK(vela::Load32(base, 0x83B51114u) == 0x84ACB160u);
+    FUZZ_CHECK(vela::Load16(base, 0x84AC8D78u + 6) == 0x0184u && vela::Load16(base, 0x84ACB180u) == 0x0058u);
+    FUZZ_CHECK(vela::Load32(base, 0x84AC8562u) == 0x84AC8522u);
+    FUZZ_CHECK(vela::Load32(base, 0x84ACD97Au + 168) == 0x84ACD89Eu);
+    FUZZ_CHECK(vela::Load32(base, 0x84AD906Au + 40) == 0x84AD9069u);
+    FUZZ_CHECK(Same(base, 0x84AD2550u, 0x820D9DC4u, 10) && Same(base, 0x84AD2AB8u, 0x820D9FE0u, 258));
+    FUZZ_CHECK(Same(base, 0x84AD3CD8u, 0x820DAC30u, 318) && Same(base, 0x84ADE624u, 0x820DCE50u, 52));
+    FUZZ_CHECK(vela::Load32(base, 0x84AD2542u + 8) == 0x84AD2542u && vela::Load16(base, 0x84AD26E8u) == 0x0018u);
+    FUZZ_CHECK(vela::Load16(base, 0x84AD2DE0u + 42) == 0x0338u && vela::Load32(base, 0x84ADE174u + 24) == 0x84ADE174u);
+    FUZZ_CHECK(vela::Load32(base, 0x84AD53D8u + 24) == 0x84AD53D8u && vela::Load16(base, 0x84AD9FC0u) == 0x0134u);
+  });
   return 0;
 }

@@ -5,11 +5,10 @@
 // offset records and the staged pointers do not depend on the bytes; nothing outside the builders' tables,
 // pools and records is written (every other page is closed); a second run leaves the same bytes.
 #include <cstdint>
-#include <cstring>
-#include <vector>
 
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/guest_space.h"
+#include "fuzz/support/startup_tables.h"
 #include "guest/data_tables/group5/routines.h"
 #include "guest/data_tables/group6/routines.h"
 #include "runtime/vela/ppc/memory.h"
@@ -19,23 +18,13 @@ namespace {
 using namespace pugil::fuzz;
 namespace addr = guest::addr;
 
-constexpr uint32_t kReadOnly = 0x820B9000u, kReadOnlySize = 0x28000u;
-constexpr uint32_t kDataSection = 0x83B3E000u, kDataSectionSize = 0x8000u;
-constexpr uint32_t kZeroArea = 0x84A58000u, kZeroAreaSize = 0x22000u;
-
-void HookPoint(vela::PPCContext&, uint8_t*) {}
-
-void MemoryCopy(vela::PPCContext& ctx, uint8_t* base) {
-  vela::GuestCopy(base, ctx.r3.u32, ctx.r4.u32, ctx.r5.u32);
-}
+constexpr startup_tables::Space kSpace{0x820B9000u, 0x28000u, 0x83B3E000u, 0x8000u, 0x84A58000u, 0x22000u};
 
 void Prepare(uint8_t*) {
-  OpenGuest(kReadOnly, kReadOnlySize);
-  OpenGuest(kDataSection, kDataSectionSize);
-  OpenGuest(kZeroArea, kZeroAreaSize);
+  startup_tables::Open(kSpace);
   InstallRoutines(guest::routine_lists::data_tables_group5);
   InstallRoutines(guest::routine_lists::data_tables_group6);
-  Place({{addr::DataInitHookPoint, &HookPoint}, {addr::Console_memcpy, &MemoryCopy}});
+  Place({{addr::DataInitHookPoint, &startup_tables::HookPoint}, {addr::Console_memcpy, &startup_tables::MemoryCopy}});
 }
 
 constexpr uint32_t kBuilders[] = {addr::CellLists_Build,          addr::PaletteBlocksA_Build,
@@ -45,45 +34,29 @@ constexpr uint32_t kBuilders[] = {addr::CellLists_Build,          addr::PaletteB
                                   addr::ObjAnimSet84A75558_Build, addr::ObjAnimSet84A760D8_Build,
                                   addr::ObjAnimSet84A78DA0_Build};
 
-void BuildAll() {
-  for (const uint32_t builder : kBuilders) {
-    vela::PPCContext ctx{};
-    CallGuest(ctx, builder);
-  }
-}
-
-bool Same(uint8_t* base, uint32_t a, uint32_t b, uint32_t size) { return std::memcmp(base + a, base + b, size) == 0; }
+using startup_tables::Same;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint8_t* base = PreparedGuest(&Prepare);
-  if (size > kReadOnlySize) return 0;
-  ZeroGuest(kReadOnly, kReadOnlySize);
-  ZeroGuest(kDataSection, kDataSectionSize);
-  ZeroGuest(kZeroArea, kZeroAreaSize);
-  if (size) std::memcpy(base + kReadOnly, data, size);
-
-  BuildAll();
-  // Copies hold their sources: the cell lists, palette blocks, video block, move parameters and records.
-  FUZZ_CHECK(Same(base, 0x84A58E50u, 0x820B9138u, 256) && Same(base, 0x84A59050u, 0x820B9028u, 16));
-  for (uint32_t i = 2; i < 36; ++i) FUZZ_CHECK(Same(base, 0x84A590A0u + 202 * (i - 2), 0x820BAD08u - 208 * (i - 2), 202));
-  FUZZ_CHECK(Same(base, 0x84A5CAC8u, 0x820BCBC0u, 576));
-  FUZZ_CHECK(Same(base, 0x84A63840u, 0x820BDC48u, 12) && Same(base, 0x84A638F4u, 0x820BDC6Cu, 8));
-  FUZZ_CHECK(Same(base, 0x84A63438u, 0x820BDA04u, 8) && Same(base, 0x84A635ACu, 0x820BD87Cu, 12));
-  FUZZ_CHECK(Same(base, 0x84A76AD8u, 0x820CDBC0u, 202) && Same(base, 0x84A75E58u, 0x820CD2C0u, 182));
-  // Tables, offset records and staged pointers are the same for any bytes.
-  FUZZ_CHECK(vela::Load32(base, 0x83B3EE2Cu + 4 * 35) == 0x84A5AAAAu);
-  FUZZ_CHECK(vela::Load16(base, 0x84A59060u) == 0x01D4u && vela::Load16(base, 0x84A59080u + 30) == 0x1A2Au);
-  FUZZ_CHECK(vela::Load16(base, 0x84A633F8u + 16) == 0x00ACu);
-  FUZZ_CHECK(vela::Load16(base, 0x84A76228u + 10) == 0x0198u);
-  FUZZ_CHECK(vela::Load32(base, 0x84A73A10u) == 0x84A73AD6u && vela::Load32(base, 0x84A73A10u + 20) == 0x84A739ECu);
-  FUZZ_CHECK(vela::Load32(base, 0x84A74E54u) == 0xFFFFFFFFu);
-
-  const std::vector<uint8_t> zero_area(base + kZeroArea, base + kZeroArea + kZeroAreaSize);
-  const std::vector<uint8_t> data_section(base + kDataSection, base + kDataSection + kDataSectionSize);
-  BuildAll();
-  FUZZ_CHECK(std::memcmp(base + kZeroArea, zero_area.data(), kZeroAreaSize) == 0);
-  FUZZ_CHECK(std::memcmp(base + kDataSection, data_section.data(), kDataSectionSize) == 0);
+  startup_tables::RunTwice(base, kSpace, kBuilders, data, size, [base] {
+    // Copies hold their sources: the cell lists, palette blocks, video block, move parameters and records.
+    FUZZ_CHECK(Same(base, 0x84A58E50u, 0x820B9138u, 256) && Same(base, 0x84A59050u, 0x820B9028u, 16));
+    for (uint32_t i = 2; i < 36; ++i) {
+      FUZZ_CHECK(Same(base, 0x84A590A0u + 202 * (i - 2), 0x820BAD08u - 208 * (i - 2), 202));
+    }
+    FUZZ_CHECK(Same(base, 0x84A5CAC8u, 0x820BCBC0u, 576));
+    FUZZ_CHECK(Same(base, 0x84A63840u, 0x820BDC48u, 12) && Same(base, 0x84A638F4u, 0x820BDC6Cu, 8));
+    FUZZ_CHECK(Same(base, 0x84A63438u, 0x820BDA04u, 8) && Same(base, 0x84A635ACu, 0x820BD87Cu, 12));
+    FUZZ_CHECK(Same(base, 0x84A76AD8u, 0x820CDBC0u, 202) && Same(base, 0x84A75E58u, 0x820CD2C0u, 182));
+    // Tables, offset records and staged pointers are the same for any bytes.
+    FUZZ_CHECK(vela::Load32(base, 0x83B3EE2Cu + 4 * 35) == 0x84A5AAAAu);
+    FUZZ_CHECK(vela::Load16(base, 0x84A59060u) == 0x01D4u && vela::Load16(base, 0x84A59080u + 30) == 0x1A2Au);
+    FUZZ_CHECK(vela::Load16(base, 0x84A633F8u + 16) == 0x00ACu);
+    FUZZ_CHECK(vela::Load16(base, 0x84A76228u + 10) == 0x0198u);
+    FUZZ_CHECK(vela::Load32(base, 0x84A73A10u) == 0x84A73AD6u && vela::Load32(base, 0x84A73A10u + 20) == 0x84A739ECu);
+    FUZZ_CHECK(vela::Load32(base, 0x84A74E54u) == 0xFFFFFFFFu);
+  });
   return 0;
 }

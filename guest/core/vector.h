@@ -32,8 +32,9 @@ inline float VectorMadd(float a, float b, float c) {
 }
 
 // The vector unit's reciprocal square root estimate of one element: +infinity for a zero of either sign, 0
-// for +infinity, the default NaN for a negative operand; a NaN operand comes back as it is. The estimate is taken as the correctly
-// rounded reciprocal square root, which lies within the unit's stated error of its own estimate.
+// for +infinity, the default NaN for a negative operand; a NaN operand comes back as it is. The estimate is
+// taken as the correctly rounded reciprocal square root, which lies within the unit's stated error of its own
+// estimate.
 inline float VectorRsqrte(float a) {
   const float v = FlushDenormal(a);
   if (v == 0.0f) return INFINITY;
