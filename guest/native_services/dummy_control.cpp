@@ -18,7 +18,7 @@ namespace guest {
 
 namespace dummy_control_detail {
 
-// DummySettings.
+// DummySettings, which game mode 2 knows as Mode2ControlRecord.
 constexpr uint32_t kSettings = 0x83CD5128u;
 constexpr uint32_t kMode = 0x04, kRecovery = 0x05, kRecoveryCountdown = 0x0A, kHitCounter = 0x10;
 constexpr uint32_t kRefillCountdown = 0x11, kCombo = 0x14, kBestCombo = 0x16, kMirroredFlag = 0x18;
@@ -27,7 +27,8 @@ constexpr uint8_t kHoldDown = 2, kHoldBack = 3, kRecoveryEveryFrame = 2;
 constexpr uint8_t kRecoveryFrames = 30, kRefillFrames = 60;
 constexpr int16_t kBestComboLimit = 99;
 
-// Globals.
+// Globals: the local-side byte (Mode2MainSide), the flag word (Mode2FlagWord), the controller port of each
+// side (PlayerPortTable) and the active user's port (ActiveUserIndex).
 constexpr uint32_t kLocalSide = 0x83CA294Eu;
 constexpr uint32_t kDummyFlags = 0x83CA6CA0u;
 constexpr uint32_t kFlagMirrored = 0x01, kFlagRecovery = 0x02;
