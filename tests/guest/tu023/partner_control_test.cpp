@@ -324,4 +324,42 @@ TEST_P(PartnerControlTest, ModeZeroWritesOnlyTheRegistersTheFlagsAndThePartnersC
   EXPECT_TRUE(outside.empty()) << pugil::testing::DescribeChanges(outside);
 }
 
+// In mode 2 the routine itself writes the partner's two input words besides the registers and flags; in
+// mode 4 with the other version the record's mode byte, and no controller.
+TEST_P(PartnerControlTest, ModesTwoAndFourWriteOnlyTheirFields) {
+  Services(false);
+  PutU32(P().flags, 0x10u);
+  PutU8(Record() + kMode, 2);
+  PutU16(kPartner + kButtons, 0x0770);
+  PutU16(kPartner + kStick, 0x0003);
+  PutU16(kPartner + kButtons + 2, 0x0770);  // the previous frame's buttons stay
+  auto before = Snapshot();
+  Frame();
+  auto outside = before.ChangesOutside({{P().a6, 4},
+                                        {P().a4, 4},
+                                        {kPartner + kVersionFlag, 1},
+                                        {kPartner + kButtons, 2},
+                                        {kPartner + kStick, 2},
+                                        {P().flags, 4},
+                                        {kStackTop - kStackSize, kStackSize}});
+  EXPECT_TRUE(outside.empty()) << pugil::testing::DescribeChanges(outside);
+  EXPECT_EQ(U16(kPartner + kButtons), 0);
+  EXPECT_EQ(U16(kPartner + kButtons + 2), 0x0770);
+
+  PutU8(Record() + kMode, 4);
+  PutU8(kPartner + kAltVersion, 1);
+  PutU8(kPartner + kVersionFlag, 0);
+  PutU32(P().flags, 0x10u);
+  before = Snapshot();
+  Frame();
+  outside = before.ChangesOutside({{P().a6, 4},
+                                   {P().a4, 4},
+                                   {kPartner + kVersionFlag, 1},
+                                   {Record() + kMode, 1},
+                                   {P().flags, 4},
+                                   {kStackTop - kStackSize, kStackSize}});
+  EXPECT_TRUE(outside.empty()) << pugil::testing::DescribeChanges(outside);
+  EXPECT_EQ(U8(Record() + kMode), 0);
+}
+
 }  // namespace
