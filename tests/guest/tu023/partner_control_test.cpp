@@ -49,13 +49,6 @@ class PartnerControlTest : public GuestTest, public ::testing::WithParamInterfac
     GuestTest::SetUp();
     scope_ = std::make_unique<ImageScope>(GetParam());
     if (InB()) {
-      // The synthetic image B keeps the join search and the sign-in at the places its description gives.
-      static const guest::CodeRelocation kPlaced[] = {
-          {addr::Live_RequireSignIn, addr::Live_RequireSignIn + 4, int32_t(0x823CC0A8u - addr::Live_RequireSignIn)},
-          {addr::Input_FindJoinController, addr::Input_FindJoinController + 4,
-           int32_t(0x823D3C28u - addr::Input_FindJoinController)}};
-      static_assert(addr::Live_RequireSignIn < addr::Input_FindJoinController);
-      guest::SetCodeRelocations({kPlaced, 2});
       InstallTable(guest::routine_lists::tu023_partner_image_b);
     } else {
       InstallTable(guest::routine_lists::native_services);
