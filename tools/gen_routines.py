@@ -855,6 +855,9 @@ def image_table_source(rows, areas, root):
     def ref(e):
         return "nullptr" if e is None or e.kind == "NEIGHBOUR" else f"&{host_symbol(e)}"
 
+    def text(v):
+        return '"' + v.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
     out = ["// Generated from the guest areas' routines.def lists. Do not edit.",
            '#include "guest/core/image_table.h"']
     for area in areas:
@@ -863,7 +866,7 @@ def image_table_source(rows, areas, root):
     out.append("const ImageTableRow kImageTable[] = {")
     for r in rows:
         release = r.release.addr.get("base013", 0) if r.release is not None else 0
-        out.append(f'    {{"{shown_name(r.entry)}", "{shown_where(r.entry.where, root)}", 0x{r.a or 0:08X}u, '
+        out.append(f'    {{"{shown_name(r.entry)}", {text(shown_where(r.entry.where, root))}, 0x{r.a or 0:08X}u, '
                    f'0x{r.b or 0:08X}u, ImageBSource::{SOURCES[r.source][0]}, "{r.entry.b_text}", {ref(r.entry)}, '
                    f'{ref(r.at_a)}, {ref(r.at_b)}, 0x{release:08X}u}},')
     out.append('    {nullptr, nullptr, 0, 0, ImageBSource::None, nullptr, nullptr, nullptr, nullptr, 0}};')
