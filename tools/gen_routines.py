@@ -808,13 +808,13 @@ def shown_where(where, root):
 def image_table_summary(rows):
     counts = {key: sum(1 for r in rows if r.source == key) for key in SOURCES}
     said_none = sum(1 for r in rows if r.source == "rule" and not r.entry.b_rule and "tu023" not in r.entry.addr)
-    parts = []
+    phrases = []
     for key, (_, text) in SOURCES.items():
-        part = f"{text} {counts[key]}"
+        phrase = f"{text} {counts[key]}"
         if key == "rule" and said_none:
-            part += f" ({said_none} of them on lines that say NONE, which image B's table does not hold)"
-        parts.append(part)
-    return f"{len(rows)} routines; image B address " + ", ".join(parts)
+            phrase += f" ({said_none} of them on lines that say NONE, which image B's table does not hold)"
+        phrases.append(phrase)
+    return f"{len(rows)} routines; image B address " + ", ".join(phrases)
 
 
 def image_table_text(rows, root):
