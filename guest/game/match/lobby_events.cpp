@@ -29,7 +29,7 @@ constexpr uint32_t kDepartureThreshold = 4;
 constexpr uint32_t kFlagInSession = 0x01, kFlagMatch = 0x04;
 constexpr uint32_t kStartRequestSize = 12, kSessionOrderSize = 9;
 constexpr uint32_t kLocalStarts = 0x83C22224u;  // the match starts of a local first player
-constexpr uint32_t kFlagLeaving = 40;
+constexpr uint32_t kFlagLeaving = 40;  // the lobby flag bits of leaving the session (0x20) and of its tear-down (0x08)
 
 using lobby_events::LobbyEventsLayout;
 
