@@ -279,8 +279,9 @@ TEST_P(NetStepTest, TheHandlerStoresInputs) {
   EXPECT_EQ(U32(F(kReceipt)), 0u);
   EXPECT_EQ(U32(F(kLastMessageFrame)), 2u);
   EXPECT_EQ(U32(F(kLag)), 8u);
-  const auto outside = before.ChangesOutside({{kRing, kEntries * L().entry}, {F(kReceipt), 4}, {F(kLastMessageFrame), 4},
-                                              {F(kLag), 4}, {kMessage, 16}, Stack()});
+  const auto outside = before.ChangesOutside(
+      {{kRing, kEntries * L().entry}, {F(kReceipt), 4}, {F(kLastMessageFrame), 4}, {F(kLag), 4}, {kMessage, 16},
+       Stack()});
   EXPECT_TRUE(outside.empty()) << pugil::testing::DescribeChanges(outside);
   EXPECT_TRUE(commands_.empty());
 
