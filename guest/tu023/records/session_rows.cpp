@@ -1,5 +1,5 @@
-// The Title Update's statistics rows: the rating messages and the session's row write on the 40-byte rows of
-// the release engines, and the net match from the lobby on the release set-up with its own ahead threshold.
+// The Title Update's session rows: the session's row write on the 40-byte rows of the release engine, and the
+// net match from the lobby on the release set-up with its own ahead threshold.
 #include "guest/game/lobby/stats_rows.h"
 #include "guest/game/match/fight_start.h"
 #include "guest/tu023/lobby/stats_tables.h"
@@ -13,16 +13,6 @@ namespace records_session_rows_detail {
 inline constexpr match_fight_start::NetMatchSetUp kNetMatchSetUp{4};
 
 }  // namespace records_session_rows_detail
-
-PPC_FUNC(SkillRating_Send) {
-  Caller call(ctx, base, addr::SkillRating_Send);
-  stats_rows::SendRating(call, ctx, base, kStatsLayout);
-}
-
-PPC_FUNC(SkillRating_Receive) {
-  Caller call(ctx, base, addr::SkillRating_Receive);
-  stats_rows::ReceiveRating(call, ctx, base, kStatsLayout);
-}
 
 // r3 = session handle (the player's id), r4 = lobby slot, r5 = the context value (the winner's slot); r3 = 1.
 PPC_FUNC(Stats_WriteSessionRows) {
