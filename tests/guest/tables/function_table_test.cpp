@@ -19,6 +19,7 @@
 #include "guest/tu023/partner/routines.h"
 #include "guest/tu023/records/routines.h"
 #include "guest/tu023/routines.h"
+#include "guest/tu023/slot_records/routines.h"
 #include "guest/tu023/specials/routines.h"
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/ppc/call.h"
@@ -141,7 +142,7 @@ TEST(FunctionTableContents, TheTitleUpdatesOwnRoutinesStandInImageBOnly) {
        {guest::routine_lists::tu023_image_b, guest::routine_lists::tu023_lobby_image_b,
         guest::routine_lists::tu023_fight_image_b, guest::routine_lists::tu023_interface_image_b,
         guest::routine_lists::tu023_partner_image_b, guest::routine_lists::tu023_records_image_b,
-        guest::routine_lists::tu023_specials_image_b}) {
+        guest::routine_lists::tu023_slot_records_image_b, guest::routine_lists::tu023_specials_image_b}) {
     for (const vela::FunctionTableEntry* e = list; e->host_routine; ++e) own.push_back(*e);
   }
   for (const vela::FunctionTableEntry* e = own.data(); e != own.data() + own.size(); ++e, ++listed) {
