@@ -41,8 +41,7 @@ constexpr Place kSlotRecords{0x83C23A90u, 0x83C23DC8u}, kRatings{0x83C318C8u, 0x
 // The arcade program's per-side words lie at one place in both images.
 constexpr uint32_t kSideWord0 = 0x83A21374u, kSideWord1 = 0x83A21378u;
 
-// A callee's place in each image. The lists do not place every callee in image B yet: those say where this
-// synthetic image B keeps them (the Title Update's own addresses).
+// A callee's place in each image (the Title Update's own addresses in image B).
 struct Callee {
   uint32_t a, b;
 };
@@ -59,10 +58,9 @@ constexpr Callee kHashName{addr::HashName, 0x82430FE0u}, kPost{addr::CallRegiste
     kSendRemote{addr::Lobby_SendToRemotePlayers, 0x82424B60u}, kStatsRead{addr::StatsRead_StoreResult, 0x823BFCD8u},
     kEntryTable{addr::EntryTable_Instance, 0x823BD0B0u}, kEntryRead{addr::EntryTable_Read, 0x823DBAB0u},
     kPopup{addr::ErrorPopup_Show, 0x823EBDF8u}, kLocalSlot{addr::Lobby_LocalPlayerSlot, 0x824220C0u},
-    kAlloc{addr::Mem_Alloc, 0x8242E368u};
-// The callees only this synthetic image B places, by image A address.
-constexpr Callee kDeferred{addr::DeferredSend_Queue, 0x823BCE28u}, kPage{addr::LeaderboardPage_Instance, 0x823BD058u},
-    kAnnounce{addr::ListedSession_AnnounceEntry, 0x823BE3D0u}, kFillSlot{addr::GameLobby_FillSlotValues, 0x823C0060u},
+    kAlloc{addr::Mem_Alloc, 0x8242E368u}, kDeferred{addr::DeferredSend_Queue, 0x823BCE28u},
+    kPage{addr::LeaderboardPage_Instance, 0x823BD058u}, kAnnounce{addr::ListedSession_AnnounceEntry, 0x823BE3D0u},
+    kFillSlot{addr::GameLobby_FillSlotValues, 0x823C0060u},
     kCheckProps{addr::GameLobby_CheckSessionProperties, 0x823C0128u},
     kResultCode{addr::GameLobby_ReportResultCode, 0x823C0538u},
     kCheckPresent{addr::GameLobby_CheckLocalPlayerPresent, 0x823C0A98u},
@@ -72,12 +70,9 @@ constexpr Callee kDeferred{addr::DeferredSend_Queue, 0x823BCE28u}, kPage{addr::L
     kNetMatch{addr::OnlineFight_SetUpNetMatch, 0x823CA180u}, kListUpdate{addr::ListTableB_Update, 0x823D9C20u},
     kPageRead{addr::ListTableA_HandleRecord, 0x823DACA8u}, kEntryRecord{addr::EntryTable_HandleRecord, 0x823DBFC8u},
     kFirstPlayer{addr::Lobby_FirstPlayerThunk, 0x824232D8u}, kIsHost{addr::Lobby_LocalUserIsFirstPlayer, 0x82424620u},
-    kFree{addr::Mem_Free, 0x8242DB10u}, kEventName{addr::LobbyEvent_GetName, 0x8242B4B8u},
-    kFindAndCall{addr::SessionRef_FindAndCall, 0x82452E78u};
-constexpr Callee kMoved[] = {kDeferred,   kPage,       kAnnounce, kFillSlot,  kCheckProps, kResultCode,
-                             kCheckPresent, kSendAll,  kDeparture, kReport,   kRemove,     kLeave,
-                             kRuleSet,    kNetMatch,   kListUpdate, kPageRead, kEntryRecord, kFirstPlayer,
-                             kIsHost,     kFree,       kEventName, kFindAndCall};
+    kEventName{addr::LobbyEvent_GetName, 0x8242B4B8u}, kFindAndCall{addr::SessionRef_FindAndCall, 0x82452E78u};
+// The memory release has no Title Update place in the lists: this synthetic image B keeps it here.
+constexpr Callee kFree{addr::Mem_Free, 0x8242DB10u};
 
 constexpr uint32_t kHashBit = 0x10000000u;
 constexpr uint32_t kLobbyScreen = 0x82008664u;
@@ -99,9 +94,8 @@ class LobbyEventsTest : public GuestTest, public ::testing::WithParamInterface<g
     scope_ = std::make_unique<ImageScope>(GetParam());
     if (InB()) {
       InstallTable(guest::routine_lists::tu023_lobby_image_b);
-      for (const Callee& c : kMoved) moved_.push_back({c.a, c.a + 4, int32_t(c.b - c.a)});
-      std::sort(moved_.begin(), moved_.end(), [](const auto& x, const auto& y) { return x.start < y.start; });
-      guest::SetCodeRelocations({moved_.data(), uint32_t(moved_.size())});
+      moved_ = {kFree.a, kFree.a + 4, int32_t(kFree.b - kFree.a)};
+      guest::SetCodeRelocations({&moved_, 1});
     } else {
       InstallTable(guest::routine_lists::game_match);
     }
@@ -213,7 +207,7 @@ class LobbyEventsTest : public GuestTest, public ::testing::WithParamInterface<g
 
  private:
   std::unique_ptr<ImageScope> scope_;
-  std::vector<guest::CodeRelocation> moved_;
+  guest::CodeRelocation moved_{};
 };
 
 INSTANTIATE_TEST_SUITE_P(BothImages, LobbyEventsTest, ::testing::ValuesIn(pugil::testing::kBothImages));
