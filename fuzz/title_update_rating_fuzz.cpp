@@ -9,6 +9,7 @@
 
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/guest_space.h"
+#include "fuzz/support/rating_floats.h"
 #include "guest/core/image.h"
 #include "guest/game/lobby/routines.h"
 #include "guest/tu023/records/routines.h"
@@ -17,6 +18,8 @@
 namespace {
 
 using namespace pugil::fuzz;
+using rating_floats::GetFloat;
+using rating_floats::SubScaledFloorZero;
 namespace addr = guest::addr;
 
 constexpr uint32_t kConstants = 0x82000000u;  // the shown rating's scale lives here
@@ -32,21 +35,6 @@ constexpr uint32_t kFloorZeroB = 0x8242B720u, kToShownB = 0x823BDA20u;
 constexpr guest::CodeRelocation kMoved[] = {
     {addr::SkillRating_Decode, addr::SkillRating_Decode + 4, int32_t(kDecodeB - addr::SkillRating_Decode)},
     {addr::ByteCursor_GetFloat, addr::ByteCursor_GetFloat + 4, int32_t(kGetFloatB - addr::ByteCursor_GetFloat)}};
-
-PPC_FUNC(GetFloat) {
-  const uint32_t at = vela::Load32(base, ctx.r3.u32);
-  uint32_t bits = 0;
-  for (uint32_t i = 0; i < 4; ++i) bits = bits << 8 | vela::Load8(base, at + i);
-  float value;
-  std::memcpy(&value, &bits, 4);
-  ctx.f1.f64 = double(value);
-  vela::Store32(base, ctx.r3.u32, at + 4);
-}
-PPC_FUNC(SubScaledFloorZero) {
-  const double v = ctx.f1.f64 - 3.0 * ctx.f2.f64;
-  ctx.f1.f64 = v > 0.0 ? v : 0.0;
-  (void)base;
-}
 
 void Prepare(uint8_t* base) {
   OpenGuest(kConstants, kGuestPage);
