@@ -22,6 +22,7 @@ void ArcadeOnlineBridge_CopySideBytes(vela::PPCContext& ctx, uint8_t* base, cons
 void ArcadeOnlineBridge_Update(vela::PPCContext& ctx, uint8_t* base, const SlotRecordLayout& records);
 void GameLobby_AddPlayerFromSlot(vela::PPCContext& ctx, uint8_t* base, const SlotRecordLayout& records);
 void GameLobby_OnPlayerJoined(vela::PPCContext& ctx, uint8_t* base, const SlotRecordLayout& records);
+void MatchResults_Record(vela::PPCContext& ctx, uint8_t* base, const SlotRecordLayout& records);
 void LobbySlot_GetWins(vela::PPCContext& ctx, uint8_t* base, const SlotRecordLayout& records);
 void LobbyRecord_Word12(vela::PPCContext& ctx, uint8_t* base, const SlotRecordLayout& records);
 void LobbySlotCopy_FormatFighterCounts(vela::PPCContext& ctx, uint8_t* base, const SlotRecordLayout& records);

@@ -30,6 +30,7 @@ PPC_FUNC(LobbyRecord_Word12) { slot_records::LobbyRecord_Word12(ctx, base, game_
 PPC_FUNC(LobbySlotCopy_FormatFighterCounts) {
   slot_records::LobbySlotCopy_FormatFighterCounts(ctx, base, game_lobby::kTitleUpdateSlotRecords);
 }
+PPC_FUNC(MatchResults_Record) { slot_records::MatchResults_Record(ctx, base, game_lobby::kTitleUpdateSlotRecords); }
 PPC_FUNC(LobbySlot_GetValue) { slot_records::LobbySlot_GetValue(ctx, base, game_lobby::kTitleUpdateSlotRecords); }
 PPC_FUNC(LobbySlotCopy_ClearStats) {
   slot_records::LobbySlotCopy_ClearStats(ctx, base, game_lobby::kTitleUpdateSlotRecords);

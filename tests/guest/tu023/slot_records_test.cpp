@@ -65,6 +65,7 @@ const uint32_t kCallees[] = {
     addr::GameLobby_CheckLocalPlayerPresent, addr::Lobby_ResetMatchState, addr::PlayerSessionRef_Rearrange,
     addr::GameLobby_FillSlotValues, addr::GameLobby_UpdateLocalRole, addr::GameLobby_WalkSessionPlayers,
     addr::Lobby_GetCapacity, addr::GameLobby_RefreshQosListener, addr::Mem_Alloc, addr::Mem_Free,
+    addr::LocalUser_LobbySlot, addr::Achievement_Award, addr::Console_memcpy,
 };
 
 class SlotRecordsTest : public GuestTest {
@@ -466,6 +467,38 @@ TEST_F(SlotRecordsTest, MatchCutShortKeepsTheSlotRecords) {
     EXPECT_EQ(U32(l.session_order + 4), 0xFFFFFFFFu);
     EXPECT_EQ(U32(l.session_order + 8), 2u);
     EXPECT_EQ(U32(l.order_count), 2u);
+  });
+}
+
+// A finished lobby match counts in the slot records of the two session players, at the image's record size,
+// taking the names the lobby entries' copies hold (at the image's place), and go to those copies.
+TEST_F(SlotRecordsTest, FinishedMatchCountsInTheSlotRecordsOfItsPlayers) {
+  ForEachImage([&](const Layout& l) {
+    Install(guest::GACode(addr::MatchResults_Record),
+            l.image == guest::Image::Base013 ? &guest::MatchResults_Record : &guest::tu023::MatchResults_Record);
+    AddPlayer(2);
+    AddPlayer(5);
+    indexed_ = {Player(2), Player(5)};
+    const uint32_t winner = Record(l.slot_records, l, 2), loser = Record(l.slot_records, l, 5);
+    PutString(Record(l.lobby_records, l, 2) + l.name, "Two");
+    PutString(Record(l.lobby_records, l, 5) + l.name, "Five");
+    PutU32(guest::GA(0x83C133F4u), 0);  // position 0 won
+    PutU32(guest::GA(0x83C133F0u), 3);  // the fighters of the two sides
+    PutU32(guest::GA(0x83C133ECu), 7);
+    Run(addr::MatchResults_Record, {});
+    EXPECT_EQ(U32(winner + 8), 1u);
+    EXPECT_EQ(U32(loser + 12), 1u);
+    EXPECT_EQ(U32(winner + 20 + 4 * 3), 1u);
+    EXPECT_EQ(U32(loser + 88 + 4 * 7), 1u);
+    EXPECT_EQ(U32(Record(l.slot_records, l, 3) + 8), 0u) << "the record between is not touched";
+    EXPECT_EQ(String(winner + l.name), "Two");
+    EXPECT_EQ(String(loser + l.name), "Five");
+    const std::vector<StubCall> copies = To(addr::Console_memcpy);
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(copies[0].r3(), Record(l.lobby_records, l, 2));
+    EXPECT_EQ(copies[0].r4(), winner);
+    EXPECT_EQ(copies[0].r5(), l.size);
+    EXPECT_EQ(copies[1].r3(), Record(l.lobby_records, l, 5));
   });
 }
 
