@@ -44,11 +44,12 @@ inline uint32_t HeapAlloc(vela::PPCContext& ctx, uint8_t* base, uint32_t heap, u
   return ctx.r3.u32;
 }
 
+// The heap's aligned allocation takes the alignment in r4 and the size in r5.
 inline uint32_t HeapAllocAligned(vela::PPCContext& ctx, uint8_t* base, uint32_t heap, uint32_t size, uint32_t align,
                           uint32_t from) {
   ctx.r3.u64 = heap;
-  ctx.r4.u64 = size;
-  ctx.r5.u64 = align;
+  ctx.r4.u64 = align;
+  ctx.r5.u64 = size;
   CallA(ctx, base, kHeapAllocAligned, from);
   return ctx.r3.u32;
 }

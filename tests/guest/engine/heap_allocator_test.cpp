@@ -9,6 +9,7 @@
 
 #include "guest/engine/heaps/heap_allocator.h"
 #include "guest/engine/heaps/routines.h"
+#include "guest/engine/memory/routines.h"
 #include "tests/guest/engine/engine_test_support.h"
 
 namespace {
@@ -219,6 +220,18 @@ TEST_F(HeapAllocatorTest, AlignedBlocks) {
   // No power of two above 2^31 exists: refused.
   EXPECT_EQ(Aligned(0x80000001u, 8), 0u);
   EXPECT_EQ(Aligned(0x80000000u, 8), 0u);
+}
+
+// The memory manager's aligned entry hands the heap the alignment and the size in the heap's own order: a
+// library request of 0x300 bytes at 256 comes back aligned to 256 and of that size.
+TEST_F(HeapAllocatorTest, TheMemoryManagersAlignedEntryGetsAnAlignedBlockOfItsSize) {
+  InstallTable(guest::routine_lists::engine_memory);
+  Init();
+  Alloc(1);
+  const uint32_t block = Call(guest::addr::Mem_LibAllocAligned, {0x300, 256});
+  ASSERT_NE(block, 0u);
+  EXPECT_EQ(block % 256, 0u);
+  EXPECT_EQ(ChunkSize(block), 0x310u);
 }
 
 TEST_F(HeapAllocatorTest, ReallocShrinksAndGrows) {

@@ -200,8 +200,8 @@ TEST_F(EngineMemoryTest, AllocAlignedBringsTheMemorySystemUpAndCountsBeforeTheAt
   EXPECT_EQ(Calls()[0].target, kMemorySystemFirstUse);
   EXPECT_EQ(Calls()[1].r3(), kHeap1);
   EXPECT_EQ(Calls()[2].r3(), kHeap2) << "heap 2 exists once the first use has run";
-  EXPECT_EQ(Calls()[2].r4(), 0x44u);
-  EXPECT_EQ(Calls()[2].r5(), 64u);
+  EXPECT_EQ(Calls()[2].r4(), 64u) << "the alignment";
+  EXPECT_EQ(Calls()[2].r5(), 0x44u) << "the size";
   EXPECT_TRUE(counted_before);
   EXPECT_EQ(ctx().lr, kTestReturn);
 }
@@ -238,7 +238,8 @@ TEST_F(EngineMemoryTest, LibAllocAlignedCountsALibraryCallOnly) {
   Run(guest::Mem_LibAllocAligned);
   EXPECT_EQ(ctx().r3.u32, 0u) << "heap 2 is not asked before it exists, nor is the memory system brought up";
   ASSERT_EQ(Calls().size(), 1u);
-  EXPECT_EQ(Calls()[0].r5(), 32u);
+  EXPECT_EQ(Calls()[0].r4(), 32u) << "the alignment";
+  EXPECT_EQ(Calls()[0].r5(), 0x100u) << "the size";
   EXPECT_EQ(U64(kLibCallCount), 1u);
   EXPECT_EQ(U64(kAllocCount), 0u);
   EXPECT_EQ(U64(kAllocBytes), 0u);
