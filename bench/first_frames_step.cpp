@@ -1,7 +1,9 @@
 // The cost of one fight logic step of the game's own routines, in each image, on the memory that the
 // first-frames run leaves: synthetic guest memory with the run's stand-ins, after the C runtime's start-up
-// and as many frames as the run got (in the release image the start-up, every builder and five game ticks
-// of the arcade program; in the Title Update image only the initialisers, as its main has no routine there).
+// and as many frames as the run got (in the release image the start-up with every builder, up to the first
+// game file, which this memory does not have, and five game ticks of the disc-read error's loop; in the Title
+// Update image only the initialisers, as its main has no routine there). No fight has been set up, so the
+// step runs the arcade program's logic over the state the start-up left.
 //
 // The step is the game's netplay callback with command 5, the call the port's rollback engine makes once per
 // frame and once per re-simulated frame: the arcade program's logic step, the side routines and delay timers

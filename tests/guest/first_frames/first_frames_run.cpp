@@ -106,7 +106,7 @@ vela::PPCFunc* g_game_tick = nullptr;
 PPC_FUNC(CountedGameTick) {
   if (RunResult* r = g_active.result) {
     if (r->frames >= g_active.frame_budget) throw RunEnds{Stop::kFrameBudget, guest::GACode(addr::GameTick)};
-    ++r->frames;
+    if (r->frames++ == 0) r->tick_return = uint32_t(ctx.lr);
   }
   if (g_game_tick) g_game_tick(ctx, base);
 }
@@ -125,21 +125,19 @@ PPC_FUNC(CountedEngineFrame) {
 
 // The heap's aligned allocation with its arguments in the order its own routine reads them (see the header).
 vela::PPCFunc* g_heap_alloc_aligned = nullptr;
-bool PowerOfTwo(uint64_t v) { return v != 0 && (v & (v - 1)) == 0; }
 PPC_FUNC(OrderedHeapAllocAligned) {
-  if (!PowerOfTwo(ctx.r4.u32) && PowerOfTwo(ctx.r5.u32)) {
-    std::swap(ctx.r4.u64, ctx.r5.u64);
-    if (RunResult* r = g_active.result) ++r->mended_aligned_allocs;
-  }
+  std::swap(ctx.r4.u64, ctx.r5.u64);
+  if (RunResult* r = g_active.result) ++r->mended_aligned_allocs;
   if (g_heap_alloc_aligned) g_heap_alloc_aligned(ctx, base);
 }
 
-// The C runtime's thread creation: r5 = start routine, r8 = where the thread id goes (or 0); r3 = a handle.
+// The C runtime's thread creation: r5 = start routine, r6 = its argument, r8 = where the thread id goes (or
+// 0); r3 = a handle.
 // The thread is noted, not started.
 PPC_FUNC(NoteThread) {
   uint32_t n = 0;
   if (RunResult* r = g_active.result) {
-    r->threads.push_back(ctx.r5.u32);
+    r->threads.push_back({ctx.r5.u32, ctx.r6.u32});
     n = uint32_t(r->threads.size());
   }
   if (ctx.r8.u32) vela::Store32(base, ctx.r8.u32, kThreadHandleBase + n);

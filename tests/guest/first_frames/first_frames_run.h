@@ -11,16 +11,15 @@
 // - the argument vector: one argument, "game:\default.xex", the executable the runtime launched;
 // - the game's threads: the C runtime's thread creation is answered with a handle that is never started, as
 //   this run has one guest thread (recorded in `threads`).
-// The frame budget is counted at the game tick: once start-up has entered the arcade program, the arcade
-// program's own loop runs one game tick per displayed frame and never comes back to the application's frame
-// loop, so the run ends there.
+// The frame budget is counted at the game tick, which every loop that keeps the display going runs once per
+// frame (the application's frame loop through the engine frame, and the loops inside the start-up that never
+// come back to it, such as the disc-read error's); the run ends before the tick past the budget.
 // One disagreement between two areas of the game's routines is put right on the way, so that the run gets
-// past the engine's start: the memory manager's aligned entries pass the heap's aligned allocation the size
-// in r4 and the alignment in r5, while the heap's routine takes the alignment in r4 and the size in r5; with
-// the two as they are, the heap is soon broken and its next allocation never ends. A call whose r4 is not a
-// power of two while r5 is gets its two arguments exchanged, and is counted (`mended_aligned_allocs`).
-// Every call that reaches the unresolved-call path is recorded with its target and return address; in image B
-// a call whose image A target has no image B routine is recorded with that image A address.
+// past the engine's start: the memory manager's aligned entries (its only callers) pass the heap's aligned
+// allocation the size in r4 and the alignment in r5, while the heap's routine takes the alignment in r4 and
+// the size in r5; with the two as they are, the heap hands out blocks of the wrong size and is soon broken,
+// and a later allocation walks its lists without end. Every such call gets its two arguments exchanged on
+// the way in, and is counted (`mended_aligned_allocs`).
 #pragma once
 
 #include <cstdint>
@@ -40,6 +39,13 @@ struct Miss {
   bool operator==(const Miss&) const = default;
 };
 
+// A thread the game asked the C runtime for: its start routine and the argument handed to it.
+struct Thread {
+  uint32_t start = 0;
+  uint32_t argument = 0;
+  bool operator==(const Thread&) const = default;
+};
+
 // Where a run stopped.
 enum class Stop {
   kMainReturned,  // the game's main came back
@@ -50,8 +56,9 @@ enum class Stop {
 struct RunResult {
   std::vector<Miss> misses;           // each distinct miss once, in the order first met
   std::vector<uint64_t> miss_counts;  // how often each was met
-  std::vector<uint32_t> threads;      // start routines of the threads the game asked for
+  std::vector<Thread> threads;        // the threads the game asked for
   int frames = 0;                     // game ticks run
+  uint32_t tick_return = 0;           // the return address the first game tick was called with
   int engine_frames = 0;              // engine frames of the application's frame loop
   Stop stop = Stop::kMainReturned;
   uint32_t stop_target = 0;       // with kCallBudget: the routine the call that spent it went to

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "guest/core/call.h"
 #include "guest/platform/services/routines.h"
+#include "guest/startup/screen_frame/routines.h"
 #include "guest/core/image.h"
 #include "guest/startup/game_tick/routines.h"
 #include "tests/guest/first_frames/first_frames_run.h"
@@ -79,8 +81,10 @@ void ExpectMisses(const RunResult& r, const std::vector<Expected>& expected) {
 }
 
 // The release image: the initialisers, main, the application's set-up and the engine's start, the game's
-// start-up with every builder of the master initialiser, and the arcade program entered, whose loop runs a
-// game tick per frame until the frame budget.
+// start-up with every builder of the master initialiser, then the start-up's first game file: its name and
+// path come from the executable's data and the file from the game's files, neither of which this memory has,
+// so the file is not found and the game reports a disc-read error, whose loop keeps the display going, one
+// game tick per frame, until the frame budget. The attract flow and a fight are not reached.
 const std::vector<Expected> kReleaseMisses = {
     {{0x83A00058u, 0x83A19E8Cu, 0x00000000u}, kCRuntime},  // atexit from GlobalInit_83A19E88
     {{0x83A00058u, 0x83A19F04u, 0x00000000u}, kCRuntime},  // atexit from ObjectInit_83C1E0FC
@@ -443,15 +447,19 @@ const std::vector<Expected> kTitleUpdateMisses = {
 
 class FirstFramesTest : public GuestTest {};
 
-TEST_F(FirstFramesTest, TheReleaseImageStartsUpAndRunsTheArcadeProgramsFirstFrames) {
+TEST_F(FirstFramesTest, TheReleaseImageStartsUpUntilTheFirstGameFileThenTicksTheDiscErrorScreen) {
   FirstFramesRun run(TestMemory(), guest::Image::Base013);
   const RunResult r = run.Run(5, 50'000'000);
   EXPECT_EQ(r.stop, Stop::kFrameBudget);
   EXPECT_EQ(r.stop_target, guest::addr::GameTick);
   EXPECT_EQ(r.frames, 5);
   EXPECT_EQ(r.engine_frames, 0) << "the arcade program's loop never comes back to the application's";
-  // The engine's start asks for its six worker threads (not started in this run).
-  EXPECT_EQ(r.threads, std::vector<uint32_t>(6, guest::addr::Thread_Trampoline));
+  // The engine's start asks for five worker threads and the disc error for its own (none is started here),
+  // each through the thread layer's trampoline.
+  ASSERT_EQ(r.threads.size(), 6u);
+  for (const first_frames::Thread& t : r.threads) EXPECT_EQ(t.start, guest::addr::Thread_Trampoline);
+  // The ticks are the display loop of the disc-read error: the start-up's first game file cannot be found.
+  EXPECT_EQ(r.tick_return, guest::ReturnAddress(guest::addr::TickFrame_Run));
   // Every aligned allocation of the memory manager met the heap's routine with its two arguments crossed.
   EXPECT_GT(r.mended_aligned_allocs, 0u);
   ExpectMisses(r, kReleaseMisses);
