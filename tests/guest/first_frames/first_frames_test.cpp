@@ -39,9 +39,11 @@ enum Reason {
   kEmptyDataWord,
   // The same read, finding a word that is not an address: the bytes the stand-ins leave there.
   kStrayWord,
-  // A start-up data-table builder, or a copier one of them calls, that no list builds: the bytes and places
-  // it copies are the executable's data.
+  // A start-up data-table builder, or a copier one of them calls, that no list builds: a member of a family
+  // whose bytes and places are the executable's data.
   kBuilderData,
+  // A start-up builder or copier that a description names and places, which no list builds.
+  kGivenNotBuilt,
   // A game routine that only a line of a neighbouring subsystem's service list describes; no list builds it.
   kServiceLine,
   // A game routine that no description gives beyond its address.
@@ -162,10 +164,10 @@ const std::vector<Expected> kReleaseMisses = {
     {{0x83863768u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // FighterPool_Build5 from StaticInitRunner
     {{0x83851E60u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // FighterPool_Build4 from StaticInitRunner
     {{0x83840BC8u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // FighterPool_Build3 from StaticInitRunner
-    {{0x83830130u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // FighterPool_Build2 from StaticInitRunner
-    {{0x839571D8u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // StartupTable_Builder020 from StaticInitRunner
-    {{0x8381F738u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // FighterPool_Build1 from StaticInitRunner
-    {{0x8364A118u, 0x8364E8E4u, 0x00000000u}, kBuilderData},  // FrameDataSet_Build from FighterTableParent_1
+    {{0x83830130u, 0x823E2B04u, 0x00000000u}, kGivenNotBuilt},  // FighterPool_Build2 from StaticInitRunner
+    {{0x839571D8u, 0x823E2B04u, 0x00000000u}, kGivenNotBuilt},  // StartupTable_Builder020 from StaticInitRunner
+    {{0x8381F738u, 0x823E2B04u, 0x00000000u}, kGivenNotBuilt},  // FighterPool_Build1 from StaticInitRunner
+    {{0x8364A118u, 0x8364E8E4u, 0x00000000u}, kGivenNotBuilt},  // FrameDataSet_Build from FighterTableParent_1
     {{0x8358EDB0u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // DataImageC_Build17 from StaticInitRunner
     {{0x83536438u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // DataImageC_Build16 from StaticInitRunner
     {{0x834CF4C0u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // DataImageC_Build15 from StaticInitRunner
@@ -191,7 +193,7 @@ const std::vector<Expected> kReleaseMisses = {
     {{0x82DB4468u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // DataImageB_Build11 from StaticInitRunner
     {{0x82D6CC70u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // DataImageB_Build10 from StaticInitRunner
     {{0x82D1EA50u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // DataImageB_Build9 from StaticInitRunner
-    {{0x82CE4CA0u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // DataImageB_Build8 from StaticInitRunner
+    {{0x82CE4CA0u, 0x823E2B04u, 0x00000000u}, kGivenNotBuilt},  // DataImageB_Build8 from StaticInitRunner
     {{0x82C9E480u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // DataImageB_Build7 from StaticInitRunner
     {{0x82C52620u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // DataImageB_Build6 from StaticInitRunner
     {{0x82BF0668u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // DataImageB_Build5 from StaticInitRunner
@@ -208,7 +210,7 @@ const std::vector<Expected> kReleaseMisses = {
     {{0x828968C0u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // DataImageA_Build11 from StaticInitRunner
     {{0x82843440u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // DataImageA_Build10 from StaticInitRunner
     {{0x827F04B8u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // DataImageA_Build9 from StaticInitRunner
-    {{0x827B3FE8u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // DataImageA_Build8 from StaticInitRunner
+    {{0x827B3FE8u, 0x823E2B04u, 0x00000000u}, kGivenNotBuilt},  // DataImageA_Build8 from StaticInitRunner
     {{0x827622E8u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // DataImageA_Build7 from StaticInitRunner
     {{0x8270FAD0u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // DataImageA_Build6 from StaticInitRunner
     {{0x826A4368u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // DataImageA_Build5 from StaticInitRunner
@@ -216,9 +218,9 @@ const std::vector<Expected> kReleaseMisses = {
     {{0x82602340u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // DataImageA_Build3 from StaticInitRunner
     {{0x825A7218u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // DataImageA_Build2 from StaticInitRunner
     {{0x825107B0u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // DataImageA_Build1 from StaticInitRunner
-    {{0x835FFFB0u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // StartupTable_Builder084 from StaticInitRunner
-    {{0x824A02D8u, 0x824A1604u, 0x00000000u}, kBuilderData},  // SharedImage_CopyParts from DataImageB0_Build
-    {{0x835D99E8u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // StartupTable_Builder092 from StaticInitRunner
+    {{0x835FFFB0u, 0x823E2B04u, 0x00000000u}, kGivenNotBuilt},  // StartupTable_Builder084 from StaticInitRunner
+    {{0x824A02D8u, 0x824A1604u, 0x00000000u}, kGivenNotBuilt},  // SharedImage_CopyParts from DataImageB0_Build
+    {{0x835D99E8u, 0x823E2B04u, 0x00000000u}, kGivenNotBuilt},  // StartupTable_Builder092 from StaticInitRunner
     {{0x8381BAB8u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // InitPair1784_Builder093 from StaticInitRunner
     {{0x8381B1F0u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // InitPair1784_Builder094 from StaticInitRunner
     {{0x8381A928u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // InitPair1784_Builder095 from StaticInitRunner
@@ -266,40 +268,40 @@ const std::vector<Expected> kReleaseMisses = {
     {{0x83803398u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // InitPair1784_Builder139 from StaticInitRunner
     {{0x83802AD0u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // InitPair1784_Builder140 from StaticInitRunner
     {{0x83802208u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // InitPair1784_Builder141 from StaticInitRunner
-    {{0x8360C650u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // StartupTable_Builder145 from StaticInitRunner
+    {{0x8360C650u, 0x823E2B04u, 0x00000000u}, kGivenNotBuilt},  // StartupTable_Builder145 from StaticInitRunner
     {{0x8367D7A0u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // StartupTable_Builder177 from StaticInitRunner
-    {{0x836A1A10u, 0x836A1DACu, 0x00000000u}, kBuilderData},  // FrameData84A772C0_Build from StartupTable_Builder192
-    {{0x836B8D10u, 0x836B9FDCu, 0x00000000u}, kBuilderData},  // LibAnimSet1_CopyLibrary from StartupTable_Builder200
-    {{0x836BD2F0u, 0x836BE5BCu, 0x00000000u}, kBuilderData},  // LibAnimSet2_CopyLibrary from StartupTable_Builder203
+    {{0x836A1A10u, 0x836A1DACu, 0x00000000u}, kGivenNotBuilt},  // FrameData84A772C0_Build from StartupTable_Builder192
+    {{0x836B8D10u, 0x836B9FDCu, 0x00000000u}, kGivenNotBuilt},  // LibAnimSet1_CopyLibrary from StartupTable_Builder200
+    {{0x836BD2F0u, 0x836BE5BCu, 0x00000000u}, kGivenNotBuilt},  // LibAnimSet2_CopyLibrary from StartupTable_Builder203
     {{0x836C1198u, 0x836C5964u, 0x00000000u}, kBuilderData},  // FrameDataSet2_Build from FighterTableParent_2
     {{0x836CBCA8u, 0x836D0474u, 0x00000000u}, kBuilderData},  // FrameDataSet3_Build from FighterTableParent_3
     {{0x836D8AF8u, 0x836DD2C4u, 0x00000000u}, kBuilderData},  // FrameDataSet4_Build from FighterTableParent_4
     {{0x836EFA18u, 0x836F41E4u, 0x00000000u}, kBuilderData},  // FrameDataSet5_Build from FighterTableParent_5
-    {{0x836F6918u, 0x836F7724u, 0x00000000u}, kBuilderData},  // BlockPoolA_CopyBlocks from StartupTable_Builder213
-    {{0x836F9178u, 0x836FA444u, 0x00000000u}, kBuilderData},  // LibAnimSet3_CopyLibrary from StartupTable_Builder215
-    {{0x836FE640u, 0x836FF44Cu, 0x00000000u}, kBuilderData},  // BlockPoolB_CopyBlocks from StartupTable_Builder216
-    {{0x83702738u, 0x83706F04u, 0x00000000u}, kBuilderData},  // FrameDataSet6_Build from FighterTableParent_6
+    {{0x836F6918u, 0x836F7724u, 0x00000000u}, kGivenNotBuilt},  // BlockPoolA_CopyBlocks from StartupTable_Builder213
+    {{0x836F9178u, 0x836FA444u, 0x00000000u}, kGivenNotBuilt},  // LibAnimSet3_CopyLibrary from StartupTable_Builder215
+    {{0x836FE640u, 0x836FF44Cu, 0x00000000u}, kGivenNotBuilt},  // BlockPoolB_CopyBlocks from StartupTable_Builder216
+    {{0x83702738u, 0x83706F04u, 0x00000000u}, kGivenNotBuilt},  // FrameDataSet6_Build from FighterTableParent_6
     {{0x8370E438u, 0x83712C04u, 0x00000000u}, kBuilderData},  // FrameDataSet7_Build from FighterTableParent_7
-    {{0x8371DD18u, 0x837224E4u, 0x00000000u}, kBuilderData},  // FrameDataSet8_Build from FighterTableParent_8
-    {{0x83728BF0u, 0x8372D3BCu, 0x00000000u}, kBuilderData},  // FrameDataSet9_Build from FighterTableParent_9
-    {{0x837351C8u, 0x83736494u, 0x00000000u}, kBuilderData},  // StartupTable229_Copy3 from StartupTable_Builder226
-    {{0x8373F7D0u, 0x83743F9Cu, 0x00000000u}, kBuilderData},  // FrameDataSet10_Build from FighterTableParent_10
-    {{0x8374D170u, 0x8375193Cu, 0x00000000u}, kBuilderData},  // FrameDataSet11_Build from FighterTableParent_11
-    {{0x837A59F8u, 0x837AA1C4u, 0x00000000u}, kBuilderData},  // FrameDataSet12_Build from FighterTableParent_12
+    {{0x8371DD18u, 0x837224E4u, 0x00000000u}, kGivenNotBuilt},  // FrameDataSet8_Build from FighterTableParent_8
+    {{0x83728BF0u, 0x8372D3BCu, 0x00000000u}, kGivenNotBuilt},  // FrameDataSet9_Build from FighterTableParent_9
+    {{0x837351C8u, 0x83736494u, 0x00000000u}, kGivenNotBuilt},  // StartupTable229_Copy3 from StartupTable_Builder226
+    {{0x8373F7D0u, 0x83743F9Cu, 0x00000000u}, kGivenNotBuilt},  // FrameDataSet10_Build from FighterTableParent_10
+    {{0x8374D170u, 0x8375193Cu, 0x00000000u}, kGivenNotBuilt},  // FrameDataSet11_Build from FighterTableParent_11
+    {{0x837A59F8u, 0x837AA1C4u, 0x00000000u}, kGivenNotBuilt},  // FrameDataSet12_Build from FighterTableParent_12
     {{0x837B0B08u, 0x837B52D4u, 0x00000000u}, kBuilderData},  // FrameDataSet13_Build from FighterTableParent_13
     {{0x837BC680u, 0x837BD48Cu, 0x00000000u}, kBuilderData},  // DataInit_837BC680 from StartupTable_Builder256
-    {{0x837BFC50u, 0x837C0A5Cu, 0x00000000u}, kBuilderData},  // DataInit_837BFC50 from StartupTable_Builder257
+    {{0x837BFC50u, 0x837C0A5Cu, 0x00000000u}, kGivenNotBuilt},  // DataInit_837BFC50 from StartupTable_Builder257
     {{0x837C23A0u, 0x837C31ACu, 0x00000000u}, kBuilderData},  // DataInit_837C23A0 from StartupTable_Builder258
     {{0x837C41B0u, 0x837C4FBCu, 0x00000000u}, kBuilderData},  // DataInit_837C41B0 from StartupTable_Builder259
     {{0x837C73F8u, 0x837C86C4u, 0x00000000u}, kBuilderData},  // DataInit_837C73F8 from StartupTable_Builder261
     {{0x837CC3A0u, 0x837D0B6Cu, 0x00000000u}, kBuilderData},  // FrameDataSet14_Build from FighterTableParent_14
     {{0x837D57C8u, 0x837D9F94u, 0x00000000u}, kBuilderData},  // FrameDataSet15_Build from FighterTableParent_15
     {{0x837DE840u, 0x837E300Cu, 0x00000000u}, kBuilderData},  // FrameDataSet16_Build from FighterTableParent_16
-    {{0x837ECFA0u, 0x837F176Cu, 0x00000000u}, kBuilderData},  // FrameDataSet17_Build from FighterTableParent_17
-    {{0x837FE578u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // StartupTable_Builder292 from StaticInitRunner
-    {{0x837FB4D8u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // StartupTable_Builder293 from StaticInitRunner
-    {{0x837F8648u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // StartupTable_Builder294 from StaticInitRunner
-    {{0x837F5A58u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // StartupTable_Builder295 from StaticInitRunner
+    {{0x837ECFA0u, 0x837F176Cu, 0x00000000u}, kGivenNotBuilt},  // FrameDataSet17_Build from FighterTableParent_17
+    {{0x837FE578u, 0x823E2B04u, 0x00000000u}, kGivenNotBuilt},  // StartupTable_Builder292 from StaticInitRunner
+    {{0x837FB4D8u, 0x823E2B04u, 0x00000000u}, kGivenNotBuilt},  // StartupTable_Builder293 from StaticInitRunner
+    {{0x837F8648u, 0x823E2B04u, 0x00000000u}, kGivenNotBuilt},  // StartupTable_Builder294 from StaticInitRunner
+    {{0x837F5A58u, 0x823E2B04u, 0x00000000u}, kGivenNotBuilt},  // StartupTable_Builder295 from StaticInitRunner
     {{0x00000000u, 0x823EC8ACu, 0x00000000u}, kEmptyDataWord},  // from GameTick
 };
 
@@ -476,6 +478,27 @@ TEST_F(FirstFramesTest, TheTitleUpdateImageStopsAtMainWhichHasNoImageBAddress) {
   EXPECT_EQ(r.misses.back(), (Miss{guest::kNoImageBAddress, FirstFramesRun::kReturn, 0x823E9478u}))
       << "the last call is the C runtime's call of main";
   ExpectMisses(r, kTitleUpdateMisses);
+}
+
+// A run that would go on past its call budget ends there, with the misses met so far, and the next run on
+// fresh memory starts from nothing of it.
+TEST_F(FirstFramesTest, ARunEndsAtItsCallBudget) {
+  {
+    FirstFramesRun run(TestMemory(), guest::Image::Base013);
+    const RunResult r = run.Run(5, 2000);
+    EXPECT_EQ(r.stop, Stop::kCallBudget);
+    EXPECT_EQ(r.calls, 2001u);
+    EXPECT_EQ(r.frames, 0);
+    ASSERT_FALSE(r.misses.empty());
+    EXPECT_EQ(r.misses.front(), kReleaseMisses.front().miss);
+  }
+  TestMemory().Reset();
+  FirstFramesRun run(TestMemory(), guest::Image::Base013);
+  const RunResult r = run.Run(1, 50'000'000);
+  EXPECT_EQ(r.stop, Stop::kFrameBudget);
+  EXPECT_EQ(r.frames, 1);
+  // One frame meets every miss the five do: the later frames repeat the first.
+  ExpectMisses(r, kReleaseMisses);
 }
 
 }  // namespace first_frames_test
