@@ -70,7 +70,7 @@ struct RunEnds {
 // Every routine of the running image's lookup runs through a counting routine of its own, so that a run
 // that would go on without end (a loop over memory the stand-ins leave empty) stops at its call budget.
 constexpr size_t kCountedChunk = 4096;
-constexpr size_t kCounted = 4 * kCountedChunk;
+constexpr size_t kCounted = 3 * kCountedChunk;  // past the larger table's routines
 struct CountedSlot {
   vela::PPCFunc* routine = nullptr;
   uint32_t address = 0;
@@ -78,12 +78,16 @@ struct CountedSlot {
 std::array<CountedSlot, kCounted> g_counted{};
 size_t g_counted_used = 0;
 
+// The one body of the counting routines; each of them only names its slot, which keeps them small.
+__attribute__((noinline)) void RunCounted(size_t slot, vela::PPCContext& ctx, uint8_t* base) {
+  if (RunResult* r = g_active.result) {
+    if (++r->calls > g_active.call_budget) throw RunEnds{Stop::kCallBudget, g_counted[slot].address};
+  }
+  g_counted[slot].routine(ctx, base);
+}
 template <size_t N>
 void CountedRoutine(vela::PPCContext& ctx, uint8_t* base) {
-  if (RunResult* r = g_active.result) {
-    if (++r->calls > g_active.call_budget) throw RunEnds{Stop::kCallBudget, g_counted[N].address};
-  }
-  g_counted[N].routine(ctx, base);
+  RunCounted(N, ctx, base);
 }
 template <size_t Offset, size_t... N>
 constexpr std::array<vela::PPCFunc*, sizeof...(N)> MakeCounted(std::index_sequence<N...>) {
@@ -96,8 +100,7 @@ vela::PPCFunc* CountedAt(size_t i) {
   switch (i / kCountedChunk) {
     case 0: return kCountedChunkRoutines<0>[i];
     case 1: return kCountedChunkRoutines<kCountedChunk>[i - kCountedChunk];
-    case 2: return kCountedChunkRoutines<2 * kCountedChunk>[i - 2 * kCountedChunk];
-    default: return kCountedChunkRoutines<3 * kCountedChunk>[i - 3 * kCountedChunk];
+    default: return kCountedChunkRoutines<2 * kCountedChunk>[i - 2 * kCountedChunk];
   }
 }
 
@@ -192,7 +195,11 @@ void FirstFramesRun::InstallProgramTables() {
   for (const vela::FunctionTableEntry* t = table; t->guest_address || t->host_routine; ++t) {
     const uint32_t a = uint32_t(t->guest_address);
     vela::PPCFunc* routine = vela::LookupFunction(base_, a);
-    if (!routine || g_counted_used == kCounted) continue;
+    if (!routine) continue;
+    if (g_counted_used == kCounted) {
+      if (g_active.result) ++g_active.result->uncounted;
+      continue;
+    }
     g_counted[g_counted_used] = {routine, a};
     vela::RegisterHook(base_, a, CountedAt(g_counted_used));
     ++g_counted_used;

@@ -64,6 +64,7 @@ struct RunResult {
   uint32_t stop_target = 0;       // with kCallBudget: the routine the call that spent it went to
   uint32_t main_result = 0;       // r3 when main returned
   uint64_t calls = 0;             // calls counted through the run's table
+  uint32_t uncounted = 0;         // routines of the table past the run's counting routines (run uncounted)
   uint64_t mended_aligned_allocs = 0;  // heap aligned allocations whose two arguments the run put in order
 };
 

@@ -452,6 +452,7 @@ class FirstFramesTest : public GuestTest {};
 TEST_F(FirstFramesTest, TheReleaseImageStartsUpUntilTheFirstGameFileThenTicksTheDiscErrorScreen) {
   FirstFramesRun run(TestMemory(), guest::Image::Base013);
   const RunResult r = run.Run(5, 50'000'000);
+  EXPECT_EQ(r.uncounted, 0u) << "every routine of the table runs counted";
   EXPECT_EQ(r.stop, Stop::kFrameBudget);
   EXPECT_EQ(r.stop_target, guest::addr::GameTick);
   EXPECT_EQ(r.frames, 5);
