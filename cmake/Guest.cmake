@@ -62,6 +62,10 @@ function(pugil_generate_routines)
   add_library(guest_table_entries STATIC ${PUGIL_GEN_DIR}/guest/core/table_entry_routines.cpp)
   target_link_libraries(guest_table_entries PUBLIC guest_core ${area_libs})
 
+  # The routines both images hold, with where each image B address comes from (checked by the table tests).
+  add_library(guest_image_table STATIC ${PUGIL_GEN_DIR}/guest/core/image_table.cpp)
+  target_link_libraries(guest_image_table PUBLIC guest_core ${area_libs} pugil_hooks)
+
   foreach(image base013 tu023)
     add_library(guest_table_${image} STATIC ${PUGIL_GEN_DIR}/guest/${image}/function_table.cpp)
     target_link_libraries(guest_table_${image} PUBLIC guest_core ${area_libs} pugil_hooks)

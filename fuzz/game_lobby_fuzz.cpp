@@ -1,9 +1,12 @@
 // The game lobby's reader of a received join notice (message kind 2: slot, join setting, side setting) on
 // any bytes, over a lobby of up to four players whose slot bytes, session answer and local entry the input
 // also chooses; the player table it builds goes into a real deferred-send pool.
-// Properties: the reader writes nothing but the setting bytes +597 and +598 of a slot record 0 to 7 (of the
-// slot the notice names, when the lobby has a player there), one pool entry and its buffer, and the stack;
-// a queued table is the 104 bytes with the match setting at +1 and the first lobby player at +100.
+// Each input runs twice: on the release's 608-byte slot records and, with the Title Update's reader, on its
+// 616-byte records (their settings 4 bytes higher).
+// Properties: the reader writes nothing but the two setting bytes (+597 and +598, or +601 and +602) of a slot
+// record 0 to 7 (of the slot the notice names, when the lobby has a player there), one pool entry and its
+// buffer, and the stack; a queued table is the 104 bytes with the match setting at +1 and the first lobby
+// player at +100.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "fuzz/support/guest_space.h"
 #include "fuzz/support/lobby_players.h"
 #include "guest/game/lobby/routines.h"
+#include "guest/game/lobby/slot_record_routines.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace {
@@ -20,10 +24,12 @@ using namespace pugil::fuzz;
 using namespace pugil::fuzz::lobby_players;
 namespace addr = guest::addr;
 
-// The game lobby's data pages: the slot table (8 records of 608 bytes from 0x83C23A90), the session info
-// words and the deferred-send pool with its entries.
+// The game lobby's data pages: the slot table (8 records from 0x83C23A90), the session info words and the
+// deferred-send pool with its entries.
 constexpr uint32_t kLobbyPages = 0x83C1E000u, kLobbyPagesSize = 0x7000u;
-constexpr uint32_t kSlotTable = 0x83C23A90u, kRecord = 608, kSlots = 8;
+constexpr uint32_t kSlotTable = 0x83C23A90u, kSlots = 8;
+using guest::game_lobby::SlotRecordLayout;
+const SlotRecordLayout* g_records = &guest::game_lobby::kReleaseSlotRecords;
 constexpr uint32_t kMatchType = 0x83C24DACu, kMatchSetting = 0x83C24DBFu;
 constexpr uint32_t kPool = 0x83C1E0FCu, kPoolArray = 0x83C1E200u, kEntry = 0x83C1E300u, kEntryData = 0x83C1E400u;
 constexpr uint32_t kPoolEntries = 2, kLargest = 1200;
@@ -44,9 +50,13 @@ PPC_FUNC(LocalEntry) { ctx.r3.u64 = g_local_entry; }
 PPC_FUNC(Nothing) {}
 PPC_FUNC(ProfileTags) { FUZZ_CHECK(ctx.r5.u32 == 1); }
 PPC_FUNC(FillEntry) {
+  const uint32_t record = g_records->size;
   FUZZ_CHECK(OnFuzzStack(ctx.r3.u32, 12));
-  FUZZ_CHECK(ctx.r4.u32 >= kSlotTable && ctx.r4.u32 < kSlotTable + kRecord * kSlots);
-  FUZZ_CHECK(ctx.r5.u32 < kSlots && ctx.r4.u32 == kSlotTable + kRecord * ctx.r5.u32);
+  FUZZ_CHECK(ctx.r4.u32 >= kSlotTable && ctx.r4.u32 < kSlotTable + record * kSlots);
+  FUZZ_CHECK(ctx.r5.u32 < kSlots && ctx.r4.u32 == kSlotTable + record * ctx.r5.u32);
+}
+PPC_FUNC(TitleUpdateReader) {
+  guest::slot_records::GameLobby_AddPlayerFromSlot(ctx, base, guest::game_lobby::kTitleUpdateSlotRecords);
 }
 PPC_FUNC(Finish) { FUZZ_CHECK(OnFuzzStack(ctx.r3.u32, 104)); }
 
@@ -78,20 +88,19 @@ void LayOutPool(uint8_t* base) {
 }
 
 bool MayChange(uint32_t address) {
-  if (address >= kSlotTable && address < kSlotTable + kRecord * kSlots) {
-    const uint32_t offset = (address - kSlotTable) % kRecord;
-    return offset == 597 || offset == 598;
+  const SlotRecordLayout& l = *g_records;
+  if (address >= kSlotTable && address < kSlotTable + l.size * kSlots) {
+    const uint32_t offset = (address - kSlotTable) % l.size;
+    return offset == l.join_setting || offset == l.side_setting;
   }
   const uint32_t second = kEntry + 32;
   return (address >= second && address < second + 20) ||
          (address >= kEntryData + kLargest && address < kEntryData + kLargest + 104);
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  uint8_t* base = PreparedGuest(&Prepare);
-  if (size < kInput) return 0;
+// One run of the reader on the input, over the records of `records`.
+void RunReader(uint8_t* base, const uint8_t* data, const SlotRecordLayout& records) {
+  g_records = &records;
   ZeroGuest(kLobbyPages, kLobbyPagesSize);
   ZeroGuest(kPlayers, kGuestPage);
   LayOutPool(base);
@@ -102,7 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_local_entry = data[6] ? 0x40020000u : 0;
   g_count = data[7] % (kMaxPlayers + 1);
   for (uint32_t i = 0; i < g_count; ++i) vela::Store8(base, Player(i), data[8 + i]);
-  for (uint32_t s = 0; s < kSlots; ++s) vela::Store32(base, kSlotTable + kRecord * s + 4, 0x40030000u + 0x100 * s);
+  for (uint32_t s = 0; s < kSlots; ++s) {
+    vela::Store32(base, kSlotTable + records.size * s + 4, 0x40030000u + 0x100 * s);
+  }
   const std::vector<uint8_t> before(base + kLobbyPages, base + kLobbyPages + kLobbyPagesSize);
 
   vela::PPCContext ctx{};
@@ -114,9 +125,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const uint8_t slot = data[1];
   for (uint32_t s = 0; s < kSlots; ++s) {
-    const uint32_t record = kSlotTable + kRecord * s;
+    const uint32_t record = kSlotTable + records.size * s;
     if (s == slot) continue;
-    FUZZ_CHECK(vela::Load8(base, record + 597) == 0 && vela::Load8(base, record + 598) == 0);
+    FUZZ_CHECK(vela::Load8(base, record + records.join_setting) == 0 &&
+               vela::Load8(base, record + records.side_setting) == 0);
   }
   if (vela::Load8(base, kEntry + 32)) {
     const uint32_t table = kEntryData + kLargest;
@@ -124,5 +136,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(vela::Load8(base, table + 1) == data[4]);
     FUZZ_CHECK(vela::Load32(base, table + 100) == Player(0));
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  uint8_t* base = PreparedGuest(&Prepare);
+  if (size < kInput) return 0;
+  RunReader(base, data, guest::game_lobby::kReleaseSlotRecords);
+  // The Title Update's reader in the release routine's place, then the release routine back.
+  Place(addr::GameLobby_AddPlayerFromSlot, &TitleUpdateReader);
+  RunReader(base, data, guest::game_lobby::kTitleUpdateSlotRecords);
+  Place(addr::GameLobby_AddPlayerFromSlot, &guest::GameLobby_AddPlayerFromSlot);
   return 0;
 }

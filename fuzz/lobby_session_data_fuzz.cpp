@@ -12,12 +12,15 @@
 
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/guest_space.h"
+#include "fuzz/support/rating_floats.h"
 #include "guest/game/lobby/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace {
 
 using namespace pugil::fuzz;
+using rating_floats::GetFloat;
+using rating_floats::SubScaledFloorZero;
 namespace addr = guest::addr;
 
 constexpr uint32_t kConstants = 0x82000000u;                   // the shown rating's scale lives here
@@ -31,19 +34,6 @@ constexpr uint32_t kPropertySize = 24;
 
 uint32_t g_errors = 0, g_last_code = 0, g_last_level = 0;
 
-PPC_FUNC(GetFloat) {
-  const uint32_t at = vela::Load32(base, ctx.r3.u32);
-  uint32_t bits = 0;
-  for (uint32_t i = 0; i < 4; ++i) bits = bits << 8 | vela::Load8(base, at + i);
-  float value;
-  std::memcpy(&value, &bits, 4);
-  ctx.f1.f64 = double(value);
-  vela::Store32(base, ctx.r3.u32, at + 4);
-}
-PPC_FUNC(SubScaledFloorZero) {
-  const double v = ctx.f1.f64 - 3.0 * ctx.f2.f64;
-  ctx.f1.f64 = v > 0.0 ? v : 0.0;
-}
 PPC_FUNC(Error) {
   ++g_errors;
   g_last_code = ctx.r3.u32;

@@ -4,7 +4,8 @@
 // Properties: the message is read only inside its own length (it ends against an inaccessible page); the
 // receiver writes nothing but the fields of the slot records, the lobby information bytes, the per-side
 // words and bytes and the fighter records that its kinds name, and the stack; a fighter record written is
-// one of the fifteen.
+// one of the fifteen. Each input runs twice: on the release's 608-byte slot records and, with the Title
+// Update's receiver, on its 616-byte records (their settings 4 bytes higher).
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/guest_space.h"
 #include "fuzz/support/lobby_players.h"
+#include "guest/game/lobby/slot_record_routines.h"
 #include "guest/game/match/routines.h"
 #include "runtime/vela/ppc/call.h"
 #include "runtime/vela/ppc/memory.h"
@@ -33,7 +35,9 @@ constexpr Range kPages[] = {{0x83C13000u, 0x1000u}, {0x83C1A000u, 0x1000u}, {0x8
 constexpr Range kWritable[] = {{0x8481A240u, 36}, {0x8481A264u, 56}, {0x83C24DBEu, 2},  {0x83C24DC4u, 10}, {0x83C133F4u, 4}, {0x83C133ECu, 8},
                                {0x83C133C4u, 3},  {0x847D3A1Du, 1},  {0x83CD628Cu, 2}, {0x83CA290Fu, 1},
                                {0x83C23570u, 90}};
-constexpr uint32_t kSlotTable = 0x83C23A90u, kRecord = 608, kSlots = 8;
+constexpr uint32_t kSlotTable = 0x83C23A90u, kSlots = 8;
+using guest::game_lobby::SlotRecordLayout;
+const SlotRecordLayout* g_records = &guest::game_lobby::kReleaseSlotRecords;
 constexpr uint32_t kListed = 0x83C24DACu, kFightStarted = 0x83C235CAu, kActiveUser = 0x83A38770u;
 constexpr uint32_t kMessagePage = 0x40010000u;
 constexpr uint32_t kInput = 7;  // flags, session answer, player count, four slot bytes; the message follows
@@ -56,6 +60,9 @@ GuardedHeap g_heap(kHeapBase, kHeapSpan);
 PPC_FUNC(HeapAlloc) { ctx.r3.u64 = g_heap.Alloc(ctx.r3.u32 == 0 ? 1 : ctx.r3.u32); }
 PPC_FUNC(HeapFree) { FUZZ_CHECK(g_heap.Free(ctx.r3.u32)); }
 PPC_FUNC(Capacity) { ctx.r3.u64 = 8; }
+PPC_FUNC(TitleUpdateReceiver) {
+  guest::slot_records::GameLobby_OnMessage(ctx, base, guest::game_lobby::kTitleUpdateSlotRecords);
+}
 PPC_FUNC(Received) {
   FUZZ_CHECK(ctx.r4.u32 < 0x1000u);
   (void)base;
@@ -98,9 +105,10 @@ void Prepare(uint8_t* base) {
 }
 
 bool MayChange(uint32_t address) {
-  if (address >= kSlotTable && address < kSlotTable + kRecord * kSlots) {
-    const uint32_t offset = (address - kSlotTable) % kRecord;
-    return (offset >= 8 && offset < 16) || offset == 597 || offset == 598;
+  const SlotRecordLayout& l = *g_records;
+  if (address >= kSlotTable && address < kSlotTable + l.size * kSlots) {
+    const uint32_t offset = (address - kSlotTable) % l.size;
+    if ((offset >= 8 && offset < 16) || offset == l.join_setting || offset == l.side_setting) return true;
   }
   for (const Range& r : kWritable) {
     if (address >= r.start && address < r.start + r.size) return true;
@@ -108,11 +116,9 @@ bool MayChange(uint32_t address) {
   return false;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  uint8_t* base = PreparedGuest(&Prepare);
-  if (size < kInput || size - kInput > kGuestPage) return 0;
+// One run of the receiver on the input, over the records of `records`.
+void RunReceiver(uint8_t* base, const uint8_t* data, size_t size, const SlotRecordLayout& records) {
+  g_records = &records;
   for (const Range& r : kPages) ZeroGuest(r.start, r.size);
   ZeroGuest(kPlayers, kGuestPage);
   g_heap.Reset();
@@ -144,5 +150,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (base[r.start + i] != before[k][i]) FUZZ_CHECK(MayChange(r.start + i));
     }
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  uint8_t* base = PreparedGuest(&Prepare);
+  if (size < kInput || size - kInput > kGuestPage) return 0;
+  RunReceiver(base, data, size, guest::game_lobby::kReleaseSlotRecords);
+  // The Title Update's receiver in the release routine's place, then the release routine back.
+  Place(addr::GameLobby_OnMessage, &TitleUpdateReceiver);
+  RunReceiver(base, data, size, guest::game_lobby::kTitleUpdateSlotRecords);
+  Place(addr::GameLobby_OnMessage, &guest::GameLobby_OnMessage);
   return 0;
 }

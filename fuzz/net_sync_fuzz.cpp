@@ -86,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vela::GuestRead(base, kStatePage, state_before.data(), 0x1000);
     vela::PPCContext ctx{};
     ctx.r3.u64 = kMessage;
+    ctx.r4.u64 = 16;
     pugil::fuzz::CallGuest(ctx, addr::NetSync_OnPacket);
     // Only these words and bytes of the state may change (the restore slot moves when the pass retires one).
     for (uint32_t i = 0; i < 0x1000; ++i) {

@@ -46,6 +46,11 @@ may be no other routine's image A address (unless a B_TAKES line names the pair)
 GUEST_B address in image B: the release routine's own body stays at its image A place only.
 Blank lines and lines starting with // or # are ignored.
 
+Besides the headers and tables, the generator writes the table of the routines both images hold:
+guest/image_table.txt (one line per routine: its two addresses, where image B's address comes from, what
+stands in its place; the last line counts them by source) and the same rows as guest/core/image_table.cpp
+(guest::kImageTable) for the program's tests.
+
 Usage: gen_routines.py --out DIR AREA=PATH/routines.def ...
 Writes only files whose content changes, so an unchanged list rebuilds nothing.
 """
@@ -85,6 +90,7 @@ class Entry:
     addr: dict = field(default_factory=dict)  # image -> address
     replaces: str = "-"
     b_rule: bool = False  # image B's address is still to come from a code rule
+    b_text: str = ""      # image B's address as the line writes it (NONE, SAME, RULE, A+0x20, 0x82170000)
 
 
 @dataclass
@@ -205,6 +211,7 @@ def parse_file(area, path, takes=None, rules=None, table_entries=None, aliases_b
             else:
                 e.addr["base013"] = first
                 if kind in ("GUEST", "THUNK", "HOOK", "NEIGHBOUR"):
+                    e.b_text = args[2]
                     b = parse_b(args[2], first, where)
                     if b is RULE:
                         e.b_rule = True
@@ -725,6 +732,149 @@ def code_map_source(entries, rules=()):
     return "\n".join(out) + "\n"
 
 
+# Where a routine's image B address comes from, as the table of the routines both images hold says it.
+SOURCES = {
+    "line": ("Line", "from its line"),
+    "rule": ("Rule", "from a code rule"),
+    "slot": ("ImportSlot", "from its import slot"),
+    "tu023": ("TitleUpdate", "held by the Title Update's own routine"),
+    "none": ("None", "none (a miss)"),
+}
+
+
+@dataclass
+class ImageRow:
+    entry: Entry
+    a: int | None            # image A address (None: a routine of image B only)
+    b: int | None            # image B address (None: image B has no routine for it)
+    source: str              # a key of SOURCES
+    at_a: Entry | None = None  # a hook that stands at a in image A in the routine's place
+    at_b: Entry | None = None  # a hook, or the Title Update's own routine, that stands at b in its place
+    release: Entry | None = None  # of an image B routine: the release routine it replaces
+
+
+def image_table_rows(entries, tables, rules):
+    """The routines both images hold, each with its two addresses and where image B's comes from, as the
+    program resolves them: a line's address, a code rule's (which also serves a line that gives none), an
+    import's slot, or none (a call by the image A address misses in image B). A hook is shown in the row of
+    the routine it replaces; a release routine whose image B place holds a GUEST_B routine says so."""
+    held = {image: dict(table) for image, table in tables.items()}
+    paired_b = {e.addr["tu023"]: e for e in entries if e.kind in ("GUEST", "NEIGHBOUR") and "tu023" in e.addr}
+
+    def in_place(e, image, address):
+        other = held[image].get(address) if address is not None else None
+        if other is None or other is e:
+            return None
+        if other.kind == "HOOK" and other.replaces == e.name:
+            return other
+        if other.kind == "GUEST_B" and other.replaces != "-" and paired_b.get(address) is e:
+            return other
+        return None
+
+    rows = []
+    for e in entries:
+        if e.kind == "HOOK" and e.replaces != "-":
+            continue  # in the row of the routine it replaces
+        a, b = e.addr.get("base013"), e.addr.get("tu023")
+        if e.kind == "IMPORT":
+            source = "slot"
+        elif b is not None:
+            source = "rule" if e.b_rule else "line"
+        else:
+            rule = next((r for r in rules if a is not None and r[0] <= a < r[1]), None)
+            source = "none" if rule is None else "rule"
+            b = None if rule is None else a + rule[2]
+        row = ImageRow(entry=e, a=a, b=b, source=source, at_a=in_place(e, "base013", a),
+                       at_b=in_place(e, "tu023", b))
+        if row.at_b is not None and row.at_b.kind == "GUEST_B":
+            row.source = "tu023"
+        if e.kind == "GUEST_B" and e.replaces != "-":
+            row.release = paired_b.get(b)
+        rows.append(row)
+    rows.sort(key=lambda r: (r.a is None, r.a if r.a is not None else r.b))
+    return rows
+
+
+def shown_name(e):
+    return f"tu023::{e.name}" if e.kind == "GUEST_B" else e.name
+
+
+def shown_where(where, root):
+    path, _, line = where.rpartition(":")
+    rel = os.path.relpath(os.path.abspath(path), root)
+    return f"{path if rel.startswith('..') else rel}:{line}"
+
+
+def image_table_summary(rows):
+    counts = {key: sum(1 for r in rows if r.source == key) for key in SOURCES}
+    said_none = sum(1 for r in rows if r.source == "rule" and not r.entry.b_rule and "tu023" not in r.entry.addr)
+    phrases = []
+    for key, (_, text) in SOURCES.items():
+        phrase = f"{text} {counts[key]}"
+        if key == "rule" and said_none:
+            phrase += f" ({said_none} of them on lines that say NONE, which image B's table does not hold)"
+        phrases.append(phrase)
+    return f"{len(rows)} routines; image B address " + ", ".join(phrases)
+
+
+def image_table_text(rows, root):
+    def hx(v):
+        return "-" if v is None else f"0x{v:08X}"
+
+    def place(r):
+        out = []
+        if r.at_a is not None:
+            out.append(f"image A hook {r.at_a.name}")
+        if r.at_b is not None:
+            out.append(f"image B {'hook ' if r.at_b.kind == 'HOOK' else ''}{shown_name(r.at_b)}")
+        if r.entry.kind == "GUEST_B":
+            out.append(f"replaces {r.release.name}" if r.release is not None else "new in image B")
+        if r.entry.kind == "NEIGHBOUR":
+            out.append("built by no list")
+        if r.source == "rule" and not r.entry.b_rule and "tu023" not in r.entry.addr:
+            out.append("image B's table holds nothing there (the line says NONE)")
+        return "; ".join(out) or "-"
+
+    table = [(shown_name(r.entry), r.entry.kind, hx(r.a), hx(r.b), r.source, r.entry.b_text or "-",
+              shown_where(r.entry.where, root), place(r)) for r in rows]
+    head = ("routine", "kind", "image A", "image B", "from", "line says", "line", "in its place")
+    widths = [max(len(x[i]) for x in table + [head]) for i in range(len(head) - 1)]
+    out = ["# The routines both images hold, generated from the routine lists. Do not edit.",
+           "# from: line = the routine's line gives image B's address; rule = a code rule's range holds the image A",
+           "# address; slot = an import's slot past the code, the same in both images; tu023 = the Title Update's own",
+           "# routine stands at the line's image B address in the release routine's place; none = image B has no",
+           "# routine for it, and a call by its image A address misses.",
+           "  ".join(h.ljust(w) for h, w in zip(head, widths)) + "  " + head[-1]]
+    for x in table:
+        out.append("  ".join(v.ljust(w) for v, w in zip(x, widths)) + "  " + x[-1])
+    out.append("# " + image_table_summary(rows))
+    return "\n".join(out) + "\n"
+
+
+def image_table_source(rows, areas, root):
+    def ref(e):
+        return "nullptr" if e is None or e.kind == "NEIGHBOUR" else f"&{host_symbol(e)}"
+
+    def text(v):
+        return '"' + v.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+    out = ["// Generated from the guest areas' routines.def lists. Do not edit.",
+           '#include "guest/core/image_table.h"']
+    for area in areas:
+        out.append(f'#include "guest/{area}/routines.h"')
+    out.append("namespace guest {")
+    out.append("const ImageTableRow kImageTable[] = {")
+    for r in rows:
+        release = r.release.addr.get("base013", 0) if r.release is not None else 0
+        out.append(f'    {{"{shown_name(r.entry)}", {text(shown_where(r.entry.where, root))}, 0x{r.a or 0:08X}u, '
+                   f'0x{r.b or 0:08X}u, ImageBSource::{SOURCES[r.source][0]}, "{r.entry.b_text}", {ref(r.entry)}, '
+                   f'{ref(r.at_a)}, {ref(r.at_b)}, 0x{release:08X}u}},')
+    out.append('    {nullptr, nullptr, 0, 0, ImageBSource::None, nullptr, nullptr, nullptr, nullptr, 0}};')
+    out.append(f"const uint32_t kImageTableCount = {len(rows)};")
+    out.append("}  // namespace guest")
+    return "\n".join(out) + "\n"
+
+
 def main(argv):
     ap = argparse.ArgumentParser()
     ap.add_argument("--out", required=True)
@@ -761,6 +911,10 @@ def main(argv):
                      code_map_source(checked, rules))
     write_if_changed(os.path.join(args.out, "guest", "core", "table_entry_routines.cpp"),
                      table_entries_source(table_entries, areas))
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    rows = image_table_rows(checked, tables, rules)
+    write_if_changed(os.path.join(args.out, "guest", "image_table.txt"), image_table_text(rows, root))
+    write_if_changed(os.path.join(args.out, "guest", "core", "image_table.cpp"), image_table_source(rows, areas, root))
     return 0
 
 

@@ -1,6 +1,7 @@
 // The arcade program's game-start service that the game natives call after a training-dummy setting changes,
 // and the per-frame control of the dummy: which player object is local (A6) and which is controlled (A4), the
-// inputs the controlled one holds, its recovery, its refills and the combo counters.
+// inputs the controlled one holds, its recovery, its refills and the combo counters. The control is one engine
+// with a member per image (dummy_control.h).
 #include <cstdint>
 
 #include "guest/arcade/core/work_ram.h"
@@ -9,6 +10,7 @@
 #include "guest/core/guest_values.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
+#include "guest/native_services/dummy_control.h"
 #include "guest/native_services/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -16,7 +18,7 @@ namespace guest {
 
 namespace dummy_control_detail {
 
-// DummySettings.
+// DummySettings, which game mode 2 knows as Mode2ControlRecord.
 constexpr uint32_t kSettings = 0x83CD5128u;
 constexpr uint32_t kMode = 0x04, kRecovery = 0x05, kRecoveryCountdown = 0x0A, kHitCounter = 0x10;
 constexpr uint32_t kRefillCountdown = 0x11, kCombo = 0x14, kBestCombo = 0x16, kMirroredFlag = 0x18;
@@ -25,7 +27,8 @@ constexpr uint8_t kHoldDown = 2, kHoldBack = 3, kRecoveryEveryFrame = 2;
 constexpr uint8_t kRecoveryFrames = 30, kRefillFrames = 60;
 constexpr int16_t kBestComboLimit = 99;
 
-// Globals.
+// Globals: the local-side byte (Mode2MainSide), the flag word (Mode2FlagWord), the controller port of each
+// side (PlayerPortTable) and the active user's port (ActiveUserIndex).
 constexpr uint32_t kLocalSide = 0x83CA294Eu;
 constexpr uint32_t kDummyFlags = 0x83CA6CA0u;
 constexpr uint32_t kFlagMirrored = 0x01, kFlagRecovery = 0x02;
@@ -166,7 +169,11 @@ PPC_FUNC(NativeSvc_RunWithRegs) {
   for (const uint32_t tree : d::kSceneTrees) call(addr::EffectSystem_Clear, {GA(tree)});
 }
 
-PPC_FUNC(DummyControl_Update) {
+namespace dummy_control {
+
+// Mode 0 lets a controller showing a join input take the partner side when the partner side has none, the
+// controller is not the one the rule refuses and the user on it signs in.
+void Update(vela::PPCContext& ctx, uint8_t* base, const PartnerRule& rule) {
   namespace d = dummy_control_detail;
   Caller call(ctx, base, addr::DummyControl_Update);
   StackFrame<0x60> frame(ctx, base);
@@ -178,14 +185,23 @@ PPC_FUNC(DummyControl_Update) {
   arc.SetA(4, controlled);
   vela::Store8(base, controlled + d::kRule, 1);
   const uint32_t settings = GA(d::kSettings);
+  const auto clear_flags = [&] {
+    if (rule.clear_flag_word) {
+      guest_values::SetWord(base, d::kDummyFlags, 0);
+    } else {
+      d::SetFlag(base, d::kFlagRecovery, false);
+    }
+  };
   const uint8_t mode = vela::Load8(base, settings + d::kMode);
   if (mode == d::kModeSignIn) {
-    d::SetFlag(base, d::kFlagRecovery, false);
+    clear_flags();
     const uint32_t sign_in = d::kSignInWords + 4 * (player_one_local ? 1 : 0);
+    const uint32_t local_sign_in = d::kSignInWords + 4 * (player_one_local ? 0 : 1);
     if (guest_values::Word(base, sign_in) == d::kNoUser) {
       const uint32_t user = call(addr::Input_FindUserPressingAny);
-      if (user != guest_values::Word(base, d::kSignedInUser) && user != d::kNoUser &&
-          call(addr::Live_RequireSignIn, {0, user}) != 0) {
+      const uint32_t refused = guest_values::Word(
+          base, rule.refused == RefusedController::kActiveUser ? d::kSignedInUser : local_sign_in);
+      if (user != refused && user != d::kNoUser && call(addr::Live_RequireSignIn, {0, user}) != 0) {
         guest_values::SetWord(base, sign_in, user);
       }
     }
@@ -198,10 +214,14 @@ PPC_FUNC(DummyControl_Update) {
     const uint8_t f = vela::Load8(base, controlled + d::kAltVersion) != 0 ? 1 : 0;
     if (f == 1) vela::Store8(base, settings + d::kMode, 0);
     vela::Store8(base, controlled + d::kRule, f);
-    d::SetFlag(base, d::kFlagRecovery, false);
+    clear_flags();
   }
   d::SetFlag(base, d::kFlagMirrored, vela::Load8(base, settings + d::kMirroredFlag) != 0);
   call(addr::DummyControl_UpdateGuard, {settings});
 }
+
+}  // namespace dummy_control
+
+PPC_FUNC(DummyControl_Update) { dummy_control::Update(ctx, base, dummy_control::kReleasePartner); }
 
 }  // namespace guest

@@ -323,6 +323,60 @@ class GeneratorTest(unittest.TestCase):
             with self.subTest(name):
                 self.assertRefused({"a": text}, message)
 
+    def test_the_image_table_says_where_each_image_b_address_comes_from(self):
+        rc, err, files = run({
+            "rules": "CODE_RULE(0x82180000, 0x82190000, +0x20)\n",
+            "a": "GUEST(Listed, 0x82170000, 0x82170100)\nGUEST(Missed, 0x82170010, NONE)\n"
+                 "GUEST(Save, 0x82170020, 0x82170200)\nGUEST(Timer, 0x82170030, 0x82170300)\n"
+                 "HOOK_A(pugil::TimerHookA, 0x82170030, Timer)\nHOOK_B(pugil::TimerHookB, 0x82170300, Timer)\n"
+                 "GUEST(Ruled, 0x82180000, RULE)\nGUEST(Unsaid, 0x82180010, NONE)\n"
+                 "NEIGHBOUR(Later, 0x82170040, NONE)\nIMPORT(XGetVideoMode)\n",
+            "tu023": "GUEST_B(Save, 0x82170200, Save)\nGUEST_B(Fresh, 0x82170400, -)\n",
+        })
+        self.assertEqual(rc, 0, err)
+        text = files[os.path.join("guest", "image_table.txt")].splitlines()
+        rows = {line.split()[0]: line.split() for line in text if not line.startswith("#")}
+        # routine, kind, image A, image B, from, what the line says, the line, what stands in its place
+        expected = {
+            "Listed": ("GUEST", "0x82170000", "0x82170100", "line", "0x82170100"),
+            "Missed": ("GUEST", "0x82170010", "-", "none", "NONE"),
+            "Save": ("GUEST", "0x82170020", "0x82170200", "tu023", "0x82170200"),
+            "Timer": ("GUEST", "0x82170030", "0x82170300", "line", "0x82170300"),
+            "Later": ("NEIGHBOUR", "0x82170040", "-", "none", "NONE"),
+            "Ruled": ("GUEST", "0x82180000", "0x82180020", "rule", "RULE"),
+            "Unsaid": ("GUEST", "0x82180010", "0x82180030", "rule", "NONE"),
+            "XGetVideoMode": ("IMPORT", "0x83A1D000", "0x83A1D000", "slot", "-"),
+            "tu023::Save": ("GUEST_B", "-", "0x82170200", "line", "-"),
+            "tu023::Fresh": ("GUEST_B", "-", "0x82170400", "line", "-"),
+        }
+        self.assertEqual(set(rows) - {"routine"}, set(expected))
+        for name, fields in expected.items():
+            self.assertEqual(tuple(rows[name][1:6]), fields, name)
+        # By image A address, the routines of image B only last.
+        self.assertEqual([n for n in rows if n != "routine"][-2:], ["tu023::Save", "tu023::Fresh"])
+        places = {line.split()[0]: line for line in text if not line.startswith("#")}
+        for name, place in (("Save", "image B tu023::Save"), ("Timer", "image A hook pugil::TimerHookA; "
+                                                                        "image B hook pugil::TimerHookB"),
+                            ("Later", "built by no list"), ("Unsaid", "image B's table holds nothing there"),
+                            ("tu023::Save", "replaces Save"), ("tu023::Fresh", "new in image B")):
+            self.assertIn(place, places[name], name)
+        self.assertEqual(text[-1], "# 10 routines; image B address from its line 4, from a code rule 2 (1 of them on "
+                                   "lines that say NONE, which image B's table does not hold), from its import slot "
+                                   "1, held by the Title Update's own routine 1, none (a miss) 2")
+        # The same rows for the program's tests, with the routines and what stands in their place.
+        source = files[os.path.join("guest", "core", "image_table.cpp")]
+        for row in ('0x82170020u, 0x82170200u, ImageBSource::TitleUpdate, "0x82170200", &::guest::Save, nullptr, '
+                    '&::guest::tu023::Save, 0x00000000u}',
+                    '0x00000000u, 0x82170200u, ImageBSource::Line, "", &::guest::tu023::Save, nullptr, nullptr, '
+                    '0x82170020u}',
+                    '0x82170030u, 0x82170300u, ImageBSource::Line, "0x82170300", &::guest::Timer, '
+                    '&::pugil::TimerHookA, &::pugil::TimerHookB, 0x00000000u}',
+                    '0x82170040u, 0x00000000u, ImageBSource::None, "NONE", nullptr, nullptr, nullptr, 0x00000000u}',
+                    '0x82180010u, 0x82180030u, ImageBSource::Rule, "NONE", &::guest::Unsaid,',
+                    '0x83A1D000u, 0x83A1D000u, ImageBSource::ImportSlot, "", &::guest::thunks::XGetVideoMode,',
+                    "kImageTableCount = 10;"):
+            self.assertIn(row, source)
+
     def test_imports_get_slots_past_the_code_in_both_images(self):
         rc, err, files = run({"k": "IMPORT(XNotifyGetNext)\nIMPORT(XGetVideoMode)\n"})
         self.assertEqual(rc, 0, err)

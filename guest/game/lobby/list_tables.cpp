@@ -9,6 +9,7 @@
 #include "guest/game/lobby/lobby_common.h"
 #include "guest/game/lobby/routines.h"
 #include "guest/game/lobby/slot_record_reset.h"
+#include "guest/game/lobby/slot_record_routines.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest {
@@ -73,7 +74,7 @@ PPC_FUNC(LobbySlotRecord_ClearStats) {
 }
 
 // r3 = entry, r4 = slot record, r5 = slot.
-PPC_FUNC(SlotStatusEntry_Fill) {
+void slot_records::SlotStatusEntry_Fill(vela::PPCContext& ctx, uint8_t* base, const SlotRecordLayout& records) {
   namespace d = game_lobby_list_tables_detail;
   namespace l = game_lobby;
   const uint32_t entry = ctx.r3.u32, record = ctx.r4.u32, slot = ctx.r5.u32;
@@ -81,8 +82,8 @@ PPC_FUNC(SlotStatusEntry_Fill) {
   StackFrame<0x50> frame(ctx, base);
   vela::Store32(base, entry + d::kEntryWins, vela::Load32(base, record + l::kRecWins));
   vela::Store32(base, entry + d::kEntryLosses, vela::Load32(base, record + l::kRecLosses));
-  vela::Store8(base, entry + d::kEntryJoin, vela::Load8(base, record + l::kRecordJoinSetting));
-  vela::Store8(base, entry + d::kEntryStatus, vela::Load8(base, record + l::kRecordSideSetting));
+  vela::Store8(base, entry + d::kEntryJoin, vela::Load8(base, record + records.join_setting));
+  vela::Store8(base, entry + d::kEntryStatus, vela::Load8(base, record + records.side_setting));
   uint32_t position;
   if (l::Listed(base)) {
     position = call(addr::Lobby_SlotOrderIndex, {slot});
@@ -91,6 +92,10 @@ PPC_FUNC(SlotStatusEntry_Fill) {
     position = call(addr::SessionRef_FindInBothLists, {GA(l::PlayerSessionRef), player});
   }
   vela::Store8(base, entry + d::kEntryPosition, uint8_t(position));
+}
+
+PPC_FUNC(SlotStatusEntry_Fill) {
+  slot_records::SlotStatusEntry_Fill(ctx, base, game_lobby::kReleaseSlotRecords);
 }
 
 PPC_FUNC(SlotStatusEntry_Clear) {

@@ -9,6 +9,7 @@
 #include "guest/core/stack_frame.h"
 #include "guest/game/lobby/lobby_common.h"
 #include "guest/game/lobby/routines.h"
+#include "guest/game/lobby/slot_record_routines.h"
 #include "guest/network/lobby/seat_rules.h"
 #include "guest/network/lobby/tournament.h"
 #include "runtime/vela/ppc/memory.h"
@@ -94,39 +95,46 @@ PPC_FUNC(OnlineMode_QuerySessionSlot) {
 PPC_FUNC(Record_GetWord48) { ctx.r3.u64 = vela::Load32(base, ctx.r3.u32 + 48); }
 
 // r3 = position; the live record's wins, or -1 when the position selects no record.
-PPC_FUNC(LobbySlot_GetWins) {
+void slot_records::LobbySlot_GetWins(vela::PPCContext& ctx, uint8_t* base, const SlotRecordLayout& records) {
   const int32_t position = ctx.r3.s32;
   Caller call(ctx, base, addr::LobbySlot_GetWins);
   StackFrame<0x50> frame(ctx, base);
-  const uint32_t record = game_lobby::PositionRecord(call, position, game_lobby::LobbySlotRecords);
+  const uint32_t record =
+      game_lobby::PositionRecord(call, position, records.slot_records, records.side_records, records.size);
   ctx.r3.u64 = record ? vela::Load32(base, record + game_lobby::kRecWins) : 0xFFFFFFFFu;
 }
 
+PPC_FUNC(LobbySlot_GetWins) { slot_records::LobbySlot_GetWins(ctx, base, game_lobby::kReleaseSlotRecords); }
+
 // r3 = position; the live record's picture texture while the record is in use, else 0.
-PPC_FUNC(LobbySlot_GetValue) {
+void slot_records::LobbySlot_GetValue(vela::PPCContext& ctx, uint8_t* base, const SlotRecordLayout& records) {
   namespace l = game_lobby;
   const int32_t position = ctx.r3.s32;
   Caller call(ctx, base, addr::LobbySlot_GetValue);
   StackFrame<0x50> frame(ctx, base);
-  const uint32_t record = game_lobby::PositionRecord(call, position, l::LobbySlotRecords);
+  const uint32_t record = l::PositionRecord(call, position, records.slot_records, records.side_records, records.size);
   ctx.r3.u64 = record && vela::Load8(base, record + l::kRecordInUse) ? vela::Load32(base, record + l::kRecordPicture)
                                                                     : 0;
 }
 
+PPC_FUNC(LobbySlot_GetValue) { slot_records::LobbySlot_GetValue(ctx, base, game_lobby::kReleaseSlotRecords); }
+
 // r3 = position; the win and loss count texts of every fighter written into the selected record copy's
 // buffers, and r3 = the address of its table of buffer addresses (0 when no record is selected).
-PPC_FUNC(LobbySlotCopy_FormatFighterCounts) {
+void slot_records::LobbySlotCopy_FormatFighterCounts(vela::PPCContext& ctx, uint8_t* base,
+                                                     const SlotRecordLayout& records) {
   namespace d = game_lobby_queries_detail;
   namespace l = game_lobby;
   const int32_t position = ctx.r3.s32;
   Caller call(ctx, base, addr::LobbySlotCopy_FormatFighterCounts);
   StackFrame<0x50> frame(ctx, base);
-  const uint32_t record = l::PositionRecord(call, position, l::LobbySlotRecordCopies);
+  const uint32_t record =
+      l::PositionRecord(call, position, records.lobby_records, records.side_records, records.size);
   if (record == 0) {
     ctx.r3.u64 = 0;
     return;
   }
-  const uint32_t texts = record + l::kRecCountTexts;
+  const uint32_t texts = record + records.count_texts;
   for (uint32_t f = 0; f < l::kFighters; ++f) {
     call(addr::FormatString, {vela::Load32(base, texts + 8 * f), GA(d::kCountFormat),
                               vela::Load32(base, record + l::kRecFighterWins + 4 * f)});
@@ -136,12 +144,21 @@ PPC_FUNC(LobbySlotCopy_FormatFighterCounts) {
   ctx.r3.u64 = texts;
 }
 
-PPC_FUNC(LobbySlotCopy_ClearStats) {
+PPC_FUNC(LobbySlotCopy_FormatFighterCounts) {
+  slot_records::LobbySlotCopy_FormatFighterCounts(ctx, base, game_lobby::kReleaseSlotRecords);
+}
+
+void slot_records::LobbySlotCopy_ClearStats(vela::PPCContext& ctx, uint8_t* base, const SlotRecordLayout& records) {
   const int32_t position = ctx.r3.s32;
   Caller call(ctx, base, addr::LobbySlotCopy_ClearStats);
   StackFrame<0x50> frame(ctx, base);
-  const uint32_t record = game_lobby::PositionRecord(call, position, game_lobby::LobbySlotRecordCopies);
+  const uint32_t record =
+      game_lobby::PositionRecord(call, position, records.lobby_records, records.side_records, records.size);
   if (record) call(addr::LobbySlotRecord_ClearStats, {record});
+}
+
+PPC_FUNC(LobbySlotCopy_ClearStats) {
+  slot_records::LobbySlotCopy_ClearStats(ctx, base, game_lobby::kReleaseSlotRecords);
 }
 
 // r3 = side 0 or 1; the name text of the side's fighter, the text for a side that shows no fighter, or the

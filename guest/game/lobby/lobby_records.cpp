@@ -9,6 +9,7 @@
 #include "guest/core/stack_frame.h"
 #include "guest/game/lobby/lobby_common.h"
 #include "guest/game/lobby/routines.h"
+#include "guest/game/lobby/slot_record_routines.h"
 #include "guest/game/lobby/stats_rows.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -46,12 +47,14 @@ void PositionWord(Caller& call, vela::PPCContext& ctx, uint8_t* base, const Rate
 
 }  // namespace stats_rows
 
-PPC_FUNC(LobbyRecord_Name) {
+void slot_records::LobbyRecord_Name(vela::PPCContext& ctx, uint8_t*, const SlotRecordLayout& records) {
   namespace l = game_lobby;
   const int32_t entry = ctx.r3.s32;
   const bool listed = entry >= 0 && uint32_t(entry) < l::kLobbyRecords;
-  ctx.r3.u64 = listed ? GA(l::kLobbyTable) + l::kRecordSize * uint32_t(entry) + l::kRecordName : GA(l::kEmptyText);
+  ctx.r3.u64 = listed ? records.LobbyRecord(uint32_t(entry)) + records.name : GA(l::kEmptyText);
 }
+
+PPC_FUNC(LobbyRecord_Name) { slot_records::LobbyRecord_Name(ctx, base, game_lobby::kReleaseSlotRecords); }
 
 PPC_FUNC(LobbyRecord_Word8) {
   Caller call(ctx, base, addr::LobbyRecord_Word8);
@@ -59,12 +62,17 @@ PPC_FUNC(LobbyRecord_Word8) {
                            0xFFFFFFFFu);
 }
 
-PPC_FUNC(LobbyRecord_Word12) {
+// The word +12 of a position's live record: the slot records in a lobby, the sides' outside.
+void slot_records::LobbyRecord_Word12(vela::PPCContext& ctx, uint8_t* base, const SlotRecordLayout& records) {
   Caller call(ctx, base, addr::LobbyRecord_Word12);
   stats_rows::RatedStatsLayout layout = stats_rows::kReleaseRatedStats;
-  layout.lobby_records = game_lobby::kSlotTable;
+  layout.lobby_records = records.slot_records;
+  layout.side_records = records.side_records;
+  layout.slot_record_size = records.size;
   stats_rows::PositionWord(call, ctx, base, layout, lobby_records_detail::kResultB, 0xFFFFFFFFu);
 }
+
+PPC_FUNC(LobbyRecord_Word12) { slot_records::LobbyRecord_Word12(ctx, base, game_lobby::kReleaseSlotRecords); }
 
 PPC_FUNC(LobbyRecord_Word16) {
   Caller call(ctx, base, addr::LobbyRecord_Word16);

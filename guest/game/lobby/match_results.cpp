@@ -9,6 +9,7 @@
 #include "guest/core/stack_frame.h"
 #include "guest/game/lobby/lobby_common.h"
 #include "guest/game/lobby/routines.h"
+#include "guest/game/lobby/slot_record_routines.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest {
@@ -60,7 +61,7 @@ void CopyName(uint8_t* base, uint32_t to, uint32_t from) {
 
 }  // namespace game_lobby_match_results_detail
 
-PPC_FUNC(MatchResults_Record) {
+void slot_records::MatchResults_Record(vela::PPCContext& ctx, uint8_t* base, const SlotRecordLayout& layout) {
   namespace d = game_lobby_match_results_detail;
   namespace l = game_lobby;
   if (guest_values::Byte(base, l::WinnerDeclaredByte) != 0) return;
@@ -68,14 +69,14 @@ PPC_FUNC(MatchResults_Record) {
   StackFrame<0x50> frame(ctx, base);
   l::LobbyCalls lobby(call);
   int32_t slots[2] = {0, 1};
-  uint32_t records[2] = {GA(l::OfflineSlotRecords), GA(l::OfflineSlotRecords) + l::kRecordSize};
+  uint32_t records[2] = {layout.SideRecord(0), layout.SideRecord(1)};
   if (call(addr::GameLobby_InLobby) != 0) {
     if (l::Listed(base)) return;
     for (uint32_t p = 0; p < 2; ++p) {
       slots[p] = lobby.Slot(call(addr::SessionRef_GetIndexed, {GA(l::PlayerSessionRef), p}));
       // A position without a valid player records nothing.
       if (slots[p] < 0 || uint32_t(slots[p]) >= l::kLobbyRecords) return;
-      records[p] = l::SlotRecord(uint32_t(slots[p]));
+      records[p] = layout.SlotRecord(uint32_t(slots[p]));
     }
   }
   const uint32_t fighters[2] = {guest_values::Word(base, l::SideFighterWords[0]),
@@ -94,13 +95,15 @@ PPC_FUNC(MatchResults_Record) {
   for (uint32_t p = 0; p < 2; ++p) vela::Store32(base, records[p] + l::kRecLastFighter, fighters[p]);
   for (uint32_t p = 0; p < 2; ++p) d::AddStatistics(base, records[p], p, fighters[p]);
   for (uint32_t p = 0; p < 2; ++p) {
-    const uint32_t copy = GA(l::LobbySlotRecordCopies) + l::kRecordSize * uint32_t(slots[p]);
-    d::CopyName(base, records[p] + l::kRecordName, copy + l::kRecordName);
+    const uint32_t copy = layout.LobbyRecord(uint32_t(slots[p]));
+    d::CopyName(base, records[p] + layout.name, copy + layout.name);
   }
   for (uint32_t p = 0; p < 2; ++p) {
-    const uint32_t copy = GA(l::LobbySlotRecordCopies) + l::kRecordSize * uint32_t(slots[p]);
-    call(addr::Console_memcpy, {copy, records[p], l::kRecordSize});
+    const uint32_t copy = layout.LobbyRecord(uint32_t(slots[p]));
+    call(addr::Console_memcpy, {copy, records[p], layout.size});
   }
 }
+
+PPC_FUNC(MatchResults_Record) { slot_records::MatchResults_Record(ctx, base, game_lobby::kReleaseSlotRecords); }
 
 }  // namespace guest

@@ -9,6 +9,7 @@
 #include "guest/core/stack_frame.h"
 #include "guest/game/lobby/lobby_common.h"
 #include "guest/game/lobby/routines.h"
+#include "guest/game/lobby/stats_rows.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest {
@@ -28,7 +29,7 @@ constexpr uint32_t kReadOnePlayer = 3;
 constexpr uint32_t kRatingCache = 0x83C31808u, kCacheRecord = 48;
 constexpr uint32_t kCacheFilled = 0, kCacheId = 8, kCacheBlock = 16;
 constexpr uint32_t kRatingBlock = 28;
-constexpr uint32_t kSessionRatings = 0x83C318C8u, kSessionRatingRecord = 112;
+constexpr uint32_t kFloor = 0x82000AA0u;  // the read-only pool's floor constant
 
 constexpr uint32_t kSkillView = 0xFFFF0000u;
 constexpr uint32_t kRelativeScore = 0x1000800Au, kSessionTeam = 0x1000800Bu;
@@ -155,13 +156,25 @@ PPC_FUNC(MatchResults_Apply) {
   call(addr::MatchResults_WriteStats, {S(side)});
 }
 
-// One result entry's statistics: the skill view's two properties, then the rows of both boards of the rule
-// set; r3 = 1 so that the walk goes on.
-PPC_FUNC(RankedStats_Write) {
+namespace ranked_stats_detail {
+
+// The session properties and the rows of the two boards; r3 is set by the caller.
+void WriteSessionRowsOf(Caller& call, vela::PPCContext& ctx, uint8_t* base, const stats_rows::RatedStatsLayout& layout,
+                        bool rows_checked_first) {
   namespace d = ranked_stats_detail;
   const uint32_t id = ctx.r3.u32, index = ctx.r4.u32, winner = ctx.r5.u32;
-  Caller call(ctx, base, addr::RankedStats_Write);
   StackFrame<0x50> frame(ctx, base, d::kPropertySize);
+  const auto rating = [&](uint32_t board) {
+    return GA(layout.ratings) + layout.rating_slot_stride * index + layout.rating_size * board;
+  };
+  uint32_t mode = guest_values::Word(base, game_lobby::kRankedMode);
+  if (rows_checked_first) {
+    if (mode > 1) return;
+    const uint32_t first = rating(d::kRuleSets[mode].boards[0]);
+    if (vela::Load32(base, first + game_lobby::kRatingValid) == 0) return;
+    // A NaN deviation is not above the floor either.
+    if (!(vela::LoadFloat(base, first + game_lobby::kRatingDeviation) > vela::LoadFloat(base, GA(d::kFloor)))) return;
+  }
   if (call(addr::Lobby_BeginStatsView, {id, d::kSkillView}) == 0) {
     const uint32_t property = frame.Local(0);
     const uint32_t values[2][2] = {{d::kRelativeScore, index == winner ? 1u : 0u}, {d::kSessionTeam, index}};
@@ -174,16 +187,38 @@ PPC_FUNC(RankedStats_Write) {
     }
     call(addr::Lobby_WriteSessionStats);
   }
-  const uint32_t mode = guest_values::Word(base, game_lobby::kRankedMode);
-  if (mode <= 1) {
-    const uint32_t ratings = GA(d::kSessionRatings) + d::kSessionRatingRecord * index;
-    for (uint32_t k = 0; k < 2; ++k) {
-      const uint32_t board = d::kRuleSets[mode].boards[k];
-      call(addr::RankedBoard_WriteRow,
-           {id, d::kRuleSets[mode].views[k], ratings + d::kRatingBlock * board, winner, index});
-    }
+  if (!rows_checked_first) {
+    mode = guest_values::Word(base, game_lobby::kRankedMode);
+    if (mode > 1) return;
   }
+  const auto write = [&](uint32_t k) {
+    call(addr::RankedBoard_WriteRow,
+         {id, d::kRuleSets[mode].views[k], rating(d::kRuleSets[mode].boards[k]), winner, index});
+  };
+  write(0);
+  // The checked write reads the rule set again for the second board, and writes it whatever it holds: 0 gives
+  // rule set 0's second board, any other value rule set 1's.
+  if (rows_checked_first) mode = guest_values::Word(base, game_lobby::kRankedMode) == 0 ? 0 : 1;
+  write(1);
+}
+
+}  // namespace ranked_stats_detail
+
+namespace stats_rows {
+
+void WriteSessionRows(Caller& call, vela::PPCContext& ctx, uint8_t* base, const RatedStatsLayout& layout,
+                      bool rows_checked_first) {
+  ranked_stats_detail::WriteSessionRowsOf(call, ctx, base, layout, rows_checked_first);
   ctx.r3.u64 = 1;
+}
+
+}  // namespace stats_rows
+
+// One result entry's statistics: the skill view's two properties, then the rows of both boards of the rule
+// set; r3 = 1 so that the walk goes on.
+PPC_FUNC(RankedStats_Write) {
+  Caller call(ctx, base, addr::RankedStats_Write);
+  stats_rows::WriteSessionRows(call, ctx, base, stats_rows::kReleaseRatedStats, false);
 }
 
 }  // namespace guest

@@ -9,6 +9,7 @@
 #include "guest/core/stack_frame.h"
 #include "guest/game/lobby/lobby_common.h"
 #include "guest/game/lobby/routines.h"
+#include "guest/game/lobby/slot_record_routines.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest {
@@ -50,7 +51,7 @@ PPC_FUNC(Match_StoreFighterIds) {
 }
 
 // The lobby's settings into the arcade program before an online fight.
-PPC_FUNC(ArcadeOnlineBridge_Update) {
+void slot_records::ArcadeOnlineBridge_Update(vela::PPCContext& ctx, uint8_t* base, const SlotRecordLayout& records) {
   namespace d = select_sync_detail;
   namespace l = game_lobby;
   Caller call(ctx, base, addr::ArcadeOnlineBridge_Update);
@@ -65,16 +66,21 @@ PPC_FUNC(ArcadeOnlineBridge_Update) {
     for (uint32_t side = 0; side < 2; ++side) {
       const uint32_t player = call(addr::SessionRef_GetIndexed, {GA(l::kSessionRefA), side});
       if (!lobby.Valid(player)) continue;
-      const uint32_t record = l::SlotRecord(uint32_t(lobby.Slot(player)));
-      vela::Store8(base, GA(d::kSideSettings) + side, vela::Load8(base, record + l::kRecordSideSetting));
+      const uint32_t record = records.SlotRecord(uint32_t(lobby.Slot(player)));
+      vela::Store8(base, GA(d::kSideSettings) + side, vela::Load8(base, record + records.side_setting));
     }
     setting = int8_t(guest_values::Byte(base, l::kMatchSetting));
   }
   vela::Store16(base, guest_values::Word(base, d::kWorkRam) + d::kMatchSettingWord, uint16_t(setting));
 }
 
+PPC_FUNC(ArcadeOnlineBridge_Update) {
+  slot_records::ArcadeOnlineBridge_Update(ctx, base, game_lobby::kReleaseSlotRecords);
+}
+
 // The arcade program's side settings (or their overrides) back into the session players' records.
-PPC_FUNC(ArcadeOnlineBridge_CopySideBytes) {
+void slot_records::ArcadeOnlineBridge_CopySideBytes(vela::PPCContext& ctx, uint8_t* base,
+                                                    const SlotRecordLayout& records) {
   namespace d = select_sync_detail;
   namespace l = game_lobby;
   if (l::MatchType(base) || guest_values::Byte(base, d::kGameMode) != d::kOnlineMode) return;
@@ -89,8 +95,12 @@ PPC_FUNC(ArcadeOnlineBridge_CopySideBytes) {
     }
     const uint8_t override_byte = vela::Load8(base, GA(d::kSideOverrides) + side);
     const uint8_t setting = override_byte ? override_byte : vela::Load8(base, GA(d::kSideSettings) + side);
-    vela::Store8(base, l::SlotRecord(uint32_t(lobby.Slot(player))) + l::kRecordSideSetting, setting);
+    vela::Store8(base, records.SlotRecord(uint32_t(lobby.Slot(player))) + records.side_setting, setting);
   }
+}
+
+PPC_FUNC(ArcadeOnlineBridge_CopySideBytes) {
+  slot_records::ArcadeOnlineBridge_CopySideBytes(ctx, base, game_lobby::kReleaseSlotRecords);
 }
 
 // The local character-select state to the other lobby players, when it differs from what they applied or

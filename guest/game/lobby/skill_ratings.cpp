@@ -40,6 +40,11 @@ void PutFloat(Caller& call, uint8_t* base, uint32_t cursor, uint32_t at, double 
   call(addr::ByteCursor_PutFloat, {cursor}, {value});
 }
 
+// The rating record of a slot and kind in the running image's table.
+uint32_t Rating(const stats_rows::RatedStatsLayout& layout, uint32_t slot, uint32_t kind) {
+  return GA(layout.ratings) + layout.rating_slot_stride * slot + layout.rating_size * kind;
+}
+
 }  // namespace game_lobby_skill_ratings_detail
 
 // r3 = the winner's slot. The two rating kinds of the session's rule set are updated, then each player's
@@ -104,12 +109,12 @@ PPC_FUNC(SkillRating_Update) {
   stats_rows::UpdateRatings(call, ctx, base, stats_rows::kReleaseRatedStats);
 }
 
-// r3 = rating kind: the local slot's rating of that kind sent to every remote player.
-PPC_FUNC(SkillRating_Send) {
+namespace stats_rows {
+
+void SendRating(Caller& call, vela::PPCContext& ctx, uint8_t* base, const RatedStatsLayout& layout) {
   namespace d = game_lobby_skill_ratings_detail;
   namespace l = game_lobby;
   const uint32_t kind = ctx.r3.u32;
-  Caller call(ctx, base, addr::SkillRating_Send);
   StackFrame<0x50> frame(ctx, base, 16);
   const uint32_t message = frame.Local(0);
   const uint8_t slot = guest_values::Byte(base, l::LocalSlotByte);
@@ -117,28 +122,41 @@ PPC_FUNC(SkillRating_Send) {
   vela::Store8(base, message, d::kMessageKind);
   vela::Store8(base, message + d::kMessageSlot, slot);
   vela::Store8(base, message + d::kMessageRatingKind, uint8_t(kind));
-  const uint32_t record = l::SkillRating(uint32_t(int32_t(int8_t(slot))), kind);
+  const uint32_t record = d::Rating(layout, uint32_t(int32_t(int8_t(slot))), kind);
   call(addr::SkillRating_PutMeanAndDeviation, {message, record});
   call(addr::Lobby_SendToRemotePlayers, {message, d::kMessageSize, 1, 1});
 }
 
-// r3 = a received rating message: the sender's record of the kind takes its mean, deviation and shown
-// rating, and stays as valid as it was. A message naming a slot or kind the table does not hold is dropped.
-PPC_FUNC(SkillRating_Receive) {
+// The rating stays as valid as it was. A message naming a slot or kind the table does not hold is dropped.
+void ReceiveRating(Caller& call, vela::PPCContext& ctx, uint8_t* base, const RatedStatsLayout& layout) {
   namespace d = game_lobby_skill_ratings_detail;
   namespace l = game_lobby;
   const uint32_t message = ctx.r3.u32;
-  Caller call(ctx, base, addr::SkillRating_Receive);
-  StackFrame<0x50> frame(ctx, base, l::kRatingSize + 4);
+  StackFrame<0x50> frame(ctx, base, layout.rating_size + 4);
   const uint32_t decoded = frame.Local(0);
   call(addr::SkillRating_Decode, {decoded, message});
   const int32_t slot = int8_t(vela::Load8(base, message + d::kMessageSlot));
   const uint32_t kind = vela::Load8(base, message + d::kMessageRatingKind);
   if (slot < 0 || uint32_t(slot) >= l::kLobbyRecords || kind >= d::kKinds) return;
-  const uint32_t record = l::SkillRating(uint32_t(slot), kind);
+  const uint32_t record = d::Rating(layout, uint32_t(slot), kind);
   for (const uint32_t field : {l::kRatingMean, l::kRatingDeviation, l::kRatingShown}) {
     vela::Store32(base, record + field, vela::Load32(base, decoded + field));
   }
+}
+
+}  // namespace stats_rows
+
+// r3 = rating kind: the local slot's rating of that kind sent to every remote player.
+PPC_FUNC(SkillRating_Send) {
+  Caller call(ctx, base, addr::SkillRating_Send);
+  stats_rows::SendRating(call, ctx, base, stats_rows::kReleaseRatedStats);
+}
+
+// r3 = a received rating message: the sender's record of the kind takes its mean, deviation and shown
+// rating, and stays as valid as it was. A message naming a slot or kind the table does not hold is dropped.
+PPC_FUNC(SkillRating_Receive) {
+  Caller call(ctx, base, addr::SkillRating_Receive);
+  stats_rows::ReceiveRating(call, ctx, base, stats_rows::kReleaseRatedStats);
 }
 
 // r3 = a 28-byte rating record, r4 = a rating message.

@@ -4,13 +4,15 @@
 
 #include <cstdint>
 
+#include "guest/game/lobby/slot_record_layout.h"
+
 namespace guest::game_lobby {
 
 struct SlotRecordReset {
   uint32_t received_bytes;  // the offset of the four received bytes (0: the record has none)
 };
-inline constexpr SlotRecordReset kReleaseSlotRecordReset{0};
-inline constexpr SlotRecordReset kTitleUpdateSlotRecordReset{0x1BC};
+inline constexpr SlotRecordReset kReleaseSlotRecordReset{kReleaseSlotRecords.received};
+inline constexpr SlotRecordReset kTitleUpdateSlotRecordReset{kTitleUpdateSlotRecords.received};
 
 void ResetSlotRecord(uint8_t* base, uint32_t record, const SlotRecordReset& reset);
 

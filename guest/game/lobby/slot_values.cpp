@@ -9,6 +9,7 @@
 #include "guest/core/stack_frame.h"
 #include "guest/game/lobby/lobby_common.h"
 #include "guest/game/lobby/routines.h"
+#include "guest/game/lobby/slot_record_routines.h"
 #include "guest/network/lobby/tournament.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -67,12 +68,15 @@ PPC_FUNC(GameLobby_SlotInSecondList) {
 }
 
 // r3 = slot; the 64-bit player id kept in the slot's record copy, 0 outside the slots.
-PPC_FUNC(LobbySlotCopy_GetWord600) {
-  namespace l = game_lobby;
+void slot_records::LobbySlotCopy_GetWord600(vela::PPCContext& ctx, uint8_t* base, const SlotRecordLayout& records) {
   const int32_t slot = ctx.r3.s32;
   ctx.r3.u64 = game_lobby_slot_values_detail::InSlots(slot)
-                   ? vela::Load64(base, GA(l::LobbySlotRecordCopies) + l::kRecordSize * uint32_t(slot) + l::kRecordId)
+                   ? vela::Load64(base, records.LobbyRecord(uint32_t(slot)) + records.id)
                    : 0;
+}
+
+PPC_FUNC(LobbySlotCopy_GetWord600) {
+  slot_records::LobbySlotCopy_GetWord600(ctx, base, game_lobby::kReleaseSlotRecords);
 }
 
 // The player walk's callback (slot, player, in the first list, first call, argument): the player's list

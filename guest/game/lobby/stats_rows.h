@@ -47,6 +47,16 @@ void StoreResult(Caller& call, vela::PPCContext& ctx, uint8_t* base, const Rated
 void WriteRow(Caller& call, vela::PPCContext& ctx, uint8_t* base, const RatedStatsLayout& layout);
 // r3 = rating kind, r4 = the winner's slot: the two-player update of the kind's ratings.
 void UpdateRatings(Caller& call, vela::PPCContext& ctx, uint8_t* base, const RatedStatsLayout& layout);
+// r3 = the player's id, r4 = own slot, r5 = winner slot: one session entry's skill-view properties and the rows
+// of the rule set's two boards; r3 = 1. With `rows_checked_first` nothing is written unless the rule set is 0
+// or 1 and its first board's rating is set with a deviation above the floor, and the second board is taken
+// from the rule set read again after the first row.
+void WriteSessionRows(Caller& call, vela::PPCContext& ctx, uint8_t* base, const RatedStatsLayout& layout,
+                      bool rows_checked_first);
+// r3 = rating kind: the local slot's rating of that kind sent to every remote player.
+void SendRating(Caller& call, vela::PPCContext& ctx, uint8_t* base, const RatedStatsLayout& layout);
+// r3 = a received rating message: the sender's rating of the kind takes its mean, deviation and shown rating.
+void ReceiveRating(Caller& call, vela::PPCContext& ctx, uint8_t* base, const RatedStatsLayout& layout);
 // r3 = position: the word at `offset` of the record the position selects (lobby entry or side), `refused`
 // for a position outside the table.
 void PositionWord(Caller& call, vela::PPCContext& ctx, uint8_t* base, const RatedStatsLayout& layout,

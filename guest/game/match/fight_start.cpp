@@ -8,6 +8,7 @@
 #include "guest/core/guest_values.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
+#include "guest/game/match/fight_start.h"
 #include "guest/game/match/match_common.h"
 #include "guest/game/match/routines.h"
 #include "runtime/vela/ppc/memory.h"
@@ -20,6 +21,8 @@ namespace m = game_match;
 
 // The net-match parameters record, built in the frame.
 constexpr uint32_t kParamsSize = 76, kPlayerTable = 36, kPlaceFlags = 68, kPlaces = 8;
+// The ring of frames the net match keeps (+0x00); the net match allocates that many entries.
+constexpr uint32_t kRingSize = 360;
 constexpr uint32_t kStepRate = 0x82004B14u, kRoundTrip = 0x82000AD8u;
 constexpr uint32_t kFrameK1 = 0x82008E6Cu, kFrameK2 = 0x82008E70u, kFrameK3 = 0x82000A30u;
 constexpr uint32_t kUserConnection = 0x83C31DD8u, kUserRecordSize = 100, kConnectionField = 0x60;
@@ -165,15 +168,17 @@ void SetUpPlayers(uint8_t* base) {
 
 }  // namespace match_fight_start_detail
 
-PPC_FUNC(OnlineFight_SetUpNetMatch) {
+void match_fight_start::SetUpNetMatch(Caller& call, vela::PPCContext& ctx, uint8_t* base, const NetMatchSetUp& setup) {
   namespace d = match_fight_start_detail;
   namespace m = game_match;
-  Caller call(ctx, base, addr::OnlineFight_SetUpNetMatch);
   StackFrame<0x60> frame(ctx, base, d::kParamsSize);
   const uint32_t record = frame.Local(0);
+  vela::Store32(base, record + 0, d::kRingSize);
   vela::Store32(base, record + 4, guest_values::Word(base, d::kStepRate));
   vela::Store32(base, record + 8, 256);
-  vela::Store32(base, record + 12, guest_values::Word(base, m::kConnectionWord) == 2 ? 4 : 2);
+  const uint32_t ahead =
+      setup.ahead_threshold != 0 ? setup.ahead_threshold : (guest_values::Word(base, m::kConnectionWord) == 2 ? 4 : 2);
+  vela::Store32(base, record + 12, ahead);
   vela::Store32(base, record + 16, 64);
   vela::Store32(base, record + 20, guest_values::Word(base, d::kRoundTrip));
   const float quotient = float(guest_values::Constant(base, d::kFrameK2) / guest_values::Constant(base, d::kFrameK3));
@@ -191,6 +196,11 @@ PPC_FUNC(OnlineFight_SetUpNetMatch) {
     d::ListedSessionPlaces(call, base, record);
   }
   call(addr::NetMatch_Begin, {record, GACode(addr::Game_NetplayCallback), GACode(addr::NetMatch_SendPacket)});
+}
+
+PPC_FUNC(OnlineFight_SetUpNetMatch) {
+  Caller call(ctx, base, addr::OnlineFight_SetUpNetMatch);
+  match_fight_start::SetUpNetMatch(call, ctx, base, match_fight_start::kReleaseNetMatchSetUp);
 }
 
 PPC_FUNC(OnlineNative_StartFight) {

@@ -6,6 +6,7 @@
 #include "guest/core/guest_values.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
+#include "guest/game/match/lobby_events.h"
 #include "guest/game/match/match_common.h"
 #include "guest/game/match/routines.h"
 #include "runtime/vela/ppc/memory.h"
@@ -27,10 +28,20 @@ constexpr uint32_t kStatsReadResult = 3;
 constexpr uint32_t kDepartureThreshold = 4;
 constexpr uint32_t kFlagInSession = 0x01, kFlagMatch = 0x04;
 constexpr uint32_t kStartRequestSize = 12, kSessionOrderSize = 9;
+constexpr uint32_t kLocalStarts = 0x83C22224u;  // the match starts of a local first player
+constexpr uint32_t kFlagLeaving = 40;  // the lobby flag bits of leaving the session (0x20) and of its tear-down (0x08)
+
+using lobby_events::LobbyEventsLayout;
 
 class Events {
  public:
-  Events(Caller& call, uint8_t* base, uint32_t scratch) : call_(call), base_(base), scratch_(scratch), m_(call) {}
+  Events(Caller& call, uint8_t* base, uint32_t scratch, const LobbyEventsLayout& layout)
+      : call_(call), base_(base), scratch_(scratch), layout_(layout), m_(call) {}
+
+  uint32_t SlotRecord(uint32_t slot) const { return GA(game_lobby::kSlotTable) + layout_.slot_record_size * slot; }
+  uint32_t Rating(uint32_t slot, uint32_t kind) const {
+    return GA(m::kRatingTable) + layout_.rating_slot_stride * slot + layout_.rating_size * kind;
+  }
 
   bool LobbyScreenOpen() {
     return call_(addr::ScreenStack_Contains, {call_(addr::HashName, {GA(kLobbyScreenName)})}) != 0;
@@ -51,17 +62,17 @@ class Events {
     m::SetByte(base_, m::kMatchRunning, 0);
     const uint32_t holder = guest_values::Word(base_, m::kSlotPictures);
     for (uint32_t s = 0; s < 8; ++s) {
-      vela::Store8(base_, m::SlotRecord(s), 0);
+      vela::Store8(base_, SlotRecord(s), 0);
       if (holder != 0) {
         const uint32_t element = call_(addr::DynArray_At, {holder + 4, s});
         if (element != 0) vela::Store32(base_, element, guest_values::Word(base_, m::kSlotPictureValue));
       }
-      for (uint32_t k = 0; k < 4; ++k) {
-        guest_values::SetWord(base_, m::kRatingTable + m::kRatingSlotSize * s + m::kRatingSize * k, 0);
-      }
+      // The local player's own ratings stay valid where the image keeps them.
+      if (layout_.local_player_slot != 0 && call_(layout_.local_player_slot) == s) continue;
+      for (uint32_t k = 0; k < 4; ++k) vela::Store32(base_, Rating(s, k), 0);
     }
     if (m::ActiveUser(base_) != m::kNoUser) m_.Presence(m::ActiveUser(base_), m::kPresenceInSession);
-    call_(addr::ListTableB_TakeChangedFlag, {call_(addr::ListTableB_Instance)});
+    call_(addr::ListTableB_TakeChangedFlag, {call_(addr::ListTableB_Instance), 1});
     m_.PostEvent(kSessionOpenEvent);
   }
 
@@ -79,7 +90,7 @@ class Events {
 
   void PlayerLeft(uint32_t player) {
     if (!m_.Valid(player)) return;
-    vela::Store8(base_, m::SlotRecord(uint32_t(m_.Slot(player))) + game_lobby::kRecordSideSetting, 0);
+    vela::Store8(base_, SlotRecord(uint32_t(m_.Slot(player))) + layout_.side_setting, 0);
     const int32_t position = int32_t(call_(addr::SessionRef_FindAndCall, {GA(m::kSessionRefA), player}));
     if (position == 0 || position == 1) {
       guest_values::SetWord(base_, kSideWords[position], 0);
@@ -102,6 +113,8 @@ class Events {
       vela::GuestFill(base_, scratch_, 0, kStartRequestSize);
       vela::Store8(base_, scratch_, m::kStartRequest);
       if (first == 0 || m_.SendTo(first, scratch_, kStartRequestSize) != 0) m_.Error(1, m::kLevelFatal);
+    } else if (layout_.counts_local_starts) {
+      guest_values::SetWord(base_, kLocalStarts, guest_values::Word(base_, kLocalStarts) + 1);
     }
     m::SetByte(base_, m::kFightStarted, 0);
     m::SetByte(base_, m::kMatchRunning, 1);
@@ -158,28 +171,26 @@ class Events {
         break;
       case 8:
         if (m_.Valid(argument)) {
-          vela::Store8(base_, m::SlotRecord(uint32_t(m_.Slot(argument))), 1);
-          call_(addr::GameLobby_FillSlotValues);
+          const uint32_t slot = uint32_t(m_.Slot(argument));
+          vela::Store8(base_, SlotRecord(slot), 1);
+          call_(addr::GameLobby_FillSlotValues, {slot});
         }
         break;
       case 10: Record(argument); break;
       case 11: SessionCheck(); break;
-      case 14: m_.Error(11, 100); break;
+      case 14:
+        m_.Error(11, 100);
+        LookUpName(code);
+        break;
       case 15: call_(addr::GameLobby_ReportResultCode, {vela::Load32(base_, argument)}); break;
       case 16:
         if (in_zone) {
           call_(addr::GameLobby_ReportResultCode, {vela::Load32(base_, argument)});
-          m_.Error(3, m::kLevelFatal);
+          m_.Error(3, layout_.zone_result_level);
         }
         break;
       case 17:
-        if (in_zone) {
-          if (m_.Flag(kFlagInSession)) {
-            call_(addr::GameLobby_LeaveSession);
-          } else {
-            m_.Error(3, 100);
-          }
-        }
+        if (in_zone) SessionLost();
         break;
       case 19: m_.PostEvent(kEvent19); break;
       case 20:
@@ -187,7 +198,7 @@ class Events {
         break;
       case 21:
       case 22:
-        call_(addr::ListTableB_TakeChangedFlag, {call_(addr::ListTableB_Instance)});
+        call_(addr::ListTableB_TakeChangedFlag, {call_(addr::ListTableB_Instance), 0});
         m_.PostEvent(kListChangedA);
         m_.PostEvent(kListChangedB);
         m_.PostEvent(kOutOfLobbyEvent);
@@ -206,24 +217,48 @@ class Events {
       case 28:
         if (m_.Flag(kFlagMatch)) call_(addr::GameLobby_ReportDeparture, {0});
         break;
-      default: break;  // 9, 12, 13, 18, 23 and every code above 28
+      default: LookUpName(code); break;  // 9, 12, 13, 18, 23 and every code above 28
     }
   }
 
  private:
+  // Code 17, the session lost while in the online menus.
+  void SessionLost() {
+    if (m_.Flag(kFlagInSession)) {
+      call_(addr::GameLobby_LeaveSession);
+      if (layout_.popup_after_leaving) m_.Error(3, 100);
+    } else if (!layout_.popup_after_leaving || !m_.Flag(kFlagLeaving)) {
+      m_.Error(3, 100);
+    }
+  }
+  // The event's debug name is asked for and not used.
+  void LookUpName(uint32_t code) {
+    if (layout_.event_name != 0) call_(layout_.event_name, {code});
+  }
+
   Caller& call_;
   uint8_t* base_;
   uint32_t scratch_;
+  const LobbyEventsLayout& layout_;
   m::MatchCalls m_;
 };
 
 }  // namespace match_lobby_events_detail
 
+namespace lobby_events {
+
+void Handle(Caller& call, uint8_t* base, uint32_t scratch, const LobbyEventsLayout& layout, uint32_t code,
+            uint32_t argument) {
+  match_lobby_events_detail::Events(call, base, scratch, layout).Handle(code, argument);
+}
+
+}  // namespace lobby_events
+
 PPC_FUNC(GameLobby_OnLobbyEvent) {
   const uint32_t code = ctx.r3.u32, argument = ctx.r4.u32;
   Caller call(ctx, base, addr::GameLobby_OnLobbyEvent);
   StackFrame<0x60> frame(ctx, base, 0x10);
-  match_lobby_events_detail::Events(call, base, frame.Local(0)).Handle(code, argument);
+  lobby_events::Handle(call, base, frame.Local(0), lobby_events::kReleaseLobbyEvents, code, argument);
 }
 
 }  // namespace guest

@@ -13,6 +13,7 @@
 #include "guest/core/stack_frame.h"
 #include "guest/game/match/match_common.h"
 #include "guest/game/match/routines.h"
+#include "guest/game/lobby/slot_record_routines.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest {
@@ -37,8 +38,9 @@ constexpr uint32_t kRosterEntries = 4, kRosterEntrySize = 12;
 
 class Receiver {
  public:
-  Receiver(Caller& call, uint8_t* base, uint32_t message, uint32_t length, uint32_t scratch)
-      : call_(call), base_(base), msg_(message), length_(length), scratch_(scratch), m_(call) {}
+  Receiver(Caller& call, uint8_t* base, const game_lobby::SlotRecordLayout& records, uint32_t message,
+           uint32_t length, uint32_t scratch)
+      : call_(call), base_(base), records_(records), msg_(message), length_(length), scratch_(scratch), m_(call) {}
 
   uint8_t Byte(uint32_t off) const { return vela::Load8(base_, msg_ + off); }
   uint32_t Word(uint32_t off) const { return vela::Load32(base_, msg_ + off); }
@@ -61,12 +63,12 @@ class Receiver {
         if (int8_t(vela::Load8(base_, entry + 9)) != i) continue;
         const uint32_t player = call_(addr::Lobby_GetPlayerBySlot, {j});
         if (player == 0) continue;
-        const uint32_t record = m::SlotRecord(j);
+        const uint32_t record = records_.SlotRecord(j);
         int32_t k;
         if (listed) {
           k = int32_t(call_(addr::SessionRef_FindPlayerEntry, {GA(m::kSessionRefB), player}));
         } else {
-          const uint32_t queued = vela::Load8(base_, record + game_lobby::kRecordJoinSetting) != 0 ? 1 : 0;
+          const uint32_t queued = vela::Load8(base_, record + records_.join_setting) != 0 ? 1 : 0;
           k = int32_t(call_(addr::SessionRef_AddPlayer, {GA(m::kSessionRefA), player, queued}));
         }
         if (k < 0 || k > 8 || k != i) {
@@ -76,8 +78,8 @@ class Receiver {
         call_(addr::Lobby_PutTags32And33, {vela::Load32(base_, record + 4) + 4, player, 1});
         vela::Store32(base_, record + 8, vela::Load32(base_, entry + 0));
         vela::Store32(base_, record + 12, vela::Load32(base_, entry + 4));
-        vela::Store8(base_, record + game_lobby::kRecordJoinSetting, vela::Load8(base_, entry + 8));
-        vela::Store8(base_, record + game_lobby::kRecordSideSetting, vela::Load8(base_, entry + 10));
+        vela::Store8(base_, record + records_.join_setting, vela::Load8(base_, entry + 8));
+        vela::Store8(base_, record + records_.side_setting, vela::Load8(base_, entry + 10));
       }
     }
     if (!listed) call_(addr::GameLobby_RefreshQosListener);
@@ -247,18 +249,21 @@ class Receiver {
  private:
   Caller& call_;
   uint8_t* base_;
+  const game_lobby::SlotRecordLayout& records_;
   uint32_t msg_, length_, scratch_;
   m::MatchCalls m_;
 };
 
 }  // namespace match_lobby_messages_detail
 
-PPC_FUNC(GameLobby_OnMessage) {
+void slot_records::GameLobby_OnMessage(vela::PPCContext& ctx, uint8_t* base, const SlotRecordLayout& records) {
   namespace d = match_lobby_messages_detail;
   const uint32_t message = ctx.r3.u32, length = ctx.r4.u32;
   Caller call(ctx, base, addr::GameLobby_OnMessage);
   StackFrame<0x60> frame(ctx, base, 0x20);
-  d::Receiver(call, base, message, length, frame.Local(0)).Handle();
+  d::Receiver(call, base, records, message, length, frame.Local(0)).Handle();
 }
+
+PPC_FUNC(GameLobby_OnMessage) { slot_records::GameLobby_OnMessage(ctx, base, game_lobby::kReleaseSlotRecords); }
 
 }  // namespace guest

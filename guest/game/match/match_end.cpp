@@ -8,6 +8,7 @@
 #include "guest/core/stack_frame.h"
 #include "guest/game/match/match_common.h"
 #include "guest/game/match/routines.h"
+#include "guest/game/lobby/slot_record_routines.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest {
@@ -17,7 +18,7 @@ namespace match_end_detail {
 namespace m = game_match;
 
 constexpr uint32_t kBracketEntry = 0x83A37928u, kReportedWinner = 0x83C22223u;
-constexpr uint32_t kNameField = 580, kNameSize = 28;
+constexpr uint32_t kNameSize = 28;
 constexpr uint32_t kNoWinner = 0xFFFFFFFFu;
 
 // The winner of an abandoned match (kind 7) to every lobby player that follows the match messages; false when
@@ -36,7 +37,7 @@ bool SendMatchResult(Caller& call, uint8_t* base, uint32_t message, uint8_t winn
 }
 
 // The slot records of the session's players kept for the results screens, with the session order.
-void KeepSlotRecords(Caller& call, uint8_t* base) {
+void KeepSlotRecords(Caller& call, uint8_t* base, const game_lobby::SlotRecordLayout& records) {
   m::MatchCalls match(call);
   guest_values::SetWord(base, m::kSessionOrderCount, 0);
   for (uint32_t i = 0; i < 8; ++i) {
@@ -47,15 +48,15 @@ void KeepSlotRecords(Caller& call, uint8_t* base) {
     }
     const uint32_t slot = uint32_t(match.Slot(player));
     guest_values::SetWord(base, m::kSlotPlayers + 4 * slot, player);
-    const uint32_t copy = GA(m::kRecordCopies) + m::kRecordSize * slot;
-    vela::GuestCopy(base, copy, m::SlotRecord(slot), m::kRecordSize);
+    const uint32_t copy = records.LobbyRecord(slot);
+    vela::GuestCopy(base, copy, records.SlotRecord(slot), records.size);
     guest_values::SetWord(base, m::kSessionOrder + 4 * i, slot);
     guest_values::SetWord(base, m::kSessionOrderCount, guest_values::Word(base, m::kSessionOrderCount) + 1);
     // The name comes from another console: it is kept to its field, terminated.
     const uint32_t name = call(addr::LobbyPlayer_Field60, {player});
     for (uint32_t k = 0; k < kNameSize; ++k) {
       const uint8_t c = k + 1 == kNameSize ? 0 : vela::Load8(base, name + k);
-      vela::Store8(base, copy + kNameField + k, c);
+      vela::Store8(base, copy + records.name + k, c);
       if (c == 0) break;
     }
   }
@@ -70,7 +71,7 @@ void game_match::BuildWinnerNotice(uint8_t* base, uint32_t message, uint8_t kind
   vela::Store32(base, message + 8, slot);
 }
 
-PPC_FUNC(GameLobby_EndMatchOnError) {
+void slot_records::GameLobby_EndMatchOnError(vela::PPCContext& ctx, uint8_t* base, const SlotRecordLayout& records) {
   namespace d = match_end_detail;
   namespace m = game_match;
   if (m::Listed(base)) return;
@@ -88,7 +89,7 @@ PPC_FUNC(GameLobby_EndMatchOnError) {
     call(addr::GameLobby_CheckLocalPlayerPresent, {0});
     return;
   }
-  d::KeepSlotRecords(call, base);
+  d::KeepSlotRecords(call, base, records);
   call(addr::Lobby_ResetMatchState);
   if (winner != d::kNoWinner) {
     const uint8_t b = winner == 0 ? 1 : 0;
@@ -102,6 +103,10 @@ PPC_FUNC(GameLobby_EndMatchOnError) {
   call(addr::GameLobby_UpdateLocalRole);
   call(addr::GameLobby_WalkSessionPlayers);
   call(addr::GameLobby_CheckLocalPlayerPresent, {0});
+}
+
+PPC_FUNC(GameLobby_EndMatchOnError) {
+  slot_records::GameLobby_EndMatchOnError(ctx, base, game_lobby::kReleaseSlotRecords);
 }
 
 PPC_FUNC(GameLobby_EndListedMatchOnError) {

@@ -17,8 +17,8 @@ uint8_t StepByte(const uint8_t* base, uint32_t address) { return vela::Load8(bas
 void SetStepByte(uint8_t* base, uint32_t address, uint8_t v) { vela::Store8(base, GA(address), v); }
 int32_t StepWord(const uint8_t* base, uint32_t address) { return int32_t(vela::Load32(base, GA(address))); }
 void SetStepWord(uint8_t* base, uint32_t address, int32_t v) { vela::Store32(base, GA(address), uint32_t(v)); }
-uint32_t SlotOf(const uint8_t* base, int32_t index) {
-  return vela::Load32(base, GA(nsync::kRingBase)) + nsync::kSlotSize * uint32_t(index);
+uint32_t SlotOf(const uint8_t* base, int32_t index, const nsync::RingLayout& ring) {
+  return vela::Load32(base, GA(nsync::kRingBase)) + ring.slot_size * uint32_t(index);
 }
 void Event(Caller& call, const uint8_t* base, uint32_t event, uint32_t argument) {
   call.At(vela::Load32(base, GA(nsync::kEventRoutine)), {event, argument});
@@ -29,16 +29,15 @@ void Event(Caller& call, const uint8_t* base, uint32_t event, uint32_t argument)
 
 namespace guest {
 
-PPC_FUNC(NetSync_LocalStep) {
+void net_sync::LocalStep(vela::PPCContext& ctx, Caller& call, uint8_t* base, uint32_t input_word,
+                         const RingLayout& ring) {
   namespace nstep = net_sync_step;
   namespace nsync = net_sync;
-  Caller call(ctx, base, addr::NetSync_LocalStep);
-  StackFrame<0x50> frame(ctx, base, 16);
   const int32_t n = nstep::StepWord(base, nsync::kNewestSlot), restore = nstep::StepWord(base, nsync::kRestoreSlot);
   const int32_t s = n == restore ? n : int32_t(call(addr::NetSync_PrevSlot, {S(n)}));
   // A section that is to end ends once the last produced frame is confirmed here.
   if (nstep::StepByte(base, nsync::kStopLatch) != 0) {
-    if (vela::Load8(base, nstep::SlotOf(base, s) + nsync::slot::kConfirmed) == 0) return;
+    if (vela::Load8(base, nstep::SlotOf(base, s, ring) + nsync::slot::kConfirmed) == 0) return;
     call(addr::NetSync_Reset);
     nstep::SetStepByte(base, nsync::kRunning, 0);
     return;
@@ -49,7 +48,7 @@ PPC_FUNC(NetSync_LocalStep) {
     return;
   }
   const bool receiver = nstep::StepByte(base, nsync::kLocalReceiver) != 0;
-  if (receiver && n != restore && call(addr::NetSyncFrame_HasAllInputs, {nstep::SlotOf(base, s)}) == 0) return;
+  if (receiver && n != restore && call(addr::NetSyncFrame_HasAllInputs, {nstep::SlotOf(base, s, ring)}) == 0) return;
   if (call(addr::NetMatch_LagBelowLimit) != 0) {
     if (nstep::StepByte(base, nsync::kAlternateSkip) == 0) {
       nstep::SetStepByte(base, nsync::kAlternateSkip, 1);
@@ -72,7 +71,7 @@ PPC_FUNC(NetSync_LocalStep) {
   const int32_t f = nstep::StepWord(base, nsync::kFrame), delay = nstep::StepWord(base, nsync::kInputDelay);
   const uint32_t local = uint32_t(nstep::StepWord(base, nsync::kLocalIndex));
   const uint32_t message = GA(nsync::kInputMessage);
-  const uint32_t v = frame.Local(0);
+  const uint32_t v = input_word;
   vela::Store32(base, v, 0);
   if (nstep::StepWord(base, nsync::kLastReadFrame) != f && !receiver) {
     nstep::Event(call, base, nsync::kEventReadInput, v);
@@ -87,7 +86,7 @@ PPC_FUNC(NetSync_LocalStep) {
     call(addr::NetSync_StoreInput, {uint32_t(WrapAdd(f, delay)), local, input});
   }
   nstep::Event(call, base, nsync::kEventStep, 0);
-  const uint32_t newest = nstep::SlotOf(base, n);
+  const uint32_t newest = nstep::SlotOf(base, n, ring);
   if (n == restore) call(addr::NetSync_SaveSlotState, {newest});
   vela::Store32(base, newest + nsync::slot::kFrame, uint32_t(f));
   if (!receiver) {
@@ -98,8 +97,8 @@ PPC_FUNC(NetSync_LocalStep) {
     const double elapsed = ctx.f1.f64;
     const double interval = DivS(guest_values::Constant(base, nsync::kResendUnit),
                                  guest_values::FloatAt(base, GA(nsync::kStepRate)));
-    const bool changed = vela::Load32(base, nstep::SlotOf(base, u) + nsync::slot::kInputs + 4 * local) !=
-                         vela::Load32(base, nstep::SlotOf(base, t) + nsync::slot::kInputs + 4 * local);
+    const bool changed = vela::Load32(base, nstep::SlotOf(base, u, ring) + nsync::slot::kInputs + 4 * local) !=
+                         vela::Load32(base, nstep::SlotOf(base, t, ring) + nsync::slot::kInputs + 4 * local);
     if (n == restore || nstep::StepByte(base, nsync::kStopLatch) != 0 || changed || elapsed > interval) {
       call(addr::Timer_LapSeconds, {GA(nsync::kSendTimer)});
       for (uint32_t i = 0; i < nsync::kSyncIndexes; ++i) {
@@ -115,6 +114,12 @@ PPC_FUNC(NetSync_LocalStep) {
   nstep::SetStepWord(base, nsync::kNewestSlot, m);
   nstep::SetStepWord(base, nsync::kFrame, WrapAdd(f, 1));
   call(addr::AdditiveRandom_Seed, {GA(nsync::kGenerator), uint32_t(m)});
+}
+
+PPC_FUNC(NetSync_LocalStep) {
+  Caller call(ctx, base, addr::NetSync_LocalStep);
+  StackFrame<0x50> frame(ctx, base, 16);
+  net_sync::LocalStep(ctx, call, base, frame.Local(0), net_sync::kReleaseRing);
 }
 
 }  // namespace guest

@@ -295,18 +295,22 @@ PPC_FUNC(NetSync_Begin) {
   nsync::SetSyncByte(base, nsync::kRunning, 1);
 }
 
-// r3 a received message (from another console: its kind, generation and frame are taken as they come).
-PPC_FUNC(NetSync_OnPacket) {
-  Caller call(ctx, base, addr::NetSync_OnPacket);
-  const uint32_t message = ctx.r3.u32;
+// A received message (from another console: its kind, generation and frame are taken as they come, but only
+// the bytes the message holds are read; a message too short for what its kind carries is dropped).
+void net_sync::HandleMessage(Caller& call, uint8_t* base, uint32_t message, uint32_t length) {
+  if (length == 0) return;
   const uint8_t kind = vela::Load8(base, message);
   if (kind == nsync::kMessageReady) {
+    if (length < 8) return;
     nsync::Raise(call, base, nsync::kEventReady, vela::Load32(base, message + 4));
     return;
   }
-  if (kind > nsync::kMessageReady || vela::Load8(base, message + 1) != nsync::SyncByte(base, nsync::kGeneration)) return;
-  const uint32_t p = kind == nsync::kMessageInput1 ? 1 : 0;
+  if (kind > nsync::kMessageReady) return;
   const bool receiver = nsync::SyncByte(base, nsync::kLocalReceiver) != 0;
+  // A receiver also takes a relayed frame's second input, at +12.
+  if (length < (receiver && kind == nsync::kMessageRelay ? 16u : 12u)) return;
+  if (vela::Load8(base, message + 1) != nsync::SyncByte(base, nsync::kGeneration)) return;
+  const uint32_t p = kind == nsync::kMessageInput1 ? 1 : 0;
   if (!receiver && p == uint32_t(nsync::SyncWord(base, nsync::kLocalIndex))) return;
   const uint32_t frame = vela::Load32(base, message + 4);
   if (call(addr::NetSync_StoreInput, {frame, p, vela::Load32(base, message + 8)}) == 0) {
@@ -321,6 +325,12 @@ PPC_FUNC(NetSync_OnPacket) {
   nsync::SetSyncWord(base, nsync::kLastMessageFrame, int32_t(frame));
   nsync::SetSyncWord(base, nsync::kLag, WrapSub(nsync::SyncWord(base, nsync::kFrame), int32_t(frame)));
   if (receiver && kind == nsync::kMessageRelay) call(addr::NetSync_StoreInput, {frame, 1, vela::Load32(base, message + 12)});
+}
+
+// r3 a received message, r4 its length in bytes.
+PPC_FUNC(NetSync_OnPacket) {
+  Caller call(ctx, base, addr::NetSync_OnPacket);
+  net_sync::HandleMessage(call, base, ctx.r3.u32, ctx.r4.u32);
 }
 
 // r3 configuration, r4 event routine, r5 send routine: a new synchronisation (nothing when any is 0).

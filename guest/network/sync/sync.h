@@ -112,6 +112,12 @@ void Start(Caller& call, uint8_t* base, uint32_t config, uint32_t event, uint32_
            bool sets_threshold);
 // The rollback pass: `input_record` is the 12-byte input record on the routine's own stack.
 void Resimulate(vela::PPCContext& ctx, Caller& call, uint8_t* base, uint32_t input_record, const RingLayout& ring);
+// The local side's step of one frame: `input_word` is the word on the routine's own stack the game writes the
+// local input into.
+void LocalStep(vela::PPCContext& ctx, Caller& call, uint8_t* base, uint32_t input_word, const RingLayout& ring);
+// A message from the other console (`length` bytes at `message`); the ring is reached through the routines the
+// running image places (the input store, the rollback pass, the local step).
+void HandleMessage(Caller& call, uint8_t* base, uint32_t message, uint32_t length);
 
 // Events to the game's event routine.
 inline constexpr uint32_t kEventSave = 0, kEventLoad = 1, kEventReadInput = 3, kEventStep = 5, kEventReady = 6,

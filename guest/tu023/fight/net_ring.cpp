@@ -7,6 +7,7 @@
 #include "guest/core/guest_values.h"
 #include "guest/core/stack_frame.h"
 #include "guest/network/sync/sync.h"
+#include "guest/tu023/fight/net_ring.h"
 #include "guest/tu023/fight/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -16,13 +17,8 @@ namespace {
 
 namespace nsync = net_sync;
 
-// Entry: frame +0, bytes +4..+6, inputs +8, previous inputs +0x28, present bytes +0x48. The watchdog time is
-// the float at 0x82000C44.
-constexpr uint32_t kEntrySize = 80, kPreviousInputs = 0x28, kPresentBytes = 0x48;
-constexpr nsync::RingLayout kRing{kEntrySize, kPresentBytes, kPreviousInputs, 0x82000C44u};
-
 void AfterGeneration(Caller& call, uint8_t* base) {
-  vela::GuestFill(base, vela::Load32(base, GA(nsync::kRingBase)) + kPreviousInputs, 0, 4 * nsync::kSyncIndexes);
+  vela::GuestFill(base, vela::Load32(base, GA(nsync::kRingBase)) + kNetRingPreviousInputs, 0, 4 * nsync::kSyncIndexes);
   call.At(addr_b::NetSync_ResetAdvantage);
   call.At(addr_b::NetSync_ProbeLatency);
   vela::Store32(base, GA(nsync::kAverageRoundTrip), vela::Load32(base, GA(nsync::kLastRoundTrip)));
@@ -30,32 +26,32 @@ void AfterGeneration(Caller& call, uint8_t* base) {
 
 }  // namespace
 
-PPC_FUNC(NetSyncRing_ResetEntry) { nsync::ClearSlot(base, ctx.r3.u32, kRing); }
+PPC_FUNC(NetSyncRing_ResetEntry) { nsync::ClearSlot(base, ctx.r3.u32, kNetRing); }
 
 PPC_FUNC(NetSyncRing_EntryComplete) {
   Caller call(ctx, base, addr::NetSyncFrame_HasAllInputs);
-  ctx.r3.u64 = nsync::HasAllInputs(call, base, ctx.r3.u32, kRing);
+  ctx.r3.u64 = nsync::HasAllInputs(call, base, ctx.r3.u32, kNetRing);
 }
 
 PPC_FUNC(NetSyncRing_RetireOldest) {
   Caller call(ctx, base, addr::NetSync_AdvanceFrame);
-  nsync::AdvanceFrame(call, base, kRing);
+  nsync::AdvanceFrame(call, base, kNetRing);
 }
 
 PPC_FUNC(NetSync_StoreInput) {
   Caller call(ctx, base, addr::NetSync_StoreInput);
-  ctx.r3.u64 = nsync::StoreInput(call, base, ctx.r3.u32, ctx.r4.u32, ctx.r5.u32, kRing);
+  ctx.r3.u64 = nsync::StoreInput(call, base, ctx.r3.u32, ctx.r4.u32, ctx.r5.u32, kNetRing);
 }
 
 PPC_FUNC(NetSync_RunFrames) {
   Caller call(ctx, base, addr::NetSync_Resimulate);
   StackFrame<0x50> frame(ctx, base, 64);
-  nsync::Resimulate(ctx, call, base, frame.Local(0), kRing);
+  nsync::Resimulate(ctx, call, base, frame.Local(0), kNetRing);
 }
 
 PPC_FUNC(NetSync_Reset) {
   Caller call(ctx, base, addr::NetSync_Reset);
-  nsync::Reset(call, base, kRing, AfterGeneration);
+  nsync::Reset(call, base, kNetRing, AfterGeneration);
 }
 
 }  // namespace guest::tu023
@@ -65,7 +61,7 @@ namespace guest::tu023 {
 // The match start: the release start on the 80-byte entries; the threshold is left to the reset it ends with.
 PPC_FUNC(NetSync_InitMatch) {
   Caller call(ctx, base, addr::NetSync_Start);
-  nsync::Start(call, base, ctx.r3.u32, ctx.r4.u32, ctx.r5.u32, kRing, false);
+  nsync::Start(call, base, ctx.r3.u32, ctx.r4.u32, ctx.r5.u32, kNetRing, false);
 }
 
 }  // namespace guest::tu023

@@ -8,12 +8,14 @@
 
 #include "guest/core/image.h"
 #include "guest/game/lobby/lobby_common.h"
+#include "guest/game/lobby/slot_record_layout.h"
 #include "guest/game/lobby/stats_rows.h"
 
 namespace guest::tu023 {
 
 inline constexpr uint32_t kRatingSize = 40, kRatingSlotStride = 4 * kRatingSize, kRatingId = 32;
-inline constexpr uint32_t kSlotStatsRecordSize = 616, kSlotStatsRecordId = 0x260;
+inline constexpr uint32_t kSlotStatsRecordSize = game_lobby::kTitleUpdateSlotRecords.size,
+                          kSlotStatsRecordId = game_lobby::kTitleUpdateSlotRecords.id;
 inline constexpr uint32_t kLocalViewRecords = 0x83C31808u, kLocalViewRecordSize = 56, kLocalViewRating = 16;
 
 inline constexpr stats_rows::RatedStatsLayout kStatsLayout{
@@ -32,7 +34,7 @@ inline constexpr stats_rows::RatedStatsLayout kStatsLayout{
     .side_records = game_lobby::kLocalTable,
 };
 
-inline uint32_t SlotStatsRecord(uint32_t slot) { return GA(game_lobby::kSlotTable) + kSlotStatsRecordSize * slot; }
-inline uint32_t LocalSlotStats() { return GA(game_lobby::kSlotTable) - kSlotStatsRecordSize; }
+inline uint32_t SlotStatsRecord(uint32_t slot) { return game_lobby::kTitleUpdateSlotRecords.SlotRecord(slot); }
+inline uint32_t LocalSlotStats() { return game_lobby::kTitleUpdateSlotRecords.LocalCopy(); }
 
 }  // namespace guest::tu023

@@ -13,8 +13,14 @@
 #include "guest/ui_scripts/files/routines.h"
 #include "guest/startup/main/routines.h"
 #include "guest/startup/netplay/routines.h"
+#include "guest/tu023/fight/routines.h"
+#include "guest/tu023/interface/routines.h"
 #include "guest/tu023/lobby/routines.h"
+#include "guest/tu023/partner/routines.h"
+#include "guest/tu023/records/routines.h"
 #include "guest/tu023/routines.h"
+#include "guest/tu023/slot_records/routines.h"
+#include "guest/tu023/specials/routines.h"
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/ppc/call.h"
 #include "runtime/vela/ppc/image.h"
@@ -133,7 +139,10 @@ TEST(FunctionTableContents, TheTitleUpdatesOwnRoutinesStandInImageBOnly) {
   int listed = 0;
   std::vector<vela::FunctionTableEntry> own;
   for (const vela::FunctionTableEntry* list :
-       {guest::routine_lists::tu023_image_b, guest::routine_lists::tu023_lobby_image_b}) {
+       {guest::routine_lists::tu023_image_b, guest::routine_lists::tu023_lobby_image_b,
+        guest::routine_lists::tu023_fight_image_b, guest::routine_lists::tu023_interface_image_b,
+        guest::routine_lists::tu023_partner_image_b, guest::routine_lists::tu023_records_image_b,
+        guest::routine_lists::tu023_slot_records_image_b, guest::routine_lists::tu023_specials_image_b}) {
     for (const vela::FunctionTableEntry* e = list; e->host_routine; ++e) own.push_back(*e);
   }
   for (const vela::FunctionTableEntry* e = own.data(); e != own.data() + own.size(); ++e, ++listed) {

@@ -1,6 +1,7 @@
-// The Title Update's start-up of the online lobby, on synthetic memory in image B: the slot records' textures
-// and buffers at the 616-byte stride from +0x1C0, the sides' records, the 56-byte per-view records, the local
-// slot record marked not loaded, and the user contexts of the signed-in users.
+// The Title Update's start-up of the online lobby, on synthetic memory in image B: the Title Update's event
+// handler handed to the lobby layer, the slot records' textures and buffers at the 616-byte stride from +0x1C0,
+// the sides' records, the 56-byte per-view records, the local slot record marked not loaded, the online-ready
+// byte, and the user contexts of the signed-in users.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,7 +17,8 @@ using pugil::testing::GuestTest;
 using pugil::testing::ImageScope;
 
 constexpr uint32_t kSlotRecordsB = 0x83C23DC8u, kSideRecordsB = 0x83C23690u, kLocalCopyB = 0x83C23B60u,
-                   kViewRecordsB = 0x83C31B80u;
+                   kViewRecordsB = 0x83C31B80u, kOnlineReadyB = 0x83C25134u;
+constexpr uint32_t kEventHandlerB = 0x823C49E8u;
 constexpr uint32_t kTaskListB = 0x823BCD60u, kSocketsB = 0x824186E0u, kManagerB = 0x82423058u,
                    kHandlerB = 0x8241EC20u, kOptionsB = 0x824209D8u, kPumpB = 0x82420A60u,
                    kLayerObjectB = 0x823BD108u, kTextureB = 0x823FE638u, kAllocB = 0x8242E368u,
@@ -76,6 +78,18 @@ TEST_F(LobbyInitTest, TheRecordsAreSetUpAtTheTitleUpdatesStrides) {
   }
   EXPECT_EQ(textures_, 8u);
   EXPECT_EQ(CallsTo(kLayerObjectB).size(), 1u);
+  EXPECT_EQ(U8(kOnlineReadyB), 1u);
+}
+
+// The lobby layer gets the Title Update's own event handler, which stands in image B's table.
+TEST_F(LobbyInitTest, TheTitleUpdatesEventHandlerIsRegistered) {
+  Run();
+  const auto handlers = CallsTo(kHandlerB);
+  ASSERT_EQ(handlers.size(), 1u);
+  EXPECT_EQ(handlers[0].r[0], kEventHandlerB);
+  EXPECT_EQ(kEventHandlerB, guest::addr_b::GameLobby_HandleEvent);
+  EXPECT_NE(vela::LookupFunction(base(), kEventHandlerB), nullptr);
+  EXPECT_EQ(guest::ImageBCodeMisses(), 0u);
 }
 
 // Only the signed-in users get the user context.

@@ -194,6 +194,7 @@ TEST_F(FightStartTest, NetMatchParametersOfAPlayerSession) {
     const Params& p = params_[0];
     EXPECT_EQ(p.callback, addr::Game_NetplayCallback);
     EXPECT_EQ(p.sender, addr::NetMatch_SendPacket);
+    EXPECT_EQ(Word(p, 0), 360u) << "the ring of frames is set, not left to the frame's old bytes";
     EXPECT_EQ(Word(p, 4), 0x42700000u);
     EXPECT_EQ(Word(p, 8), 256u);
     EXPECT_EQ(Word(p, 12), k.ahead);

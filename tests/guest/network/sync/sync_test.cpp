@@ -305,19 +305,19 @@ TEST_F(NetSyncTest, MessagesFromTheOtherConsole) {
   PutU32(ns::kFrame, 10);
   // Ready.
   PutMessage(3, 0, 5, 0);
-  Call(addr::NetSync_OnPacket, {kMessage});
+  Call(addr::NetSync_OnPacket, {kMessage, 16});
   EXPECT_EQ(events_, (std::vector<Event>{{6, 5}}));
   // Another generation, the console's own index and unknown kinds change nothing.
   const auto before = Snapshot();
   for (const auto& [kind, generation] : std::vector<std::pair<uint8_t, uint8_t>>{{1, 1}, {0, 2}, {4, 2}, {0xFF, 2}}) {
     PutMessage(kind, generation, 2, 7);
-    Call(addr::NetSync_OnPacket, {kMessage});
+    Call(addr::NetSync_OnPacket, {kMessage, 16});
   }
   EXPECT_TRUE(before.ChangesOutside({{kMessage, 16}, {kStackTop - kStackSize, kStackSize}}).empty());
   // Player 1's input for frame 2.
   PutMessage(1, 2, 2, 0x77);
   PutU32(ns::kReceipt, 9);
-  Call(addr::NetSync_OnPacket, {kMessage});
+  Call(addr::NetSync_OnPacket, {kMessage, 16});
   EXPECT_EQ(Input(2, 1), 0x77u);
   EXPECT_EQ(U32(ns::kReceipt), 0u);
   EXPECT_EQ(U32(ns::kLastMessageFrame), 2u);
@@ -326,13 +326,13 @@ TEST_F(NetSyncTest, MessagesFromTheOtherConsole) {
   Running(8, 1);
   PutU8(ns::kGeneration, 2);
   PutMessage(2, 2, 1, 0x11, 0x22);
-  Call(addr::NetSync_OnPacket, {kMessage});
+  Call(addr::NetSync_OnPacket, {kMessage, 16});
   EXPECT_EQ(Input(1, 0), 0x11u);
   EXPECT_EQ(Present(1, 1), 0);
   // A receiver stores both.
   PutU8(ns::kLocalReceiver, 1);
   PutMessage(2, 2, 3, 0x33, 0x44);
-  Call(addr::NetSync_OnPacket, {kMessage});
+  Call(addr::NetSync_OnPacket, {kMessage, 16});
   EXPECT_EQ(Input(3, 0), 0x33u);
   EXPECT_EQ(Input(3, 1), 0x44u);
 }
@@ -340,13 +340,13 @@ TEST_F(NetSyncTest, MessagesFromTheOtherConsole) {
 TEST_F(NetSyncTest, AnInputWithNoRoomGetsOneStepAndASecondTry) {
   Running(2);
   PutMessage(1, 0, 9, 1);
-  Call(addr::NetSync_OnPacket, {kMessage});
+  Call(addr::NetSync_OnPacket, {kMessage, 16});
   EXPECT_EQ(CallsTo(addr::NetSession_SyncFrame).size(), 1u);
   EXPECT_TRUE(CallsTo(addr::NetSession_StepFrame).empty());  // only a receiver's
   EXPECT_EQ(events_, (std::vector<Event>{{8, 0}}));
   PutU8(ns::kLocalReceiver, 1);
   ClearCalls();
-  Call(addr::NetSync_OnPacket, {kMessage});
+  Call(addr::NetSync_OnPacket, {kMessage, 16});
   EXPECT_EQ(CallsTo(addr::NetSession_StepFrame).size(), 1u);
 }
 
