@@ -50,9 +50,6 @@ enum Reason {
   kUndescribed,
   // Image B: the lists give the image A routine no image B address (and no code rule covers it).
   kNoImageBAddress,
-  // Image B: the code rule of the dynamic initialisers' area places the routine, but its line gives no image
-  // B address, so image B's table holds no routine there.
-  kNotInImageBTable,
 };
 
 struct Expected {
@@ -309,66 +306,22 @@ const std::vector<Expected> kReleaseMisses = {
 // which has no image B address, so the C runtime's call misses and the run ends there.
 const std::vector<Expected> kTitleUpdateMisses = {
     {{0x00000000u, 0x83A157F4u, 0x82173800u}, kNoImageBAddress},  // ConstructArray from ArrayInit_83BE5C00
-    {{0x83A158C8u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A150E0 from the C runtime
-    {{0x83A15968u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A15180 from the C runtime
-    {{0x83A15998u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A151B0 from the C runtime
-    {{0x83A15DD0u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A155E8 from the C runtime
-    {{0x83A15F28u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A15740 from the C runtime
-    {{0x83A161A8u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A159C0 from the C runtime
-    {{0x83A16408u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A15C20 from the C runtime
-    {{0x83A179F8u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A17210 from the C runtime
-    {{0x83A17C58u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A17470 from the C runtime
-    {{0x83A18830u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A18048 from the C runtime
-    {{0x83A18BF8u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A18410 from the C runtime
-    {{0x83A18DA8u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A185C0 from the C runtime
-    {{0x83A18E80u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A18698 from the C runtime
-    {{0x83A18FE8u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A18800 from the C runtime
-    {{0x83A19108u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A18920 from the C runtime
-    {{0x83A19150u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A18968 from the C runtime
-    {{0x83A19228u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A18A40 from the C runtime
-    {{0x83A192B8u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A18AD0 from the C runtime
-    {{0x83A19490u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A18CA8 from the C runtime
-    {{0x83A195F8u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A18E10 from the C runtime
-    {{0x83A19690u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A18EA8 from the C runtime
-    {{0x83A19728u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A18F40 from the C runtime
-    {{0x83A199B0u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A191C8 from the C runtime
-    {{0x83A19B70u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A19388 from the C runtime
-    {{0x83A19C00u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A19418 from the C runtime
-    {{0x83A19D38u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A19550 from the C runtime
-    {{0x83A19DC8u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A195E0 from the C runtime
-    {{0x83A1A0A0u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A198B8 from the C runtime
-    {{0x83A1A0E8u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A19900 from the C runtime
-    {{0x83A1A138u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A19950 from the C runtime
-    {{0x83A1A610u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A19E28 from the C runtime
-    {{0x83A1A670u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A19E88 from the C runtime
+    {{0x00000000u, 0x83A1A674u, 0x823BC750u}, kNoImageBAddress},  // GameGlobal83C1A8B8_Construct from GlobalInit_83A19E88
+    {{0x00000000u, 0x83A1A674u, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A19E88
     {{0x00000000u, 0x83A1A6ACu, 0x82173800u}, kNoImageBAddress},  // ConstructArray from ArrayInit_83C1DAAC
     {{0x00000000u, 0x83A1A6ECu, 0x823BCC30u}, kNoImageBAddress},  // VtableHolder_Construct from ObjectInit_83C1E0FC
     {{0x00000000u, 0x83A1A6ECu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_83C1E0FC
-    {{0x83A1A720u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A19F38 from the C runtime
+    {{0x00000000u, 0x83A1A724u, 0x82417EC0u}, kNoImageBAddress},  // GameGlobal83C24DE0_Construct from GlobalInit_83A19F38
+    {{0x00000000u, 0x83A1A724u, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A19F38
     {{0x00000000u, 0x83A1A75Cu, 0x823C42F0u}, kNoImageBAddress},  // BoundedList60_Construct from ObjectInit_83C24F88
     {{0x00000000u, 0x83A1A75Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_83C24F88
     {{0x00000000u, 0x83A1A794u, 0x82173800u}, kNoImageBAddress},  // ConstructArray from ArrayInit_83C2A6E8
     {{0x00000000u, 0x83A1A7CCu, 0x82173800u}, kNoImageBAddress},  // ConstructArray from ArrayInit_83C2AEE8
     {{0x00000000u, 0x83A1A804u, 0x82173800u}, kNoImageBAddress},  // ConstructArray from ArrayInit_83C2E6F8
-    {{0x83A1A838u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A1A050 from the C runtime
-    {{0x83A1A8C0u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A1A0D8 from the C runtime
-    {{0x83A1A998u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A1A1B0 from the C runtime
-    {{0x83A1A9F8u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A1A210 from the C runtime
-    {{0x83A1AA70u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A1A288 from the C runtime
-    {{0x83A1AAA0u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A1A2B8 from the C runtime
-    {{0x83A1AAE8u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A1A300 from the C runtime
-    {{0x83A1AB18u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A1A330 from the C runtime
-    {{0x83A1ABC0u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A1A3D8 from the C runtime
-    {{0x83A1ABD8u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A1A3F0 from the C runtime
-    {{0x83A1AC98u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A1A4B0 from the C runtime
-    {{0x83A1ACE0u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A1A4F8 from the C runtime
-    {{0x83A1ADB8u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A1A5D0 from the C runtime
+    {{0x00000000u, 0x83A1A83Cu, 0x82454648u}, kNoImageBAddress},  // GameGlobal83C31F78_Construct from GlobalInit_83A1A050
     {{0x00000000u, 0x823F2174u, 0x839C47F0u}, kNoImageBAddress},  // Console_QueryPerformanceFrequency from Timer_Start
     {{0x00000000u, 0x823F2174u, 0x839C47D0u}, kNoImageBAddress},  // Console_QueryPerformanceCounter from Timer_Start
-    {{0x83A1AE10u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A1A628 from the C runtime
-    {{0x83A1AE38u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A1A650 from the C runtime
     {{0x00000000u, 0x83A1AE8Cu, 0x8242E3D8u}, kNoImageBAddress},  // EffectScene_InitCounters from ObjectInit_83E37FD8
-    {{0x83A1AED8u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A1A6F0 from the C runtime
     {{0x00000000u, 0x83A1AF0Cu, 0x839FF3C0u}, kNoImageBAddress},  // Console_memset from FillInit_83E5DB60
     {{0x00000000u, 0x83A1AF24u, 0x823F6470u}, kNoImageBAddress},  // RenderResource_Construct from ObjectInit_83E5E5E0
     {{0x00000000u, 0x83A1AF24u, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_83E5E5E0
@@ -378,44 +331,43 @@ const std::vector<Expected> kTitleUpdateMisses = {
     {{0x00000000u, 0x83A1AF94u, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_83E5E8A8
     {{0x00000000u, 0x83A1AFCCu, 0x839FF3C0u}, kNoImageBAddress},  // Console_memset from FillInit_83A38E3C
     {{0x00000000u, 0x83A1AFCCu, 0x83A00058u}, kNoImageBAddress},  // atexit from FillInit_83A38E3C
-    {{0x83A1B008u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A1A820 from the C runtime
+    {{0x00000000u, 0x83A1B00Cu, 0x823F6470u}, kNoImageBAddress},  // RenderResource_Construct from GlobalInit_83A1A820
+    {{0x00000000u, 0x83A1B00Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A1A820
     {{0x00000000u, 0x83A1B044u, 0x82403270u}, kNoImageBAddress},  // TextureResourceA_Construct from ObjectInit_83E5F584
     {{0x00000000u, 0x83A1B044u, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_83E5F584
     {{0x00000000u, 0x83A1B07Cu, 0x82403440u}, kNoImageBAddress},  // TextureResourceB_Construct from ObjectInit_83E5F6AC
     {{0x00000000u, 0x83A1B07Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_83E5F6AC
     {{0x00000000u, 0x83A1B0B4u, 0x82403600u}, kNoImageBAddress},  // TextureResourceC_Construct from ObjectInit_83E5F7CC
     {{0x00000000u, 0x83A1B0B4u, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_83E5F7CC
-    {{0x83A1B0E8u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A1A900 from the C runtime
-    {{0x83A1B158u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A1A970 from the C runtime
+    {{0x00000000u, 0x83A1B0ECu, 0x82403798u}, kNoImageBAddress},  // GameGlobal83E5F8F4_Construct from GlobalInit_83A1A900
+    {{0x00000000u, 0x83A1B0ECu, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A1A900
     {{0x00000000u, 0x83A1B194u, 0x82173800u}, kNoImageBAddress},  // ConstructArray from WorkerContexts_Init
     {{0x00000000u, 0x83A1B194u, 0x839FF3C0u}, kNoImageBAddress},  // Console_memset from WorkerContexts_Init
     {{0x00000000u, 0x83A1B22Cu, 0x82173800u}, kNoImageBAddress},  // ConstructArray from JobQueueSlots_Init
-    {{0x83A1B298u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A1AAB0 from the C runtime
-    {{0x83A1B2B8u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A1AAD0 from the C runtime
-    {{0x83A1B308u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A1AB20 from the C runtime
+    {{0x00000000u, 0x83A1B2BCu, 0x8242BD78u}, kNoImageBAddress},  // GameGlobal847D4604_Clear from GlobalInit_83A1AAD0
+    {{0x00000000u, 0x83A1B2BCu, 0x8242B1F0u}, kNoImageBAddress},  // GameGlobal847D4D30_Clear from GlobalInit_83A1AAD0
+    {{0x00000000u, 0x83A1B2BCu, 0x82423800u}, kNoImageBAddress},  // GameGlobal847D8D40_Construct from GlobalInit_83A1AAD0
+    {{0x00000000u, 0x83A1B2BCu, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A1AAD0
     {{0x00000000u, 0x83A1B31Cu, 0x8245BBE0u}, kNoImageBAddress},  // EngineHeap_ClearUnlessInit from RecordsInit_847F9CF8
     {{0x00000000u, 0x83A1B36Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_83A4EB40
     {{0x00000000u, 0x83A1B3BCu, 0x8242E3B0u}, kNoImageBAddress},  // EffectLibrary_Construct from ObjectInit_847FAF6C
     {{0x00000000u, 0x83A1B3CCu, 0x8242E3D8u}, kNoImageBAddress},  // EffectScene_InitCounters from ObjectInit_847FAFB8
     {{0x00000000u, 0x83A1B3DCu, 0x82464680u}, kNoImageBAddress},  // UIFlagsRecord_Construct from ObjectInit_847FAF9C
     {{0x00000000u, 0x83A1B3ECu, 0x8245AD50u}, kNoImageBAddress},  // TrailLibrary_Construct from ObjectInit_847FB108
-    {{0x83A1B3F8u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A1AC10 from the C runtime
+    {{0x00000000u, 0x83A1B3FCu, 0x824651E0u}, kNoImageBAddress},  // GameGlobal847FB140_Clear from GlobalInit_83A1AC10
     {{0x00000000u, 0x83A1B40Cu, 0x82465200u}, kNoImageBAddress},  // UIFlagsRecordB_Construct from ObjectInit_847FB158
-    {{0x83A1B418u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A1AC30 from the C runtime
     {{0x00000000u, 0x83A1B42Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_847FB184
     {{0x00000000u, 0x83A1B464u, 0x82454648u}, kNoImageBAddress},  // GameGlobal83C31F78_Construct from ObjectInit_847FB188
     {{0x00000000u, 0x83A1B474u, 0x8245BBE0u}, kNoImageBAddress},  // EngineHeap_ClearUnlessInit from RecordsInit_847FCB08
     {{0x00000000u, 0x83A1B4C4u, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_8480BCB0
-    {{0x83A1B4F8u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A1AD10 from the C runtime
-    {{0x83A1B508u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A1AD20 from the C runtime
-    {{0x83A1B628u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A1AE40 from the C runtime
+    {{0x00000000u, 0x83A1B50Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A1AD20
+    {{0x00000000u, 0x83A1B62Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A1AE40
     {{0x00000000u, 0x83A1B63Cu, 0x8247E3A8u}, kNoImageBAddress},  // ScriptWords_Construct from ObjectInit_84817E14
     {{0x00000000u, 0x83A1B63Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_84817E14
     {{0x00000000u, 0x83A1B674u, 0x83A00058u}, kNoImageBAddress},  // atexit from ExitOnlyInit_1
     {{0x00000000u, 0x83A1B684u, 0x83A00058u}, kNoImageBAddress},  // atexit from ExitOnlyInit_2
     {{0x00000000u, 0x83A1B694u, 0x83A00058u}, kNoImageBAddress},  // atexit from ExitOnlyInit_3
-    {{0x83A1B6A0u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A1AEB8 from the C runtime
-    {{0x83A1B6C8u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A1AEE0 from the C runtime
+    {{0x00000000u, 0x83A1B6CCu, 0x8245BBE0u}, kNoImageBAddress},  // EngineHeap_ClearUnlessInit from GlobalInit_83A1AEE0
     {{0x00000000u, 0x83A1B71Cu, 0x8243DF38u}, kNoImageBAddress},  // MapPairRecord_Construct from ObjectInit_84818240
     {{0x00000000u, 0x83A1B71Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_84818240
     {{0x00000000u, 0x83A1B754u, 0x824461E8u}, kNoImageBAddress},  // PadInputState_Clear from RecordsInit_84818318
@@ -433,17 +385,17 @@ const std::vector<Expected> kTitleUpdateMisses = {
     {{0x00000000u, 0x83A1B8BCu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_8481AC04
     {{0x00000000u, 0x83A1B8F4u, 0x82460A48u}, kNoImageBAddress},  // GuestMap_Construct from ObjectInit_8481AC10
     {{0x00000000u, 0x83A1B8F4u, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_8481AC10
-    {{0x83A1B9E8u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A1B200 from the C runtime
     {{0x00000000u, 0x83A1BA0Cu, 0x82453188u}, kNoImageBAddress},  // ScriptValue_SetPair from ObjectInit_84843D98
     {{0x00000000u, 0x83A1BA0Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_84843D98
-    {{0x83A1BA48u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A1B260 from the C runtime
+    {{0x00000000u, 0x83A1BA4Cu, 0x82453188u}, kNoImageBAddress},  // ScriptValue_SetPair from GlobalInit_83A1B260
+    {{0x00000000u, 0x83A1BA4Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A1B260
     {{0x00000000u, 0x83A1BA8Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from ExitOnlyInit_4
     {{0x00000000u, 0x83A1BA9Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from ExitOnlyInit_5
-    {{0x83A1BAA8u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A1B2C0 from the C runtime
-    {{0x83A1BAB8u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A1B2D0 from the C runtime
+    {{0x00000000u, 0x83A1BAACu, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A1B2C0
+    {{0x00000000u, 0x83A1BABCu, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A1B2D0
     {{0x00000000u, 0x83A1BACCu, 0x839FF3C0u}, kNoImageBAddress},  // Console_memset from FillInit_84BCD778
     {{0x00000000u, 0x83A1BAE4u, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_83B71ED0
-    {{0x83A1BB18u, 0x82000100u, 0x00000000u}, kNotInImageBTable},  // GlobalInit_83A1B330 from the C runtime
+    {{0x00000000u, 0x83A1BB1Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A1B330
     {{0x00000000u, 0x82000100u, 0x823E9478u}, kNoImageBAddress},  // GameMain from the C runtime
 };
 
