@@ -18,8 +18,9 @@
 // past the engine's start: the memory manager's aligned entries (its only callers) pass the heap's aligned
 // allocation the size in r4 and the alignment in r5, while the heap's routine takes the alignment in r4 and
 // the size in r5; with the two as they are, the heap hands out blocks of the wrong size and is soon broken,
-// and a later allocation walks its lists without end. Every such call gets its two arguments exchanged on
-// the way in, and is counted (`mended_aligned_allocs`).
+// and a later allocation walks its lists without end. The run probes both sides on scratch memory first; while
+// they disagree (`heap_arguments_crossed`), every such call gets its two arguments exchanged on the way in,
+// and is counted (`mended_aligned_allocs`).
 #pragma once
 
 #include <cstdint>
@@ -65,6 +66,7 @@ struct RunResult {
   uint32_t main_result = 0;       // r3 when main returned
   uint64_t calls = 0;             // calls counted through the run's table
   uint32_t uncounted = 0;         // routines of the table past the run's counting routines (run uncounted)
+  bool heap_arguments_crossed = false;  // the aligned heap allocation's two sides disagree (see above)
   uint64_t mended_aligned_allocs = 0;  // heap aligned allocations whose two arguments the run put in order
 };
 
