@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <iterator>
+#include <mutex>
 #include <vector>
 
 #include "runtime/vela/logging.h"
@@ -57,6 +58,9 @@ const DataRelocation* FindRule(DataRelocationSet rules, uint32_t address) {
 uint32_t Moved(const DataRelocation& r, uint32_t address) { return uint32_t(int64_t(address) + r.delta); }
 
 std::atomic<uint64_t> g_code_misses{0};
+std::mutex g_miss_observer_mutex;
+ImageBCodeMissObserver g_miss_observer = nullptr;  // both under g_miss_observer_mutex
+void* g_miss_observer_user = nullptr;
 
 // The listed image B address of a routine given by its image A address, or 0 when the lists give none.
 uint32_t PairedImageBAddress(uint32_t address) {
@@ -191,6 +195,14 @@ uint32_t RelocateForImageB(uint32_t address) {
     if (n <= 32) {
       vela::LogError("cpu", "Image B has no routine for image A code address 0x{:08X}", address);
     }
+    ImageBCodeMissObserver observer;
+    void* user;
+    {
+      std::lock_guard lock(g_miss_observer_mutex);
+      observer = g_miss_observer;
+      user = g_miss_observer_user;
+    }
+    if (observer) observer(user, address);
     return kNoImageBAddress;
   }
 
@@ -201,6 +213,12 @@ uint32_t RelocateForImageB(uint32_t address) {
 
 uint64_t ImageBCodeMisses() { return g_code_misses.load(std::memory_order_relaxed); }
 void ResetImageBCodeMisses() { g_code_misses.store(0, std::memory_order_relaxed); }
+
+void SetImageBCodeMissObserver(ImageBCodeMissObserver observer, void* user) {
+  std::lock_guard lock(g_miss_observer_mutex);
+  g_miss_observer = observer;
+  g_miss_observer_user = user;
+}
 
 DataRelocationSet GetDataRelocations() { return Active(); }
 

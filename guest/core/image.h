@@ -106,6 +106,10 @@ inline uint32_t CodeAddressInImage(uint32_t address) {
 // Code addresses GA() found no image B routine for, since the start or the last reset.
 uint64_t ImageBCodeMisses();
 void ResetImageBCodeMisses();
+// A routine told of each such image A code address, on the thread that asked, before GA() gives
+// kNoImageBAddress (and a call with it misses). One observer at a time; null removes it.
+using ImageBCodeMissObserver = void (*)(void* user, uint32_t image_a_address);
+void SetImageBCodeMissObserver(ImageBCodeMissObserver observer, void* user);
 
 
 // The address chooser: one table word per page decides most addresses; code goes by its slot.

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "runtime/vela/ppc/call.h"
 #include "tests/support/guest_fixture.h"
@@ -77,6 +78,29 @@ TEST_F(CallTest, MissRecordsTheTargetAndReachesTheResolver) {
     EXPECT_EQ(ctx().unresolved_target, target);
   }
   EXPECT_EQ(vela::GetUnresolvedCallStats().count, 5u);
+}
+
+// The observer hears every miss with its target and return address, and nothing of a late routine found.
+TEST_F(CallTest, ObserverHearsEachMissUntilRemoved) {
+  struct Seen {
+    uint32_t target, return_address;
+    bool operator==(const Seen&) const = default;
+  };
+  std::vector<Seen> seen;
+  vela::SetUnresolvedCallObserver(
+      [](void* user, uint32_t target, uint32_t return_address) {
+        static_cast<std::vector<Seen>*>(user)->push_back({target, return_address});
+      },
+      &seen);
+  vela::RegisterLateFunction(0x821A0000u, &Late);
+  vela::Call(ctx(), base(), 0x82190004u, 0x82200020u);
+  vela::Call(ctx(), base(), 0x821A0000u, 0x82200030u);
+  vela::Call(ctx(), base(), 0u, 0x82200040u);
+  vela::SetUnresolvedCallObserver(nullptr, nullptr);
+  vela::Call(ctx(), base(), 0x82190008u, 0x82200050u);
+  vela::ClearLateFunctions();
+  EXPECT_EQ(seen, (std::vector<Seen>{{0x82190004u, 0x82200020u}, {0u, 0x82200040u}}));
+  EXPECT_EQ(vela::GetUnresolvedCallStats().count, 3u);
 }
 
 TEST_F(CallTest, ResolverFindsLateFunctionsAndFillsTheLookup) {

@@ -21,6 +21,8 @@ std::unordered_map<uint32_t, PPCFunc*>& LateFunctions() {
 
 std::mutex g_stats_mutex;
 UnresolvedCallStats g_stats;
+UnresolvedCallObserver g_observer = nullptr;  // both under g_stats_mutex
+void* g_observer_user = nullptr;
 
 }  // namespace
 
@@ -78,6 +80,12 @@ void ResetUnresolvedCallStats() {
   g_stats = {};
 }
 
+void SetUnresolvedCallObserver(UnresolvedCallObserver observer, void* user) {
+  std::lock_guard lock(g_stats_mutex);
+  g_observer = observer;
+  g_observer_user = user;
+}
+
 PPC_FUNC(ResolveIndirectFunction) {
   const uint32_t target = ctx.unresolved_target;
   PPCFunc* fn = nullptr;
@@ -92,12 +100,17 @@ PPC_FUNC(ResolveIndirectFunction) {
     return;
   }
   uint64_t count;
+  UnresolvedCallObserver observer;
+  void* user;
   {
     std::lock_guard lock(g_stats_mutex);
     count = ++g_stats.count;
     g_stats.last_target = target;
     g_stats.last_return = ctx.lr;
+    observer = g_observer;
+    user = g_observer_user;
   }
+  if (observer) observer(user, target, uint32_t(ctx.lr));
   // Only the first few misses are logged, so a guest stuck in a loop cannot flood the log.
   if (count <= 32) {
     LogError("cpu", "Unresolved indirect call to 0x{:08X} (return address 0x{:08X})", target,

@@ -110,4 +110,10 @@ struct UnresolvedCallStats {
 UnresolvedCallStats GetUnresolvedCallStats();
 void ResetUnresolvedCallStats();
 
+// A routine told of every miss that found nothing (after the counts above are updated), on the thread that
+// made the call: the target and the return address the caller left in lr. One observer at a time; null
+// removes it. It must not call guest code.
+using UnresolvedCallObserver = void (*)(void* user, uint32_t target, uint32_t return_address);
+void SetUnresolvedCallObserver(UnresolvedCallObserver observer, void* user);
+
 }  // namespace vela

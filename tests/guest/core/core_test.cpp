@@ -104,8 +104,14 @@ TEST_F(ImageAddressTest, ImageBCodeFollowsPairsThenCodeRulesElseMisses) {
       {0x82300100u, guest::kNoImageBAddress, "past every rule: no routine"},
       {guest::addr::Console_ReleaseSemaphore, guest::kNoImageBAddress, "listed without an image B address"},
   };
+  std::vector<uint32_t> told;
+  guest::SetImageBCodeMissObserver(
+      [](void* user, uint32_t a) { static_cast<std::vector<uint32_t>*>(user)->push_back(a); }, &told);
   for (const auto& c : cases) EXPECT_EQ(guest::GA(c.a), c.b) << c.why;
+  guest::SetImageBCodeMissObserver(nullptr, nullptr);
   EXPECT_EQ(guest::ImageBCodeMisses(), 2u);
+  EXPECT_EQ(told, (std::vector<uint32_t>{0x82300100u, guest::addr::Console_ReleaseSemaphore}))
+      << "the observer hears the image A address of each miss";
   EXPECT_EQ(guest::GA(0x86000000u), 0x86000000u) << "data outside the code is not a miss";
   EXPECT_EQ(guest::ImageBCodeMisses(), 2u);
   EXPECT_EQ(guest::CodeAddressInImage(0x82300100u), 0x82300100u) << "a return address never misses";

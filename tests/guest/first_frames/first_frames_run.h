@@ -1,0 +1,109 @@
+// The game's start-up and first frames on synthetic guest memory, for one image: the program's tables
+// installed as the program installs them, stand-ins for what the start-up would read from the game's
+// executable and files, the C runtime's start-up (its initialiser table, then the game's main with an
+// argument vector), and a frame budget that ends the frame loop through the application's own quit request.
+//
+// Stand-ins the run writes (the game's executable is not on this machine; nothing of it is used):
+// - the C runtime's initialiser table (255 words at 0x83A20010, in image B where its data rules put it): the
+//   running image's routines of the game's dynamic initialiser area 0x83A15008..0x83A1B378 in address order
+//   (the exit functions after them are registered by the initialisers, never listed), each as an address of
+//   the running image, with the unused slots 0 as the C runtime leaves them;
+// - the argument vector: one argument, "game:\default.xex", the executable the runtime launched;
+// - the game's threads: the C runtime's thread creation is answered with a handle that is never started, as
+//   this run has one guest thread (recorded in `threads`).
+// The frame budget is counted at the game tick, which every loop that keeps the display going runs once per
+// frame (the application's frame loop through the engine frame, and the loops inside the start-up that never
+// come back to it, such as the disc-read error's); the run ends before the tick past the budget.
+// One disagreement between two areas of the game's routines is put right on the way, so that the run gets
+// past the engine's start: the memory manager's aligned entries (its only callers) pass the heap's aligned
+// allocation the size in r4 and the alignment in r5, while the heap's routine takes the alignment in r4 and
+// the size in r5; with the two as they are, the heap hands out blocks of the wrong size and is soon broken,
+// and a later allocation walks its lists without end. The run probes both sides on scratch memory first; while
+// they disagree (`heap_arguments_crossed`), every such call gets its two arguments exchanged on the way in,
+// and is counted (`mended_aligned_allocs`).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "guest/core/image.h"
+#include "runtime/vela/memory.h"
+#include "runtime/vela/ppc/context.h"
+
+namespace first_frames {
+
+struct Miss {
+  uint32_t target = 0;          // the address called, in the running image (0: no routine there)
+  uint32_t return_address = 0;  // what the caller left in lr: the calling routine's own address + 4
+  uint32_t image_a_target = 0;  // in image B, the image A address that has no routine there (else 0)
+  bool operator==(const Miss&) const = default;
+};
+
+// A thread the game asked the C runtime for: its start routine and the argument handed to it.
+struct Thread {
+  uint32_t start = 0;
+  uint32_t argument = 0;
+  bool operator==(const Thread&) const = default;
+};
+
+// Where a run stopped.
+enum class Stop {
+  kMainReturned,  // the game's main came back
+  kFrameBudget,   // the game tick was about to run once more than the frame budget
+  kCallBudget,    // the run made more calls than its budget
+};
+
+struct RunResult {
+  std::vector<Miss> misses;           // each distinct miss once, in the order first met
+  std::vector<uint64_t> miss_counts;  // how often each was met
+  std::vector<Thread> threads;        // the threads the game asked for
+  int frames = 0;                     // game ticks run
+  uint32_t tick_return = 0;           // the return address the first game tick was called with
+  int engine_frames = 0;              // engine frames of the application's frame loop
+  Stop stop = Stop::kMainReturned;
+  uint32_t stop_target = 0;       // with kCallBudget: the routine the call that spent it went to
+  uint32_t main_result = 0;       // r3 when main returned
+  uint64_t calls = 0;             // calls counted through the run's table
+  uint32_t uncounted = 0;         // routines of the table past the run's counting routines (run uncounted)
+  bool heap_arguments_crossed = false;  // the aligned heap allocation's two sides disagree (see above)
+  uint64_t mended_aligned_allocs = 0;  // heap aligned allocations whose two arguments the run put in order
+};
+
+class FirstFramesRun {
+ public:
+  static constexpr uint32_t kStackTop = 0x6FF00000u;
+  static constexpr uint32_t kReturn = 0x82000100u;  // the C runtime's return address for its calls
+
+  FirstFramesRun(vela::memory::Memory& memory, guest::Image image);
+  ~FirstFramesRun();
+  FirstFramesRun(const FirstFramesRun&) = delete;
+  FirstFramesRun& operator=(const FirstFramesRun&) = delete;
+
+  // Tables and stand-ins, then the C runtime's start-up: the initialiser table, then main, until the game
+  // tick would run for the `frames` + 1st time (the application's frame loop, should main reach it, asks to
+  // quit after as many engine frames). `call_budget` bounds the calls of the whole run.
+  RunResult Run(int frames, uint64_t call_budget);
+
+  // Puts the image's own routines back in the lookup in place of the run's counting ones (and the run's
+  // stand-ins of thread creation and of the two frame routines stay), for a measurement on the memory the
+  // run left.
+  void Uncount();
+
+  vela::PPCContext& ctx() { return ctx_; }
+  uint8_t* base() const { return base_; }
+
+ private:
+  void InstallProgramTables();
+  void LayOutStandIns();
+  void CallFromRuntime(uint32_t target);
+
+  vela::memory::Memory& memory_;
+  uint8_t* base_;
+  guest::Image image_;
+  guest::Image saved_image_;
+  vela::PPCContext ctx_{};
+};
+
+
+}  // namespace first_frames
