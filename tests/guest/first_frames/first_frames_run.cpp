@@ -128,62 +128,6 @@ PPC_FUNC(CountedEngineFrame) {
   if (g_engine_frame) g_engine_frame(ctx, base);
 }
 
-// The heap's aligned allocation with its arguments in the order its own routine reads them (see the header).
-vela::PPCFunc* g_heap_alloc_aligned = nullptr;
-PPC_FUNC(OrderedHeapAllocAligned) {
-  std::swap(ctx.r4.u64, ctx.r5.u64);
-  if (RunResult* r = g_active.result) ++r->mended_aligned_allocs;
-  if (g_heap_alloc_aligned) g_heap_alloc_aligned(ctx, base);
-}
-
-// The two sides of the aligned heap allocation, probed before the run on scratch memory below the argument
-// vector (cleared again after): the register the memory manager's aligned entry puts the size in, and the
-// one the heap's routine reads it from. True when they differ.
-constexpr uint32_t kScratchHeap = 0x6E000000u;
-constexpr uint32_t kScratchRegion = 0x6E001000u;
-constexpr uint32_t kScratchRegionBytes = 0x10000u;
-uint32_t g_probe_r4 = 0, g_probe_r5 = 0;
-PPC_FUNC(NoteAlignedAlloc) {
-  (void)base;
-  g_probe_r4 = ctx.r4.u32;
-  g_probe_r5 = ctx.r5.u32;
-  ctx.r3.u64 = 0;
-}
-bool AlignedAllocArgumentsCrossed(uint8_t* base, uint32_t stack_top, uint32_t return_address) {
-  const uint32_t heap_at = guest::GACode(addr::Heap_AllocAligned);
-  const uint32_t entry_at = guest::GACode(addr::Mem_LibAllocAligned);
-  const uint32_t init_at = guest::GACode(addr::EngineHeap_Init);
-  for (const uint32_t at : {heap_at, entry_at, init_at}) {
-    if (at == guest::kNoImageBAddress || vela::LookupFunction(base, at) == nullptr) return false;
-  }
-  vela::PPCContext c{};
-  const auto call = [&](uint32_t at, uint64_t r3, uint64_t r4, uint64_t r5) {
-    c.r1.u64 = stack_top;
-    c.r3.u64 = r3;
-    c.r4.u64 = r4;
-    c.r5.u64 = r5;
-    vela::Call(c, base, at, return_address);
-    return c.r3.u32;
-  };
-  // The memory manager's entry: size 0x30 in r3, alignment 0x40 in r4; where do they reach the heap?
-  constexpr uint32_t kSize = 0x30, kAlignment = 0x40;
-  const uint64_t count = vela::Load64(base, guest::GA(guest::mem::kLibCallCount));
-  vela::PPCFunc* heap_routine = vela::RegisterHook(base, heap_at, &NoteAlignedAlloc);
-  call(entry_at, kSize, kAlignment, 0);
-  vela::RegisterHook(base, heap_at, heap_routine);
-  vela::Store64(base, guest::GA(guest::mem::kLibCallCount), count);
-  const bool caller_size_in_r4 = g_probe_r4 == kSize && g_probe_r5 == kAlignment;
-  const bool caller_size_in_r5 = g_probe_r4 == kAlignment && g_probe_r5 == kSize;
-  // The heap's routine on a heap of its own: r4 = 3, r5 = 0x40. Read as alignment 3 (so none) and size 0x40,
-  // the block holds at least 0x40 bytes; read as size 3 at alignment 0x40, it holds far fewer.
-  call(init_at, kScratchHeap, kScratchRegion, kScratchRegionBytes);
-  const uint32_t block = call(heap_at, kScratchHeap, 3, kAlignment);
-  const bool heap_size_in_r5 = block != 0 && (vela::Load32(base, block - 4) & ~7u) >= kAlignment;
-  const bool heap_size_in_r4 = block != 0 && !heap_size_in_r5;
-  vela::GuestFill(base, kScratchHeap, 0, kScratchRegion - kScratchHeap + kScratchRegionBytes);
-  return (caller_size_in_r4 && heap_size_in_r5) || (caller_size_in_r5 && heap_size_in_r4);
-}
-
 // The C runtime's thread creation: r5 = start routine, r6 = its argument, r8 = where the thread id goes (or
 // 0); r3 = a handle.
 // The thread is noted, not started.
@@ -225,7 +169,7 @@ FirstFramesRun::~FirstFramesRun() {
   guest::console::AttachMemory(nullptr);
   guest::SetActiveImage(saved_image_);
   g_active = {};
-  g_game_tick = g_engine_frame = g_heap_alloc_aligned = nullptr;
+  g_game_tick = g_engine_frame = nullptr;
   g_counted_used = 0;
 }
 
@@ -239,12 +183,6 @@ void FirstFramesRun::InstallProgramTables() {
   PlaceAt(base_, addr::Console_CreateThread, &NoteThread);
   g_game_tick = PlaceAt(base_, addr::GameTick, &CountedGameTick);
   g_engine_frame = PlaceAt(base_, addr::EngineFrame, &CountedEngineFrame);
-  if (g_active.result) {
-    g_active.result->heap_arguments_crossed = AlignedAllocArgumentsCrossed(base_, kStackTop, kReturn);
-    if (g_active.result->heap_arguments_crossed) {
-      g_heap_alloc_aligned = PlaceAt(base_, addr::Heap_AllocAligned, &OrderedHeapAllocAligned);
-    }
-  }
   // Every routine now in the lookup runs counted.
   g_counted_used = 0;
   for (const vela::FunctionTableEntry* t = table; t->guest_address || t->host_routine; ++t) {

@@ -14,13 +14,6 @@
 // The frame budget is counted at the game tick, which every loop that keeps the display going runs once per
 // frame (the application's frame loop through the engine frame, and the loops inside the start-up that never
 // come back to it, such as the disc-read error's); the run ends before the tick past the budget.
-// One disagreement between two areas of the game's routines is put right on the way, so that the run gets
-// past the engine's start: the memory manager's aligned entries (its only callers) pass the heap's aligned
-// allocation the size in r4 and the alignment in r5, while the heap's routine takes the alignment in r4 and
-// the size in r5; with the two as they are, the heap hands out blocks of the wrong size and is soon broken,
-// and a later allocation walks its lists without end. The run probes both sides on scratch memory first; while
-// they disagree (`heap_arguments_crossed`), every such call gets its two arguments exchanged on the way in,
-// and is counted (`mended_aligned_allocs`).
 #pragma once
 
 #include <cstdint>
@@ -66,8 +59,6 @@ struct RunResult {
   uint32_t main_result = 0;       // r3 when main returned
   uint64_t calls = 0;             // calls counted through the run's table
   uint32_t uncounted = 0;         // routines of the table past the run's counting routines (run uncounted)
-  bool heap_arguments_crossed = false;  // the aligned heap allocation's two sides disagree (see above)
-  uint64_t mended_aligned_allocs = 0;  // heap aligned allocations whose two arguments the run put in order
 };
 
 class FirstFramesRun {

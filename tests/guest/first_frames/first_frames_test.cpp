@@ -415,10 +415,6 @@ TEST_F(FirstFramesTest, TheReleaseImageStartsUpUntilTheFirstGameFileThenTicksThe
   for (const first_frames::Thread& t : r.threads) EXPECT_EQ(t.start, guest::addr::Thread_Trampoline);
   // The ticks are the display loop of the disc-read error: the start-up's first game file cannot be found.
   EXPECT_EQ(r.tick_return, guest::ReturnAddress(guest::addr::TickFrame_Run));
-  // The memory manager's aligned entries and the heap's routine disagree on the order of size and alignment;
-  // once they agree the run needs no exchange, and what it meets past the engine's start will change.
-  EXPECT_TRUE(r.heap_arguments_crossed);
-  EXPECT_GT(r.mended_aligned_allocs, 0u);
   ExpectMisses(r, kReleaseMisses);
 }
 
