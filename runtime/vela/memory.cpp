@@ -93,4 +93,15 @@ bool Memory::SystemHeapFree(uint32_t address, uint32_t* size_out) {
   return true;
 }
 
+uint32_t Memory::SystemHeapFreePages() {
+  std::lock_guard lock(heap_mutex_);
+  uint32_t pages = 0;
+  for (const auto& [start, size] : free_) {
+    const uint64_t first = (uint64_t(start) + kPageSize - 1) / kPageSize;
+    const uint64_t end = (uint64_t(start) + size) / kPageSize;
+    if (end > first) pages += uint32_t(end - first);
+  }
+  return pages;
+}
+
 }  // namespace vela::memory

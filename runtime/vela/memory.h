@@ -34,6 +34,10 @@ class Memory {
   // Frees a block; `size_out` receives its size (0 when the address is not a block of this heap).
   bool SystemHeapFree(uint32_t address, uint32_t* size_out = nullptr);
 
+  // The 4 KiB pages of the heap that no block touches: the physical memory still free for the title.
+  static constexpr uint32_t kPageSize = 4096;
+  uint32_t SystemHeapFreePages();
+
   // The heap's range can be narrowed, which tests use to reach exhaustion quickly.
   void SetSystemHeapRange(uint32_t base, uint32_t size);
 

@@ -179,4 +179,27 @@ TEST(SystemHeapTest, AllocatesAlignedZeroedBlocksAndReportsExhaustion) {
   EXPECT_EQ(memory.SystemHeapAlloc(0x1000, 32, 1), 0x70000000u);
 }
 
+// Free pages are the 4 KiB pages no block touches: a small block costs a whole page, and pages only partly inside
+// the heap's range never count.
+TEST(SystemHeapTest, CountsThePagesNoBlockTouches) {
+  vela::memory::Memory memory;
+  ASSERT_TRUE(memory.Initialize());
+  memory.SetSystemHeapRange(0x70000000u, 0x4000u);
+  EXPECT_EQ(memory.SystemHeapFreePages(), 4u);
+  const uint32_t small = memory.SystemHeapAlloc(100, 32, 1);
+  EXPECT_EQ(memory.SystemHeapFreePages(), 3u);
+  const uint32_t page = memory.SystemHeapAlloc(0x1000, 0x1000, 1);
+  ASSERT_EQ(page, 0x70001000u);
+  EXPECT_EQ(memory.SystemHeapFreePages(), 2u);
+  EXPECT_TRUE(memory.SystemHeapFree(small));
+  EXPECT_TRUE(memory.SystemHeapFree(page));
+  EXPECT_EQ(memory.SystemHeapFreePages(), 4u);
+
+  memory.SetSystemHeapRange(0x70000800u, 0x2000u);
+  EXPECT_EQ(memory.SystemHeapFreePages(), 1u) << "only 0x70001000..0x70002000 lies wholly inside";
+  while (memory.SystemHeapAlloc(64, 32, 1) != 0) {
+  }
+  EXPECT_EQ(memory.SystemHeapFreePages(), 0u);
+}
+
 }  // namespace

@@ -167,6 +167,8 @@ const char* OpName(Op op) {
       return "Reset";
     case Op::kPersistDisplay:
       return "PersistDisplay";
+    case Op::kSetPresentInterval:
+      return "SetPresentInterval";
   }
   return "?";
 }
@@ -274,6 +276,23 @@ void WriteRenderState(uint8_t* base, uint32_t device, RenderState state, uint32_
       vela::Store32(base, device + f.offset, value);
       break;
   }
+}
+
+uint32_t VerticalBlanksPerPresent(uint32_t code) {
+  switch (code) {
+    case rec::kPresentImmediate:
+      return 0;
+    case rec::kPresentTwo:
+      return 2;
+    case rec::kPresentThree:
+      return 3;
+    default:
+      return 1;
+  }
+}
+
+uint32_t VerticalBlanksPerPresent(const uint8_t* base, uint32_t device) {
+  return VerticalBlanksPerPresent(vela::Load32(base, device + rec::kPresentInterval));
 }
 
 const vela::FunctionTableEntry* StandInTable() {

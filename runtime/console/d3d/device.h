@@ -32,6 +32,7 @@ inline constexpr uint32_t kStencilRefFront = 0x2903;   // byte
 inline constexpr uint32_t kDepthControl = 0x2934;      // u32, layout below
 inline constexpr uint32_t kStateWordA = 0x2948;        // u32; bit 21 set by SetDeviceStateBitA
 inline constexpr uint32_t kStateWordB = 0x29C0;        // u32; bit 0 set by SetDeviceStateBitB
+inline constexpr uint32_t kPresentInterval = 0x351C;   // u32: the presentation-interval code, below
 
 // The stand-in's own shadow of everything else it is told.
 inline constexpr uint32_t kRenderStates = 0x2A00;   // u32 per RenderState below that has no hardware field
@@ -49,7 +50,7 @@ inline constexpr uint32_t kPixelShader = 0x2B60;    // u32: shader object set
 inline constexpr uint32_t kVertexDecl = 0x2B64;     // u32: declaration object set
 inline constexpr uint32_t kVertexBools = 0x2B80;    // u32 per boolean register, 32 registers
 inline constexpr uint32_t kPixelBools = 0x2C00;     // u32 per boolean register, 32 registers
-inline constexpr uint32_t kSize = 0x3000;
+inline constexpr uint32_t kSize = 0x3600;
 
 // Fields of the depth-control word.
 inline constexpr uint32_t kDcStencilEnable = 0;  // bit
@@ -59,6 +60,10 @@ inline constexpr uint32_t kDcZFunc = 4;          // 3 bits
 inline constexpr uint32_t kDcTwoSided = 7;       // bit
 inline constexpr uint32_t kDcFrontFunc = 8, kDcFrontFail = 11, kDcFrontPass = 14, kDcFrontZFail = 17;
 inline constexpr uint32_t kDcBackFunc = 20, kDcBackFail = 23, kDcBackPass = 26, kDcBackZFail = 29;
+// Presentation-interval codes: how many vertical blanks each present waits for.
+inline constexpr uint32_t kPresentImmediate = 0x80000000u;  // none
+inline constexpr uint32_t kPresentDefault = 0;              // one
+inline constexpr uint32_t kPresentOne = 1, kPresentTwo = 2, kPresentThree = 4;
 // Fields of fetch-constant word 3.
 inline constexpr uint32_t kFetchMagFilter = 19, kFetchMinFilter = 21, kFetchMipFilter = 23;  // 2 bits each
 }  // namespace rec
@@ -153,6 +158,8 @@ enum class Op : uint8_t {
   // The device reset and the persisted display of a launch (display_handover.cpp).
   kReset,
   kPersistDisplay,
+  // The presentation interval (runtime.cpp).
+  kSetPresentInterval,
 };
 
 const char* OpName(Op op);
@@ -219,6 +226,12 @@ uint32_t NewDevice(uint8_t* base);
 // Field access on a device record.
 uint32_t ReadRenderState(const uint8_t* base, uint32_t device, RenderState state);
 void WriteRenderState(uint8_t* base, uint32_t device, RenderState state, uint32_t value);
+
+// The vertical blanks a present of the device waits for, from the presentation-interval code the device keeps:
+// the immediate code none, the default and one 1, two 2, three 3. The display set-up takes its wait from here; a
+// code the runtime does not know waits one, as the default does.
+uint32_t VerticalBlanksPerPresent(uint32_t code);
+uint32_t VerticalBlanksPerPresent(const uint8_t* base, uint32_t device);
 
 // Image A addresses and routines of every stand-in of this runtime, ending with a zero entry, for installing
 // them into a lookup (tests; the generated function tables hold them too).

@@ -228,6 +228,13 @@ PPC_FUNC(D3D_SetDeviceStateBitA) {
   SetStateBit(ctx, base, addr::D3D_SetDeviceStateBitA, rec::kStateWordA, 21, 0);
 }
 
+// SetPresentInterval(device r3, code r4): keeps the presentation-interval code in the record; the device's next
+// present waits by it (VerticalBlanksPerPresent).
+PPC_FUNC(D3D_SetPresentInterval) {
+  using namespace d3d_runtime_detail;
+  SetWord(ctx, base, Op::kSetPresentInterval, addr::D3D_SetPresentInterval, rec::kPresentInterval);
+}
+
 // SetSamplerState(stage r4, filter r5): the 2-bit filter field of the stage's fetch constant.
 PPC_FUNC(D3D_SetMinFilter) {
   using namespace d3d_runtime_detail;

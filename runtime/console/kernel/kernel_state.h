@@ -60,6 +60,11 @@ uint32_t GetLastError();
 // allocation fails.
 void AttachMemory(vela::memory::Memory* memory);
 vela::memory::Memory* AttachedMemory();
+// The memory-status record GlobalMemoryStatus fills: 32 bytes, its length in the word at +0 and the physical
+// memory still available to the title, in bytes, in the word at +12.
+inline constexpr uint32_t kMemoryStatusSize = 32;
+inline constexpr uint32_t kMemoryStatusLength = 0;
+inline constexpr uint32_t kMemoryStatusAvailablePhysical = 12;
 
 // The host folder that stands for the "game:" device.
 void SetGameFolder(const std::filesystem::path& folder);

@@ -1,5 +1,5 @@
 // The system API layer of the console SDK: sleep, handles, the performance counter, semaphores, events,
-// waits, files on the "game:" device, and physical memory.
+// waits, files on the "game:" device, physical memory and the memory status.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -105,6 +105,20 @@ PPC_FUNC(Console_XPhysicalAlloc) {
 // XPhysicalFree: r3 address.
 PPC_FUNC(Console_XPhysicalFree) {
   if (vela::memory::Memory* memory = console::AttachedMemory()) memory->SystemHeapFree(ctx.r3.u32);
+}
+
+// GlobalMemoryStatus: r3 = a 32-byte memory-status record; no result. The console's system layer fills it from
+// the kernel's memory statistics. This runtime's title memory is the system heap that XPhysicalAlloc hands out,
+// so the available-physical word is the heap's free pages times 4096 (0 with no memory attached). The record's
+// length word reads 32; the runtime keeps none of the other fields, which read 0.
+PPC_FUNC(Console_GlobalMemoryStatus) {
+  using namespace console;
+  const uint32_t record = ctx.r3.u32;
+  vela::memory::Memory* memory = AttachedMemory();
+  const uint32_t pages = memory ? memory->SystemHeapFreePages() : 0;
+  vela::GuestFill(base, record, 0, kMemoryStatusSize);
+  vela::Store32(base, record + kMemoryStatusLength, kMemoryStatusSize);
+  vela::Store32(base, record + kMemoryStatusAvailablePhysical, pages * vela::memory::Memory::kPageSize);
 }
 
 // CloseHandle: r3 handle; r3 = 1, or 0 with ERROR_INVALID_HANDLE.

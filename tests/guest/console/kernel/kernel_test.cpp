@@ -318,6 +318,34 @@ TEST_F(ConsoleTest, VideoModeAndPhysicalMemory) {
   EXPECT_EQ(Call(guest::addr::Console_XPhysicalAlloc, {0x20000, 0xFFFFFFFF, 0, 0x404}), block) << "given back";
 }
 
+
+// The memory status reads the physical memory the title still has: the system heap's free pages, which an
+// allocation takes and a free gives back. The length word reads 32, every other field 0, and nothing past the
+// 32-byte record is written.
+TEST_F(ConsoleTest, MemoryStatusFollowsThePhysicalAllocations) {
+  constexpr uint32_t kRecord = 0x83000100;
+  const auto status = [this] {
+    vela::GuestFill(base(), kRecord - 4, 0xEE, 40);
+    Call(guest::addr::GlobalMemoryStatus, {kRecord});
+    EXPECT_EQ(U32(kRecord - 4), 0xEEEEEEEEu);
+    EXPECT_EQ(U32(kRecord + 32), 0xEEEEEEEEu);
+    EXPECT_EQ(U32(kRecord + guest::console::kMemoryStatusLength), 32u);
+    for (const uint32_t field : {4u, 8u, 16u, 20u, 24u, 28u}) EXPECT_EQ(U32(kRecord + field), 0u) << field;
+    return U32(kRecord + guest::console::kMemoryStatusAvailablePhysical);
+  };
+  const uint32_t available = status();
+  EXPECT_EQ(available, pugil::testing::TestMemory().SystemHeapFreePages() * 4096u);
+  ASSERT_GE(available, 0x20000u);
+  const uint32_t block = Call(guest::addr::Console_XPhysicalAlloc, {0x20000, 0xFFFFFFFF, 0, 0x404});
+  ASSERT_NE(block, 0u);
+  EXPECT_EQ(status(), available - 0x20000u);
+  Call(guest::addr::Console_XPhysicalFree, {block});
+  EXPECT_EQ(status(), available);
+
+  guest::console::AttachMemory(nullptr);
+  EXPECT_EQ(status(), 0u) << "no memory to allocate from";
+}
+
 }  // namespace
 
 namespace {
