@@ -31,9 +31,6 @@ enum Reason {
   // The C runtime's exit registration: a routine of the console libraries inside the executable that no
   // routine list holds (no exit function is registered, so none runs after main).
   kCRuntime,
-  // A console SDK routine inside the executable (the system layer's memory status, a Direct3D runtime setter)
-  // that no routine list holds.
-  kSdk,
   // An address the caller read from memory that only the executable's data or a routine that did not run
   // would fill (a virtual table slot, a callback word, the game tick's mode handler): 0 on this memory.
   kEmptyDataWord,
@@ -99,7 +96,6 @@ const std::vector<Expected> kReleaseMisses = {
     {{0x83A00058u, 0x83A1A8CCu, 0x00000000u}, kCRuntime},  // atexit from ObjectInit_83E5F7CC
     {{0x83A00058u, 0x83A1A904u, 0x00000000u}, kCRuntime},  // atexit from GlobalInit_83A1A900
     {{0x82438DF8u, 0x823BC1ECu, 0x00000000u}, kUndescribed},  // GameConfig_Apply from Game_ConfigureMemory
-    {{0x839C4238u, 0x8242D1F4u, 0x00000000u}, kSdk},  // GlobalMemoryStatus from Mem_QueryMemoryStatus
     {{0x00000000u, 0x8241B364u, 0x00000000u}, kEmptyDataWord},  // from NetConnection_Init
     {{0x83A00058u, 0x83A1AAD4u, 0x00000000u}, kCRuntime},  // atexit from GlobalInit_83A1AAD0
     {{0x83A00058u, 0x83A1AB84u, 0x00000000u}, kCRuntime},  // atexit from ObjectInit_83A4EB40
@@ -141,8 +137,6 @@ const std::vector<Expected> kReleaseMisses = {
     {{0x00000082u, 0x823BBD7Cu, 0x00000000u}, kStrayWord},  // ? from Game_SetUpEngineServices
     {{0x00000000u, 0x824140D4u, 0x00000000u}, kEmptyDataWord},  // from XmlNode_FirstChildElementNamed
     {{0x82437AC8u, 0x823BB084u, 0x00000000u}, kUndescribed},  // NativeTable_Clear from Game_SetUpNativeRegistry
-    {{0x839C4238u, 0x823EE0FCu, 0x00000000u}, kSdk},  // GlobalMemoryStatus from Mem_QueryFreeBytes
-    {{0x839A3638u, 0x823F42FCu, 0x00000000u}, kSdk},  // D3D_SetPresentInterval from PresentInterval_Set
     {{0x00000000u, 0x823E9504u, 0x00000000u}, kEmptyDataWord},  // from FightAreaView_SetViewport
     {{0x835D4E88u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // StartupTable_Builder001 from StaticInitRunner
     {{0x835DBF38u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // StartupTable_Builder002 from StaticInitRunner
