@@ -296,9 +296,10 @@ system::XThread* Runtime::PrepareModuleLaunch() {
     return nullptr;
   }
   const uint32_t entry = *module->header().entry_point;
+  // Without its start-up the thread still starts at the entry as the image has it: a call there that finds no
+  // routine ends the run as a failure.
   if (entry_startup_ && !entry_startup_(memory_->virtual_membase(), entry, {module->virtual_path()})) {
-    LogError("kernel", "The start-up at the entry point 0x{:08X} cannot be placed", entry);
-    return nullptr;
+    LogWarn("kernel", "The start-up at the entry point 0x{:08X} cannot be placed", entry);
   }
   // The guest's main thread starts at the executable's entry point, suspended until the application resumes it.
   return system::XThread::Create(memory_.get(), entry, 0);

@@ -116,7 +116,8 @@ TEST_F(EntryStartupTest, WithoutGameMainTheRunHasAMissAndStillEndsTheTitle) {
   EXPECT_TRUE(runtime_->kernel_state()->title_terminated());
 }
 
-TEST_F(EntryStartupTest, AStartUpThatCannotBePlacedLaunchesNoThread) {
+// The thread then starts at the entry as the image has it, and its first call there misses: a failed run.
+TEST_F(EntryStartupTest, AStartUpThatCannotBePlacedLeavesTheEntryAsTheImageHasIt) {
   std::vector<std::string> seen;
   uint32_t seen_entry = 0;
   runtime_->SetEntryStartup([&](uint8_t*, uint32_t entry, const std::vector<std::string>& command_line) {
@@ -124,9 +125,14 @@ TEST_F(EntryStartupTest, AStartUpThatCannotBePlacedLaunchesNoThread) {
     seen = command_line;
     return false;
   });
-  EXPECT_EQ(runtime_->PrepareModuleLaunch(), nullptr);
+  vela::ResetUnresolvedCallStats();
+  vela::system::XThread* thread = runtime_->PrepareModuleLaunch();
+  ASSERT_NE(thread, nullptr);
   EXPECT_EQ(seen_entry, kEntry);
   EXPECT_EQ(seen, (std::vector<std::string>{"game:\\default.xex"}));
+  RunToEnd(thread);
+  EXPECT_EQ(vela::GetUnresolvedCallStats().last_target, kEntry);
+  EXPECT_FALSE(runtime_->kernel_state()->title_terminated());
 }
 
 TEST_F(EntryStartupTest, WithoutAStartUpTheThreadStartsAtWhatStandsAtTheEntry) {

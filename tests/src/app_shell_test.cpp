@@ -534,10 +534,13 @@ TEST_F(VersionCheckTest, WrongReleaseEndsTheProgramWithItsMessage) {
 #include "runtime/vela/kernel/xthread.h"
 #include "runtime/vela/ppc/call.h"
 #include "runtime/vela/ppc/memory.h"
+#include "guest/console/crt_startup/routines.h"
 
 namespace {
 
 // --- Module launch and the guest wait ------------------------------------------------------------------------
+// The program's launch places the C runtime's start-up at the executable's entry point; the start-up calls the
+// game's main, where these tests keep their guest routines.
 
 std::atomic<int> g_guest_main_runs{0};
 PPC_FUNC(GuestMain) {
@@ -546,9 +549,12 @@ PPC_FUNC(GuestMain) {
 }
 
 constexpr uint32_t kGuestMainAddress = 0x82500000u;
-const vela::FunctionTableEntry kLaunchTable[] = {{kGuestMainAddress, &GuestMain}, {0, nullptr}};
+// GuestMain stands at the entry point (for a shell that places no start-up there) and as the game's main.
+const vela::FunctionTableEntry kLaunchTable[] = {
+    {guest::addr::GameMain, &GuestMain}, {kGuestMainAddress, &GuestMain}, {0, nullptr}};
 
-// A release executable of the title in the folder; with `enter_guest` its entry point is GuestMain.
+// A release executable of the title in the folder; with `enter_guest` it has an entry point (where the launch
+// places the C runtime's start-up, which runs GuestMain as the game's main).
 bool WriteLaunchExecutable(const fs::path& folder, bool enter_guest, uint32_t title_id = 0x12345678u) {
   pugil::testing::XexBuilder builder;
   builder.ExecutionInfo(0x00000103u, title_id).ZeroImage(0x02C10000u, 0x82000000u);
@@ -622,14 +628,14 @@ TEST_F(ConstructRuntimeTest, ARunThatEndsByAnUnresolvedCallIsAFailure) {
   EXPECT_EQ(pugil::TakeFailedGameRunNote(user_data), "") << "told once";
 }
 
-// The executable's image is in guest memory when its main thread starts at the entry point: the entry routine
+// The executable's image is in guest memory when its main thread starts at the entry point: the game's main
 // reads a word the image placed there, then calls code the image does not have, which ends the run as a failure.
 std::atomic<uint32_t> g_word_seen{0};
 PPC_FUNC(EntryReadingTheImage) {
   g_word_seen = vela::Load32(base, 0x82000010u);
   vela::Call(ctx, base, 0x82000400u, 0x82500010u);
 }
-const vela::FunctionTableEntry kEntryTable[] = {{kGuestMainAddress, &EntryReadingTheImage}, {0, nullptr}};
+const vela::FunctionTableEntry kEntryTable[] = {{guest::addr::GameMain, &EntryReadingTheImage}, {0, nullptr}};
 
 TEST_F(ConstructRuntimeTest, TheMainThreadStartsAtTheEntryPointOverThePlacedImage) {
   TempDir dir;
@@ -683,7 +689,7 @@ PPC_FUNC(EntryAskingTheConsole) {
   g_console_seen.storage = guest::console::StorageDeviceAvailable();
   vela::Call(ctx, base, 0x82000400u, 0x82500010u);
 }
-const vela::FunctionTableEntry kConsoleEntryTable[] = {{kGuestMainAddress, &EntryAskingTheConsole}, {0, nullptr}};
+const vela::FunctionTableEntry kConsoleEntryTable[] = {{guest::addr::GameMain, &EntryAskingTheConsole}, {0, nullptr}};
 
 TEST_F(ConstructRuntimeTest, TheConsoleStandsOnTheProgramsFoldersAndMemory) {
   TempDir dir;
