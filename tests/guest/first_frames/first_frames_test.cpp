@@ -171,7 +171,7 @@ const std::vector<Expected> kReleaseMisses = {
     {{0x83A00058u, 0x83A1A894u, 0x00000000u}, kCRuntime},  // atexit from ObjectInit_83E5F6AC
     {{0x83A00058u, 0x83A1A8CCu, 0x00000000u}, kCRuntime},  // atexit from ObjectInit_83E5F7CC
     {{0x83A00058u, 0x83A1A904u, 0x00000000u}, kCRuntime},  // atexit from GlobalInit_83A1A900
-    {{0x82438DF8u, 0x823BC1ECu, 0x00000000u}, kUndescribed},  // GameConfig_Apply from Game_ConfigureMemory
+    {{0x82438DF8u, 0x823BC1ECu, 0x00000000u}, kUndescribed},  // GameConfig_Apply from GameConfig_Init
     {{0x00000000u, 0x8241B364u, 0x00000000u}, kEmptyDataWord},  // from NetConnection_Init
     {{0x83A00058u, 0x83A1AAD4u, 0x00000000u}, kCRuntime},  // atexit from GlobalInit_83A1AAD0
     {{0x83A00058u, 0x83A1AB84u, 0x00000000u}, kCRuntime},  // atexit from ObjectInit_83A4EB40
@@ -234,7 +234,7 @@ const std::vector<Expected> kReleaseMisses = {
     {{0x83830130u, 0x823E2B04u, 0x00000000u}, kGivenNotBuilt},  // FighterPool_Build2 from StaticInitRunner
     {{0x839571D8u, 0x823E2B04u, 0x00000000u}, kGivenNotBuilt},  // StartupTable_Builder020 from StaticInitRunner
     {{0x8381F738u, 0x823E2B04u, 0x00000000u}, kGivenNotBuilt},  // FighterPool_Build1 from StaticInitRunner
-    {{0x8364A118u, 0x8364E8E4u, 0x00000000u}, kGivenNotBuilt},  // FrameDataSet_Build from FighterTableParent_1
+    {{0x8364A118u, 0x8364E8E4u, 0x00000000u}, kGivenNotBuilt},  // FrameDataSet_Build from HeldFrameTable_Build
     {{0x8358EDB0u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // DataImageC_Build17 from StaticInitRunner
     {{0x83536438u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // DataImageC_Build16 from StaticInitRunner
     {{0x834CF4C0u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // DataImageC_Build15 from StaticInitRunner
@@ -286,7 +286,7 @@ const std::vector<Expected> kReleaseMisses = {
     {{0x825A7218u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // DataImageA_Build2 from StaticInitRunner
     {{0x825107B0u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // DataImageA_Build1 from StaticInitRunner
     {{0x835FFFB0u, 0x823E2B04u, 0x00000000u}, kGivenNotBuilt},  // StartupTable_Builder084 from StaticInitRunner
-    {{0x824A02D8u, 0x824A1604u, 0x00000000u}, kGivenNotBuilt},  // SharedImage_CopyParts from DataImageB0_Build
+    {{0x824A02D8u, 0x824A1604u, 0x00000000u}, kGivenNotBuilt},  // SharedImage_CopyParts from SharedImage_Build
     {{0x835D99E8u, 0x823E2B04u, 0x00000000u}, kGivenNotBuilt},  // StartupTable_Builder092 from StaticInitRunner
     {{0x8381BAB8u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // InitPair1784_Builder093 from StaticInitRunner
     {{0x8381B1F0u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // InitPair1784_Builder094 from StaticInitRunner
@@ -337,34 +337,34 @@ const std::vector<Expected> kReleaseMisses = {
     {{0x83802208u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // InitPair1784_Builder141 from StaticInitRunner
     {{0x8360C650u, 0x823E2B04u, 0x00000000u}, kGivenNotBuilt},  // StartupTable_Builder145 from StaticInitRunner
     {{0x8367D7A0u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // StartupTable_Builder177 from StaticInitRunner
-    {{0x836A1A10u, 0x836A1DACu, 0x00000000u}, kGivenNotBuilt},  // FrameData84A772C0_Build from StartupTable_Builder192
-    {{0x836B8D10u, 0x836B9FDCu, 0x00000000u}, kGivenNotBuilt},  // LibAnimSet1_CopyLibrary from StartupTable_Builder200
-    {{0x836BD2F0u, 0x836BE5BCu, 0x00000000u}, kGivenNotBuilt},  // LibAnimSet2_CopyLibrary from StartupTable_Builder203
-    {{0x836C1198u, 0x836C5964u, 0x00000000u}, kBuilderData},  // FrameDataSet2_Build from FighterTableParent_2
-    {{0x836CBCA8u, 0x836D0474u, 0x00000000u}, kBuilderData},  // FrameDataSet3_Build from FighterTableParent_3
-    {{0x836D8AF8u, 0x836DD2C4u, 0x00000000u}, kBuilderData},  // FrameDataSet4_Build from FighterTableParent_4
-    {{0x836EFA18u, 0x836F41E4u, 0x00000000u}, kBuilderData},  // FrameDataSet5_Build from FighterTableParent_5
-    {{0x836F6918u, 0x836F7724u, 0x00000000u}, kGivenNotBuilt},  // BlockPoolA_CopyBlocks from StartupTable_Builder213
-    {{0x836F9178u, 0x836FA444u, 0x00000000u}, kGivenNotBuilt},  // LibAnimSet3_CopyLibrary from StartupTable_Builder215
-    {{0x836FE640u, 0x836FF44Cu, 0x00000000u}, kGivenNotBuilt},  // BlockPoolB_CopyBlocks from StartupTable_Builder216
-    {{0x83702738u, 0x83706F04u, 0x00000000u}, kGivenNotBuilt},  // FrameDataSet6_Build from FighterTableParent_6
-    {{0x8370E438u, 0x83712C04u, 0x00000000u}, kBuilderData},  // FrameDataSet7_Build from FighterTableParent_7
-    {{0x8371DD18u, 0x837224E4u, 0x00000000u}, kGivenNotBuilt},  // FrameDataSet8_Build from FighterTableParent_8
-    {{0x83728BF0u, 0x8372D3BCu, 0x00000000u}, kGivenNotBuilt},  // FrameDataSet9_Build from FighterTableParent_9
-    {{0x837351C8u, 0x83736494u, 0x00000000u}, kGivenNotBuilt},  // StartupTable229_Copy3 from StartupTable_Builder226
-    {{0x8373F7D0u, 0x83743F9Cu, 0x00000000u}, kGivenNotBuilt},  // FrameDataSet10_Build from FighterTableParent_10
-    {{0x8374D170u, 0x8375193Cu, 0x00000000u}, kGivenNotBuilt},  // FrameDataSet11_Build from FighterTableParent_11
-    {{0x837A59F8u, 0x837AA1C4u, 0x00000000u}, kGivenNotBuilt},  // FrameDataSet12_Build from FighterTableParent_12
-    {{0x837B0B08u, 0x837B52D4u, 0x00000000u}, kBuilderData},  // FrameDataSet13_Build from FighterTableParent_13
-    {{0x837BC680u, 0x837BD48Cu, 0x00000000u}, kBuilderData},  // DataInit_837BC680 from StartupTable_Builder256
-    {{0x837BFC50u, 0x837C0A5Cu, 0x00000000u}, kGivenNotBuilt},  // DataInit_837BFC50 from StartupTable_Builder257
-    {{0x837C23A0u, 0x837C31ACu, 0x00000000u}, kBuilderData},  // DataInit_837C23A0 from StartupTable_Builder258
-    {{0x837C41B0u, 0x837C4FBCu, 0x00000000u}, kBuilderData},  // DataInit_837C41B0 from StartupTable_Builder259
-    {{0x837C73F8u, 0x837C86C4u, 0x00000000u}, kBuilderData},  // DataInit_837C73F8 from StartupTable_Builder261
-    {{0x837CC3A0u, 0x837D0B6Cu, 0x00000000u}, kBuilderData},  // FrameDataSet14_Build from FighterTableParent_14
-    {{0x837D57C8u, 0x837D9F94u, 0x00000000u}, kBuilderData},  // FrameDataSet15_Build from FighterTableParent_15
-    {{0x837DE840u, 0x837E300Cu, 0x00000000u}, kBuilderData},  // FrameDataSet16_Build from FighterTableParent_16
-    {{0x837ECFA0u, 0x837F176Cu, 0x00000000u}, kGivenNotBuilt},  // FrameDataSet17_Build from FighterTableParent_17
+    {{0x836A1A10u, 0x836A1DACu, 0x00000000u}, kGivenNotBuilt},  // FrameData84A772C0_Build from PoolObjAnimMix_Init
+    {{0x836B8D10u, 0x836B9FDCu, 0x00000000u}, kGivenNotBuilt},  // LibAnimSet1_CopyLibrary from LibAnimSet1_Init
+    {{0x836BD2F0u, 0x836BE5BCu, 0x00000000u}, kGivenNotBuilt},  // LibAnimSet2_CopyLibrary from StartupTable206
+    {{0x836C1198u, 0x836C5964u, 0x00000000u}, kBuilderData},  // FrameDataSet2_Build from FighterTable2Anims_Init
+    {{0x836CBCA8u, 0x836D0474u, 0x00000000u}, kBuilderData},  // FrameDataSet3_Build from FighterTable3Anims_Init
+    {{0x836D8AF8u, 0x836DD2C4u, 0x00000000u}, kBuilderData},  // FrameDataSet4_Build from StartupTable210
+    {{0x836EFA18u, 0x836F41E4u, 0x00000000u}, kBuilderData},  // FrameDataSet5_Build from FighterTable5Anims_Init
+    {{0x836F6918u, 0x836F7724u, 0x00000000u}, kGivenNotBuilt},  // BlockPoolA_CopyBlocks from BlockPoolAAnims_Init
+    {{0x836F9178u, 0x836FA444u, 0x00000000u}, kGivenNotBuilt},  // LibAnimSet3_CopyLibrary from StartupTable218
+    {{0x836FE640u, 0x836FF44Cu, 0x00000000u}, kGivenNotBuilt},  // BlockPoolB_CopyBlocks from StartupTable219
+    {{0x83702738u, 0x83706F04u, 0x00000000u}, kGivenNotBuilt},  // FrameDataSet6_Build from StartupTable220
+    {{0x8370E438u, 0x83712C04u, 0x00000000u}, kBuilderData},  // FrameDataSet7_Build from PoolObjFighterAnims_Init
+    {{0x8371DD18u, 0x837224E4u, 0x00000000u}, kGivenNotBuilt},  // FrameDataSet8_Build from ObjData03_Build
+    {{0x83728BF0u, 0x8372D3BCu, 0x00000000u}, kGivenNotBuilt},  // FrameDataSet9_Build from StartupTable226
+    {{0x837351C8u, 0x83736494u, 0x00000000u}, kGivenNotBuilt},  // StartupTable229_Copy3 from ObjData08_Build
+    {{0x8373F7D0u, 0x83743F9Cu, 0x00000000u}, kGivenNotBuilt},  // FrameDataSet10_Build from StartupTable231
+    {{0x8374D170u, 0x8375193Cu, 0x00000000u}, kGivenNotBuilt},  // FrameDataSet11_Build from StartupTable237
+    {{0x837A59F8u, 0x837AA1C4u, 0x00000000u}, kGivenNotBuilt},  // FrameDataSet12_Build from DataTables7_Init11
+    {{0x837B0B08u, 0x837B52D4u, 0x00000000u}, kBuilderData},  // FrameDataSet13_Build from DataTables7_Init13
+    {{0x837BC680u, 0x837BD48Cu, 0x00000000u}, kBuilderData},  // DataInit_837BC680 from DataInit_837BD488
+    {{0x837BFC50u, 0x837C0A5Cu, 0x00000000u}, kGivenNotBuilt},  // DataInit_837BFC50 from DataInit_837C0A58
+    {{0x837C23A0u, 0x837C31ACu, 0x00000000u}, kBuilderData},  // DataInit_837C23A0 from DataInit_837C31A8
+    {{0x837C41B0u, 0x837C4FBCu, 0x00000000u}, kBuilderData},  // DataInit_837C41B0 from DataInit_837C4FB8
+    {{0x837C73F8u, 0x837C86C4u, 0x00000000u}, kBuilderData},  // DataInit_837C73F8 from DataInit_837C86C0
+    {{0x837CC3A0u, 0x837D0B6Cu, 0x00000000u}, kBuilderData},  // FrameDataSet14_Build from DataInit_837D0B68
+    {{0x837D57C8u, 0x837D9F94u, 0x00000000u}, kBuilderData},  // FrameDataSet15_Build from DataInit_837D9F90
+    {{0x837DE840u, 0x837E300Cu, 0x00000000u}, kBuilderData},  // FrameDataSet16_Build from DataInit_837E3008
+    {{0x837ECFA0u, 0x837F176Cu, 0x00000000u}, kGivenNotBuilt},  // FrameDataSet17_Build from FighterTable17_Init
     {{0x837FE578u, 0x823E2B04u, 0x00000000u}, kGivenNotBuilt},  // StartupTable_Builder292 from StaticInitRunner
     {{0x837FB4D8u, 0x823E2B04u, 0x00000000u}, kGivenNotBuilt},  // StartupTable_Builder293 from StaticInitRunner
     {{0x837F8648u, 0x823E2B04u, 0x00000000u}, kGivenNotBuilt},  // StartupTable_Builder294 from StaticInitRunner
@@ -376,19 +376,19 @@ const std::vector<Expected> kReleaseMisses = {
 // which has no image B address, so the C runtime's call misses and the run ends there.
 const std::vector<Expected> kTitleUpdateMisses = {
     {{0x00000000u, 0x83A157F4u, 0x82173800u}, kNoImageBAddress},  // ConstructArray from ArrayInit_83BE5C00
-    {{0x00000000u, 0x83A1A674u, 0x823BC750u}, kNoImageBAddress},  // GameGlobal83C1A8B8_Construct from GlobalInit_83A19E88
+    {{0x00000000u, 0x83A1A674u, 0x823BC750u}, kNoImageBAddress},  // GameAppRecord_Construct from GlobalInit_83A19E88
     {{0x00000000u, 0x83A1A674u, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A19E88
     {{0x00000000u, 0x83A1A6ACu, 0x82173800u}, kNoImageBAddress},  // ConstructArray from ArrayInit_83C1DAAC
-    {{0x00000000u, 0x83A1A6ECu, 0x823BCC30u}, kNoImageBAddress},  // VtableHolder_Construct from ObjectInit_83C1E0FC
+    {{0x00000000u, 0x83A1A6ECu, 0x823BCC30u}, kNoImageBAddress},  // VtObject16_Construct from ObjectInit_83C1E0FC
     {{0x00000000u, 0x83A1A6ECu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_83C1E0FC
-    {{0x00000000u, 0x83A1A724u, 0x82417EC0u}, kNoImageBAddress},  // GameGlobal83C24DE0_Construct from GlobalInit_83A19F38
+    {{0x00000000u, 0x83A1A724u, 0x82417EC0u}, kNoImageBAddress},  // NetTransport_Create from GlobalInit_83A19F38
     {{0x00000000u, 0x83A1A724u, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A19F38
-    {{0x00000000u, 0x83A1A75Cu, 0x823C42F0u}, kNoImageBAddress},  // BoundedList60_Construct from ObjectInit_83C24F88
+    {{0x00000000u, 0x83A1A75Cu, 0x823C42F0u}, kNoImageBAddress},  // LobbyRequestQueue_Construct from ObjectInit_83C24F88
     {{0x00000000u, 0x83A1A75Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_83C24F88
     {{0x00000000u, 0x83A1A794u, 0x82173800u}, kNoImageBAddress},  // ConstructArray from ArrayInit_83C2A6E8
     {{0x00000000u, 0x83A1A7CCu, 0x82173800u}, kNoImageBAddress},  // ConstructArray from ArrayInit_83C2AEE8
     {{0x00000000u, 0x83A1A804u, 0x82173800u}, kNoImageBAddress},  // ConstructArray from ArrayInit_83C2E6F8
-    {{0x00000000u, 0x83A1A83Cu, 0x82454648u}, kNoImageBAddress},  // GameGlobal83C31F78_Construct from GlobalInit_83A1A050
+    {{0x00000000u, 0x83A1A83Cu, 0x82454648u}, kNoImageBAddress},  // SaveStorage_Construct from GlobalInit_83A1A050
     {{0x00000000u, 0x823F2174u, 0x839C47F0u}, kNoImageBAddress},  // Console_QueryPerformanceFrequency from Timer_Start
     {{0x00000000u, 0x823F2174u, 0x839C47D0u}, kNoImageBAddress},  // Console_QueryPerformanceCounter from Timer_Start
     {{0x00000000u, 0x83A1AE8Cu, 0x8242E3D8u}, kNoImageBAddress},  // EffectScene_InitCounters from ObjectInit_83E37FD8
@@ -403,36 +403,36 @@ const std::vector<Expected> kTitleUpdateMisses = {
     {{0x00000000u, 0x83A1AFCCu, 0x83A00058u}, kNoImageBAddress},  // atexit from FillInit_83A38E3C
     {{0x00000000u, 0x83A1B00Cu, 0x823F6470u}, kNoImageBAddress},  // RenderResource_Construct from GlobalInit_83A1A820
     {{0x00000000u, 0x83A1B00Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A1A820
-    {{0x00000000u, 0x83A1B044u, 0x82403270u}, kNoImageBAddress},  // TextureResourceA_Construct from ObjectInit_83E5F584
+    {{0x00000000u, 0x83A1B044u, 0x82403270u}, kNoImageBAddress},  // ProgramParamBlock4_Construct from ObjectInit_83E5F584
     {{0x00000000u, 0x83A1B044u, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_83E5F584
-    {{0x00000000u, 0x83A1B07Cu, 0x82403440u}, kNoImageBAddress},  // TextureResourceB_Construct from ObjectInit_83E5F6AC
+    {{0x00000000u, 0x83A1B07Cu, 0x82403440u}, kNoImageBAddress},  // ProgramParamBlockFlags_Construct from ObjectInit_83E5F6AC
     {{0x00000000u, 0x83A1B07Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_83E5F6AC
-    {{0x00000000u, 0x83A1B0B4u, 0x82403600u}, kNoImageBAddress},  // TextureResourceC_Construct from ObjectInit_83E5F7CC
+    {{0x00000000u, 0x83A1B0B4u, 0x82403600u}, kNoImageBAddress},  // RenderMaterial11_Construct from ObjectInit_83E5F7CC
     {{0x00000000u, 0x83A1B0B4u, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_83E5F7CC
-    {{0x00000000u, 0x83A1B0ECu, 0x82403798u}, kNoImageBAddress},  // GameGlobal83E5F8F4_Construct from GlobalInit_83A1A900
+    {{0x00000000u, 0x83A1B0ECu, 0x82403798u}, kNoImageBAddress},  // RenderMaterial12_Construct from GlobalInit_83A1A900
     {{0x00000000u, 0x83A1B0ECu, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A1A900
     {{0x00000000u, 0x83A1B194u, 0x82173800u}, kNoImageBAddress},  // ConstructArray from WorkerContexts_Init
     {{0x00000000u, 0x83A1B194u, 0x839FF3C0u}, kNoImageBAddress},  // Console_memset from WorkerContexts_Init
     {{0x00000000u, 0x83A1B22Cu, 0x82173800u}, kNoImageBAddress},  // ConstructArray from JobQueueSlots_Init
-    {{0x00000000u, 0x83A1B2BCu, 0x8242BD78u}, kNoImageBAddress},  // GameGlobal847D4604_Clear from GlobalInit_83A1AAD0
-    {{0x00000000u, 0x83A1B2BCu, 0x8242B1F0u}, kNoImageBAddress},  // GameGlobal847D4D30_Clear from GlobalInit_83A1AAD0
-    {{0x00000000u, 0x83A1B2BCu, 0x82423800u}, kNoImageBAddress},  // GameGlobal847D8D40_Construct from GlobalInit_83A1AAD0
+    {{0x00000000u, 0x83A1B2BCu, 0x8242BD78u}, kNoImageBAddress},  // LobbyRequest_Init from GlobalInit_83A1AAD0
+    {{0x00000000u, 0x83A1B2BCu, 0x8242B1F0u}, kNoImageBAddress},  // LobbyMsg_Reset from GlobalInit_83A1AAD0
+    {{0x00000000u, 0x83A1B2BCu, 0x82423800u}, kNoImageBAddress},  // LobbySession_Construct from GlobalInit_83A1AAD0
     {{0x00000000u, 0x83A1B2BCu, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A1AAD0
     {{0x00000000u, 0x83A1B31Cu, 0x8245BBE0u}, kNoImageBAddress},  // EngineHeap_ClearUnlessInit from RecordsInit_847F9CF8
     {{0x00000000u, 0x83A1B36Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_83A4EB40
     {{0x00000000u, 0x83A1B3BCu, 0x8242E3B0u}, kNoImageBAddress},  // EffectLibrary_Construct from ObjectInit_847FAF6C
     {{0x00000000u, 0x83A1B3CCu, 0x8242E3D8u}, kNoImageBAddress},  // EffectScene_InitCounters from ObjectInit_847FAFB8
-    {{0x00000000u, 0x83A1B3DCu, 0x82464680u}, kNoImageBAddress},  // UIFlagsRecord_Construct from ObjectInit_847FAF9C
+    {{0x00000000u, 0x83A1B3DCu, 0x82464680u}, kNoImageBAddress},  // ArcSystem_Init from ObjectInit_847FAF9C
     {{0x00000000u, 0x83A1B3ECu, 0x8245AD50u}, kNoImageBAddress},  // TrailLibrary_Construct from ObjectInit_847FB108
-    {{0x00000000u, 0x83A1B3FCu, 0x824651E0u}, kNoImageBAddress},  // GameGlobal847FB140_Clear from GlobalInit_83A1AC10
+    {{0x00000000u, 0x83A1B3FCu, 0x824651E0u}, kNoImageBAddress},  // UIStaticPair_Init from GlobalInit_83A1AC10
     {{0x00000000u, 0x83A1B40Cu, 0x82465200u}, kNoImageBAddress},  // UIFlagsRecordB_Construct from ObjectInit_847FB158
     {{0x00000000u, 0x83A1B42Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_847FB184
-    {{0x00000000u, 0x83A1B464u, 0x82454648u}, kNoImageBAddress},  // GameGlobal83C31F78_Construct from ObjectInit_847FB188
+    {{0x00000000u, 0x83A1B464u, 0x82454648u}, kNoImageBAddress},  // SaveStorage_Construct from ObjectInit_847FB188
     {{0x00000000u, 0x83A1B474u, 0x8245BBE0u}, kNoImageBAddress},  // EngineHeap_ClearUnlessInit from RecordsInit_847FCB08
     {{0x00000000u, 0x83A1B4C4u, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_8480BCB0
     {{0x00000000u, 0x83A1B50Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A1AD20
     {{0x00000000u, 0x83A1B62Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A1AE40
-    {{0x00000000u, 0x83A1B63Cu, 0x8247E3A8u}, kNoImageBAddress},  // ScriptWords_Construct from ObjectInit_84817E14
+    {{0x00000000u, 0x83A1B63Cu, 0x8247E3A8u}, kNoImageBAddress},  // DiskRequest_Construct from ObjectInit_84817E14
     {{0x00000000u, 0x83A1B63Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_84817E14
     {{0x00000000u, 0x83A1B674u, 0x83A00058u}, kNoImageBAddress},  // atexit from ExitOnlyInit_1
     {{0x00000000u, 0x83A1B684u, 0x83A00058u}, kNoImageBAddress},  // atexit from ExitOnlyInit_2
@@ -440,11 +440,11 @@ const std::vector<Expected> kTitleUpdateMisses = {
     {{0x00000000u, 0x83A1B6CCu, 0x8245BBE0u}, kNoImageBAddress},  // EngineHeap_ClearUnlessInit from GlobalInit_83A1AEE0
     {{0x00000000u, 0x83A1B71Cu, 0x8243DF38u}, kNoImageBAddress},  // MapPairRecord_Construct from ObjectInit_84818240
     {{0x00000000u, 0x83A1B71Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_84818240
-    {{0x00000000u, 0x83A1B754u, 0x824461E8u}, kNoImageBAddress},  // PadInputState_Clear from RecordsInit_84818318
-    {{0x00000000u, 0x83A1B7BCu, 0x82447BB0u}, kNoImageBAddress},  // DrawStyle_Construct from ObjectInit_848189D8
-    {{0x00000000u, 0x83A1B7CCu, 0x8244A5E8u}, kNoImageBAddress},  // UIMapA_Construct from ObjectInit_848195F8
+    {{0x00000000u, 0x83A1B754u, 0x824461E8u}, kNoImageBAddress},  // InputState_ResetPad from RecordsInit_84818318
+    {{0x00000000u, 0x83A1B7BCu, 0x82447BB0u}, kNoImageBAddress},  // TrackPlayerSettings_Init from ObjectInit_848189D8
+    {{0x00000000u, 0x83A1B7CCu, 0x8244A5E8u}, kNoImageBAddress},  // ScreenSetTable_Construct from ObjectInit_848195F8
     {{0x00000000u, 0x83A1B7CCu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_848195F8
-    {{0x00000000u, 0x83A1B804u, 0x8244A640u}, kNoImageBAddress},  // UIMapB_Construct from ObjectInit_84819604
+    {{0x00000000u, 0x83A1B804u, 0x8244A640u}, kNoImageBAddress},  // HashListTable_Construct from ObjectInit_84819604
     {{0x00000000u, 0x83A1B804u, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_84819604
     {{0x00000000u, 0x83A1B83Cu, 0x82451E38u}, kNoImageBAddress},  // NineWordRecord_Clear from ObjectInit_8481A240
     {{0x00000000u, 0x83A1B84Cu, 0x82453130u}, kNoImageBAddress},  // PairHolder_Construct from ObjectInit_8481A264
