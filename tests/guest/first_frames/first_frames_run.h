@@ -17,10 +17,10 @@
 // image B place itself, from the C runtime's return address, as the one step of that chain image B can place:
 // the start-up and every builder its master initialiser reaches run in image B, as far as they go. What the
 // chain would have done before the start-up is not stood in for. In particular the engine's memory system is
-// not brought up first: the release run brings it up inside that chain (the engine's memory set-up, or the
-// first allocation's set-up on first use), and in image B neither its set-up routines nor the first-use
-// set-up have a routine there, so image B's allocation finds its set-up missing as the start-up would, and
-// every allocation meets the heaps as the initialisers left them. Laying the heaps out by hand would be a
+// not brought up first: the release run brings it up inside that chain (the application's run sets up the
+// engine's memory, unless an allocation's set-up on first use did so sooner), and in image B neither the
+// memory system's set-up nor the first-use set-up has a routine there. Image B's allocation (placed) calls
+// the first-use set-up, which misses, and every allocation meets the heaps as the initialisers left them. Laying the heaps out by hand would be a
 // start-up of the harness's own, which no image runs.
 // The frame budget is counted at the game tick, which every loop that keeps the display going runs once per
 // frame (the application's frame loop through the engine frame, and the loops inside the start-up that never
@@ -53,9 +53,9 @@ struct Thread {
 
 // Where a run stopped.
 enum class Stop {
-  kMainReturned,  // the game's main came back
-  kFrameBudget,   // the game tick was about to run once more than the frame budget
-  kCallBudget,    // the run made more calls than its budget
+  kMainReturned,     // the game's main came back
+  kFrameBudget,      // the game tick was about to run once more than the frame budget
+  kCallBudget,       // the run made more calls than its budget
   kStartUpReturned,  // image B, after main: the game's start-up routine came back
 };
 
