@@ -31,6 +31,14 @@ class GuestOrderedMap {
   uint32_t Construct(Alloc alloc) {
     const uint32_t head = alloc(NodeSize());
     vela::Store32(base_, header_ + 0, 0);
+    SetEmptyHead(head);
+    return head;
+  }
+
+  // Makes `head` (a node of NodeSize() bytes, or 0 when none could be had) the head node of an empty map: a
+  // black node marked as the head whose three links point at itself; the header keeps it and the count 0.
+  // The header's first word is left as it is. The insertion's rebalancing stops at the head by its colour.
+  void SetEmptyHead(uint32_t head) {
     vela::Store32(base_, header_ + 4, head);
     vela::Store32(base_, header_ + 8, 0);
     if (head != 0) {
@@ -38,7 +46,6 @@ class GuestOrderedMap {
       vela::Store8(base_, head + colour_, kBlack);
       vela::Store8(base_, head + colour_ + 1, 1);
     }
-    return head;
   }
 
   // The node of the key, or 0.

@@ -88,3 +88,15 @@ uint32_t Ring_ElementAtPosition(const uint8_t* base, uint32_t ring, int32_t posi
 }
 
 }  // namespace guest::record_ring
+
+namespace guest {
+
+// (ring r3, storage r4, capacity r5): the ring of any record size keeps the storage and the capacity and
+// starts empty. The start-up sets up its static rings through it.
+PPC_FUNC(Ring_Init) {
+  const KeepReturnAddress keep(ctx);
+  Caller call(ctx, base, addr::Ring_Init);
+  record_ring::Ring_Init(call, base, ctx.r3.u32, ctx.r4.u32, ctx.r5.s32);
+}
+
+}  // namespace guest

@@ -1,7 +1,8 @@
 // A ring of 20-byte records: a 16-byte header {+0 head, +4 tail (-1 when empty), +8 capacity, +12 storage}
 // over storage the caller owns; record i lies at storage + 20 x i. Position p is the record p steps after
-// the head. None of these operations has a known guest address; the index operations at the top are the
-// ones the rings of every record size share.
+// the head. The set-up is the routine Ring_Init of the lists (its body is the helper here); the other
+// operations have no known guest address. The index operations at the top are the ones the rings of every
+// record size share.
 #pragma once
 
 #include <cstdint>

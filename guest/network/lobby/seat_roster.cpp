@@ -155,6 +155,9 @@ void SessionRef_CompactList(uint8_t* base, uint32_t list, int32_t capacity) {
 
 namespace guest {
 
+// (roster r3) -> r3: the static roster's construction at start-up.
+PPC_FUNC(SessionRef_Construct) { seat_roster::SessionRef_Construct(base, ctx.r3.u32); }
+
 PPC_FUNC(SessionRef_ForEachPlayer) {
   Caller call(ctx, base, addr::SessionRef_ForEachPlayer);
   const uint32_t roster = ctx.r3.u32, callback = ctx.r4.u32, context = ctx.r5.u32;

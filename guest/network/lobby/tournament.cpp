@@ -273,3 +273,10 @@ void Tournament_BumpTokenBySlot(Caller& call, uint8_t* base, uint32_t t, uint32_
 }
 
 }  // namespace guest::tournament
+
+namespace guest {
+
+// (tournament r3) -> r3: the static record's construction at start-up.
+PPC_FUNC(Tournament_Construct) { tournament::Tournament_Construct(base, ctx.r3.u32); }
+
+}  // namespace guest

@@ -6,7 +6,8 @@
 // entrants in its node ring, node k's children at nodes 2k + 1 and 2k + 2, the leaves last:
 //   +0 parent, +4 first child, +8 second child, +12 occupant (the match's winner, 0 while undecided),
 //   +16 out mark (1 once the occupant has lost or left).
-// None of these operations has a known guest address.
+// The construction is the routine Tournament_Construct of the lists (its body is the helper here); the other
+// operations have no known guest address.
 #pragma once
 
 #include <cstdint>

@@ -133,10 +133,10 @@ uint32_t Tournament_Start(vela::PPCContext& ctx, Caller& call, uint8_t* base, ui
   if (nodes == 0) {
     // Without storage there is no bracket: an empty ring of no nodes, and the start reports none built.
     vela::Store32(base, t + kNodeCount, 0);
-    record_ring::Ring_Init(call, base, d::Ring(t), 0, 0);
+    call(addr::Ring_Init, {d::Ring(t), 0, 0});
     return 0;
   }
-  record_ring::Ring_Init(call, base, d::Ring(t), nodes, count);
+  call(addr::Ring_Init, {d::Ring(t), nodes, uint32_t(count)});
   Tournament_BuildBracket(base, t);
   Tournament_SeedBracket(ctx, call, base, t, shuffle);
   return 1;

@@ -22,6 +22,9 @@ void NativeTable_Reset(uint8_t* base) {
   }
 }
 
+// (): the game's set-up empties the registry before its registrars run.
+PPC_FUNC(NativeTable_Reset) { NativeTable_Reset(base); }
+
 uint32_t NativeTable_AllocSlot(uint8_t* base) {
   const uint32_t count = vela::Load32(base, GA(NativeCount));
   if (count >= vela::Load32(base, GA(NativeCapacity))) return kNoNative;

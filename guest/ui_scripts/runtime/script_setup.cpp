@@ -4,6 +4,7 @@
 
 #include "guest/core/call.h"
 #include "guest/core/image.h"
+#include "guest/core/ordered_map.h"
 #include "guest/core/stack_frame.h"
 #include "guest/ui_scripts/files/xml_values.h"
 #include "guest/ui_scripts/runtime/routines.h"
@@ -262,6 +263,33 @@ void NamedEntryTable_StaticDestroy(Caller& call, uint8_t* base, uint32_t table) 
   call(addr::NamedEntry_DestroyRange,
        {vela::Load32(base, entries + ss::kListFirst), vela::Load32(base, entries + ss::kListUsed)});
   ss::FreeList(call, base, entries);
+}
+
+// (table r3) -> r3: the static construction at start-up.
+PPC_FUNC(NamedEntryTable_StaticInit) {
+  Caller call(ctx, base, addr::NamedEntryTable_StaticInit);
+  StackFrame<0x60> frame(ctx, base);
+  const uint32_t table = ctx.r3.u32;
+  NamedEntryTable_StaticInit(call, base, table);
+  ctx.r3.u64 = table;
+}
+
+// (table r3): the destruction the start-up registers for program exit.
+PPC_FUNC(NamedEntryTable_StaticDestroy) {
+  Caller call(ctx, base, addr::NamedEntryTable_StaticDestroy);
+  StackFrame<0x60> frame(ctx, base);
+  NamedEntryTable_StaticDestroy(call, base, ctx.r3.u32);
+}
+
+// (map r3) -> r3: an empty map of word values whose 24-byte head node comes from the engine's aligned
+// allocator. When the heap has no node the map keeps no head (0) and the count 0, and nothing is linked.
+PPC_FUNC(HashIndexMap_Construct) {
+  Caller call(ctx, base, addr::HashIndexMap_Construct);
+  StackFrame<0x60> frame(ctx, base);
+  const uint32_t map = ctx.r3.u32;
+  GuestOrderedMap tree(base, map, 4);
+  tree.SetEmptyHead(call(addr::Mem_AllocAligned16, {tree.NodeSize()}));
+  ctx.r3.u64 = map;
 }
 
 }  // namespace guest

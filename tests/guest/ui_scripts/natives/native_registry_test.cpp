@@ -128,4 +128,26 @@ TEST_F(NativeRegistryTest, ResetEmptiesTheTableButKeepsTheOldHashWords) {
   EXPECT_EQ(Find(0xBEEFu), 0xFFFFFFFFu);
 }
 
+TEST_F(NativeRegistryTest, TheGameSetUpClearsTheRegistryByItsAddress) {
+  // Every word of the 2,048 entries holds a pattern; only the first two words of each may change.
+  for (uint32_t i = 0; i < 2048; ++i) PutWords(EntryAddress(i), {0x11111111u, 0x22222222u, 0x33333333u});
+  PutU32(NativeCount, 9);
+  PutU32(NativeCapacity, 7);
+  const auto snapshot = Snapshot();
+  CallGuest(guest::addr::NativeTable_Clear);
+  EXPECT_EQ(U32(NativeCount), 0u);
+  EXPECT_EQ(U32(NativeCapacity), 2048u);
+  for (const uint32_t i : {0u, 1u, 1000u, 2047u}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(U32(EntryAddress(i) + 0), 0u);
+    EXPECT_EQ(U32(EntryAddress(i) + 4), 0u);
+  }
+  for (const auto& c : snapshot.Changes()) {
+    if (c.address - NativeCount < 4 || c.address - NativeCapacity < 4) continue;
+    const uint32_t offset = c.address - EntryAddress(0);
+    ASSERT_LT(offset, 2048u * 12) << std::hex << c.address;
+    EXPECT_LT(offset % 12, 8u) << "a name hash word changed at 0x" << std::hex << c.address;
+  }
+}
+
 }  // namespace

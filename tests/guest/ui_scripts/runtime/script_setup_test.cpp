@@ -400,6 +400,69 @@ TEST_F(NamedEntryTableStaticTest, TheTableIsBuiltEmptyAndTakenDownInReverse) {
   for (uint32_t w : {4u, 8u, 12u, 20u, 24u, 32u, 36u, 56u, 60u, 64u, 72u, 76u, 80u}) EXPECT_EQ(U32(kT + w), 0u) << w;
 }
 
+// The start-up reaches the construction and the destruction by their addresses; the maps get head nodes of
+// their own from the engine's aligned allocator.
+class NamedEntryTableStartupTest : public ui_scripts_test::ScriptTest {
+ protected:
+  static constexpr uint32_t kT = 0x43400000u, kNodes = 0x43700000u;
+  void SetUp() override {
+    ScriptTest::SetUp();
+    for (uint32_t w = 0; w < 128; w += 4) PutU32(kT + w, 0x5A5A5A5Au);
+    for (uint32_t w = 0; w < 64; w += 4) PutU32(kNodes + w, 0xA5A5A5A5u);
+    Stub(addr::Mem_AllocAligned16, [this](vela::PPCContext& c, uint8_t*) {
+      c.r3.u64 = refuse_ ? 0 : next_;
+      if (!refuse_) next_ += 32;
+    });
+  }
+  bool refuse_ = false;
+  uint32_t next_ = kNodes;
+};
+
+TEST_F(NamedEntryTableStartupTest, TheTableIsBuiltWithTwoEmptyMapsAndNothingElse) {
+  const auto snap = Snapshot();
+  EXPECT_EQ(CallWith(addr::MapPairRecord_Construct, {kT}), kT);
+  const auto allocs = CallsTo(addr::Mem_AllocAligned16);
+  ASSERT_EQ(Calls().size(), 2u);
+  ASSERT_EQ(allocs.size(), 2u);
+  for (const auto& a : allocs) EXPECT_EQ(a.r3(), 24u) << "a node of a word-valued map";
+  for (uint32_t w : {4u, 8u, 12u, 24u, 36u, 56u, 60u, 64u, 72u, 76u, 80u}) EXPECT_EQ(U32(kT + w), 0u) << w;
+  EXPECT_EQ(U8(kT + 121), 0u);
+  EXPECT_EQ(U32(kT + 20), kNodes);
+  EXPECT_EQ(U32(kT + 32), kNodes + 32);
+  for (const uint32_t head : {kNodes, kNodes + 32}) {
+    for (uint32_t link : {0u, 4u, 8u}) EXPECT_EQ(U32(head + link), head) << link;
+    EXPECT_EQ(U8(head + 20), 1u) << "black";
+    EXPECT_EQ(U8(head + 21), 1u) << "the head";
+  }
+  // Each map's own first word, and the parts between, are the table's.
+  for (uint32_t w : {0u, 16u, 28u, 40u, 44u, 48u, 52u, 68u, 84u}) EXPECT_EQ(U32(kT + w), 0x5A5A5A5Au) << w;
+  EXPECT_TRUE(snap.ChangesOutside({{kT + 4, 12}, {kT + 20, 8}, {kT + 32, 8}, {kT + 56, 12}, {kT + 72, 12},
+                                   {kT + 121, 1}, {kNodes, 22}, {kNodes + 32, 22}, {kStackTop - kStackSize, kStackSize}})
+                  .empty());
+}
+
+TEST_F(NamedEntryTableStartupTest, AMapWithoutAHeadNodeLinksNothing) {
+  refuse_ = true;
+  const auto snap = Snapshot();
+  EXPECT_EQ(CallWith(addr::HashIndexMap_Construct, {kT + 16}), kT + 16);
+  EXPECT_EQ(U32(kT + 20), 0u);
+  EXPECT_EQ(U32(kT + 24), 0u);
+  EXPECT_TRUE(snap.ChangesOutside({{kT + 20, 8}, {kStackTop - kStackSize, kStackSize}}).empty())
+      << DescribeChanges(snap.Changes());
+}
+
+TEST_F(NamedEntryTableStartupTest, TheExitRoutineTakesTheTableDown) {
+  for (uint32_t a : {addr::Mem_DeleteObject, addr::HashIndexMap_Destroy, addr::NamedEntry_DestroyRange}) Stub(a);
+  PutWords(kT + 4, {0x43600000u, 0x43600040u, 0x43600080u});
+  CallWith(addr::MapPairRecord_Destruct, {kT});
+  EXPECT_EQ(pugil::testing::Targets(Calls()),
+            (std::vector<uint32_t>{addr::Mem_DeleteObject, addr::Mem_DeleteObject, addr::HashIndexMap_Destroy,
+                                   addr::HashIndexMap_Destroy, addr::NamedEntry_DestroyRange,
+                                   addr::Mem_DeleteObject}));
+  EXPECT_EQ(Calls()[5].r3(), 0x43600000u);
+  for (uint32_t w : {4u, 8u, 12u}) EXPECT_EQ(U32(kT + w), 0u) << w;
+}
+
 }  // namespace
 
 namespace {
