@@ -31,9 +31,6 @@ using pugil::testing::TestMemory;
 
 // Why a call found no routine.
 enum Reason {
-  // The C runtime's exit registration: a routine of the console libraries inside the executable that no
-  // routine list holds (no exit function is registered, so none runs after main).
-  kCRuntime,
   // An address the caller read from memory that only the executable's data or a routine that did not run
   // would fill (a virtual table slot, a callback word, the game tick's mode handler): 0 on this memory.
   kEmptyDataWord,
@@ -44,8 +41,6 @@ enum Reason {
   kBuilderData,
   // A start-up builder or copier that a description names and places, which no list builds.
   kGivenNotBuilt,
-  // A game routine that only a line of a neighbouring subsystem's service list describes; no list builds it.
-  kServiceLine,
   // A game routine that no description gives beyond its address.
   kUndescribed,
   // Image B: the lists give the image A routine no image B address (and no code rule covers it).
@@ -59,12 +54,10 @@ struct Expected {
 
 const char* ReasonName(Reason reason) {
   switch (reason) {
-    case kCRuntime: return "kCRuntime";
     case kEmptyDataWord: return "kEmptyDataWord";
     case kStrayWord: return "kStrayWord";
     case kBuilderData: return "kBuilderData";
     case kGivenNotBuilt: return "kGivenNotBuilt";
-    case kServiceLine: return "kServiceLine";
     case kUndescribed: return "kUndescribed";
     case kNoImageBAddress: return "kNoImageBAddress";
   }
@@ -152,67 +145,20 @@ void ExpectMisses(const RunResult& r, const std::vector<Expected>& expected, boo
   ADD_FAILURE() << "the misses differ from the table" << text;
 }
 
-// The release image: the initialisers, main, the application's set-up and the engine's start, the game's
+// The release image: the initialisers (which meet no miss), main, the application's set-up and the engine's start, the game's
 // start-up with every builder of the master initialiser, then the start-up's first game file: its name and
 // path come from the executable's data and the file from the game's files, neither of which this memory has,
 // so the file is not found and the game reports a disc-read error, whose loop keeps the display going, one
 // game tick per frame, until the frame budget. The attract flow and a fight are not reached.
 const std::vector<Expected> kReleaseMisses = {
-    {{0x83A00058u, 0x83A19E8Cu, 0x00000000u}, kCRuntime},  // atexit from GlobalInit_83A19E88
-    {{0x83A00058u, 0x83A19F04u, 0x00000000u}, kCRuntime},  // atexit from ObjectInit_83C1E0FC
-    {{0x83A00058u, 0x83A19F3Cu, 0x00000000u}, kCRuntime},  // atexit from GlobalInit_83A19F38
-    {{0x83A00058u, 0x83A19F74u, 0x00000000u}, kCRuntime},  // atexit from ObjectInit_83C24F88
-    {{0x83A00058u, 0x83A1A73Cu, 0x00000000u}, kCRuntime},  // atexit from ObjectInit_83E5E5E0
-    {{0x83A00058u, 0x83A1A774u, 0x00000000u}, kCRuntime},  // atexit from ObjectInit_83E5E744
-    {{0x83A00058u, 0x83A1A7ACu, 0x00000000u}, kCRuntime},  // atexit from ObjectInit_83E5E8A8
-    {{0x83A00058u, 0x83A1A7E4u, 0x00000000u}, kCRuntime},  // atexit from FillInit_83A38E3C
-    {{0x83A00058u, 0x83A1A824u, 0x00000000u}, kCRuntime},  // atexit from GlobalInit_83A1A820
-    {{0x83A00058u, 0x83A1A85Cu, 0x00000000u}, kCRuntime},  // atexit from ObjectInit_83E5F584
-    {{0x83A00058u, 0x83A1A894u, 0x00000000u}, kCRuntime},  // atexit from ObjectInit_83E5F6AC
-    {{0x83A00058u, 0x83A1A8CCu, 0x00000000u}, kCRuntime},  // atexit from ObjectInit_83E5F7CC
-    {{0x83A00058u, 0x83A1A904u, 0x00000000u}, kCRuntime},  // atexit from GlobalInit_83A1A900
     {{0x82438DF8u, 0x823BC1ECu, 0x00000000u}, kUndescribed},  // GameConfig_Apply from GameConfig_Init
     {{0x00000000u, 0x8241B364u, 0x00000000u}, kEmptyDataWord},  // from NetConnection_Init
-    {{0x83A00058u, 0x83A1AAD4u, 0x00000000u}, kCRuntime},  // atexit from GlobalInit_83A1AAD0
-    {{0x83A00058u, 0x83A1AB84u, 0x00000000u}, kCRuntime},  // atexit from ObjectInit_83A4EB40
-    {{0x83A00058u, 0x83A1AC44u, 0x00000000u}, kCRuntime},  // atexit from ObjectInit_847FB184
-    {{0x83A00058u, 0x83A1ACDCu, 0x00000000u}, kCRuntime},  // atexit from ObjectInit_8480BCB0
-    {{0x83A00058u, 0x83A1AD24u, 0x00000000u}, kCRuntime},  // atexit from GlobalInit_83A1AD20
-    {{0x83A00058u, 0x83A1AE44u, 0x00000000u}, kCRuntime},  // atexit from GlobalInit_83A1AE40
-    {{0x83A00058u, 0x83A1AE54u, 0x00000000u}, kCRuntime},  // atexit from ObjectInit_84817E14
-    {{0x83A00058u, 0x83A1AE8Cu, 0x00000000u}, kCRuntime},  // atexit from ExitOnlyInit_1
-    {{0x83A00058u, 0x83A1AE9Cu, 0x00000000u}, kCRuntime},  // atexit from ExitOnlyInit_2
-    {{0x83A00058u, 0x83A1AEACu, 0x00000000u}, kCRuntime},  // atexit from ExitOnlyInit_3
-    {{0x8243DF38u, 0x83A1AF34u, 0x00000000u}, kServiceLine},  // MapPairRecord_Construct from ObjectInit_84818240
-    {{0x83A00058u, 0x83A1AF34u, 0x00000000u}, kCRuntime},  // atexit from ObjectInit_84818240
-    {{0x83A00058u, 0x83A1AFE4u, 0x00000000u}, kCRuntime},  // atexit from ObjectInit_848195F8
-    {{0x83A00058u, 0x83A1B01Cu, 0x00000000u}, kCRuntime},  // atexit from ObjectInit_84819604
-    {{0x82451E38u, 0x83A1B054u, 0x00000000u}, kServiceLine},  // NineWordRecord_Clear from ObjectInit_8481A240
-    {{0x82453130u, 0x83A1B064u, 0x00000000u}, kServiceLine},  // PairHolder_Construct from ObjectInit_8481A264
-    {{0x83A00058u, 0x83A1B064u, 0x00000000u}, kCRuntime},  // atexit from ObjectInit_8481A264
-    {{0x82460A48u, 0x83A1B09Cu, 0x00000000u}, kServiceLine},  // GuestMap_Construct from ObjectInit_8481ABF8
-    {{0x83A00058u, 0x83A1B09Cu, 0x00000000u}, kCRuntime},  // atexit from ObjectInit_8481ABF8
-    {{0x824609E8u, 0x83A1B0D4u, 0x00000000u}, kServiceLine},  // GuestList_Construct from ObjectInit_8481AC04
-    {{0x83A00058u, 0x83A1B0D4u, 0x00000000u}, kCRuntime},  // atexit from ObjectInit_8481AC04
-    {{0x82460A48u, 0x83A1B10Cu, 0x00000000u}, kServiceLine},  // GuestMap_Construct from ObjectInit_8481AC10
-    {{0x83A00058u, 0x83A1B10Cu, 0x00000000u}, kCRuntime},  // atexit from ObjectInit_8481AC10
-    {{0x82453188u, 0x83A1B224u, 0x00000000u}, kServiceLine},  // ScriptValue_SetPair from ObjectInit_84843D98
-    {{0x83A00058u, 0x83A1B224u, 0x00000000u}, kCRuntime},  // atexit from ObjectInit_84843D98
-    {{0x82453188u, 0x83A1B264u, 0x00000000u}, kServiceLine},  // ScriptValue_SetPair from GlobalInit_83A1B260
-    {{0x83A00058u, 0x83A1B264u, 0x00000000u}, kCRuntime},  // atexit from GlobalInit_83A1B260
-    {{0x83A00058u, 0x83A1B2A4u, 0x00000000u}, kCRuntime},  // atexit from ExitOnlyInit_4
-    {{0x83A00058u, 0x83A1B2B4u, 0x00000000u}, kCRuntime},  // atexit from ExitOnlyInit_5
-    {{0x83A00058u, 0x83A1B2C4u, 0x00000000u}, kCRuntime},  // atexit from GlobalInit_83A1B2C0
-    {{0x83A00058u, 0x83A1B2D4u, 0x00000000u}, kCRuntime},  // atexit from GlobalInit_83A1B2D0
-    {{0x83A00058u, 0x83A1B2FCu, 0x00000000u}, kCRuntime},  // atexit from ObjectInit_83B71ED0
-    {{0x83A00058u, 0x83A1B334u, 0x00000000u}, kCRuntime},  // atexit from GlobalInit_83A1B330
     {{0x00000000u, 0x823F53F4u, 0x00000000u}, kEmptyDataWord},  // from Render_BindTargets
     {{0x00000000u, 0x823F3FACu, 0x00000000u}, kEmptyDataWord},  // from Render_ClampRect
     {{0x00000000u, 0x823BBD7Cu, 0x00000000u}, kEmptyDataWord},  // from Game_SetUpEngineServices
     {{0x00000000u, 0x82413444u, 0x00000000u}, kEmptyDataWord},  // from XmlDocument_LoadFile
     {{0x00000082u, 0x823BBD7Cu, 0x00000000u}, kStrayWord},  // ? from Game_SetUpEngineServices
     {{0x00000000u, 0x824140D4u, 0x00000000u}, kEmptyDataWord},  // from XmlNode_FirstChildElementNamed
-    {{0x82437AC8u, 0x823BB084u, 0x00000000u}, kUndescribed},  // NativeTable_Clear from Game_SetUpNativeRegistry
     {{0x00000000u, 0x823E9504u, 0x00000000u}, kEmptyDataWord},  // from FightAreaView_SetViewport
     {{0x835D4E88u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // StartupTable_Builder001 from StaticInitRunner
     {{0x835DBF38u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // StartupTable_Builder002 from StaticInitRunner
@@ -377,14 +323,14 @@ const std::vector<Expected> kReleaseMisses = {
 const std::vector<Expected> kTitleUpdateMisses = {
     {{0x00000000u, 0x83A157F4u, 0x82173800u}, kNoImageBAddress},  // ConstructArray from ArrayInit_83BE5C00
     {{0x00000000u, 0x83A1A674u, 0x823BC750u}, kNoImageBAddress},  // GameAppRecord_Construct from GlobalInit_83A19E88
-    {{0x00000000u, 0x83A1A674u, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A19E88
+    {{0x00000000u, 0x83A1A674u, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from GlobalInit_83A19E88
     {{0x00000000u, 0x83A1A6ACu, 0x82173800u}, kNoImageBAddress},  // ConstructArray from ArrayInit_83C1DAAC
     {{0x00000000u, 0x83A1A6ECu, 0x823BCC30u}, kNoImageBAddress},  // VtObject16_Construct from ObjectInit_83C1E0FC
-    {{0x00000000u, 0x83A1A6ECu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_83C1E0FC
+    {{0x00000000u, 0x83A1A6ECu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_83C1E0FC
     {{0x00000000u, 0x83A1A724u, 0x82417EC0u}, kNoImageBAddress},  // NetTransport_Create from GlobalInit_83A19F38
-    {{0x00000000u, 0x83A1A724u, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A19F38
+    {{0x00000000u, 0x83A1A724u, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from GlobalInit_83A19F38
     {{0x00000000u, 0x83A1A75Cu, 0x823C42F0u}, kNoImageBAddress},  // LobbyRequestQueue_Construct from ObjectInit_83C24F88
-    {{0x00000000u, 0x83A1A75Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_83C24F88
+    {{0x00000000u, 0x83A1A75Cu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_83C24F88
     {{0x00000000u, 0x83A1A794u, 0x82173800u}, kNoImageBAddress},  // ConstructArray from ArrayInit_83C2A6E8
     {{0x00000000u, 0x83A1A7CCu, 0x82173800u}, kNoImageBAddress},  // ConstructArray from ArrayInit_83C2AEE8
     {{0x00000000u, 0x83A1A804u, 0x82173800u}, kNoImageBAddress},  // ConstructArray from ArrayInit_83C2E6F8
@@ -394,78 +340,78 @@ const std::vector<Expected> kTitleUpdateMisses = {
     {{0x00000000u, 0x83A1AE8Cu, 0x8242E3D8u}, kNoImageBAddress},  // EffectScene_InitCounters from ObjectInit_83E37FD8
     {{0x00000000u, 0x83A1AF0Cu, 0x839FF3C0u}, kNoImageBAddress},  // Console_memset from FillInit_83E5DB60
     {{0x00000000u, 0x83A1AF24u, 0x823F6470u}, kNoImageBAddress},  // RenderResource_Construct from ObjectInit_83E5E5E0
-    {{0x00000000u, 0x83A1AF24u, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_83E5E5E0
+    {{0x00000000u, 0x83A1AF24u, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_83E5E5E0
     {{0x00000000u, 0x83A1AF5Cu, 0x823F6470u}, kNoImageBAddress},  // RenderResource_Construct from ObjectInit_83E5E744
-    {{0x00000000u, 0x83A1AF5Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_83E5E744
+    {{0x00000000u, 0x83A1AF5Cu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_83E5E744
     {{0x00000000u, 0x83A1AF94u, 0x823F6470u}, kNoImageBAddress},  // RenderResource_Construct from ObjectInit_83E5E8A8
-    {{0x00000000u, 0x83A1AF94u, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_83E5E8A8
+    {{0x00000000u, 0x83A1AF94u, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_83E5E8A8
     {{0x00000000u, 0x83A1AFCCu, 0x839FF3C0u}, kNoImageBAddress},  // Console_memset from FillInit_83A38E3C
-    {{0x00000000u, 0x83A1AFCCu, 0x83A00058u}, kNoImageBAddress},  // atexit from FillInit_83A38E3C
+    {{0x00000000u, 0x83A1AFCCu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from FillInit_83A38E3C
     {{0x00000000u, 0x83A1B00Cu, 0x823F6470u}, kNoImageBAddress},  // RenderResource_Construct from GlobalInit_83A1A820
-    {{0x00000000u, 0x83A1B00Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A1A820
+    {{0x00000000u, 0x83A1B00Cu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from GlobalInit_83A1A820
     {{0x00000000u, 0x83A1B044u, 0x82403270u}, kNoImageBAddress},  // ProgramParamBlock4_Construct from ObjectInit_83E5F584
-    {{0x00000000u, 0x83A1B044u, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_83E5F584
+    {{0x00000000u, 0x83A1B044u, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_83E5F584
     {{0x00000000u, 0x83A1B07Cu, 0x82403440u}, kNoImageBAddress},  // ProgramParamBlockFlags_Construct from ObjectInit_83E5F6AC
-    {{0x00000000u, 0x83A1B07Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_83E5F6AC
+    {{0x00000000u, 0x83A1B07Cu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_83E5F6AC
     {{0x00000000u, 0x83A1B0B4u, 0x82403600u}, kNoImageBAddress},  // RenderMaterial11_Construct from ObjectInit_83E5F7CC
-    {{0x00000000u, 0x83A1B0B4u, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_83E5F7CC
+    {{0x00000000u, 0x83A1B0B4u, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_83E5F7CC
     {{0x00000000u, 0x83A1B0ECu, 0x82403798u}, kNoImageBAddress},  // RenderMaterial12_Construct from GlobalInit_83A1A900
-    {{0x00000000u, 0x83A1B0ECu, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A1A900
+    {{0x00000000u, 0x83A1B0ECu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from GlobalInit_83A1A900
     {{0x00000000u, 0x83A1B194u, 0x82173800u}, kNoImageBAddress},  // ConstructArray from WorkerContexts_Init
     {{0x00000000u, 0x83A1B194u, 0x839FF3C0u}, kNoImageBAddress},  // Console_memset from WorkerContexts_Init
     {{0x00000000u, 0x83A1B22Cu, 0x82173800u}, kNoImageBAddress},  // ConstructArray from JobQueueSlots_Init
     {{0x00000000u, 0x83A1B2BCu, 0x8242BD78u}, kNoImageBAddress},  // LobbyRequest_Init from GlobalInit_83A1AAD0
     {{0x00000000u, 0x83A1B2BCu, 0x8242B1F0u}, kNoImageBAddress},  // LobbyMsg_Reset from GlobalInit_83A1AAD0
     {{0x00000000u, 0x83A1B2BCu, 0x82423800u}, kNoImageBAddress},  // LobbySession_Construct from GlobalInit_83A1AAD0
-    {{0x00000000u, 0x83A1B2BCu, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A1AAD0
+    {{0x00000000u, 0x83A1B2BCu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from GlobalInit_83A1AAD0
     {{0x00000000u, 0x83A1B31Cu, 0x8245BBE0u}, kNoImageBAddress},  // EngineHeap_ClearUnlessInit from RecordsInit_847F9CF8
-    {{0x00000000u, 0x83A1B36Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_83A4EB40
+    {{0x00000000u, 0x83A1B36Cu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_83A4EB40
     {{0x00000000u, 0x83A1B3BCu, 0x8242E3B0u}, kNoImageBAddress},  // EffectLibrary_Construct from ObjectInit_847FAF6C
     {{0x00000000u, 0x83A1B3CCu, 0x8242E3D8u}, kNoImageBAddress},  // EffectScene_InitCounters from ObjectInit_847FAFB8
     {{0x00000000u, 0x83A1B3DCu, 0x82464680u}, kNoImageBAddress},  // ArcSystem_Init from ObjectInit_847FAF9C
     {{0x00000000u, 0x83A1B3ECu, 0x8245AD50u}, kNoImageBAddress},  // TrailLibrary_Construct from ObjectInit_847FB108
     {{0x00000000u, 0x83A1B3FCu, 0x824651E0u}, kNoImageBAddress},  // UIStaticPair_Init from GlobalInit_83A1AC10
     {{0x00000000u, 0x83A1B40Cu, 0x82465200u}, kNoImageBAddress},  // UIFlagsRecordB_Construct from ObjectInit_847FB158
-    {{0x00000000u, 0x83A1B42Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_847FB184
+    {{0x00000000u, 0x83A1B42Cu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_847FB184
     {{0x00000000u, 0x83A1B464u, 0x82454648u}, kNoImageBAddress},  // SaveStorage_Construct from ObjectInit_847FB188
     {{0x00000000u, 0x83A1B474u, 0x8245BBE0u}, kNoImageBAddress},  // EngineHeap_ClearUnlessInit from RecordsInit_847FCB08
-    {{0x00000000u, 0x83A1B4C4u, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_8480BCB0
-    {{0x00000000u, 0x83A1B50Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A1AD20
-    {{0x00000000u, 0x83A1B62Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A1AE40
+    {{0x00000000u, 0x83A1B4C4u, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_8480BCB0
+    {{0x00000000u, 0x83A1B50Cu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from GlobalInit_83A1AD20
+    {{0x00000000u, 0x83A1B62Cu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from GlobalInit_83A1AE40
     {{0x00000000u, 0x83A1B63Cu, 0x8247E3A8u}, kNoImageBAddress},  // DiskRequest_Construct from ObjectInit_84817E14
-    {{0x00000000u, 0x83A1B63Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_84817E14
-    {{0x00000000u, 0x83A1B674u, 0x83A00058u}, kNoImageBAddress},  // atexit from ExitOnlyInit_1
-    {{0x00000000u, 0x83A1B684u, 0x83A00058u}, kNoImageBAddress},  // atexit from ExitOnlyInit_2
-    {{0x00000000u, 0x83A1B694u, 0x83A00058u}, kNoImageBAddress},  // atexit from ExitOnlyInit_3
+    {{0x00000000u, 0x83A1B63Cu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_84817E14
+    {{0x00000000u, 0x83A1B674u, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ExitOnlyInit_1
+    {{0x00000000u, 0x83A1B684u, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ExitOnlyInit_2
+    {{0x00000000u, 0x83A1B694u, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ExitOnlyInit_3
     {{0x00000000u, 0x83A1B6CCu, 0x8245BBE0u}, kNoImageBAddress},  // EngineHeap_ClearUnlessInit from GlobalInit_83A1AEE0
-    {{0x00000000u, 0x83A1B71Cu, 0x8243DF38u}, kNoImageBAddress},  // MapPairRecord_Construct from ObjectInit_84818240
-    {{0x00000000u, 0x83A1B71Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_84818240
+    {{0x00000000u, 0x83A1B71Cu, 0x8243DF38u}, kNoImageBAddress},  // NamedEntryTable_StaticInit from ObjectInit_84818240
+    {{0x00000000u, 0x83A1B71Cu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_84818240
     {{0x00000000u, 0x83A1B754u, 0x824461E8u}, kNoImageBAddress},  // InputState_ResetPad from RecordsInit_84818318
     {{0x00000000u, 0x83A1B7BCu, 0x82447BB0u}, kNoImageBAddress},  // TrackPlayerSettings_Init from ObjectInit_848189D8
     {{0x00000000u, 0x83A1B7CCu, 0x8244A5E8u}, kNoImageBAddress},  // ScreenSetTable_Construct from ObjectInit_848195F8
-    {{0x00000000u, 0x83A1B7CCu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_848195F8
+    {{0x00000000u, 0x83A1B7CCu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_848195F8
     {{0x00000000u, 0x83A1B804u, 0x8244A640u}, kNoImageBAddress},  // HashListTable_Construct from ObjectInit_84819604
-    {{0x00000000u, 0x83A1B804u, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_84819604
-    {{0x00000000u, 0x83A1B83Cu, 0x82451E38u}, kNoImageBAddress},  // NineWordRecord_Clear from ObjectInit_8481A240
-    {{0x00000000u, 0x83A1B84Cu, 0x82453130u}, kNoImageBAddress},  // PairHolder_Construct from ObjectInit_8481A264
-    {{0x00000000u, 0x83A1B84Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_8481A264
+    {{0x00000000u, 0x83A1B804u, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_84819604
+    {{0x00000000u, 0x83A1B83Cu, 0x82451E38u}, kNoImageBAddress},  // SessionRef_Construct from ObjectInit_8481A240
+    {{0x00000000u, 0x83A1B84Cu, 0x82453130u}, kNoImageBAddress},  // Tournament_Construct from ObjectInit_8481A264
+    {{0x00000000u, 0x83A1B84Cu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_8481A264
     {{0x00000000u, 0x83A1B884u, 0x82460A48u}, kNoImageBAddress},  // GuestMap_Construct from ObjectInit_8481ABF8
-    {{0x00000000u, 0x83A1B884u, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_8481ABF8
+    {{0x00000000u, 0x83A1B884u, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_8481ABF8
     {{0x00000000u, 0x83A1B8BCu, 0x824609E8u}, kNoImageBAddress},  // GuestList_Construct from ObjectInit_8481AC04
-    {{0x00000000u, 0x83A1B8BCu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_8481AC04
+    {{0x00000000u, 0x83A1B8BCu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_8481AC04
     {{0x00000000u, 0x83A1B8F4u, 0x82460A48u}, kNoImageBAddress},  // GuestMap_Construct from ObjectInit_8481AC10
-    {{0x00000000u, 0x83A1B8F4u, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_8481AC10
-    {{0x00000000u, 0x83A1BA0Cu, 0x82453188u}, kNoImageBAddress},  // ScriptValue_SetPair from ObjectInit_84843D98
-    {{0x00000000u, 0x83A1BA0Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_84843D98
-    {{0x00000000u, 0x83A1BA4Cu, 0x82453188u}, kNoImageBAddress},  // ScriptValue_SetPair from GlobalInit_83A1B260
-    {{0x00000000u, 0x83A1BA4Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A1B260
-    {{0x00000000u, 0x83A1BA8Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from ExitOnlyInit_4
-    {{0x00000000u, 0x83A1BA9Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from ExitOnlyInit_5
-    {{0x00000000u, 0x83A1BAACu, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A1B2C0
-    {{0x00000000u, 0x83A1BABCu, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A1B2D0
+    {{0x00000000u, 0x83A1B8F4u, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_8481AC10
+    {{0x00000000u, 0x83A1BA0Cu, 0x82453188u}, kNoImageBAddress},  // Ring_Init from ObjectInit_84843D98
+    {{0x00000000u, 0x83A1BA0Cu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_84843D98
+    {{0x00000000u, 0x83A1BA4Cu, 0x82453188u}, kNoImageBAddress},  // Ring_Init from GlobalInit_83A1B260
+    {{0x00000000u, 0x83A1BA4Cu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from GlobalInit_83A1B260
+    {{0x00000000u, 0x83A1BA8Cu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ExitOnlyInit_4
+    {{0x00000000u, 0x83A1BA9Cu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ExitOnlyInit_5
+    {{0x00000000u, 0x83A1BAACu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from GlobalInit_83A1B2C0
+    {{0x00000000u, 0x83A1BABCu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from GlobalInit_83A1B2D0
     {{0x00000000u, 0x83A1BACCu, 0x839FF3C0u}, kNoImageBAddress},  // Console_memset from FillInit_84BCD778
-    {{0x00000000u, 0x83A1BAE4u, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_83B71ED0
-    {{0x00000000u, 0x83A1BB1Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A1B330
+    {{0x00000000u, 0x83A1BAE4u, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_83B71ED0
+    {{0x00000000u, 0x83A1BB1Cu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from GlobalInit_83A1B330
     {{0x00000000u, 0x82000100u, 0x823E9478u}, kNoImageBAddress},  // GameMain from the C runtime
 };
 
@@ -512,14 +458,14 @@ TEST_F(FirstFramesTest, TheTitleUpdateImageStopsAtMainWhichHasNoImageBAddress) {
 const std::vector<Expected> kTitleUpdateStartUpMisses = {
     {{0x00000000u, 0x83A157F4u, 0x82173800u}, kNoImageBAddress},  // ConstructArray from ArrayInit_83BE5C00
     {{0x00000000u, 0x83A1A674u, 0x823BC750u}, kNoImageBAddress},  // GameAppRecord_Construct from GlobalInit_83A19E88
-    {{0x00000000u, 0x83A1A674u, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A19E88
+    {{0x00000000u, 0x83A1A674u, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from GlobalInit_83A19E88
     {{0x00000000u, 0x83A1A6ACu, 0x82173800u}, kNoImageBAddress},  // ConstructArray from ArrayInit_83C1DAAC
     {{0x00000000u, 0x83A1A6ECu, 0x823BCC30u}, kNoImageBAddress},  // VtObject16_Construct from ObjectInit_83C1E0FC
-    {{0x00000000u, 0x83A1A6ECu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_83C1E0FC
+    {{0x00000000u, 0x83A1A6ECu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_83C1E0FC
     {{0x00000000u, 0x83A1A724u, 0x82417EC0u}, kNoImageBAddress},  // NetTransport_Create from GlobalInit_83A19F38
-    {{0x00000000u, 0x83A1A724u, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A19F38
+    {{0x00000000u, 0x83A1A724u, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from GlobalInit_83A19F38
     {{0x00000000u, 0x83A1A75Cu, 0x823C42F0u}, kNoImageBAddress},  // LobbyRequestQueue_Construct from ObjectInit_83C24F88
-    {{0x00000000u, 0x83A1A75Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_83C24F88
+    {{0x00000000u, 0x83A1A75Cu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_83C24F88
     {{0x00000000u, 0x83A1A794u, 0x82173800u}, kNoImageBAddress},  // ConstructArray from ArrayInit_83C2A6E8
     {{0x00000000u, 0x83A1A7CCu, 0x82173800u}, kNoImageBAddress},  // ConstructArray from ArrayInit_83C2AEE8
     {{0x00000000u, 0x83A1A804u, 0x82173800u}, kNoImageBAddress},  // ConstructArray from ArrayInit_83C2E6F8
@@ -529,78 +475,78 @@ const std::vector<Expected> kTitleUpdateStartUpMisses = {
     {{0x00000000u, 0x83A1AE8Cu, 0x8242E3D8u}, kNoImageBAddress},  // EffectScene_InitCounters from ObjectInit_83E37FD8
     {{0x00000000u, 0x83A1AF0Cu, 0x839FF3C0u}, kNoImageBAddress},  // Console_memset from FillInit_83E5DB60
     {{0x00000000u, 0x83A1AF24u, 0x823F6470u}, kNoImageBAddress},  // RenderResource_Construct from ObjectInit_83E5E5E0
-    {{0x00000000u, 0x83A1AF24u, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_83E5E5E0
+    {{0x00000000u, 0x83A1AF24u, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_83E5E5E0
     {{0x00000000u, 0x83A1AF5Cu, 0x823F6470u}, kNoImageBAddress},  // RenderResource_Construct from ObjectInit_83E5E744
-    {{0x00000000u, 0x83A1AF5Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_83E5E744
+    {{0x00000000u, 0x83A1AF5Cu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_83E5E744
     {{0x00000000u, 0x83A1AF94u, 0x823F6470u}, kNoImageBAddress},  // RenderResource_Construct from ObjectInit_83E5E8A8
-    {{0x00000000u, 0x83A1AF94u, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_83E5E8A8
+    {{0x00000000u, 0x83A1AF94u, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_83E5E8A8
     {{0x00000000u, 0x83A1AFCCu, 0x839FF3C0u}, kNoImageBAddress},  // Console_memset from FillInit_83A38E3C
-    {{0x00000000u, 0x83A1AFCCu, 0x83A00058u}, kNoImageBAddress},  // atexit from FillInit_83A38E3C
+    {{0x00000000u, 0x83A1AFCCu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from FillInit_83A38E3C
     {{0x00000000u, 0x83A1B00Cu, 0x823F6470u}, kNoImageBAddress},  // RenderResource_Construct from GlobalInit_83A1A820
-    {{0x00000000u, 0x83A1B00Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A1A820
+    {{0x00000000u, 0x83A1B00Cu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from GlobalInit_83A1A820
     {{0x00000000u, 0x83A1B044u, 0x82403270u}, kNoImageBAddress},  // ProgramParamBlock4_Construct from ObjectInit_83E5F584
-    {{0x00000000u, 0x83A1B044u, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_83E5F584
+    {{0x00000000u, 0x83A1B044u, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_83E5F584
     {{0x00000000u, 0x83A1B07Cu, 0x82403440u}, kNoImageBAddress},  // ProgramParamBlockFlags_Construct from ObjectInit_83E5F6AC
-    {{0x00000000u, 0x83A1B07Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_83E5F6AC
+    {{0x00000000u, 0x83A1B07Cu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_83E5F6AC
     {{0x00000000u, 0x83A1B0B4u, 0x82403600u}, kNoImageBAddress},  // RenderMaterial11_Construct from ObjectInit_83E5F7CC
-    {{0x00000000u, 0x83A1B0B4u, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_83E5F7CC
+    {{0x00000000u, 0x83A1B0B4u, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_83E5F7CC
     {{0x00000000u, 0x83A1B0ECu, 0x82403798u}, kNoImageBAddress},  // RenderMaterial12_Construct from GlobalInit_83A1A900
-    {{0x00000000u, 0x83A1B0ECu, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A1A900
+    {{0x00000000u, 0x83A1B0ECu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from GlobalInit_83A1A900
     {{0x00000000u, 0x83A1B194u, 0x82173800u}, kNoImageBAddress},  // ConstructArray from WorkerContexts_Init
     {{0x00000000u, 0x83A1B194u, 0x839FF3C0u}, kNoImageBAddress},  // Console_memset from WorkerContexts_Init
     {{0x00000000u, 0x83A1B22Cu, 0x82173800u}, kNoImageBAddress},  // ConstructArray from JobQueueSlots_Init
     {{0x00000000u, 0x83A1B2BCu, 0x8242BD78u}, kNoImageBAddress},  // LobbyRequest_Init from GlobalInit_83A1AAD0
     {{0x00000000u, 0x83A1B2BCu, 0x8242B1F0u}, kNoImageBAddress},  // LobbyMsg_Reset from GlobalInit_83A1AAD0
     {{0x00000000u, 0x83A1B2BCu, 0x82423800u}, kNoImageBAddress},  // LobbySession_Construct from GlobalInit_83A1AAD0
-    {{0x00000000u, 0x83A1B2BCu, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A1AAD0
+    {{0x00000000u, 0x83A1B2BCu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from GlobalInit_83A1AAD0
     {{0x00000000u, 0x83A1B31Cu, 0x8245BBE0u}, kNoImageBAddress},  // EngineHeap_ClearUnlessInit from RecordsInit_847F9CF8
-    {{0x00000000u, 0x83A1B36Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_83A4EB40
+    {{0x00000000u, 0x83A1B36Cu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_83A4EB40
     {{0x00000000u, 0x83A1B3BCu, 0x8242E3B0u}, kNoImageBAddress},  // EffectLibrary_Construct from ObjectInit_847FAF6C
     {{0x00000000u, 0x83A1B3CCu, 0x8242E3D8u}, kNoImageBAddress},  // EffectScene_InitCounters from ObjectInit_847FAFB8
     {{0x00000000u, 0x83A1B3DCu, 0x82464680u}, kNoImageBAddress},  // ArcSystem_Init from ObjectInit_847FAF9C
     {{0x00000000u, 0x83A1B3ECu, 0x8245AD50u}, kNoImageBAddress},  // TrailLibrary_Construct from ObjectInit_847FB108
     {{0x00000000u, 0x83A1B3FCu, 0x824651E0u}, kNoImageBAddress},  // UIStaticPair_Init from GlobalInit_83A1AC10
     {{0x00000000u, 0x83A1B40Cu, 0x82465200u}, kNoImageBAddress},  // UIFlagsRecordB_Construct from ObjectInit_847FB158
-    {{0x00000000u, 0x83A1B42Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_847FB184
+    {{0x00000000u, 0x83A1B42Cu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_847FB184
     {{0x00000000u, 0x83A1B464u, 0x82454648u}, kNoImageBAddress},  // SaveStorage_Construct from ObjectInit_847FB188
     {{0x00000000u, 0x83A1B474u, 0x8245BBE0u}, kNoImageBAddress},  // EngineHeap_ClearUnlessInit from RecordsInit_847FCB08
-    {{0x00000000u, 0x83A1B4C4u, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_8480BCB0
-    {{0x00000000u, 0x83A1B50Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A1AD20
-    {{0x00000000u, 0x83A1B62Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A1AE40
+    {{0x00000000u, 0x83A1B4C4u, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_8480BCB0
+    {{0x00000000u, 0x83A1B50Cu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from GlobalInit_83A1AD20
+    {{0x00000000u, 0x83A1B62Cu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from GlobalInit_83A1AE40
     {{0x00000000u, 0x83A1B63Cu, 0x8247E3A8u}, kNoImageBAddress},  // DiskRequest_Construct from ObjectInit_84817E14
-    {{0x00000000u, 0x83A1B63Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_84817E14
-    {{0x00000000u, 0x83A1B674u, 0x83A00058u}, kNoImageBAddress},  // atexit from ExitOnlyInit_1
-    {{0x00000000u, 0x83A1B684u, 0x83A00058u}, kNoImageBAddress},  // atexit from ExitOnlyInit_2
-    {{0x00000000u, 0x83A1B694u, 0x83A00058u}, kNoImageBAddress},  // atexit from ExitOnlyInit_3
+    {{0x00000000u, 0x83A1B63Cu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_84817E14
+    {{0x00000000u, 0x83A1B674u, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ExitOnlyInit_1
+    {{0x00000000u, 0x83A1B684u, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ExitOnlyInit_2
+    {{0x00000000u, 0x83A1B694u, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ExitOnlyInit_3
     {{0x00000000u, 0x83A1B6CCu, 0x8245BBE0u}, kNoImageBAddress},  // EngineHeap_ClearUnlessInit from GlobalInit_83A1AEE0
-    {{0x00000000u, 0x83A1B71Cu, 0x8243DF38u}, kNoImageBAddress},  // MapPairRecord_Construct from ObjectInit_84818240
-    {{0x00000000u, 0x83A1B71Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_84818240
+    {{0x00000000u, 0x83A1B71Cu, 0x8243DF38u}, kNoImageBAddress},  // NamedEntryTable_StaticInit from ObjectInit_84818240
+    {{0x00000000u, 0x83A1B71Cu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_84818240
     {{0x00000000u, 0x83A1B754u, 0x824461E8u}, kNoImageBAddress},  // InputState_ResetPad from RecordsInit_84818318
     {{0x00000000u, 0x83A1B7BCu, 0x82447BB0u}, kNoImageBAddress},  // TrackPlayerSettings_Init from ObjectInit_848189D8
     {{0x00000000u, 0x83A1B7CCu, 0x8244A5E8u}, kNoImageBAddress},  // ScreenSetTable_Construct from ObjectInit_848195F8
-    {{0x00000000u, 0x83A1B7CCu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_848195F8
+    {{0x00000000u, 0x83A1B7CCu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_848195F8
     {{0x00000000u, 0x83A1B804u, 0x8244A640u}, kNoImageBAddress},  // HashListTable_Construct from ObjectInit_84819604
-    {{0x00000000u, 0x83A1B804u, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_84819604
-    {{0x00000000u, 0x83A1B83Cu, 0x82451E38u}, kNoImageBAddress},  // NineWordRecord_Clear from ObjectInit_8481A240
-    {{0x00000000u, 0x83A1B84Cu, 0x82453130u}, kNoImageBAddress},  // PairHolder_Construct from ObjectInit_8481A264
-    {{0x00000000u, 0x83A1B84Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_8481A264
+    {{0x00000000u, 0x83A1B804u, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_84819604
+    {{0x00000000u, 0x83A1B83Cu, 0x82451E38u}, kNoImageBAddress},  // SessionRef_Construct from ObjectInit_8481A240
+    {{0x00000000u, 0x83A1B84Cu, 0x82453130u}, kNoImageBAddress},  // Tournament_Construct from ObjectInit_8481A264
+    {{0x00000000u, 0x83A1B84Cu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_8481A264
     {{0x00000000u, 0x83A1B884u, 0x82460A48u}, kNoImageBAddress},  // GuestMap_Construct from ObjectInit_8481ABF8
-    {{0x00000000u, 0x83A1B884u, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_8481ABF8
+    {{0x00000000u, 0x83A1B884u, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_8481ABF8
     {{0x00000000u, 0x83A1B8BCu, 0x824609E8u}, kNoImageBAddress},  // GuestList_Construct from ObjectInit_8481AC04
-    {{0x00000000u, 0x83A1B8BCu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_8481AC04
+    {{0x00000000u, 0x83A1B8BCu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_8481AC04
     {{0x00000000u, 0x83A1B8F4u, 0x82460A48u}, kNoImageBAddress},  // GuestMap_Construct from ObjectInit_8481AC10
-    {{0x00000000u, 0x83A1B8F4u, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_8481AC10
-    {{0x00000000u, 0x83A1BA0Cu, 0x82453188u}, kNoImageBAddress},  // ScriptValue_SetPair from ObjectInit_84843D98
-    {{0x00000000u, 0x83A1BA0Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_84843D98
-    {{0x00000000u, 0x83A1BA4Cu, 0x82453188u}, kNoImageBAddress},  // ScriptValue_SetPair from GlobalInit_83A1B260
-    {{0x00000000u, 0x83A1BA4Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A1B260
-    {{0x00000000u, 0x83A1BA8Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from ExitOnlyInit_4
-    {{0x00000000u, 0x83A1BA9Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from ExitOnlyInit_5
-    {{0x00000000u, 0x83A1BAACu, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A1B2C0
-    {{0x00000000u, 0x83A1BABCu, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A1B2D0
+    {{0x00000000u, 0x83A1B8F4u, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_8481AC10
+    {{0x00000000u, 0x83A1BA0Cu, 0x82453188u}, kNoImageBAddress},  // Ring_Init from ObjectInit_84843D98
+    {{0x00000000u, 0x83A1BA0Cu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_84843D98
+    {{0x00000000u, 0x83A1BA4Cu, 0x82453188u}, kNoImageBAddress},  // Ring_Init from GlobalInit_83A1B260
+    {{0x00000000u, 0x83A1BA4Cu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from GlobalInit_83A1B260
+    {{0x00000000u, 0x83A1BA8Cu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ExitOnlyInit_4
+    {{0x00000000u, 0x83A1BA9Cu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ExitOnlyInit_5
+    {{0x00000000u, 0x83A1BAACu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from GlobalInit_83A1B2C0
+    {{0x00000000u, 0x83A1BABCu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from GlobalInit_83A1B2D0
     {{0x00000000u, 0x83A1BACCu, 0x839FF3C0u}, kNoImageBAddress},  // Console_memset from FillInit_84BCD778
-    {{0x00000000u, 0x83A1BAE4u, 0x83A00058u}, kNoImageBAddress},  // atexit from ObjectInit_83B71ED0
-    {{0x00000000u, 0x83A1BB1Cu, 0x83A00058u}, kNoImageBAddress},  // atexit from GlobalInit_83A1B330
+    {{0x00000000u, 0x83A1BAE4u, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from ObjectInit_83B71ED0
+    {{0x00000000u, 0x83A1BB1Cu, 0x83A00058u}, kNoImageBAddress},  // Console_atexit from GlobalInit_83A1B330
     {{0x00000000u, 0x82000100u, 0x823E9478u}, kNoImageBAddress},  // GameMain from the C runtime
     {{0x00000000u, 0x823EE86Cu, 0x839C4238u}, kNoImageBAddress},  // Console_GlobalMemoryStatus from Mem_QueryFreeBytes
     {{0x00000000u, 0x823EC21Cu, 0x823F4A18u}, kNoImageBAddress},  // Render_SetDepthFunc from FightAreaView_Setup
@@ -911,12 +857,16 @@ TEST_F(FirstFramesTest, TheTitleUpdateImageRunsItsStartUpInPlaceOfMainUntilTheBo
 TEST_F(FirstFramesTest, ARunEndsAtItsCallBudget) {
   {
     FirstFramesRun run(TestMemory(), guest::Image::Base013);
-    const RunResult r = run.Run(5, 2000);
+    // Far enough into main to have met its first misses.
+    const RunResult r = run.Run(5, 250'000);
     EXPECT_EQ(r.stop, Stop::kCallBudget);
-    EXPECT_EQ(r.calls, 2001u);
+    EXPECT_EQ(r.calls, 250'001u);
     EXPECT_EQ(r.frames, 0);
     ASSERT_FALSE(r.misses.empty());
-    EXPECT_EQ(r.misses.front(), kReleaseMisses.front().miss);
+    ASSERT_LE(r.misses.size(), kReleaseMisses.size());
+    for (size_t i = 0; i < r.misses.size(); ++i) {
+      EXPECT_EQ(r.misses[i], kReleaseMisses[i].miss) << "the misses so far lead the whole run's, at " << i;
+    }
   }
   TestMemory().Reset();
   FirstFramesRun run(TestMemory(), guest::Image::Base013);
