@@ -13,6 +13,7 @@
 #include "guest/core/image.h"
 #include "guest/core/table_entry.h"
 #include "guest/core/tables.h"
+#include "runtime/console/crt_startup/crt_startup.h"
 #include "runtime/console/kernel/kernel_state.h"
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/filesystem.h"
@@ -417,6 +418,9 @@ void PugilonApp::OnPreLaunchModule() {
     RegisterFightAreaHooks(memory->virtual_membase(), image);
     RegisterMessageBoxHook(memory->virtual_membase(), image);
     RegisterMenuTextHook(memory->virtual_membase(), image);
+    // The guest main thread starts in the console C runtime's start-up, which the launch places at the
+    // executable's entry point.
+    runtime()->SetEntryStartup(&guest::console_startup::PlaceCrtStartup);
   }
 }
 

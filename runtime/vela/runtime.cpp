@@ -295,8 +295,13 @@ system::XThread* Runtime::PrepareModuleLaunch() {
     LogError("kernel", "No executable with an entry point is loaded");
     return nullptr;
   }
+  const uint32_t entry = *module->header().entry_point;
+  if (entry_startup_ && !entry_startup_(memory_->virtual_membase(), entry, {module->virtual_path()})) {
+    LogError("kernel", "The start-up at the entry point 0x{:08X} cannot be placed", entry);
+    return nullptr;
+  }
   // The guest's main thread starts at the executable's entry point, suspended until the application resumes it.
-  return system::XThread::Create(memory_.get(), *module->header().entry_point, 0);
+  return system::XThread::Create(memory_.get(), entry, 0);
 }
 
 }  // namespace vela

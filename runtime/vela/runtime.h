@@ -41,6 +41,13 @@ class InputSystem;
 
 class Runtime;
 
+// What starts the executable's code: the platform's C runtime start-up, which the launch places at the entry
+// point the executable's header gives, before the guest main thread is made. It receives the guest base, the
+// entry point and the launch command line (the executable's path as the game sees it, then its arguments), and
+// answers false when it cannot be placed.
+using EntryStartup =
+    std::function<bool(uint8_t* base, uint32_t entry, const std::vector<std::string>& command_line)>;
+
 // The graphics system the application creates (from the GPU plugin) and hands to the runtime.
 class IGraphicsSystem {
  public:
@@ -100,8 +107,13 @@ class Runtime {
   // image description was built for, a form the loader does not read, or a patch for another release.
   uint32_t LoadXexImage(std::string_view virtual_path);
 
-  // The guest's main thread, ready to be resumed; null while the runtime cannot start guest threads.
+  // The guest's main thread at the executable's entry point, ready to be resumed; null while the runtime cannot
+  // start guest threads, and when the entry start-up (below) cannot be placed.
   system::XThread* PrepareModuleLaunch();
+
+  // The start-up PrepareModuleLaunch places at the entry point first; without one the thread starts at
+  // whatever the function table holds there.
+  void SetEntryStartup(EntryStartup startup) { entry_startup_ = std::move(startup); }
 
   bool is_set_up() const { return set_up_; }
   // The image description Setup received, when it received one.
@@ -148,6 +160,7 @@ class Runtime {
   std::string gpu_plugin_;
   std::shared_ptr<audio::AudioSystem> audio_system_;
   std::shared_ptr<input::InputSystem> input_system_;
+  EntryStartup entry_startup_;
 };
 
 }  // namespace vela

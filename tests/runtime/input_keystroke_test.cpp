@@ -22,7 +22,6 @@ using vela::input::InputSystemOptions;
 namespace button = vela::input::button;
 namespace pad_key = vela::input::pad_key;
 
-constexpr uint32_t kNotConnected = 1167;
 constexpr uint32_t kEmpty = 4306;
 constexpr uint32_t kAny = 255;
 constexpr uint16_t kDown = 0x8001;
@@ -216,7 +215,7 @@ TEST_F(InputKeystrokeTest, AUserReadsOnlyItsOwnKeysAndAUserWithoutADeviceGets116
   EXPECT_EQ(system_->GetKeystroke(kAny, nullptr), 87u);
   uint8_t record[8];
   EXPECT_EQ(system_->GetKeystroke(kAny, record), kEmpty);
-  for (uint32_t user : {0u, 1u, 2u, 3u, 4u, 254u}) EXPECT_EQ(system_->GetKeystroke(user, record), kNotConnected);
+  for (uint32_t user : {0u, 1u, 2u, 3u, 4u, 254u}) EXPECT_EQ(system_->GetKeystroke(user, record), vela::input::kErrorDeviceNotConnected);
 
   driver_->Connect(1);
   driver_->Connect(2);
@@ -227,7 +226,7 @@ TEST_F(InputKeystrokeTest, AUserReadsOnlyItsOwnKeysAndAUserWithoutADeviceGets116
   driver_->SetReport(1, Buttons(button::kX));
   system_->Poll();
 
-  EXPECT_EQ(system_->GetKeystroke(2, record), kNotConnected);
+  EXPECT_EQ(system_->GetKeystroke(2, record), vela::input::kErrorDeviceNotConnected);
   EXPECT_EQ(Drain(1), (std::vector<Key>{{pad_key::kB, kDown, 1}}));
   EXPECT_EQ(Drain(0), (std::vector<Key>{{pad_key::kA, kDown, 0}, {pad_key::kA, kUp, 0}, {pad_key::kX, kDown, 0}}));
   EXPECT_EQ(system_->GetKeystroke(1, record), kEmpty);
@@ -300,7 +299,7 @@ TEST_F(InputKeystrokeTest, TheKeyboardControllerGivesKeysInItsSlotAndALostDevice
   driver_->Disconnect(kKeyboard);
   system_->Poll();
   uint8_t record[8];
-  EXPECT_EQ(system_->GetKeystroke(0, record), kNotConnected);
+  EXPECT_EQ(system_->GetKeystroke(0, record), vela::input::kErrorDeviceNotConnected);
   EXPECT_EQ(Drain(), (std::vector<Key>{{pad_key::kY, kUp, 0}, {pad_key::kA, kUp, 1}}));
 }
 
@@ -311,7 +310,7 @@ TEST_F(InputKeystrokeTest, ShutdownEmptiesTheQueue) {
   system_->Shutdown();
   uint8_t record[8];
   EXPECT_EQ(system_->GetKeystroke(kAny, record), kEmpty);
-  EXPECT_EQ(system_->GetKeystroke(0, record), kNotConnected);
+  EXPECT_EQ(system_->GetKeystroke(0, record), vela::input::kErrorDeviceNotConnected);
 }
 
 }  // namespace

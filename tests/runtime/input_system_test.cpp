@@ -28,7 +28,6 @@ using vela::input::InputSystemOptions;
 using vela::input::XInputState;
 namespace button = vela::input::button;
 
-constexpr uint32_t kNotConnected = 1167;
 
 using vela::input::testing::Buttons;
 
@@ -144,7 +143,7 @@ TEST_F(InputSystemTest, GetStateWritesTheConsoleRecordBigEndian) {
 
   // Users without a device, and users past the fourth, leave the record alone.
   std::memset(bytes, 0xCD, sizeof(bytes));
-  for (uint32_t user : {1u, 2u, 3u, 4u, 255u}) EXPECT_EQ(system_->GetState(user, bytes), kNotConnected) << user;
+  for (uint32_t user : {1u, 2u, 3u, 4u, 255u}) EXPECT_EQ(system_->GetState(user, bytes), vela::input::kErrorDeviceNotConnected) << user;
   for (uint8_t byte : bytes) EXPECT_EQ(byte, 0xCD);
   EXPECT_EQ(system_->GetState(0, nullptr), 87u);
 }
@@ -350,7 +349,7 @@ TEST(InputReaderTest, ASystemWithoutDriversNeedsNoReader) {
   ASSERT_NE(system, nullptr);
   XInputState state;
   system->Poll();
-  for (uint32_t user = 0; user < 4; ++user) EXPECT_EQ(system->GetState(user, &state), kNotConnected);
+  for (uint32_t user = 0; user < 4; ++user) EXPECT_EQ(system->GetState(user, &state), vela::input::kErrorDeviceNotConnected);
   system->Shutdown();
   system->Shutdown();
 }

@@ -19,7 +19,6 @@ using vela::input::InputSystem;
 using vela::input::InputSystemOptions;
 using Calls = std::vector<FakeInputDriver::VibrationCall>;
 
-constexpr uint32_t kNotConnected = 1167;
 
 // Two drivers, polled in this order; the test runs each poll itself.
 class InputVibrationTest : public ::testing::Test {
@@ -53,7 +52,7 @@ TEST_F(InputVibrationTest, TheSpeedsGoToTheDriverOfTheDeviceInTheSlot) {
   EXPECT_EQ(second_->vibration_calls(), (Calls{{20, 65535, 0}}));
 
   // Users without a device reach no driver.
-  for (uint32_t user : {3u, 4u, 255u}) EXPECT_EQ(system_->SetVibration(user, 1, 1), kNotConnected) << user;
+  for (uint32_t user : {3u, 4u, 255u}) EXPECT_EQ(system_->SetVibration(user, 1, 1), vela::input::kErrorDeviceNotConnected) << user;
   EXPECT_EQ(first_->vibration_calls().size(), 2u);
   EXPECT_EQ(second_->vibration_calls().size(), 1u);
 
@@ -108,7 +107,7 @@ TEST_F(InputVibrationTest, ShutdownStopsTheMotorsAndLaterSpeedsReachNoDriver) {
   EXPECT_EQ(second_->vibration_calls(), (Calls{{20, 300, 400}, {20, 0, 0}}));
   EXPECT_EQ(first_->shutdowns(), 1);
 
-  EXPECT_EQ(system_->SetVibration(0, 1, 1), kNotConnected);
+  EXPECT_EQ(system_->SetVibration(0, 1, 1), vela::input::kErrorDeviceNotConnected);
   system_->Shutdown();
   EXPECT_EQ(first_->vibration_calls().size(), 2u);
   EXPECT_EQ(second_->vibration_calls().size(), 2u);
