@@ -15,6 +15,7 @@
 #include "guest/engine/memory/routines.h"
 #include "guest/startup/game_tick/routines.h"
 #include "guest/startup/main/routines.h"
+#include "guest/startup/sequence/routines.h"
 #include "runtime/console/kernel/kernel_state.h"
 #include "runtime/vela/ppc/call.h"
 #include "runtime/vela/ppc/memory.h"
@@ -227,7 +228,7 @@ void FirstFramesRun::CallFromRuntime(uint32_t target) {
   vela::Call(ctx_, base_, target, kReturn);
 }
 
-RunResult FirstFramesRun::Run(int frames, uint64_t call_budget) {
+RunResult FirstFramesRun::Run(int frames, uint64_t call_budget, AfterMain after_main) {
   RunResult result;
   g_active = {};
   g_active.result = &result;
@@ -250,6 +251,11 @@ RunResult FirstFramesRun::Run(int frames, uint64_t call_budget) {
     CallFromRuntime(guest::GACode(addr::GameMain));
     result.stop = Stop::kMainReturned;
     result.main_result = ctx_.r3.u32;
+    // Image B: the start-up routine, in place of the chain from main that image B cannot place.
+    if (after_main == AfterMain::kStartUp && image_ == guest::Image::TitleUpdate023) {
+      CallFromRuntime(guest::GACode(addr::Game_RunStartup));
+      result.stop = Stop::kStartUpReturned;
+    }
   } catch (const RunEnds& end) {
     result.stop = end.stop;
     result.stop_target = end.target;

@@ -11,6 +11,17 @@
 // - the argument vector: one argument, "game:\default.xex", the executable the runtime launched;
 // - the game's threads: the C runtime's thread creation is answered with a handle that is never started, as
 //   this run has one guest thread (recorded in `threads`).
+// In the Title Update image the run can go on past main (`AfterMain::kStartUp`): main, the application's run
+// and the game's init (GameMain -> ApplicationRun -> GameInit, with the engine's init and frame) have no image B
+// place, so the C runtime's call of main misses at once. The run then calls the game's start-up routine at its
+// image B place itself, from the C runtime's return address, as the one step of that chain image B can place:
+// the start-up and every builder its master initialiser reaches run in image B, as far as they go. What the
+// chain would have done before the start-up is not stood in for. In particular the engine's memory system is
+// not brought up first: the release run brings it up inside that chain (the application's run sets up the
+// engine's memory, unless an allocation's set-up on first use did so sooner), and in image B neither the
+// memory system's set-up nor the first-use set-up has a routine there. Image B's allocation (placed) calls
+// the first-use set-up, which misses, and every allocation meets the heaps as the initialisers left them. Laying the heaps out by hand would be a
+// start-up of the harness's own, which no image runs.
 // The frame budget is counted at the game tick, which every loop that keeps the display going runs once per
 // frame (the application's frame loop through the engine frame, and the loops inside the start-up that never
 // come back to it, such as the disc-read error's); the run ends before the tick past the budget.
@@ -42,9 +53,16 @@ struct Thread {
 
 // Where a run stopped.
 enum class Stop {
-  kMainReturned,  // the game's main came back
-  kFrameBudget,   // the game tick was about to run once more than the frame budget
-  kCallBudget,    // the run made more calls than its budget
+  kMainReturned,     // the game's main came back
+  kFrameBudget,      // the game tick was about to run once more than the frame budget
+  kCallBudget,       // the run made more calls than its budget
+  kStartUpReturned,  // image B, after main: the game's start-up routine came back
+};
+
+// What the run does once main has come back.
+enum class AfterMain {
+  kEnd,      // the run ends
+  kStartUp,  // in the Title Update image: the game's start-up routine at its image B place (see above)
 };
 
 struct RunResult {
@@ -73,8 +91,9 @@ class FirstFramesRun {
 
   // Tables and stand-ins, then the C runtime's start-up: the initialiser table, then main, until the game
   // tick would run for the `frames` + 1st time (the application's frame loop, should main reach it, asks to
-  // quit after as many engine frames). `call_budget` bounds the calls of the whole run.
-  RunResult Run(int frames, uint64_t call_budget);
+  // quit after as many engine frames). `call_budget` bounds the calls of the whole run. `after_main` is
+  // followed in the Title Update image only; the release image's main reaches the start-up itself.
+  RunResult Run(int frames, uint64_t call_budget, AfterMain after_main = AfterMain::kEnd);
 
   // Puts the image's own routines back in the lookup in place of the run's counting ones (and the run's
   // stand-ins of thread creation and of the two frame routines stay), for a measurement on the memory the
