@@ -39,9 +39,10 @@ enum Reason {
   // A start-up data-table builder, or a copier one of them calls, that no list builds: a member of a family
   // whose bytes and places are the executable's data.
   kBuilderData,
-  // A start-up builder or copier that a description names and places, which no list builds.
+  // A start-up builder or copier that a description names and places, which no list builds: what it copies
+  // (its sources, lengths or order) is left to the executable's data.
   kGivenNotBuilt,
-  // A game routine that no description gives beyond its address.
+  // A game routine that no description gives beyond its address and a line of what it is for.
   kUndescribed,
   // Image B: the lists give the image A routine no image B address (and no code rule covers it).
   kNoImageBAddress,
