@@ -91,22 +91,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     p += 2 + n;
     g_message_start = kMessage + 3;
     g_message_end = kMessage + 3 + uint32_t(n);
+    // The listening step's arguments: the table, the message's bytes, its head and its length.
+    const auto listen_context = [&] {
+      vela::PPCContext c{};
+      c.r3.u64 = kTable;
+      c.r4.u64 = kMessage + 3;
+      c.r5.u64 = kMessage;
+      c.r6.u64 = n;
+      return c;
+    };
     const uint32_t accepted_before = g_accepted;
-    vela::PPCContext listen{};
-    listen.r3.u64 = kTable;
-    listen.r4.u64 = kMessage + 3;
-    listen.r5.u64 = kMessage;
-    listen.r6.u64 = n;
+    vela::PPCContext listen = listen_context();
     pugil::fuzz::CallGuest(listen, addr::NetHost_OnListenMessage);
     if (g_accepted != accepted_before)
       FUZZ_CHECK(n >= 4 && data[p - n] == 1 && data[p - n + 2] == 6);
     // The Title Update's listening step takes only its own protocol word.
     const uint32_t title_update_before = g_accepted;
-    vela::PPCContext listen_b{};
-    listen_b.r3.u64 = kTable;
-    listen_b.r4.u64 = kMessage + 3;
-    listen_b.r5.u64 = kMessage;
-    listen_b.r6.u64 = n;
+    vela::PPCContext listen_b = listen_context();
     listen_b.r1.u64 = pugil::fuzz::kFuzzStackPointer;
     {
       guest::Caller call(listen_b, base, addr::NetHost_OnListenMessage);

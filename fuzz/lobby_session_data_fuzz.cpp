@@ -20,11 +20,11 @@ namespace {
 
 using namespace pugil::fuzz;
 using rating_floats::GetFloat;
+using rating_floats::kConstants;
+using rating_floats::kShownScale;
 using rating_floats::SubScaledFloorZero;
 namespace addr = guest::addr;
 
-constexpr uint32_t kConstants = 0x82000000u;                   // the shown rating's scale lives here
-constexpr uint32_t kShownScale = 0x82000E98u;
 constexpr uint32_t kTable = 0x83C318C8u, kTableSize = 896;     // the rating table
 constexpr uint32_t kInfo = 0x83C24D90u, kInfoWords = 0x28;      // the game-lobby information block
 constexpr uint32_t kDataPages = 0x83C24000u, kDataSize = 0xE000u;

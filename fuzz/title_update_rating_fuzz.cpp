@@ -19,11 +19,11 @@ namespace {
 
 using namespace pugil::fuzz;
 using rating_floats::GetFloat;
+using rating_floats::kConstants;
+using rating_floats::kShownScale;
 using rating_floats::SubScaledFloorZero;
 namespace addr = guest::addr;
 
-constexpr uint32_t kConstants = 0x82000000u;  // the shown rating's scale lives here
-constexpr uint32_t kShownScale = 0x82000E98u;
 constexpr uint32_t kTable = 0x83C31C60u, kSlotStride = 160, kRowSize = 40, kTableSize = 8 * kSlotStride;
 constexpr uint32_t kDataPages = 0x83C31000u, kDataSize = 0x2000u;
 constexpr uint32_t kMessageSize = 11;

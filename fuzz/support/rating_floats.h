@@ -1,5 +1,5 @@
 // The float reader and the "mean less three deviations, not below zero" step that the rating decoders call,
-// stood in by the targets that decode ratings.
+// stood in by the targets that decode ratings, and the page of constants where the shown rating's scale lives.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,9 @@
 #include "runtime/vela/ppc/memory.h"
 
 namespace pugil::fuzz::rating_floats {
+
+inline constexpr uint32_t kConstants = 0x82000000u;  // the shown rating's scale lives here
+inline constexpr uint32_t kShownScale = 0x82000E98u;
 
 // r3 = a cursor word: the big-endian float it points at goes to f1, and the cursor moves past it.
 inline PPC_FUNC(GetFloat) {
