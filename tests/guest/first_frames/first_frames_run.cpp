@@ -16,6 +16,7 @@
 #include "guest/startup/game_tick/routines.h"
 #include "guest/startup/main/routines.h"
 #include "guest/startup/sequence/routines.h"
+#include "runtime/console/crt_startup/crt_startup.h"
 #include "runtime/console/kernel/kernel_state.h"
 #include "runtime/vela/ppc/call.h"
 #include "runtime/vela/ppc/memory.h"
@@ -27,8 +28,8 @@ namespace {
 namespace addr = guest::addr;
 
 // The C runtime's initialiser table and the game's dynamic initialisers (the exit functions follow them).
-constexpr uint32_t kInitTable = 0x83A20010u;
-constexpr uint32_t kInitSlots = (0x83A2040Cu - kInitTable) / 4;
+constexpr uint32_t kInitTable = guest::console_startup::kInitialiserTable;
+constexpr uint32_t kInitSlots = guest::console_startup::kInitialiserSlots;
 constexpr uint32_t kInitCodeStart = 0x83A15008u;
 constexpr uint32_t kInitCodeEnd = 0x83A1B378u;
 // The argument vector, below the run's stack.
