@@ -7,6 +7,7 @@
 
 #include "guest/core/call.h"
 #include "guest/data_tables/group11/object_data.h"
+#include "guest/data_tables/group12/block_pools.h"
 #include "guest/data_tables/group11/routines.h"
 #include "guest/data_tables/group11/units.h"
 #include "guest/data_tables/startup_unit.h"
@@ -104,9 +105,13 @@ const StartupUnit& Unit8() {
 
 namespace guest {
 
-PPC_FUNC(ObjData08_FillBlockPointers) {
-  data_tables::FillPointers(base, data_tables::object_data::ObjData08_BlockTable());
-}
+// Unit 8's 131 listed blocks are a member of the block pools' family.
+constexpr data_tables::seventh::BlockPoolMember kUnit8Listed{addr::StartupTable229_Copy3,
+                                                             addr::ObjData08_FillBlockPointers, 0x84AAF648u,
+                                                             0x83B4C7ACu};
+
+PPC_FUNC(ObjData08_FillBlockPointers) { (void)ctx; data_tables::seventh::BlockPool_FillPointers(base, kUnit8Listed); }
+PPC_FUNC(StartupTable229_Copy3) { data_tables::seventh::BlockPool_Build(ctx, base, kUnit8Listed); }
 PPC_FUNC(ObjData08_Build) { data_tables::RunStartupUnit(ctx, base, data_tables::object_data::Unit8()); }
 
 }  // namespace guest
