@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "guest/core/call.h"
+#include "guest/data_tables/group11/units.h"
 #include "guest/data_tables/group13/routines.h"
 #include "guest/data_tables/group13/units.h"
 #include "guest/data_tables/startup_unit.h"
@@ -551,6 +552,20 @@ namespace guest {
 using namespace data_tables;
 using namespace data_tables::group13;
 
+// The four frame-item builders: members of the common block set's family, each copying the 99 items into its
+// own pool after its table filler.
+namespace {
+using object_data::CommonSetCopy;
+constexpr CommonSetCopy kFrameItems1{addr::DataInit_837BC680, addr::DataInit_837BBD58, 0x83B545FCu, 0x84ADE8C8u};
+constexpr CommonSetCopy kFrameItems2{addr::DataInit_837BFC50, addr::DataInit_837BF3F0, 0x83B54954u, 0x84AE14C8u};
+constexpr CommonSetCopy kFrameItems3{addr::DataInit_837C23A0, addr::DataInit_837C1B90, 0x83B54BC4u, 0x84AE4040u};
+constexpr CommonSetCopy kFrameItems4{addr::DataInit_837C41B0, addr::DataInit_837C3950, 0x83B54DB4u, 0x84AE6C28u};
+}  // namespace
+
+PPC_FUNC(DataInit_837BC680) { object_data::CommonSetCopy_Build(ctx, base, kFrameItems1); }
+PPC_FUNC(DataInit_837BFC50) { object_data::CommonSetCopy_Build(ctx, base, kFrameItems2); }
+PPC_FUNC(DataInit_837C23A0) { object_data::CommonSetCopy_Build(ctx, base, kFrameItems3); }
+PPC_FUNC(DataInit_837C41B0) { object_data::CommonSetCopy_Build(ctx, base, kFrameItems4); }
 PPC_FUNC(DataInit_837BBD58) { FillPointers(base, FrameItemTable1()); }
 PPC_FUNC(DataInit_837BC518) { FillPointers(base, SixteenFramePointers()); }
 PPC_FUNC(DataInit_837BD488) { RunStartupUnit(ctx, base, SixteenFrameUnit()); }

@@ -297,10 +297,6 @@ const std::vector<Expected> kReleaseMisses = {
     {{0x8374D170u, 0x8375193Cu, 0x00000000u}, kGivenNotBuilt},  // FrameDataSet11_Build from StartupTable237
     {{0x837A59F8u, 0x837AA1C4u, 0x00000000u}, kGivenNotBuilt},  // FrameDataSet12_Build from DataTables7_Init11
     {{0x837B0B08u, 0x837B52D4u, 0x00000000u}, kBuilderData},  // FrameDataSet13_Build from DataTables7_Init13
-    {{0x837BC680u, 0x837BD48Cu, 0x00000000u}, kBuilderData},  // DataInit_837BC680 from DataInit_837BD488
-    {{0x837BFC50u, 0x837C0A5Cu, 0x00000000u}, kGivenNotBuilt},  // DataInit_837BFC50 from DataInit_837C0A58
-    {{0x837C23A0u, 0x837C31ACu, 0x00000000u}, kBuilderData},  // DataInit_837C23A0 from DataInit_837C31A8
-    {{0x837C41B0u, 0x837C4FBCu, 0x00000000u}, kBuilderData},  // DataInit_837C41B0 from DataInit_837C4FB8
     {{0x837CC3A0u, 0x837D0B6Cu, 0x00000000u}, kBuilderData},  // FrameDataSet14_Build from DataInit_837D0B68
     {{0x837D57C8u, 0x837D9F94u, 0x00000000u}, kBuilderData},  // FrameDataSet15_Build from DataInit_837D9F90
     {{0x837DE840u, 0x837E300Cu, 0x00000000u}, kBuilderData},  // FrameDataSet16_Build from DataInit_837E3008
@@ -788,10 +784,6 @@ const std::vector<Expected> kTitleUpdateStartUpMisses = {
     {{0x00000000u, 0x823E31DCu, 0x8376E820u}, kNoImageBAddress},  // ObjData20_Build from StaticInitRunner
     {{0x837A6158u, 0x837AA924u, 0x00000000u}, kGivenNotBuilt},  // FrameDataSet12_Build from DataTables7_Init11
     {{0x837B1268u, 0x837B5A34u, 0x00000000u}, kBuilderData},  // FrameDataSet13_Build from DataTables7_Init13
-    {{0x837BCDE0u, 0x837BDBECu, 0x00000000u}, kBuilderData},  // DataInit_837BC680 from DataInit_837BD488
-    {{0x837C03B0u, 0x837C11BCu, 0x00000000u}, kGivenNotBuilt},  // DataInit_837BFC50 from DataInit_837C0A58
-    {{0x837C2B00u, 0x837C390Cu, 0x00000000u}, kBuilderData},  // DataInit_837C23A0 from DataInit_837C31A8
-    {{0x837C4910u, 0x837C571Cu, 0x00000000u}, kBuilderData},  // DataInit_837C41B0 from DataInit_837C4FB8
     {{0x837CCB00u, 0x837D12CCu, 0x00000000u}, kBuilderData},  // FrameDataSet14_Build from DataInit_837D0B68
     {{0x837D5F28u, 0x837DA6F4u, 0x00000000u}, kBuilderData},  // FrameDataSet15_Build from DataInit_837D9F90
     {{0x00000000u, 0x823E31DCu, 0x83948A10u}, kNoImageBAddress},  // BlockSet_Build from StaticInitRunner

@@ -95,8 +95,8 @@ TEST_F(StartupOrderTest, EveryBuilderRunsOnceInOrderAndItsCallsFindTheirRoutines
   }
   EXPECT_EQ(vela::GetUnresolvedCallStats().count, 0u);
   // Not in the image, each for bytes or places that only the executable's data gives: the per-fighter table
-  // builders of the sets the roots so far call, the shared animation image's part copier, the mixed unit's
-  // frame data and the eighth group's four frame-item builders.
+  // builders of the sets the roots so far call, the shared animation image's part copier and the mixed unit's
+  // frame data.
   namespace addr = guest::addr;
   const std::set<uint32_t> expected_missing = {
       addr::FrameDataSet_Build,       addr::FrameDataSet2_Build,      addr::FrameDataSet3_Build,
@@ -105,8 +105,7 @@ TEST_F(StartupOrderTest, EveryBuilderRunsOnceInOrderAndItsCallsFindTheirRoutines
       addr::FrameDataSet11_Build,     addr::FrameDataSet12_Build,     addr::FrameDataSet13_Build,
       addr::SharedImage_CopyParts,    addr::FrameData84A772C0_Build,  addr::FrameDataSet8_Build,
       addr::FrameDataSet14_Build,     addr::FrameDataSet15_Build,     addr::FrameDataSet16_Build,
-      addr::DataInit_837BC680,        addr::DataInit_837BFC50,        addr::DataInit_837C23A0,
-      addr::DataInit_837C41B0,        addr::FrameDataSet17_Build};
+      addr::FrameDataSet17_Build};
   std::string listed;
   for (uint32_t t : missing) {
     char text[16];
