@@ -266,7 +266,6 @@ const std::vector<Expected> kReleaseMisses = {
     {{0x8380B898u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // InitPair1784_Builder122 from StaticInitRunner
     {{0x8380AFD0u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // InitPair1784_Builder123 from StaticInitRunner
     {{0x8380A708u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // InitPair1784_Builder124 from StaticInitRunner
-    {{0x839523E8u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // InitPair1784_Builder126 from StaticInitRunner
     {{0x83809E40u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // InitPair1784_Builder127 from StaticInitRunner
     {{0x83809578u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // InitPair1784_Builder128 from StaticInitRunner
     {{0x83808CB0u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // InitPair1784_Builder129 from StaticInitRunner
