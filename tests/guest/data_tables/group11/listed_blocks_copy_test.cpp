@@ -4,12 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <vector>
 
 #include "guest/data_tables/group11/routines.h"
-#include "guest/data_tables/group12/block_pools.h"
-#include "tests/guest/data_tables/support/sequence_support.h"
-#include "tests/guest/data_tables/support/unit_test_support.h"
+#include "tests/guest/data_tables/support/copy_family_support.h"
 
 namespace group11_listed_blocks_copy_test {
 
@@ -19,15 +16,12 @@ namespace addr = guest::addr;
 class ListedBlocksCopyTest : public UnitTest {};
 
 TEST_F(ListedBlocksCopyTest, FillsItsTableAndCopiesTheListPacked) {
-  UnitCase c{"unit 8 listed blocks",
-             {addr::StartupTable229_Copy3, 0, &guest::StartupTable229_Copy3},
-             {{addr::ObjData08_FillBlockPointers, 0, &guest::ObjData08_FillBlockPointers}},
-             {addr::ObjData08_FillBlockPointers},
-             {}, {}, {}, {}};
-  std::vector<ListBlock> list;
-  for (const auto& b : guest::data_tables::seventh::BlockPoolBlocks()) list.push_back({b.source, b.length});
-  AddPackedBlocks(c, 0x83B4C7ACu, 0x84AAF648u, list);
-  RunCase(c);
+  RunCase(CopyMemberCase({"unit 8 listed blocks",
+                          {addr::StartupTable229_Copy3, 0, &guest::StartupTable229_Copy3},
+                          {addr::ObjData08_FillBlockPointers, 0, &guest::ObjData08_FillBlockPointers},
+                          0x83B4C7ACu,
+                          0x84AAF648u},
+                         FrameLibraryList()));
   EXPECT_EQ(U32(0x83B4C7ACu), 0x84AAF648u);
   EXPECT_EQ(U32(0x83B4C7ACu + 4 * 53), 0x84AB0BD0u);
   EXPECT_EQ(U32(0x83B4C7ACu + 4 * 72), 0x84AB0FCCu);

@@ -4,51 +4,43 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
-#include "guest/data_tables/group11/units.h"
 #include "guest/data_tables/group13/routines.h"
-#include "tests/guest/data_tables/support/sequence_support.h"
-#include "tests/guest/data_tables/support/unit_test_support.h"
+#include "tests/guest/data_tables/support/copy_family_support.h"
 
 namespace group13_frame_item_builders_test {
 
 using namespace data_tables_test;
 namespace addr = guest::addr;
 
-struct Member {
-  std::string name;
-  Routine builder;
-  Routine filler;
-  uint32_t table;
-  uint32_t pool;
-  uint32_t last;  // the destination of item 98, left in r3
-};
-
 class FrameItemBuildersTest : public UnitTest {};
 
 TEST_F(FrameItemBuildersTest, EachFillsItsTableAndCopiesTheSetPacked) {
-  const std::vector<Member> members = {
-      {"set 1", {addr::DataInit_837BC680, 0, &guest::DataInit_837BC680},
-       {addr::DataInit_837BBD58, 0, &guest::DataInit_837BBD58}, 0x83B545FCu, 0x84ADE8C8u, 0x84AE13A4u},
-      {"set 2", {addr::DataInit_837BFC50, 0, &guest::DataInit_837BFC50},
-       {addr::DataInit_837BF3F0, 0, &guest::DataInit_837BF3F0}, 0x83B54954u, 0x84AE14C8u, 0x84AE3FA4u},
-      {"set 3", {addr::DataInit_837C23A0, 0, &guest::DataInit_837C23A0},
-       {addr::DataInit_837C1B90, 0, &guest::DataInit_837C1B90}, 0x83B54BC4u, 0x84AE4040u, 0x84AE6B1Cu},
-      {"set 4", {addr::DataInit_837C41B0, 0, &guest::DataInit_837C41B0},
-       {addr::DataInit_837C3950, 0, &guest::DataInit_837C3950}, 0x83B54DB4u, 0x84AE6C28u, 0x84AE9704u},
+  struct Member {
+    CopyMember copy;
+    uint32_t last;  // the destination of item 98, left in r3
   };
-  std::vector<ListBlock> list;
-  for (const auto& b : guest::data_tables::object_data::CommonBlockSet()) list.push_back({b.source, b.length});
+  const std::vector<Member> members = {
+      {{"set 1", {addr::DataInit_837BC680, 0, &guest::DataInit_837BC680},
+        {addr::DataInit_837BBD58, 0, &guest::DataInit_837BBD58}, 0x83B545FCu, 0x84ADE8C8u},
+       0x84AE13A4u},
+      {{"set 2", {addr::DataInit_837BFC50, 0, &guest::DataInit_837BFC50},
+        {addr::DataInit_837BF3F0, 0, &guest::DataInit_837BF3F0}, 0x83B54954u, 0x84AE14C8u},
+       0x84AE3FA4u},
+      {{"set 3", {addr::DataInit_837C23A0, 0, &guest::DataInit_837C23A0},
+        {addr::DataInit_837C1B90, 0, &guest::DataInit_837C1B90}, 0x83B54BC4u, 0x84AE4040u},
+       0x84AE6B1Cu},
+      {{"set 4", {addr::DataInit_837C41B0, 0, &guest::DataInit_837C41B0},
+        {addr::DataInit_837C3950, 0, &guest::DataInit_837C3950}, 0x83B54DB4u, 0x84AE6C28u},
+       0x84AE9704u},
+  };
   for (const Member& m : members) {
-    SCOPED_TRACE(m.name);
-    UnitCase c{m.name, m.builder, {m.filler}, {m.filler.a}, {}, {}, {}, {}};
-    AddPackedBlocks(c, m.table, m.pool, list);
-    RunCase(c);
+    SCOPED_TRACE(m.copy.name);
+    RunCase(CopyMemberCase(m.copy, CommonBlockList()));
     EXPECT_EQ(ctx().r3.u32, m.last);
-    EXPECT_EQ(U32(m.table + 4 * 98), m.last);
-    EXPECT_EQ(U32(m.table + 4 * 82) - U32(m.table), 0x233Cu);
+    EXPECT_EQ(U32(m.copy.table + 4 * 98), m.last);
+    EXPECT_EQ(U32(m.copy.table + 4 * 82) - U32(m.copy.table), 0x233Cu);
   }
   // Set 2's items 82 to 88, which its unit's frames name.
   EXPECT_EQ(U32(0x83B54A9Cu), 0x84AE3804u);

@@ -4,12 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <vector>
 
-#include "guest/data_tables/group12/block_pools.h"
 #include "guest/data_tables/group13/routines.h"
-#include "tests/guest/data_tables/support/sequence_support.h"
-#include "tests/guest/data_tables/support/unit_test_support.h"
+#include "tests/guest/data_tables/support/copy_family_support.h"
 
 namespace group13_item131_copy_test {
 
@@ -19,19 +16,16 @@ namespace addr = guest::addr;
 class Item131CopyTest : public UnitTest {};
 
 TEST_F(Item131CopyTest, FillsItsTableAndCopiesTheListPacked) {
-  UnitCase c{"131-item builder",
-             {addr::DataInit_837C73F8, 0, &guest::DataInit_837C73F8},
-             {{addr::DataInit_837C6818, 0, &guest::DataInit_837C6818}},
-             {addr::DataInit_837C6818},
-             {}, {}, {}, {}};
-  std::vector<ListBlock> list;
-  for (const auto& b : guest::data_tables::seventh::BlockPoolBlocks()) list.push_back({b.source, b.length});
-  AddPackedBlocks(c, 0x83B550A8u, 0x84AE9AF0u, list);
-  RunCase(c);
+  RunCase(CopyMemberCase({"131-item builder",
+                          {addr::DataInit_837C73F8, 0, &guest::DataInit_837C73F8},
+                          {addr::DataInit_837C6818, 0, &guest::DataInit_837C6818},
+                          0x83B550A8u,
+                          0x84AE9AF0u},
+                         FrameLibraryList()));
   EXPECT_EQ(ctx().r3.u32, 0x84AEBD38u);
   EXPECT_EQ(U32(0x83B550A8u + 4 * 53), 0x84AEB078u);
   EXPECT_EQ(U32(0x83B550A8u + 4 * 72), 0x84AEB474u);
-  EXPECT_EQ(U32(0x83B552B3u - 3), 0x84AEBD38u);
+  EXPECT_EQ(U32(0x83B550A8u + 4 * 130), 0x84AEBD38u);
   // The nine 12-byte items the sequence's frames name.
   for (uint32_t j = 0; j < 9; ++j) EXPECT_EQ(U32(0x83B550A8u + 4 * (115 + j)), 0x84AEBBC6u + 12 * j) << j;
 }
