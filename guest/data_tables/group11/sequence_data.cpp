@@ -21,21 +21,14 @@ constexpr uint8_t kUnit8Listed = 1;
 constexpr uint8_t kUnit8Sequence = 2;
 
 constexpr uint32_t kUnit8ExtraSizes[9] = {234, 30, 80, 80, 72, 26, 26, 12, 50};
-// The listed blocks' sizes in entry order, as runs of {count, size}.
-constexpr std::pair<uint8_t, uint16_t> kUnit8ListedRuns[] = {
-    {1, 256}, {3, 626}, {2, 190}, {1, 194}, {3, 142}, {1, 106}, {1, 38}, {1, 64}, {1, 78}, {1, 86}, {1, 50},
-    {1, 34},  {1, 56},  {1, 18},  {1, 70},  {1, 58},  {1, 44},  {1, 66}, {2, 12}, {1, 16}, {1, 18}, {1, 20},
-    {3, 22},  {1, 14},  {1, 12},  {1, 18},  {3, 20},  {1, 18},  {1, 26}, {2, 42}, {4, 12}, {1, 682}, {1, 374},
-    {2, 12},  {1, 70},  {3, 12},  {1, 2},   {12, 12}, {1, 182}, {3, 44}, {1, 94}, {1, 466}, {1, 2}, {6, 12},
-    {36, 50}, {9, 12},  {1, 44},  {1, 16},  {1, 48},  {1, 32},  {1, 68}, {1, 54}, {1, 16}};
-
 constexpr uint32_t kUnit8Run = 35;  // frames of sequence entry 4
 
 }  // namespace
 
+// The listed blocks are the frame library's 131 items.
 std::vector<uint32_t> Unit8ListedBlockSizes() {
   std::vector<uint32_t> sizes;
-  for (const auto& [count, size] : kUnit8ListedRuns) sizes.insert(sizes.end(), count, size);
+  for (const auto& block : seventh::BlockPoolBlocks()) sizes.push_back(block.length);
   return sizes;
 }
 

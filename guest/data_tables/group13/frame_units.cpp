@@ -47,21 +47,18 @@ std::vector<uint32_t> Sizes(const uint32_t (&sizes)[N]) {
   return std::vector<uint32_t>(std::begin(sizes), std::end(sizes));
 }
 
-// The 99 items of a frame-item pool, in index order.
-constexpr uint32_t kFrameItemSizes[kFrameItems] = {
-    58,  118, 124, 82,  74,  118, 150, 70, 58, 82,  80,  90,  68,  114, 84,  60,  230, 34,  26,  26,
-    160, 20,  20,  20,  26,  20,  412, 20, 20, 20,  20,  18,  26,  730, 20,  20,  20,  20,  20,  730,
-    18,  18,  650, 12,  12,  12,  12,  650, 12, 12,  12,  12,  12,  12,  12,  12,  298, 290, 12,  12,
-    12,  12,  12,  154, 370, 12,  12,  12,  330, 28,  12,  12,  12,  12,  530, 138, 530, 132, 188, 262,
-    12,  26,  102, 138, 138, 12,  12,  12,  90, 12,  96,  730, 90,  210, 100, 172, 12,  26,  34};
-
 }  // namespace
 
 // ---- Frame-item tables ----
 
-PointerTable FrameItemTable(uint32_t table, uint32_t pool) { return {table, Packed(pool, Sizes(kFrameItemSizes))}; }
+// The 99 items of a frame-item pool are the common block set's blocks, in index order.
+PointerTable FrameItemTable(uint32_t table, uint32_t pool) {
+  PointerTable t{table, {}};
+  for (uint32_t k = 0; k < kFrameItems; ++k) t.entries.push_back(pool + object_data::CommonBlockOffset(k));
+  return t;
+}
 
-uint32_t FrameItemSize(uint32_t item) { return kFrameItemSizes[item]; }
+uint32_t FrameItemSize(uint32_t item) { return object_data::CommonBlockSet()[item].length; }
 
 const PointerTable& FrameItemTable1() {
   static const PointerTable t = FrameItemTable(0x83B545FCu, 0x84ADE8C8u);
