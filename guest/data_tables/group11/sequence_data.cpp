@@ -2,7 +2,6 @@
 // that steps on into the next sequence, two constant frame-data blocks, and the 9 extra and 131 listed
 // frame-data blocks that the unit's sub-builders copy.
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "guest/core/call.h"
