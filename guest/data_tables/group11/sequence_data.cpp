@@ -98,12 +98,14 @@ const StartupUnit& Unit8() {
 namespace guest {
 
 // Unit 8's 131 listed blocks are a member of the block pools' family.
-constexpr data_tables::seventh::BlockPoolMember kUnit8Listed{addr::StartupTable229_Copy3,
-                                                             addr::ObjData08_FillBlockPointers, 0x84AAF648u,
-                                                             0x83B4C7ACu};
+constexpr data_tables::seventh::BlockPoolMember kUnit8ListedBlocks{
+    addr::StartupTable229_Copy3, addr::ObjData08_FillBlockPointers, 0x84AAF648u, 0x83B4C7ACu};
 
-PPC_FUNC(ObjData08_FillBlockPointers) { (void)ctx; data_tables::seventh::BlockPool_FillPointers(base, kUnit8Listed); }
-PPC_FUNC(StartupTable229_Copy3) { data_tables::seventh::BlockPool_Build(ctx, base, kUnit8Listed); }
+PPC_FUNC(ObjData08_FillBlockPointers) {
+  (void)ctx;
+  data_tables::seventh::BlockPool_FillPointers(base, kUnit8ListedBlocks);
+}
+PPC_FUNC(StartupTable229_Copy3) { data_tables::seventh::BlockPool_Build(ctx, base, kUnit8ListedBlocks); }
 PPC_FUNC(ObjData08_Build) { data_tables::RunStartupUnit(ctx, base, data_tables::object_data::Unit8()); }
 
 }  // namespace guest

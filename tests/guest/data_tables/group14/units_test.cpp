@@ -341,7 +341,8 @@ TEST_F(Group14UnitsTest, ImagesLieEndToEnd) {
     uint32_t start, end;
   };
   for (const Span& s : {Span{Extra5(), 0x84AEBD48u, 0x84AEBFAAu}, Span{First7(), 0x84AF88B0u, 0x84AF8966u},
-                        Span{TwoGroupBank1(), 0x84B15D98u, 0x84B16BB2u}, Span{TwoGroupBank46(), 0x84BC2098u, 0x84BC2D86u},
+                        Span{TwoGroupBank1(), 0x84B15D98u, 0x84B16BB2u},
+                        Span{TwoGroupBank46(), 0x84BC2098u, 0x84BC2D86u},
                         Span{ThreeGroupBank(), 0x84B31AA0u, 0x84B32D30u}}) {
     SCOPED_TRACE(s.c.name);
     std::vector<Piece> pieces = s.c.pieces;
