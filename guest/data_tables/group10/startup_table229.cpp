@@ -1,5 +1,5 @@
 // Start-up table 229's children: the filler of the root's eight-item table and the nine-block copy builder
-// with its filler. The root and the 131-item pair it calls third are neighbours.
+// with its filler. The root and the 131-item pair it calls third are built with the object-data units.
 #include <cstdint>
 
 #include "guest/core/call.h"

@@ -80,19 +80,31 @@ struct MemberData {
   StartupUnit common_set;
 };
 
+PointerTable CommonSetTable(const CommonSetCopy& copy) {
+  PointerTable t{copy.table, {}};
+  for (uint32_t k = 0; k < kCommonBlockCount; ++k) t.entries.push_back(copy.pool + CommonBlockOffset(k));
+  return t;
+}
+
+StartupUnit CommonSetUnit(const CommonSetCopy& copy) {
+  StartupUnit s;
+  s.builder = copy.builder;
+  s.frame = kCommonSetFrame;
+  s.filler = copy.filler;
+  for (uint32_t k = 0; k < kCommonBlockCount; ++k) {
+    s.Fixed(copy.pool + CommonBlockOffset(k), kCommonBlocks[k].source, kCommonBlocks[k].length);
+  }
+  return s;
+}
+
 // Made in place: the staged items' field lists live in the unit and must not move.
 void Make(MemberData& d, const CommonSetMember& m) {
-  d.common.table = m.data;
-  for (uint32_t k = 0; k < kCommonBlockCount; ++k) d.common.entries.push_back(m.common_base + CommonBlockOffset(k));
+  d.common = CommonSetTable({m.build_common, m.fill_common, m.data, m.common_base});
   d.frames.table = FramePointerTable(m);
   const std::span<const uint32_t> frames = FramePointers(m);
   d.frames.entries.assign(frames.begin(), frames.end());
 
-  StartupUnit& s = d.common_set;
-  s.builder = m.build_common;
-  s.frame = kCommonSetFrame;
-  s.filler = m.fill_common;
-  for (uint32_t k = 0; k < kCommonBlockCount; ++k) s.Fixed(d.common.entries[k], kCommonBlocks[k].source, kCommonBlocks[k].length);
+  d.common_set = CommonSetUnit({m.build_common, m.fill_common, m.data, m.common_base});
 
   // The unit builders of units 7, 9 and 11 are the sixth start-up group's.
   if (m.unit == 7 || m.unit == 9 || m.unit == 11) return;
@@ -170,6 +182,12 @@ std::span<const uint32_t> FramePointers(const CommonSetMember& m) {
 
 uint32_t StagedRecordsEnd(const CommonSetMember& m) {
   return FramePointerTable(m) + 4 * uint32_t(FramePointers(m).size()) + kRecordSize * m.records;
+}
+
+void CommonSetCopy_Fill(uint8_t* base, const CommonSetCopy& copy) { FillPointers(base, CommonSetTable(copy)); }
+
+void CommonSetCopy_Build(vela::PPCContext& ctx, uint8_t* base, const CommonSetCopy& copy) {
+  RunStartupUnit(ctx, base, CommonSetUnit(copy));
 }
 
 void CommonSetFill(uint32_t unit, bool frames, uint8_t* base) {

@@ -2,11 +2,11 @@
 // that steps on into the next sequence, two constant frame-data blocks, and the 9 extra and 131 listed
 // frame-data blocks that the unit's sub-builders copy.
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "guest/core/call.h"
 #include "guest/data_tables/group11/object_data.h"
+#include "guest/data_tables/group12/block_pools.h"
 #include "guest/data_tables/group11/routines.h"
 #include "guest/data_tables/group11/units.h"
 #include "guest/data_tables/startup_unit.h"
@@ -20,21 +20,14 @@ constexpr uint8_t kUnit8Listed = 1;
 constexpr uint8_t kUnit8Sequence = 2;
 
 constexpr uint32_t kUnit8ExtraSizes[9] = {234, 30, 80, 80, 72, 26, 26, 12, 50};
-// The listed blocks' sizes in entry order, as runs of {count, size}.
-constexpr std::pair<uint8_t, uint16_t> kUnit8ListedRuns[] = {
-    {1, 256}, {3, 626}, {2, 190}, {1, 194}, {3, 142}, {1, 106}, {1, 38}, {1, 64}, {1, 78}, {1, 86}, {1, 50},
-    {1, 34},  {1, 56},  {1, 18},  {1, 70},  {1, 58},  {1, 44},  {1, 66}, {2, 12}, {1, 16}, {1, 18}, {1, 20},
-    {3, 22},  {1, 14},  {1, 12},  {1, 18},  {3, 20},  {1, 18},  {1, 26}, {2, 42}, {4, 12}, {1, 682}, {1, 374},
-    {2, 12},  {1, 70},  {3, 12},  {1, 2},   {12, 12}, {1, 182}, {3, 44}, {1, 94}, {1, 466}, {1, 2}, {6, 12},
-    {36, 50}, {9, 12},  {1, 44},  {1, 16},  {1, 48},  {1, 32},  {1, 68}, {1, 54}, {1, 16}};
-
 constexpr uint32_t kUnit8Run = 35;  // frames of sequence entry 4
 
 }  // namespace
 
+// The listed blocks are the frame library's 131 items.
 std::vector<uint32_t> Unit8ListedBlockSizes() {
   std::vector<uint32_t> sizes;
-  for (const auto& [count, size] : kUnit8ListedRuns) sizes.insert(sizes.end(), count, size);
+  for (const auto& block : seventh::BlockPoolBlocks()) sizes.push_back(block.length);
   return sizes;
 }
 
@@ -104,9 +97,15 @@ const StartupUnit& Unit8() {
 
 namespace guest {
 
+// Unit 8's 131 listed blocks are a member of the block pools' family.
+constexpr data_tables::seventh::BlockPoolMember kUnit8ListedBlocks{
+    addr::StartupTable229_Copy3, addr::ObjData08_FillBlockPointers, 0x84AAF648u, 0x83B4C7ACu};
+
 PPC_FUNC(ObjData08_FillBlockPointers) {
-  data_tables::FillPointers(base, data_tables::object_data::ObjData08_BlockTable());
+  (void)ctx;
+  data_tables::seventh::BlockPool_FillPointers(base, kUnit8ListedBlocks);
 }
+PPC_FUNC(StartupTable229_Copy3) { data_tables::seventh::BlockPool_Build(ctx, base, kUnit8ListedBlocks); }
 PPC_FUNC(ObjData08_Build) { data_tables::RunStartupUnit(ctx, base, data_tables::object_data::Unit8()); }
 
 }  // namespace guest

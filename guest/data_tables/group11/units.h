@@ -21,6 +21,17 @@ std::span<const CommonBlock> CommonBlockSet();
 // The offset of block k from the unit's common base.
 uint32_t CommonBlockOffset(uint32_t k);
 
+// A copy builder of the common set's family on a pool of its own: its 0x1F0-byte frame, its filler (which
+// stores the 99 block addresses into its table), then the 99 copies in block order.
+struct CommonSetCopy {
+  uint32_t builder;
+  uint32_t filler;
+  uint32_t table;
+  uint32_t pool;
+};
+void CommonSetCopy_Fill(uint8_t* base, const CommonSetCopy& copy);
+void CommonSetCopy_Build(vela::PPCContext& ctx, uint8_t* base, const CommonSetCopy& copy);
+
 // One unit of the common-set family: its tables, its frame records and its pool.
 struct CommonSetMember {
   uint32_t unit;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "guest/core/call.h"
+#include "guest/data_tables/group12/block_pools.h"
 #include "guest/data_tables/group13/routines.h"
 #include "guest/data_tables/group13/units.h"
 #include "guest/data_tables/startup_unit.h"
@@ -155,7 +156,13 @@ namespace guest {
 using namespace data_tables;
 using namespace data_tables::group13;
 
+// The 131-item table and its items: a member of the block pools' family.
+constexpr seventh::BlockPoolMember kSequence131{addr::DataInit_837C73F8, addr::DataInit_837C6818, 0x84AE9AF0u,
+                                                kSequence131Items};
+
 PPC_FUNC(DataInit_837C6760) { FillPointers(base, SequenceNineItems()); }
+PPC_FUNC(DataInit_837C6818) { (void)ctx; seventh::BlockPool_FillPointers(base, kSequence131); }
+PPC_FUNC(DataInit_837C73F8) { seventh::BlockPool_Build(ctx, base, kSequence131); }
 PPC_FUNC(DataInit_837C7258) { FillPointers(base, SequenceFramePointers()); }
 PPC_FUNC(DataInit_837C86C0) { RunStartupUnit(ctx, base, SequenceUnit()); }
 PPC_FUNC(DataInit_837E3270) { FillPointers(base, TwoListLoopItems()); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "guest/core/call.h"
+#include "guest/data_tables/group11/units.h"
 #include "guest/data_tables/group13/routines.h"
 #include "guest/data_tables/group13/units.h"
 #include "guest/data_tables/startup_unit.h"
@@ -46,21 +47,18 @@ std::vector<uint32_t> Sizes(const uint32_t (&sizes)[N]) {
   return std::vector<uint32_t>(std::begin(sizes), std::end(sizes));
 }
 
-// The 99 items of a frame-item pool, in index order.
-constexpr uint32_t kFrameItemSizes[kFrameItems] = {
-    58,  118, 124, 82,  74,  118, 150, 70, 58, 82,  80,  90,  68,  114, 84,  60,  230, 34,  26,  26,
-    160, 20,  20,  20,  26,  20,  412, 20, 20, 20,  20,  18,  26,  730, 20,  20,  20,  20,  20,  730,
-    18,  18,  650, 12,  12,  12,  12,  650, 12, 12,  12,  12,  12,  12,  12,  12,  298, 290, 12,  12,
-    12,  12,  12,  154, 370, 12,  12,  12,  330, 28,  12,  12,  12,  12,  530, 138, 530, 132, 188, 262,
-    12,  26,  102, 138, 138, 12,  12,  12,  90, 12,  96,  730, 90,  210, 100, 172, 12,  26,  34};
-
 }  // namespace
 
 // ---- Frame-item tables ----
 
-PointerTable FrameItemTable(uint32_t table, uint32_t pool) { return {table, Packed(pool, Sizes(kFrameItemSizes))}; }
+// The 99 items of a frame-item pool are the common block set's blocks, in index order.
+PointerTable FrameItemTable(uint32_t table, uint32_t pool) {
+  PointerTable t{table, {}};
+  for (uint32_t k = 0; k < kFrameItems; ++k) t.entries.push_back(pool + object_data::CommonBlockOffset(k));
+  return t;
+}
 
-uint32_t FrameItemSize(uint32_t item) { return kFrameItemSizes[item]; }
+uint32_t FrameItemSize(uint32_t item) { return object_data::CommonBlockSet()[item].length; }
 
 const PointerTable& FrameItemTable1() {
   static const PointerTable t = FrameItemTable(0x83B545FCu, 0x84ADE8C8u);
@@ -551,6 +549,20 @@ namespace guest {
 using namespace data_tables;
 using namespace data_tables::group13;
 
+// The four frame-item builders: members of the common block set's family, each copying the 99 items into its
+// own pool after its table filler.
+namespace {
+using object_data::CommonSetCopy;
+constexpr CommonSetCopy kFrameItems1{addr::DataInit_837BC680, addr::DataInit_837BBD58, 0x83B545FCu, 0x84ADE8C8u};
+constexpr CommonSetCopy kFrameItems2{addr::DataInit_837BFC50, addr::DataInit_837BF3F0, 0x83B54954u, 0x84AE14C8u};
+constexpr CommonSetCopy kFrameItems3{addr::DataInit_837C23A0, addr::DataInit_837C1B90, 0x83B54BC4u, 0x84AE4040u};
+constexpr CommonSetCopy kFrameItems4{addr::DataInit_837C41B0, addr::DataInit_837C3950, 0x83B54DB4u, 0x84AE6C28u};
+}  // namespace
+
+PPC_FUNC(DataInit_837BC680) { object_data::CommonSetCopy_Build(ctx, base, kFrameItems1); }
+PPC_FUNC(DataInit_837BFC50) { object_data::CommonSetCopy_Build(ctx, base, kFrameItems2); }
+PPC_FUNC(DataInit_837C23A0) { object_data::CommonSetCopy_Build(ctx, base, kFrameItems3); }
+PPC_FUNC(DataInit_837C41B0) { object_data::CommonSetCopy_Build(ctx, base, kFrameItems4); }
 PPC_FUNC(DataInit_837BBD58) { FillPointers(base, FrameItemTable1()); }
 PPC_FUNC(DataInit_837BC518) { FillPointers(base, SixteenFramePointers()); }
 PPC_FUNC(DataInit_837BD488) { RunStartupUnit(ctx, base, SixteenFrameUnit()); }

@@ -6,6 +6,7 @@
 
 #include "guest/core/call.h"
 #include "guest/data_tables/group14/routines.h"
+#include "guest/data_tables/group14/units.h"
 #include "guest/data_tables/startup_unit.h"
 
 namespace guest::data_tables::three_group_bank {
@@ -31,6 +32,8 @@ constexpr uint32_t kSources[29] = {
     0x82103628u, 0x82143818u, 0x821035B0u, 0x82103538u, 0x820F3490u};
 
 }  // namespace
+
+uint32_t ItemSource(uint32_t k) { return kSources[k]; }
 
 const PointerTable& Pointers() {
   static const PointerTable table{kTable, Packed(kBank, {std::begin(kSizes), std::end(kSizes)})};

@@ -66,6 +66,23 @@ const Member& Member1() {
   return m;
 }
 
+const Member& Member46() {
+  static const Member m = [] {
+    Member b{addr::TwoGroupBank46_Build,
+             addr::TwoGroupBank46_FillTable,
+             0x83B66430u,
+             0x84BC2098u,
+             {0xCC, 0x80, 0x88, 0x3A0, 0x18, 0x98, 0x78, 0x78, 0x78, 0x78, 0x78, 0x78, 0x78, 0x78, 0x78, 0x78, 0x78,
+              0x78, 0x78, 0x78},
+             {}};
+    // The three-group bank's items 8 to 12 and 14 to 28.
+    for (uint32_t k = 0; k < 5; ++k) b.sources[k] = three_group_bank::ItemSource(8 + k);
+    for (uint32_t k = 5; k < 20; ++k) b.sources[k] = three_group_bank::ItemSource(9 + k);
+    return b;
+  }();
+  return m;
+}
+
 uint32_t BankEnd(const Member& m) {
   uint32_t end = m.bank;
   for (const uint32_t size : ItemSizes(m)) end += size;
@@ -74,12 +91,17 @@ uint32_t BankEnd(const Member& m) {
 
 const PointerTable& Pointers(const Member& m) {
   static const PointerTable member1{Member1().table, Packed(Member1().bank, ItemSizes(Member1()))};
-  (void)m;
-  return member1;
+  static const PointerTable member46{Member46().table, Packed(Member46().bank, ItemSizes(Member46()))};
+  return &m == &Member46() ? member46 : member1;
 }
 
 const StartupUnit& Unit1() {
   static const StartupUnit unit = MakeUnit(Member1());
+  return unit;
+}
+
+const StartupUnit& Unit46() {
+  static const StartupUnit unit = MakeUnit(Member46());
   return unit;
 }
 
@@ -93,5 +115,12 @@ PPC_FUNC(TwoGroupBank1_FillTable) {
 }
 
 PPC_FUNC(TwoGroupBank1_Build) { data_tables::RunStartupUnit(ctx, base, data_tables::two_group_bank::Unit1()); }
+
+PPC_FUNC(TwoGroupBank46_FillTable) {
+  (void)ctx;
+  data_tables::FillPointers(base, data_tables::two_group_bank::Pointers(data_tables::two_group_bank::Member46()));
+}
+
+PPC_FUNC(TwoGroupBank46_Build) { data_tables::RunStartupUnit(ctx, base, data_tables::two_group_bank::Unit46()); }
 
 }  // namespace guest

@@ -45,8 +45,15 @@ struct Member {
   uint32_t sources[20];
 };
 const Member& Member1();
+// Member 46: the blocks of the three-group bank's second five-block group and of its fifteen-block group.
+const Member& Member46();
 const PointerTable& Pointers(const Member& m);
 uint32_t BankEnd(const Member& m);  // one past the bank's last byte
 }  // namespace two_group_bank
+
+namespace three_group_bank {
+// The read-only source of item k (0 for the header and the three tables, which are assembled).
+uint32_t ItemSource(uint32_t k);
+}  // namespace three_group_bank
 
 }  // namespace guest::data_tables

@@ -1,8 +1,8 @@
 // The two families of copy builder and filler pairs of the fifth and sixth start-up groups: every member
 // copies one fixed list (`Item131List`: 131 items, two of them the executable's 2-byte constant, or
-// `Block99List`: 99 blocks) packed from
-// its own start and stores the items' addresses in its own table. The lists' sources and lengths are the
-// executable's own, so the members' routines stay neighbours; the engine takes the list as input.
+// `Block99List`: 99 blocks) packed from its own start and stores the items' addresses in its own table. The
+// members' routines are built on the frame library's and the common block set's engines; this engine lays a
+// member out over any list given to it.
 #pragma once
 
 #include <cstdint>

@@ -266,7 +266,6 @@ const std::vector<Expected> kReleaseMisses = {
     {{0x8380B898u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // InitPair1784_Builder122 from StaticInitRunner
     {{0x8380AFD0u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // InitPair1784_Builder123 from StaticInitRunner
     {{0x8380A708u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // InitPair1784_Builder124 from StaticInitRunner
-    {{0x839523E8u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // InitPair1784_Builder126 from StaticInitRunner
     {{0x83809E40u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // InitPair1784_Builder127 from StaticInitRunner
     {{0x83809578u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // InitPair1784_Builder128 from StaticInitRunner
     {{0x83808CB0u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // InitPair1784_Builder129 from StaticInitRunner
@@ -285,29 +284,18 @@ const std::vector<Expected> kReleaseMisses = {
     {{0x8360C650u, 0x823E2B04u, 0x00000000u}, kGivenNotBuilt},  // StartupTable_Builder145 from StaticInitRunner
     {{0x8367D7A0u, 0x823E2B04u, 0x00000000u}, kBuilderData},  // StartupTable_Builder177 from StaticInitRunner
     {{0x836A1A10u, 0x836A1DACu, 0x00000000u}, kGivenNotBuilt},  // FrameData84A772C0_Build from PoolObjAnimMix_Init
-    {{0x836B8D10u, 0x836B9FDCu, 0x00000000u}, kGivenNotBuilt},  // LibAnimSet1_CopyLibrary from LibAnimSet1_Init
-    {{0x836BD2F0u, 0x836BE5BCu, 0x00000000u}, kGivenNotBuilt},  // LibAnimSet2_CopyLibrary from StartupTable206
     {{0x836C1198u, 0x836C5964u, 0x00000000u}, kBuilderData},  // FrameDataSet2_Build from FighterTable2Anims_Init
     {{0x836CBCA8u, 0x836D0474u, 0x00000000u}, kBuilderData},  // FrameDataSet3_Build from FighterTable3Anims_Init
     {{0x836D8AF8u, 0x836DD2C4u, 0x00000000u}, kBuilderData},  // FrameDataSet4_Build from StartupTable210
     {{0x836EFA18u, 0x836F41E4u, 0x00000000u}, kBuilderData},  // FrameDataSet5_Build from FighterTable5Anims_Init
-    {{0x836F6918u, 0x836F7724u, 0x00000000u}, kGivenNotBuilt},  // BlockPoolA_CopyBlocks from BlockPoolAAnims_Init
-    {{0x836F9178u, 0x836FA444u, 0x00000000u}, kGivenNotBuilt},  // LibAnimSet3_CopyLibrary from StartupTable218
-    {{0x836FE640u, 0x836FF44Cu, 0x00000000u}, kGivenNotBuilt},  // BlockPoolB_CopyBlocks from StartupTable219
     {{0x83702738u, 0x83706F04u, 0x00000000u}, kGivenNotBuilt},  // FrameDataSet6_Build from StartupTable220
     {{0x8370E438u, 0x83712C04u, 0x00000000u}, kBuilderData},  // FrameDataSet7_Build from PoolObjFighterAnims_Init
     {{0x8371DD18u, 0x837224E4u, 0x00000000u}, kGivenNotBuilt},  // FrameDataSet8_Build from ObjData03_Build
     {{0x83728BF0u, 0x8372D3BCu, 0x00000000u}, kGivenNotBuilt},  // FrameDataSet9_Build from StartupTable226
-    {{0x837351C8u, 0x83736494u, 0x00000000u}, kGivenNotBuilt},  // StartupTable229_Copy3 from ObjData08_Build
     {{0x8373F7D0u, 0x83743F9Cu, 0x00000000u}, kGivenNotBuilt},  // FrameDataSet10_Build from StartupTable231
     {{0x8374D170u, 0x8375193Cu, 0x00000000u}, kGivenNotBuilt},  // FrameDataSet11_Build from StartupTable237
     {{0x837A59F8u, 0x837AA1C4u, 0x00000000u}, kGivenNotBuilt},  // FrameDataSet12_Build from DataTables7_Init11
     {{0x837B0B08u, 0x837B52D4u, 0x00000000u}, kBuilderData},  // FrameDataSet13_Build from DataTables7_Init13
-    {{0x837BC680u, 0x837BD48Cu, 0x00000000u}, kBuilderData},  // DataInit_837BC680 from DataInit_837BD488
-    {{0x837BFC50u, 0x837C0A5Cu, 0x00000000u}, kGivenNotBuilt},  // DataInit_837BFC50 from DataInit_837C0A58
-    {{0x837C23A0u, 0x837C31ACu, 0x00000000u}, kBuilderData},  // DataInit_837C23A0 from DataInit_837C31A8
-    {{0x837C41B0u, 0x837C4FBCu, 0x00000000u}, kBuilderData},  // DataInit_837C41B0 from DataInit_837C4FB8
-    {{0x837C73F8u, 0x837C86C4u, 0x00000000u}, kBuilderData},  // DataInit_837C73F8 from DataInit_837C86C0
     {{0x837CC3A0u, 0x837D0B6Cu, 0x00000000u}, kBuilderData},  // FrameDataSet14_Build from DataInit_837D0B68
     {{0x837D57C8u, 0x837D9F94u, 0x00000000u}, kBuilderData},  // FrameDataSet15_Build from DataInit_837D9F90
     {{0x837DE840u, 0x837E300Cu, 0x00000000u}, kBuilderData},  // FrameDataSet16_Build from DataInit_837E3008
@@ -795,11 +783,6 @@ const std::vector<Expected> kTitleUpdateStartUpMisses = {
     {{0x00000000u, 0x823E31DCu, 0x8376E820u}, kNoImageBAddress},  // ObjData20_Build from StaticInitRunner
     {{0x837A6158u, 0x837AA924u, 0x00000000u}, kGivenNotBuilt},  // FrameDataSet12_Build from DataTables7_Init11
     {{0x837B1268u, 0x837B5A34u, 0x00000000u}, kBuilderData},  // FrameDataSet13_Build from DataTables7_Init13
-    {{0x837BCDE0u, 0x837BDBECu, 0x00000000u}, kBuilderData},  // DataInit_837BC680 from DataInit_837BD488
-    {{0x837C03B0u, 0x837C11BCu, 0x00000000u}, kGivenNotBuilt},  // DataInit_837BFC50 from DataInit_837C0A58
-    {{0x837C2B00u, 0x837C390Cu, 0x00000000u}, kBuilderData},  // DataInit_837C23A0 from DataInit_837C31A8
-    {{0x837C4910u, 0x837C571Cu, 0x00000000u}, kBuilderData},  // DataInit_837C41B0 from DataInit_837C4FB8
-    {{0x837C7B58u, 0x837C8E24u, 0x00000000u}, kBuilderData},  // DataInit_837C73F8 from DataInit_837C86C0
     {{0x837CCB00u, 0x837D12CCu, 0x00000000u}, kBuilderData},  // FrameDataSet14_Build from DataInit_837D0B68
     {{0x837D5F28u, 0x837DA6F4u, 0x00000000u}, kBuilderData},  // FrameDataSet15_Build from DataInit_837D9F90
     {{0x00000000u, 0x823E31DCu, 0x83948A10u}, kNoImageBAddress},  // BlockSet_Build from StaticInitRunner

@@ -95,22 +95,17 @@ TEST_F(StartupOrderTest, EveryBuilderRunsOnceInOrderAndItsCallsFindTheirRoutines
   }
   EXPECT_EQ(vela::GetUnresolvedCallStats().count, 0u);
   // Not in the image, each for bytes or places that only the executable's data gives: the per-fighter table
-  // builders of the sets the roots so far call, the shared animation image's part copier, the mixed unit's
-  // frame data, the three animation libraries' copies, the two block pools of 99 blocks, unit 8's block builder
-  // (its 129 sources), the eighth group's four frame-item builders and its block copier.
+  // builders of the sets the roots so far call, the shared animation image's part copier and the mixed unit's
+  // frame data.
   namespace addr = guest::addr;
   const std::set<uint32_t> expected_missing = {
       addr::FrameDataSet_Build,       addr::FrameDataSet2_Build,      addr::FrameDataSet3_Build,
       addr::FrameDataSet4_Build,      addr::FrameDataSet5_Build,      addr::FrameDataSet6_Build,
       addr::FrameDataSet7_Build,      addr::FrameDataSet9_Build,      addr::FrameDataSet10_Build,
       addr::FrameDataSet11_Build,     addr::FrameDataSet12_Build,     addr::FrameDataSet13_Build,
-      addr::SharedImage_CopyParts,    addr::FrameData84A772C0_Build,
-      addr::LibAnimSet1_CopyLibrary,  addr::LibAnimSet2_CopyLibrary,  addr::LibAnimSet3_CopyLibrary,
-      addr::BlockPoolA_CopyBlocks,    addr::BlockPoolB_CopyBlocks,    addr::FrameDataSet8_Build,
-      addr::StartupTable229_Copy3,    addr::FrameDataSet14_Build,
-      addr::FrameDataSet15_Build,     addr::FrameDataSet16_Build,     addr::DataInit_837BC680,
-      addr::DataInit_837BFC50,        addr::DataInit_837C23A0,        addr::DataInit_837C41B0,
-      addr::DataInit_837C73F8,        addr::FrameDataSet17_Build};
+      addr::SharedImage_CopyParts,    addr::FrameData84A772C0_Build,  addr::FrameDataSet8_Build,
+      addr::FrameDataSet14_Build,     addr::FrameDataSet15_Build,     addr::FrameDataSet16_Build,
+      addr::FrameDataSet17_Build};
   std::string listed;
   for (uint32_t t : missing) {
     char text[16];

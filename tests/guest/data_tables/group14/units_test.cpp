@@ -236,6 +236,38 @@ UnitCase TwoGroupBank1() {
   return c;
 }
 
+// Member 46 copies the three-group bank's second five-block group and its fifteen-block group.
+UnitCase TwoGroupBank46() {
+  UnitCase c{"two-group bank, member 46",
+             {addr::TwoGroupBank46_Build, 0, &guest::TwoGroupBank46_Build},
+             {{addr::TwoGroupBank46_FillTable, 0, &guest::TwoGroupBank46_FillTable}},
+             {addr::TwoGroupBank46_FillTable, kDataInitHookPoint},
+             {},
+             {},
+             {{0x84BC2D88u, 32}, {0x84BC2DA8u, 10}, {0x84BC2DB4u, 16}, {0x84BC2DC4u, 4}},
+             {{0x84BC2DC4u, 7}}};
+  const std::vector<uint32_t> five = {0xCC, 0x80, 0x88, 0x3A0, 0x18};
+  const std::vector<uint32_t> sources = {0x82103808u, 0x820F3A98u, 0x82143E30u, 0x82143A90u, 0x821038D4u,
+                                         0x821439F8u, 0x820F35F8u, 0x82143980u, 0x82143908u, 0x82103790u,
+                                         0x820F3580u, 0x82103718u, 0x821036A0u, 0x820F3508u, 0x82143890u,
+                                         0x82103628u, 0x82143818u, 0x821035B0u, 0x82103538u, 0x820F3490u};
+  std::vector<uint32_t> sizes = {16, 10};
+  sizes.insert(sizes.end(), five.begin(), five.end());
+  sizes.push_back(32);
+  sizes.push_back(0x98);
+  sizes.insert(sizes.end(), 14, 0x78);
+  const std::vector<uint32_t> at = data_tables_test::Packed(0x84BC2098u, sizes);
+  c.tables = {{0x83B66430u, at}};
+  c.pieces.push_back({at[0], 16, 0, Longs({at[1], at[7], 0, 0}), 0x84BC2DB4u, {0, 4}});
+  c.pieces.push_back({at[1], 10, 0, Words({0x000A, 0x00D6, 0x0156, 0x01DE, 0x057E}), 0x84BC2DA8u});
+  for (uint32_t k = 0; k < 5; ++k) c.pieces.push_back({at[2 + k], five[k], sources[k]});
+  std::vector<uint16_t> fifteen = {0x0020, 0x00B8, 0x0130, 0x01A8, 0x0020};
+  for (uint16_t v = 0x0220; v <= 0x06D0; v = uint16_t(v + 0x78)) fifteen.push_back(v);
+  c.pieces.push_back({at[7], 32, 0, Words(fifteen), 0x84BC2D88u});
+  for (uint32_t k = 5; k < 20; ++k) c.pieces.push_back({at[3 + k], sizes[3 + k], sources[k]});
+  return c;
+}
+
 UnitCase ThreeGroupBank() {
   UnitCase c{"three-group bank",
              {addr::ThreeGroupBank_Build, 0, &guest::ThreeGroupBank_Build},
@@ -285,7 +317,7 @@ class Group14UnitsTest : public data_tables_test::UnitTest {};
 
 TEST_F(Group14UnitsTest, EachUnitStoresItsTablesAndBuildsItsImage) {
   for (const UnitCase& c : {ObjectAnim1(), ObjectAnim2(), ObjectAnim3(), FighterTable17(), Extra5(), First7(),
-                            TwoGroupBank1(), ThreeGroupBank()}) {
+                            TwoGroupBank1(), TwoGroupBank46(), ThreeGroupBank()}) {
     SCOPED_TRACE(c.name);
     RunCase(WithPieces(c));
   }
@@ -309,7 +341,9 @@ TEST_F(Group14UnitsTest, ImagesLieEndToEnd) {
     uint32_t start, end;
   };
   for (const Span& s : {Span{Extra5(), 0x84AEBD48u, 0x84AEBFAAu}, Span{First7(), 0x84AF88B0u, 0x84AF8966u},
-                        Span{TwoGroupBank1(), 0x84B15D98u, 0x84B16BB2u}, Span{ThreeGroupBank(), 0x84B31AA0u, 0x84B32D30u}}) {
+                        Span{TwoGroupBank1(), 0x84B15D98u, 0x84B16BB2u},
+                        Span{TwoGroupBank46(), 0x84BC2098u, 0x84BC2D86u},
+                        Span{ThreeGroupBank(), 0x84B31AA0u, 0x84B32D30u}}) {
     SCOPED_TRACE(s.c.name);
     std::vector<Piece> pieces = s.c.pieces;
     std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.address < b.address; });
@@ -323,6 +357,8 @@ TEST_F(Group14UnitsTest, ImagesLieEndToEnd) {
   // Member 1's guard word lies 0x3E bytes past its bank's end.
   EXPECT_EQ(guest::data_tables::two_group_bank::BankEnd(guest::data_tables::two_group_bank::Member1()) + 0x3E,
             0x84B16BF0u);
+  EXPECT_EQ(guest::data_tables::two_group_bank::BankEnd(guest::data_tables::two_group_bank::Member46()) + 0x3E,
+            0x84BC2DC4u);
 }
 
 // The header of member 1 after its build; guard bits set before stay set.

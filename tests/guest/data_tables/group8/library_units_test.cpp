@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "guest/data_tables/group12/block_pools.h"
 #include "guest/data_tables/group8/frame_library.h"
 #include "guest/data_tables/group5/routines.h"
 #include "guest/data_tables/group8/routines.h"
@@ -39,17 +40,17 @@ TEST(FrameLibraryLayoutTest, BlockRangesAndSizes) {
 
 class LibraryCopyTest : public StartupUnitTest {};
 
-// A library copy on template addresses given to it: its filler first, 129 copies, the two 2-byte blocks a
-// byte at a time.
+// A library copy: its filler first, 129 copies from the list's sources, the two 2-byte blocks a byte at a
+// time.
 TEST_F(LibraryCopyTest, CopiesAllBlocksInOrder) {
   const library::LibraryCopy& copy = library::kLibraryCopies[0];
   Stub(copy.filler);
   StubMemoryCopy(addr::Console_memcpy);
   LayReadOnly();
   std::vector<uint32_t> templates;
-  for (uint32_t k = 0; k < 131; ++k) templates.push_back(0x820C0000u + 0x2C0 * k);
+  for (const auto& block : guest::data_tables::seventh::BlockPoolBlocks()) templates.push_back(block.source);
   const auto before = Snapshot();
-  library::CopyLibrary(ctx(), base(), copy, templates);
+  library::CopyLibrary(ctx(), base(), copy);
   ASSERT_EQ(Calls().size(), 1u + 129u);
   EXPECT_EQ(Calls()[0].target, copy.filler);
   const auto copies = CopiesTo(addr::Console_memcpy);
@@ -63,7 +64,8 @@ TEST_F(LibraryCopyTest, CopiesAllBlocksInOrder) {
     EXPECT_EQ(copies[c++], (CopyCall{at, templates[k], library::BlockSize(k)})) << k;
     ExpectCopy(at, templates[k], library::BlockSize(k));
   }
-  const auto changes = before.ChangesOutside({{copy.pool, 8792}});
+  // Beside the pool only its 640-byte frame below the caller's stack pointer.
+  const auto changes = before.ChangesOutside({{copy.pool, 8792}, {kStackTop - 0x100 - 640, 640}});
   EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
 }
 

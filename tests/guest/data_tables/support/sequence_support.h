@@ -79,6 +79,24 @@ inline void AddBlock(UnitCase& c, uint32_t address, uint32_t source, uint32_t si
   c.writable.push_back({address, size});
 }
 
+// A block of a copy family's list: its read-only source and its length.
+struct ListBlock {
+  uint32_t source;
+  uint32_t length;
+};
+
+// A copy family member's table and pool: block k lies at `pool` plus the lengths of the blocks before it, its
+// filler stores those addresses into `table`, and its builder copies the blocks there in list order.
+inline void AddPackedBlocks(UnitCase& c, uint32_t table, uint32_t pool, const std::vector<ListBlock>& blocks) {
+  std::vector<uint32_t> at;
+  for (const ListBlock& b : blocks) {
+    at.push_back(pool);
+    AddBlock(c, pool, b.source, b.length);
+    pool += b.length;
+  }
+  c.tables.push_back({table, std::move(at)});
+}
+
 // A guard word and its value after the build.
 inline void AddGuard(UnitCase& c, uint32_t word, uint32_t value) {
   c.guards.push_back({word, value});
