@@ -139,6 +139,22 @@ void Pool_ForgetChunks(uint8_t* base, uint32_t pool) {
 
 namespace pl = pools;
 
+// Pool_Destroy(pool): frees the pool's own chunks; the record keeps its words.
+PPC_FUNC(Pool_Destroy) {
+  const KeepReturnAddress keep(ctx);
+  pl::Pool_Destroy(ctx, base, ctx.r3.u32, addr::Pool_Destroy);
+}
+
+// The release's second entry continues in it.
+PPC_FUNC(Pool_DestroyThunk) { TailA(ctx, base, addr::Pool_Destroy); }
+
+// Pool_ForEach(pool, callback, context): callback(element, context) over the in-use list, newest first, until
+// it answers 0; r3 = 0.
+PPC_FUNC(Pool_ForEach) {
+  const KeepReturnAddress keep(ctx);
+  ctx.r3.u64 = pl::Pool_ForEach(ctx, base, ctx.r3.u32, ctx.r4.u32, ctx.r5.u32, addr::Pool_ForEach);
+}
+
 // Pool_Init(pool, size, alignment, count, growable): the pool with its first chunk.
 PPC_FUNC(Pool_Init) {
   const uint32_t pool = ctx.r3.u32;

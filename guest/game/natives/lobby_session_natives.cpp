@@ -11,7 +11,6 @@
 #include "guest/game/lobby/lobby_common.h"
 #include "guest/game/natives/natives.h"
 #include "guest/game/natives/routines.h"
-#include "guest/network/lobby/seat_roster.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest {
@@ -150,7 +149,7 @@ PPC_FUNC(LobbyNative_GetLocalPosition) {
   const uint32_t player = vela::Load32(base, local);
   int32_t position = 0;
   if (player != 0 && call(addr::LobbyPlayer_IsValid, {player}) != 0) {
-    position = seat_roster::SessionRef_FindInBothLists(base, GA(game_natives::kPlayerSessionRef), player);
+    position = int32_t(call(addr::SessionRef_FindInBothLists, {GA(game_natives::kPlayerSessionRef), player}));
   }
   ctx.r3.u64 = uint32_t(position);
 }

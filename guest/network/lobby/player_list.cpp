@@ -268,6 +268,14 @@ PPC_FUNC(LobbyPlayer_IsFirst) {
   ctx.r3.u64 = first != 0 && vela::Load64(base, first + 8) == vela::Load64(base, player + 8) ? 1 : 0;
 }
 
+// 1 for a valid record whose address is one of this console's, else 0.
+PPC_FUNC(LobbyPlayer_IsLocal) {
+  Caller call(ctx, base, addr::LobbyPlayer_IsLocal);
+  const KeepReturnAddress keep(ctx);
+  const uint32_t player = ctx.r3.u32;
+  ctx.r3.u64 = call(addr::LobbyPlayer_IsValid, {player}) != 0 && call(addr::LobbyPlayer_AddressIsLocal, {player}) != 0;
+}
+
 PPC_FUNC(LobbyPlayer_Lookup) {
   Caller call(ctx, base, addr::LobbyPlayer_Lookup);
   const uint32_t player = ctx.r3.u32;

@@ -158,6 +158,16 @@ namespace guest {
 // (roster r3) -> r3: the static roster's construction at start-up.
 PPC_FUNC(SessionRef_Construct) { seat_roster::SessionRef_Construct(base, ctx.r3.u32); }
 
+// (roster r3): frees the four arrays and leaves the roster inactive.
+PPC_FUNC(SessionRef_Release) {
+  Caller call(ctx, base, addr::SessionRef_Release);
+  const KeepReturnAddress keep(ctx);
+  seat_roster::SessionRef_Release(call, base, ctx.r3.u32);
+}
+
+// (roster r3) -> r3: 1 when every seat is taken.
+PPC_FUNC(SessionRef_SeatsFull) { ctx.r3.u64 = S(seat_roster::SessionRef_SeatsFull(base, ctx.r3.u32)); }
+
 PPC_FUNC(SessionRef_ForEachPlayer) {
   Caller call(ctx, base, addr::SessionRef_ForEachPlayer);
   const uint32_t roster = ctx.r3.u32, callback = ctx.r4.u32, context = ctx.r5.u32;
@@ -170,8 +180,24 @@ PPC_FUNC(SessionRef_ForEachPlayer) {
   }
 }
 
+// (roster r3, player r4) -> r3: the queue index of the player, or -1.
+PPC_FUNC(SessionRef_FindInQueue) {
+  ctx.r3.u64 = S(seat_roster::SessionRef_FindInQueue(base, ctx.r3.u32, ctx.r4.u32));
+}
+
+// (roster r3, player r4) -> r3: the seat index of the player, or -1.
+PPC_FUNC(SessionRef_FindInSeats) {
+  ctx.r3.u64 = S(seat_roster::SessionRef_FindInSeats(base, ctx.r3.u32, ctx.r4.u32));
+}
+
 PPC_FUNC(SessionRef_GetIndexed) {
   ctx.r3.u64 = seat_roster::SessionRef_Indexed(base, ctx.r3.u32, ctx.r4.s32);
+}
+
+// (roster r3, player r4) -> r3: the roster index of the player (a seat, or the seat capacity plus its queue
+// index), or -1.
+PPC_FUNC(SessionRef_FindInBothLists) {
+  ctx.r3.u64 = S(seat_roster::SessionRef_FindInBothLists(base, ctx.r3.u32, ctx.r4.u32));
 }
 
 PPC_FUNC(SessionRef_CountPlayers) {

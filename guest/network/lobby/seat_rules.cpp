@@ -223,3 +223,50 @@ int32_t SessionRef_ConsumeSync(Caller& call, uint8_t* base, uint32_t roster, uin
 }
 
 }  // namespace guest::seat_roster
+
+namespace guest {
+
+namespace sr = seat_roster;
+
+// (roster r3): records the seated players' slots and ids before a match.
+PPC_FUNC(SessionRef_TakeSnapshot) {
+  Caller call(ctx, base, addr::SessionRef_TakeSnapshot);
+  const KeepReturnAddress keep(ctx);
+  sr::SessionRef_TakeSnapshot(call, base, ctx.r3.u32);
+}
+
+// (roster r3, callback r4, context r5): callback(id address, slot, context) for each recorded seat.
+PPC_FUNC(SessionRef_ForEachSnapshot) {
+  Caller call(ctx, base, addr::SessionRef_ForEachSnapshot);
+  const KeepReturnAddress keep(ctx);
+  sr::SessionRef_ForEachSnapshot(call, base, ctx.r3.u32, ctx.r4.u32, ctx.r5.u32);
+}
+
+// (roster r3) -> r3: the snapshot-valid word.
+PPC_FUNC(SessionRef_SnapshotValid) { ctx.r3.u64 = sr::SessionRef_SnapshotValid(base, ctx.r3.u32); }
+
+// (roster r3): the snapshot is no longer valid.
+PPC_FUNC(SessionRef_ClearSnapshot) { sr::SessionRef_ClearSnapshot(base, ctx.r3.u32); }
+
+// (roster r3): every seat and queue entry holds no sync token.
+PPC_FUNC(SessionRef_ClearTokens) { sr::SessionRef_ClearTokens(base, ctx.r3.u32); }
+
+// (roster r3, lobby slot r4): one more sync token for the seated or queued player of the slot.
+PPC_FUNC(SessionRef_BumpTokenBySlot) {
+  Caller call(ctx, base, addr::SessionRef_BumpTokenBySlot);
+  const KeepReturnAddress keep(ctx);
+  sr::SessionRef_BumpTokenBySlot(call, base, ctx.r3.u32, ctx.r4.u32);
+}
+
+// (roster r3, player r4, queue flag r5) -> r3: the index the player holds, or -1.
+PPC_FUNC(SessionRef_AddPlayer) {
+  ctx.r3.u64 = S(sr::SessionRef_AddPlayer(base, ctx.r3.u32, ctx.r4.u32, ctx.r5.u32));
+}
+
+// (roster r3, player r4): the player leaves the roster.
+PPC_FUNC(SessionRef_RemovePlayer) { sr::SessionRef_RemovePlayer(base, ctx.r3.u32, ctx.r4.u32); }
+
+// (roster r3, seat r4, player r5 or 0): seats the player, or the first marked queued player.
+PPC_FUNC(SessionRef_SeatPlayer) { sr::SessionRef_SeatPlayer(base, ctx.r3.u32, ctx.r4.s32, ctx.r5.u32); }
+
+}  // namespace guest

@@ -1,5 +1,6 @@
 // The seat roster's seating rules (adding, removing and moving players), the seat snapshot of a match and
-// the per-player sync tokens with their barrier. None has a known guest address.
+// the per-player sync tokens with their barrier. Those with a guest address are routines of the lists as
+// well (the barrier and the moves between seats have none).
 #pragma once
 
 #include <cstdint>

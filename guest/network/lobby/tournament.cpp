@@ -276,7 +276,50 @@ void Tournament_BumpTokenBySlot(Caller& call, uint8_t* base, uint32_t t, uint32_
 
 namespace guest {
 
+namespace tn = tournament;
+
+// (tournament r3, keep-started r4): frees the nodes and the entrants; the record is inactive.
+PPC_FUNC(Tournament_Clear) {
+  Caller call(ctx, base, addr::Tournament_Clear);
+  const KeepReturnAddress keep(ctx);
+  tn::Tournament_Clear(call, base, ctx.r3.u32, ctx.r4.u32);
+}
+
+// (tournament r3) -> r3: the number of entrants.
+PPC_FUNC(Tournament_EntrantCount) { ctx.r3.u64 = S(tn::Tournament_EntrantCount(base, ctx.r3.u32)); }
+
+// (tournament r3) -> r3: the number of entrants the bracket was built for.
+PPC_FUNC(Tournament_StartCount) { ctx.r3.u64 = S(tn::Tournament_StartCount(base, ctx.r3.u32)); }
+
+// (tournament r3, index r4) -> r3: the entrant's player, name address or 64-bit id; 0 for none.
+PPC_FUNC(Tournament_EntrantPlayerAt) { ctx.r3.u64 = tn::Tournament_EntrantPlayerAt(base, ctx.r3.u32, ctx.r4.s32); }
+PPC_FUNC(Tournament_EntrantNameAt) { ctx.r3.u64 = tn::Tournament_EntrantNameAt(base, ctx.r3.u32, ctx.r4.s32); }
+PPC_FUNC(Tournament_EntrantIdAt) { ctx.r3.u64 = tn::Tournament_EntrantIdAt(base, ctx.r3.u32, ctx.r4.s32); }
+
+// (tournament r3, player r4) -> r3: the player's entrant index, or -1.
+PPC_FUNC(Tournament_FindEntrant) { ctx.r3.u64 = S(tn::Tournament_FindEntrant(base, ctx.r3.u32, ctx.r4.u32)); }
+
+// (tournament r3) -> r3: the started word (0 for an inactive record).
+PPC_FUNC(Tournament_IsStarted) { ctx.r3.u64 = tn::Tournament_IsStarted(base, ctx.r3.u32); }
+
+// (tournament r3, callback r4, context r5): callback(slot, player, is-first, context) for each valid entrant.
+PPC_FUNC(Tournament_ForEachEntrant) {
+  Caller call(ctx, base, addr::Tournament_ForEachEntrant);
+  const KeepReturnAddress keep(ctx);
+  tn::Tournament_ForEachEntrant(call, base, ctx.r3.u32, ctx.r4.u32, ctx.r5.u32);
+}
+
+// (tournament r3): no entrant holds a sync token.
+PPC_FUNC(Tournament_ClearTokens) { tn::Tournament_ClearTokens(base, ctx.r3.u32); }
+
+// (tournament r3, lobby slot r4): one more sync token for the entrant of the slot.
+PPC_FUNC(Tournament_BumpTokenBySlot) {
+  Caller call(ctx, base, addr::Tournament_BumpTokenBySlot);
+  const KeepReturnAddress keep(ctx);
+  tn::Tournament_BumpTokenBySlot(call, base, ctx.r3.u32, ctx.r4.u32);
+}
+
 // (tournament r3) -> r3: the static record's construction at start-up.
-PPC_FUNC(Tournament_Construct) { tournament::Tournament_Construct(base, ctx.r3.u32); }
+PPC_FUNC(Tournament_Construct) { tn::Tournament_Construct(base, ctx.r3.u32); }
 
 }  // namespace guest

@@ -6,8 +6,7 @@
 // entrants in its node ring, node k's children at nodes 2k + 1 and 2k + 2, the leaves last:
 //   +0 parent, +4 first child, +8 second child, +12 occupant (the match's winner, 0 while undecided),
 //   +16 out mark (1 once the occupant has lost or left).
-// The construction is the routine Tournament_Construct of the lists (its body is the helper here); the other
-// operations have no known guest address.
+// The operations with a guest address are routines of the lists too, whose bodies are the helpers here.
 #pragma once
 
 #include <cstdint>

@@ -348,3 +348,60 @@ uint32_t Tournament_ConsumeSync(Caller& call, uint8_t* base, uint32_t t, uint32_
 }
 
 }  // namespace guest::tournament
+
+namespace guest {
+
+namespace tb = tournament;
+
+// (tournament r3, player r4) -> r3: the ring position of the player's node, or of its parent; -1 for none.
+PPC_FUNC(Tournament_PositionOf) { ctx.r3.u64 = S(tb::Tournament_PositionOf(base, ctx.r3.u32, ctx.r4.u32)); }
+PPC_FUNC(Tournament_ParentPositionOf) {
+  ctx.r3.u64 = S(tb::Tournament_ParentPositionOf(base, ctx.r3.u32, ctx.r4.u32));
+}
+
+// (tournament r3, side r4) -> r3: the player on that side of the local player's match, or 0.
+PPC_FUNC(Tournament_LocalMatchPlayer) {
+  Caller call(ctx, base, addr::Tournament_LocalMatchPlayer);
+  const KeepReturnAddress keep(ctx);
+  ctx.r3.u64 = tb::Tournament_LocalMatchPlayer(call, base, ctx.r3.u32, ctx.r4.s32);
+}
+
+// (tournament r3, player r4) -> r3: the side of the player's node; 0 before the start, -1 for none.
+PPC_FUNC(Tournament_SideOf) { ctx.r3.u64 = S(tb::Tournament_SideOf(base, ctx.r3.u32, ctx.r4.u32)); }
+
+// (tournament r3, player r4, carry-on r5): the player leaves the entrants, or is put out of the bracket.
+PPC_FUNC(Tournament_DropPlayer) {
+  Caller call(ctx, base, addr::Tournament_DropPlayer);
+  const KeepReturnAddress keep(ctx);
+  tb::Tournament_DropPlayer(call, base, ctx.r3.u32, ctx.r4.u32, ctx.r5.u32);
+}
+
+// (tournament r3, shuffle r4) -> r3: 1 when a bracket was built.
+PPC_FUNC(Tournament_Start) {
+  Caller call(ctx, base, addr::Tournament_Start);
+  const KeepReturnAddress keep(ctx);
+  ctx.r3.u64 = tb::Tournament_Start(ctx, call, base, ctx.r3.u32, ctx.r4.u32);
+}
+
+// (tournament r3, player r4) -> r3: the opponent of the player while their match is undecided, or 0.
+PPC_FUNC(Tournament_OpponentOf) { ctx.r3.u64 = tb::Tournament_OpponentOf(base, ctx.r3.u32, ctx.r4.u32); }
+
+// (tournament r3) -> r3: the ring position of the local player's node, or -1.
+PPC_FUNC(Tournament_LocalPosition) {
+  Caller call(ctx, base, addr::Tournament_LocalPosition);
+  const KeepReturnAddress keep(ctx);
+  ctx.r3.u64 = S(tb::Tournament_LocalPosition(call, base, ctx.r3.u32));
+}
+
+// (tournament r3, position r4) -> r3: what the node at the position holds; 0 (or -1 for the entrant
+// index) when there is none.
+PPC_FUNC(Tournament_HasNodeAt) { ctx.r3.u64 = tb::Tournament_HasNodeAt(base, ctx.r3.u32, ctx.r4.s32); }
+PPC_FUNC(Tournament_OccupantAt) { ctx.r3.u64 = tb::Tournament_OccupantAt(base, ctx.r3.u32, ctx.r4.s32); }
+PPC_FUNC(Tournament_NameAt) { ctx.r3.u64 = tb::Tournament_NameAt(base, ctx.r3.u32, ctx.r4.s32); }
+PPC_FUNC(Tournament_IdAt) { ctx.r3.u64 = tb::Tournament_IdAt(base, ctx.r3.u32, ctx.r4.s32); }
+PPC_FUNC(Tournament_EntrantIndexAt) {
+  ctx.r3.u64 = S(tb::Tournament_EntrantIndexAt(base, ctx.r3.u32, ctx.r4.s32));
+}
+PPC_FUNC(Tournament_IsOutAt) { ctx.r3.u64 = tb::Tournament_IsOutAt(base, ctx.r3.u32, ctx.r4.s32); }
+
+}  // namespace guest

@@ -118,6 +118,13 @@ namespace {
 void ReturnStatus(vela::PPCContext& ctx, int32_t status) { ctx.r3.s64 = status; }
 }  // namespace
 
+// (array r3): frees the storage and the record.
+PPC_FUNC(DynArray_Destroy) {
+  Caller call(ctx, base, addr::DynArray_Destroy);
+  const KeepReturnAddress keep(ctx);
+  dyn_array::DynArray_Destroy(call, base, ctx.r3.u32);
+}
+
 PPC_FUNC(DynArray_At) {
   const uint32_t array = ctx.r3.u32;
   const int32_t index = ctx.r4.s32;

@@ -149,6 +149,19 @@ int32_t MenuGrid_Update(vela::PPCContext& ctx, Caller& call, uint8_t* base, uint
 
 }  // namespace menu_grid
 
+// (r3, r4 the screen and its grid element, which the grid does not keep) -> r3: a new grid, or 0.
+PPC_FUNC(MenuGrid_Create) {
+  Caller call(ctx, base, addr::MenuGrid_Create);
+  const KeepReturnAddress keep(ctx);
+  ctx.r3.u64 = menu_grid::MenuGrid_Create(call, base);
+}
+
+// (grid r3, item r4, column r5, row r6) -> r3: 0, or -2 when a cell could not be made.
+PPC_FUNC(MenuGrid_AddItem) {
+  Caller call(ctx, base, addr::MenuGrid_AddItem);
+  ctx.r3.u64 = S(menu_grid::MenuGrid_AddItem(ctx, call, base, ctx.r3.u32, ctx.r4.u32, ctx.r5.s32, ctx.r6.s32));
+}
+
 PPC_FUNC(MenuGrid_MoveCursor) {
   Caller call(ctx, base, addr::MenuGrid_MoveCursor);
   const KeepReturnAddress keep(ctx);

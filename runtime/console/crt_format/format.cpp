@@ -202,16 +202,32 @@ PPC_FUNC(Console_vsprintf) {
   ctx.r3.u64 = uint32_t(text.size());
 }
 
-// _vsnprintf: r3 buffer, r4 its size, r5 format, r6 argument list. At most r4 characters are written; the
+namespace {
+
+// The bounded print of both entries: r3 buffer, r4 its size, r5 format. At most r4 characters are written; the
 // terminator only when there is room for it. r3 = the length, or -1 when the text did not fit.
-PPC_FUNC(Console_vsnprintf) {
+void PrintBounded(vela::PPCContext& ctx, uint8_t* base, uint32_t list) {
   const uint32_t buffer = ctx.r3.u32;
   const uint32_t size = ctx.r4.u32;
-  const std::string text = console::FormatGuest(base, ctx.r5.u32, ctx.r6.u32);
+  const std::string text = console::FormatGuest(base, ctx.r5.u32, list);
   const uint32_t n = text.size() < size ? uint32_t(text.size()) : size;
   vela::GuestWrite(base, buffer, text.data(), n);
   if (text.size() < size) vela::Store8(base, buffer + n, 0);
   ctx.r3.s64 = text.size() <= size ? int64_t(text.size()) : -1;
 }
+
+}  // namespace
+
+// _snprintf: r3 buffer, r4 its size, r5 format, the arguments from r6 on. The register arguments r6..r10 go to
+// their 8-byte slots of the caller's argument area (r1 + 0x10 + 8 x argument number), where the stack
+// arguments already follow them; the list starts at the first of them.
+PPC_FUNC(Console_snprintf) {
+  const uint32_t sp = ctx.r1.u32;
+  for (int r = 6; r <= 10; ++r) vela::Store64(base, sp + 0x10 + 8u * uint32_t(r - 3), ctx.gpr(r).u64);
+  PrintBounded(ctx, base, sp + 0x10 + 8u * 3u);
+}
+
+// _vsnprintf: r3 buffer, r4 its size, r5 format, r6 argument list.
+PPC_FUNC(Console_vsnprintf) { PrintBounded(ctx, base, ctx.r6.u32); }
 
 }  // namespace guest

@@ -1,6 +1,6 @@
 // The user services the lobby calls, as a console without the online service answers them: a user's
-// sign-in information (an offline profile, no flags), the user's id (none), the user's name and the accepted
-// invite. The port's online hooks answer the sign-in information and the id while its online service is in use.
+// sign-in information (an offline profile, no flags), the user's id (none), the user's name, a privilege
+// (none held) and the accepted invite. The port's online hooks answer the sign-in information and the id while its online service is in use.
 #include "guest/console/kernel/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -15,6 +15,13 @@ PPC_FUNC(Console_XamUserGetSigninInfo) {
 // XamUserGetXUID: r3 user, r4 address of the 8-byte id. No online id: 0 is written; r3 = 0.
 PPC_FUNC(Console_XamUserGetXUID) {
   if (ctx.r4.u32 != 0) vela::Store64(base, ctx.r4.u32, 0);
+  ctx.r3.u64 = 0;
+}
+
+// XamUserCheckPrivilege: r3 user, r4 the privilege, r5 address of the answer word. An offline profile holds no
+// online privilege: 0 (not granted) is written; r3 = 0.
+PPC_FUNC(Console_XamUserCheckPrivilege) {
+  if (ctx.r5.u32 != 0) vela::Store32(base, ctx.r5.u32, 0);
   ctx.r3.u64 = 0;
 }
 

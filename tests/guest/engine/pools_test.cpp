@@ -160,15 +160,19 @@ TEST_F(PoolsTest, SharedPoolsUseTheSourceSupply) {
   EXPECT_EQ(U32(kPool + pl::kFreeList), pl::kNoGrowthMarker);
   // Releasing a shared pool frees nothing; the source frees its two chunks, each link read before its release.
   ClearCalls();
-  pl::Pool_Destroy(ctx(), base(), kPool, guest::addr::Pool_Alloc);
+  Call(guest::addr::Pool_Destroy, {kPool});
   EXPECT_TRUE(CallsTo(guest::addr::Mem_Free).empty());
   const uint32_t newest = U32(kSourcePool + pl::kChunkList);
   const uint32_t oldest = U32(newest);
-  pl::Pool_DestroyThunk(ctx(), base(), kSourcePool, guest::addr::Pool_Alloc);
+  // Through the release's second entry, which continues in the first; the record keeps its words.
+  const auto before = Snapshot();
+  Call(guest::addr::Pool_DestroyThunk, {kSourcePool});
+  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{guest::addr::Mem_Free, guest::addr::Mem_Free}));
   const auto frees = CallsTo(guest::addr::Mem_Free);
   ASSERT_EQ(frees.size(), 2u);
   EXPECT_EQ(frees[0].r3(), newest);
   EXPECT_EQ(frees[1].r3(), oldest);
+  EXPECT_TRUE(before.Changes().empty()) << pugil::testing::DescribeChanges(before.Changes());
   pl::Pool_ForgetChunks(base(), kPool);
   EXPECT_EQ(U32(kPool + pl::kSource), 0u);
   EXPECT_EQ(U32(kPool + pl::kChunkList), 0u);
@@ -187,7 +191,7 @@ TEST_F(PoolsTest, BufferPools) {
   }
   EXPECT_LE(last + 24, kBuffer + 1000);
   EXPECT_EQ(Alloc(kPool), 0u);
-  pl::Pool_Destroy(ctx(), base(), kPool, guest::addr::Pool_Alloc);
+  Call(guest::addr::Pool_Destroy, {kPool});
   EXPECT_TRUE(CallsTo(guest::addr::Mem_Free).empty());
   // A buffer without room for one element gives an empty pool instead of links past its end.
   const auto snapshot = Snapshot();
@@ -213,7 +217,9 @@ TEST_F(PoolsTest, ForEachVisitsNewestFirstAndMayFreeTheCurrent) {
       cx.r3.u64 = 1;
     }
   });
-  EXPECT_EQ(pl::Pool_ForEach(ctx(), base(), kPool, kCallback, 0x1234, guest::addr::Pool_Alloc), 0u);
+  ctx().r3.u64 = ~0ull;
+  EXPECT_EQ(Call(guest::addr::Pool_ForEach, {kPool, kCallback, 0x1234}), 0u);
+  EXPECT_EQ(ctx().r3.u64, 0u);
   EXPECT_EQ(seen, (std::vector<uint32_t>{c, b, a}));
   // A zero result stops the walk.
   seen.clear();
@@ -221,14 +227,14 @@ TEST_F(PoolsTest, ForEachVisitsNewestFirstAndMayFreeTheCurrent) {
     seen.push_back(cx.r3.u32);
     cx.r3.u64 = 0x100;  // low byte 0 is not a stop: the whole word is tested
   });
-  pl::Pool_ForEach(ctx(), base(), kPool, kCallback, 0, guest::addr::Pool_Alloc);
+  Call(guest::addr::Pool_ForEach, {kPool, kCallback, 0});
   EXPECT_EQ(seen, (std::vector<uint32_t>{c, a}));
   seen.clear();
   Stub(kCallback, [&](vela::PPCContext& cx, uint8_t*) {
     seen.push_back(cx.r3.u32);
     cx.r3.u64 = 0;
   });
-  pl::Pool_ForEach(ctx(), base(), kPool, kCallback, 0, guest::addr::Pool_Alloc);
+  Call(guest::addr::Pool_ForEach, {kPool, kCallback, 0});
   EXPECT_EQ(seen, (std::vector<uint32_t>{c}));
 }
 

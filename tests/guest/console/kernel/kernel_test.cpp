@@ -223,6 +223,33 @@ TEST_F(ConsoleTest, FormattingReadsTheArgumentSlots) {
   EXPECT_EQ(String(kBuffer), "12345-678");
 }
 
+TEST_F(ConsoleTest, TheBoundedPrintTakesItsArgumentsFromTheRegistersAndTheStack) {
+  // r6..r10 go to their slots of the caller's argument area; the sixth and seventh arguments already wait
+  // on the stack behind them.
+  constexpr uint32_t kArgs = 0x83000600, kBuffer = 0x83000400, kFormat = 0x83000000, kName = 0x83000300;
+  PutString(kName, "ab");
+  PutString(kFormat, "%d/%s/%x/%u/%d|%d,%d");
+  PutU64(kArgs + 0x50, 6);
+  PutU64(kArgs + 0x58, uint64_t(int64_t(-7)) & 0xFFFFFFFFu);
+  PutBytes(kBuffer, std::vector<uint8_t>(32, 0xEE));
+  const auto call = [&](uint32_t size) {
+    ctx().r1.u64 = kArgs;
+    return Call(guest::addr::Console_snprintf, {kBuffer, size, kFormat, 1, kName, 0xC0DE, 4, 5});
+  };
+  const std::string expected = "1/ab/c0de/4/5|6,-7";
+  const auto before = Snapshot();
+  EXPECT_EQ(call(32), expected.size());
+  EXPECT_EQ(String(kBuffer), expected);
+  EXPECT_EQ(U64(kArgs + 0x28), 1u);
+  EXPECT_EQ(U64(kArgs + 0x48), 5u);
+  EXPECT_TRUE(before.ChangesOutside({{kBuffer, 32}, {kArgs + 0x28, 40}}).empty());
+  // Too small: as many characters as fit, no terminator, -1.
+  PutBytes(kBuffer, std::vector<uint8_t>(32, 0xEE));
+  EXPECT_EQ(int32_t(call(4)), -1);
+  EXPECT_EQ(Bytes(kBuffer, 5), (std::vector<uint8_t>{'1', '/', 'a', 'b', 0xEE}));
+  EXPECT_EQ(ctx().r3.u64, ~0ull);
+}
+
 TEST_F(ConsoleTest, SortCallsTheGuestComparator) {
   constexpr uint32_t kCompare = 0x82500000, kArray = 0x83000000;
   Install(kCompare, [](vela::PPCContext& c, uint8_t* b) {

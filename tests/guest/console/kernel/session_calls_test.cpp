@@ -180,6 +180,19 @@ TEST_F(SessionCallsTest, TheUserServicesOfAnOfflineConsole) {
   ctx().r5.u64 = 16;
   CallGuest(guest::addr::XamUserGetName);
   EXPECT_EQ(U8(kInfo), 0u);
+  // No privilege is held: the answer word says not granted and the call succeeds.
+  PutU32(kId, 1);
+  ctx().r3.u64 = 0;
+  ctx().r4.u64 = 254;
+  ctx().r5.u64 = kId;
+  const auto before = Snapshot();
+  CallGuest(guest::addr::XamUserCheckPrivilege);
+  EXPECT_EQ(ctx().r3.u64, 0u);
+  EXPECT_EQ(U32(kId), 0u);
+  EXPECT_TRUE(before.ChangesOutside({{kId, 4}}).empty());
+  ctx().r5.u64 = 0;
+  CallGuest(guest::addr::XamUserCheckPrivilege);
+  EXPECT_EQ(ctx().r3.u64, 0u);
 }
 
 }  // namespace

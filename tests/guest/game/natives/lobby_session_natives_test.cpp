@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "guest/network/lobby/routines.h"
 #include "tests/guest/game/natives/natives_test_support.h"
 
 namespace lobby_session_natives_test {
@@ -103,6 +104,8 @@ TEST_F(LobbySessionNativesTest, TheLocalPositionIsTheLocalPlayersIndexInTheSessi
   PutU32(kPlayerRef + 8, kQueue);
   PutU32(kPlayerRef + 16, 2);
   PutU32(kPlayerRef + 20, 6);
+  // The roster's own search gives the index.
+  Install(addr::SessionRef_FindInBothLists, guest::SessionRef_FindInBothLists);
   struct Case {
     uint32_t found, valid, list;  // list: where the player stands (0 seats, 1 queue, 2 nowhere)
     uint32_t index, answer;

@@ -320,6 +320,28 @@ TEST_F(PlayerListTest, TheLocalPlayerOfAUserIsTheFirstLocalRecordWithItsIndex) {
   for (const auto& [user, answer] : cases) EXPECT_EQ(Run(addr::Lobby_FindLocalPlayerByUser, {user}), answer) << user;
 }
 
+TEST_F(PlayerListTest, APlayerIsLocalWhenValidAndItsAddressIsThisConsoles) {
+  Lay({2, 5}, ls::kSession);
+  auto rec = [](uint32_t s) { return ls::kSession + 264 + 80 * s; };
+  Stub(addr::LobbyPlayer_AddressIsLocal,
+       [](vela::PPCContext& x, uint8_t*) { x.r3.u64 = x.r3.u32 == ls::kSession + 264 + 80 * 5 ? 0x100 : 0; });
+  struct Case {
+    uint32_t player, answer;
+    size_t address_checks;
+  };
+  // An invalid record is not asked about its address.
+  for (const Case& c : {Case{rec(5), 1, 1}, Case{rec(2), 0, 1}, Case{rec(3), 0, 0}, Case{0, 0, 0}}) {
+    ClearCalls();
+    const auto before = Snapshot();
+    ctx().r3.u64 = c.player;
+    CallGuest(addr::LobbyPlayer_IsLocal);
+    EXPECT_EQ(ctx().r3.u64, c.answer) << std::hex << c.player;
+    EXPECT_EQ(CallsTo(addr::LobbyPlayer_AddressIsLocal).size(), c.address_checks) << std::hex << c.player;
+    if (c.address_checks != 0) EXPECT_EQ(CallsTo(addr::LobbyPlayer_AddressIsLocal)[0].r3(), c.player);
+    EXPECT_TRUE(before.Changes().empty());
+  }
+}
+
 TEST_F(PlayerListTest, TheLinkScoreScalesTheEntryOfThePlayersConnection) {
   constexpr uint32_t kSlot = 0x40600000u;
   const uint32_t p = ls::kSession + 264;

@@ -225,13 +225,15 @@ TEST_F(DynArrayTest, DestroyFreesStorageAndRecord) {
   const uint32_t array = WordArray({1});
   const uint32_t data = U32(array + 12);
   ClearCalls();
-  guest::Caller call(ctx(), base(), addr::DynArray_Append);
-  da::DynArray_Destroy(call, base(), array);
+  const auto before = Snapshot();
+  Call(guest::DynArray_Destroy, {array});
   EXPECT_EQ(Freed(), (Words{data, array}));
+  EXPECT_EQ(pugil::testing::Targets(Calls()), (Words{addr::Mem_FreeTagged, addr::Mem_FreeTagged}));
+  EXPECT_TRUE(before.Changes().empty());
   const uint32_t empty = 0x40002000u;
   PutWords(empty, {0, 0, 4, 0});
   ClearCalls();
-  da::DynArray_Destroy(call, base(), empty);
+  Call(guest::DynArray_Destroy, {empty});
   EXPECT_EQ(Freed(), Words{empty});
 }
 

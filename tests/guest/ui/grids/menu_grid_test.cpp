@@ -7,6 +7,7 @@
 
 #include "guest/ui/arrays/routines.h"
 #include "guest/ui/grids/menu_grid.h"
+#include "guest/ui/grids/routines.h"
 #include "tests/guest/ui/arrays/array_test_support.h"
 
 namespace {
@@ -69,6 +70,28 @@ TEST_F(MenuGridTest, RefusedAllocationsGiveZeroAndTheirMessage) {
   EXPECT_EQ(U32(cell + 4), 1u);
   EXPECT_EQ(CallsTo(addr::Mem_AllocTagged).back().r5(), 0x820255ECu);
   EXPECT_EQ(CallsTo(addr::Mem_AllocTagged).back().r6(), 201u);
+}
+
+TEST_F(MenuGridTest, TheRoutinesTakeTheScreenLoadersRegisters) {
+  // The screen and its grid element in r3 and r4 are not kept: the new grid is the default record.
+  ClearCalls();
+  const uint32_t grid = Call(guest::MenuGrid_Create, {0x41800000u, 0x41810000u});
+  ASSERT_NE(grid, 0u);
+  EXPECT_EQ(pugil::testing::Targets(pugil::testing::GuestTest::Calls()), Words{addr::Mem_AllocTagged});
+  EXPECT_EQ(Bytes(grid, 40), Bytes(grid_, 40));
+  // (grid, item, column, row) -> 0: the item lands in row 2 of column 1, behind two filler cells.
+  EXPECT_EQ(Call(guest::MenuGrid_AddItem, {grid, kX, 1, 2}), 0u);
+  EXPECT_EQ(ctx().r3.u64, 0u);
+  EXPECT_EQ(mg::MenuGrid_ItemAt(Calls(), base(), grid, 1, 2), kX);
+  EXPECT_EQ(mg::MenuGrid_ItemAt(Calls(), base(), grid, 1, 0), 0u);
+  EXPECT_EQ(mg::MenuGrid_ColumnRows(Calls(), base(), grid, 0), 0);
+  EXPECT_EQ(U32(grid + 8), 3u);
+  // A cell that cannot be made: -2 in the whole register.
+  Refuse(1);
+  Call(guest::MenuGrid_AddItem, {grid, kY, 1, 3});
+  EXPECT_EQ(ctx().r3.u64, ~1ull);
+  Refuse(1);
+  EXPECT_EQ(Call(guest::MenuGrid_Create, {0, 0}), 0u);
 }
 
 TEST_F(MenuGridTest, ItemsInTwoColumnsGiveTheRowsAndFlatIndex) {
