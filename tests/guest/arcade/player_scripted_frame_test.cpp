@@ -216,8 +216,9 @@ TEST_F(ScriptedFrameTest, ChannelZeroStart) {
   EXPECT_EQ(arc().A(1), kTable + 0x123);
   EXPECT_EQ(arc().DL(0), 0xDDDD000Au);
   EXPECT_EQ(arc().DL(1), 0x11110123u);
-  EXPECT_EQ(DescribeChanges(before.ChangesOutside({{kMe + 0x130, 4}, {kMe + 0x138, 2}, {kMe + 0x20E, 1}, {kMe + 0x216, 1},
-                                            Registers(), Stack()})), "");
+  EXPECT_EQ(DescribeChanges(before.ChangesOutside(
+                {{kMe + 0x130, 4}, {kMe + 0x138, 2}, {kMe + 0x20E, 1}, {kMe + 0x216, 1}, Registers(), Stack()})),
+            "");
 }
 
 TEST_F(ScriptedFrameTest, ChannelTwoStart) {
@@ -254,7 +255,8 @@ TEST_F(ScriptedFrameTest, ChannelTwoStart) {
     EXPECT_EQ(arc().DW(0), 0x0300);
     EXPECT_EQ(arc().DW(1), 0x0200);
     EXPECT_EQ(DescribeChanges(before.ChangesOutside({{kMe + 0x134, 4}, {kMe + 0x13A, 2}, {kMe + 0x20F, 1},
-                                              {kMe + 0x216, 1}, {kMe + 0x23E, 1}, Registers(), Stack()})), "");
+                                                     {kMe + 0x216, 1}, {kMe + 0x23E, 1}, Registers(), Stack()})),
+              "");
   }
 }
 

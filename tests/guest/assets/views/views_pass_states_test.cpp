@@ -150,7 +150,8 @@ TEST_F(ViewsPassStatesTest, ThePassBeginAndEndRunAtTheirAddresses) {
   }
   EXPECT_EQ(Targets(), want);
   EXPECT_EQ(int32_t(U32(vw::kActivePass)), 3);
-  EXPECT_EQ(pugil::testing::DescribeChanges(before.ChangesOutside({{vw::kActivePass, 4}, {kStackTop - 0x1000, 0x1000}})),
+  EXPECT_EQ(pugil::testing::DescribeChanges(
+                before.ChangesOutside({{vw::kActivePass, 4}, {kStackTop - 0x1000, 0x1000}})),
             "");
   ClearCalls();
   before = Snapshot();
@@ -158,7 +159,8 @@ TEST_F(ViewsPassStatesTest, ThePassBeginAndEndRunAtTheirAddresses) {
   EXPECT_EQ(Targets().size(), 15u);
   EXPECT_EQ(Targets().back(), addr::Render_DisableStencil);
   EXPECT_EQ(int32_t(U32(vw::kActivePass)), -1);
-  EXPECT_EQ(pugil::testing::DescribeChanges(before.ChangesOutside({{vw::kActivePass, 4}, {kStackTop - 0x1000, 0x1000}})),
+  EXPECT_EQ(pugil::testing::DescribeChanges(
+                before.ChangesOutside({{vw::kActivePass, 4}, {kStackTop - 0x1000, 0x1000}})),
             "");
 }
 

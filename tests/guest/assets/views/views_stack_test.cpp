@@ -336,7 +336,9 @@ TEST_F(ViewsUvTest, TheMaterialStageUpdateBuildsTheStagesMatrixAtItsAddress) {
   auto before = Snapshot();
   Call(addr::AnimPlayer_BuildUvMatrix, {0x47000000u, kPlayer, kOut}, {0.25});
   const Rows want = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1, 0}, {0.25f, -0.125f, 0}}};
-  for (uint32_t r = 0; r < 4; ++r) ExpectNear(GetRow(kOut + 16 * r), want[r], 1e-6f, "row " + std::to_string(r), r == 2 ? 4 : 3);
+  for (uint32_t r = 0; r < 4; ++r) {
+    ExpectNear(GetRow(kOut + 16 * r), want[r], 1e-6f, "row " + std::to_string(r), r == 2 ? 4 : 3);
+  }
   ASSERT_EQ(Targets(), std::vector<uint32_t>{addr::Pose_Advance});
   EXPECT_EQ(CallsTo(addr::Pose_Advance)[0].r3(), kPlayer);
   EXPECT_EQ(CallsTo(addr::Pose_Advance)[0].f[0], 0.25);
