@@ -43,6 +43,19 @@ uint32_t FighterRecord(const uint8_t* base, uint32_t table) {
   return vela::Load32(base, Global32(base, table) + arc.DW(0));
 }
 
+// A base channel's start: +0x216 cleared, then the entry of the situation +0x1D6 in the channel's table
+// (the long at `table_field`): the table plus the signed word at 2 x situation (D0.w the offset, D1.w the
+// word).
+uint32_t SituationEntry(uint8_t* base, uint32_t table_field) {
+  const Player me(base);
+  Arc arc(base);
+  me.Set8(kByte216, 0);
+  const uint32_t table = me.U32(table_field);
+  arc.SetDW(0, uint16_t(me.U16(kSituation) * 2));
+  arc.SetDW(1, vela::Load16(base, table + uint32_t(int32_t(arc.DWs(0)))));
+  return table + uint32_t(int32_t(arc.DWs(1)));
+}
+
 // A base channel's script: its pointer, its header byte, and its position at the first command.
 void StartBaseScript(uint8_t* base, uint32_t script, uint32_t script_field, uint32_t header, uint32_t position) {
   const Player me(base);
@@ -189,14 +202,8 @@ PPC_FUNC(Player_SelectScriptTables) {
 // The channel 0 script of the situation +0x1D6.
 PPC_FUNC(Player_StartScriptChannel0) {
   using namespace scripted_frame_detail;
-  const Player me(base);
-  Arc arc(base);
-  me.Set8(kByte216, 0);
-  const uint32_t table = me.U32(kTable0);
-  arc.SetDW(0, uint16_t(me.U16(kSituation) * 2));
-  arc.SetDW(1, vela::Load16(base, table + uint32_t(int32_t(arc.DWs(0)))));
-  const uint32_t script = table + uint32_t(int32_t(arc.DWs(1)));
-  arc.SetA(1, script);
+  const uint32_t script = SituationEntry(base, kTable0);
+  Arc(base).SetA(1, script);
   StartBaseScript(base, script, kScript0, kHeader0, kPosition0);
 }
 
@@ -207,15 +214,10 @@ PPC_FUNC(Player_StartScriptChannel2) {
   using namespace scripted_frame_detail;
   Caller call(ctx, base, addr::Player_StartScriptChannel2);
   StackFrame<0x60> frame(ctx, base);
-  const Player me(base);
+  const uint32_t sub_table = SituationEntry(base, kTable2);
   Arc arc(base);
-  me.Set8(kByte216, 0);
-  const uint32_t table = me.U32(kTable2);
-  arc.SetDW(0, uint16_t(me.U16(kSituation) * 2));
-  arc.SetDW(1, vela::Load16(base, table + uint32_t(int32_t(arc.DWs(0)))));
-  const uint32_t sub_table = table + uint32_t(int32_t(arc.DWs(1)));
   arc.SetA(1, sub_table);
-  const uint32_t choices = me.U8(kSecondChoices) != 0 ? sub_table + 0x20 : sub_table;
+  const uint32_t choices = Player(base).U8(kSecondChoices) != 0 ? sub_table + 0x20 : sub_table;
   arc.SetA(2, choices);
   call(addr::Arcade_RandomByte);
   arc.SetDB(0, arc.DB(0) & 0x1F);
