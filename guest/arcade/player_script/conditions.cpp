@@ -1,4 +1,5 @@
-// The player script's condition tests on the player, its opponent and chance, and the two random pickers.
+// The player script's condition tests on the player, its opponent and chance, the channel 4 entry's flag and
+// the distance to the opponent's object that the threat distance uses, and the two random pickers.
 #include "guest/arcade/player_script/player.h"
 #include "guest/arcade/player_script/routines.h"
 #include "guest/core/stack_frame.h"
@@ -10,7 +11,8 @@ namespace conditions_detail {
 using namespace arcade::player_script;
 
 constexpr uint32_t kFrame = 0x1C, kAirborne = 0x181, kLimit182 = 0x182, kLimit184 = 0x184, kFlags197 = 0x197;
-constexpr uint32_t kMeter = 0x2B4;
+constexpr uint32_t kMeter = 0x2B4, kChannel = 0x200, kObject = 0x1D4, kX = 0x08;
+constexpr uint8_t kChannel4 = 4;
 constexpr uint8_t kMeterFull = 48;
 constexpr uint32_t kChanceMask = 0x4EAACD25u, kPicks = 0x83A258D0u;
 
@@ -43,6 +45,45 @@ void RandomIndex(Caller& call, uint8_t* base) {
 }
 
 }  // namespace conditions_detail
+
+// In channel 4 the answer of the channel 4 list's flag byte; in any other channel D2 = 0, FA = 0, FR = 0.
+PPC_FUNC(Player_TestChannel4Entry) {
+  using namespace conditions_detail;
+  Caller call(ctx, base, addr::Player_TestChannel4Entry);
+  StackFrame<0x60> frame(ctx, base);
+  if (Player(base).U8(kChannel) == kChannel4) {
+    call(addr::Cpu_TestActionFlagA);
+    return;
+  }
+  Arc arc(base);
+  arc.SetFA(0);
+  arc.SetDL(2, 0);
+  arc.SetFR(0);
+}
+
+// D1.w = the horizontal distance from the player to the opponent's object (+0x1D4 of the opponent, a work RAM
+// offset) and D2 = FR = 0; without such an object D1.w = 0 and D2 = FR = -1. D3 = 0, A0 = the object (or
+// the opponent).
+PPC_FUNC(Player_OpponentObjectDistance) {
+  using namespace conditions_detail;
+  const Player me(base);
+  Arc arc(base);
+  arc.SetDL(3, 0);
+  const uint32_t ram = arcade::work_ram::Base(base);
+  const uint32_t opponent = ram + me.U16(arcade::work_ram::player::kOpponent);
+  arc.SetA(0, opponent);
+  const uint16_t object = vela::Load16(base, opponent + kObject);
+  arc.SetDW(1, object);
+  if (object != 0) {
+    const uint32_t at = ram + object;
+    arc.SetA(0, at);
+    const int16_t distance = int16_t(vela::Load16(base, at + kX) - me.U16(kX));
+    arc.SetDW(1, uint16_t(distance < 0 ? -distance : distance));
+  }
+  arc.SetDL(2, object != 0 ? 0u : 0xFFFFFFFFu);
+  arc.SetFA(0);
+  arc.SetFR(int32_t(arc.DL(2)));
+}
 
 PPC_FUNC(Player_TestBelow182) {
   using namespace conditions_detail;

@@ -1,6 +1,6 @@
 // One frame of a script-driven player: its special cases, its timers and script bookkeeping, then its state
 // routine and its script channel alternating until the state routine asks for no further pass; the
-// object state dispatchers, and the starts of script channels 6 and 4.
+// object state dispatchers, the fighter's script tables and the starts of script channels 0, 2, 6 and 4.
 #include "guest/arcade/flow/state.h"
 #include "guest/arcade/player_script/player.h"
 #include "guest/arcade/player_script/routines.h"
@@ -25,6 +25,10 @@ constexpr uint32_t kOnlyAnimate = 0x3A5, kSpecialFrame = 0x3C4, kRoundsPlayed = 
 constexpr uint32_t kChannelRoutines = 0x83A25200u, kStateRoutines = 0x83A251D4u;
 constexpr uint32_t kTable04A = 0x83A251BCu, kTable04B = 0x83A251C4u, kTable02 = 0x83A25210u;
 constexpr uint32_t kScripts6 = 0x83B3D2E8u, kScripts4 = 0x83B3D2E4u, kThresholds4 = 0x83A2521Cu;
+constexpr uint32_t kScriptTables = 0x83B3D2ECu;
+constexpr uint32_t kTable0 = 0x1E0, kTable2 = 0x1E4, kSituation = 0x1D6, kSecondChoices = 0x1EE;
+constexpr uint32_t kScript0 = 0x130, kPosition0 = 0x138, kHeader0 = 0x20E;
+constexpr uint32_t kScript2 = 0x134, kPosition2 = 0x13A, kHeader2 = 0x20F, kChoice2 = 0x23E;
 constexpr uint8_t kExtraFighterSelector = 16, kFighter8 = 8;
 // A state routine that asks for a further pass on every pass would keep the frame running for ever.
 constexpr int kMaxPasses = 64;
@@ -37,6 +41,27 @@ uint32_t FighterRecord(const uint8_t* base, uint32_t table) {
   if (me.U8(kExtraFighter) != 0) arc.SetDL(0, kExtraFighterSelector);
   arc.SetDW(0, uint16_t(arc.DW(0) * 4));
   return vela::Load32(base, Global32(base, table) + arc.DW(0));
+}
+
+// A base channel's start: +0x216 cleared, then the entry of the situation +0x1D6 in the channel's table
+// (the long at `table_field`): the table plus the signed word at 2 x situation (D0.w the offset, D1.w the
+// word).
+uint32_t SituationEntry(uint8_t* base, uint32_t table_field) {
+  const Player me(base);
+  Arc arc(base);
+  me.Set8(kByte216, 0);
+  const uint32_t table = me.U32(table_field);
+  arc.SetDW(0, uint16_t(me.U16(kSituation) * 2));
+  arc.SetDW(1, vela::Load16(base, table + uint32_t(int32_t(arc.DWs(0)))));
+  return table + uint32_t(int32_t(arc.DWs(1)));
+}
+
+// A base channel's script: its pointer, its header byte, and its position at the first command.
+void StartBaseScript(uint8_t* base, uint32_t script, uint32_t script_field, uint32_t header, uint32_t position) {
+  const Player me(base);
+  me.Set32(script_field, script);
+  me.Set8(header, vela::Load8(base, script));
+  me.Set16(position, 1);
 }
 
 uint8_t RandomIndex(Caller& call, uint8_t* base, uint16_t mask) {
@@ -153,6 +178,56 @@ PPC_FUNC(CurObj_DispatchByte02) {
   Caller call(ctx, base, addr::CurObj_DispatchByte02);
   StackFrame<0x60> frame(ctx, base);
   scripted_frame_detail::ByteDispatch(call, base, scripted_frame_detail::kStep, scripted_frame_detail::kTable02, false);
+}
+
+// The fighter's record (selector 16 for the extra fighter) gives the channel 0 and channel 2 tables by the
+// signed offsets of its first two words.
+PPC_FUNC(Player_SelectScriptTables) {
+  using namespace scripted_frame_detail;
+  const Player me(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  const uint32_t record = FighterRecord(base, kScriptTables);
+  arc.SetA(0, record);
+  arc.SetDW(0, vela::Load16(base, record));
+  const uint32_t table0 = record + uint32_t(int32_t(arc.DWs(0)));
+  arc.SetA(1, table0);
+  arc.SetDW(0, vela::Load16(base, record + 2));
+  const uint32_t table2 = record + uint32_t(int32_t(arc.DWs(0)));
+  arc.SetA(2, table2);
+  me.Set32(kTable0, table0);
+  me.Set32(kTable2, table2);
+}
+
+// The channel 0 script of the situation +0x1D6.
+PPC_FUNC(Player_StartScriptChannel0) {
+  using namespace scripted_frame_detail;
+  const uint32_t script = SituationEntry(base, kTable0);
+  Arc(base).SetA(1, script);
+  StartBaseScript(base, script, kScript0, kHeader0, kPosition0);
+}
+
+// A random channel 2 script of the situation's sub-table: the choice comes from its first 32-byte list, or
+// from the second one while +0x1EE is set. Only D0.b takes the random index, so the upper byte of the
+// situation's offset stays in the index.
+PPC_FUNC(Player_StartScriptChannel2) {
+  using namespace scripted_frame_detail;
+  Caller call(ctx, base, addr::Player_StartScriptChannel2);
+  StackFrame<0x60> frame(ctx, base);
+  const uint32_t sub_table = SituationEntry(base, kTable2);
+  Arc arc(base);
+  arc.SetA(1, sub_table);
+  const uint32_t choices = Player(base).U8(kSecondChoices) != 0 ? sub_table + 0x20 : sub_table;
+  arc.SetA(2, choices);
+  call(addr::Arcade_RandomByte);
+  arc.SetDB(0, arc.DB(0) & 0x1F);
+  arc.SetDB(0, vela::Load8(base, choices + uint32_t(int32_t(arc.DWs(0)))));
+  Player(base).Set8(kChoice2, arc.DB(0));
+  arc.SetDW(0, uint16_t(arc.DBs(0) * 2));
+  arc.SetDW(0, vela::Load16(base, sub_table + 0x40 + uint32_t(int32_t(arc.DWs(0)))));
+  const uint32_t script = sub_table + uint32_t(int32_t(arc.DWs(0)));
+  arc.SetA(2, script);
+  StartBaseScript(base, script, kScript2, kHeader2, kPosition2);
 }
 
 PPC_FUNC(Player_StartScriptChannel6) {

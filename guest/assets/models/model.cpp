@@ -124,7 +124,7 @@ PPC_FUNC(Model_DrawPass) {
   for (int32_t i = 0; i < parts; ++i) {
     const uint32_t s = PartShader(base, m, uint32_t(i));
     if (!HasPass(base, s, pass)) continue;
-    Shader_Bind(call, base, s, transform);
+    call(addr::Shader_Bind, {s, transform});
     call(addr::Mesh_Draw, {vela::Load32(base, m + model::kPartTable + 8 * uint32_t(i) + 4), palette});
     vela::Store32(base, GA(kCurrentShader), 0);
     const uint32_t kind = vela::Load8(base, s + shader::kKind);

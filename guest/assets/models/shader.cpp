@@ -108,6 +108,12 @@ PPC_FUNC(AnimPlayer_SetClip) {
   AnimPlayer_Evaluate(call, ctx, base, p);
 }
 
+// r3 = shader, r4 = the argument its kind's bind routine gets.
+PPC_FUNC(Shader_Bind) {
+  Caller call(ctx, base, addr::Shader_Bind);
+  models::Shader_Bind(call, base, ctx.r3.u32, ctx.r4.u32);
+}
+
 PPC_FUNC(Shader_Release) {
   using namespace models;
   using namespace models::shader_detail;

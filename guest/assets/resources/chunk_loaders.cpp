@@ -243,6 +243,12 @@ uint32_t ChunkReader_LoadHierarchy(Caller& call, uint8_t* base, uint32_t reader)
 
 }  // namespace resources
 
+// r3 = reader: the hierarchy of the chunk at its cursor, or 0.
+PPC_FUNC(ChunkReader_LoadHierarchy) {
+  Caller call(ctx, base, addr::ChunkReader_LoadHierarchy);
+  ctx.r3.u64 = resources::ChunkReader_LoadHierarchy(call, base, ctx.r3.u32);
+}
+
 PPC_FUNC(Texture_ReadChunk) {
   Caller call(ctx, base, addr::Texture_ReadChunk);
   ctx.r3.u64 = chunk_loaders_detail::ReadTextureRecord(call, base, ctx.r3.u32, ctx.r4.u32, ctx.r5.u32,

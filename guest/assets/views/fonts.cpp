@@ -278,6 +278,13 @@ void GlyphCache_DrawBucket(Caller& call, vela::PPCContext& ctx, uint8_t* base, u
 
 PPC_FUNC(Font_FindGlyph) { ctx.r3.u64 = views::FontFindGlyph(base, ctx.r3.u32, ctx.r4.u32); }
 
+// r3 = font, r4 = text, r5 and r6 = where its width and height go (32-bit signed words).
+PPC_FUNC(FontFile_MeasureText) {
+  Caller call(ctx, base, addr::FontFile_MeasureText);
+  StackFrame<0x50> frame(ctx, base);
+  views::Font_MeasureText(call, base, ctx.r3.u32, ctx.r4.u32, ctx.r5.u32, ctx.r6.u32);
+}
+
 PPC_FUNC(Font_SelectForDisplay) {
   using namespace views_fonts_detail;
   Caller call(ctx, base, addr::Font_SelectForDisplay);

@@ -140,7 +140,7 @@ void ModelInstance_SetHierarchy(Caller& call, uint8_t* base, uint32_t instance, 
   uint32_t previous = 0xFFFFFFFFu;
   if (old != 0) {
     previous = BoneCount(base, old);
-    Hierarchy_Destroy(call, base, old);
+    call(addr::Hierarchy_Destroy, {old});
   }
   vela::Store32(base, instance + kInstHierarchy, hierarchy);
   if (hierarchy != 0) {
@@ -168,7 +168,7 @@ void ModelInstance_Destroy(Caller& call, uint8_t* base, uint32_t instance) {
   }
   const uint32_t hierarchy = vela::Load32(base, instance + kInstHierarchy);
   if (hierarchy != 0) {
-    Hierarchy_Destroy(call, base, hierarchy);
+    call(addr::Hierarchy_Destroy, {hierarchy});
     vela::Store32(base, instance + kInstHierarchy, 0);
   }
   vela::Store32(base, instance + kInstCallback, 0);
@@ -187,6 +187,24 @@ uint32_t Container_FirstElement(const uint8_t* base, uint32_t container) {
 PPC_FUNC(Hierarchy_Read) {
   Caller call(ctx, base, addr::Hierarchy_Read);
   ctx.r3.u64 = views::HierarchyRead(call, base, ctx.r3.u32, 0);
+}
+
+// r3 = a hierarchy: frees its matrix block, its player and the record.
+PPC_FUNC(Hierarchy_Destroy) {
+  Caller call(ctx, base, addr::Hierarchy_Destroy);
+  views::Hierarchy_Destroy(call, base, ctx.r3.u32);
+}
+
+// r3 = instance, r4 = its new hierarchy (or 0).
+PPC_FUNC(ModelInstance_SetHierarchy) {
+  Caller call(ctx, base, addr::ModelInstance_SetHierarchy);
+  views::ModelInstance_SetHierarchy(call, base, ctx.r3.u32, ctx.r4.u32);
+}
+
+// r3 = instance: unlinks it from its layer and frees it with what it owns.
+PPC_FUNC(ModelInstance_Destroy) {
+  Caller call(ctx, base, addr::ModelInstance_Destroy);
+  views::ModelInstance_Destroy(call, base, ctx.r3.u32);
 }
 
 PPC_FUNC(ModelInstance_BuildWorldMatrix) {

@@ -122,6 +122,18 @@ void Render_ApplyDefaultPassState(Caller& call, vela::PPCContext& ctx, uint8_t* 
 
 }  // namespace views
 
+// r3 = the pass kind.
+PPC_FUNC(Render_ApplyPassState) {
+  Caller call(ctx, base, addr::Render_ApplyPassState);
+  views::Render_ApplyPassState(call, ctx, base, int32_t(ctx.r3.u32));
+}
+
+// Callers hand over the kind their pass began with; the common states take no argument.
+PPC_FUNC(Render_ApplyDefaultPassState) {
+  Caller call(ctx, base, addr::Render_ApplyDefaultPassState);
+  views::Render_ApplyDefaultPassState(call, ctx, base);
+}
+
 PPC_FUNC(VertexElement_ToDeclType) {
   using namespace views_pass_detail;
   const uint32_t record = ctx.r3.u32, i = ctx.r4.u32;

@@ -107,6 +107,9 @@ void AnimPlayer_BuildUvMatrix(Caller& call, vela::PPCContext& ctx, uint8_t* base
   using namespace views_stack_detail;
   StackFrame<0x50> frame(ctx, base, 16);
   call(addr::Pose_Advance, {player}, {step});
+  // A material stage with an animation but no matrix block hands 0: the player moves on, and there is no
+  // matrix to write.
+  if (out == 0) return;
   const uint32_t outputs = player + vela::Load32(base, player + 8), entry = vela::Load32(base, player + 24);
   float value[5];
   for (uint32_t k = 0; k < 5; ++k) value[k] = vela::LoadFloat(base, outputs + k * entry + 8);
@@ -132,6 +135,13 @@ void AnimPlayer_BuildUvMatrix(Caller& call, vela::PPCContext& ctx, uint8_t* base
 }
 
 }  // namespace views
+
+// r3 = the material (not read), r4 = its stage's parameter player, r5 = the stage's matrix block (or 0),
+// f1 = the time step.
+PPC_FUNC(AnimPlayer_BuildUvMatrix) {
+  Caller call(ctx, base, addr::AnimPlayer_BuildUvMatrix);
+  views::AnimPlayer_BuildUvMatrix(call, ctx, base, ctx.r4.u32, ctx.r5.u32, float(ctx.f1.f64));
+}
 
 PPC_FUNC(ViewStack_ResetCounters) {
   using namespace views_stack_detail;

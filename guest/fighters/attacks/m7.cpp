@@ -599,11 +599,7 @@ void ShotRecovery(Caller& call, uint8_t* base) {
 
 }  // namespace m7_detail
 
-PPC_FUNC(M7_AttackFrame) {
-  Caller call(ctx, base, InImage(PlacedAt(placed::M7_AttackFrame)));
-  StackFrame<0x60> frame(ctx, base);
-  m7_detail::AttackFrame(call, base);
-}
+PUGIL_FIGHTER_ROUTINE(M7_AttackFrame, m7_detail::AttackFrame)
 
 PUGIL_FIGHTER_SWITCH(M7_DispatchByte05, m7_detail::kSwitches, 0)
 PUGIL_FIGHTER_SWITCH(M7_StrikeSteps, m7_detail::kSwitches, 1)

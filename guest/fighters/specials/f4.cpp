@@ -868,12 +868,15 @@ void ReleaseOpponent(Caller& call, uint8_t* base, uint32_t how) {
 }
 }  // namespace
 
-void F4_AirHeightTest([[maybe_unused]] Caller& call, uint8_t* base) {
+// The height test also stands at an address of its own, where the attack modules call it.
+void AirThrowHeightTest(uint8_t* base) {
   const Player p(base);
   const uint16_t h = uint16_t(p.U16(kHeight) - 0x28);
   const uint16_t limit = p.S16(kVelocityY) >= 0 ? 0x20 : 0x30;
   Answer(base, h >= limit ? 1 : 0);
 }
+
+void F4_AirHeightTest([[maybe_unused]] Caller& call, uint8_t* base) { AirThrowHeightTest(base); }
 
 namespace {
 void RunAirPicker(Caller& call, uint8_t* base, const AirPicker& picker) {
@@ -1315,4 +1318,5 @@ namespace guest {
 PUGIL_FIGHTER_ROUTINE(F4_AttackStateB, fighters::specials::f4::AttackStateB)
 PUGIL_FIGHTER_ROUTINE(F4_PauseDispatch86, fighters::specials::f4::PauseDispatch86)
 PUGIL_FIGHTER_ROUTINE(CurObj_UpdateState83, fighters::specials::f4::UpdateState83)
+PUGIL_FIGHTER_LEAF(CurObj_AirThrowHeightTest, fighters::specials::f4::AirThrowHeightTest)
 }  // namespace guest

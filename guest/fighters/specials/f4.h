@@ -150,6 +150,7 @@ void F4_AirPickCatch8F2(Caller& call, uint8_t* base);
 void F4_AirPickCatch8E1(Caller& call, uint8_t* base);
 void F4_AirPickCatch8E2(Caller& call, uint8_t* base);
 void F4_AirHeightTest(Caller& call, uint8_t* base);
+void AirThrowHeightTest(uint8_t* base);
 void F4_CatchHoldStart(Caller& call, uint8_t* base);
 void F4_CatchDescend(Caller& call, uint8_t* base);
 void F4_CatchImpact(Caller& call, uint8_t* base);

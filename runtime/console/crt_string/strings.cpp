@@ -1,8 +1,74 @@
 // String and memory routines of the console C runtime.
+#include <cstdint>
+#include <limits>
+
 #include "guest/console/crt_string/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest {
+
+namespace crt_string_detail {
+
+// White space of the C locale.
+bool IsSpace(uint8_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Whether `c` is one of the NUL-terminated set at `set`.
+bool InSet(const uint8_t* base, uint32_t set, uint8_t c) {
+  for (uint32_t a = set;; ++a) {
+    const uint8_t s = vela::Load8(base, a);
+    if (s == 0) return false;
+    if (s == c) return true;
+  }
+}
+
+}  // namespace crt_string_detail
+
+// atoi: r3 text; r3 = its number: white space skipped, an optional sign, decimal digits up to the first
+// other character; 0 when no digit follows. A number beyond the 32-bit range gives INT_MAX or INT_MIN.
+PPC_FUNC(Console_atoi) {
+  using namespace crt_string_detail;
+  uint32_t a = ctx.r3.u32;
+  while (IsSpace(vela::Load8(base, a))) ++a;
+  bool negative = false;
+  if (const uint8_t sign = vela::Load8(base, a); sign == '-' || sign == '+') {
+    negative = sign == '-';
+    ++a;
+  }
+  const int64_t limit = negative ? -int64_t(std::numeric_limits<int32_t>::min()) : std::numeric_limits<int32_t>::max();
+  int64_t value = 0;
+  for (uint8_t c = vela::Load8(base, a); c >= '0' && c <= '9'; c = vela::Load8(base, ++a)) {
+    value = value * 10 + (c - '0');
+    if (value > limit) value = limit;
+  }
+  ctx.r3.u64 = uint32_t(int32_t(negative ? -value : value));
+}
+
+// strtok: r3 text (0: go on in the last text of this thread), r4 the delimiters; r3 = the next token, its
+// end overwritten with 0, or 0 when only delimiters are left. Each thread keeps its own place.
+PPC_FUNC(Console_strtok) {
+  using namespace crt_string_detail;
+  thread_local uint32_t next = 0;
+  const uint32_t delimiters = ctx.r4.u32;
+  uint32_t a = ctx.r3.u32 != 0 ? ctx.r3.u32 : next;
+  if (a == 0) {
+    ctx.r3.u64 = 0;
+    return;
+  }
+  while (vela::Load8(base, a) != 0 && InSet(base, delimiters, vela::Load8(base, a))) ++a;
+  if (vela::Load8(base, a) == 0) {
+    next = a;
+    ctx.r3.u64 = 0;
+    return;
+  }
+  const uint32_t token = a;
+  while (vela::Load8(base, a) != 0 && !InSet(base, delimiters, vela::Load8(base, a))) ++a;
+  if (vela::Load8(base, a) != 0) {
+    vela::Store8(base, a, 0);
+    ++a;
+  }
+  next = a;
+  ctx.r3.u64 = token;
+}
 
 // strstr: r3 text, r4 pattern; r3 = the first match or 0 (an empty pattern matches at the start).
 PPC_FUNC(Console_strstr) {

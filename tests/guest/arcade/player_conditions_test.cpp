@@ -1,4 +1,5 @@
-// The player script's condition tests and random pickers.
+// The player script's condition tests, the channel 4 entry's flag, the distance to the opponent's object and
+// the random pickers.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 namespace {
 
 using pugil::testing::ArcadeFlowTest;
+using pugil::testing::DescribeChanges;
 namespace addr = guest::addr;
 
 constexpr uint32_t kMe = ArcadeFlowTest::kSide1, kHim = ArcadeFlowTest::kSide2;
@@ -101,6 +103,55 @@ TEST_F(ConditionsTest, RandomChanceIsTrueForHalfTheDraws) {
   EXPECT_EQ(Test(addr::Arcade_RandomChance), 1);
   random_ = 1;
   EXPECT_EQ(Test(addr::Arcade_RandomChance), 0);
+}
+
+TEST_F(ConditionsTest, ChannelFourEntryAsksTheListFlagOnlyInChannelFour) {
+  Answer(addr::Cpu_TestActionFlagA, -3);
+  PutU8(kMe + 0x200, 4);
+  arc().SetDL(2, 0x22222222u);
+  EXPECT_EQ(Test(addr::Player_TestChannel4Entry), -3);
+  EXPECT_EQ(Targets(), std::vector<uint32_t>{addr::Cpu_TestActionFlagA});
+  EXPECT_EQ(arc().DL(2), 0x22222222u);
+  for (const uint8_t channel : {0, 2, 6}) {
+    ClearCalls();
+    PutU8(kMe + 0x200, channel);
+    arc().SetFR(5);
+    const auto before = Snapshot();
+    EXPECT_EQ(Test(addr::Player_TestChannel4Entry), 0);
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(arc().DL(2), 0u);
+    EXPECT_EQ(DescribeChanges(before.ChangesOutside({Registers(), Stack()})), "");
+  }
+}
+
+TEST_F(ConditionsTest, OpponentObjectDistance) {
+  constexpr uint32_t kObject = kRam + 0x2500;
+  const struct {
+    uint16_t object, object_x, my_x;
+    uint16_t d1;
+    uint32_t d2, a0;
+  } cases[] = {{0x2500, 100, 130, 30, 0, kObject},
+               {0x2500, 130, 100, 30, 0, kObject},
+               {0x2500, 0x8000, 0, 0x8000, 0, kObject},  // the word's own wrap
+               {0, 100, 130, 0, 0xFFFFFFFFu, kHim}};    // no object: the distance word is the 0 read
+  for (const auto& c : cases) {
+    PutU16(kHim + 0x1D4, c.object);
+    PutU16(kObject + 0x08, c.object_x);
+    PutU16(kMe + 0x08, c.my_x);
+    arc().SetDL(1, 0x11110000u | 0x5555u);
+    arc().SetDL(3, 0x33333333u);
+    arc().SetFA(9);
+    const auto before = Snapshot();
+    Run(addr::Player_OpponentObjectDistance);
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(arc().DL(1), 0x11110000u | c.d1) << c.object_x;
+    EXPECT_EQ(arc().DL(2), c.d2);
+    EXPECT_EQ(arc().FR(), int32_t(c.d2));
+    EXPECT_EQ(arc().FA(), 0);
+    EXPECT_EQ(arc().DL(3), 0u);
+    EXPECT_EQ(arc().A(0), c.a0);
+    EXPECT_EQ(DescribeChanges(before.ChangesOutside({Registers(), Stack()})), "");
+  }
 }
 
 TEST_F(ConditionsTest, RandomPick) {

@@ -1,4 +1,5 @@
-// One frame of a script-driven player, the object state dispatchers and the starts of channels 6 and 4.
+// One frame of a script-driven player, the object state dispatchers, the fighter's script tables and the
+// starts of channels 0, 2, 6 and 4.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 namespace {
 
 using pugil::testing::ArcadeFlowTest;
+using pugil::testing::DescribeChanges;
 namespace addr = guest::addr;
 
 constexpr uint32_t kMe = ArcadeFlowTest::kSide1, kHim = ArcadeFlowTest::kSide2;
@@ -160,6 +162,102 @@ TEST_F(ScriptedFrameTest, ChannelFourStart) {
   Run(addr::Player_StartScriptChannel4);
   EXPECT_EQ(U8(kMe + 0x21C), 0x66);
   EXPECT_EQ(U8(kMe + 0x198), 1);
+}
+
+TEST_F(ScriptedFrameTest, ScriptTablesComeFromTheFightersRecord) {
+  constexpr uint32_t kTables = 0x41300000u, kRecord3 = 0x41310000u, kRecord16 = 0x41320000u;
+  PutU32(0x83B3D2ECu, kTables);
+  PutU32(kTables + 4 * 3, kRecord3);
+  PutU32(kTables + 4 * 16, kRecord16);
+  PutWords(kRecord3, {0x0040FFF0u});    // channel 0 at +0x40, channel 2 at -0x10
+  PutWords(kRecord16, {0x01000200u});
+  PutU8(kMe + 0x39D, 3);
+  const struct {
+    uint8_t extra;
+    uint32_t record, table0, table2, d0;
+  } cases[] = {{0, kRecord3, kRecord3 + 0x40, kRecord3 - 0x10, 0xFFF0u},
+               {1, kRecord16, kRecord16 + 0x100, kRecord16 + 0x200, 0x0200u}};
+  for (const auto& c : cases) {
+    ClearCalls();
+    PutU8(kMe + 0x3C1, c.extra);
+    arc().SetDL(0, 0xDDDDDDDDu);
+    arc().SetFA(7);
+    const auto before = Snapshot();
+    Run(addr::Player_SelectScriptTables);
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(U32(kMe + 0x1E0), c.table0);
+    EXPECT_EQ(U32(kMe + 0x1E4), c.table2);
+    EXPECT_EQ(arc().A(0), c.record);
+    EXPECT_EQ(arc().A(1), c.table0);
+    EXPECT_EQ(arc().A(2), c.table2);
+    EXPECT_EQ(arc().DL(0), c.d0);  // D0 cleared for the selector, left at the second offset
+    EXPECT_EQ(arc().FA(), 0);
+    EXPECT_EQ(DescribeChanges(before.ChangesOutside({{kMe + 0x1E0, 8}, Registers(), Stack()})), "");
+  }
+}
+
+TEST_F(ScriptedFrameTest, ChannelZeroStart) {
+  constexpr uint32_t kTable = 0x41400000u;
+  PutU32(kMe + 0x1E0, kTable);
+  PutU16(kMe + 0x1D6, 5);
+  PutU16(kTable + 10, 0x0123);
+  PutU8(kTable + 0x123, 0x77);
+  PutU8(kMe + 0x216, 0x5A);
+  PutU16(kMe + 0x138, 9);
+  arc().SetDL(0, 0xDDDD0000u);
+  arc().SetDL(1, 0x11110000u);
+  const auto before = Snapshot();
+  Run(addr::Player_StartScriptChannel0);
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_EQ(U32(kMe + 0x130), kTable + 0x123);
+  EXPECT_EQ(U8(kMe + 0x20E), 0x77);
+  EXPECT_EQ(U16(kMe + 0x138), 1);
+  EXPECT_EQ(U8(kMe + 0x216), 0);
+  EXPECT_EQ(arc().A(1), kTable + 0x123);
+  EXPECT_EQ(arc().DL(0), 0xDDDD000Au);
+  EXPECT_EQ(arc().DL(1), 0x11110123u);
+  EXPECT_EQ(DescribeChanges(before.ChangesOutside(
+                {{kMe + 0x130, 4}, {kMe + 0x138, 2}, {kMe + 0x20E, 1}, {kMe + 0x216, 1}, Registers(), Stack()})),
+            "");
+}
+
+TEST_F(ScriptedFrameTest, ChannelTwoStart) {
+  constexpr uint32_t kTable = 0x41500000u, kSub = kTable + 0x200;
+  PutU32(kMe + 0x1E4, kTable);
+  PutU16(kMe + 0x1D6, 0x90);  // offset 0x120: its upper byte stays in D0.w beside the random index
+  PutU16(kTable + 0x120, 0x0200);
+  Stub(addr::Arcade_RandomByte, [this](vela::PPCContext&, uint8_t*) { arc().SetDB(0, 0xE5); });  // index 5
+  const struct {
+    uint8_t second_list;
+    uint32_t choice_at;
+    uint8_t choice;
+    int32_t offset_at;  // of the choice's word, from the sub-table
+  } cases[] = {{0, kSub + 0x105, 3, 0x40 + 6},
+               {1, kSub + 0x20 + 0x105, 0x81, 0x40 - 254}};  // a choice of 0x81 counts as -127
+  for (const auto& c : cases) {
+    ClearCalls();
+    PutU8(kMe + 0x1EE, c.second_list);
+    PutU8(kSub + 5, 0x11);  // where the index would land without D0.w's upper byte
+    PutU8(c.choice_at, c.choice);
+    PutU16(kSub + uint32_t(c.offset_at), 0x0300);
+    PutU8(kSub + 0x300, 0x99);
+    PutU8(kMe + 0x216, 0x5A);
+    const auto before = Snapshot();
+    Run(addr::Player_StartScriptChannel2);
+    EXPECT_EQ(Targets(), std::vector<uint32_t>{addr::Arcade_RandomByte});
+    EXPECT_EQ(U8(kMe + 0x23E), c.choice);
+    EXPECT_EQ(U32(kMe + 0x134), kSub + 0x300);
+    EXPECT_EQ(U8(kMe + 0x20F), 0x99);
+    EXPECT_EQ(U16(kMe + 0x13A), 1);
+    EXPECT_EQ(U8(kMe + 0x216), 0);
+    EXPECT_EQ(arc().A(1), kSub);
+    EXPECT_EQ(arc().A(2), kSub + 0x300);
+    EXPECT_EQ(arc().DW(0), 0x0300);
+    EXPECT_EQ(arc().DW(1), 0x0200);
+    EXPECT_EQ(DescribeChanges(before.ChangesOutside({{kMe + 0x134, 4}, {kMe + 0x13A, 2}, {kMe + 0x20F, 1},
+                                                     {kMe + 0x216, 1}, {kMe + 0x23E, 1}, Registers(), Stack()})),
+              "");
+  }
 }
 
 }  // namespace

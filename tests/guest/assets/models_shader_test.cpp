@@ -362,6 +362,21 @@ TEST_F(ModelsShaderTest, BindHandsThePayloadToTheKind) {
   ASSERT_EQ(bind.size(), 1u);
   EXPECT_EQ(bind[0].r3(), 0x5F000004u);
   EXPECT_EQ(bind[0].r4(), 0x60000000u);
+
+  // At its own address, where the engine's model drawing prepares each part with it: only the current
+  // shader word changes, and the kind routine is the one call.
+  ClearCalls();
+  current_during_bind = false;
+  const auto before = Snapshot();
+  Call(addr::Shader_Bind, {kShader, 0x60000008u});
+  EXPECT_TRUE(current_during_bind);
+  EXPECT_EQ(U32(m::kCurrentShader), kShader);
+  ASSERT_EQ(Calls().size(), 1u);
+  EXPECT_EQ(Calls()[0].target, KindRoutine(m::kKindBind, 4));
+  EXPECT_EQ(Calls()[0].r3(), 0x5F000004u);
+  EXPECT_EQ(Calls()[0].r4(), 0x60000008u);
+  const auto changes = before.ChangesOutside({{m::kCurrentShader, 4}, {kStackTop - 0x1000, 0x1000}});
+  EXPECT_TRUE(changes.empty()) << pugil::testing::DescribeChanges(changes);
 }
 
 TEST_F(ModelsShaderTest, CreateMakesTheKindsPayload) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "guest/console/crt_string/routines.h"
 #include "guest/console/routines.h"
 #include "tests/support/guest_fixture.h"
 
@@ -34,6 +35,60 @@ TEST_F(ConsoleRuntimeTest, MemcpyAndMemsetReachedByAddress) {
   CallGuest(0x839C3A48u);
   EXPECT_EQ(Bytes(0x82001001u, 5), (std::vector<uint8_t>{1, 0xFF, 0xFF, 4, 0x77}));
   EXPECT_TRUE(snap.ChangesOutside({{0x82001001u, 5}}).empty());
+}
+
+TEST_F(ConsoleRuntimeTest, AtoiReadsASignedDecimalNumber) {
+  InstallTable(guest::routine_lists::console_crt_string);
+  const struct {
+    const char* text;
+    int32_t value;
+  } cases[] = {
+      {"42", 42},          {"  \t\n-17x", -17}, {"+8", 8},           {"x12", 0},  {"", 0},
+      {"- 5", 0},          {"007", 7},           {"2147483647", 2147483647}, {"2147483648", 2147483647},
+      {"-2147483648", -2147483647 - 1}, {"-99999999999", -2147483647 - 1},
+  };
+  for (const auto& c : cases) {
+    PutString(0x82000000u, c.text);
+    const auto snap = Snapshot();
+    ctx().r3.u64 = 0x82000000u;
+    CallGuest(guest::addr::Console_atoi);
+    EXPECT_EQ(int32_t(ctx().r3.u32), c.value) << c.text;
+    EXPECT_TRUE(snap.Changes().empty()) << c.text;
+  }
+}
+
+TEST_F(ConsoleRuntimeTest, StrtokSplitsOnAnyDelimiterAndGoesOnWhereItStopped) {
+  InstallTable(guest::routine_lists::console_crt_string);
+  constexpr uint32_t kText = 0x82000000u, kDelimiters = 0x82000100u, kOther = 0x82000200u;
+  PutString(kText, ",,ab, c,,d,");
+  PutString(kDelimiters, ", ");
+  const auto token = [this](uint32_t text) {
+    ctx().r3.u64 = text;
+    ctx().r4.u64 = kDelimiters;
+    CallGuest(guest::addr::Console_strtok);
+    return ctx().r3.u32;
+  };
+  const auto snap = Snapshot();
+  EXPECT_EQ(token(kText), kText + 2);
+  EXPECT_EQ(String(kText + 2), "ab");
+  EXPECT_EQ(token(0), kText + 6);
+  EXPECT_EQ(String(kText + 6), "c");
+  EXPECT_EQ(token(0), kText + 9);
+  EXPECT_EQ(String(kText + 9), "d");
+  EXPECT_EQ(token(0), 0u);
+  EXPECT_EQ(token(0), 0u);  // the end stays the end
+  // Only the delimiter after each token became a 0.
+  const auto changes = snap.Changes();
+  ASSERT_EQ(changes.size(), 3u);
+  EXPECT_EQ(changes[0].address, kText + 4);
+  EXPECT_EQ(changes[1].address, kText + 7);
+  EXPECT_EQ(changes[2].address, kText + 10);
+  // A new text starts afresh; a text of delimiters only has no token.
+  PutString(kOther, "last");
+  EXPECT_EQ(token(kOther), kOther);
+  EXPECT_EQ(token(0), 0u);
+  PutString(kOther, " ,, ");
+  EXPECT_EQ(token(kOther), 0u);
 }
 
 }  // namespace

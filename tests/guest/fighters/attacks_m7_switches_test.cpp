@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "guest/core/table_entry.h"
 #include "guest/fighters/attacks/m7.h"
 #include "runtime/vela/ppc/call.h"
 #include "tests/guest/fighters/attacks_m7_m8_fixture.h"
@@ -66,14 +65,9 @@ TEST_F(M7SwitchTest, EachDispatcherCallsTheEntryOfItsKeyAndLeavesTheKeyInD0) {
   }
 }
 
-// The attack-state entry stands where the per-fighter table's entry for fighter 7 points.
-TEST_F(M7SwitchTest, TheAttackStateEntryIsPlacedByTheFighterTableAndHoldsAHitFreeze) {
-  constexpr uint32_t kPlaced = 0x82F7E000u;
-  PutU32(0x83A29150u + 4 * 7, kPlaced);
-  const auto* entries = guest::routine_lists::fighters_attacks_table_entries;
-  const guest::TableBindResult bound = guest::BindTableEntryRoutines(base(), entries);
-  EXPECT_EQ(bound.placed, 1u);
-  EXPECT_EQ(vela::LookupFunction(base(), kPlaced), &guest::M7_AttackFrame);
+// The attack-state entry, which the per-fighter table names for fighter 7, at its own address.
+TEST_F(M7SwitchTest, TheAttackStateEntryHoldsAHitFreeze) {
+  EXPECT_EQ(vela::LookupFunction(base(), guest::GACode(addr::M7_AttackFrame)), &guest::M7_AttackFrame);
   PutU32(0x83A2BA2Cu + 4, Handler(0));  // posture 2
   PutU32(0x83A2BA14u + 8, Handler(1));  // special kind 4
   const struct {
@@ -94,13 +88,12 @@ TEST_F(M7SwitchTest, TheAttackStateEntryIsPlacedByTheFighterTableAndHoldsAHitFre
     PutU8(kPlayer + 0x188, 2);
     PutU8(kPlayer + 0x186, 4);
     const auto before = Snapshot();
-    Call(kPlaced);
+    Call(addr::M7_AttackFrame);
     EXPECT_EQ(Called(), c.called);
     EXPECT_EQ(U8(kPlayer + 0x47), c.freeze_after);
     EXPECT_EQ(U8(kPlayer + 0xA0), c.flag_after);
     ExpectOnlyPlayerWrote(before, {{0x47, 1}, {0xA0, 1}});
   }
-  guest::ForgetTableEntryPlaces(entries);
 }
 
 TEST_F(M7SwitchTest, ThePostureRouteTakesTheSpecialKindsWhileTheFlagIsSet) {

@@ -843,6 +843,16 @@ TEST_F(F4Test, AirHeightTest) {
     PutU16(kPlayer + 0x3E, c.vy);
     Host(f4::F4_AirHeightTest);
     EXPECT_EQ(arc().DL(0), c.answer) << c.height << " " << c.vy;
+    // The same test at its own address, as the attack modules call it: the answer and nothing else.
+    arc().SetDL(0, 0x77777777u);
+    ClearCalls();
+    const auto before = Snapshot();
+    CallGuest(addr::CurObj_AirThrowHeightTest);
+    EXPECT_EQ(arc().DL(0), c.answer) << c.height << " " << c.vy;
+    EXPECT_EQ(arc().FR(), int32_t(c.answer));
+    EXPECT_TRUE(Calls().empty());
+    const auto changes = before.ChangesOutside({{guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
+    EXPECT_TRUE(changes.empty()) << pugil::testing::DescribeChanges(changes);
   }
 }
 

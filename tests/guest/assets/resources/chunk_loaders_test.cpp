@@ -589,6 +589,27 @@ TEST_F(ChunkLoadersTest, AHierarchyChunkIsHandedToItsReaderOnlyWhenWhole) {
   }
 }
 
+// The routine at its address: the cursor steps past the header and the reader gets the cursor's address with
+// the caller's further arguments as they came.
+TEST_F(ChunkLoadersTest, TheHierarchyChunkRoutineHandsTheCursorOnWithTheCallersArguments) {
+  Stub(addr::Hierarchy_Read, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0x4242u; });
+  OpenOneChunk(2, {0, 0, 0, 0, 9, 9, 9, 9}, 0);
+  const auto before = Snapshot();
+  ctx().r3.u64 = kReader;
+  ctx().r4.u64 = 0x44444444u;
+  ctx().r5.u64 = 0x55555555u;
+  CallGuest(addr::ChunkReader_LoadHierarchy);
+  EXPECT_EQ(ctx().r3.u32, 0x4242u);
+  ASSERT_EQ(Calls().size(), 1u);
+  EXPECT_EQ(Calls()[0].target, addr::Hierarchy_Read);
+  EXPECT_EQ(Calls()[0].r3(), kReader + 4);
+  EXPECT_EQ(Calls()[0].r4(), 0x44444444u);
+  EXPECT_EQ(Calls()[0].r5(), 0x55555555u);
+  EXPECT_EQ(Cursor(), kStream + 8);
+  const auto changes = before.ChangesOutside({{kReader + 4, 4}, {kStackTop - 0x1000, 0x1000}});
+  EXPECT_TRUE(changes.empty()) << pugil::testing::DescribeChanges(changes);
+}
+
 TEST_F(ChunkLoadersTest, WriteVec3HandsTheThreeLanesToTheFloatWriterInOrder) {
   PutWords(kStreamWriters, {0, 0, kFloatWriter});
   std::vector<float> written;

@@ -241,6 +241,28 @@ TEST_F(ViewsFontsTest, MeasuringSumsAdvancesAndKerningAndTakesTheTallestGlyph) {
   }
 }
 
+// The measuring routine the text layout calls: r3 font, r4 text, r5 and r6 the two result words.
+TEST_F(ViewsFontsTest, TheMeasuringRoutineStoresWidthAndHeightAndAsksTheKerningOfEachPair) {
+  PutFont(kFont, 13, 13, {{'A', 5, 7}, {'B', 6, 9}, {'C', 3, 4}});
+  PutString(kText, "A?BC");
+  PutWords(kOut, {0xEEEEEEEEu, 0xEEEEEEEEu, 0xEEEEEEEEu});
+  const auto before = Snapshot();
+  Call(addr::FontFile_MeasureText, {kFont, kText, kOut + 8, kOut});
+  EXPECT_EQ(int32_t(U32(kOut + 8)), 5 - 2 + 6 + 3);
+  EXPECT_EQ(int32_t(U32(kOut)), 9);
+  EXPECT_EQ(U32(kOut + 4), 0xEEEEEEEEu);
+  const auto kernings = CallsTo(addr::Font_GetKerning);
+  ASSERT_EQ(Targets(), (std::vector<uint32_t>{addr::Font_GetKerning, addr::Font_GetKerning}));
+  EXPECT_EQ(kernings[0].r3(), kFont);
+  EXPECT_EQ(kernings[0].r4(), GlyphRecord(kFont, 0));  // A, then B (the ? has no glyph)
+  EXPECT_EQ(kernings[0].r5(), GlyphRecord(kFont, 1));
+  EXPECT_EQ(kernings[1].r4(), GlyphRecord(kFont, 1));
+  EXPECT_EQ(kernings[1].r5(), GlyphRecord(kFont, 2));
+  EXPECT_EQ(pugil::testing::DescribeChanges(before.ChangesOutside({{kOut, 4}, {kOut + 8, 4},
+                                                                    {kStackTop - 0x1000, 0x1000}})),
+            "");
+}
+
 TEST_F(ViewsFontsTest, DrawingGivesEachCharacterItsColourAndMovesThePen) {
   PutFont(kFont, 13, 13, {{'A', 5, 7}, {'B', 6, 9}, {'C', 3, 4}});
   PutWords(kColours, {0x11111111u, 0x22222222u, 0x33333333u});

@@ -346,6 +346,56 @@ TEST_F(ViewsInstancesTest, DestroyingAnInstanceLeavesItsLayerAndFreesWhatItOwns)
   }
 }
 
+// The hierarchy release, the hierarchy setter and the instance release at their addresses, as the scene
+// loader and the UI's element code reach them.
+TEST_F(ViewsInstancesTest, TheHierarchyAndInstanceRoutinesRunFromTheTable) {
+  using pugil::testing::DescribeChanges;
+  Stub(addr::AnimPlayer_Release);
+  const uint32_t inst = Instance();
+  const uint32_t node = U32(inst + vw::kInstNode);
+  const uint32_t h = Hierarchy(3);
+  PutU32(h + vw::kHierPlayer, 0x43000000u);
+  PutU32(inst + vw::kInstPaletteFrame, 7);
+  ClearCalls();
+  auto before = Snapshot();
+  Call(addr::ModelInstance_SetHierarchy, {inst, h});
+  EXPECT_EQ(Targets(), (std::vector<uint32_t>{addr::BufferElementSize48, kAllocRoutine, kAllocRoutine}));
+  const uint32_t p0 = U32(inst + vw::kInstPalette0), p1 = U32(inst + vw::kInstPalette1);
+  EXPECT_EQ(CallsTo(kAllocRoutine)[0].r3(), 192u);
+  EXPECT_EQ(U32(inst + vw::kInstHierarchy), h);
+  EXPECT_EQ(U32(h + vw::kHierNode), node);
+  EXPECT_EQ(U32(inst + vw::kInstPaletteFrame), 0xFFFFFFFFu);
+  EXPECT_EQ(DescribeChanges(before.ChangesOutside({{inst + vw::kInstPalette0, 8}, {inst + vw::kInstHierarchy, 8},
+                                                   {h + vw::kHierNode, 4}, {p0, 192}, {p1, 192},
+                                                   {kStackTop - 0x1000, 0x1000}})),
+            "");
+
+  const uint32_t other = Hierarchy(1);
+  PutU32(other + vw::kHierPlayer, 0x43000100u);
+  const uint32_t other_block = U32(other + vw::kHierBlock), other_player = U32(other + vw::kHierPlayer);
+  ClearCalls();
+  before = Snapshot();
+  Call(addr::Hierarchy_Destroy, {other});
+  EXPECT_EQ(Targets(), (std::vector<uint32_t>{kFreeRoutine, addr::AnimPlayer_Release, kFreeRoutine}));
+  EXPECT_EQ(Frees(), (std::vector<uint32_t>{other_block, other}));
+  EXPECT_EQ(CallsTo(addr::AnimPlayer_Release)[0].r3(), other_player);
+  EXPECT_EQ(DescribeChanges(before.ChangesOutside({{other, 36}, {kStackTop - 0x1000, 0x1000}})), "");
+
+  PutU32(kModel + vw::kModelCount, 1);
+  PutU32(inst + vw::kInstModel, kModel);
+  const uint32_t h_block = U32(h + vw::kHierBlock);
+  ClearCalls();
+  before = Snapshot();
+  Call(addr::ModelInstance_Destroy, {inst});
+  EXPECT_EQ(Targets(), (std::vector<uint32_t>{kFreeRoutine, addr::Model_Destroy, kFreeRoutine, kFreeRoutine,
+                                              kFreeRoutine, addr::AnimPlayer_Release, kFreeRoutine, kFreeRoutine}));
+  EXPECT_EQ(Frees(), (std::vector<uint32_t>{node, p0, p1, h_block, h, inst}));
+  EXPECT_EQ(CallsTo(addr::Model_Destroy)[0].r3(), kModel);
+  EXPECT_EQ(DescribeChanges(before.ChangesOutside({{inst, 192}, {h, 36}, {node + 128, 4},
+                                                   {kModel + vw::kModelCount, 4}, {kStackTop - 0x1000, 0x1000}})),
+            "");
+}
+
 TEST_F(ViewsInstancesTest, AModelWithOtherHoldersSurvivesTheInstance) {
   guest::Caller call(ctx(), base(), kHelperSelf);
   const uint32_t inst = Instance(false);

@@ -137,6 +137,33 @@ TEST_F(ViewsPassStatesTest, TheDefaultStateRecordsNoPass) {
   EXPECT_EQ(CallsTo(addr::Render_SetDepthFunc)[0].r3(), 3u);
 }
 
+// The pass begin and end at their addresses, as the model drawing of the engine and of the scenes calls
+// them: r3 the kind for the begin; the end gets the kind back and sets the common states whatever it is.
+TEST_F(ViewsPassStatesTest, ThePassBeginAndEndRunAtTheirAddresses) {
+  Options(0, 1, 6);
+  auto before = Snapshot();
+  Call(addr::Render_ApplyPassState, {3});
+  std::vector<uint32_t> want = Common(true);
+  for (const uint32_t t : {addr::Render_WriteStateBlock, addr::Render_SetColorWriteAll, addr::Render_EnableAlphaTest,
+                           addr::Render_EnableAlphaBlend}) {
+    want.push_back(t);
+  }
+  EXPECT_EQ(Targets(), want);
+  EXPECT_EQ(int32_t(U32(vw::kActivePass)), 3);
+  EXPECT_EQ(pugil::testing::DescribeChanges(
+                before.ChangesOutside({{vw::kActivePass, 4}, {kStackTop - 0x1000, 0x1000}})),
+            "");
+  ClearCalls();
+  before = Snapshot();
+  Call(addr::Render_ApplyDefaultPassState, {3});
+  EXPECT_EQ(Targets().size(), 15u);
+  EXPECT_EQ(Targets().back(), addr::Render_DisableStencil);
+  EXPECT_EQ(int32_t(U32(vw::kActivePass)), -1);
+  EXPECT_EQ(pugil::testing::DescribeChanges(
+                before.ChangesOutside({{vw::kActivePass, 4}, {kStackTop - 0x1000, 0x1000}})),
+            "");
+}
+
 TEST_F(ViewsPassStatesTest, VertexElementsMapToDeclarationTypes) {
   constexpr uint32_t kRecord = 0x40000000u;
   const struct {

@@ -327,6 +327,32 @@ TEST_F(ViewsUvTest, TheUvMatrixRotatesAboutTheCentreScalesAndMoves) {
   EXPECT_EQ(advances[0].f[0], 0.5);
 }
 
+// At its address, as a material's update calls it for each stage with an animation: r3 the material (not
+// read), r4 the player, r5 the stage's matrix block, f1 the step. A stage without a matrix block gets its
+// player advanced and nothing written.
+TEST_F(ViewsUvTest, TheMaterialStageUpdateBuildsTheStagesMatrixAtItsAddress) {
+  Values({0, 1, 1, 0.25f, 0.125f});
+  PutU32(kOut + 12, 0x12345678u);
+  auto before = Snapshot();
+  Call(addr::AnimPlayer_BuildUvMatrix, {0x47000000u, kPlayer, kOut}, {0.25});
+  const Rows want = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1, 0}, {0.25f, -0.125f, 0}}};
+  for (uint32_t r = 0; r < 4; ++r) {
+    ExpectNear(GetRow(kOut + 16 * r), want[r], 1e-6f, "row " + std::to_string(r), r == 2 ? 4 : 3);
+  }
+  ASSERT_EQ(Targets(), std::vector<uint32_t>{addr::Pose_Advance});
+  EXPECT_EQ(CallsTo(addr::Pose_Advance)[0].r3(), kPlayer);
+  EXPECT_EQ(CallsTo(addr::Pose_Advance)[0].f[0], 0.25);
+  EXPECT_EQ(pugil::testing::DescribeChanges(
+                before.ChangesOutside({{kOut, 12}, {kOut + 16, 12}, {kOut + 32, 16}, {kOut + 48, 12},
+                                       {kStackTop - 0x1000, 0x1000}})),
+            "");
+  ClearCalls();
+  before = Snapshot();
+  Call(addr::AnimPlayer_BuildUvMatrix, {0x47000000u, kPlayer, 0}, {0.25});
+  EXPECT_EQ(Targets(), std::vector<uint32_t>{addr::Pose_Advance});
+  EXPECT_EQ(pugil::testing::DescribeChanges(before.ChangesOutside({{kStackTop - 0x1000, 0x1000}})), "");
+}
+
 }  // namespace
 
 namespace {
