@@ -4,6 +4,7 @@
 // The input is a list of datagrams, each a 2-byte big-endian length and its bytes; the first byte of the
 // input chooses the session (0 host, 1 joiner, else the running pair's host) and its low bit of the second
 // whether the datagrams come from the peer or a stranger.
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -63,6 +64,24 @@ class Counter : public netplay::Simulation {
   uint32_t frame = 0;
 };
 
+// Tag 5 and a fixed nonce, so that the seeds' packets carry the tag the sessions agree on.
+bool FixedRandom(uint8_t* data, size_t size) {
+  const uint8_t bytes[8] = {0, 0, 0, 5, 0, 0, 0, 7};
+  std::copy_n(bytes, std::min(size, sizeof(bytes)), data);
+  return true;
+}
+
+// The genuine joiner's inputs for the running host, from the frame the engine waits for on.
+std::vector<uint8_t> GenuineInputs(const netplay::NetplaySession& host) {
+  const netplay::RollbackEngine& engine = *host.engine();
+  const netplay::InputsMessage inputs{engine.next_local_frame(), engine.next_remote_frame(),
+                                      std::vector<uint16_t>(netplay::kMaxInputsPerPacket, 0)};
+  std::vector<uint8_t> packet(netplay::kRollbackMaxPacket);
+  packet.resize(netplay::EncodeRollbackPacket(
+      {static_cast<uint16_t>(host.fight_counter()), host.agreed_tag(), 0, 0}, inputs, packet.data(), packet.size()));
+  return packet;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -75,8 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   joiner_link.self = kJoinerAt;
   joiner_link.peer_at = kHostAt;
   uint64_t now = 1000;
-  netplay::NetplaySession host({netplay::kRoleHost, kJoinerAt, &host_link});
-  netplay::NetplaySession joiner({netplay::kRoleJoiner, kHostAt, &joiner_link});
+  netplay::NetplaySessionConfig host_config{netplay::kRoleHost, kJoinerAt, &host_link};
+  host_config.random = FixedRandom;
+  netplay::NetplaySessionConfig joiner_config{netplay::kRoleJoiner, kHostAt, &joiner_link};
+  joiner_config.random = FixedRandom;
+  netplay::NetplaySession host(host_config);
+  netplay::NetplaySession joiner(joiner_config);
   Counter host_sim, joiner_sim;
   host.Start(now);
   joiner.Start(now);
@@ -123,5 +146,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(target.peer_endpoint() == (mode == 1 ? kHostAt : kJoinerAt));
   }
   if (mode == 0 && (data[1] & 1)) FUZZ_CHECK(host.state() == netplay::NetplaySessionState::WaitHello);
+  // Whatever the datagrams carried, the genuine peer's inputs go on confirming the running fight: no input the
+  // engine took can cost it one it holds.
+  if (mode > 1 && host.state() == netplay::NetplaySessionState::Running && host.engine() != nullptr) {
+    for (int i = 0; i < 3 && host.state() == netplay::NetplaySessionState::Running; ++i) {
+      host_link.arrivals.push_back({kJoinerAt, GenuineInputs(host)});
+      now += 16;
+      host.Step(0, now);
+    }
+    const netplay::RollbackEngine* engine = host.engine();
+    if (host.state() == netplay::NetplaySessionState::Running && engine != nullptr) {
+      FUZZ_CHECK(engine->confirmed_frame() == engine->current_frame());
+    }
+  }
   return 0;
 }

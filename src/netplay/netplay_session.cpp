@@ -151,15 +151,9 @@ void NetplaySession::Handle(const DecodedRollbackPacket& packet, const Endpoint&
       return;
     }
   }
-  if (kind == 6) {
-    // Only a Status newer than every Status taken before tells the peer's present state; an older one would
-    // undo what a newer one said, and a replayed one would keep a silent link alive.
-    if (status_seen_ && !Newer16(packet.header.sequence, newest_status_)) {
-      ++counters_.packets_dropped;
-      return;
-    }
-    status_seen_ = true;
-    newest_status_ = packet.header.sequence;
+  if (kind == 6 && !TakeStatusSequence(packet.header.sequence)) {
+    ++counters_.packets_dropped;
+    return;
   }
   last_receive_ = now_;
   if (Newer16(packet.header.sequence, highest_received_)) {
@@ -238,6 +232,37 @@ void NetplaySession::HandleHelloReply(const DecodedRollbackPacket& packet, const
   agreed_delay_ = reply.delay;
   last_receive_ = now_;
   state_ = NetplaySessionState::Connected;
+}
+
+// Only a Status newer than every Status taken before tells the peer's present state; an older one would undo
+// what a newer one said, and a replayed one would keep a silent link alive. The 16-bit sequences wrap after
+// 65,536 packets (some 15 minutes of a fight), so a sequence is ordered against the newest Status taken only
+// near it: the peer sends a Status every 100 ms, a few dozen packets apart. A Status far from the newest, ahead
+// or behind, proves nothing on its own (a packet replayed minutes later looks like that), so it is held; when
+// the next Status lies just past the held one, the peer's stream has moved on and is taken from there. One old
+// packet thus never makes the genuine stream look stale.
+bool NetplaySession::TakeStatusSequence(uint16_t sequence) {
+  if (status_seen_) {
+    const uint32_t ahead = static_cast<uint16_t>(sequence - newest_status_);
+    const uint32_t behind = static_cast<uint16_t>(newest_status_ - sequence);
+    const uint64_t since = now_ >= newest_status_at_ ? now_ - newest_status_at_ : 0;
+    const uint64_t near = std::min<uint64_t>(kStatusStep + since, kStatusMostAhead);
+    if (ahead == 0 || ahead > near) {
+      if (behind <= kStatusLateWindow) {
+        return false;  // the newest again, or a late one
+      }
+      if (!far_status_held_ || static_cast<uint16_t>(sequence - far_status_ - 1) >= kStatusStep) {
+        far_status_held_ = true;
+        far_status_ = sequence;
+        return false;
+      }
+    }
+  }
+  status_seen_ = true;
+  newest_status_ = sequence;
+  newest_status_at_ = now_;
+  far_status_held_ = false;
+  return true;
 }
 
 void NetplaySession::HandleStatus(const StatusMessage& status) {

@@ -79,6 +79,13 @@ class NetplaySession {
   static constexpr size_t kMaxDatagramsPerTick = 64;
   static constexpr uint64_t kResendMs = 100;
   static constexpr uint64_t kRoundTripWindowMs = 2000;
+  // A Status a few sequences past the newest one taken is taken at once: kStatusStep, and one more for every
+  // millisecond since the newest was taken (no peer sends faster), up to kStatusMostAhead. One up to
+  // kStatusLateWindow before the newest is late and ignored. Any other is far from it: held, and taken when the
+  // next Status lies at most kStatusStep past the held one.
+  static constexpr uint32_t kStatusStep = 32;
+  static constexpr uint32_t kStatusMostAhead = 16384;
+  static constexpr uint32_t kStatusLateWindow = 1024;
 
   explicit NetplaySession(const NetplaySessionConfig& config);
 
@@ -130,6 +137,8 @@ class NetplaySession {
   void Handle(const DecodedRollbackPacket& packet, const Endpoint& from);
   void HandleHello(const HelloMessage& hello, const Endpoint& from);
   void HandleHelloReply(const DecodedRollbackPacket& packet, const Endpoint& from);
+  // True when a Status of this sequence tells the peer's present state (see TakeStatusSequence in the source).
+  bool TakeStatusSequence(uint16_t sequence);
   void HandleStatus(const StatusMessage& status);
   void HandleFrameZero(const RollbackMessage& message);
   void NoteRoundTrip(uint16_t acknowledged);
@@ -182,9 +191,13 @@ class NetplaySession {
   uint64_t last_status_ = 0;
   uint64_t last_inputs_sent_ = 0;  // the last Inputs packet the transport took
   bool status_sent_ = false;
-  // The newest Status taken from the peer: an older one (late, duplicated or replayed) is ignored.
+  // The newest Status taken from the peer: an older one (late, duplicated or replayed) is ignored. Sequences
+  // are ordered against it only near it; one far from it is held until the next Status confirms it.
   bool status_seen_ = false;
   uint16_t newest_status_ = 0;
+  uint64_t newest_status_at_ = 0;
+  bool far_status_held_ = false;
+  uint16_t far_status_ = 0;
   SessionCounters counters_;
   std::unique_ptr<RollbackEngine> engine_;
   std::vector<PendingChecksum> pending_checksums_;

@@ -1,6 +1,7 @@
 #include "src/netplay/rollback_engine.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace pugil::netplay {
 
@@ -142,10 +143,17 @@ int RollbackEngine::Step(uint16_t local_input) {
 void RollbackEngine::ReceiveRemoteInputs(uint32_t first_frame, const uint16_t* inputs, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     const uint32_t frame = first_frame + static_cast<uint32_t>(i);
-    if (FrameDiff(frame, next_remote_) < 0) {
+    // Frames of the ring's reach before the next remote frame are known already: the peer resends every input
+    // it has no acknowledgement for.
+    if (next_remote_ - frame - 1 < kRingSize) {
       continue;
     }
-    if (FrameDiff(frame, current_) > int32_t(kMaxInputsAhead)) {
+    // Any other frame is placed by its distance past the next remote frame, counted without wrapping, so that
+    // a frame about 2^31 away is never taken for a near one. Past the window this input and the rest of the
+    // packet are dropped.
+    const int64_t past_current = int64_t{frame - next_remote_} + FrameDiff(next_remote_, current_);
+    if (past_current > int64_t{kMaxInputsAhead}) {
+      counters_.remote_inputs_dropped += static_cast<uint32_t>(count - i);
       break;
     }
     InputEntry& entry = remote_ring_[frame % kRingSize];

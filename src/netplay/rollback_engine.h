@@ -43,6 +43,10 @@ struct RollbackCounters {
   uint32_t stalls = 0;
   uint32_t checksums_compared = 0;
   uint32_t checksum_mismatches = 0;
+  // Remote inputs not taken because their frame lies outside what the engine can hold: more than 64 frames past
+  // the current frame, or further back than the ring's 256 frames before the next remote frame. Inputs of
+  // those 256 frames are the peer's ordinary resends and are not counted.
+  uint32_t remote_inputs_dropped = 0;
 };
 
 struct ChecksumMismatch {

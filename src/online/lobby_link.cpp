@@ -39,6 +39,8 @@ struct Shared {
   uint64_t incoming_bytes = 0;
   std::shared_ptr<WebSocket> socket;
   bool closed = false;
+  // Set with the closed event: what the receive thread takes after it is not told any more.
+  bool ended = false;
 
   // Caller holds mutex.
   void Push(int32_t kind, std::string data) {
@@ -112,6 +114,9 @@ void ReceiveLoop(std::shared_ptr<WebSocket> socket, std::shared_ptr<Shared> shar
       continue;  // the answer to the worker's keep-alive
     }
     std::unique_lock lock(shared->mutex);
+    if (shared->ended) {
+      break;
+    }
     if (shared->Full(message.size())) {
       const std::string line = "lobby link dropped message kind=" + std::to_string(binary ? 2 : 1) +
                                " bytes=" + std::to_string(message.size()) +
@@ -194,16 +199,18 @@ void LobbyLinkWorker(std::shared_ptr<Shared> shared, std::string url, LobbyLinkO
     }
     clock.WaitFor(shared->wake, lock, kLobbyWorkerWaitMs);
   }
-  const bool closed = shared->closed;
+  // The end is told when it is found, a time-out 45 s after the last thing received: the close that follows
+  // may wait for a service that no longer answers. The socket's shutdown is bounded; a connection that cannot
+  // close cleanly is torn down, which ends the receive thread.
+  if (!shared->closed) {
+    shared->Push(3, std::move(reason));
+    shared->ended = true;
+  }
   shared->socket.reset();
   lock.unlock();
 
   socket->Shutdown();
   receiver.join();
-  if (!closed) {
-    lock.lock();
-    shared->Push(3, std::move(reason));
-  }
 }
 
 }  // namespace

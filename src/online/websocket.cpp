@@ -1,5 +1,6 @@
 #include "src/online/websocket.h"
 
+#include <chrono>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -26,8 +27,9 @@ template <typename Stream>
 class BeastSocket final : public WebSocket {
  public:
   template <typename... Args>
-  BeastSocket(std::unique_ptr<net::io_context> io, std::shared_ptr<net::ssl::context> tls, Args&&... args)
-      : io_(std::move(io)), tls_(std::move(tls)), ws_(std::forward<Args>(args)...) {}
+  BeastSocket(std::chrono::milliseconds send_timeout, std::unique_ptr<net::io_context> io,
+              std::shared_ptr<net::ssl::context> tls, Args&&... args)
+      : send_timeout_(send_timeout), io_(std::move(io)), tls_(std::move(tls)), ws_(std::forward<Args>(args)...) {}
 
   ~BeastSocket() override {
     Shutdown();
@@ -62,12 +64,14 @@ class BeastSocket final : public WebSocket {
     beast::flat_buffer buffer;
     bool got_binary = false;
     // The stream's state is read on the network thread, where a close from another thread may also run.
-    const error_code ec = Run([&](auto done) {
-      ws_.async_read(buffer, [this, done, &got_binary](error_code e, size_t) {
-        got_binary = ws_.got_binary();
-        done(e);
-      });
-    });
+    const error_code ec = Run(
+        [&](auto done) {
+          ws_.async_read(buffer, [this, done, &got_binary](error_code e, size_t) {
+            got_binary = ws_.got_binary();
+            done(e);
+          });
+        },
+        kReceiveTimeout);
     if (ec) {
       return false;
     }
@@ -85,15 +89,16 @@ class BeastSocket final : public WebSocket {
     if (!runner_.joinable()) {
       return;
     }
-    // A close frame with status 1000, then the connection goes; a blocked Receive fails.
-    Run([&](auto done) {
-      ws_.async_close(ws::close_code::normal, [this, done](error_code e) {
-        error_code ignored;
-        beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
-        beast::get_lowest_layer(ws_).close();
-        done(e);
-      });
-    });
+    // A close frame with status 1000, then the connection goes; a blocked Receive fails. A service that does
+    // not answer the close frame in time has its connection torn down all the same.
+    Run(
+        [&](auto done) {
+          ws_.async_close(ws::close_code::normal, [this, done](error_code e) {
+            TearDownHere();
+            done(e);
+          });
+        },
+        std::chrono::milliseconds(kWebSocketCloseWaitMs));
   }
 
  private:
@@ -102,23 +107,42 @@ class BeastSocket final : public WebSocket {
     if (closed_) {
       return false;
     }
-    return !Run([&](auto done) {
-      ws_.binary(binary);
-      ws_.async_write(net::buffer(data, size), [done](error_code e, size_t) { done(e); });
-    });
+    return !Run(
+        [&](auto done) {
+          ws_.binary(binary);
+          ws_.async_write(net::buffer(data, size), [done](error_code e, size_t) { done(e); });
+        },
+        send_timeout_);
   }
 
-  // Runs the start of an operation on the network thread and waits for its end.
+  // Runs the start of an operation on the network thread and waits for its end. When the operation has not
+  // ended by the deadline, the connection is torn down: that ends it (and every other operation on the
+  // connection) at once with an error, which is then waited for, since the operation uses the caller's memory.
   template <typename Begin>
-  error_code Run(Begin begin) {
+  error_code Run(Begin begin, std::chrono::milliseconds deadline) {
     auto result = std::make_shared<std::promise<error_code>>();
     std::future<error_code> finished = result->get_future();
     net::post(*io_, [begin, result]() mutable {
       begin([result](error_code e) { result->set_value(e); });
     });
+    if (finished.wait_for(deadline) != std::future_status::ready) {
+      net::post(*io_, [this] { TearDownHere(); });
+      finished.wait();
+      return beast::error::timeout;
+    }
     return finished.get();
   }
 
+  // On the network thread: the connection goes without any more words.
+  void TearDownHere() {
+    error_code ignored;
+    beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
+    beast::get_lowest_layer(ws_).close();
+  }
+
+  // The platform HTTP layer's receive time-out; sends wait as long as the connect did.
+  static constexpr std::chrono::milliseconds kReceiveTimeout{75000};
+  const std::chrono::milliseconds send_timeout_;
   std::unique_ptr<net::io_context> io_;
   std::shared_ptr<net::ssl::context> tls_;  // null for "ws://"; outlives the stream
   ws::stream<Stream> ws_;
@@ -215,13 +239,13 @@ std::unique_ptr<WebSocket> ConnectWinHttpSocket(const std::string& address_text,
   net::io_context& context = *io;
   try {
     if (!address.secure) {
-      return Open(std::make_unique<BeastSocket<beast::tcp_stream>>(std::move(io), nullptr, context), context,
-                  address, timeout, error);
+      return Open(std::make_unique<BeastSocket<beast::tcp_stream>>(timeout, std::move(io), nullptr, context),
+                  context, address, timeout, error);
     }
     std::shared_ptr<net::ssl::context> tls = MakeTlsContext(trust);
     net::ssl::context& tls_context = *tls;
-    return Open(std::make_unique<BeastSocket<beast::ssl_stream<beast::tcp_stream>>>(std::move(io), std::move(tls),
-                                                                                    context, tls_context),
+    return Open(std::make_unique<BeastSocket<beast::ssl_stream<beast::tcp_stream>>>(
+                    timeout, std::move(io), std::move(tls), context, tls_context),
                 context, address, timeout, error);
   } catch (const boost::system::system_error& failure) {
     SetError(error, DescribeWinHttpError(kConnectStep, HttpErrorOf(failure.code())));

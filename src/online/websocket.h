@@ -11,6 +11,8 @@ namespace pugil::online {
 
 // The largest message Receive delivers: 4,194,304 bytes; one byte more fails the receive.
 inline constexpr size_t kMaxWebSocketMessageBytes = 4 * 1024 * 1024;
+// How long Shutdown waits for the service's answer to its close frame before it tears the connection down.
+inline constexpr uint32_t kWebSocketCloseWaitMs = 1000;
 
 class WebSocket {
  public:

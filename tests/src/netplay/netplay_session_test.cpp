@@ -371,6 +371,76 @@ TEST(NetplaySession, AStatusOlderThanTheNewestIsIgnored) {
   EXPECT_EQ(quiet.host->state(), NetplaySessionState::TimedOut);
 }
 
+// Status packets from the host's joiner: each arrives alone and is handled at its own tick.
+struct StatusFeed {
+  StatusFeed() { host.Hello(kJoinerAt, {1, 3, 77}, now); }
+  // Whether the Status, arriving after_ms after the one before, was taken (else it was dropped).
+  bool Arrive(uint16_t sequence, bool active, uint64_t after_ms = 100) {
+    const uint32_t dropped = host.session->counters().packets_dropped;
+    host.link.Arrive(kJoinerAt, Packet(StatusMessage{active, false, 0}, host.session->agreed_tag(), 0, sequence));
+    now += after_ms;
+    host.session->Tick(now);
+    return host.session->counters().packets_dropped == dropped;
+  }
+  Host host;
+  uint64_t now = 1010;
+};
+
+TEST(NetplaySession, AStatusFarFromTheNewestNeverMakesTheGenuineStreamLookStale) {
+  struct Case {
+    const char* name;
+    uint16_t newest;
+    uint16_t replayed;
+  };
+  const std::vector<Case> cases{
+      {"replayed 32,769 packets later", 40000, 40000 - 32769},
+      {"replayed 40,000 packets later", 40000, 0},
+      {"replayed 32,768 packets later", 40000, 40000 - 32768},
+      {"replayed 65,403 packets later, 133 short of a wrap", 40000, 40133},
+      {"replayed 1,025 packets later", 40000, 40000 - 1025},
+      {"late by 5 packets", 40000, 39995},
+      {"replayed across the wrap", 65530, 65530 - 32769},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StatusFeed feed;
+    ASSERT_TRUE(feed.Arrive(c.newest, false));
+    EXPECT_FALSE(feed.Arrive(c.replayed, true));
+    EXPECT_FALSE(feed.host.session->remote_fight_active());
+    // The genuine stream goes on, a few packets apart, and keeps the link alive past the silence time-out.
+    uint16_t sequence = c.newest;
+    for (int i = 1; i <= 60; ++i) {
+      sequence = static_cast<uint16_t>(sequence + 7);
+      ASSERT_TRUE(feed.Arrive(sequence, i % 2 == 1)) << i;
+      ASSERT_EQ(feed.host.session->remote_fight_active(), i % 2 == 1) << i;
+    }
+    EXPECT_EQ(feed.host.session->state(), NetplaySessionState::Connected);
+  }
+}
+
+TEST(NetplaySession, AStatusFarAheadIsTakenOnceTheNextOneConfirmsIt) {
+  StatusFeed feed;
+  ASSERT_TRUE(feed.Arrive(100, false));
+  // Near is 32 past the newest, and one more for every millisecond since it was taken.
+  EXPECT_TRUE(feed.Arrive(132, true, 0));
+  EXPECT_FALSE(feed.Arrive(132 + 33, false, 0)) << "held";
+  EXPECT_TRUE(feed.host.session->remote_fight_active());
+  EXPECT_TRUE(feed.Arrive(132 + 40, false, 0)) << "the next one confirms the held one";
+  EXPECT_FALSE(feed.host.session->remote_fight_active());
+  EXPECT_TRUE(feed.Arrive(172 + 132, true, 100)) << "100 ms later 132 past is near";
+  EXPECT_FALSE(feed.Arrive(172 + 100, false, 0)) << "late";
+  EXPECT_FALSE(feed.Arrive(172 + 132, false, 0)) << "the newest again";
+  EXPECT_TRUE(feed.host.session->remote_fight_active());
+  // Held ones that do not follow each other confirm nothing, however often they come.
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_FALSE(feed.Arrive(30000, false, 0)) << i;
+    EXPECT_FALSE(feed.Arrive(20000, false, 0)) << i;
+  }
+  EXPECT_TRUE(feed.host.session->remote_fight_active());
+  EXPECT_TRUE(feed.Arrive(20001, false, 0)) << "but two in order do";
+  EXPECT_FALSE(feed.host.session->remote_fight_active());
+}
+
 TEST(NetplaySession, TheFrameZeroCheckIsOfferedAgainUntilAgreed) {
   testing_support::LinkedSessions l(true);
   l.Run(100);

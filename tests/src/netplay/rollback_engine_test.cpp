@@ -106,6 +106,47 @@ TEST(RollbackEngine, Rules) {
   }
 }
 
+TEST(RollbackEngine, RemoteInputsOutsideTheWindowAreDroppedAndCounted) {
+  struct Case {
+    const char* name;
+    uint32_t first;
+    std::vector<uint16_t> inputs;
+    uint32_t dropped;
+  };
+  // Frames 101 to 105 are received, 103 to 105 not yet simulated or confirmed; the next remote frame is 106.
+  const uint32_t half = 0x80000000u;
+  const std::vector<Case> cases{
+      {"2^31 ahead, on the ring place of a received frame", 104 + half, {9}, 1},
+      {"the farthest frame both signed checks let through, and the next", 105 + half, {9, 9}, 2},
+      {"65 frames past the current frame", 167, {9}, 1},
+      {"further back than the ring", 106u - 257u, {9}, 1},
+      {"an ordinary resend of the ring's reach", 106u - 256u, {0}, 0},
+      {"an ordinary resend of received frames", 101, {0, 0, 0, 0, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandInSimulation sim;
+    RollbackEngine engine(sim, {0, 1, 8, 0, 100});
+    ASSERT_TRUE(engine.SaveStartState());
+    ASSERT_EQ(engine.Step(1), kStepAdvanced);
+    ASSERT_EQ(engine.Step(1), kStepAdvanced);
+    const std::vector<uint16_t> received(5, 0);
+    engine.ReceiveRemoteInputs(101, received.data(), received.size());
+    ASSERT_EQ(engine.next_remote_frame(), 106u);
+    engine.ReceiveRemoteInputs(c.first, c.inputs.data(), c.inputs.size());
+    EXPECT_EQ(engine.counters().remote_inputs_dropped, c.dropped);
+    EXPECT_EQ(engine.next_remote_frame(), 106u);
+    // The genuine stream goes on and every frame is confirmed as it runs.
+    const std::vector<uint16_t> later(30, 0);
+    engine.ReceiveRemoteInputs(106, later.data(), later.size());
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(engine.Step(1), kStepAdvanced) << i;
+    EXPECT_EQ(engine.current_frame(), 122u);
+    EXPECT_EQ(engine.confirmed_frame(), 122u);
+    EXPECT_EQ(engine.counters().stalls, 0u);
+    EXPECT_EQ(engine.counters().rollbacks, 0u);
+  }
+}
+
 TEST(RollbackEngine, TheFirstStepRunsNeutralInputAndStoresTheInputAfterTheDelay) {
   StandInSimulation sim;
   RollbackEngine engine(sim, {1, 1, 8, 0, 100});

@@ -9,6 +9,8 @@
 
 #include <sys/socket.h>
 
+#include <chrono>
+
 namespace pugil::online::testing {
 
 namespace net = boost::asio;
@@ -193,6 +195,34 @@ void EchoScript(LobbySocket& socket) {
     socket.binary(socket.got_binary());
     socket.write(buffer.data());
   }
+}
+
+StoppedLobby::StoppedLobby(bool mid_frame)
+    : lobby_(
+          [this, mid_frame](LobbySocket& socket) {
+            socket.text(true);
+            socket.write(net::buffer(std::string("hello")));
+            if (mid_frame) {
+              const uint8_t part[] = {0x81, 0x7E, 0x03, 0xE8, 'p', 'a', 'r', 't', ' ', 'o', 'f', ' ', 'i', 't'};
+              net::write(socket.next_layer(), net::buffer(part));
+            }
+            uint8_t bytes[256];
+            beast::error_code ec;
+            for (;;) {
+              const size_t n = socket.next_layer().read_some(net::buffer(bytes), ec);
+              if (ec) break;
+              received_ += n;
+            }
+            torn_down_ = true;
+          },
+          0, true) {}
+
+bool StoppedLobby::WaitForTearDown() const {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!torn_down_ && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return torn_down_;
 }
 
 }  // namespace pugil::online::testing

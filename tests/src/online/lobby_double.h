@@ -74,4 +74,22 @@ class LobbyDouble {
 // Scripts: answer every message with the same message, until the client closes.
 void EchoScript(LobbySocket& socket);
 
+// A service that stops: after its text message "hello" it writes nothing more, answers no close frame and keeps
+// the connection open, reading whatever comes until the client tears the connection down. mid_frame: it stops
+// in the middle of a frame, after the header and 10 of the 1,000 bytes it announced.
+class StoppedLobby {
+ public:
+  explicit StoppedLobby(bool mid_frame);
+  std::string address() const { return lobby_.address(); }
+  // Waits up to five real seconds for the client to tear the connection down.
+  bool WaitForTearDown() const;
+  // The bytes the client sent after the service stopped.
+  size_t received() const { return received_; }
+
+ private:
+  std::atomic<size_t> received_{0};
+  std::atomic<bool> torn_down_{false};
+  LobbyDouble lobby_;
+};
+
 }  // namespace pugil::online::testing

@@ -11,6 +11,7 @@
 
 #include "src/online/service_address.h"
 #include "tests/src/online/lobby_double.h"
+#include "tests/src/online/manual_link_clock.h"
 
 namespace pugil::online {
 namespace lobby_link_test {
@@ -18,19 +19,7 @@ namespace lobby_link_test {
 using testing::LobbyDouble;
 using testing::LobbySocket;
 
-// A clock that stands still until the test moves it; the worker's waits last a real millisecond at most, so the
-// worker sees a moved clock at once.
-class ManualClock final : public LinkClock {
- public:
-  int64_t NowMs() override { return now_; }
-  void WaitFor(std::condition_variable& wake, std::unique_lock<std::mutex>& lock, int64_t) override {
-    wake.wait_for(lock, std::chrono::milliseconds(1));
-  }
-  void Set(int64_t ms) { now_ = ms; }
-
- private:
-  std::atomic<int64_t> now_{1000000};
-};
+using ManualClock = testing::ManualLinkClock;
 
 // Polls until an event arrives or five real seconds pass.
 bool NextEvent(LobbyChannel& link, ChannelEvent& event) {
@@ -279,6 +268,36 @@ TEST(LobbyLinkTest, PingsEveryTwentySecondsAndASilentServiceIsDeadAfterFortyFive
   ASSERT_TRUE(NextEvent(*link, event));
   EXPECT_EQ(event.kind, 3);
   EXPECT_EQ(event.data, "timeout");
+}
+
+TEST(LobbyLinkTest, AServiceThatStopsIsTimedOutFromTheLastReceiptAndTornDown) {
+  for (const bool mid_frame : {false, true}) {
+    SCOPED_TRACE(mid_frame ? "stopped in the middle of a frame" : "stopped after its reply");
+    testing::StoppedLobby service(mid_frame);
+    auto clock = std::make_shared<ManualClock>();
+    const int64_t start = clock->NowMs();
+    std::unique_ptr<LobbyChannel> link = OpenLobbyLink(service.address(), {{}, clock});
+    ChannelEvent event;
+    ASSERT_TRUE(NextEvent(*link, event));
+    ASSERT_EQ(event.kind, 0);
+    ASSERT_TRUE(NextEvent(*link, event));
+    ASSERT_EQ(event.data, "hello");  // received at the start time: the clock stands still
+    clock->Set(start + kLobbyPingIntervalMs);
+    clock->Set(start + kLobbySilenceLimitMs - 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(link->Poll(event));
+    clock->Set(start + kLobbySilenceLimitMs);
+    // The time-out is told at once, not after the close frame has waited for an answer that never comes.
+    const auto told = std::chrono::steady_clock::now();
+    ASSERT_TRUE(NextEvent(*link, event));
+    EXPECT_LT(std::chrono::steady_clock::now() - told, std::chrono::milliseconds(500));
+    EXPECT_EQ(event.kind, 3);
+    EXPECT_EQ(event.data, "timeout");
+    EXPECT_TRUE(service.WaitForTearDown());
+    EXPECT_GT(service.received(), 0u) << "the ping and the close frame went out";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(link->Poll(event));
+  }
 }
 
 TEST(LobbyLinkTest, PongAnswersKeepTheLinkAlive) {

@@ -3,13 +3,16 @@
 #include <boost/beast/core.hpp>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <deque>
 #include <thread>
 
 #include "src/online/service_address.h"
 #include "src/online/service_texts.h"
 #include "tests/src/online/lobby_double.h"
+#include "tests/src/online/manual_link_clock.h"
 #include "tests/src/online/service_fixture.h"
 
 namespace pugil::online {
@@ -144,6 +147,67 @@ TEST(OnlineServiceTest, SignsInToTheLobbyDoubleWithTheTokenOnlyOnTheWire) {
   for (const std::string& line : log.lines) {
     EXPECT_EQ(line.find(kToken), std::string::npos) << line;
   }
+}
+
+TEST(OnlineServiceTest, AServiceThatStopsInTheMiddleOfAFrameIsLeftAndSignedInToAgain) {
+  std::atomic<int> connections{0};
+  std::atomic<bool> first_torn_down{false};
+  LobbyDouble lobby(
+      [&](LobbySocket& socket) {
+        const bool first = ++connections == 1;
+        for (;;) {
+          boost::beast::flat_buffer buffer;
+          socket.read(buffer);
+          const std::string text = boost::beast::buffers_to_string(buffer.data());
+          // The reply names the request's sequence: the digits after "seq":.
+          const size_t at = text.find(R"("seq":)");
+          const std::string seq =
+              at == std::string::npos ? "0" : text.substr(at + 6, text.find_first_of(",}", at) - at - 6);
+          socket.text(true);
+          if (text.rfind(R"({"op":"hello",)", 0) == 0) {
+            socket.write(boost::asio::buffer(
+                R"({"re":)" + seq + R"(,"code":"ok","friend_code":"","capabilities":{"protocol_version":3,)"
+                R"("worker_build":"","relay_supported":true}})"));
+          } else if (text.rfind(R"({"op":"friends.list",)", 0) == 0) {
+            socket.write(boost::asio::buffer(R"({"re":)" + seq + R"(,"code":"ok","friends":[]})"));
+            if (first) break;
+          }
+        }
+        // The first connection stops after the header and 2 of the 100 bytes of a frame, and stays open.
+        const uint8_t part[] = {0x81, 100, '{', '"'};
+        boost::asio::write(socket.next_layer(), boost::asio::buffer(part));
+        uint8_t bytes[256];
+        boost::beast::error_code ec;
+        while (!ec) socket.next_layer().read_some(boost::asio::buffer(bytes), ec);
+        first_torn_down = true;
+      },
+      0, true);
+  LogLines log;
+  ServiceConfig config = TestConfig(log, lobby.address());
+  auto clock = std::make_shared<testing::ManualLinkClock>();
+  config.open_channel = [clock](const std::string& url) { return OpenLobbyLink(url, {{}, clock}); };
+  OnlineService service(std::move(config));
+  Enable(service);
+  double now = 0;
+  const auto pump_until = [&](const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      service.Pump(now);
+      now += 0.001;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  };
+  ASSERT_TRUE(pump_until([&] { return log.Has("online friends count=0"); }));
+  EXPECT_EQ(service.TakeSnapshot().status_text, "Online");
+  // 45 s of the link's clock after the last reply: the link is left, torn down, and a new one signs in.
+  clock->Set(clock->NowMs() + kLobbySilenceLimitMs);
+  ASSERT_TRUE(pump_until([&] { return log.Has("online worker disconnected reason=timeout"); }));
+  EXPECT_EQ(service.TakeSnapshot().status_text, "Reconnecting");
+  EXPECT_TRUE(pump_until([&] { return first_torn_down.load(); }));
+  now += 1.0;  // the first pause before a new attempt
+  ASSERT_TRUE(pump_until([&] { return connections == 2 && service.TakeSnapshot().status_text == "Online"; }));
+  EXPECT_TRUE(log.Has("online signed in (reconnected) name=Ann code=" + TestIdentity().friend_code));
 }
 
 TEST(OnlineServiceTest, LostLinksAreRetriedAfterADoublingPauseOfAtMostTwentySeconds) {

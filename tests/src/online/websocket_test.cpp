@@ -3,6 +3,7 @@
 #include <boost/beast/core.hpp>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -174,6 +175,72 @@ TEST(WebSocketTest, ShutdownWakesABlockedReceive) {
   socket->Shutdown();
   ASSERT_EQ(received.wait_for(std::chrono::seconds(10)), std::future_status::ready);
   EXPECT_FALSE(received.get());
+}
+
+TEST(WebSocketTest, AShutdownTearsDownASilentServiceWithinItsDeadline) {
+  for (const bool mid_frame : {false, true}) {
+    SCOPED_TRACE(mid_frame ? "stopped in the middle of a frame" : "stopped between messages");
+    testing::StoppedLobby service(mid_frame);
+    std::shared_ptr<WebSocket> socket = ConnectWinHttpSocket(service.address(), kTimeoutMs, nullptr);
+    ASSERT_TRUE(socket);
+    std::string message;
+    bool binary = false;
+    ASSERT_TRUE(socket->Receive(message, binary));
+    ASSERT_EQ(message, "hello");
+    auto received = std::make_shared<std::promise<bool>>();
+    std::future<bool> receive_ended = received->get_future();
+    // The threads keep the socket alive, so that a shutdown that never ends fails the test instead of hanging it.
+    std::thread([socket, received] {
+      std::string rest;
+      bool rest_binary = false;
+      received->set_value(socket->Receive(rest, rest_binary));
+    }).detach();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    auto shut = std::make_shared<std::promise<void>>();
+    std::future<void> shutdown_ended = shut->get_future();
+    const auto started = std::chrono::steady_clock::now();
+    std::thread([socket, shut] {
+      socket->Shutdown();
+      shut->set_value();
+    }).detach();
+    ASSERT_EQ(shutdown_ended.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_LE(std::chrono::steady_clock::now() - started,
+              std::chrono::milliseconds(kWebSocketCloseWaitMs + 2500));
+    ASSERT_EQ(receive_ended.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_FALSE(receive_ended.get());
+    EXPECT_TRUE(service.WaitForTearDown());
+    EXPECT_GT(service.received(), 0u) << "the close frame went out first";
+  }
+}
+
+TEST(WebSocketTest, ASendTheServiceNeverTakesEndsAtTheConnectTimeOut) {
+  // The service reads nothing after the upgrade, so the connection's buffers fill up.
+  auto stop = std::make_shared<std::atomic<bool>>(false);
+  LobbyDouble lobby(
+      [stop](LobbySocket&) {
+        while (!*stop) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      },
+      0, true);
+  constexpr uint32_t kShortTimeoutMs = 300;
+  std::shared_ptr<WebSocket> socket = ConnectWinHttpSocket(lobby.address(), kShortTimeoutMs, nullptr);
+  ASSERT_TRUE(socket);
+  auto sent = std::make_shared<std::promise<int>>();
+  std::future<int> sends_ended = sent->get_future();
+  // The thread keeps the socket alive, so that a send that never ends fails the test instead of hanging it.
+  std::thread([socket, sent] {
+    const std::string big(kMaxWebSocketMessageBytes, 'b');
+    int taken = 0;
+    while (taken < 64 && socket->SendText(big)) ++taken;
+    sent->set_value(taken);
+  }).detach();
+  const bool ended = sends_ended.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  *stop = true;
+  ASSERT_TRUE(ended);
+  EXPECT_LT(sends_ended.get(), 64);
+  // The connection is gone: the other direction fails too.
+  std::string message;
+  bool binary = false;
+  EXPECT_FALSE(socket->Receive(message, binary));
 }
 
 TEST(WebSocketTest, ConnectErrorTexts) {
