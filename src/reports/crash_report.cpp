@@ -3,6 +3,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <ucontext.h>
@@ -638,8 +639,15 @@ void WriteReport(int signal, const siginfo_t* info, const ucontext_t* context) {
     const timespec pause{0, 1000000};
     ::nanosleep(&pause, nullptr);
   }
-  const int fd = ::open(crash_log_path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  // The open never waits (a named pipe without a reader in the log's place would hold the failing process for
+  // ever), and the report goes only into a regular file.
+  const int fd = ::open(crash_log_path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
   if (fd < 0) return;
+  struct stat target {};
+  if (::fstat(fd, &target) != 0 || !S_ISREG(target.st_mode)) {
+    ::close(fd);
+    return;
+  }
   uint64_t done = 0;
   while (done < length) {
     const uint64_t piece = length - done < 1048576u ? length - done : 1048576u;

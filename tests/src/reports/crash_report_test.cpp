@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -503,6 +504,39 @@ TEST(CrashHandlerTest, WithoutATargetOrOnASecondFaultNothingIsWrittenAndTheProce
     ASSERT_TRUE(WIFSIGNALED(result.status)) << kind;
     EXPECT_EQ(WTERMSIG(result.status), SIGSEGV) << kind;
     EXPECT_EQ(result.log, "before\n") << kind;
+  }
+}
+
+// A named pipe planted where the session log goes, with or without a reader at its other end: the failing
+// process neither waits on it nor writes its report into it, and still ends by its own signal.
+TEST(CrashHandlerTest, ANamedPipeInTheLogsPlaceNeitherHoldsTheProcessNorGetsTheReport) {
+  for (const bool reader_open : {false, true}) {
+    TempDir dir;
+    const fs::path log = dir.path() / "pugil_hd_port_001.log";
+    ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0);
+    const int reader = reader_open ? ::open(log.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    if (reader_open) ASSERT_GE(reader, 0);
+    int status = 0;
+    bool ended = false;
+    RunCrashingChild(log, "write", [&](pid_t child) {
+      // A bounded wait: a process held by the pipe is ended from here rather than waited for.
+      for (int waited = 0; waited < 2000 && !ended; ++waited) {
+        ended = ::waitpid(child, &status, WNOHANG) == child;
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      if (!ended) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+      }
+      fs::remove(log);  // nothing is read back through the pipe
+    });
+    EXPECT_TRUE(ended) << "reader " << reader_open << ": the crashing process hangs on the pipe";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << "reader " << reader_open;
+    if (reader_open) {
+      char byte = 0;
+      EXPECT_LE(::read(reader, &byte, 1), 0) << "the report went into the pipe";
+      ::close(reader);
+    }
   }
 }
 
