@@ -325,6 +325,38 @@ TEST(CrashReportTextTest, ModuleLookupTakesEachMappingFromItsStartToBeforeItsEnd
   }
 }
 
+// Paths longer than any line buffer: the module is still the file at the path's end, and two mappings of one
+// such file still share the base of its first one.
+TEST(CrashReportTextTest, ModuleLookupReadsPathsOfAnyLengthWhole) {
+  std::string deep;
+  for (int i = 0; deep.size() < 3 * 4096; ++i) deep += "/folder_" + std::to_string(i);
+  const std::string library = deep + "/libdeep.so";
+  const std::string other = deep + "/libother.so";
+  const std::string maps = "7f0000000000-7f0000001000 r--p 00000000 08:02 11                         " + library +
+                           "\n7f0000001000-7f0000003000 r-xp 00001000 08:02 11                         " + library +
+                           "\n7f0000003000-7f0000004000 r-xp 00004000 08:02 12 " + other + "\n";
+  struct Case {
+    uint64_t address;
+    const char* name;
+    uint64_t base;
+  };
+  const Case cases[] = {{0x7F0000000010, "libdeep.so", 0x7F0000000000},
+                        {0x7F0000002000, "libdeep.so", 0x7F0000000000},
+                        {0x7F0000003000, "libother.so", 0x7EFFFFFFF000}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile(dir.path() / "maps", maps);
+    const int fd = ::open((dir.path() / "maps").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    pugil::CrashModuleInfo info{};
+    pugil::LookUpCrashModuleIn(info, c.address, fd);
+    ::close(fd);
+    ASSERT_TRUE(info.valid) << std::hex << c.address;
+    EXPECT_STREQ(info.name, c.name) << std::hex << c.address;
+    EXPECT_EQ(info.base, c.base) << std::hex << c.address;
+  }
+}
+
 TEST(CrashReportTextTest, SentSignalNamesItsSender) {
   pugil::CrashRecord r = BaseRecord();
   r.signal = SIGSEGV;
