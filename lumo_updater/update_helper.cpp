@@ -34,13 +34,13 @@ bool IsZombie(uint32_t pid) {
 }
 
 // Copies source to target through a file beside the target that is then moved over it, so the target is
-// always either its old or its new content. With rights, the new file gets them.
-bool ReplaceFile(const fs::path& source, const fs::path& target, std::optional<fs::perms> rights) {
+// always either its old or its new content; the new file gets the rights.
+bool ReplaceFile(const fs::path& source, const fs::path& target, fs::perms rights) {
   fs::path temporary = target;
   temporary += update::kNewFileSuffix;
   std::error_code ec;
   fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, ec);
-  if (!ec && rights) fs::permissions(temporary, *rights, ec);
+  if (!ec) fs::permissions(temporary, rights, ec);
   if (!ec) fs::rename(temporary, target, ec);
   if (ec) {
     std::error_code ignored;
@@ -48,6 +48,13 @@ bool ReplaceFile(const fs::path& source, const fs::path& target, std::optional<f
     return false;
   }
   return true;
+}
+
+// The rights of a file that replaces an installed one: the installed file's own, and to run wherever the new file
+// may run (a file that becomes a program in a release runs), never setuid, setgid or sticky.
+fs::perms ReplacedFileRights(fs::perms installed, fs::perms staged) {
+  constexpr fs::perms kRun = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  return (installed & fs::perms::all) | (staged & kRun);
 }
 
 // Creates the folders between the installation and a target's parent. False when one of them exists as something
@@ -223,13 +230,15 @@ bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::strin
       return fail("Cannot make the folder for " + relative + ".");
     }
     const fs::file_status status = fs::symlink_status(target, ec);
-    std::optional<fs::perms> rights;
-    if (status.type() != fs::file_type::not_found) {
-      if (status.type() != fs::file_type::regular) return fail("Cannot replace " + relative + ": it is no plain file.");
-      rights = status.permissions();
+    const fs::perms staged_rights = fs::symlink_status(source, ec).permissions();
+    const bool replaced = status.type() != fs::file_type::not_found;
+    if (replaced && status.type() != fs::file_type::regular) {
+      return fail("Cannot replace " + relative + ": it is no plain file.");
     }
+    const fs::perms rights = replaced ? ReplacedFileRights(status.permissions(), staged_rights)
+                                      : staged_rights & fs::perms::all;
     if (!ReplaceFile(source, target, rights)) return fail("Cannot write " + relative + ".");
-    log((rights ? "Replaced " : "Added ") + relative);
+    log((replaced ? "Replaced " : "Added ") + relative);
   }
   if (!advance(update::JournalState::Applied)) return false;
 

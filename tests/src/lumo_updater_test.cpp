@@ -137,6 +137,32 @@ TEST_F(UpdateHelperTest, AStagedUpdateIsAppliedAndTheProgramStartedAgain) {
   EXPECT_NE(log.find("Started " + (install_ / "pugil_hd_port").string()), std::string::npos) << log;
 }
 
+// A file becomes a program in a release: the replaced file takes the staged file's rights to run, as an added
+// one does; no file comes out setuid, setgid or sticky, whatever the installed or the staged file had.
+TEST_F(UpdateHelperTest, AReplacedFileTakesTheStagedRightsToRunAndNeverSetuid) {
+  using P = fs::perms;
+  const P plain = P::owner_read | P::owner_write | P::group_read | P::others_read;  // 0644
+  const P run = P::owner_exec | P::group_exec | P::others_exec;                      // 0111
+  WriteFile(install_ / "tools" / "run.sh", "old");
+  fs::permissions(install_ / "tools" / "run.sh", plain);
+  Stage("tools/run.sh", "new");
+  fs::permissions(workspace_ / "staging" / "tools" / "run.sh", plain | run);
+  WriteFile(install_ / "tools" / "marked", "old");
+  fs::permissions(install_ / "tools" / "marked", plain | P::set_uid | P::set_gid);
+  Stage("tools/marked", "new");
+  fs::permissions(workspace_ / "staging" / "tools" / "marked", plain | run | P::set_uid | P::sticky_bit);
+  Stage("tools/fresh", "new");
+  fs::permissions(workspace_ / "staging" / "tools" / "fresh", plain | run | P::set_gid);
+
+  std::string error;
+  ASSERT_TRUE(ApplyStagedFiles(job_, *ParseManifest(manifest_, error), [](const std::string&) {}, error)) << error;
+  EXPECT_EQ(fs::status(install_ / "tools" / "run.sh").permissions(), plain | run);
+  EXPECT_EQ(fs::status(install_ / "tools" / "marked").permissions(), plain | run);
+  EXPECT_EQ(fs::status(install_ / "tools" / "fresh").permissions(), plain | run);
+  // A staged file without them leaves an installed program runnable.
+  EXPECT_EQ(fs::status(install_ / "pugil_hd_port").permissions(), P::owner_all | P::group_read | P::group_exec);
+}
+
 TEST_F(UpdateHelperTest, AnUpdateThatFailsHalfWayLeavesTheInstallationByteIdentical) {
   // The last file cannot be written: a folder stands where it goes.
   Stage("zz/blocked", "cannot land");
