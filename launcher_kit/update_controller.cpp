@@ -9,6 +9,8 @@
 #include <system_error>
 #include <utility>
 
+#include "launcher_kit/update_journal.h"
+
 namespace lumo::update {
 
 namespace {
@@ -174,6 +176,16 @@ UpdateController::UpdateController(UpdateConfig config_in) : config(std::move(co
     status.state = UpdateState::Error;
     status.message = "This build's version could not be read.";
     Log("Update check disabled: invalid local version");
+    return;
+  }
+  if (HasUnsettledUpdate(config.installDir)) {
+    // No update can be installed until the earlier one is settled: the banner says so and offers nothing.
+    status.state = UpdateState::Error;
+    status.message = kUnsettledUpdateMessage;
+    status.retryOffered = false;
+    noticeHeld = true;
+    updateBlocked = true;
+    Log("Update error: " + status.message);
   }
 }
 
@@ -187,7 +199,10 @@ void UpdateController::Log(const std::string& text) const {
 }
 
 void UpdateController::StartCheck(bool userInitiated) {
-  if (!localVersion || job != 0) return;
+  if (!localVersion || job != 0 || updateBlocked) return;
+  // The launcher's own check leaves a notice of the last start in place; the player's RETRY moves on.
+  if (noticeHeld && !userInitiated) return;
+  noticeHeld = false;
   if (status.state != UpdateState::Idle && status.state != UpdateState::Error) return;
   // Without a release address (and outside the test mode) there is nothing to ask.
   if (config.releaseUrl.empty() && !config.testReleaseJson) {

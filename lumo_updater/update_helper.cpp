@@ -75,6 +75,7 @@ bool MakeParents(const fs::path& install, const fs::path& relative_parent) {
 // The journal of an update that has not begun: each file as new or replacing one, and the folders it will make.
 update::UpdateJournal PlanUpdate(const fs::path& install, const std::vector<std::string>& files) {
   update::UpdateJournal journal;
+  journal.checked = true;
   std::unordered_set<std::string> planned;
   for (const std::string& relative : files) {
     std::error_code ec;

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "launcher_kit/update_journal.h"
 #include "tests/src/support/release_server.h"
 #include "tests/src/support/scoped_env.h"
 #include "tests/src/support/temp_folder.h"
@@ -95,6 +96,30 @@ TEST_F(UpdateControllerTest, AnUnreadableLocalVersionDisablesTheCheck) {
   EXPECT_EQ(controller.job, 0);
   EXPECT_EQ(controller.status.state, UpdateState::Error);
   EXPECT_TRUE(server_.Heads().empty());
+}
+
+// An earlier update left unsettled in the installation: the banner says so and no update is offered.
+TEST_F(UpdateControllerTest, AnUnsettledEarlierUpdateIsShownAndBlocksUpdates) {
+  Serve(GoodRelease());
+  TempFolder install;
+  fs::create_directories(install / kRecoveryFolderName / "backup");
+  UpdateConfig config = Config();
+  config.installDir = install.path();
+  UpdateController controller(config);
+  EXPECT_TRUE(controller.status.BannerVisible());
+  EXPECT_EQ(controller.status.message, kUnsettledUpdateMessage);
+  EXPECT_LE(std::string(kUnsettledUpdateMessage).size(), kMaxBannerTextBytes);
+  EXPECT_FALSE(controller.status.retryOffered);
+  controller.StartCheck(false);
+  controller.StartCheck(true);
+  EXPECT_EQ(controller.job, 0);
+  EXPECT_TRUE(server_.Heads().empty());
+  // Settled, the next start checks as ever.
+  fs::remove_all(install / kRecoveryFolderName);
+  UpdateController next(config);
+  next.StartCheck(false);
+  RunToEnd(next);
+  EXPECT_EQ(next.status.state, UpdateState::Available);
 }
 
 TEST_F(UpdateControllerTest, FindsANewerReleaseOverHttps) {
