@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <system_error>
 #include <utility>
 
+#include "launcher_kit/update_job.h"
 #include "launcher_kit/update_journal.h"
 
 namespace lumo::update {
@@ -178,6 +180,10 @@ UpdateController::UpdateController(UpdateConfig config_in) : config(std::move(co
     Log("Update check disabled: invalid local version");
     return;
   }
+  // What the update helper says of an update it did not apply, once: the program's own children never see it.
+  const char* not_applied = std::getenv(kUpdateOutcomeVariable);
+  const std::string outcome = not_applied ? not_applied : "";
+  ::unsetenv(kUpdateOutcomeVariable);
   if (HasUnsettledUpdate(config.installDir)) {
     // No update can be installed until the earlier one is settled: the banner says so and offers nothing.
     status.state = UpdateState::Error;
@@ -186,6 +192,9 @@ UpdateController::UpdateController(UpdateConfig config_in) : config(std::move(co
     noticeHeld = true;
     updateBlocked = true;
     Log("Update error: " + status.message);
+  } else if (not_applied) {
+    ReportError(outcome.empty() ? "The update could not be installed." : outcome, RetryAction::Check, false);
+    noticeHeld = true;
   }
 }
 

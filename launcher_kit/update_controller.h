@@ -159,8 +159,9 @@ class UpdateController {
   };
 
   // Removes staging folders that earlier runs left in the temporary folder for more than a day, and reads the
-  // running build's version; without a readable version the controller never checks. An update left unsettled in
-  // the installation is shown in the banner from the start; while it is, the controller never checks.
+  // running build's version; without a readable version the controller never checks. An update the helper did not
+  // apply (its outcome in the environment), or one left unsettled in the installation, is shown in the banner
+  // from the start; while one is unsettled the controller never checks.
   explicit UpdateController(UpdateConfig config);
   ~UpdateController();
   UpdateController(const UpdateController&) = delete;

@@ -1,6 +1,7 @@
 #include "lumo_updater/update_helper.h"
 
 #include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -123,6 +124,12 @@ void KeepBackups(const update::UpdateJob& job, const update::UpdateJournal& jour
     fs::rename(backup, kept, ec);
     if (ec) fs::copy_file(backup, kept, fs::copy_options::overwrite_existing, ec);
   }
+}
+
+// What the player reads after an update that was not applied, its reason last.
+std::string NotAppliedMessage(const std::string& reason) {
+  return "The update could not be installed and the program is as it was. Press RETRY to try again." +
+         (reason.empty() ? std::string() : " (" + reason + ")");
 }
 
 }  // namespace
@@ -277,6 +284,7 @@ int RunUpdateHelper(const std::vector<std::string>& arguments, std::chrono::mill
     return 1;
   }
   bool applied = false;
+  std::string outcome;  // what the restarted program tells the player when the update was not applied
   {
     // One changer of the installation at a time; an update an earlier run left half done is settled first.
     update::InstallationLock lock;
@@ -287,18 +295,21 @@ int RunUpdateHelper(const std::vector<std::string>& arguments, std::chrono::mill
     const update::RecoveryOutcome recovered = update::RecoverInterruptedUpdateLocked(job->installDir, log);
     if (recovered == update::RecoveryOutcome::Failed) {
       log("Update not applied: an earlier update of this installation is not settled");
+      outcome = update::kUnsettledUpdateMessage;
     } else if (const std::optional<std::vector<std::string>> files = ReadManifest(job->manifest, error)) {
       applied = ApplyStagedFiles(*job, *files, log, error);
-      std::error_code ec;
-      const bool settled =
-          fs::symlink_status(update::RecoveryFolder(job->installDir), ec).type() == fs::file_type::not_found;
+      const bool settled = !update::HasUnsettledUpdate(job->installDir);
       log(applied    ? "Update applied: " + std::to_string(files->size()) + " files"
           : settled ? "Update not applied; the installation is as it was"
                     : "Update not applied; the installation is put back at the next start");
+      if (!applied) outcome = NotAppliedMessage(error);
     } else {
       log(error);
+      outcome = NotAppliedMessage(error);
     }
   }
+  // The restarted program shows it in the launcher's update banner.
+  if (!applied) ::setenv(update::kUpdateOutcomeVariable, outcome.c_str(), 1);
 
   std::vector<std::string> restart{job->restart.string()};
   restart.insert(restart.end(), job->restartArguments.begin(), job->restartArguments.end());

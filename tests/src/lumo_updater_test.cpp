@@ -454,9 +454,13 @@ TEST_F(InterruptedUpdateTest, RecoveryNeverActsThroughALink) {
     EXPECT_EQ(Take(install_.path()), before) << c.what;
     EXPECT_EQ(ReadFile(outside / "pugil_hd_port"), "planted") << c.what;
   }
-  // Left unsettled: the next update is refused.
+  // Left unsettled: the next update is refused and the restarted program says why.
+  WriteFile(install_ / "pugil_hd_port", "#!/bin/sh\necho \"$" + std::string(update::kUpdateOutcomeVariable) +
+                                            "\" > restarted.txt\n");
+  fs::permissions(install_ / "pugil_hd_port", fs::perms::owner_all);
   Stage("pugil_hd_port", Program("newer"));
   EXPECT_EQ(RunHelperProgram(), 1);
+  EXPECT_EQ(ReadFile(install_ / "restarted.txt"), std::string(update::kUnsettledUpdateMessage) + "\n");
   EXPECT_NE(Log().find("an earlier update of this installation is not settled"), std::string::npos) << Log();
 }
 
@@ -471,6 +475,20 @@ TEST_F(InterruptedUpdateTest, ARecoveryFolderThatIsALinkBlocksNoUpdate) {
   EXPECT_EQ(ReadFile(install_ / "keep.txt"), "not part of the update");
   EXPECT_EQ(ReadFile(elsewhere / "journal.txt"), "format=1\nstate=backed-up\nadded=keep.txt\n");
   EXPECT_FALSE(fs::exists(fs::symlink_status(install_ / update::kRecoveryFolderName)));
+}
+
+// An update that was not applied: the program started again learns what happened, to show it to the player.
+TEST_F(UpdateHelperTest, AnUpdateNotAppliedIsToldToTheRestartedProgram) {
+  const std::string tell =
+      "#!/bin/sh\necho \"${" + std::string(update::kUpdateOutcomeVariable) + "-none}\" > restarted.txt\n";
+  WriteFile(install_ / "pugil_hd_port", tell);
+  fs::permissions(install_ / "pugil_hd_port", fs::perms::owner_all);
+  Stage("zz/blocked", "cannot land");
+  fs::create_directories(install_ / "zz" / "blocked" / "inside");
+  EXPECT_EQ(RunHelperProgram(), 1) << Log();
+  EXPECT_EQ(ReadFile(install_ / "restarted.txt"),
+            "The update could not be installed and the program is as it was. Press RETRY to try again. (Cannot "
+            "replace zz/blocked: it is no plain file.)\n");
 }
 
 TEST_F(InterruptedUpdateTest, WhileAnotherProcessUpdatesNobodyElseTouchesTheFiles) {
