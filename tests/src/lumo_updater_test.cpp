@@ -19,6 +19,7 @@
 
 #include "launcher_kit/update_job.h"
 #include "launcher_kit/update_journal.h"
+#include "launcher_kit/update_paths.h"
 #include "os/process.h"
 #include "tests/src/support/temp_folder.h"
 
@@ -462,6 +463,17 @@ TEST_F(InterruptedUpdateTest, RecoveryNeverActsThroughALink) {
   EXPECT_EQ(RunHelperProgram(), 1);
   EXPECT_EQ(ReadFile(install_ / "restarted.txt"), std::string(update::kUnsettledUpdateMessage) + "\n");
   EXPECT_NE(Log().find("an earlier update of this installation is not settled"), std::string::npos) << Log();
+}
+
+// A journal naming the running program's own file as new never takes it away from under the process.
+TEST_F(InterruptedUpdateTest, TheRunningProgramIsNeverRemovedAsANewFile) {
+  std::error_code ec;
+  fs::create_hard_link(fs::read_symlink("/proc/self/exe"), install_ / "runner", ec);
+  if (ec) GTEST_SKIP() << "the test program cannot be linked into the temporary folder: " << ec.message();
+  WriteFile(update::JournalPath(install_.path()), "format=1\nstate=backed-up\nadded=runner\n");
+  EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::RolledBack);
+  EXPECT_TRUE(update::IsPlainFile(install_ / "runner"));
+  EXPECT_NE(std::find(lines_.begin(), lines_.end(), "Left runner alone: it is the running program"), lines_.end());
 }
 
 // A link where the recovery folder goes is no folder of the helper's: the link goes, what it leads to stays, and
