@@ -292,24 +292,17 @@ constexpr char kMadeUpMaps[] =
     "7f0000001000-7f0000003000 r-xp 00002000 08:02 12 /usr/lib/libsecond.so\n"
     "7f0000003000-7f0000004000 r--p 00000000 08:02 13 /usr/lib/liblast.so";  // no final line feed
 
-TEST(CrashReportTextTest, ModuleLookupTakesEachMappingFromItsStartToBeforeItsEnd) {
-  struct Case {
-    uint64_t address;
-    const char* name;  // none: no module
-    uint64_t base;
-  };
-  const Case cases[] = {
-      {0x00400000, "pugilon", 0x00400000},          {0x00451FFF, "pugilon", 0x00400000},
-      {0x00452000, "pugilon", 0x00400000},          {0x00452FFF, "pugilon", 0x00400000},
-      {0x00453000, nullptr, 0},                     {0x0045FFFF, nullptr, 0},
-      {0x00460000, nullptr, 0},                     {0x003FFFFF, nullptr, 0},
-      {0x7F0000000FFF, "libfirst.so", 0x7F0000000000}, {0x7F0000001000, "libsecond.so", 0x7EFFFFFFF000},
-      {0x7F0000002FFF, "libsecond.so", 0x7EFFFFFFF000}, {0x7F0000003000, "liblast.so", 0x7F0000003000},
-      {0x7F0000004000, nullptr, 0},
-  };
-  for (const Case& c : cases) {
+// What the module lookup finds for an address in a mapping list: the module's name and base, or none.
+struct ModuleCase {
+  uint64_t address;
+  const char* name;  // none: no module
+  uint64_t base;
+};
+
+void ExpectModules(const std::string& maps, const std::vector<ModuleCase>& cases) {
+  for (const ModuleCase& c : cases) {
     TempDir dir;
-    WriteFile(dir.path() / "maps", kMadeUpMaps);
+    WriteFile(dir.path() / "maps", maps);
     const int fd = ::open((dir.path() / "maps").c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     pugil::CrashModuleInfo info{};
@@ -325,6 +318,24 @@ TEST(CrashReportTextTest, ModuleLookupTakesEachMappingFromItsStartToBeforeItsEnd
   }
 }
 
+TEST(CrashReportTextTest, ModuleLookupTakesEachMappingFromItsStartToBeforeItsEnd) {
+  ExpectModules(kMadeUpMaps, {
+                                 {0x00400000, "pugilon", 0x00400000},
+                                 {0x00451FFF, "pugilon", 0x00400000},
+                                 {0x00452000, "pugilon", 0x00400000},
+                                 {0x00452FFF, "pugilon", 0x00400000},
+                                 {0x00453000, nullptr, 0},
+                                 {0x0045FFFF, nullptr, 0},
+                                 {0x00460000, nullptr, 0},
+                                 {0x003FFFFF, nullptr, 0},
+                                 {0x7F0000000FFF, "libfirst.so", 0x7F0000000000},
+                                 {0x7F0000001000, "libsecond.so", 0x7EFFFFFFF000},
+                                 {0x7F0000002FFF, "libsecond.so", 0x7EFFFFFFF000},
+                                 {0x7F0000003000, "liblast.so", 0x7F0000003000},
+                                 {0x7F0000004000, nullptr, 0},
+                             });
+}
+
 // Paths longer than any line buffer: the module is still the file at the path's end, and two mappings of one
 // such file still share the base of its first one.
 TEST(CrashReportTextTest, ModuleLookupReadsPathsOfAnyLengthWhole) {
@@ -335,26 +346,9 @@ TEST(CrashReportTextTest, ModuleLookupReadsPathsOfAnyLengthWhole) {
   const std::string maps = "7f0000000000-7f0000001000 r--p 00000000 08:02 11                         " + library +
                            "\n7f0000001000-7f0000003000 r-xp 00001000 08:02 11                         " + library +
                            "\n7f0000003000-7f0000004000 r-xp 00004000 08:02 12 " + other + "\n";
-  struct Case {
-    uint64_t address;
-    const char* name;
-    uint64_t base;
-  };
-  const Case cases[] = {{0x7F0000000010, "libdeep.so", 0x7F0000000000},
-                        {0x7F0000002000, "libdeep.so", 0x7F0000000000},
-                        {0x7F0000003000, "libother.so", 0x7EFFFFFFF000}};
-  for (const Case& c : cases) {
-    TempDir dir;
-    WriteFile(dir.path() / "maps", maps);
-    const int fd = ::open((dir.path() / "maps").c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    pugil::CrashModuleInfo info{};
-    pugil::LookUpCrashModuleIn(info, c.address, fd);
-    ::close(fd);
-    ASSERT_TRUE(info.valid) << std::hex << c.address;
-    EXPECT_STREQ(info.name, c.name) << std::hex << c.address;
-    EXPECT_EQ(info.base, c.base) << std::hex << c.address;
-  }
+  ExpectModules(maps, {{0x7F0000000010, "libdeep.so", 0x7F0000000000},
+                       {0x7F0000002000, "libdeep.so", 0x7F0000000000},
+                       {0x7F0000003000, "libother.so", 0x7EFFFFFFF000}});
 }
 
 TEST(CrashReportTextTest, SentSignalNamesItsSender) {
