@@ -483,9 +483,10 @@ bool HasEncodedSeparator(std::string_view run) {
 }
 
 // A URL-encoded path ("%2Fsrv%2Fgame", "C%3A%5CUsers%5CSam") read as the path it encodes: where the install or
-// home folders or another user's profile folder stand in it, it is replaced by the decoded path with those
-// folders redacted; otherwise it stays as it was written.
-std::string ApplyEncodedPaths(std::string_view t, const std::vector<PathTerm>& path_terms) {
+// home folders or another user's profile folder stand in it, it is replaced by the decoded path through all the
+// line's rules (`redact`); otherwise it stays as it was written.
+template <typename Redact>
+std::string ApplyEncodedPaths(std::string_view t, const std::vector<PathTerm>& path_terms, const Redact& redact) {
   std::string out;
   out.reserve(t.size());
   size_t i = 0;
@@ -502,8 +503,11 @@ std::string ApplyEncodedPaths(std::string_view t, const std::vector<PathTerm>& p
       continue;
     }
     const std::string decoded = PercentDecoded(run);
-    const std::string redacted = ApplyProfilesAndShares(ApplyPathTerms(decoded, path_terms));
-    out.append(redacted == decoded ? std::string(run) : redacted);
+    if (ApplyProfilesAndShares(ApplyPathTerms(decoded, path_terms)) == decoded) {
+      out.append(run);
+    } else {
+      out += redact(decoded);
+    }
   }
   return out;
 }
@@ -629,13 +633,16 @@ std::string ReplaceWholeWord(std::string_view t, std::string_view term, std::str
   return out;
 }
 
-std::string RedactLine(std::string_view line, const RedactionTerms& terms, const std::vector<PathTerm>& path_terms,
-                       const std::vector<WordTerm>& word_terms, const SecretRuns* runs) {
+namespace {
+
+// Every rule but the reading of encoded paths, in order.
+std::string ApplyLineRules(std::string_view line, const RedactionTerms& terms, const std::vector<PathTerm>& path_terms,
+                           const std::vector<WordTerm>& word_terms, const SecretRuns& runs) {
   std::string text(line);
   for (const std::string& secret : terms.secrets) {
     if (!secret.empty()) text = ReplaceWholeWord(text, secret, "<secret>");
   }
-  text = ApplySecretRuns(text, runs ? *runs : MakeSecretRuns(terms.secrets));
+  text = ApplySecretRuns(text, runs);
   // Secret values and hosts written as one number go before the folders too: a folder rule takes everything to
   // the next path stop, spaces included, and would take a key or a URL's "://" with it and leave what follows
   // behind ("C:\Users\Sam password="a b"", "D:\x udp://3232235777").
@@ -652,8 +659,19 @@ std::string RedactLine(std::string_view line, const RedactionTerms& terms, const
   for (const WordTerm& term : word_terms) {
     if (!term.text.empty()) text = ReplaceWholeWord(text, term.text, term.label);
   }
-  // Last, so that a name found in an encoded path keeps the path's encoding around its label.
-  return ApplyEncodedPaths(text, path_terms);
+  return text;
+}
+
+}  // namespace
+
+std::string RedactLine(std::string_view line, const RedactionTerms& terms, const std::vector<PathTerm>& path_terms,
+                       const std::vector<WordTerm>& word_terms, const SecretRuns* runs) {
+  const SecretRuns made = runs ? SecretRuns{} : MakeSecretRuns(terms.secrets);
+  const auto rules = [&](std::string_view text) {
+    return ApplyLineRules(text, terms, path_terms, word_terms, runs ? *runs : made);
+  };
+  // Encoded paths last, so that a name found in one keeps the path's encoding around its label.
+  return ApplyEncodedPaths(rules(line), path_terms, rules);
 }
 
 }  // namespace pugil

@@ -278,6 +278,7 @@ TEST(LineRulesTest, FormsThatOnceGotThrough) {
       {"xwxyz2345 wxyz23456", "xwxyz2345 wxyz23456"},
       {"log=file%3A%2F%2F%2Fopt%2Fgames%2FPugilon%2Flogs%2Fa.txt", "log=file:<install>/logs/a.txt"},
       {"save=%2fhome%2fbob%2fsave%2f1.dat", "save=<home>/save/1.dat"},
+      {"from=%2Fhome%2Fbob%2F192.0.2.7", "from=<home>/<ipv4>"},
       {"path=C%3A%5CUsers%5Cbob%5CAppData", "path=<home>\\AppData"},
       {"path=C%3A%5CUsers%5Csam%5CAppData", "path=C%3A%5CUsers%5C<user>%5CAppData"},
       {"q=a%2Fb", "q=a%2Fb"},
