@@ -526,8 +526,13 @@ std::string Base64(std::string_view bytes, bool url_safe) {
   return out;
 }
 
-void AddRuns(std::unordered_set<std::string>& runs, std::string_view text) {
+void AddRuns(SecretRuns& all, std::unordered_set<std::string>& runs, std::string_view text) {
   for (size_t i = 0; i + kSecretRunBytes <= text.size(); ++i) runs.emplace(text.substr(i, kSecretRunBytes));
+  if (text.size() < kSecretRunBytes) return;
+  for (const char c : text) {
+    all.bytes[static_cast<unsigned char>(c)] = true;
+    all.bytes[static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c)] = true;
+  }
 }
 
 std::string FoldedCopy(std::string_view t) {
@@ -542,7 +547,11 @@ std::string ApplySecretRuns(std::string_view t, const SecretRuns& runs) {
   const std::string folded = FoldedCopy(t);
   std::vector<bool> secret(t.size(), false);
   bool any = false;
-  for (size_t i = 0; i + kSecretRunBytes <= t.size(); ++i) {
+  size_t held = 0;  // how many bytes up to `end` in a row are bytes a run holds
+  for (size_t end = 0; end < t.size(); ++end) {
+    held = runs.bytes[static_cast<unsigned char>(t[end])] ? held + 1 : 0;
+    if (held < kSecretRunBytes) continue;
+    const size_t i = end + 1 - kSecretRunBytes;
     if (runs.exact.count(std::string(t.substr(i, kSecretRunBytes))) ||
         runs.folded.count(folded.substr(i, kSecretRunBytes))) {
       std::fill(secret.begin() + std::ptrdiff_t(i), secret.begin() + std::ptrdiff_t(i + kSecretRunBytes), true);
@@ -568,12 +577,12 @@ SecretRuns MakeSecretRuns(const std::vector<std::string>& secrets) {
   SecretRuns runs;
   for (const std::string& secret : secrets) {
     if (secret.size() < kSecretRunBytes) continue;
-    AddRuns(runs.folded, FoldedCopy(secret));
+    AddRuns(runs, runs.folded, FoldedCopy(secret));
     for (size_t skip = 0; skip < 3 && skip < secret.size(); ++skip) {
       // The secret from each byte alignment: base64 of a longer text that holds it holds one of these whole but
       // for its last characters.
       for (const bool url_safe : {false, true}) {
-        AddRuns(runs.exact, Base64(std::string_view(secret).substr(skip), url_safe));
+        AddRuns(runs, runs.exact, Base64(std::string_view(secret).substr(skip), url_safe));
       }
     }
   }

@@ -6,6 +6,7 @@
 // paths they encode last.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -38,6 +39,7 @@ inline constexpr size_t kSecretRunBytes = 12;
 struct SecretRuns {
   std::unordered_set<std::string> folded;
   std::unordered_set<std::string> exact;
+  std::array<bool, 256> bytes{};  // the bytes any run holds (both cases of a letter): only their runs are looked up
 };
 SecretRuns MakeSecretRuns(const std::vector<std::string>& secrets);
 
