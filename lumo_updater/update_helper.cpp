@@ -128,8 +128,7 @@ void KeepBackups(const update::UpdateJob& job, const update::UpdateJournal& jour
 
 // What the player reads after an update that was not applied, its reason last.
 std::string NotAppliedMessage(const std::string& reason) {
-  return "The update could not be installed and the program is as it was. Press RETRY to try again." +
-         (reason.empty() ? std::string() : " (" + reason + ")");
+  return update::kNotAppliedMessage + (reason.empty() ? std::string() : " (" + reason + ")");
 }
 
 }  // namespace
