@@ -4,7 +4,12 @@
 // Then secrets made from the input are set between pieces of the text, each in a form a log may carry (a token
 // key's value, the words of a quoted password, an e-mail address, the user's name in a URL-encoded path, the
 // player's own friend code in lower case, a host written as one number in a URL or behind an address key), and
-// none of them may come out.
+// none of them may come out. So too the forms that once got through: a "sessionid=" value, the own code without
+// its hyphen, the install folder and another user's home folder in URL-encoded paths, a dotted IPv4 address
+// behind "port" or "build" or joined to a word by "_", an IPv4 address in octal dotted form in a URL, and the
+// secret token cut in half or written in base64 (alone and inside a longer text).
+#include <openssl/evp.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -70,6 +75,14 @@ std::string Filler(std::string_view text, Bytes& bytes) {
   return piece;
 }
 
+std::string Base64(const std::string& bytes) {
+  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+  const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                     reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
+  out.resize(size_t(length));
+  return out;
+}
+
 std::string Folded(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = pugil::redaction::FoldCase(c);
@@ -114,6 +127,39 @@ void CheckPlantedSecrets(std::string_view input, std::string_view text) {
   planted.push_back({"http://" + decimal + "/lobby", {decimal}});
   planted.push_back({"peer_address=" + decimal, {decimal}});
   planted.push_back({"udp://" + std::string(hex) + ":7001", {hex}});
+
+  const std::string session = bytes.Word();
+  planted.push_back({"login sessionid=" + session, {session}});
+  const std::string joined = code.substr(0, 4) + code.substr(5);
+  planted.push_back({"code " + joined, {joined}});
+  planted.push_back({"code " + Folded(joined), {Folded(joined)}});
+  const std::string install_word = bytes.Word();
+  pugil::AddRedactionTerm(terms.install_folders, "/srv/" + install_word + "/pugilon");
+  planted.push_back({"log=file%3A%2F%2F%2Fsrv%2F" + install_word + "%2Fpugilon%2Fa.txt", {install_word}});
+  const std::string other_user = bytes.Word();
+  planted.push_back({"save=%2Fhome%2F" + other_user + "%2Fsave%2F1.dat", {other_user}});
+  const std::string other_windows_user = bytes.Word();
+  planted.push_back({"path=C%3A%5CUsers%5C" + other_windows_user + "%5CAppData", {other_windows_user}});
+  const uint8_t parts[4] = {uint8_t(1 + bytes.Next() % 126), bytes.Next(), bytes.Next(), bytes.Next()};
+  std::string dotted, octal;
+  for (int k = 0; k < 4; ++k) {
+    char part[8];
+    std::snprintf(part, sizeof(part), "0%o", unsigned(parts[k]));
+    dotted += (k ? "." : "") + std::to_string(parts[k]);
+    octal += (k ? "." : "") + std::string(part);
+  }
+  for (const char* before : {"port ", "build ", "peer_"}) planted.push_back({before + dotted, {dotted}});
+  planted.push_back({dotted + "_relay", {dotted}});
+  planted.push_back({"http://" + octal + "/lobby", {octal}});
+  std::string token;
+  for (int k = 0; k < 64; ++k) token += "0123456789abcdef"[bytes.Next() % 16];
+  pugil::AddRedactionTerm(terms.secrets, token);
+  planted.push_back({"first " + token.substr(0, 32), {token.substr(0, 32)}});
+  planted.push_back({"second " + token.substr(32), {token.substr(32)}});
+  const std::string encoded = Base64(token);
+  planted.push_back({"b64 " + encoded, {encoded.substr(0, encoded.find('='))}});
+  const std::string inside = Base64("t=" + token + ";");
+  planted.push_back({"b64 " + inside, {inside.substr(8, 64)}});
 
   std::string lines;
   for (Planted& p : planted) {

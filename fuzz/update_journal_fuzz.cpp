@@ -1,5 +1,6 @@
-// The update journal's reader on any text: a journal it accepts writes back to the same text, and lists each
-// normalized, unprotected path once.
+// The update journal's readers on any text: a journal the strict reader accepts writes back to the same text, and
+// lists each normalized, unprotected path once; what the reader of damaged journals takes of any text lists each
+// such path once too, and of an intact journal it takes the whole journal, undamaged.
 #include <cstdint>
 #include <set>
 #include <string>
@@ -13,6 +14,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   std::string error;
   const std::optional<lumo::update::UpdateJournal> journal = lumo::update::ParseUpdateJournal(text, error);
+  const lumo::update::SalvagedJournal salvaged = lumo::update::SalvageUpdateJournal(text);
+  std::set<std::string> salvaged_files;
+  for (const lumo::update::JournalFile& file : salvaged.journal.files) {
+    FUZZ_CHECK(lumo::update::IsStagedFilePath(file.path));
+    FUZZ_CHECK(salvaged_files.insert(file.path).second);
+  }
+  for (const std::string& folder : salvaged.journal.folders) FUZZ_CHECK(lumo::update::IsStagedFilePath(folder));
+  if (journal) {
+    FUZZ_CHECK(!salvaged.damaged && salvaged.stateKnown);
+    FUZZ_CHECK(lumo::update::FormatUpdateJournal(salvaged.journal) == text);
+  }
   if (!journal) {
     FUZZ_CHECK(!error.empty());
     return 0;

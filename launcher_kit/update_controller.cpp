@@ -4,10 +4,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <system_error>
 #include <utility>
+
+#include "launcher_kit/update_job.h"
+#include "launcher_kit/update_journal.h"
 
 namespace lumo::update {
 
@@ -174,6 +178,23 @@ UpdateController::UpdateController(UpdateConfig config_in) : config(std::move(co
     status.state = UpdateState::Error;
     status.message = "This build's version could not be read.";
     Log("Update check disabled: invalid local version");
+    return;
+  }
+  // What the update helper says of an update it did not apply, once: the program's own children never see it.
+  const char* not_applied = std::getenv(kUpdateOutcomeVariable);
+  const std::string outcome = not_applied ? not_applied : "";
+  ::unsetenv(kUpdateOutcomeVariable);
+  if (HasUnsettledUpdate(config.installDir)) {
+    // No update can be installed until the earlier one is settled: the banner says so and offers nothing.
+    status.state = UpdateState::Error;
+    status.message = kUnsettledUpdateMessage;
+    status.retryOffered = false;
+    noticeHeld = true;
+    updateBlocked = true;
+    Log("Update error: " + status.message);
+  } else if (not_applied) {
+    ReportError(outcome.empty() ? "The update could not be installed." : outcome, RetryAction::Check, false);
+    noticeHeld = true;
   }
 }
 
@@ -187,7 +208,10 @@ void UpdateController::Log(const std::string& text) const {
 }
 
 void UpdateController::StartCheck(bool userInitiated) {
-  if (!localVersion || job != 0) return;
+  if (!localVersion || job != 0 || updateBlocked) return;
+  // The launcher's own check leaves a notice of the last start in place; the player's RETRY moves on.
+  if (noticeHeld && !userInitiated) return;
+  noticeHeld = false;
   if (status.state != UpdateState::Idle && status.state != UpdateState::Error) return;
   // Without a release address (and outside the test mode) there is nothing to ask.
   if (config.releaseUrl.empty() && !config.testReleaseJson) {

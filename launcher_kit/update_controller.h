@@ -159,7 +159,9 @@ class UpdateController {
   };
 
   // Removes staging folders that earlier runs left in the temporary folder for more than a day, and reads the
-  // running build's version; without a readable version the controller never checks.
+  // running build's version; without a readable version the controller never checks. An update the helper did not
+  // apply (its outcome in the environment), or one left unsettled in the installation, is shown in the banner
+  // from the start; while one is unsettled the controller never checks.
   explicit UpdateController(UpdateConfig config);
   ~UpdateController();
   UpdateController(const UpdateController&) = delete;
@@ -212,6 +214,8 @@ class UpdateController {
   std::shared_ptr<std::filesystem::path> updateRoot;  // set by the download task before it returns
   std::atomic<int32_t> verifying{0};                  // set by the download task once the digest matched
   bool handedOver = false;
+  bool noticeHeld = false;     // the banner shows what became of the last update until the player moves on
+  bool updateBlocked = false;  // an earlier update of the installation is not settled
 
  private:
   void Log(const std::string& text) const;

@@ -122,7 +122,9 @@ std::string RunUpdateDownload(Task& task, const DownloadJob& job) {
   error = HttpDownloadFile(&task, job.package.url, job.downloadPath.string(), options);
   if (!error.empty()) return error;
 
-  if (FileSizeUtf8(job.downloadPath.string()) != job.package.size) return "The update download is incomplete.";
+  const int64_t downloaded = FileSizeUtf8(job.downloadPath.string());
+  if (downloaded > job.package.size) return "The update download is larger than the release says it is.";
+  if (downloaded != job.package.size) return "The update download is incomplete.";
   const std::string digest = pugil::HashFileSha256(job.downloadPath, error);
   if (!error.empty()) return error;
   if (digest != *trusted) return "The downloaded update does not match its SHA-256 checksum.";

@@ -28,6 +28,13 @@ struct UpdateJob {
   std::vector<std::string> restartArguments;  // the arguments of the restart, in order
 };
 
+// The environment variable in which the update helper hands the program it starts again what the launcher tells
+// the player about an update that was not applied.
+inline constexpr char kUpdateOutcomeVariable[] = "LUMO_UPDATE_NOT_APPLIED";
+// What the player reads of an update that was not applied; the helper adds the reason in brackets (" (...)").
+inline constexpr char kNotAppliedMessage[] =
+    "The update could not be installed and the program is as it was. Press RETRY to try again.";
+
 // What the player is told when a step of the update cannot write for want of room on the disk.
 inline constexpr char kDiskFullMessage[] = "The disk is full: free some space and try again.";
 // An error of the file system that says the disk (or the user's share of it) is full.

@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -47,6 +48,36 @@ std::optional<std::string_view> Value(std::string_view line, std::string_view ke
   return line.substr(key.size() + 1);
 }
 
+// The line with its check: "|" and the CRC-32 of the line in eight lower-case hexadecimal digits.
+std::string WithCheck(std::string_view line) {
+  const uLong crc = ::crc32(::crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(line.data()),
+                            static_cast<uInt>(line.size()));
+  char digits[9];
+  std::snprintf(digits, sizeof(digits), "%08lx", static_cast<unsigned long>(crc & 0xFFFFFFFFul));
+  return std::string(line) + "|" + digits;
+}
+
+// Takes the check off a line of a checked journal; false when it is missing or does not match.
+bool StripCheck(std::string_view& line) {
+  const size_t bar = line.rfind('|');
+  if (bar == std::string_view::npos || line.size() - bar != 9) return false;
+  if (WithCheck(line.substr(0, bar)) != line) return false;
+  line = line.substr(0, bar);
+  return true;
+}
+
+struct EntryLine {
+  const LineKind* kind;
+  std::string_view path;
+};
+
+std::optional<EntryLine> ReadEntryLine(std::string_view line) {
+  for (const LineKind& candidate : kLineKinds) {
+    if (const std::optional<std::string_view> path = Value(line, candidate.key)) return EntryLine{&candidate, *path};
+  }
+  return std::nullopt;
+}
+
 // Flushes an open file or folder to the disk.
 bool SyncPath(const fs::path& path, bool folder) {
   const int fd = ::open(path.c_str(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
@@ -75,9 +106,11 @@ fs::path RecoveryBackupPath(const fs::path& installDir, std::string_view relativ
 }
 
 std::string FormatUpdateJournal(const UpdateJournal& journal) {
-  std::string text = std::string(kFormatLine) + "\nstate=" + kStateNames[static_cast<int32_t>(journal.state)] + "\n";
-  for (const JournalFile& file : journal.files) text += (file.replaced ? "replaced=" : "added=") + file.path + "\n";
-  for (const std::string& folder : journal.folders) text += "folder=" + folder + "\n";
+  std::string text = std::string(kFormatLine) + "\n";
+  const auto add = [&](const std::string& line) { text += (journal.checked ? WithCheck(line) : line) + "\n"; };
+  add(std::string("state=") + kStateNames[static_cast<int32_t>(journal.state)]);
+  for (const JournalFile& file : journal.files) add((file.replaced ? "replaced=" : "added=") + file.path);
+  for (const std::string& folder : journal.folders) add("folder=" + folder);
   return text;
 }
 
@@ -93,6 +126,17 @@ std::optional<UpdateJournal> ParseUpdateJournal(std::string_view text, std::stri
     return std::nullopt;
   }
   UpdateJournal journal;
+  // A state line with its check makes a checked journal: then every line has one.
+  std::string_view state_line = lines[1];
+  journal.checked = StripCheck(state_line);
+  if (journal.checked) {
+    for (size_t i = 1; i < lines.size(); ++i) {
+      if (!StripCheck(lines[i])) {
+        error = "The update journal has a damaged line.";
+        return std::nullopt;
+      }
+    }
+  }
   const std::optional<std::string_view> state_name = Value(lines[1], "state");
   const std::optional<JournalState> state = state_name ? StateNamed(*state_name) : std::nullopt;
   if (!state) {
@@ -103,43 +147,86 @@ std::optional<UpdateJournal> ParseUpdateJournal(std::string_view text, std::stri
   std::unordered_set<std::string_view> files;
   std::unordered_set<std::string_view> folders;
   for (size_t i = 2; i < lines.size(); ++i) {
-    std::optional<std::string_view> path;
-    const LineKind* kind = nullptr;
-    for (const LineKind& candidate : kLineKinds) {
-      if ((path = Value(lines[i], candidate.key))) {
-        kind = &candidate;
-        break;
-      }
-    }
-    if (!kind) {
+    const std::optional<EntryLine> entry = ReadEntryLine(lines[i]);
+    if (!entry) {
       error = "The update journal has an unknown line.";
       return std::nullopt;
     }
-    const bool replaced = kind->replaced;
-    const bool folder = kind->folder;
-    if (!IsStagedFilePath(*path)) {
-      error = "The update journal lists an unsafe path: " + std::string(*path) + ".";
+    if (!IsStagedFilePath(entry->path)) {
+      error = "The update journal lists an unsafe path: " + std::string(entry->path) + ".";
       return std::nullopt;
     }
-    if (folder) {
-      if (!folders.insert(*path).second) {
+    if (entry->kind->folder) {
+      if (!folders.insert(entry->path).second) {
         error = "The update journal lists a folder twice.";
         return std::nullopt;
       }
-      journal.folders.emplace_back(*path);
+      journal.folders.emplace_back(entry->path);
       continue;
     }
     if (!journal.folders.empty()) {
       error = "The update journal lists a file after its folders.";
       return std::nullopt;
     }
-    if (!files.insert(*path).second) {
+    if (!files.insert(entry->path).second) {
       error = "The update journal lists a file twice.";
       return std::nullopt;
     }
-    journal.files.push_back(JournalFile{std::string(*path), replaced});
+    journal.files.push_back(JournalFile{std::string(entry->path), entry->kind->replaced});
   }
   return journal;
+}
+
+SalvagedJournal SalvageUpdateJournal(std::string_view text) {
+  SalvagedJournal salvaged;
+  UpdateJournal& journal = salvaged.journal;
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    if (end == std::string_view::npos) {
+      salvaged.damaged = true;  // the last line was cut off
+      break;
+    }
+    lines.push_back(text.substr(0, end));
+    text.remove_prefix(end + 1);
+  }
+  if (lines.empty() || lines[0] != kFormatLine) salvaged.damaged = true;
+  // One line with an intact check makes it a checked journal: then a line without one is damaged.
+  for (std::string_view line : lines) journal.checked = journal.checked || StripCheck(line);
+  std::unordered_set<std::string_view> files;
+  std::unordered_set<std::string_view> folders;
+  for (size_t i = !lines.empty() && lines[0] == kFormatLine ? 1 : 0; i < lines.size(); ++i) {
+    std::string_view line = lines[i];
+    if (journal.checked && !StripCheck(line)) {
+      salvaged.damaged = true;
+      continue;
+    }
+    if (const std::optional<std::string_view> state_name = Value(line, "state")) {
+      const std::optional<JournalState> state = StateNamed(*state_name);
+      if (!state || salvaged.stateKnown) {
+        salvaged.damaged = true;
+        continue;
+      }
+      journal.state = *state;
+      salvaged.stateKnown = true;
+      continue;
+    }
+    const std::optional<EntryLine> entry = ReadEntryLine(line);
+    if (!entry || !IsStagedFilePath(entry->path)) {
+      salvaged.damaged = true;
+      continue;
+    }
+    if (entry->kind->folder) {
+      if (folders.insert(entry->path).second) journal.folders.emplace_back(entry->path);
+      continue;
+    }
+    if (!files.insert(entry->path).second) {
+      salvaged.damaged = true;
+      continue;
+    }
+    journal.files.push_back(JournalFile{std::string(entry->path), entry->kind->replaced});
+  }
+  return salvaged;
 }
 
 bool WriteUpdateJournal(const fs::path& installDir, const UpdateJournal& journal, std::string& error) {
@@ -224,40 +311,136 @@ bool InstallationLock::TryLock(const fs::path& installDir) {
   return true;
 }
 
+namespace {
+
+// Whether the path below the base leads only through real folders (no link, no junction) to something that is
+// a plain file, or to nothing at all when that is allowed.
+bool IsPlainPathBelow(const fs::path& base, const fs::path& relative, bool missingAllowed) {
+  struct stat info {};
+  fs::path at = base;
+  if (::lstat(at.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+  const fs::path parent = relative.parent_path();
+  for (const fs::path& element : parent) {
+    at /= element;
+    if (::lstat(at.c_str(), &info) != 0) return missingAllowed && errno == ENOENT;
+    if (!S_ISDIR(info.st_mode)) return false;
+  }
+  at /= relative.filename();
+  if (::lstat(at.c_str(), &info) != 0) return missingAllowed && errno == ENOENT;
+  return S_ISREG(info.st_mode);
+}
+
+// Whether the path below the base leads only through real folders to a real folder.
+bool IsFolderBelow(const fs::path& base, const fs::path& relative) {
+  struct stat info {};
+  fs::path at = base;
+  if (::lstat(at.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+  for (const fs::path& element : relative) {
+    at /= element;
+    if (::lstat(at.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+  }
+  return true;
+}
+
+// Whether the file is the one this process runs from.
+bool IsRunningProgram(const fs::path& path) {
+  struct stat running {};
+  struct stat file {};
+  return ::stat("/proc/self/exe", &running) == 0 && ::lstat(path.c_str(), &file) == 0 &&
+         running.st_dev == file.st_dev && running.st_ino == file.st_ino;
+}
+
+// Puts the backup of one replaced file back unless the file still holds the same bytes. False when it could not.
+bool PutBack(const fs::path& installDir, const std::string& relative, const JournalLog& log) {
+  const fs::path relative_path = Utf8ToPath(relative);
+  const fs::path target = installDir / relative_path;
+  const fs::path backup = RecoveryBackupPath(installDir, relative);
+  if (IsPlainPathBelow(installDir, relative_path, false) && SameContent(target, backup)) return true;  // never changed
+  const bool restored = ::rename(backup.c_str(), target.c_str()) == 0;
+  log((restored ? "Restored " : "Could not restore ") + relative + " from the backup");
+  return restored;
+}
+
+}  // namespace
+
 bool RollBackUpdate(const fs::path& installDir, const UpdateJournal& journal, const JournalLog& log) {
   bool complete = true;
   std::error_code ec;
+  const fs::path backups = RecoveryFolder(installDir) / kBackupFolder;
+  std::unordered_set<std::string> handled;
   for (auto it = journal.files.rbegin(); it != journal.files.rend(); ++it) {
-    const fs::path target = installDir / Utf8ToPath(it->path);
-    // Never through a link to somewhere else.
-    if (!IsPathWithin(target, installDir)) {
-      log("Could not put back " + it->path + ": it lies outside the installation");
-      complete = false;
+    const fs::path relative = Utf8ToPath(it->path);
+    const fs::path target = installDir / relative;
+    // Never through a link: what lies behind one the helper never wrote.
+    if (!IsPlainPathBelow(installDir, relative, true)) {
+      log("Left " + it->path + " alone: it is no plain file inside the installation");
+      handled.insert(it->path);
       continue;
     }
     fs::path leftover = target;
     leftover += kNewFileSuffix;
-    fs::remove(leftover, ec);
+    if (IsPlainFile(leftover)) fs::remove(leftover, ec);
     // Before the backups were all in place nothing installed was changed.
     if (journal.state == JournalState::Planned) continue;
-    const fs::file_type type = fs::symlink_status(target, ec).type();
+    const bool present = IsPlainFile(target);
     if (!it->replaced) {
-      if (type != fs::file_type::regular) continue;
+      if (!present) continue;
+      if (IsRunningProgram(target)) {
+        log("Left " + it->path + " alone: it is the running program");
+        continue;
+      }
       const bool removed = fs::remove(target, ec) && !ec;
       log((removed ? "Removed the new file " : "Could not remove the new file ") + it->path);
       complete = complete && removed;
       continue;
     }
-    const fs::path backup = RecoveryBackupPath(installDir, it->path);
-    if (fs::symlink_status(backup, ec).type() != fs::file_type::regular) continue;  // put back already
-    if (type == fs::file_type::regular && SameContent(target, backup)) continue;      // never changed
-    const bool restored = ::rename(backup.c_str(), target.c_str()) == 0;
-    log((restored ? "Restored " : "Could not restore ") + it->path + " from the backup");
-    complete = complete && restored;
+    handled.insert(it->path);
+    if (!IsPlainPathBelow(backups, relative, true)) {
+      log("Could not restore " + it->path + ": its backup is no plain file inside the recovery folder");
+      complete = false;
+      continue;
+    }
+    if (!IsPlainFile(RecoveryBackupPath(installDir, it->path))) continue;  // put back already
+    complete = PutBack(installDir, it->path, log) && complete;
+  }
+  // Every other backup is put back too: a damaged journal may have lost its line or named it wrongly.
+  struct stat info {};
+  if (journal.state != JournalState::Planned && ::lstat(backups.c_str(), &info) == 0) {
+    if (!IsFolderBelow(RecoveryFolder(installDir), kBackupFolder)) {
+      log("The update's backups are no folder inside the recovery folder; they are left alone");
+      complete = false;
+    } else {
+      for (fs::recursive_directory_iterator walk(backups, ec), end; !ec && walk != end; walk.increment(ec)) {
+        const fs::file_type type = walk->symlink_status(ec).type();
+        if (ec || type == fs::file_type::directory) continue;
+        const std::u8string name = walk->path().lexically_relative(backups).generic_u8string();
+        const std::string relative(name.begin(), name.end());
+        const bool partial = relative.size() > sizeof(kNewFileSuffix) - 1 &&
+                             relative.compare(relative.size() - (sizeof(kNewFileSuffix) - 1), std::string::npos,
+                                              kNewFileSuffix) == 0;
+        if (partial || handled.count(relative)) continue;  // a copy cut off half-way is no backup
+        if (type != fs::file_type::regular || !IsStagedFilePath(relative)) {
+          log("Could not restore the backup " + relative + ": it is no plain file the update can have replaced");
+          complete = false;
+          continue;
+        }
+        if (!IsPlainPathBelow(installDir, Utf8ToPath(relative), true)) {
+          // The helper never writes through a link, nor over what is no plain file.
+          log("Left " + relative + " alone: it is no plain file inside the installation");
+          continue;
+        }
+        complete = PutBack(installDir, relative, log) && complete;
+      }
+      if (ec) {
+        log("Cannot read the update's backups");
+        complete = false;
+      }
+    }
   }
   if (journal.state != JournalState::Planned) {
     for (auto it = journal.folders.rbegin(); it != journal.folders.rend(); ++it) {
-      fs::remove(installDir / Utf8ToPath(*it), ec);  // only when empty
+      const fs::path relative = Utf8ToPath(*it);
+      if (IsFolderBelow(installDir, relative)) fs::remove(installDir / relative, ec);  // only when empty
     }
   }
   if (!complete) return false;
@@ -267,29 +450,48 @@ bool RollBackUpdate(const fs::path& installDir, const UpdateJournal& journal, co
   return !ec;
 }
 
+bool HasUnsettledUpdate(const fs::path& installDir) {
+  std::error_code ec;
+  return !installDir.empty() &&
+         fs::symlink_status(RecoveryFolder(installDir), ec).type() != fs::file_type::not_found;
+}
+
 RecoveryOutcome RecoverInterruptedUpdateLocked(const fs::path& installDir, const JournalLog& log) {
   std::error_code ec;
   const fs::path folder = RecoveryFolder(installDir);
   const fs::file_type type = fs::symlink_status(folder, ec).type();
   if (type == fs::file_type::not_found) return RecoveryOutcome::Nothing;
+  if (type == fs::file_type::symlink) {
+    // The helper only ever makes a folder here: a link is someone else's, and nothing behind it is touched.
+    const bool removed = ::unlink(folder.c_str()) == 0;
+    log(removed ? "The update recovery folder " + folder.string() + " was a link, not a folder; the link was removed"
+                : "The update recovery folder " + folder.string() + " is a link that cannot be removed");
+    return removed ? RecoveryOutcome::Nothing : RecoveryOutcome::Failed;
+  }
   if (type != fs::file_type::directory) {
     log("The update recovery folder " + folder.string() + " is no folder; it is left alone.");
     return RecoveryOutcome::Failed;
   }
+  const fs::path backups = folder / kBackupFolder;
   bool missing = false;
   const std::optional<std::string> text = ReadJournalText(JournalPath(installDir), missing);
-  if (missing) {
+  const bool no_backups = fs::symlink_status(backups, ec).type() == fs::file_type::not_found ||
+                          (fs::is_directory(fs::symlink_status(backups, ec)) && fs::is_empty(backups, ec) && !ec);
+  if (missing && no_backups) {
     // The helper stopped before its journal was first written: nothing installed was touched.
     fs::remove_all(folder, ec);
     log("An update was interrupted before it began; its traces were removed");
     return RecoveryOutcome::Discarded;
   }
   std::string error;
-  const std::optional<UpdateJournal> journal = text ? ParseUpdateJournal(*text, error) : std::nullopt;
+  std::optional<UpdateJournal> journal = text ? ParseUpdateJournal(*text, error) : std::nullopt;
   if (!journal) {
-    log("The update journal cannot be read" + (error.empty() ? std::string(".") : ": " + error) +
-        " The installation is left as it is.");
-    return RecoveryOutcome::Failed;
+    // Damaged: what can be read of it is undone, with every backup there is.
+    const SalvagedJournal salvaged = SalvageUpdateJournal(text ? *text : std::string());
+    journal = salvaged.journal;
+    if (!salvaged.stateKnown) journal->state = JournalState::BackedUp;
+    log("The update journal is damaged" + (error.empty() ? std::string() : " (" + error + ")") +
+        "; every file it still names and every file with a backup is put back");
   }
   switch (journal->state) {
     case JournalState::Applied:
@@ -305,7 +507,8 @@ RecoveryOutcome RecoverInterruptedUpdateLocked(const fs::path& installDir, const
   }
   log("An interrupted update is being undone");
   if (!RollBackUpdate(installDir, *journal, log)) {
-    log("The interrupted update could not be undone whole; it is tried again at the next start");
+    log("The interrupted update could not be undone whole; its backups are kept and it is tried again at the "
+        "next start");
     return RecoveryOutcome::Failed;
   }
   log("The interrupted update was undone; the installation is as it was");

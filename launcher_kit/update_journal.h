@@ -12,6 +12,11 @@
 // "replaced=" and the path of one that did; then one "folder=" line per folder the update creates, parents
 // first. Paths are relative, normalized and unprotected, as the manifest gives them.
 //
+// The helper now also ends every line after the first in "|" and the CRC-32 of the text before it in eight
+// lower-case hexadecimal digits ("added=a.txt|4c2750bd"), so that a line damaged on the disk is told from an
+// intact one; journals of earlier helpers carry no checks. A journal has checks on all these lines or on none
+// (no path holds a "|").
+//
 // The journal is replaced as a whole, through a file beside it that is flushed to the disk and then moved over
 // it; the state only ever moves forward.
 #pragma once
@@ -43,6 +48,14 @@ struct UpdateJournal {
   JournalState state = JournalState::Planned;
   std::vector<JournalFile> files;
   std::vector<std::string> folders;
+  bool checked = false;  // its lines carry checks (the helper plans its updates so)
+};
+
+// What can be read of a journal that may be damaged: every intact line, in its order.
+struct SalvagedJournal {
+  UpdateJournal journal;
+  bool damaged = false;     // a line was cut, changed or unreadable, or the text is no journal at all
+  bool stateKnown = false;  // an intact state line was read
 };
 
 std::filesystem::path RecoveryFolder(const std::filesystem::path& installDir);
@@ -52,6 +65,9 @@ std::filesystem::path RecoveryBackupPath(const std::filesystem::path& installDir
 std::string FormatUpdateJournal(const UpdateJournal& journal);
 // Reads a journal's text strictly; nothing, with error set, for anything that is not a journal as written.
 std::optional<UpdateJournal> ParseUpdateJournal(std::string_view text, std::string& error);
+// Reads every intact line of a journal's text, passing over what is damaged: a line without its line feed, a line
+// of a checked journal whose check fails, an unknown line, an unsafe path or one listed twice.
+SalvagedJournal SalvageUpdateJournal(std::string_view text);
 // Writes the journal for good: a file beside it, flushed to the disk, moved over it, and its folder flushed.
 bool WriteUpdateJournal(const std::filesystem::path& installDir, const UpdateJournal& journal, std::string& error);
 
@@ -80,7 +96,11 @@ using JournalLog = std::function<void(const std::string&)>;
 
 // Undoes what the journal's update did to the installation: a new file is removed, a replaced one that differs
 // from its backup gets the backup back, and the folders the update made go when empty. A journal still
-// "planned" touched nothing. True when everything is as it was before; the recovery folder is then removed.
+// "planned" touched nothing. Every file in the recovery folder's backups is put back too, listed or not (a line
+// of a damaged journal may have named it wrongly or been lost). Only plain files inside the installation are
+// touched, never through a link, never the running program's own file as a new one, and only from backups that
+// are plain files inside the recovery folder. True when everything is as it was before; the recovery folder is
+// then removed. Otherwise it stays with every backup not yet put back.
 bool RollBackUpdate(const std::filesystem::path& installDir, const UpdateJournal& journal, const JournalLog& log);
 
 enum class RecoveryOutcome : int32_t {
@@ -89,11 +109,20 @@ enum class RecoveryOutcome : int32_t {
   Discarded = 2,   // the update had not touched the installation yet; its traces are gone
   RolledBack = 3,  // the installation is as it was before the update
   Finished = 4,    // the update had landed whole; what was left of it is cleared
-  Failed = 5,      // the journal is unreadable or the roll-back did not complete; it stays for the next try
+  Failed = 5,      // the roll-back did not complete; what is left of the update stays for the next try
 };
 
+// What the launcher tells the player while an update of the installation is left unsettled.
+inline constexpr char kUnsettledUpdateMessage[] =
+    "An earlier update could not be undone completely. Its backups are kept in the lumo-update-recovery folder. "
+    "Close the program and start it again; if this message stays, install the program again.";
+// Whether the installation holds what an unsettled update left (its recovery folder).
+bool HasUnsettledUpdate(const std::filesystem::path& installDir);
+
 // Settles an interrupted update of the installation, under its lock: rolled back unless the journal proves that
-// every file had landed, in which case it is finished. Each step goes to the log.
+// every file had landed, in which case it is finished. A damaged journal is rolled back from what can be read of
+// it and from every backup. A link in the recovery folder's place is no folder of the helper's: the link alone is
+// removed. Each step goes to the log.
 RecoveryOutcome RecoverInterruptedUpdate(const std::filesystem::path& installDir, const JournalLog& log);
 // The same with the lock held by the caller.
 RecoveryOutcome RecoverInterruptedUpdateLocked(const std::filesystem::path& installDir, const JournalLog& log);

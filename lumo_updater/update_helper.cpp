@@ -1,6 +1,7 @@
 #include "lumo_updater/update_helper.h"
 
 #include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,13 +35,13 @@ bool IsZombie(uint32_t pid) {
 }
 
 // Copies source to target through a file beside the target that is then moved over it, so the target is
-// always either its old or its new content. With rights, the new file gets them.
-bool ReplaceFile(const fs::path& source, const fs::path& target, std::optional<fs::perms> rights) {
+// always either its old or its new content; the new file gets the rights.
+bool ReplaceFile(const fs::path& source, const fs::path& target, fs::perms rights) {
   fs::path temporary = target;
   temporary += update::kNewFileSuffix;
   std::error_code ec;
   fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, ec);
-  if (!ec && rights) fs::permissions(temporary, *rights, ec);
+  if (!ec) fs::permissions(temporary, rights, ec);
   if (!ec) fs::rename(temporary, target, ec);
   if (ec) {
     std::error_code ignored;
@@ -48,6 +49,13 @@ bool ReplaceFile(const fs::path& source, const fs::path& target, std::optional<f
     return false;
   }
   return true;
+}
+
+// The rights of a file that replaces an installed one: the installed file's own, and to run wherever the new file
+// may run (a file that becomes a program in a release runs), never setuid, setgid or sticky.
+fs::perms ReplacedFileRights(fs::perms installed, fs::perms staged) {
+  constexpr fs::perms kRun = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  return (installed & fs::perms::all) | (staged & kRun);
 }
 
 // Creates the folders between the installation and a target's parent. False when one of them exists as something
@@ -68,6 +76,7 @@ bool MakeParents(const fs::path& install, const fs::path& relative_parent) {
 // The journal of an update that has not begun: each file as new or replacing one, and the folders it will make.
 update::UpdateJournal PlanUpdate(const fs::path& install, const std::vector<std::string>& files) {
   update::UpdateJournal journal;
+  journal.checked = true;
   std::unordered_set<std::string> planned;
   for (const std::string& relative : files) {
     std::error_code ec;
@@ -115,6 +124,11 @@ void KeepBackups(const update::UpdateJob& job, const update::UpdateJournal& jour
     fs::rename(backup, kept, ec);
     if (ec) fs::copy_file(backup, kept, fs::copy_options::overwrite_existing, ec);
   }
+}
+
+// What the player reads after an update that was not applied, its reason last.
+std::string NotAppliedMessage(const std::string& reason) {
+  return update::kNotAppliedMessage + (reason.empty() ? std::string() : " (" + reason + ")");
 }
 
 }  // namespace
@@ -223,13 +237,15 @@ bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::strin
       return fail("Cannot make the folder for " + relative + ".");
     }
     const fs::file_status status = fs::symlink_status(target, ec);
-    std::optional<fs::perms> rights;
-    if (status.type() != fs::file_type::not_found) {
-      if (status.type() != fs::file_type::regular) return fail("Cannot replace " + relative + ": it is no plain file.");
-      rights = status.permissions();
+    const fs::perms staged_rights = fs::symlink_status(source, ec).permissions();
+    const bool replaced = status.type() != fs::file_type::not_found;
+    if (replaced && status.type() != fs::file_type::regular) {
+      return fail("Cannot replace " + relative + ": it is no plain file.");
     }
+    const fs::perms rights = replaced ? ReplacedFileRights(status.permissions(), staged_rights)
+                                      : staged_rights & fs::perms::all;
     if (!ReplaceFile(source, target, rights)) return fail("Cannot write " + relative + ".");
-    log((rights ? "Replaced " : "Added ") + relative);
+    log((replaced ? "Replaced " : "Added ") + relative);
   }
   if (!advance(update::JournalState::Applied)) return false;
 
@@ -267,6 +283,7 @@ int RunUpdateHelper(const std::vector<std::string>& arguments, std::chrono::mill
     return 1;
   }
   bool applied = false;
+  std::string outcome;  // what the restarted program tells the player when the update was not applied
   {
     // One changer of the installation at a time; an update an earlier run left half done is settled first.
     update::InstallationLock lock;
@@ -277,18 +294,21 @@ int RunUpdateHelper(const std::vector<std::string>& arguments, std::chrono::mill
     const update::RecoveryOutcome recovered = update::RecoverInterruptedUpdateLocked(job->installDir, log);
     if (recovered == update::RecoveryOutcome::Failed) {
       log("Update not applied: an earlier update of this installation is not settled");
+      outcome = update::kUnsettledUpdateMessage;
     } else if (const std::optional<std::vector<std::string>> files = ReadManifest(job->manifest, error)) {
       applied = ApplyStagedFiles(*job, *files, log, error);
-      std::error_code ec;
-      const bool settled =
-          fs::symlink_status(update::RecoveryFolder(job->installDir), ec).type() == fs::file_type::not_found;
+      const bool settled = !update::HasUnsettledUpdate(job->installDir);
       log(applied    ? "Update applied: " + std::to_string(files->size()) + " files"
           : settled ? "Update not applied; the installation is as it was"
                     : "Update not applied; the installation is put back at the next start");
+      if (!applied) outcome = NotAppliedMessage(error);
     } else {
       log(error);
+      outcome = NotAppliedMessage(error);
     }
   }
+  // The restarted program shows it in the launcher's update banner.
+  if (!applied) ::setenv(update::kUpdateOutcomeVariable, outcome.c_str(), 1);
 
   std::vector<std::string> restart{job->restart.string()};
   restart.insert(restart.end(), job->restartArguments.begin(), job->restartArguments.end());

@@ -8,9 +8,11 @@ namespace {
 
 using namespace redaction;
 
-constexpr std::string_view kVersionWords[] = {"amd",    "api",    "sdk",    "ver",     "mesa", "port",
-                                              "build",  "glibc",  "intel",  "driver",  "kernel", "nvidia",
-                                              "radeon", "vulkan", "release", "vela",   "runtime", "version"};
+// Words a version number of four parts follows ("mesa 23.1.4.0"). Not "port" nor "build": a port number or a
+// build's address after them is the player's own.
+constexpr std::string_view kVersionWords[] = {"amd",    "api",     "sdk",    "ver",     "mesa",   "glibc",
+                                              "intel",  "driver",  "kernel", "nvidia",  "radeon", "vulkan",
+                                              "release", "vela",   "runtime", "version"};
 
 bool IsAddressByte(char c) { return IsHexDigit(c) || c == '.' || c == ':'; }
 bool IsZoneByte(char c) { return IsAsciiLetter(c) || IsDigit(c) || c == '-' || c == '.' || c == '_' || IsHighByte(c); }
@@ -74,6 +76,43 @@ bool NumericHostAt(std::string_view t, size_t i, uint64_t& value, size_t& length
   return true;
 }
 
+// The value and length of a host of four dotted parts at i of which one at least is written in octal ("0300",
+// a leading zero) or hexadecimal ("0xC0"), as the system's address parser takes it ("0300.0250.01.024"). None
+// for anything else; plain decimal parts are the common rule's.
+bool DottedHostAt(std::string_view t, size_t i, uint64_t& value, size_t& length) {
+  const size_t n = t.size();
+  size_t e = i;
+  value = 0;
+  bool other_base = false;
+  for (int part = 0; part < 4; ++part) {
+    if (part > 0) {
+      if (e >= n || t[e] != '.') return false;
+      ++e;
+    }
+    uint64_t byte = 0;
+    size_t digits = 0;
+    if (e + 2 < n && t[e] == '0' && (t[e + 1] == 'x' || t[e + 1] == 'X') && IsHexDigit(t[e + 2])) {
+      other_base = true;
+      for (e += 2; e < n && IsHexDigit(t[e]) && digits < 9; ++e, ++digits) {
+        byte = byte * 16 + uint64_t(IsDigit(t[e]) ? t[e] - '0' : FoldCase(t[e]) - 'a' + 10);
+      }
+    } else if (e + 1 < n && t[e] == '0' && IsDigit(t[e + 1])) {
+      other_base = true;
+      for (; e < n && IsDigit(t[e]) && digits < 12; ++e, ++digits) {
+        if (t[e] > '7') return false;
+        byte = byte * 8 + uint64_t(t[e] - '0');
+      }
+    } else {
+      for (; e < n && IsDigit(t[e]) && digits < 4; ++e, ++digits) byte = byte * 10 + uint64_t(t[e] - '0');
+    }
+    if (digits == 0 || byte > 255 || (e < n && IsDigit(t[e]))) return false;
+    value = value << 8 | byte;
+  }
+  if (!other_base || (e < n && (IsWordChar(t[e]) || t[e] == '.'))) return false;
+  length = e - i;
+  return true;
+}
+
 // True when a URL's host starts at i: behind "://", a user part may come between.
 bool IsUrlHostPlace(std::string_view t, size_t i) {
   size_t k = i;
@@ -119,7 +158,7 @@ size_t MatchIpv4(const char* s, size_t n) {
     }
   }
   const size_t length = pos;
-  if (length < n && IsWordChar(s[length])) return 0;
+  if (length < n && IsWordChar(s[length]) && s[length] != '_') return 0;
   if (length + 1 < n && s[length] == '.' && IsDigit(s[length + 1])) return 0;
   return length;
 }
@@ -166,7 +205,8 @@ std::string RedactAddresses(std::string_view text) {
   while (i < n) {
     const char p = i > 0 ? text[i - 1] : ' ';
     const char c = text[i];
-    const bool candidate = !IsWordChar(p) && p != '.' && (IsDigit(c) || c == ':' || IsHexDigit(c));
+    // An address joined to a word by "_" ("peer_192.0.2.10") stands on its own all the same.
+    const bool candidate = (!IsWordChar(p) || p == '_') && p != '.' && (IsDigit(c) || c == ':' || IsHexDigit(c));
     if (!candidate) {
       out.push_back(c);
       ++i;
@@ -204,8 +244,8 @@ std::string RedactAddresses(std::string_view text) {
 }
 
 // Hosts written as one number become "<ipv4>", but for those of the networks 0 and 127: in a URL in either
-// form, as an address key's value only in decimal, since the logs write guest code addresses in hexadecimal
-// behind such keys ("Guest address: 0x82345678").
+// form, and there also as four dotted parts in octal or hexadecimal; as an address key's value only in decimal,
+// since the logs write guest code addresses in hexadecimal behind such keys ("Guest address: 0x82345678").
 std::string RedactNumericHosts(std::string_view t) {
   std::string out;
   out.reserve(t.size());
@@ -214,8 +254,10 @@ std::string RedactNumericHosts(std::string_view t) {
     uint64_t value = 0;
     size_t length = 0;
     bool hex = false;
-    if ((i == 0 || (!IsWordChar(t[i - 1]) && t[i - 1] != '.')) && IsDigit(t[i]) &&
-        NumericHostAt(t, i, value, length, hex) && (IsUrlHostPlace(t, i) || (!hex && IsAddressKeyValue(t, i)))) {
+    const bool starts = (i == 0 || (!IsWordChar(t[i - 1]) && t[i - 1] != '.')) && IsDigit(t[i]);
+    const bool one_number = starts && NumericHostAt(t, i, value, length, hex) &&
+                            (IsUrlHostPlace(t, i) || (!hex && IsAddressKeyValue(t, i)));
+    if (one_number || (starts && IsUrlHostPlace(t, i) && DottedHostAt(t, i, value, length))) {
       const uint64_t network = value >> 24;
       if (network == 0 || network == 127) {
         out.append(t.substr(i, length));

@@ -3,6 +3,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <ucontext.h>
@@ -36,7 +37,6 @@ alignas(16) char crash_signal_stack[64 * 1024];
 
 // The process's mapping list is read through these while a module is looked up.
 char maps_chunk[4096];
-char maps_line[PATH_MAX + 256];
 
 constexpr char kRule[] = "============================================================";  // 60
 constexpr char kHexDigits[] = "0123456789ABCDEF";
@@ -225,23 +225,70 @@ void SkipField(const char*& p) {
   while (*p != ' ' && *p != '\0') ++p;
 }
 
-bool SameText(const char* a, const char* b) {
-  for (; *a && *a == *b; ++a, ++b) {
-  }
-  return *a == *b;
-}
+// One line of the mapping list, read a byte at a time so that a path of any length is taken whole: the fields
+// before the path are kept as text, the path itself only as what the lookup needs of it (its length and a digest,
+// to tell the same file again, and its last component, the module's name).
+struct MapsLine {
+  char fields[160];  // "start-end perms offset dev inode ", cut when longer (then no mapping is read from it)
+  size_t fields_length;
+  int field;  // fields begun so far; the sixth is the path
+  bool in_blank;
+  uint64_t path_length;
+  uint64_t path_digest;  // FNV-1a over the whole path
+  char name[sizeof(CrashModuleInfo::name)];
+  size_t name_length;
+};
 
 struct MapsScan {
   uint64_t address;
   CrashModuleInfo* info;
   uint64_t first_start;  // the start of the last mapping with file offset 0, and its file
-  char first_path[PATH_MAX];
+  uint64_t first_path_length;
+  uint64_t first_path_digest;
   bool done;
 };
 MapsScan maps_scan;
+MapsLine maps_line;
 
-void ScanMapsLine(MapsScan& scan, const char* line) {
-  const char* p = line;
+constexpr uint64_t kDigestStart = 14695981039346656037ull;
+constexpr uint64_t kDigestPrime = 1099511628211ull;
+
+void StartMapsLine(MapsLine& line) {
+  line.fields_length = 0;
+  line.field = 0;
+  line.in_blank = true;
+  line.path_length = 0;
+  line.path_digest = kDigestStart;
+  line.name_length = 0;
+}
+
+void AddMapsByte(MapsLine& line, char c) {
+  if (line.field < 6) {
+    if (c == ' ') {
+      line.in_blank = true;
+    } else if (line.in_blank) {
+      line.in_blank = false;
+      ++line.field;
+    }
+    if (line.field < 6) {
+      if (line.fields_length + 1 < sizeof(line.fields)) line.fields[line.fields_length++] = c;
+      return;
+    }
+  }
+  // The path, blanks and all, to the line's end.
+  ++line.path_length;
+  line.path_digest = (line.path_digest ^ uint8_t(c)) * kDigestPrime;
+  if (c == '/') {
+    line.name_length = 0;
+  } else if (line.name_length + 1 < sizeof(line.name)) {
+    line.name[line.name_length++] = c;
+  }
+}
+
+void ScanMapsLine(MapsScan& scan, MapsLine& line) {
+  line.fields[line.fields_length] = '\0';
+  line.name[line.name_length] = '\0';
+  const char* p = line.fields;
   uint64_t start = 0, end = 0, offset = 0;
   if (!ParseHex(p, start) || *p != '-') return;
   ++p;
@@ -249,23 +296,18 @@ void ScanMapsLine(MapsScan& scan, const char* line) {
   SkipField(p);  // permissions
   while (*p == ' ') ++p;
   if (!ParseHex(p, offset)) return;
-  SkipField(p);  // device
-  SkipField(p);  // inode
-  while (*p == ' ') ++p;
-  const char* path = p;
-  if (offset == 0 && *path != '\0') {
+  const bool has_path = line.path_length > 0;
+  if (offset == 0 && has_path) {
     scan.first_start = start;
-    CopyCut(scan.first_path, path, sizeof(scan.first_path) - 1);
+    scan.first_path_length = line.path_length;
+    scan.first_path_digest = line.path_digest;
   }
-  if (scan.address < start || scan.address >= end || *path == '\0') return;
+  if (scan.address < start || scan.address >= end || !has_path) return;
   scan.done = true;
-  const char* name = path;
-  for (const char* q = path; *q; ++q) {
-    if (*q == '/') name = q + 1;
-  }
   CrashModuleInfo& info = *scan.info;
-  info.base = SameText(scan.first_path, path) ? scan.first_start : start - offset;
-  CopyCut(info.name, name, sizeof(info.name) - 1);
+  const bool same_file = scan.first_path_length == line.path_length && scan.first_path_digest == line.path_digest;
+  info.base = same_file ? scan.first_start : start - offset;
+  CopyCut(info.name, line.name, sizeof(info.name) - 1);
   info.valid = true;
 }
 
@@ -304,31 +346,32 @@ void LookUpCrashModule(CrashModuleInfo& info, uint64_t address) {
 void LookUpCrashModuleIn(CrashModuleInfo& info, uint64_t address, int fd) {
   if (address == 0) return;
   MapsScan& scan = maps_scan;
+  MapsLine& line = maps_line;
   scan.address = address;
   scan.info = &info;
   scan.first_start = 0;
-  scan.first_path[0] = '\0';
+  scan.first_path_length = 0;
+  scan.first_path_digest = 0;
   scan.done = false;
-  size_t line_length = 0;
+  StartMapsLine(line);
+  bool pending = false;
   for (;;) {
     const ssize_t n = ::read(fd, maps_chunk, sizeof(maps_chunk));
     if (n <= 0) break;
     for (ssize_t i = 0; i < n && !scan.done; ++i) {
       const char c = maps_chunk[i];
       if (c == '\n') {
-        maps_line[line_length] = '\0';
-        ScanMapsLine(scan, maps_line);
-        line_length = 0;
-      } else if (line_length + 1 < sizeof(maps_line)) {
-        maps_line[line_length++] = c;
+        ScanMapsLine(scan, line);
+        StartMapsLine(line);
+        pending = false;
+      } else {
+        AddMapsByte(line, c);
+        pending = true;
       }
     }
     if (scan.done) break;
   }
-  if (!scan.done && line_length > 0) {
-    maps_line[line_length] = '\0';
-    ScanMapsLine(scan, maps_line);
-  }
+  if (!scan.done && pending) ScanMapsLine(scan, line);
 }
 
 void AppendCrashLinePrefix(const CrashRecord& r, CrashTextWriter& w) {
@@ -638,8 +681,15 @@ void WriteReport(int signal, const siginfo_t* info, const ucontext_t* context) {
     const timespec pause{0, 1000000};
     ::nanosleep(&pause, nullptr);
   }
-  const int fd = ::open(crash_log_path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  // The open never waits (a named pipe without a reader in the log's place would hold the failing process for
+  // ever), and the report goes only into a regular file.
+  const int fd = ::open(crash_log_path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
   if (fd < 0) return;
+  struct stat target {};
+  if (::fstat(fd, &target) != 0 || !S_ISREG(target.st_mode)) {
+    ::close(fd);
+    return;
+  }
   uint64_t done = 0;
   while (done < length) {
     const uint64_t piece = length - done < 1048576u ? length - done : 1048576u;

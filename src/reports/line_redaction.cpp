@@ -1,5 +1,7 @@
 #include "src/reports/line_redaction.h"
 
+#include <openssl/evp.h>
+
 #include <algorithm>
 
 #include "src/reports/address_rules.h"
@@ -15,7 +17,7 @@ constexpr std::string_view kSecretKeys[] = {
     "secret",      "password",    "passwd",      "passphrase",  "pwd",         "token",       "api_key",
     "apikey",      "api-key",     "access_key",  "private_key", "session_key", "cookie",      "credential",
     "relay_token", "relay-token", "receipt",     "friend_code", "friend-code", "friend code", "access_token",
-    "refresh_token", "auth_token"};
+    "refresh_token", "auth_token", "sessionid"};
 // Keys that name a secret only as a whole key word: "pass" and "sid" begin many plain words.
 constexpr std::string_view kWholeSecretKeys[] = {"auth", "pass", "sid"};
 constexpr std::string_view kUnixSystemFolders[] = {"bin", "boot", "dev",  "etc",  "lib",  "lib32", "lib64", "nix", "opt",
@@ -111,7 +113,9 @@ std::optional<size_t> WindowsProfileEnd(std::string_view t, size_t i) {
   const size_t j = SkipSeparators(t, i + 3);
   if (n - j < 5 || !EqualsFolded(t, j, "users") || !(j + 5 < n) || !IsSeparator(t[j + 5])) return std::nullopt;
   const size_t k = SkipSeparators(t, j + 6);
-  return NextPathStop(t, k);
+  const size_t e = NextPathStop(t, k);
+  if (e == k) return std::nullopt;  // no user's folder behind "Users"
+  return e;
 }
 
 std::optional<size_t> UnixProfileEnd(std::string_view t, size_t i) {
@@ -415,6 +419,16 @@ std::string ApplyFriendCodes(std::string_view t, const std::vector<std::string>&
   out.reserve(n);
   size_t i = 0;
   while (i < n) {
+    // The player's own code written without its hyphen.
+    const bool alone8 = (i == 0 || !IsCodeNeighbour(t[i - 1])) && n - i >= 8 && (n - i == 8 || !IsCodeNeighbour(t[i + 8]));
+    if (alone8 && std::any_of(own_codes.begin(), own_codes.end(), [&](const std::string& mine) {
+          return mine.size() == 9 && mine[4] == '-' && EqualsFolded(t, i, std::string_view(mine).substr(0, 4)) &&
+                 EqualsFolded(t, i + 4, std::string_view(mine).substr(5));
+        })) {
+      out += "<own-code>";
+      i += 8;
+      continue;
+    }
     const bool alone = (i == 0 || !IsCodeNeighbour(t[i - 1])) && n - i >= 9 && t[i + 4] == '-' &&
                        (n - i == 9 || !IsCodeNeighbour(t[i + 9]));
     // The player's own code goes in any case; another code only in the code alphabet.
@@ -433,7 +447,147 @@ std::string ApplyFriendCodes(std::string_view t, const std::vector<std::string>&
   return out;
 }
 
+// --- Folders in URL-encoded paths ----------------------------------------------------------------------------
+
+bool IsEncodedRunChar(char c) {
+  return IsWordChar(c) || c == '%' || c == '.' || c == '-' || c == '~' || c == '+' || c == ':' || IsSeparator(c);
+}
+
+// The text with its percent escapes of printable bytes decoded.
+std::string PercentDecoded(std::string_view t) {
+  std::string out;
+  out.reserve(t.size());
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == '%' && i + 2 < t.size() && IsHexDigit(t[i + 1]) && IsHexDigit(t[i + 2])) {
+      const auto digit = [](char c) { return IsDigit(c) ? c - '0' : FoldCase(c) - 'a' + 10; };
+      const unsigned char byte = static_cast<unsigned char>(digit(t[i + 1]) * 16 + digit(t[i + 2]));
+      if (byte >= 0x20 && byte != 0x7F) {
+        out.push_back(static_cast<char>(byte));
+        i += 2;
+        continue;
+      }
+    }
+    out.push_back(t[i]);
+  }
+  return out;
+}
+
+bool HasEncodedSeparator(std::string_view run) {
+  for (size_t i = 0; i + 2 < run.size(); ++i) {
+    if (run[i] == '%' && ((run[i + 1] == '2' && FoldCase(run[i + 2]) == 'f') ||
+                          (run[i + 1] == '5' && FoldCase(run[i + 2]) == 'c'))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A URL-encoded path ("%2Fsrv%2Fgame", "C%3A%5CUsers%5CSam") read as the path it encodes: where the install or
+// home folders or another user's profile folder stand in it, it is replaced by the decoded path through all the
+// line's rules (`redact`); otherwise it stays as it was written.
+template <typename Redact>
+std::string ApplyEncodedPaths(std::string_view t, const std::vector<PathTerm>& path_terms, const Redact& redact) {
+  std::string out;
+  out.reserve(t.size());
+  size_t i = 0;
+  while (i < t.size()) {
+    if (!IsEncodedRunChar(t[i])) {
+      out.push_back(t[i++]);
+      continue;
+    }
+    const size_t end = FirstFrom(t, i, [](char c) { return !IsEncodedRunChar(c); });
+    const std::string_view run = t.substr(i, end - i);
+    i = end;
+    if (!HasEncodedSeparator(run)) {
+      out.append(run);
+      continue;
+    }
+    const std::string decoded = PercentDecoded(run);
+    if (ApplyProfilesAndShares(ApplyPathTerms(decoded, path_terms)) == decoded) {
+      out.append(run);
+    } else {
+      out += redact(decoded);
+    }
+  }
+  return out;
+}
+
+// --- Runs of secrets ----------------------------------------------------------------------------------------
+
+std::string Base64(std::string_view bytes, bool url_safe) {
+  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+  const int length = ::EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                       reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
+  out.resize(size_t(length));
+  while (!out.empty() && out.back() == '=') out.pop_back();
+  if (url_safe) {
+    for (char& c : out) c = c == '+' ? '-' : c == '/' ? '_' : c;
+  }
+  return out;
+}
+
+void AddRuns(SecretRuns& all, std::unordered_set<std::string>& runs, std::string_view text) {
+  for (size_t i = 0; i + kSecretRunBytes <= text.size(); ++i) runs.emplace(text.substr(i, kSecretRunBytes));
+  if (text.size() < kSecretRunBytes) return;
+  for (const char c : text) {
+    all.bytes[static_cast<unsigned char>(c)] = true;
+    all.bytes[static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c)] = true;
+  }
+}
+
+std::string FoldedCopy(std::string_view t) {
+  std::string out(t);
+  for (char& c : out) c = FoldCase(c);
+  return out;
+}
+
+// Every run of kSecretRunBytes bytes or more that a secret or its base64 form holds becomes one "<secret>".
+std::string ApplySecretRuns(std::string_view t, const SecretRuns& runs) {
+  if ((runs.folded.empty() && runs.exact.empty()) || t.size() < kSecretRunBytes) return std::string(t);
+  const std::string folded = FoldedCopy(t);
+  std::vector<bool> secret(t.size(), false);
+  bool any = false;
+  size_t held = 0;  // how many bytes up to `end` in a row are bytes a run holds
+  for (size_t end = 0; end < t.size(); ++end) {
+    held = runs.bytes[static_cast<unsigned char>(t[end])] ? held + 1 : 0;
+    if (held < kSecretRunBytes) continue;
+    const size_t i = end + 1 - kSecretRunBytes;
+    if (runs.exact.count(std::string(t.substr(i, kSecretRunBytes))) ||
+        runs.folded.count(folded.substr(i, kSecretRunBytes))) {
+      std::fill(secret.begin() + std::ptrdiff_t(i), secret.begin() + std::ptrdiff_t(i + kSecretRunBytes), true);
+      any = true;
+    }
+  }
+  if (!any) return std::string(t);
+  std::string out;
+  out.reserve(t.size());
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (!secret[i]) {
+      out.push_back(t[i]);
+    } else if (i == 0 || !secret[i - 1]) {
+      out += "<secret>";
+    }
+  }
+  return out;
+}
+
 }  // namespace
+
+SecretRuns MakeSecretRuns(const std::vector<std::string>& secrets) {
+  SecretRuns runs;
+  for (const std::string& secret : secrets) {
+    if (secret.size() < kSecretRunBytes) continue;
+    AddRuns(runs, runs.folded, FoldedCopy(secret));
+    for (size_t skip = 0; skip < 3 && skip < secret.size(); ++skip) {
+      // The secret from each byte alignment: base64 of a longer text that holds it holds one of these whole but
+      // for its last characters.
+      for (const bool url_safe : {false, true}) {
+        AddRuns(runs, runs.exact, Base64(std::string_view(secret).substr(skip), url_safe));
+      }
+    }
+  }
+  return runs;
+}
 
 std::optional<size_t> FindValueStart(std::string_view t, size_t p) {
   const size_t n = t.size();
@@ -488,12 +642,16 @@ std::string ReplaceWholeWord(std::string_view t, std::string_view term, std::str
   return out;
 }
 
-std::string RedactLine(std::string_view line, const RedactionTerms& terms, const std::vector<PathTerm>& path_terms,
-                       const std::vector<WordTerm>& word_terms) {
+namespace {
+
+// Every rule but the reading of encoded paths, in order.
+std::string ApplyLineRules(std::string_view line, const RedactionTerms& terms, const std::vector<PathTerm>& path_terms,
+                           const std::vector<WordTerm>& word_terms, const SecretRuns& runs) {
   std::string text(line);
   for (const std::string& secret : terms.secrets) {
     if (!secret.empty()) text = ReplaceWholeWord(text, secret, "<secret>");
   }
+  text = ApplySecretRuns(text, runs);
   // Secret values and hosts written as one number go before the folders too: a folder rule takes everything to
   // the next path stop, spaces included, and would take a key or a URL's "://" with it and leave what follows
   // behind ("C:\Users\Sam password="a b"", "D:\x udp://3232235777").
@@ -511,6 +669,18 @@ std::string RedactLine(std::string_view line, const RedactionTerms& terms, const
     if (!term.text.empty()) text = ReplaceWholeWord(text, term.text, term.label);
   }
   return text;
+}
+
+}  // namespace
+
+std::string RedactLine(std::string_view line, const RedactionTerms& terms, const std::vector<PathTerm>& path_terms,
+                       const std::vector<WordTerm>& word_terms, const SecretRuns* runs) {
+  const SecretRuns made = runs ? SecretRuns{} : MakeSecretRuns(terms.secrets);
+  const auto rules = [&](std::string_view text) {
+    return ApplyLineRules(text, terms, path_terms, word_terms, runs ? *runs : made);
+  };
+  // Encoded paths last, so that a name found in one keeps the path's encoding around its label.
+  return ApplyEncodedPaths(rules(line), path_terms, rules);
 }
 
 }  // namespace pugil

@@ -2,13 +2,16 @@
 // rule before left it. Secret terms, the player's own folders, profile folders and network shares, other
 // folders, secret values after well-known keys, e-mail addresses, session identifiers, friend codes, network
 // addresses, and the user, computer and player names each become a label in angle brackets ("<home>",
-// "<secret>", ...).
+// "<secret>", ...). Long runs of a secret term or of its base64 form go first, URL-encoded paths are read as the
+// paths they encode last.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "src/reports/redaction_terms.h"
@@ -27,9 +30,23 @@ struct WordTerm {
   std::string_view label;
 };
 
-// The line (no line feed) through the ten rules. Both tables come longest first.
+// A run of at least this many bytes of a secret term, or of the secret written in base64, is the secret too (a
+// token cut in half, or encoded).
+inline constexpr size_t kSecretRunBytes = 12;
+
+// Every run of kSecretRunBytes bytes of the secret terms: of the terms themselves (ASCII case folded), and of their
+// base64 forms (standard and URL-safe, from each of the three byte alignments).
+struct SecretRuns {
+  std::unordered_set<std::string> folded;
+  std::unordered_set<std::string> exact;
+  std::array<bool, 256> bytes{};  // the bytes any run holds (both cases of a letter): only their runs are looked up
+};
+SecretRuns MakeSecretRuns(const std::vector<std::string>& secrets);
+
+// The line (no line feed) through the ten rules. Both tables come longest first. Without runs they are made from
+// the terms' secrets.
 std::string RedactLine(std::string_view line, const RedactionTerms& terms, const std::vector<PathTerm>& path_terms,
-                       const std::vector<WordTerm>& word_terms);
+                       const std::vector<WordTerm>& word_terms, const SecretRuns* runs = nullptr);
 // Every whole-word occurrence of the term (ASCII case folded) becomes the label, except one that exactly fills
 // the brackets of a label already written; a word right behind a percent escape ("%5CAlice") counts as whole.
 // The term must not be empty.

@@ -102,6 +102,8 @@ std::string RedactLogText(std::string_view text, const RedactionTerms& terms) {
   std::stable_sort(word_terms.begin(), word_terms.end(),
                    [](const WordTerm& a, const WordTerm& b) { return a.text.size() > b.text.size(); });
 
+  const SecretRuns runs = MakeSecretRuns(terms.secrets);
+
   std::string joined;
   joined.reserve(text.size());
   size_t position = 0;
@@ -109,7 +111,7 @@ std::string RedactLogText(std::string_view text, const RedactionTerms& terms) {
     const size_t feed = text.find('\n', position);
     std::string_view line = text.substr(position, feed == std::string_view::npos ? std::string_view::npos : feed - position);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    joined += RedactLine(line, terms, path_terms, word_terms);
+    joined += RedactLine(line, terms, path_terms, word_terms, &runs);
     if (feed == std::string_view::npos) break;
     joined.push_back('\n');
     position = feed + 1;

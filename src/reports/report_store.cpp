@@ -1,6 +1,7 @@
 #include "src/reports/report_store.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,10 +78,21 @@ std::optional<std::string> ReadStoreBytes(const fs::path& store, std::string& re
   return text;
 }
 
-// Moves an unusable store beside itself, so that the next save writes a new one.
+// Moves an unusable store beside itself, so that the next save writes a new one. The newest copy is always
+// ".damaged"; one set aside before it first moves on to ".damaged.1", ".damaged.2", ... (the first free name), so
+// that no copy, and none of the receipts it holds, is ever lost.
 void SetStoreAside(const fs::path& store) {
+  const fs::path damaged = WithSuffix(store, ".damaged");
   std::error_code ec;
-  fs::rename(store, WithSuffix(store, ".damaged"), ec);
+  if (fs::exists(fs::symlink_status(damaged, ec))) {
+    for (int number = 1; number <= 9999; ++number) {
+      const fs::path older = WithSuffix(damaged, ("." + std::to_string(number)).c_str());
+      if (::renameat2(AT_FDCWD, damaged.c_str(), AT_FDCWD, older.c_str(), RENAME_NOREPLACE) == 0) break;
+      if (errno != EEXIST) return;  // the older copy cannot move: it is not replaced either
+    }
+    if (fs::exists(fs::symlink_status(damaged, ec))) return;
+  }
+  ::renameat2(AT_FDCWD, store.c_str(), AT_FDCWD, damaged.c_str(), RENAME_NOREPLACE);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include "launcher_kit/update_job.h"
 #include "launcher_kit/update_journal.h"
+#include "launcher_kit/update_paths.h"
 #include "os/process.h"
 #include "tests/src/support/temp_folder.h"
 
@@ -135,6 +136,32 @@ TEST_F(UpdateHelperTest, AStagedUpdateIsAppliedAndTheProgramStartedAgain) {
   EXPECT_NE(log.find("Added data/fresh/b.txt"), std::string::npos) << log;
   EXPECT_NE(log.find("Update applied: 3 files"), std::string::npos) << log;
   EXPECT_NE(log.find("Started " + (install_ / "pugil_hd_port").string()), std::string::npos) << log;
+}
+
+// A file becomes a program in a release: the replaced file takes the staged file's rights to run, as an added
+// one does; no file comes out setuid, setgid or sticky, whatever the installed or the staged file had.
+TEST_F(UpdateHelperTest, AReplacedFileTakesTheStagedRightsToRunAndNeverSetuid) {
+  using P = fs::perms;
+  const P plain = P::owner_read | P::owner_write | P::group_read | P::others_read;  // 0644
+  const P run = P::owner_exec | P::group_exec | P::others_exec;                      // 0111
+  WriteFile(install_ / "tools" / "run.sh", "old");
+  fs::permissions(install_ / "tools" / "run.sh", plain);
+  Stage("tools/run.sh", "new");
+  fs::permissions(workspace_ / "staging" / "tools" / "run.sh", plain | run);
+  WriteFile(install_ / "tools" / "marked", "old");
+  fs::permissions(install_ / "tools" / "marked", plain | P::set_uid | P::set_gid);
+  Stage("tools/marked", "new");
+  fs::permissions(workspace_ / "staging" / "tools" / "marked", plain | run | P::set_uid | P::sticky_bit);
+  Stage("tools/fresh", "new");
+  fs::permissions(workspace_ / "staging" / "tools" / "fresh", plain | run | P::set_gid);
+
+  std::string error;
+  ASSERT_TRUE(ApplyStagedFiles(job_, *ParseManifest(manifest_, error), [](const std::string&) {}, error)) << error;
+  EXPECT_EQ(fs::status(install_ / "tools" / "run.sh").permissions(), plain | run);
+  EXPECT_EQ(fs::status(install_ / "tools" / "marked").permissions(), plain | run);
+  EXPECT_EQ(fs::status(install_ / "tools" / "fresh").permissions(), plain | run);
+  // A staged file without them leaves an installed program runnable.
+  EXPECT_EQ(fs::status(install_ / "pugil_hd_port").permissions(), P::owner_all | P::group_read | P::group_exec);
 }
 
 TEST_F(UpdateHelperTest, AnUpdateThatFailsHalfWayLeavesTheInstallationByteIdentical) {
@@ -303,16 +330,177 @@ TEST_F(InterruptedUpdateTest, BeforeTheBackupsWereWholeNothingInstalledIsTouched
   EXPECT_EQ(Take(install_.path()), before);
 }
 
-TEST_F(InterruptedUpdateTest, AJournalThatCannotBeReadIsLeftAloneAndBlocksTheNextUpdate) {
+// A journal line with an unsafe path is passed over: nothing is done by it, the rest is settled, and the next
+// update is not refused.
+TEST_F(InterruptedUpdateTest, AJournalLineWithAnUnsafePathIsPassedOverAndTheNextUpdateLands) {
   WriteFile(install_ / update::kRecoveryFolderName / "journal.txt", "format=1\nstate=backed-up\nreplaced=../x\n");
-  const Snapshot before = Take(install_.path());
-  EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::Failed);
+  WriteFile(install_.path().parent_path() / "x", "outside");
+  Snapshot before = Take(install_.path());
+  before.erase(update::kRecoveryFolderName);
+  before.erase(std::string(update::kRecoveryFolderName) + "/journal.txt");
+  EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::RolledBack);
   EXPECT_EQ(Take(install_.path()), before);
+  EXPECT_EQ(ReadFile(install_.path().parent_path() / "x"), "outside");
+  fs::remove(install_.path().parent_path() / "x");
+  EXPECT_EQ(RunHelperProgram(), 0) << Log();
+  EXPECT_EQ(ReadFile(install_ / "data" / "a.bin"), "new a");
+}
+
+// An update killed half-way whose journal was then damaged: every file whose backup is there is put back, and the
+// next update is not refused.
+TEST_F(InterruptedUpdateTest, ADamagedJournalIsUndoneFromWhatCanBeReadAndFromEveryBackup) {
+  const fs::path journal_path = update::JournalPath(install_.path());
+  const auto change_byte = [](std::string text) {
+    text[text.find("data/a.bin") + 5] = 'b';  // names data/b.bin, which the update never listed
+    return text;
+  };
+  struct Case {
+    const char* what;
+    std::string (*damage)(const std::string&);
+  };
+  const Case cases[] = {
+      {"7 bytes cut off its end", [](const std::string& t) { return t.substr(0, t.size() - 7); }},
+      {"cut inside the second file's line",
+       [](const std::string& t) { return t.substr(0, t.find("data/a.bin") + 3); }},
+      {"cut inside its state line", [](const std::string& t) { return t.substr(0, 12); }},
+      {"one changed byte in a path", nullptr},
+      {"one changed byte in a journal without checks", nullptr},
+      {"gone", nullptr},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(install_.path());
+    fs::remove_all(workspace_.path());
+    fs::create_directories(install_.path());
+    fs::create_directories(workspace_.path());
+    manifest_.clear();
+    SetUp();
+    lines_.clear();
+    const Snapshot before = Take(install_.path());
+    WriteFile(workspace_ / "manifest.txt", manifest_);
+    ApplyAndDieAt(job_, manifest_, "Replaced data/a.bin");
+    ASSERT_EQ(ReadFile(install_ / "data" / "a.bin"), "new a") << c.what;
+    const std::string text = ReadFile(journal_path);
+    const std::string what = c.what;
+    if (c.damage) {
+      WriteFile(journal_path, c.damage(text));
+    } else if (what == "one changed byte in a path") {
+      WriteFile(journal_path, change_byte(text));
+    } else if (what == "gone") {
+      fs::remove(journal_path);
+    } else {
+      update::UpdateJournal older = update::SalvageUpdateJournal(text).journal;
+      older.checked = false;  // as an earlier helper wrote it
+      WriteFile(journal_path, change_byte(update::FormatUpdateJournal(older)));
+    }
+
+    EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::RolledBack) << what;
+    EXPECT_EQ(Take(install_.path()), before) << what;
+    EXPECT_FALSE(fs::exists(install_ / update::kRecoveryFolderName)) << what;
+    EXPECT_EQ(lines_.back(), "The interrupted update was undone; the installation is as it was") << what;
+  }
+}
+
+// A damaged line never names a file for removal: the player's own file that it now names stays.
+TEST_F(InterruptedUpdateTest, ADamagedLineNeverRemovesAFileTheUpdateDidNotList) {
+  update::UpdateJournal journal{update::JournalState::BackedUp, {{"keep.txz", false}}, {}};
+  journal.checked = true;
+  std::string text = update::FormatUpdateJournal(journal);
+  text[text.find("keep.txz") + 7] = 't';
+  WriteFile(update::JournalPath(install_.path()), text);
+  EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::RolledBack);
+  EXPECT_EQ(ReadFile(install_ / "keep.txt"), "not part of the update");
+}
+
+// Recovery acts only on plain files inside the installation, reached through real folders, from backups that are
+// plain files inside the recovery folder. Where it cannot put a file back, the backups stay, the next update is
+// refused and the restarted program is told.
+TEST_F(InterruptedUpdateTest, RecoveryNeverActsThroughALink) {
+  TempFolder outside;
+  // A journal of an earlier helper naming a new file through a link to a folder of the installation.
+  fs::create_directory_symlink(install_ / "data", install_ / "alias");
+  WriteFile(update::JournalPath(install_.path()), "format=1\nstate=backed-up\nadded=alias/a.bin\n");
+  EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::RolledBack);
+  EXPECT_EQ(ReadFile(install_ / "data" / "a.bin"), "old a");
+  fs::remove(install_ / "alias");
+
+  struct Case {
+    const char* what;
+    void (*plant)(const fs::path& install, const fs::path& outside);
+  };
+  const Case cases[] = {
+      {"the backup folder is a link out of the recovery folder",
+       [](const fs::path& install, const fs::path& outside) {
+         WriteFile(outside / "pugil_hd_port", "planted");
+         fs::create_directory_symlink(outside, install / update::kRecoveryFolderName / "backup");
+       }},
+      {"the backup is a link",
+       [](const fs::path& install, const fs::path& outside) {
+         WriteFile(outside / "pugil_hd_port", "planted");
+         fs::create_directories(install / update::kRecoveryFolderName / "backup");
+         fs::create_symlink(outside / "pugil_hd_port", install / update::kRecoveryFolderName / "backup" / "pugil_hd_port");
+       }},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(install_ / update::kRecoveryFolderName);
+    fs::remove_all(outside.path());
+    fs::create_directories(outside.path());
+    WriteFile(install_ / "pugil_hd_port", Program("new"));
+    fs::create_directories(install_ / update::kRecoveryFolderName);
+    c.plant(install_.path(), outside.path());
+    update::UpdateJournal journal{update::JournalState::BackedUp, {{"pugil_hd_port", true}}, {}};
+    journal.checked = true;
+    WriteFile(update::JournalPath(install_.path()), update::FormatUpdateJournal(journal));
+    const Snapshot before = Take(install_.path());
+    EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::Failed) << c.what;
+    EXPECT_EQ(Take(install_.path()), before) << c.what;
+    EXPECT_EQ(ReadFile(outside / "pugil_hd_port"), "planted") << c.what;
+  }
+  // Left unsettled: the next update is refused and the restarted program says why.
+  WriteFile(install_ / "pugil_hd_port", "#!/bin/sh\necho \"$" + std::string(update::kUpdateOutcomeVariable) +
+                                            "\" > restarted.txt\n");
+  fs::permissions(install_ / "pugil_hd_port", fs::perms::owner_all);
+  Stage("pugil_hd_port", Program("newer"));
   EXPECT_EQ(RunHelperProgram(), 1);
-  Snapshot after = Take(install_.path());
-  after.erase("restarted.txt");
-  EXPECT_EQ(after, before);
+  EXPECT_EQ(ReadFile(install_ / "restarted.txt"), std::string(update::kUnsettledUpdateMessage) + "\n");
   EXPECT_NE(Log().find("an earlier update of this installation is not settled"), std::string::npos) << Log();
+}
+
+// A journal naming the running program's own file as new never takes it away from under the process.
+TEST_F(InterruptedUpdateTest, TheRunningProgramIsNeverRemovedAsANewFile) {
+  std::error_code ec;
+  fs::create_hard_link(fs::read_symlink("/proc/self/exe"), install_ / "runner", ec);
+  if (ec) GTEST_SKIP() << "the test program cannot be linked into the temporary folder: " << ec.message();
+  WriteFile(update::JournalPath(install_.path()), "format=1\nstate=backed-up\nadded=runner\n");
+  EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::RolledBack);
+  EXPECT_TRUE(update::IsPlainFile(install_ / "runner"));
+  EXPECT_NE(std::find(lines_.begin(), lines_.end(), "Left runner alone: it is the running program"), lines_.end());
+}
+
+// A link where the recovery folder goes is no folder of the helper's: the link goes, what it leads to stays, and
+// the update lands.
+TEST_F(InterruptedUpdateTest, ARecoveryFolderThatIsALinkBlocksNoUpdate) {
+  TempFolder elsewhere;
+  WriteFile(elsewhere / "journal.txt", "format=1\nstate=backed-up\nadded=keep.txt\n");
+  fs::create_directory_symlink(elsewhere.path(), install_ / update::kRecoveryFolderName);
+  EXPECT_EQ(RunHelperProgram(), 0) << Log();
+  EXPECT_EQ(ReadFile(install_ / "data" / "a.bin"), "new a");
+  EXPECT_EQ(ReadFile(install_ / "keep.txt"), "not part of the update");
+  EXPECT_EQ(ReadFile(elsewhere / "journal.txt"), "format=1\nstate=backed-up\nadded=keep.txt\n");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(install_ / update::kRecoveryFolderName)));
+}
+
+// An update that was not applied: the program started again learns what happened, to show it to the player.
+TEST_F(UpdateHelperTest, AnUpdateNotAppliedIsToldToTheRestartedProgram) {
+  const std::string tell =
+      "#!/bin/sh\necho \"${" + std::string(update::kUpdateOutcomeVariable) + "-none}\" > restarted.txt\n";
+  WriteFile(install_ / "pugil_hd_port", tell);
+  fs::permissions(install_ / "pugil_hd_port", fs::perms::owner_all);
+  Stage("zz/blocked", "cannot land");
+  fs::create_directories(install_ / "zz" / "blocked" / "inside");
+  EXPECT_EQ(RunHelperProgram(), 1) << Log();
+  EXPECT_EQ(ReadFile(install_ / "restarted.txt"),
+            "The update could not be installed and the program is as it was. Press RETRY to try again. (Cannot "
+            "replace zz/blocked: it is no plain file.)\n");
 }
 
 TEST_F(InterruptedUpdateTest, WhileAnotherProcessUpdatesNobodyElseTouchesTheFiles) {

@@ -24,6 +24,7 @@ const char* MarkingTranslator(const char* text) {
       {"The update download failed.", "[whole]"},
       {" The previous AppImage could not be restored.", " [appimage]"},
       {"Downloading update ", "[down] "},
+      {"The update could not be installed and the program is as it was. Press RETRY to try again.", "[not applied]"},
   };
   const auto it = known.find(text);
   return it == known.end() ? text : it->second.c_str();
@@ -47,6 +48,11 @@ TEST_F(WithTranslator, UpdateMessagesKeepTheirNamesAndNumbers) {
       {"The update download failed. The previous AppImage could not be restored.", "[whole] [appimage]"},
       {"Something no one knows.", "Something no one knows."},
       {"Could not start the program ().", "[start] ()."},
+      // An update the helper did not apply: its fixed words and its reason, each translated.
+      {"The update could not be installed and the program is as it was. Press RETRY to try again. (Cannot write "
+       "a/b.txt.)",
+       "[not applied] ([write] a/b.txt.)"},
+      {"The update could not be installed and the program is as it was. Press RETRY to try again.", "[not applied]"},
   };
   for (const auto& [message, shown] : cases) EXPECT_EQ(LocalizeUpdateMessage(message), shown) << message;
 }

@@ -13,8 +13,11 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <optional>
 #include <vector>
 
+#include "launcher_kit/update_job.h"
+#include "launcher_kit/update_journal.h"
 #include "tests/src/support/release_server.h"
 #include "tests/src/support/scoped_env.h"
 #include "tests/src/support/temp_folder.h"
@@ -95,6 +98,55 @@ TEST_F(UpdateControllerTest, AnUnreadableLocalVersionDisablesTheCheck) {
   EXPECT_EQ(controller.job, 0);
   EXPECT_EQ(controller.status.state, UpdateState::Error);
   EXPECT_TRUE(server_.Heads().empty());
+}
+
+// After an update the helper did not apply, the restarted launcher's banner says what happened and what to do,
+// and its own check leaves that in place until the player presses RETRY.
+TEST_F(UpdateControllerTest, AnUpdateTheHelperDidNotApplyIsShownInTheBanner) {
+  Serve(GoodRelease());
+  const std::string said =
+      "The update could not be installed and the program is as it was. Press RETRY to try again. (Cannot write a.)";
+  std::optional<UpdateController> controller;
+  {
+    pugil::testing::ScopedEnv outcome(kUpdateOutcomeVariable, said);
+    controller.emplace(Config());
+    EXPECT_EQ(std::getenv(kUpdateOutcomeVariable), nullptr) << "the program's children would see it again";
+  }
+  EXPECT_TRUE(controller->status.BannerVisible());
+  EXPECT_EQ(controller->status.state, UpdateState::Error);
+  EXPECT_EQ(controller->status.message, said);
+  EXPECT_FALSE(controller->status.checkError);
+  EXPECT_TRUE(controller->status.retryOffered);
+  controller->StartCheck(false);
+  EXPECT_EQ(controller->job, 0);
+  EXPECT_EQ(controller->status.message, said);
+  controller->StartCheck(true);  // RETRY
+  RunToEnd(*controller);
+  EXPECT_EQ(controller->status.state, UpdateState::Available);
+}
+
+// An earlier update left unsettled in the installation: the banner says so and no update is offered.
+TEST_F(UpdateControllerTest, AnUnsettledEarlierUpdateIsShownAndBlocksUpdates) {
+  Serve(GoodRelease());
+  TempFolder install;
+  fs::create_directories(install / kRecoveryFolderName / "backup");
+  UpdateConfig config = Config();
+  config.installDir = install.path();
+  UpdateController controller(config);
+  EXPECT_TRUE(controller.status.BannerVisible());
+  EXPECT_EQ(controller.status.message, kUnsettledUpdateMessage);
+  EXPECT_LE(std::string(kUnsettledUpdateMessage).size(), kMaxBannerTextBytes);
+  EXPECT_FALSE(controller.status.retryOffered);
+  controller.StartCheck(false);
+  controller.StartCheck(true);
+  EXPECT_EQ(controller.job, 0);
+  EXPECT_TRUE(server_.Heads().empty());
+  // Settled, the next start checks as ever.
+  fs::remove_all(install / kRecoveryFolderName);
+  UpdateController next(config);
+  next.StartCheck(false);
+  RunToEnd(next);
+  EXPECT_EQ(next.status.state, UpdateState::Available);
 }
 
 TEST_F(UpdateControllerTest, FindsANewerReleaseOverHttps) {

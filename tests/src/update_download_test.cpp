@@ -299,6 +299,15 @@ TEST_F(UpdateDownloadTest, APackageShorterThanDeclaredIsIncomplete) {
   EXPECT_TRUE(controller->workspacePath.empty());
 }
 
+TEST_F(UpdateDownloadTest, APackageLongerThanDeclaredSaysSo) {
+  auto controller = Available(Config());
+  controller->packageAsset->size -= 1;
+  controller->StartDownload();
+  RunToEnd(*controller);
+  EXPECT_EQ(controller->status.message, "The update download is larger than the release says it is.");
+  EXPECT_TRUE(controller->workspacePath.empty());
+}
+
 TEST_F(UpdateDownloadTest, APackageFarLongerThanDeclaredIsCutOff) {
   auto controller = Available(Config());
   server_.Set(kPackagePath, {200, std::string(2 * 1048576 + 10, 'x'), {}, nullptr});

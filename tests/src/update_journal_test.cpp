@@ -65,6 +65,70 @@ TEST(UpdateJournalText, RefusesAnythingElse) {
   }
 }
 
+// What the helper writes now: every line but the first with its check, read back the same.
+TEST(UpdateJournalText, ACheckedJournalReadsBackWhatItWrites) {
+  UpdateJournal journal{JournalState::Applied, {{"a.txt", false}, {"data/b.bin", true}}, {"data"}};
+  journal.checked = true;
+  const std::string text = FormatUpdateJournal(journal);
+  EXPECT_EQ(text.substr(0, 9), "format=1\n");
+  std::string error;
+  const std::optional<UpdateJournal> read = ParseUpdateJournal(text, error);
+  ASSERT_TRUE(read) << error;
+  EXPECT_TRUE(read->checked);
+  EXPECT_EQ(read->state, JournalState::Applied);
+  ASSERT_EQ(read->files.size(), 2u);
+  EXPECT_EQ(read->files[1].path, "data/b.bin");
+  EXPECT_TRUE(read->files[1].replaced);
+  EXPECT_EQ(read->folders, journal.folders);
+  EXPECT_EQ(FormatUpdateJournal(*read), text);
+}
+
+// A damaged journal: the strict reader refuses it, and what can be read of it is every intact line.
+TEST(UpdateJournalText, WhatCanBeReadOfADamagedJournalIsEveryIntactLine) {
+  UpdateJournal journal{JournalState::BackedUp,
+                        {{"pugil_hd_port", true}, {"data/a.bin", true}, {"data/new.txt", false}},
+                        {"data/fresh"}};
+  journal.checked = true;
+  const std::string whole = FormatUpdateJournal(journal);
+  std::string changed = whole;
+  changed[changed.find("data/a.bin")] = 'D';  // one byte of a path
+  std::string unchecked_changed = FormatUpdateJournal(UpdateJournal{journal.state, journal.files, journal.folders});
+  unchecked_changed[unchecked_changed.find("data/a.bin")] = 'D';
+  struct Case {
+    const char* what;
+    std::string text;
+    bool state_known;
+    std::vector<std::string> files;
+    size_t folders;
+  };
+  const Case cases[] = {
+      {"7 bytes cut off", whole.substr(0, whole.size() - 7), true, {"pugil_hd_port", "data/a.bin", "data/new.txt"}, 0},
+      {"cut in the second file", whole.substr(0, whole.find("data/a.bin") + 4), true, {"pugil_hd_port"}, 0},
+      {"a changed byte", changed, true, {"pugil_hd_port", "data/new.txt"}, 1},
+      {"a changed byte without checks", unchecked_changed, true, {"pugil_hd_port", "Data/a.bin", "data/new.txt"}, 1},
+      {"cut in the state line", whole.substr(0, 14), false, {}, 0},
+      {"the format line lost", whole.substr(9), true, {"pugil_hd_port", "data/a.bin", "data/new.txt"}, 1},
+      {"nothing", "", false, {}, 0},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    if (std::string(c.what) != "a changed byte without checks") {
+      EXPECT_FALSE(ParseUpdateJournal(c.text, error)) << c.what;
+    }
+    const SalvagedJournal read = SalvageUpdateJournal(c.text);
+    EXPECT_EQ(read.damaged, std::string(c.what) != "a changed byte without checks") << c.what;
+    EXPECT_EQ(read.stateKnown, c.state_known) << c.what;
+    if (c.state_known) EXPECT_EQ(read.journal.state, JournalState::BackedUp) << c.what;
+    std::vector<std::string> files;
+    for (const JournalFile& file : read.journal.files) files.push_back(file.path);
+    EXPECT_EQ(files, c.files) << c.what;
+    EXPECT_EQ(read.journal.folders.size(), c.folders) << c.what;
+  }
+  const SalvagedJournal intact = SalvageUpdateJournal(whole);
+  EXPECT_FALSE(intact.damaged);
+  EXPECT_EQ(intact.journal.files.size(), 3u);
+}
+
 TEST(UpdateJournalFile, IsReplacedWholeAndLeavesNothingBeside) {
   TempFolder install;
   fs::create_directories(RecoveryFolder(install.path()));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -291,24 +292,17 @@ constexpr char kMadeUpMaps[] =
     "7f0000001000-7f0000003000 r-xp 00002000 08:02 12 /usr/lib/libsecond.so\n"
     "7f0000003000-7f0000004000 r--p 00000000 08:02 13 /usr/lib/liblast.so";  // no final line feed
 
-TEST(CrashReportTextTest, ModuleLookupTakesEachMappingFromItsStartToBeforeItsEnd) {
-  struct Case {
-    uint64_t address;
-    const char* name;  // none: no module
-    uint64_t base;
-  };
-  const Case cases[] = {
-      {0x00400000, "pugilon", 0x00400000},          {0x00451FFF, "pugilon", 0x00400000},
-      {0x00452000, "pugilon", 0x00400000},          {0x00452FFF, "pugilon", 0x00400000},
-      {0x00453000, nullptr, 0},                     {0x0045FFFF, nullptr, 0},
-      {0x00460000, nullptr, 0},                     {0x003FFFFF, nullptr, 0},
-      {0x7F0000000FFF, "libfirst.so", 0x7F0000000000}, {0x7F0000001000, "libsecond.so", 0x7EFFFFFFF000},
-      {0x7F0000002FFF, "libsecond.so", 0x7EFFFFFFF000}, {0x7F0000003000, "liblast.so", 0x7F0000003000},
-      {0x7F0000004000, nullptr, 0},
-  };
-  for (const Case& c : cases) {
+// What the module lookup finds for an address in a mapping list: the module's name and base, or none.
+struct ModuleCase {
+  uint64_t address;
+  const char* name;  // none: no module
+  uint64_t base;
+};
+
+void ExpectModules(const std::string& maps, const std::vector<ModuleCase>& cases) {
+  for (const ModuleCase& c : cases) {
     TempDir dir;
-    WriteFile(dir.path() / "maps", kMadeUpMaps);
+    WriteFile(dir.path() / "maps", maps);
     const int fd = ::open((dir.path() / "maps").c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     pugil::CrashModuleInfo info{};
@@ -322,6 +316,39 @@ TEST(CrashReportTextTest, ModuleLookupTakesEachMappingFromItsStartToBeforeItsEnd
     EXPECT_STREQ(info.name, c.name) << std::hex << c.address;
     EXPECT_EQ(info.base, c.base) << std::hex << c.address;
   }
+}
+
+TEST(CrashReportTextTest, ModuleLookupTakesEachMappingFromItsStartToBeforeItsEnd) {
+  ExpectModules(kMadeUpMaps, {
+                                 {0x00400000, "pugilon", 0x00400000},
+                                 {0x00451FFF, "pugilon", 0x00400000},
+                                 {0x00452000, "pugilon", 0x00400000},
+                                 {0x00452FFF, "pugilon", 0x00400000},
+                                 {0x00453000, nullptr, 0},
+                                 {0x0045FFFF, nullptr, 0},
+                                 {0x00460000, nullptr, 0},
+                                 {0x003FFFFF, nullptr, 0},
+                                 {0x7F0000000FFF, "libfirst.so", 0x7F0000000000},
+                                 {0x7F0000001000, "libsecond.so", 0x7EFFFFFFF000},
+                                 {0x7F0000002FFF, "libsecond.so", 0x7EFFFFFFF000},
+                                 {0x7F0000003000, "liblast.so", 0x7F0000003000},
+                                 {0x7F0000004000, nullptr, 0},
+                             });
+}
+
+// Paths longer than any line buffer: the module is still the file at the path's end, and two mappings of one
+// such file still share the base of its first one.
+TEST(CrashReportTextTest, ModuleLookupReadsPathsOfAnyLengthWhole) {
+  std::string deep;
+  for (int i = 0; deep.size() < 3 * 4096; ++i) deep += "/folder_" + std::to_string(i);
+  const std::string library = deep + "/libdeep.so";
+  const std::string other = deep + "/libother.so";
+  const std::string maps = "7f0000000000-7f0000001000 r--p 00000000 08:02 11                         " + library +
+                           "\n7f0000001000-7f0000003000 r-xp 00001000 08:02 11                         " + library +
+                           "\n7f0000003000-7f0000004000 r-xp 00004000 08:02 12 " + other + "\n";
+  ExpectModules(maps, {{0x7F0000000010, "libdeep.so", 0x7F0000000000},
+                       {0x7F0000002000, "libdeep.so", 0x7F0000000000},
+                       {0x7F0000003000, "libother.so", 0x7EFFFFFFF000}});
 }
 
 TEST(CrashReportTextTest, SentSignalNamesItsSender) {
@@ -503,6 +530,39 @@ TEST(CrashHandlerTest, WithoutATargetOrOnASecondFaultNothingIsWrittenAndTheProce
     ASSERT_TRUE(WIFSIGNALED(result.status)) << kind;
     EXPECT_EQ(WTERMSIG(result.status), SIGSEGV) << kind;
     EXPECT_EQ(result.log, "before\n") << kind;
+  }
+}
+
+// A named pipe planted where the session log goes, with or without a reader at its other end: the failing
+// process neither waits on it nor writes its report into it, and still ends by its own signal.
+TEST(CrashHandlerTest, ANamedPipeInTheLogsPlaceNeitherHoldsTheProcessNorGetsTheReport) {
+  for (const bool reader_open : {false, true}) {
+    TempDir dir;
+    const fs::path log = dir.path() / "pugil_hd_port_001.log";
+    ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0);
+    const int reader = reader_open ? ::open(log.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    if (reader_open) ASSERT_GE(reader, 0);
+    int status = 0;
+    bool ended = false;
+    RunCrashingChild(log, "write", [&](pid_t child) {
+      // A bounded wait: a process held by the pipe is ended from here rather than waited for.
+      for (int waited = 0; waited < 2000 && !ended; ++waited) {
+        ended = ::waitpid(child, &status, WNOHANG) == child;
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      if (!ended) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+      }
+      fs::remove(log);  // nothing is read back through the pipe
+    });
+    EXPECT_TRUE(ended) << "reader " << reader_open << ": the crashing process hangs on the pipe";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << "reader " << reader_open;
+    if (reader_open) {
+      char byte = 0;
+      EXPECT_LE(::read(reader, &byte, 1), 0) << "the report went into the pipe";
+      ::close(reader);
+    }
   }
 }
 

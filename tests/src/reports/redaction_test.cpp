@@ -261,6 +261,49 @@ TEST(LineRulesTest, TermsOfEveryKind) {
   for (const Case& c : cases) EXPECT_EQ(pugil::RedactLine(c.line, terms, paths, words), c.expected) << c.line;
 }
 
+// What the redaction let through before: session identifiers, the own code without its hyphen, folders in
+// URL-encoded paths, IPv4 addresses behind "port" and "build" or joined by "_", octal hosts in URLs, and tokens
+// cut in half or written in base64.
+TEST(LineRulesTest, FormsThatOnceGotThrough) {
+  const std::string token = "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
+  pugil::RedactionTerms terms;
+  terms.secrets = {token};
+  terms.own_friend_codes = {"WXYZ-2345"};
+  terms.install_folders = {"/opt/games/Pugilon"};
+  terms.user_names = {"sam"};
+  const std::vector<Case> cases = {
+      {"login sessionid=0123456789abcdef ok", "login sessionid=<secret> ok"},
+      {"{\"SessionId\": \"a1\"}", "{\"SessionId\": \"<secret>\"}"},
+      {"own WXYZ2345, wxyz2345 and ABCD2345", "own <own-code>, <own-code> and ABCD2345"},
+      {"xwxyz2345 wxyz23456", "xwxyz2345 wxyz23456"},
+      {"log=file%3A%2F%2F%2Fopt%2Fgames%2FPugilon%2Flogs%2Fa.txt", "log=file:<install>/logs/a.txt"},
+      {"save=%2fhome%2fbob%2fsave%2f1.dat", "save=<home>/save/1.dat"},
+      {"from=%2Fhome%2Fbob%2F192.0.2.7", "from=<home>/<ipv4>"},
+      {"path=C%3A%5CUsers%5Cbob%5CAppData", "path=<home>\\AppData"},
+      {"path=C%3A%5CUsers%5Csam%5CAppData", "path=C%3A%5CUsers%5C<user>%5CAppData"},
+      {"q=a%2Fb", "q=a%2Fb"},
+      {"forwarded port 192.0.2.10:7001", "forwarded port <ipv4>:7001"},
+      {"build 192.0.2.10", "build <ipv4>"},
+      {"peer_192.0.2.10 up", "peer_<ipv4> up"},
+      {"192.0.2.10_relay", "<ipv4>_relay"},
+      {"mesa 23.1.4.0", "mesa 23.1.4.0"},
+      {"http://0300.0250.01.024/lobby", "http://<ipv4>/lobby"},
+      {"udp://0xC0.0xA8.0x1.0x14:7001", "udp://<ipv4>:7001"},
+      {"http://0177.0.0.01/", "http://0177.0.0.01/"},
+      {"http://0300.0250.01.0249/", "http://0300.0250.01.0249/"},
+      {"v 0300.0250.01.024", "v 0300.0250.01.024"},
+      {"first half " + token.substr(0, 32) + " end", "first half <secret> end"},
+      {"second half " + token.substr(32), "second half <secret>"},
+      {"upper " + std::string("9F86D081884C7D659A2F"), "upper <secret>"},
+      {"b64 OWY4NmQwODE4ODRjN2Q2NTlhMmZlYWEwYzU1YWQwMTVhM2JmNGYxYjJiMGI4MjJjZDE1ZDZjMTViMGYwMGEwOA==",
+       "b64 <secret>=="},
+      {"in b64 dD05Zjg2ZDA4MTg4NGM3ZDY1OWEyZmVhYTBjNTVhZDAxNWEzYmY0ZjFiMmIwYjgyMmNkMTVkNmMxNWIwZjAwYTA4Ow==",
+       "in b64 dD05<secret>Ow=="},
+      {"short 9f86d081884", "short 9f86d081884"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pugil::RedactLogText(c.line, terms), c.expected) << "line: " << c.line;
+}
+
 TEST(LineRulesTest, Helpers) {
   EXPECT_EQ(pugil::ReplaceWholeWord("Al al alx <al> <al", "al", "<name>"), "<name> <name> alx <al> <<name>");
   EXPECT_EQ(pugil::FindPathEnd("abc", 5), 3u);

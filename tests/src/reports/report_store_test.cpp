@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <future>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,21 @@ TEST_F(StoreTest, UnusableStoresAreSetAside) {
   }
   EXPECT_TRUE(Load(Store("") + " \t\r\n").empty());
   EXPECT_TRUE(fs::exists(store_));
+}
+
+// Each damaged store keeps its own copy: the receipts of the first are still there after the third.
+TEST_F(StoreTest, EveryDamagedStoreIsKeptUnderItsOwnName) {
+  const std::string first = Store(Report("\"description\":\"first\"")) + " cut";
+  const std::string second = "{\"reports\":" + Report("\"description\":\"second\"");
+  const std::string third = Store(Report("\"a\":1,\"a\":2"));
+  for (const std::string& text : {first, second, third}) {
+    EXPECT_TRUE(Load(text).empty()) << text;
+    EXPECT_FALSE(fs::exists(store_)) << text;
+  }
+  EXPECT_EQ(ReadFile(damaged_), third);
+  EXPECT_EQ(ReadFile(fs::path(damaged_) += ".1"), first);
+  EXPECT_EQ(ReadFile(fs::path(damaged_) += ".2"), second);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 3);
 }
 
 // A store in whose place stands something that cannot be read as a file: the load neither throws nor waits, the
