@@ -96,10 +96,11 @@ uint32_t Subscript(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t 
   return bound + sr::kNodeValue;
 }
 
-// The nodes: 24 bytes of the aligned allocation, red or black, at most 0xFFFFFFFF / 24 of them.
+// The nodes: 24 bytes of the aligned allocation, red or black. As every map of the guest standard library, one
+// holds fewer than 0xFFFFFFFF / 8 (its key/value pairs' size) - 1 elements.
 constexpr uint32_t kNodeBytes = 24, kNodeColour = 20;
 constexpr uint8_t kRed = 0, kBlack = 1;
-constexpr uint32_t kMaxNodes = 0xFFFFFFFFu / kNodeBytes;
+constexpr uint32_t kMaxNodes = 0xFFFFFFFFu / sr::kPairBytes - 1;
 // The result of an insertion from the root: the position, then whether the pair went in.
 constexpr uint32_t kInsertedFlag = sr::kPosBytes;
 

@@ -431,14 +431,14 @@ TEST_F(MapInsertTest, InsertionFromTheRootKeepsARedBlackTreeAndRefusesAPresentKe
 
 TEST_F(MapInsertTest, ALinkPastTheMaximumCountRaisesTheLengthError) {
   const uint32_t head = EmptyMap(kMap);
-  PutU32(kMap + 8, 0xFFFFFFFFu / 24);
+  PutU32(kMap + 8, 0xFFFFFFFFu / 8 - 1);
   PutWords(kValue, {1, 2});
   const auto before = Snapshot();
   CallWith(addr::HashIndexMap_InsertAt, {kResult, kMap, 1, head, kValue});
   EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::Std_LengthError}));
   EXPECT_TRUE(before.ChangesOutside({{kStackTop - kStackSize, kStackSize}}).empty());
   ClearCalls();
-  PutU32(kMap + 8, 0xFFFFFFFFu / 24 - 1);
+  PutU32(kMap + 8, 0xFFFFFFFFu / 8 - 2);
   CallWith(addr::HashIndexMap_InsertAt, {kResult, kMap, 1, head, kValue});
   EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::Mem_AllocAligned16}));
 }
