@@ -251,6 +251,16 @@ PPC_FUNC(Native_SetDisplayVector) {
   for (uint32_t i = 0; i < 4; ++i) vela::StoreFloat(base, display + kDisplayVector + 4 * i, float(v[i]));
 }
 
+// (engine object) -> r3 the bone count of the skeleton its slot 2 answers (word +8 of the record the answer's
+// first word names), or 0 when the slot answers none.
+PPC_FUNC(Object_GetBoneCount) {
+  constexpr uint32_t kSkeletonSlot = 2, kBoneCount = 8;
+  Caller call(ctx, base, addr::Object_GetBoneCount);
+  StackFrame<0x60> frame(ctx, base);
+  const uint32_t answer = call.Virtual(ctx.r3.u32, kSkeletonSlot);
+  ctx.r3.u64 = answer == 0 ? 0 : vela::Load32(base, vela::Load32(base, answer) + kBoneCount);
+}
+
 // (object, duration): a rate task whose rate is the numerator over the duration (at least the smallest).
 PPC_FUNC(Native_StartRateTask) {
   Caller call(ctx, base, addr::Native_StartRateTask);

@@ -301,6 +301,26 @@ TEST_F(ObjectNativesTest, UpdatingTheDisplayComposesItAndLaysTheObjectOut) {
   EXPECT_EQ(Calls()[3].r3(), kObject + 200);
 }
 
+TEST_F(ObjectNativesTest, TheBoneCountComesFromTheSkeletonOfSlotTwo) {
+  constexpr uint32_t kSkeletonSlot = 0x83900820u, kAnswer = 0x42203000u, kSkeleton = 0x42203100u;
+  PutU32(kVtable + 8, kSkeletonSlot);
+  uint32_t answer = kAnswer;
+  Stub(kSkeletonSlot, [&](vela::PPCContext& c, uint8_t*) { c.r3.u64 = answer; });
+  PutU32(kAnswer, kSkeleton);
+  PutU32(kSkeleton + 8, 57);
+  const auto before = Snapshot();
+  ctx().r3.u64 = kObject;
+  CallGuest(guest::addr::Object_GetBoneCount);
+  EXPECT_EQ(ctx().r3.u64, 57u);
+  ASSERT_EQ(Targets(Calls()), (std::vector<uint32_t>{kSkeletonSlot}));
+  EXPECT_EQ(Calls()[0].r3(), kObject);
+  EXPECT_TRUE(before.ChangesOutside({{kStackTop - kStackSize, kStackSize}}).empty());
+  answer = 0;
+  ctx().r3.u64 = kObject;
+  CallGuest(guest::addr::Object_GetBoneCount);
+  EXPECT_EQ(ctx().r3.u64, 0u);
+}
+
 TEST_F(ObjectNativesTest, SmallHelpers) {
   constexpr uint32_t kHolder = 0x42600000u, kHeld = 0x42600100u;
   PutU32(kHolder, kHeld);
