@@ -4,6 +4,7 @@
 
 #include "guest/core/call.h"
 #include "guest/core/image.h"
+#include "guest/core/stack_frame.h"
 #include "guest/engine/pools/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -138,6 +139,21 @@ void Pool_ForgetChunks(uint8_t* base, uint32_t pool) {
 }  // namespace pools
 
 namespace pl = pools;
+
+// Pool_ForEach(pool, callback, context) -> 0: the callback on each element in use until it answers 0.
+PPC_FUNC(Pool_ForEach) {
+  StackFrame<0x60> frame(ctx, base);
+  ctx.r3.u64 = pl::Pool_ForEach(ctx, base, ctx.r3.u32, ctx.r4.u32, ctx.r5.u32, addr::Pool_ForEach);
+}
+
+// Pool_Destroy(pool): the pool's own chunks freed; the record keeps its words.
+PPC_FUNC(Pool_Destroy) {
+  StackFrame<0x60> frame(ctx, base);
+  pl::Pool_Destroy(ctx, base, ctx.r3.u32, addr::Pool_Destroy);
+}
+
+// The second entry of the same release.
+PPC_FUNC(Pool_DestroyThunk) { TailA(ctx, base, addr::Pool_Destroy); }
 
 // Pool_Init(pool, size, alignment, count, growable): the pool with its first chunk.
 PPC_FUNC(Pool_Init) {
