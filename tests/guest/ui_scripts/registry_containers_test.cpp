@@ -164,6 +164,24 @@ TEST_F(ContainersTest, AssignmentReusesStorageThatIsLargeEnough) {
   EXPECT_EQ(U32(kResult + 4), 0u);  // no storage for nothing
 }
 
+TEST_F(ContainersTest, CopiesIntoRawStorageTakeWholeDeclarationsAndSkipANullDestination) {
+  Decls(kArray, 4, {11, 22, 33});
+  for (uint32_t w = 1; w < 20; ++w) PutU32(At(kArray, 1) + 4 * w, 0x2200 + w);
+  constexpr uint32_t kRaw = 0x48200000u;
+  const auto before = Snapshot();
+  EXPECT_EQ(CallWith(addr::DeclArray_CopyUninit,
+                     {Position(kArray, At(kArray, 1)), Position(kArray, At(kArray, 3)), kRaw}),
+            kRaw + 2 * sr::kDeclBytes);
+  for (uint32_t w = 0; w < 2 * sr::kDeclBytes; w += 4) EXPECT_EQ(U32(kRaw + w), U32(At(kArray, 1) + w)) << w;
+  EXPECT_TRUE(before.ChangesOutside({{kRaw, 2 * sr::kDeclBytes}}).empty());
+  const auto untouched = Snapshot();
+  EXPECT_EQ(CallWith(addr::DeclArray_CopyUninit, {Position(kArray, At(kArray, 0)), Position(kArray, At(kArray, 1)), 0}),
+            sr::kDeclBytes)
+      << "the end still counts the element";
+  EXPECT_TRUE(untouched.Changes().empty()) << "a null destination is not written";
+  EXPECT_TRUE(Calls().empty());
+}
+
 TEST_F(ContainersTest, StoragePastTheMaximumRaises) {
   EXPECT_EQ(CallWith(addr::DeclArray_AllocateStorage, {kArray, 53687092}), 0u);
   EXPECT_EQ(CallsTo(addr::Std_LengthError).size(), 1u);
