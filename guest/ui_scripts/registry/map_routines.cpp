@@ -200,8 +200,7 @@ PPC_FUNC(HashIndexMap_InsertAt) {
          {map, mr::Parent(base, mr::Parent(base, n))});
   }
   mr::SetColour(base, mr::Parent(base, head), mr::kBlack);
-  vela::Store32(base, out + sr::kPosContainer, map);
-  vela::Store32(base, out + sr::kPosItem, node);
+  registry_containers::StorePosition(base, out, map, node);
   ctx.r3.u64 = out;
 }
 
@@ -230,8 +229,7 @@ PPC_FUNC(HashIndexMap_Insert) {
       return;
     }
     const uint32_t position = frame.Local(0);
-    vela::Store32(base, position + sr::kPosContainer, map);
-    vela::Store32(base, position + sr::kPosItem, where);
+    registry_containers::StorePosition(base, position, map, where);
     call(addr::HashIndexMap_IterDecrement, {position});
     below = vela::Load32(base, position + sr::kPosItem);
   }
@@ -239,8 +237,7 @@ PPC_FUNC(HashIndexMap_Insert) {
     call(addr::HashIndexMap_InsertAt, {out, map, add_left ? 1u : 0u, where, pair});
     vela::Store8(base, out + mr::kInsertedFlag, 1);
   } else {
-    vela::Store32(base, out + sr::kPosContainer, map);
-    vela::Store32(base, out + sr::kPosItem, below);
+    registry_containers::StorePosition(base, out, map, below);
     vela::Store8(base, out + mr::kInsertedFlag, 0);
   }
   ctx.r3.u64 = out;

@@ -27,11 +27,6 @@ constexpr rc::ElementKind kSetDef{sr::kDefBytes, 0xFFFFFFFFu / sr::kDefBytes, 0,
 constexpr uint32_t kPairsFirst = sr::kEntryPairs + sr::kVecFirst, kPairsLast = sr::kEntryPairs + sr::kVecLast,
                    kPairsEnd = sr::kEntryPairs + sr::kVecEnd;
 
-void StorePosition(uint8_t* base, uint32_t out, uint32_t map, uint32_t node) {
-  vela::Store32(base, out + sr::kPosContainer, map);
-  vela::Store32(base, out + sr::kPosItem, node);
-}
-
 // Every node of the subtree freed without rebalancing, as the whole map's erasure does: along the left spine, the
 // right subtree first, then the node.
 void FreeSubtree(Caller& call, const uint8_t* base, const GuestOrderedMap& map, uint32_t node) {
@@ -41,6 +36,16 @@ void FreeSubtree(Caller& call, const uint8_t* base, const GuestOrderedMap& map, 
     call(addr::Mem_DeleteObject, {node});
     node = left;
   }
+}
+
+// The erasure of [first node, head) on a frame of the calling routine, with a position for the result; answers the
+// head.
+uint32_t EraseEverything(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t map) {
+  StackFrame<0x60> frame(ctx, base, sr::kPosBytes);
+  const uint32_t head = vela::Load32(base, map + sr::kMapHead);
+  const uint32_t first = vela::Load32(base, head + sr::kNodeLeft);
+  call(addr::HashIndexMap_EraseRange, {frame.Local(0), map, rc::MakePosition(map, first), rc::MakePosition(map, head)});
+  return head;
 }
 
 }  // namespace runtime_containers
@@ -74,14 +79,8 @@ PPC_FUNC(SetDefArray_AllocateElements) {
 
 // (map): every node erased; the head stays.
 PPC_FUNC(HashIndexMap_EraseAll) {
-  namespace sr = script_registry;
   Caller call(ctx, base, addr::HashIndexMap_EraseAll);
-  StackFrame<0x60> frame(ctx, base, sr::kPosBytes);
-  const uint32_t map = ctx.r3.u32;
-  const uint32_t head = vela::Load32(base, map + sr::kMapHead);
-  const uint32_t first = vela::Load32(base, head + sr::kNodeLeft);
-  call(addr::HashIndexMap_EraseRange,
-       {frame.Local(0), map, registry_containers::MakePosition(map, first), registry_containers::MakePosition(map, head)});
+  rt::EraseEverything(call, ctx, base, ctx.r3.u32);
 }
 
 // (result position, map, first, last) -> r3 the result: the nodes of [first, last) erased and freed, the position
@@ -99,7 +98,7 @@ PPC_FUNC(HashIndexMap_EraseRange) {
   if (node == vela::Load32(base, head + sr::kNodeLeft) && last == head) {
     rt::FreeSubtree(call, base, tree, vela::Load32(base, head + sr::kNodeParent));
     tree.SetEmptyHead(head);
-    rt::StorePosition(base, out, map, vela::Load32(base, head + sr::kNodeLeft));
+    registry_containers::StorePosition(base, out, map, vela::Load32(base, head + sr::kNodeLeft));
     ctx.r3.u64 = out;
     return;
   }
@@ -108,20 +107,15 @@ PPC_FUNC(HashIndexMap_EraseRange) {
     call(addr::Mem_DeleteObject, {node});
     node = next;
   }
-  rt::StorePosition(base, out, map, node);
+  registry_containers::StorePosition(base, out, map, node);
   ctx.r3.u64 = out;
 }
 
 // (map): every node erased and the head node freed.
 PPC_FUNC(HashIndexMap_Destroy) {
-  namespace sr = script_registry;
   Caller call(ctx, base, addr::HashIndexMap_Destroy);
-  StackFrame<0x60> frame(ctx, base, sr::kPosBytes);
-  const uint32_t map = ctx.r3.u32;
-  const uint32_t head = vela::Load32(base, map + sr::kMapHead);
-  const uint32_t first = vela::Load32(base, head + sr::kNodeLeft);
-  call(addr::HashIndexMap_EraseRange,
-       {frame.Local(0), map, registry_containers::MakePosition(map, first), registry_containers::MakePosition(map, head)});
+  StackFrame<0x60> frame(ctx, base);
+  const uint32_t head = rt::EraseEverything(call, ctx, base, ctx.r3.u32);
   call(addr::Mem_DeleteObject, {head});
 }
 
