@@ -121,6 +121,114 @@ class GuestOrderedMap {
     return out;
   }
 
+  // The node after a real node in key order (the head after the largest).
+  uint32_t Next(uint32_t node) const {
+    if (!IsHead(Link(node, kRight))) return Min(Link(node, kRight));
+    uint32_t parent = Link(node, kParent);
+    while (!IsHead(parent) && node == Link(parent, kRight)) {
+      node = parent;
+      parent = Link(parent, kParent);
+    }
+    return parent;
+  }
+  uint32_t Min(uint32_t node) const {
+    while (!IsHead(Link(node, kLeft))) node = Link(node, kLeft);
+    return node;
+  }
+  uint32_t Max(uint32_t node) const {
+    while (!IsHead(Link(node, kRight))) node = Link(node, kRight);
+    return node;
+  }
+  bool IsHead(uint32_t node) const { return vela::Load8(base_, node + colour_ + 1) != 0; }
+
+  // Unlinks a real node as the standard library's erasure does: a node with two children is replaced by its
+  // successor, which takes its colour; removing a black node recolours and rotates from the node that took its
+  // place. The count goes down by one unless it is 0. The node itself is not freed. Returns its successor.
+  uint32_t Unlink(uint32_t erased) {
+    const uint32_t head = Head();
+    const uint32_t next = Next(erased);
+    uint32_t node = erased, fix, fix_parent;
+    if (IsHead(Link(node, kLeft))) {
+      fix = Link(node, kRight);
+    } else if (IsHead(Link(node, kRight))) {
+      fix = Link(node, kLeft);
+    } else {
+      node = next;
+      fix = Link(node, kRight);
+    }
+    if (node == erased) {
+      fix_parent = Link(erased, kParent);
+      if (!IsHead(fix)) SetLink(fix, kParent, fix_parent);
+      if (Link(head, kParent) == erased) {
+        SetLink(head, kParent, fix);
+      } else if (Link(fix_parent, kLeft) == erased) {
+        SetLink(fix_parent, kLeft, fix);
+      } else {
+        SetLink(fix_parent, kRight, fix);
+      }
+      if (Link(head, kLeft) == erased) SetLink(head, kLeft, IsHead(fix) ? fix_parent : Min(fix));
+      if (Link(head, kRight) == erased) SetLink(head, kRight, IsHead(fix) ? fix_parent : Max(fix));
+    } else {
+      SetLink(Link(erased, kLeft), kParent, node);
+      SetLink(node, kLeft, Link(erased, kLeft));
+      if (node == Link(erased, kRight)) {
+        fix_parent = node;
+      } else {
+        fix_parent = Link(node, kParent);
+        if (!IsHead(fix)) SetLink(fix, kParent, fix_parent);
+        SetLink(fix_parent, kLeft, fix);
+        SetLink(node, kRight, Link(erased, kRight));
+        SetLink(Link(erased, kRight), kParent, node);
+      }
+      const uint32_t parent = Link(erased, kParent);
+      if (Link(head, kParent) == erased) {
+        SetLink(head, kParent, node);
+      } else if (Link(parent, kLeft) == erased) {
+        SetLink(parent, kLeft, node);
+      } else {
+        SetLink(parent, kRight, node);
+      }
+      SetLink(node, kParent, parent);
+      const uint8_t colour = Colour(node);
+      SetColour(node, Colour(erased));
+      SetColour(erased, colour);
+    }
+    if (Colour(erased) == kBlack) {
+      for (; fix != Link(head, kParent) && Colour(fix) == kBlack; fix_parent = Link(fix, kParent)) {
+        const bool left = fix == Link(fix_parent, kLeft);
+        const uint32_t near = left ? kLeft : kRight, far = left ? kRight : kLeft;
+        uint32_t sibling = Link(fix_parent, far);
+        if (Colour(sibling) == kRed) {
+          SetColour(sibling, kBlack);
+          SetColour(fix_parent, kRed);
+          Rotate(fix_parent, left);
+          sibling = Link(fix_parent, far);
+        }
+        if (IsHead(sibling)) {
+          fix = fix_parent;
+        } else if (Colour(Link(sibling, near)) == kBlack && Colour(Link(sibling, far)) == kBlack) {
+          SetColour(sibling, kRed);
+          fix = fix_parent;
+        } else {
+          if (Colour(Link(sibling, far)) == kBlack) {
+            SetColour(Link(sibling, near), kBlack);
+            SetColour(sibling, kRed);
+            Rotate(sibling, !left);
+            sibling = Link(fix_parent, far);
+          }
+          SetColour(sibling, Colour(fix_parent));
+          SetColour(fix_parent, kBlack);
+          SetColour(Link(sibling, far), kBlack);
+          Rotate(fix_parent, left);
+          break;
+        }
+      }
+      SetColour(fix, kBlack);
+    }
+    if (Count() > 0) vela::Store32(base_, header_ + 8, Count() - 1);
+    return next;
+  }
+
   // Frees every element node with `release` (called with each node) and leaves the map empty.
   template <typename Release>
   void Clear(Release release) {
@@ -135,7 +243,6 @@ class GuestOrderedMap {
   uint32_t Link(uint32_t node, uint32_t link) const { return vela::Load32(base_, node + link); }
   void SetLink(uint32_t node, uint32_t link, uint32_t to) { vela::Store32(base_, node + link, to); }
   uint32_t Key(uint32_t node) const { return vela::Load32(base_, node + kKey); }
-  bool IsHead(uint32_t node) const { return vela::Load8(base_, node + colour_ + 1) != 0; }
   uint8_t Colour(uint32_t node) const { return vela::Load8(base_, node + colour_); }
   void SetColour(uint32_t node, uint8_t c) { vela::Store8(base_, node + colour_, c); }
 

@@ -4,6 +4,7 @@
 
 #include "guest/core/call.h"
 #include "guest/core/image.h"
+#include "guest/core/stack_frame.h"
 #include "guest/engine/pools/routines.h"
 #include "runtime/vela/ppc/memory.h"
 

@@ -304,7 +304,7 @@ uint32_t Parse(Caller& call, vela::PPCContext& ctx, uint8_t* base, ParseClass wh
 
 vela::PPCFunc* ParseRoutine(ParseClass which) {
   static vela::PPCFunc* const kRoutines[] = {
-      ParseEntry<ParseClass::XmlDocument>, ParseEntry<ParseClass::XmlElement>,     ParseEntry<ParseClass::XmlAttribute>,
+      guest::XmlDocument_Parse,            ParseEntry<ParseClass::XmlElement>,     ParseEntry<ParseClass::XmlAttribute>,
       ParseEntry<ParseClass::XmlText>,     ParseEntry<ParseClass::XmlComment>,     ParseEntry<ParseClass::XmlSection>,
       ParseEntry<ParseClass::XmlUnknown>,  ParseEntry<ParseClass::XmlDeclaration>,
   };
@@ -424,3 +424,15 @@ uint32_t XmlElement_ReadContent(Caller& call, [[maybe_unused]] vela::PPCContext&
 }
 
 }  // namespace guest::xml
+
+namespace guest {
+
+// XmlDocument_Parse(document, text position, parse state or 0, encoding) -> the position after the last node read,
+// or 0: the document class's Parse operation, which the game also calls at its own address.
+PPC_FUNC(XmlDocument_Parse) {
+  Caller call(ctx, base, addr::XmlDocument_Parse);
+  const uint32_t object = ctx.r3.u32, p = ctx.r4.u32, state = ctx.r5.u32, encoding = ctx.r6.u32;
+  ctx.r3.u64 = xml::Parse(call, ctx, base, xml::ParseClass::XmlDocument, object, p, state, encoding);
+}
+
+}  // namespace guest

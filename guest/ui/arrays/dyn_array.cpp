@@ -6,6 +6,7 @@
 
 #include "guest/core/call.h"
 #include "guest/core/image.h"
+#include "guest/core/stack_frame.h"
 #include "guest/ui/arrays/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -255,6 +256,13 @@ PPC_FUNC(Text_ToWide) {
     for (uint32_t i = 0; i < units; ++i) vela::Store16(base, out + 2 * i, uint16_t(wide[i]));
   }
   ctx.r3.u64 = out;
+}
+
+// DynArray_Destroy(array): the storage block (when there is one) and the record freed.
+PPC_FUNC(DynArray_Destroy) {
+  StackFrame<0x60> frame(ctx, base);
+  Caller call(ctx, base, addr::DynArray_Destroy);
+  dyn_array::DynArray_Destroy(call, base, ctx.r3.u32);
 }
 
 }  // namespace guest

@@ -1,9 +1,11 @@
 // The construction of the guest runtime library's list and ordered map of the pending references: each gets
 // a head node of its own from the engine's aligned allocator and starts empty. The start-up's static
-// initialisers construct the three containers this way.
+// initialisers construct the three containers this way. Arrays of 32-byte elements get their storage from the
+// same allocator.
 #include <cstdint>
 
 #include "guest/core/call.h"
+#include "guest/core/image.h"
 #include "guest/core/ordered_map.h"
 #include "guest/core/stack_frame.h"
 #include "guest/ui/screen_loading/pending_refs.h"
@@ -24,6 +26,23 @@ PPC_FUNC(GuestList_AllocateNodes) {
     return;
   }
   call.Tail(addr::Mem_AllocAligned16, {uint32_t(bytes)});
+}
+
+// (count r3) -> r3 = room for count elements of 32 bytes. Past 0x7FFFFFF elements the guest runtime's
+// allocation failure is raised, which does not return on the console.
+PPC_FUNC(Array32_Allocate) {
+  // The allocation failure's exception object, its class table first.
+  constexpr uint32_t kBadAllocClass = 0x820233C4u, kMaxCount = 0x7FFFFFFu, kElementBytes = 32;
+  Caller call(ctx, base, addr::Array32_Allocate);
+  const uint32_t count = ctx.r3.u32;
+  if (count > kMaxCount) {
+    StackFrame<0x60> frame(ctx, base, 0x10);
+    vela::Store32(base, frame.Local(0), GA(kBadAllocClass));
+    call(addr::Std_RaiseException, {frame.Local(0)});
+    ctx.r3.u64 = 0;
+    return;
+  }
+  call.Tail(addr::Mem_AllocAligned16, {count * kElementBytes});
 }
 
 // () -> r3 = a map node of 32 bytes (links, key, the value list's header, colour and head mark), or 0.

@@ -169,6 +169,14 @@ PPC_FUNC(HashListTable_Get) {
   ctx.r3.u64 = node != 0 ? node + GuestOrderedMap::kValue : 0;
 }
 
+// (list of words, address of a word): the word appended, the storage grown by half when it is full.
+PPC_FUNC(WordVector_PushBack) {
+  const uint32_t list = ctx.r3.u32, word = vela::Load32(base, ctx.r4.u32);
+  StackFrame<0x60> frame(ctx, base);
+  Caller call(ctx, base, addr::WordVector_PushBack);
+  rgd::PushBack(call, base, list, word);
+}
+
 PPC_FUNC(HashListTable_AddUnique) {
   const uint32_t key = ctx.r3.u32, word = ctx.r4.u32;
   StackFrame<0x60> frame(ctx, base);

@@ -172,6 +172,12 @@ PPC_FUNC(CodeGen_DefineLabel) {
   call.Tail(addr::CodeBuffer_Emit, {ctx.r3.u32, sc::kOpLabel, 1, ctx.r4.u32});
 }
 
+// (vector of words): every word erased, the storage kept.
+PPC_FUNC(WordArray_Clear) {
+  const uint32_t vec = ctx.r3.u32;
+  vela::Store32(base, vec + sc::kVecEnd, vela::Load32(base, vec + sc::kVecFirst));
+}
+
 // (vector of texts): each text freed, then the vector emptied (its storage kept).
 PPC_FUNC(StringVector_FreeAll) {
   Caller call(ctx, base, addr::StringVector_FreeAll);

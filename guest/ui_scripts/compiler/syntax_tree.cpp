@@ -130,13 +130,25 @@ void Accept(vela::PPCContext& ctx, uint8_t* base, uint32_t offset) {
 namespace st = syntax_tree_detail;
 namespace sc = script_compiler;
 
-// (node, flags) -> the node: the expression base's table back in place, the block freed when bit 0 is set.
-PPC_FUNC(ScriptExpr_DeletingDestructor) {
-  Caller call(ctx, base, addr::ScriptExpr_DeletingDestructor);
+namespace syntax_tree_detail {
+
+// (node, flags) -> the node: the base class's table back in place, the block freed when bit 0 is set.
+void DeletingDestructor(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t base_class) {
+  Caller call(ctx, base, self);
   const uint32_t node = ctx.r3.u32, flags = ctx.r4.u32;
-  vela::Store32(base, node + sc::kNodeClass, GA(sc::kClassExprBase));
+  vela::Store32(base, node + script_compiler::kNodeClass, GA(base_class));
   if (flags & 1) call(addr::Mem_DeleteObject, {node});
   ctx.r3.u64 = node;
+}
+
+}  // namespace syntax_tree_detail
+
+// The statement base's and the expression base's deleting destructors.
+PPC_FUNC(ScriptStmt_DeletingDestructor) {
+  syntax_tree_detail::DeletingDestructor(ctx, base, addr::ScriptStmt_DeletingDestructor, sc::kClassStmtBase);
+}
+PPC_FUNC(ScriptExpr_DeletingDestructor) {
+  syntax_tree_detail::DeletingDestructor(ctx, base, addr::ScriptExpr_DeletingDestructor, sc::kClassExprBase);
 }
 
 // (text) -> a script-heap copy of the text, or 0.

@@ -58,6 +58,15 @@ PPC_FUNC(UINative_DefaultOpWithArg) {
   hn::DefaultOp(call, a, 0, 0, b);
 }
 
+// (sound name hash, 0) -> r3 -1: the sound player is asked for with the routine's arguments; the game's player
+// lookup is its zero answer, so no sound is played.
+PPC_FUNC(UISound_PlayByHash) {
+  Caller call(ctx, base, addr::UISound_PlayByHash);
+  StackFrame<0x60> frame(ctx, base);
+  call(addr::Stub_ReturnZero, {ctx.r3.u32, ctx.r4.u32});
+  ctx.r3.u64 = uint64_t(int64_t(-1));
+}
+
 PPC_FUNC(UINative_DefaultOp) {
   namespace hn = handle_natives_detail;
   Caller call(ctx, base, addr::UINative_DefaultOp);

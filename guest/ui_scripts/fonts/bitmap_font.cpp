@@ -257,6 +257,181 @@ PPC_FUNC(Font_MeasureText) {
   if (height_out != 0) vela::StoreFloat(base, height_out, float(height));
 }
 
+namespace bitmap_font_detail {
+
+// The code buffers of the text entry points, 2,048 bytes each: the measuring entry's and the two layouts' of the
+// drawer.
+constexpr uint32_t kMeasureCodes = 0x848541B8u, kPixelCodes = 0x848549B8u, kLineUnitCodes = 0x848551B8u;
+// The drawer's result block (four vectors: the corners of the drawn text) and the guard word of its first use.
+constexpr uint32_t kResultBlock = 0x848559C0u, kResultGuard = 0x84855A00u;
+constexpr uint32_t kHalf = 0x82000AD8u;
+constexpr uint32_t kArenaCursor = 0x83E3D8FCu;
+constexpr uint32_t kVertexSize = 24, kQuadBytes = 4 * kVertexSize;
+// The glyphs past the game's own set are drawn in its grey, with the caller's alpha.
+constexpr uint32_t kLastColouredGlyph = 194, kGreyGlyphColour = 0xC4C6C3u;
+// The line-unit layout draws no quad for the control codes 1 to 3, and skips four units after an escape unit.
+constexpr uint32_t kEscapeA = 0x200, kEscapeB = 0x300, kEscapeBytes = 10;
+
+// A, R, G, B becomes A, B, G, R: the second and fourth bytes exchanged.
+uint32_t VertexColour(uint32_t c) { return (c & 0xFF00FF00u) | ((c >> 16) & 0xFF) | ((c & 0xFF) << 16); }
+
+void PutVertex(uint8_t* base, uint32_t at, double x, double y, double z, uint32_t colour, double u, double v) {
+  vela::StoreFloat(base, at, float(x));
+  vela::StoreFloat(base, at + 4, float(y));
+  vela::StoreFloat(base, at + 8, float(z));
+  vela::Store32(base, at + 12, colour);
+  vela::StoreFloat(base, at + 16, float(u));
+  vela::StoreFloat(base, at + 20, float(v));
+}
+
+// The start of a line or column: the point less the extent's share that the alignment mode asks for.
+double Aligned(const uint8_t* base, double at, double extent, uint32_t mode) {
+  if (mode == 1) return SubS(at, MulS(extent, vela::LoadFloat(base, GA(kHalf))));
+  if (mode == 2) return SubS(at, extent);
+  return at;
+}
+
+}  // namespace bitmap_font_detail
+
+PPC_FUNC(BitmapFont_MeasureText) {
+  using namespace bitmap_font_detail;
+  Caller call(ctx, base, addr::BitmapFont_MeasureText);
+  const StackFrame<0x60> frame(ctx, base);
+  const uint32_t font = ctx.r3.u32, text = ctx.r4.u32, first = ctx.r5.u32, last = ctx.r6.u32;
+  const uint32_t width = ctx.r7.u32, height = ctx.r8.u32;
+  call(addr::BitmapFont_EncodeText, {font, GA(kMeasureCodes), text});
+  call(addr::BitmapFont_MeasureCodes, {font, GA(kMeasureCodes), first, last, width, height});
+}
+
+PPC_FUNC(BitmapFont_DrawText) {
+  using namespace bitmap_font_detail;
+  Caller call(ctx, base, addr::BitmapFont_DrawText);
+  // The five further arguments lie in the caller's parameter area.
+  const uint32_t params = ctx.r1.u32;
+  const uint32_t colours = vela::Load32(base, params + 92);
+  const int32_t colour_count = vela::LoadS32(base, params + 100);
+  const uint32_t horizontal = vela::Load32(base, params + 108);
+  const uint32_t vertical = vela::Load32(base, params + 116);
+  const uint32_t clip = vela::Load32(base, params + 124);
+  const uint32_t font = ctx.r3.u32, text = ctx.r5.u32, first = ctx.r6.u32, last = ctx.r7.u32;
+  const bool matrix = (ctx.r4.u32 & 0xFF) != 0;
+  const double at_x = ctx.f1.f64, at_y = ctx.f2.f64, z = ctx.f3.f64, scale = ctx.f4.f64;
+  const StackFrame<0x60> frame(ctx, base, 16);
+  const uint32_t block = GA(kResultBlock);
+  const uint32_t guard = GA(kResultGuard);
+  if ((vela::Load32(base, guard) & 1) == 0) vela::Store32(base, guard, vela::Load32(base, guard) | 1);
+  if (text == 0) {
+    ctx.r3.u64 = block;
+    return;
+  }
+  const bool line_units = vela::Load8(base, GA(kLayoutMode)) != 0;
+  const uint32_t codes = GA(line_units ? kLineUnitCodes : kPixelCodes);
+  const uint32_t measured_width = frame.Local(0), measured_height = frame.Local(4);
+  call(addr::BitmapFont_EncodeText, {font, codes, text});
+  call(addr::BitmapFont_MeasureCodes, {font, codes, first, last, measured_width, measured_height});
+  const double w0 = vela::LoadFloat(base, measured_width), h0 = vela::LoadFloat(base, measured_height);
+
+  const double line_height = vela::LoadFloat(base, font + Bitmap::line_height);
+  const double width_scale = vela::LoadFloat(base, font + Bitmap::width_scale);
+  const double one = vela::LoadFloat(base, GA(kOne));
+  const double width = line_units ? w0 : MulS(w0, scale);
+  const double step = line_units ? one : MulS(h0, scale);
+  const double quad_height = line_units ? one : MulS(line_height, scale);
+  const double glyph_height = DivS(line_height, vela::LoadFloat(base, font + Bitmap::height_divisor));
+  auto advance_of = [&](double glyph_width) {
+    return line_units ? DivS(MulS(glyph_width, width_scale), line_height)
+                      : MulS(MulS(glyph_width, width_scale), scale);
+  };
+
+  const double x0 = Aligned(base, at_x, width, horizontal);
+  const double y0 = Aligned(base, at_y, line_units ? h0 : step, vertical);
+  if (line_units) {
+    vela::StoreFloat(base, block + 0, float(x0));
+    vela::StoreFloat(base, block + 32, float(x0));
+    vela::StoreFloat(base, block + 4, float(y0));
+    vela::StoreFloat(base, block + 20, float(y0));
+  }
+
+  const uint32_t vertices = call(addr::FrameArena_AllocB, {(last - first + 1u) * kQuadBytes});
+  const uint32_t count = vela::Load32(base, font + Bitmap::glyph_count);
+  const uint32_t glyphs = vela::Load32(base, font + Bitmap::glyphs);
+  const bool clipped = line_units && clip != 0;
+  uint32_t cursor = vertices;
+  uint32_t at = codes + 2 * (first & 0x7FFFFFFFu);
+  int32_t colour_index = 1;
+  uint32_t colour_at = colours;
+  double x = x0, y = y0;
+  double last_advance = scale;
+  for (uint32_t i = first; i <= last; ++i) {
+    const uint32_t c = vela::Load16(base, at);
+    if (c == 0) break;
+    uint32_t colour = vela::Load32(base, colour_at);
+    if (colour_index < colour_count) {
+      ++colour_index;
+      colour_at += 4;
+    }
+    if (c == 10) {
+      x = x0;
+      y = line_units ? AddS(y, step) : SubS(y, step);
+    } else {
+      const uint32_t g = call(addr::BitmapFont_GlyphIndex, {font, c});
+      const bool drawn = g < count && !(line_units && c >= 1 && c <= 3);
+      if (drawn) {
+        if (!line_units && g > kLastColouredGlyph) colour = (colour & 0xFF000000u) | kGreyGlyphColour;
+        const uint32_t glyph = glyphs + Bitmap::kGlyphSize * g;
+        const double u = vela::LoadFloat(base, glyph), v = vela::LoadFloat(base, glyph + 4);
+        const double glyph_width = vela::LoadFloat(base, glyph + Bitmap::kGlyphWidth);
+        last_advance = advance_of(glyph_width);
+        const double x1 = AddS(x, last_advance);
+        double left = x, right = x1, u_left = u, u_right = AddS(u, glyph_width);
+        if (clipped) {
+          const double clip_left = vela::LoadFloat(base, clip), clip_right = vela::LoadFloat(base, clip + 8);
+          if (x < clip_left) {
+            left = clip_left;
+            u_left = AddS(MulS(u, DivS(clip_left, x)), u);
+          }
+          if (x1 > clip_right) {
+            right = clip_right;
+            u_right = MulS(u_right, DivS(clip_right, x1));
+          }
+        }
+        const uint32_t shade = VertexColour(colour);
+        const double top = AddS(y, quad_height), v_far = AddS(v, glyph_height);
+        const double v_low = line_units ? v : v_far, v_high = line_units ? v_far : v;
+        PutVertex(base, cursor, left, y, z, shade, u_left, v_low);
+        PutVertex(base, cursor + kVertexSize, left, top, z, shade, u_left, v_high);
+        PutVertex(base, cursor + 2 * kVertexSize, right, top, z, shade, u_right, v_high);
+        PutVertex(base, cursor + 3 * kVertexSize, right, y, z, shade, u_right, v_low);
+        cursor += kQuadBytes;
+        x = x1;
+      }
+    }
+    at += line_units && (c == kEscapeA || c == kEscapeB) ? kEscapeBytes : 2;
+  }
+  if (line_units) {
+    const double right = AddS(x, last_advance), bottom = AddS(y, one);
+    vela::StoreFloat(base, block + 16, float(right));
+    vela::StoreFloat(base, block + 48, float(right));
+    vela::StoreFloat(base, block + 36, float(bottom));
+    vela::StoreFloat(base, block + 52, float(bottom));
+  }
+  const uint32_t written = cursor - vertices;
+  if (written == 0) {
+    ctx.r3.u64 = block;
+    return;
+  }
+  const uint32_t arena = GA(kArenaCursor);
+  vela::Store32(base, arena, vela::Load32(base, arena) + ((written + 3) & ~3u));
+  if (const uint32_t texture = vela::Load32(base, font + Bitmap::texture); texture != 0) {
+    call(addr::Render_SetRenderTarget0, {texture + 4});
+  } else {
+    call(addr::Render_ClearRenderTarget0);
+  }
+  if (matrix) call(addr::Render_SetMatrixBVariant, {call(addr::ViewMatrix_PrepareGlobals)});
+  call(addr::Render_BindSurface, {written / kQuadBytes, vertices});
+  ctx.r3.u64 = block;
+}
+
 PPC_FUNC(Font_DrawTextRange) {
   using namespace bitmap_font_detail;
   Caller call(ctx, base, addr::Font_DrawTextRange);

@@ -221,6 +221,11 @@ PPC_FUNC(ImageRing_LoadNext) {
   vela::Store32(base, r + ir::ring::kLoadState, cursor < window ? ir::ring::kLoading : ir::ring::kComplete);
 }
 
+// (ring, index) -> r3 the image id of the entry at the index, 0 for an index outside the list.
+PPC_FUNC(ScriptValue_CheckIndex) {
+  ctx.r3.u64 = uint32_t(image_ring::ImageRing_ItemId(base, ctx.r3.u32, ctx.r4.s32));
+}
+
 // (ring): the running load is cancelled and the preload order rebuilt around the current entry: slots 0 to
 // the ahead count take it and the entries after it, the remaining slots, from the last down, the entries
 // before it; both directions wrap around the list. Loading starts over unless the ring is not loading.

@@ -1,5 +1,5 @@
 // The image ring's records: the asynchronous file load, the ring with its texture slots and preload order,
-// the entries of its image list; and the entry id lookup that has no guest address of its own.
+// the entries of its image list; and the entry id lookup (the routine ScriptValue_CheckIndex).
 #pragma once
 
 #include <cstdint>

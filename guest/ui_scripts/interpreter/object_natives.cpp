@@ -91,6 +91,25 @@ PPC_FUNC(ScriptObject_HasLinked) {
   ctx.r3.u64 = vela::Load32(base, vela::Load32(base, ctx.r3.u32) + kLinked) != 0 ? 1 : 0;
 }
 
+// The natives on the animation player an object owns (object, f1 for the setters): the player's own operation
+// when there is one, nothing otherwise.
+namespace {
+void ForwardToPlayer(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t operation) {
+  const uint32_t player = vela::Load32(base, ctx.r3.u32 + kLinked);
+  if (player == 0) return;
+  Caller call(ctx, base, self);
+  call.Tail(operation, {player});
+}
+}  // namespace
+
+PPC_FUNC(AnimPlayer_NativeSetTimeScale) {
+  ForwardToPlayer(ctx, base, addr::AnimPlayer_NativeSetTimeScale, addr::AnimPlayer_SetTimeScale);
+}
+PPC_FUNC(AnimPlayer_NativeSetSpeed) {
+  ForwardToPlayer(ctx, base, addr::AnimPlayer_NativeSetSpeed, addr::AnimPlayer_SetSpeed);
+}
+PPC_FUNC(AnimPlayer_NativePause) { ForwardToPlayer(ctx, base, addr::AnimPlayer_NativePause, addr::AnimPlayer_Pause); }
+
 // (task record) -> the next record of its list, or 0.
 PPC_FUNC(TaskRecord_Next) {
   Caller call(ctx, base, addr::TaskRecord_Next);
@@ -249,6 +268,16 @@ PPC_FUNC(Native_SetDisplayVector) {
   const uint32_t display = call.Virtual(object, 1);
   if (display == 0) return;
   for (uint32_t i = 0; i < 4; ++i) vela::StoreFloat(base, display + kDisplayVector + 4 * i, float(v[i]));
+}
+
+// (engine object) -> r3 the bone count of the skeleton its slot 2 answers (word +8 of the record the answer's
+// first word names), or 0 when the slot answers none.
+PPC_FUNC(Object_GetBoneCount) {
+  constexpr uint32_t kSkeletonSlot = 2, kBoneCount = 8;
+  Caller call(ctx, base, addr::Object_GetBoneCount);
+  StackFrame<0x60> frame(ctx, base);
+  const uint32_t answer = call.Virtual(ctx.r3.u32, kSkeletonSlot);
+  ctx.r3.u64 = answer == 0 ? 0 : vela::Load32(base, vela::Load32(base, answer) + kBoneCount);
 }
 
 // (object, duration): a rate task whose rate is the numerator over the duration (at least the smallest).

@@ -62,11 +62,9 @@ uint32_t NativeTable_AllocSlot(uint8_t* base);
 
 namespace guest {
 
-// The natives on the script result cell. Their guest addresses are not known yet, so they stand as routines
-// of this folder, not in the function table.
-PPC_FUNC(ScriptResult_GetWord);
+// The natives on the script result cell whose guest addresses are not known yet: routines of this folder, not in
+// the function table (its two readers are).
 PPC_FUNC(ScriptResult_AddWord);
-PPC_FUNC(ScriptResult_GetFloat);
 PPC_FUNC(ScriptResult_DivideFloat);
 
 }  // namespace guest

@@ -127,6 +127,28 @@ PPC_FUNC(PlaybackPool_UpdateAll) {
   ctx.r3.u64 = 0;
 }
 
+// () -> 0: the pool's records are walked with nothing done to them.
+PPC_FUNC(EngineObjects_Walk) {
+  using namespace playback;
+  const uint32_t pool = vela::Load32(base, GA(global::kPool));
+  if (pool != 0) playback_record_ops::ForEachRecord(base, pool, [](uint32_t) {});
+  ctx.r3.u64 = 0;
+}
+
+// (id) -> the first record of the pool whose word +0 is the id, or 0 (also without a pool).
+PPC_FUNC(EngineObjects_Find) {
+  using namespace playback;
+  const uint32_t id = ctx.r3.u32;
+  const uint32_t pool = vela::Load32(base, GA(global::kPool));
+  uint32_t found = 0;
+  if (pool != 0) {
+    playback_record_ops::ForEachRecord(base, pool, [&](uint32_t rec) {
+      if (found == 0 && vela::Load32(base, rec + record::kId) == id) found = rec;
+    });
+  }
+  ctx.r3.u64 = found;
+}
+
 PPC_FUNC(PlaybackRecord_OnEvent) {
   using namespace playback;
   namespace fs = playback_frame_step;

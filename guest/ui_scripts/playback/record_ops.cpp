@@ -97,6 +97,11 @@ PPC_FUNC(PlaybackRecord_SetLooping) {
   if (object != 0) call.Virtual(object, object::kOpSetLooping, {on ? 1u : 0u});
 }
 
+// (a block with its flags word at +4, a playback record or a render slot's track block): its playing bit.
+PPC_FUNC(TrackSet_IsPlaying) {
+  ctx.r3.u64 = vela::Load32(base, ctx.r3.u32 + playback::record::kFlags) & playback::flag::kPlaying;
+}
+
 PPC_FUNC(PlaybackRecord_IsLooping) {
   ctx.r3.u64 = vela::Load32(base, ctx.r3.u32 + playback::record::kFlags) & playback::flag::kLooping;
 }

@@ -136,6 +136,14 @@ PPC_FUNC(DeclArray_MoveDown) {
   ctx.r3.u64 = registry_containers::AssignForward(call, base, cr::kDecl, ctx.r3.u32, ctx.r4.u32, ctx.r5.u32);
 }
 
+// (first position, last position, destination) -> r3 destination end: the 80-byte declarations of the range copied
+// into raw storage, a null destination skipped.
+PPC_FUNC(DeclArray_CopyUninit) {
+  Caller call(ctx, base, addr::DeclArray_CopyUninit);
+  ctx.r3.u64 = registry_containers::CopyUninit(call, base, cr::kDecl, registry_containers::PositionItem(ctx.r3.u64),
+                                               registry_containers::PositionItem(ctx.r4.u64), ctx.r5.u32);
+}
+
 // (array): every declaration erased; the storage is kept.
 PPC_FUNC(DeclArray_Clear) {
   Caller call(ctx, base, addr::DeclArray_Clear);

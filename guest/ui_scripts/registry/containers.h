@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "guest/core/call.h"
+#include "runtime/vela/ppc/memory.h"
 
 namespace guest::registry_containers {
 
@@ -25,6 +26,11 @@ struct ElementKind {
 inline uint32_t PositionContainer(uint64_t position) { return uint32_t(position >> 32); }
 inline uint32_t PositionItem(uint64_t position) { return uint32_t(position); }
 inline uint64_t MakePosition(uint32_t container, uint32_t item) { return uint64_t(container) << 32 | item; }
+// A checked position stored in a caller's 8-byte record: the container, then the element or node.
+inline void StorePosition(uint8_t* base, uint32_t out, uint32_t container, uint32_t item) {
+  vela::Store32(base, out, container);
+  vela::Store32(base, out + 4, item);
+}
 
 // The array operations; `temp` is room for one element on the calling routine's frame.
 void InsertN(Caller& call, vela::PPCContext& ctx, uint8_t* base, const ElementKind& kind, uint32_t array,

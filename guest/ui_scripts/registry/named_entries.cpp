@@ -100,6 +100,81 @@ PPC_FUNC(NamedEntry_Clear) {
   call(addr::InstancePairArray_Clear, {entry + sr::kEntryPairs});
 }
 
+namespace named_entries_detail {
+
+// The current script slot count, which every per-slot array of the table holds.
+int32_t SlotCount(const uint8_t* base) {
+  return vela::LoadS32(base, vela::Load32(base, GA(sr::kSlotLayoutPtr)) + sr::kLayoutSlotCount);
+}
+
+// A growable array of trivially destroyed elements emptied: its storage is kept.
+void EmptyVector(uint8_t* base, uint32_t vec) {
+  vela::Store32(base, vec + sr::kVecLast, vela::Load32(base, vec + sr::kVecFirst));
+}
+
+// Element `i` of a per-slot array cleared, or emptied for the array of slot vectors; an array that got no storage
+// is neither read nor written.
+void ClearSlot(uint8_t* base, uint32_t table, int32_t i) {
+  const uint32_t n = uint32_t(i);
+  if (const uint32_t vectors = vela::Load32(base, table + sr::kTableSlotArrays); vectors != 0) {
+    EmptyVector(base, vectors + n * sr::kVecBytes);
+  }
+  if (const uint32_t flags = vela::Load32(base, table + sr::kTableSlotFrozen); flags != 0) {
+    vela::Store8(base, flags + n, 0);
+  }
+  for (const uint32_t words : {sr::kTableSlotCounts, sr::kTableSlotSizes}) {
+    if (const uint32_t data = vela::Load32(base, table + words); data != 0) vela::Store32(base, data + 4 * n, 0);
+  }
+}
+
+}  // namespace named_entries_detail
+
+// (table): the per-slot arrays made for the current slot count on the engine heap, every slot's function table
+// empty and its byte and words 0; the auxiliary array emptied, the global slot open and the table constructed.
+PPC_FUNC(NamedEntryTable_Construct) {
+  namespace d = named_entries_detail;
+  namespace sr = script_registry;
+  Caller call(ctx, base, addr::NamedEntryTable_Construct);
+  StackFrame<0x60> frame(ctx, base);
+  const uint32_t table = ctx.r3.u32;
+  const int32_t slots = d::SlotCount(base);
+  const uint32_t n = uint32_t(slots);
+  call(addr::FixedArray_Init16, {table + sr::kTableSlotArrays, n, sr::kFixedModeHeap});
+  call(addr::FixedArray_ConstructVectors, {table + sr::kTableSlotArrays});
+  call(addr::FixedArray_InitBytes, {table + sr::kTableSlotFrozen, n, sr::kFixedModeHeap});
+  call(addr::FixedArray_InitWords, {table + sr::kTableSlotCounts, n, sr::kFixedModeHeap});
+  call(addr::FixedArray_InitWords, {table + sr::kTableSlotSizes, n, sr::kFixedModeHeap});
+  for (int32_t i = 0; i < slots; ++i) d::ClearSlot(base, table, i);
+  d::EmptyVector(base, table + sr::kTableAuxArray);
+  vela::Store8(base, table + sr::kTableGlobalFrozen, 0);
+  vela::Store8(base, table + sr::kTableReady, 1);
+}
+
+// (table): when constructed, every entry released in index order and the entries erased, both maps emptied, every
+// slot's function table emptied and its byte and words 0, the per-slot arrays freed, the auxiliary array emptied
+// and the table no longer constructed.
+PPC_FUNC(NamedEntryTable_Reset) {
+  namespace d = named_entries_detail;
+  namespace sr = script_registry;
+  Caller call(ctx, base, addr::NamedEntryTable_Reset);
+  StackFrame<0x60> frame(ctx, base);
+  const uint32_t table = ctx.r3.u32;
+  if (vela::Load8(base, table + sr::kTableReady) == 0) return;
+  for (uint32_t i = 0; i < sr::EntryCount(base, table); ++i) {
+    call(addr::NamedEntry_Clear, {sr::EntryAt(base, table, i)});
+  }
+  call(addr::NamedEntryArray_Clear, {table + sr::kTableEntries});
+  call(addr::HashIndexMap_EraseAll, {table + sr::kTableContentMap});
+  call(addr::HashIndexMap_EraseAll, {table + sr::kTableAliasMap});
+  const int32_t slots = d::SlotCount(base);
+  for (int32_t i = 0; i < slots; ++i) d::ClearSlot(base, table, i);
+  for (const uint32_t array : {sr::kTableSlotArrays, sr::kTableSlotFrozen, sr::kTableSlotCounts, sr::kTableSlotSizes}) {
+    call(addr::FixedArray_Release, {table + array});
+  }
+  d::EmptyVector(base, table + sr::kTableAuxArray);
+  vela::Store8(base, table + sr::kTableReady, 0);
+}
+
 // (result position, map, address of the key): the position of the key's node, or of the head.
 PPC_FUNC(HashIndexMap_Find) {
   namespace sr = script_registry;

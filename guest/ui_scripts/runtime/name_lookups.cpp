@@ -141,6 +141,18 @@ uint32_t ScriptObject_FindDescriptorById(Caller& call, uint8_t* base, uint32_t w
   return object != 0 ? vela::Load32(base, object + kObjectContext) : 0;
 }
 
+// (address of the game record's pointer, id) -> the first script object of the slots' object arrays whose descriptor
+// (word +212) has the id at +8, or 0.
+PPC_FUNC(ScriptObject_FindByDescriptorId) {
+  ctx.r3.u64 = ScriptObject_FindByDescriptorId(base, ctx.r3.u32, ctx.r4.u32);
+}
+
+// (address of the game record's pointer, id) -> the first script object of the slots' object arrays whose own id
+// (word +88) is the id, or 0.
+PPC_FUNC(ScriptObject_FindByIdInAllSlots) {
+  ctx.r3.u64 = ScriptObject_FindByIdInAllSlots(base, ctx.r3.u32, ctx.r4.u32);
+}
+
 // (name hash) -> 0 to 3 for the four names of kind 31; any other name is reported (and dropped) and gives 0.
 PPC_FUNC(ScriptKind31_FromName) {
   Caller call(ctx, base, addr::ScriptKind31_FromName);

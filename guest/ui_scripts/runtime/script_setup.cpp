@@ -102,6 +102,18 @@ PPC_FUNC(ScriptDefs_FindIndex) {
   call.Tail(addr::ScriptDefsObject_FindIndex, {object, ctx.r3.u32});
 }
 
+// (definition name or 0, kind 1 to 3, name hash) -> the variable's slot in the definitions object, -1 when it has
+// none; 0 without the object.
+PPC_FUNC(ScriptResource_Find) {
+  Caller call(ctx, base, addr::ScriptResource_Find);
+  const uint32_t object = vela::Load32(base, GA(ss::ScriptDefsObjectPtr));
+  if (object == 0) {
+    ctx.r3.u64 = 0;
+    return;
+  }
+  call.Tail(addr::ScriptDefsObject_FindValue, {object, ctx.r3.u32, ctx.r4.u32, ctx.r5.u32});
+}
+
 // (a, text, c) -> 0 for no text, else the script source's load.
 PPC_FUNC(ScriptSource_LoadIfGiven) {
   Caller call(ctx, base, addr::ScriptSource_LoadIfGiven);

@@ -412,6 +412,13 @@ PPC_FUNC(HandleTable112_FindInChainFromTail) {
   ctx.r3.u64 = FindInChain(call, base, ctx.r3.u32 + kLast, kPrevious, ctx.r4.u32, uint8_t(ctx.r5.u32));
 }
 
+// (handle out, list, user word, template): a new task at the front of the list, given its first call.
+PPC_FUNC(BehaviourChain_AddHead) {
+  Caller call(ctx, base, addr::BehaviourChain_AddHead);
+  StackFrame<0x60> frame(ctx, base);
+  AddTask(call, ctx, base, ctx.r3.u32, ctx.r4.u32, ctx.r5.u32, ctx.r6.u32, true);
+}
+
 // (handle out, list, user word, template): a new task at the back of the list, given its first call.
 PPC_FUNC(TaskList_Add) {
   Caller call(ctx, base, addr::TaskList_Add);

@@ -60,6 +60,14 @@ void ScriptValue_BindContext(Caller& call, uint8_t* base, uint32_t value, uint32
   ScriptValue_SetKind(base, value, 1);
 }
 
+// (value address, first context object, second context object): a placeholder of kind 6 or 7 becomes a reference
+// to its object.
+PPC_FUNC(ScriptValue_BindContext) {
+  Caller call(ctx, base, addr::ScriptValue_BindContext);
+  StackFrame<0x60> frame(ctx, base);
+  ScriptValue_BindContext(call, base, ctx.r3.u32, ctx.r4.u32, ctx.r5.u32);
+}
+
 double ScriptValue_FloatField(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t value) {
   StackFrame<0x60> frame(ctx, base, 0x10);
   const uint32_t kind = call(addr::ScriptValue_Kind, {value});

@@ -132,4 +132,39 @@ VECTOR_NATIVE(UIElement_GetColorA, sn::Op::GetLane, sn::kColour, 3)
 
 PPC_FUNC(UIElement_GetPositionAddress) { ctx.r3.u64 = ctx.r3.u32 + sn::kPosition; }
 
+namespace screen_natives {
+
+namespace {
+
+// The element's whole vector set to (value, c, c, c), c being the game's zero, and its change bits raised; a missing
+// element is logged and nothing changes.
+void SetScalarVector(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t vector) {
+  const uint32_t element = ctx.r3.u32;
+  const float value = float(ctx.f1.f64);
+  if (element == 0) {
+    StackFrame<0x60> frame(ctx, base);
+    Caller call(ctx, base, self);
+    LogA(call, kUnplacedMessage);
+    return;
+  }
+  const uint32_t rest = vela::Load32(base, GA(kZeroFloat));
+  vela::StoreFloat(base, element + vector, value);
+  for (uint32_t i = 4; i < 16; i += 4) vela::Store32(base, element + vector + i, rest);
+  MarkChanged(base, element, vector);
+}
+
+}  // namespace
+
+}  // namespace screen_natives
+
+// UIElement_SetScalarVector(element, value): the colour becomes (value, c, c, c); the colour's change bit.
+PPC_FUNC(UIElement_SetScalarVector) {
+  sn::SetScalarVector(ctx, base, addr::UIElement_SetScalarVector, sn::kColour);
+}
+
+// UIElement_SetScalarVector80(element, value): the same on the position vector, which raises the transform's bits.
+PPC_FUNC(UIElement_SetScalarVector80) {
+  sn::SetScalarVector(ctx, base, addr::UIElement_SetScalarVector80, sn::kPosition);
+}
+
 }  // namespace guest

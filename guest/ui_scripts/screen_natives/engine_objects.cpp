@@ -151,7 +151,7 @@ PPC_FUNC(EngineObjects_FindByHash) { ctx.r3.u64 = sn::FindEngineObjectByHash(bas
 PPC_FUNC(EngineObject_FindById) {
   const uint32_t hash = ctx.r3.u32;
   StackFrame<0x60> frame(ctx, base, 0);
-  Caller call(ctx, base, sn::kUnplacedRoutine);
+  Caller call(ctx, base, addr::EngineObject_FindById);
   ctx.r3.u64 = sn::FindObject(call, base, hash);
 }
 

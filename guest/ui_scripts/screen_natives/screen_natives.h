@@ -305,7 +305,6 @@ PPC_FUNC(EngineObjectNative_PlayerOp12);
 PPC_FUNC(EngineObjectNative_PlayerOp13);
 PPC_FUNC(EngineObjectNative_TableEntryBusy);
 PPC_FUNC(EngineObjects_FindByHash);
-PPC_FUNC(EngineObject_FindById);
 PPC_FUNC(EngineObjectNative_GetFloat396);
 PPC_FUNC(EngineObjectNative_AttachToElement);
 PPC_FUNC(UIText_SetTextAndStyle);

@@ -42,9 +42,14 @@ constexpr uint32_t kListenerSlot2 = 2;
 constexpr uint32_t kListenerSlot3 = 3;
 constexpr uint32_t kListenerSlot4 = 4;
 
-// Class tables of the game image.
+// Class tables of the game image: of value, handler and array members and of event records.
 constexpr uint32_t kClassA = 0x82028FD4u;
 constexpr uint32_t kClassB = 0x82028FF0u;
+constexpr uint32_t kArrayMemberClass = 0x8202900Cu;
+constexpr uint32_t kEventRecordClass = 0x82029028u;
+// A description's global transitions: their records are {event id, transition, condition}; a state's and an event
+// record's own table is {id, condition, value}.
+constexpr uint32_t kKeyedId = 0, kGlobalTransition = 4, kKeyedValue = 8;
 constexpr uint32_t kClassTable = 0;
 
 // The object events' initialiser: the embedded sub-object, the word cleared without the full reset, and
@@ -150,6 +155,50 @@ PPC_FUNC(SubObject_SetClassA) {
 
 PPC_FUNC(SubObject_SetClassB) {
   vela::Store32(base, ctx.r3.u32 + object_helpers_detail::kClassTable, GA(object_helpers_detail::kClassB));
+}
+
+PPC_FUNC(ArrayMember_Construct) {
+  vela::Store32(base, ctx.r3.u32 + object_helpers_detail::kClassTable, GA(object_helpers_detail::kArrayMemberClass));
+}
+
+PPC_FUNC(EventRecord_Construct) {
+  vela::Store32(base, ctx.r3.u32 + object_helpers_detail::kClassTable, GA(object_helpers_detail::kEventRecordClass));
+}
+
+// (record or 0, id) -> r3 the value of the first entry of the record's keyed table whose id matches, or 0.
+PPC_FUNC(EventRecord_FindValue) {
+  namespace d = object_helpers_detail;
+  const uint32_t record = ctx.r3.u32, id = ctx.r4.u32;
+  ctx.r3.u64 = 0;
+  if (record == 0) return;
+  const uint32_t entries = vela::Load32(base, record + d::kEntryArray);
+  const uint32_t count = vela::Load32(base, record + d::kEntryCount);
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t entry = entries + d::Entry::size * i;
+    if (vela::Load32(base, entry + d::kKeyedId) == id) {
+      ctx.r3.u64 = vela::Load32(base, entry + d::kKeyedValue);
+      return;
+    }
+  }
+}
+
+// (description, group word or 0, event id) -> r3 the first global transition for the event that is not blocked
+// for the group, or 0.
+PPC_FUNC(ScriptFsm_FindGlobalTransition) {
+  namespace d = object_helpers_detail;
+  Caller call(ctx, base, addr::ScriptFsm_FindGlobalTransition);
+  StackFrame<0x60> frame(ctx, base);
+  const uint32_t description = ctx.r3.u32, group = ctx.r4.u32, id = ctx.r5.u32;
+  for (uint32_t i = 0; i < vela::Load32(base, description + d::kEntryCount); ++i) {
+    const uint32_t entry = vela::Load32(base, description + d::kEntryArray) + d::Entry::size * i;
+    if (vela::Load32(base, entry + d::kKeyedId) != id) continue;
+    const uint32_t transition = vela::Load32(base, entry + d::kGlobalTransition);
+    if ((call(addr::ScriptFsm_GlobalTransitionBlocked, {transition, group}) & 0xFF) == 0) {
+      ctx.r3.u64 = transition;
+      return;
+    }
+  }
+  ctx.r3.u64 = 0;
 }
 
 PPC_FUNC(UIObjectEvents_Init) {

@@ -143,6 +143,38 @@ PPC_FUNC(NameList_RequestAll) {
   ctx.r3.u64 = result;
 }
 
+// (vector of words, address of a word): the word appended behind the last one; a full vector first takes storage
+// half as large again (at least one more word) and gives the old storage back. Past 0x3FFFFFFF words the length
+// error is raised.
+PPC_FUNC(StdWordVector_PushBack) {
+  constexpr uint32_t kFirst = 4, kLast = 8, kEnd = 12, kMaxWords = 0x3FFFFFFFu;
+  Caller call(ctx, base, addr::StdWordVector_PushBack);
+  StackFrame<0x60> frame(ctx, base);
+  const uint32_t vector = ctx.r3.u32;
+  const uint32_t word = vela::Load32(base, ctx.r4.u32);
+  const uint32_t first = vela::Load32(base, vector + kFirst), last = vela::Load32(base, vector + kLast);
+  const uint32_t end = vela::Load32(base, vector + kEnd);
+  if (first != 0 && last < end) {
+    vela::Store32(base, last, word);
+    vela::Store32(base, vector + kLast, last + 4);
+    return;
+  }
+  const uint32_t size = first == 0 ? 0 : (last - first) / 4, capacity = first == 0 ? 0 : (end - first) / 4;
+  if (size >= kMaxWords) {
+    call(addr::Std_LengthError);  // does not return on the console
+    return;
+  }
+  uint32_t grown = kMaxWords - capacity / 2 < capacity ? 0 : capacity + capacity / 2;
+  if (grown < size + 1) grown = size + 1;
+  const uint32_t storage = call(addr::Mem_AllocAligned16, {4 * grown});
+  vela::GuestCopy(base, storage, first, 4 * size);
+  vela::Store32(base, storage + 4 * size, word);
+  if (first != 0) call(addr::Mem_DeleteObject, {first});
+  vela::Store32(base, vector + kFirst, storage);
+  vela::Store32(base, vector + kLast, storage + 4 * (size + 1));
+  vela::Store32(base, vector + kEnd, storage + 4 * grown);
+}
+
 PPC_FUNC(HandleList_PushBack) {
   namespace d = value_lists_detail;
   Caller call(ctx, base, addr::HandleList_PushBack);

@@ -12,6 +12,9 @@ PPC_FUNC(Console_cos) { ctx.f1.f64 = std::cos(ctx.f1.f64); }
 // atan2: f1 y, f2 x.
 PPC_FUNC(Console_atan2) { ctx.f1.f64 = std::atan2(ctx.f1.f64, ctx.f2.f64); }
 
+// pow: f1 x, f2 y; x to the power y.
+PPC_FUNC(Console_pow) { ctx.f1.f64 = std::pow(ctx.f1.f64, ctx.f2.f64); }
+
 // fmod: f1 x, f2 y; the remainder of x / y with the sign of x.
 PPC_FUNC(Console_fmod) { ctx.f1.f64 = std::fmod(ctx.f1.f64, ctx.f2.f64); }
 

@@ -91,6 +91,19 @@ PPC_FUNC(Console_strstr) {
 // memmove: r3 destination, r4 source, r5 count; r3 = destination.
 PPC_FUNC(Console_memmove) { vela::GuestCopy(base, ctx.r3.u32, ctx.r4.u32, ctx.r5.u32); }
 
+// _stricmp: r3 text, r4 text; r3 = the difference of the first bytes that differ once 'A'..'Z' are taken as 'a'..'z'
+// (C locale: no other byte is folded), 0 for texts that compare equal.
+PPC_FUNC(Console_stricmp) {
+  const auto fold = [](uint8_t c) { return c >= 'A' && c <= 'Z' ? int32_t(c + ('a' - 'A')) : int32_t(c); };
+  for (uint32_t i = 0;; ++i) {
+    const int32_t a = fold(vela::Load8(base, ctx.r3.u32 + i)), b = fold(vela::Load8(base, ctx.r4.u32 + i));
+    if (a != b || a == 0) {
+      ctx.r3.u64 = uint64_t(int64_t(a - b));
+      return;
+    }
+  }
+}
+
 // _strlwr: r3 text, lower-cased in place (C locale: only 'A'..'Z'); r3 = text.
 PPC_FUNC(Console_strlwr) {
   for (uint32_t a = ctx.r3.u32;; ++a) {

@@ -203,6 +203,27 @@ TEST_F(PoolsTest, BufferPools) {
   EXPECT_EQ(U32(kPoolB + pl::kPerChunk), 0u);
 }
 
+TEST_F(PoolsTest, TheWalkAndTheReleaseStandAtTheirAddresses) {
+  Init(kPool, 16, 16, 4, 0);
+  const uint32_t a = Alloc(kPool), b = Alloc(kPool);
+  std::vector<uint32_t> seen;
+  Stub(kCallback, [&](vela::PPCContext& cx, uint8_t*) {
+    seen.push_back(cx.r3.u32);
+    EXPECT_EQ(cx.r4.u32, 0x55u);
+    cx.r3.u64 = 1;
+  });
+  EXPECT_EQ(Call(guest::addr::List_ForEach, {kPool, kCallback, 0x55}), 0u);
+  EXPECT_EQ(seen, (std::vector<uint32_t>{b, a}));
+  ClearCalls();
+  const uint32_t chunk = U32(kPool + pl::kChunkList);
+  const auto before = Snapshot();
+  Call(guest::addr::Pool_Release, {kPool});
+  EXPECT_EQ(pugil::testing::Targets(Calls()), (std::vector<uint32_t>{guest::addr::Mem_Free}));
+  EXPECT_EQ(Calls()[0].r3(), chunk);
+  EXPECT_EQ(U32(kPool + pl::kChunkList), chunk) << "the record keeps its words";
+  EXPECT_TRUE(before.ChangesOutside({{kStackTop - kStackSize, kStackSize}}).empty());
+}
+
 TEST_F(PoolsTest, ForEachVisitsNewestFirstAndMayFreeTheCurrent) {
   Init(kPool, 16, 16, 4, 0);
   const uint32_t a = Alloc(kPool), b = Alloc(kPool), c = Alloc(kPool);

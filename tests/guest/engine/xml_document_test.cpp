@@ -100,6 +100,25 @@ TEST_F(XmlDocumentTest, EveryNodeClassFromOneText) {
   EXPECT_EQ(U32(inner[4] + xml::kColumn), 2u);
 }
 
+TEST_F(XmlDocumentTest, TheDocumentsParseStandsAtItsOwnAddressToo) {
+  Install(guest::addr::XmlDocument_Parse, guest::XmlDocument_Parse);
+  const std::string text = "<screens count='2'><item/></screens>\n";
+  PutString(kText, text);
+  ctx().r3.u64 = doc_;
+  ctx().r4.u64 = kText;
+  ctx().r5.u64 = 0;
+  ctx().r6.u64 = 0;
+  CallGuest(guest::addr::Xml_ParseText);
+  EXPECT_EQ(ctx().r3.u32, kText + uint32_t(text.size())) << "the position where parsing ended";
+  EXPECT_FALSE(HasError()) << ErrorId();
+  const auto top = Children(doc_);
+  ASSERT_EQ(top.size(), 1u);
+  EXPECT_EQ(Value(top[0]), "screens");
+  EXPECT_EQ(Attr(top[0], "count"), "2");
+  ASSERT_EQ(Children(top[0]).size(), 1u);
+  EXPECT_EQ(Value(Children(top[0])[0]), "item");
+}
+
 TEST_F(XmlDocumentTest, BadInputGivesItsError) {
   struct Case {
     const char* name;

@@ -88,4 +88,24 @@ TEST_F(ContainersTest, NodeRoomThatWouldPassFourGigabytesIsRefused) {
   }
 }
 
+TEST_F(ContainersTest, ArraysOf32ByteElementsGetAlignedStorageUpToTheirMaximum) {
+  Stub(addr::Std_RaiseException);
+  for (const uint32_t count : {0u, 3u, 0x7FFFFFFu}) {
+    ClearCalls();
+    EXPECT_EQ(CallWith(addr::Array32_Allocate, {count}), kNode);
+    ASSERT_EQ(Calls().size(), 1u);
+    EXPECT_EQ(Calls()[0].target, addr::Mem_AllocAligned16);
+    EXPECT_EQ(Calls()[0].r3(), count * 32u);
+  }
+  uint32_t thrown = 0;
+  Stub(addr::Std_RaiseException, [&](vela::PPCContext& c, uint8_t* m) { thrown = vela::Load32(m, c.r3.u32); });
+  ClearCalls();
+  const auto snap = Snapshot();
+  CallWith(addr::Array32_Allocate, {0x8000000u});
+  ASSERT_EQ(Calls().size(), 1u);
+  EXPECT_EQ(Calls()[0].target, addr::Std_RaiseException);
+  EXPECT_EQ(thrown, 0x820233C4u) << "the allocation failure's exception object";
+  EXPECT_TRUE(snap.ChangesOutside({{kStackTop - kStackSize, kStackSize}}).empty());
+}
+
 }  // namespace screen_loading_containers_test

@@ -371,6 +371,33 @@ TEST_F(RegistryTest, AddUniqueKeepsEachWordOnceAndGetAddsAnEmptyList) {
   EXPECT_EQ(U32(0x84819604u + 8), 1u);
 }
 
+TEST_F(RegistryTest, PushBackAppendsAndGrowsTheStorageByHalf) {
+  constexpr uint32_t kList = 0x40700000u, kWord = 0x40700100u;
+  PutWords(kList, {0x77, 0, 0, 0});
+  std::vector<uint32_t> capacities, words;
+  for (uint32_t w = 1; w <= 7; ++w) {
+    PutU32(kWord, w * 11);
+    ClearCalls();
+    Call(guest::WordVector_PushBack, {kList, kWord});
+    words.push_back(w * 11);
+    EXPECT_EQ(Words(kList), words);
+    capacities.push_back((U32(kList + 12) - U32(kList + 4)) / 4);
+    // A full list takes new storage, gets its words copied and frees the old storage.
+    const auto allocs = CallsTo(addr::Mem_Alloc);
+    if (capacities.size() == 1 || capacities[capacities.size() - 2] != capacities.back()) {
+      ASSERT_EQ(allocs.size(), 1u) << w;
+      EXPECT_EQ(allocs[0].r3(), 4 * capacities.back());
+    } else {
+      EXPECT_TRUE(allocs.empty()) << w;
+    }
+  }
+  EXPECT_EQ(capacities, (std::vector<uint32_t>{1, 2, 3, 4, 6, 6, 9}));
+  EXPECT_EQ(U32(kList), 0x77u) << "the allocator word is not touched";
+  // A word taken from the list itself is appended as it was.
+  Call(guest::WordVector_PushBack, {kList, U32(kList + 4)});
+  EXPECT_EQ(Words(kList).back(), 11u);
+}
+
 TEST_F(RegistryTest, RegisteringANameAgainReplacesItsRecord) {
   const uint32_t first = Call(guest::ScreenSetTable_Register, {Text("Menu"), 3});
   EXPECT_EQ(U32(first + 0x34), 0x82028FD4u);

@@ -43,6 +43,19 @@ class CodeBufferTest : public CompilerTest {
   uint32_t NewLabel() { return Do(addr::LabelTable_NewLabel, {Table()}); }
 };
 
+TEST_F(CodeBufferTest, ClearingAWordArrayKeepsItsStorage) {
+  constexpr uint32_t kArray = 0x4F000000u;
+  for (const uint32_t words : {0u, 3u}) {
+    PutWords(kArray, {0x77, 0x4F001000u, 0x4F001000u + 4 * words, 0x4F001040u});
+    const auto before = Snapshot();
+    Do(addr::WordArray_Clear, {kArray});
+    EXPECT_EQ((std::vector<uint32_t>{U32(kArray), U32(kArray + 4), U32(kArray + 8), U32(kArray + 12)}),
+              (std::vector<uint32_t>{0x77, 0x4F001000u, 0x4F001000u, 0x4F001040u}));
+    EXPECT_TRUE(before.ChangesOutside({{kArray + 8, 4}}).empty());
+    EXPECT_TRUE(Calls().empty());
+  }
+}
+
 TEST_F(CodeBufferTest, ConstructAndReserve) {
   PutBytes(kBuffer, std::vector<uint8_t>(20, 0xEE));
   EXPECT_EQ(Do(addr::CodeBuffer_Construct, {kBuffer}), kBuffer);

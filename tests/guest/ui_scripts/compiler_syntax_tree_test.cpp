@@ -344,6 +344,20 @@ TEST_F(SyntaxTreeTest, TheDeletingDestructorRestoresTheBaseClass) {
   EXPECT_EQ(CallsTo(addr::Mem_DeleteObject)[0].r3(), node);
 }
 
+TEST_F(SyntaxTreeTest, TheStatementsDeletingDestructorRestoresTheStatementBase) {
+  const uint32_t node = Int(4);
+  PutU32(node + 4, 0x5A5A5A5Au);
+  ClearCalls();
+  const auto before = Snapshot();
+  EXPECT_EQ(Do(addr::ScriptStmt_DeletingDestructor, {node, 0x100}), node) << "only bit 0 frees";
+  EXPECT_EQ(U32(node), 0x8202ACF8u);
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_TRUE(before.ChangesOutside({{node, 4}}).empty());
+  Do(addr::ScriptStmt_DeletingDestructor, {node, 1});
+  ASSERT_EQ(CallsTo(addr::Mem_DeleteObject).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::Mem_DeleteObject)[0].r3(), node);
+}
+
 TEST_F(SyntaxTreeTest, AcceptSwapsNodeAndVisitorAndCallsTheVisitorsOperation) {
   const std::pair<uint32_t, uint32_t> members[] = {
       {addr::ScriptNode_Accept72, 72}, {addr::ScriptNode_Accept68, 68}, {addr::ScriptNode_Accept64, 64},

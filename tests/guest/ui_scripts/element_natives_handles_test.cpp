@@ -74,6 +74,15 @@ TEST_F(HandleNativesTest, DefaultOperationsAnswerMinusOneWithTheirArgumentsInPla
   }
 }
 
+TEST_F(HandleNativesTest, ASoundByHashFindsNoPlayerAndAnswersMinusOne) {
+  const auto snapshot = Snapshot();
+  EXPECT_EQ(CallWith(addr::UISound_PlayByHash, {0x5EED5EEDu, 0}), kNone);
+  ASSERT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::Stub_ReturnZero}));
+  EXPECT_EQ(Calls()[0].r3(), 0x5EED5EEDu);
+  EXPECT_EQ(Calls()[0].r4(), 0u);
+  EXPECT_TRUE(Outside(snapshot, {}).empty()) << DescribeChanges(Outside(snapshot, {}));
+}
+
 TEST_F(HandleNativesTest, Event106CarriesTheValueOrIsSkipped) {
   Recorder(kEvent);
   EXPECT_EQ(CallWith(addr::UINative_PostEvent106, {0x1234}), kEvent);

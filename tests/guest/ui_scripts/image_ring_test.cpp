@@ -418,6 +418,23 @@ TEST_F(ImageRingTest, SortBySignedIdAndRenumber) {
   EXPECT_EQ(U32(Entry(0) + ir::entry::kPosition), 0u);
 }
 
+TEST_F(ImageRingTest, TheIndexCheckAnswersTheEntrysImageIdInsideTheList) {
+  Ring(3, 2, 0, 0);
+  PutU32(Entry(0) + ir::entry::kId, 0xFFFFFFF0u);
+  const auto before = Snapshot();
+  const struct {
+    int32_t index;
+    uint32_t id;
+  } cases[] = {{0, 0xFFFFFFF0u}, {2, 102}, {3, 0}, {-1, 0}, {int32_t(0x80000000u), 0}};
+  for (const auto& c : cases) {
+    ctx().r4.s64 = c.index;
+    ctx().r3.u64 = kRing;
+    CallGuest(addr::ScriptValue_CheckIndex);
+    EXPECT_EQ(ctx().r3.u64, c.id) << c.index;
+  }
+  EXPECT_TRUE(before.Changes().empty());
+}
+
 TEST_F(ImageRingTest, ItemIdAndActivity) {
   Ring(3, 2, 0, 0);
   EXPECT_EQ(ir::ImageRing_ItemId(base(), kRing, 2), 102);

@@ -214,6 +214,26 @@ TEST_F(PlaybackPoolTest, StartWithoutTextStartsNothing) {
   EXPECT_EQ(U32(Entry(0) + pb::entry::kLiveObject), 0u);
 }
 
+TEST_F(PlaybackPoolTest, TheListIsWalkedAndSearchedById) {
+  TwoRecords();
+  const uint32_t a = kLinkA + 8, b = kLinkB + 8;
+  PutU32(a + pb::record::kId, 0x11);
+  PutU32(b + pb::record::kId, 0x22);
+  ClearCalls();
+  const auto before = Snapshot();
+  EXPECT_EQ(CallWith(addr::EngineObjects_Walk, {}), 0u);
+  EXPECT_EQ(CallWith(addr::EngineObjects_Find, {0x22}), b);
+  EXPECT_EQ(CallWith(addr::EngineObjects_Find, {0x11}), a);
+  EXPECT_EQ(CallWith(addr::EngineObjects_Find, {0x33}), 0u);
+  PutU32(b + pb::record::kId, 0x11);
+  EXPECT_EQ(CallWith(addr::EngineObjects_Find, {0x11}), a) << "the first in the list";
+  PutU32(pb::global::kPool, 0);
+  EXPECT_EQ(CallWith(addr::EngineObjects_Find, {0x11}), 0u) << "no pool";
+  EXPECT_EQ(CallWith(addr::EngineObjects_Walk, {}), 0u);
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_TRUE(before.ChangesOutside({{b + pb::record::kId, 4}, {pb::global::kPool, 4}}).empty());
+}
+
 TEST_F(PlaybackPoolTest, SetPlayingWaitsForStateNine) {
   PutU32(kRecA + pb::record::kObject, kObject);
   PutWords(pb::global::kManagerWords, {1, 2});

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "guest/ui_scripts/playback/playback.h"
@@ -157,6 +158,13 @@ TEST_F(PlaybackRecordOpsTest, WordsAndFlagQueries) {
   EXPECT_EQ(U32(pb::global::kSetWord), 0x1234u);
   PutU32(pb::global::kPoolWord8, 0x55u);
   EXPECT_EQ(Call1(addr::PlaybackPool_GetWord8, {}), 0x55u);
+  // The playing bit alone, of any block that keeps its flags word at +4.
+  for (const auto& [flags, playing] : {std::pair{0xFFFFFFFDu, 0u}, std::pair{0x2u, 2u}, std::pair{0x87u, 2u}}) {
+    SetFlags(flags);
+    const auto before = Snapshot();
+    EXPECT_EQ(Call1(addr::TrackSet_IsPlaying, {kRecord}), playing) << flags;
+    EXPECT_TRUE(before.Changes().empty());
+  }
 }
 
 TEST_F(PlaybackRecordOpsTest, EntryArgumentsCompareTheBoundEntry) {

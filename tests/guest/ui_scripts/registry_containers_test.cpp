@@ -3,11 +3,14 @@
 // storage past the maximum, and the ordered map's subscript, step back, rotations and hinted insertion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "guest/ui_scripts/registry/registry.h"
 #include "guest/ui_scripts/registry/routines.h"
+#include "tests/guest/ui_scripts/map_test_support.h"
 #include "tests/guest/ui_scripts/ui_scripts_test_support.h"
 
 namespace registry_containers_test {
@@ -159,6 +162,24 @@ TEST_F(ContainersTest, AssignmentReusesStorageThatIsLargeEnough) {
   (void)storage;
   CallWith(addr::DeclArray_CopyConstruct, {kResult, kArray});
   EXPECT_EQ(U32(kResult + 4), 0u);  // no storage for nothing
+}
+
+TEST_F(ContainersTest, CopiesIntoRawStorageTakeWholeDeclarationsAndSkipANullDestination) {
+  Decls(kArray, 4, {11, 22, 33});
+  for (uint32_t w = 1; w < 20; ++w) PutU32(At(kArray, 1) + 4 * w, 0x2200 + w);
+  constexpr uint32_t kRaw = 0x48200000u;
+  const auto before = Snapshot();
+  EXPECT_EQ(CallWith(addr::DeclArray_CopyUninit,
+                     {Position(kArray, At(kArray, 1)), Position(kArray, At(kArray, 3)), kRaw}),
+            kRaw + 2 * sr::kDeclBytes);
+  for (uint32_t w = 0; w < 2 * sr::kDeclBytes; w += 4) EXPECT_EQ(U32(kRaw + w), U32(At(kArray, 1) + w)) << w;
+  EXPECT_TRUE(before.ChangesOutside({{kRaw, 2 * sr::kDeclBytes}}).empty());
+  const auto untouched = Snapshot();
+  EXPECT_EQ(CallWith(addr::DeclArray_CopyUninit, {Position(kArray, At(kArray, 0)), Position(kArray, At(kArray, 1)), 0}),
+            sr::kDeclBytes)
+      << "the end still counts the element";
+  EXPECT_TRUE(untouched.Changes().empty()) << "a null destination is not written";
+  EXPECT_TRUE(Calls().empty());
 }
 
 TEST_F(ContainersTest, StoragePastTheMaximumRaises) {
@@ -335,6 +356,138 @@ TEST_F(EntryContainersTest, PairsAppendInPlaceOrGrowAndKeepTheirBounds) {
   EXPECT_EQ(CallsTo(addr::Std_RaiseException).size(), 1u);
   CallWith(addr::InstancePairArray_Allocate, {4});
   EXPECT_EQ(CallsTo(addr::Mem_AllocAligned16).back().r3(), 32u);
+}
+
+}  // namespace registry_containers_test
+
+namespace registry_containers_test {
+
+// Maps made empty as the engine makes them (a black head node marked nil whose links name itself), filled through
+// the insertion from the root with the real linked insertion and rotations.
+class MapInsertTest : public ContainersTest {
+ protected:
+  uint32_t EmptyMap(uint32_t map) {
+    const uint32_t head = next_;
+    next_ += 32;
+    PutWords(head, {head, head, head, 0, 0});
+    PutU8(head + map_test::kColour, map_test::kBlack);
+    PutU8(head + map_test::kNil, 1);
+    PutWords(map, {0, head, 0});
+    return head;
+  }
+  // Inserts (key, key x 10); the result's node and flag.
+  std::pair<uint32_t, uint8_t> Insert(uint32_t map, uint32_t key) {
+    PutWords(kValue, {key, key * 10});
+    PutWords(kResult, {0, 0, 0xEEEEEEEEu});
+    EXPECT_EQ(CallWith(addr::HashIndexMap_Insert, {kResult, map, kValue}), kResult);
+    EXPECT_EQ(U32(kResult), map);
+    return {U32(kResult + 4), U8(kResult + 8)};
+  }
+};
+
+TEST_F(MapInsertTest, LinkedInsertionIntoAnEmptyMapMakesABlackRoot) {
+  const uint32_t head = EmptyMap(kMap);
+  PutWords(kValue, {42, 420});
+  const auto before = Snapshot();
+  EXPECT_EQ(CallWith(addr::HashIndexMap_InsertAt, {kResult, kMap, 1, head, kValue}), kResult);
+  ASSERT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::Mem_AllocAligned16}));
+  EXPECT_EQ(Calls()[0].r3(), 24u);
+  const uint32_t node = head + 32;
+  EXPECT_EQ((std::vector<uint32_t>{U32(node), U32(node + 4), U32(node + 8), U32(node + 12), U32(node + 16)}),
+            (std::vector<uint32_t>{head, head, head, 42, 420}));
+  EXPECT_EQ(U8(node + map_test::kColour), map_test::kBlack);
+  EXPECT_EQ(U8(node + map_test::kNil), 0u);
+  EXPECT_EQ((std::vector<uint32_t>{U32(head), U32(head + 4), U32(head + 8)}), (std::vector<uint32_t>{node, node, node}));
+  EXPECT_EQ((std::vector<uint32_t>{U32(kResult), U32(kResult + 4)}), (std::vector<uint32_t>{kMap, node}));
+  EXPECT_EQ(U32(kMap + 8), 1u);
+  EXPECT_TRUE(before
+                  .ChangesOutside({{kStackTop - kStackSize, kStackSize},
+                                   {node, 24},
+                                   {head, 12},
+                                   {kMap + 8, 4},
+                                   {kResult, 8}})
+                  .empty());
+
+  // A second node as the root's left child: red, and the new smallest.
+  PutWords(kValue, {7, 70});
+  CallWith(addr::HashIndexMap_InsertAt, {kResult, kMap, 1, node, kValue});
+  const uint32_t left = U32(kResult + 4);
+  EXPECT_EQ(U32(node + map_test::kLeft), left);
+  EXPECT_EQ(U32(left + map_test::kParent), node);
+  EXPECT_EQ(U8(left + map_test::kColour), map_test::kRed);
+  EXPECT_EQ(U32(head + map_test::kLeft), left);
+  EXPECT_EQ(U32(head + map_test::kRight), node);
+  EXPECT_EQ(map_test::CheckedKeys(base(), kMap), (std::vector<uint32_t>{7, 42}));
+}
+
+TEST_F(MapInsertTest, InsertionFromTheRootKeepsARedBlackTreeAndRefusesAPresentKey) {
+  EmptyMap(kMap);
+  const uint32_t keys[] = {50, 20, 70, 10, 30, 60, 80, 25, 27, 26, 5, 1, 90, 95, 99, 0, 0xFFFFFFFFu, 28, 29, 24};
+  std::vector<uint32_t> inserted;
+  for (const uint32_t k : keys) {
+    SCOPED_TRACE(k);
+    const auto [node, flag] = Insert(kMap, k);
+    EXPECT_EQ(flag, 1u);
+    EXPECT_EQ(U32(node + map_test::kKey), k);
+    EXPECT_EQ(U32(node + map_test::kValue), k * 10);
+    inserted.push_back(k);
+    std::sort(inserted.begin(), inserted.end());
+    EXPECT_EQ(map_test::CheckedKeys(base(), kMap), inserted);
+  }
+  for (const uint32_t k : {27u, 0u, 0xFFFFFFFFu, 50u}) {
+    SCOPED_TRACE(k);
+    ClearCalls();
+    const auto before = Snapshot();
+    const auto [node, flag] = Insert(kMap, k);
+    EXPECT_EQ(flag, 0u);
+    EXPECT_EQ(U32(node + map_test::kKey), k) << "the present node";
+    EXPECT_EQ(U32(node + map_test::kValue), k * 10) << "keeps its value";
+    EXPECT_TRUE(CallsTo(addr::Mem_AllocAligned16).empty());
+    EXPECT_TRUE(before.ChangesOutside({{kStackTop - kStackSize, kStackSize}, {kValue, 8}, {kResult, 12}}).empty());
+  }
+}
+
+TEST_F(MapInsertTest, ALinkPastTheMaximumCountRaisesTheLengthError) {
+  const uint32_t head = EmptyMap(kMap);
+  PutU32(kMap + 8, 0xFFFFFFFFu / 8 - 1);
+  PutWords(kValue, {1, 2});
+  const auto before = Snapshot();
+  CallWith(addr::HashIndexMap_InsertAt, {kResult, kMap, 1, head, kValue});
+  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::Std_LengthError}));
+  EXPECT_TRUE(before.ChangesOutside({{kStackTop - kStackSize, kStackSize}}).empty());
+  ClearCalls();
+  PutU32(kMap + 8, 0xFFFFFFFFu / 8 - 2);
+  CallWith(addr::HashIndexMap_InsertAt, {kResult, kMap, 1, head, kValue});
+  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::Mem_AllocAligned16}));
+}
+
+TEST_F(MapInsertTest, CopiesTakeEveryKeyValueAndColourIntoNewNodes) {
+  EmptyMap(kMap);
+  for (const uint32_t k : {8u, 4u, 12u, 2u, 6u, 10u, 14u, 1u, 3u}) Insert(kMap, k);
+  constexpr uint32_t kCopy = 0x48000300u;
+  const uint32_t copy_head = EmptyMap(kCopy);
+  ClearCalls();
+  CallWith(addr::HashIndexMap_CopyTree, {kCopy, kMap});
+  EXPECT_EQ(CallsTo(addr::Mem_AllocAligned16).size(), 9u);
+  EXPECT_EQ(map_test::CheckedKeys(base(), kCopy), (std::vector<uint32_t>{1, 2, 3, 4, 6, 8, 10, 12, 14}));
+  // The same shape and colours, node for node, none of them shared.
+  std::vector<std::pair<uint32_t, uint32_t>> pairs{{U32(U32(kMap + 4) + 4), U32(copy_head + 4)}};
+  while (!pairs.empty()) {
+    const auto [from, to] = pairs.back();
+    pairs.pop_back();
+    ASSERT_EQ(U8(from + map_test::kNil), U8(to + map_test::kNil));
+    if (U8(from + map_test::kNil) != 0) continue;
+    EXPECT_NE(from, to);
+    EXPECT_EQ(U32(to + map_test::kKey), U32(from + map_test::kKey));
+    EXPECT_EQ(U32(to + map_test::kValue), U32(from + map_test::kValue));
+    EXPECT_EQ(U8(to + map_test::kColour), U8(from + map_test::kColour));
+    pairs.push_back({U32(from + map_test::kLeft), U32(to + map_test::kLeft)});
+    pairs.push_back({U32(from + map_test::kRight), U32(to + map_test::kRight)});
+  }
+  // A nil source gives the map's head and allocates nothing.
+  ClearCalls();
+  EXPECT_EQ(CallWith(addr::HashIndexMap_CopyNodes, {kCopy, U32(kMap + 4), copy_head}), copy_head);
+  EXPECT_TRUE(Calls().empty());
 }
 
 }  // namespace registry_containers_test

@@ -244,4 +244,126 @@ TEST_F(NamedEntriesTest, GetBlockTakesOnlyEntryReferencesInRange) {
   for (const Case& c : cases) EXPECT_EQ(Do(addr::NamedEntryTable_GetBlock, {kTable, c.ref}), c.expect) << c.ref;
 }
 
+// The table's construction and reset over a slot layout of `slots` slots and a heap that hands out blocks 0x100
+// apart, filled with junk as the engine heap's blocks may be.
+class TableLifetimeTest : public NamedEntriesTest {
+ protected:
+  static constexpr uint32_t kLayout = 0x45080000u, kHeap = 0x45090000u, kAuxData = 0x450A0000u;
+  void SetUp() override {
+    NamedEntriesTest::SetUp();
+    PutU32(sr::kSlotLayoutPtr, kLayout);
+    Stub(addr::Mem_Alloc, [this](vela::PPCContext& c, uint8_t*) {
+      if (fail_) {
+        c.r3.u64 = 0;
+        return;
+      }
+      c.r3.u64 = kHeap + 0x100 * allocs_++;
+    });
+    std::vector<uint32_t> junk(0x100, 0x5A5A5A5Au);
+    PutWords(kHeap, junk);
+    PutWords(kTable + sr::kTableAuxArray, {0x77, kAuxData, kAuxData + 8, kAuxData + 16});
+  }
+  void Slots(int32_t n) { PutU32(kLayout + sr::kLayoutSlotCount, uint32_t(n)); }
+  uint32_t allocs_ = 0;
+  bool fail_ = false;
+};
+
+TEST_F(TableLifetimeTest, ConstructMakesThePerSlotArraysEmptyAndMarksTheTable) {
+  Slots(3);
+  PutU8(kTable + sr::kTableGlobalFrozen, 1);
+  const auto before = Snapshot();
+  Do(addr::NamedEntryTable_Construct, {kTable});
+  const auto allocs = CallsTo(addr::Mem_Alloc);
+  ASSERT_EQ(pugil::testing::Targets(Calls()), std::vector<uint32_t>(4, addr::Mem_Alloc));
+  EXPECT_EQ((std::vector<uint32_t>{allocs[0].r3(), allocs[1].r3(), allocs[2].r3(), allocs[3].r3()}),
+            (std::vector<uint32_t>{48, 3, 12, 12}));
+  const uint32_t vectors = kHeap, flags = kHeap + 0x100, counts = kHeap + 0x200, sizes = kHeap + 0x300;
+  const uint32_t arrays[][2] = {{40, vectors}, {84, flags}, {96, counts}, {108, sizes}};
+  for (const auto& [at, data] : arrays) {
+    EXPECT_EQ((std::vector<uint32_t>{U32(kTable + at), U32(kTable + at + 4), U32(kTable + at + 8)}),
+              (std::vector<uint32_t>{data, 3, 1}))
+        << at;
+  }
+  for (uint32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(U32(vectors + 16 * i), 0x5A5A5A5Au) << "the allocator word is not written";
+    for (uint32_t w = 1; w < 4; ++w) EXPECT_EQ(U32(vectors + 16 * i + 4 * w), 0u);
+    EXPECT_EQ(U8(flags + i), 0u);
+    EXPECT_EQ(U32(counts + 4 * i), 0u);
+    EXPECT_EQ(U32(sizes + 4 * i), 0u);
+  }
+  EXPECT_EQ(U8(flags + 3), 0x5Au);
+  EXPECT_EQ(U32(kTable + sr::kTableAuxArray + sr::kVecLast), kAuxData);
+  EXPECT_EQ(U8(kTable + sr::kTableGlobalFrozen), 0u);
+  EXPECT_EQ(U8(kTable + sr::kTableReady), 1u);
+  EXPECT_TRUE(before
+                  .ChangesOutside({{kStackTop - kStackSize, kStackSize},
+                                   {kStack - 0x1000, 0x1000},
+                                   {kTable + 40, 82},
+                                   {vectors, 48},
+                                   {flags, 3},
+                                   {counts, 12},
+                                   {sizes, 12}})
+                  .empty())
+      << "the entries, the maps and the global slot's array are not written";
+}
+
+TEST_F(TableLifetimeTest, ConstructWithoutSlotsOrWithoutStorageStillMarksTheTable) {
+  for (const bool fail : {false, true}) {
+    SCOPED_TRACE(fail);
+    ClearCalls();
+    fail_ = fail;
+    Slots(fail ? 2 : 0);
+    PutU8(kTable + sr::kTableReady, 0);
+    const auto before = Snapshot();
+    Do(addr::NamedEntryTable_Construct, {kTable});
+    EXPECT_EQ(CallsTo(addr::Mem_Alloc).size(), 4u);
+    EXPECT_EQ(U32(kTable + 40), fail ? 0u : kHeap + 0x100 * (allocs_ - 4));
+    EXPECT_EQ(U8(kTable + sr::kTableReady), 1u);
+    EXPECT_TRUE(before.ChangesOutside({{kStack - 0x1000, 0x1000}, {kTable + 40, 82}}).empty())
+        << "an array without storage is not written";
+  }
+}
+
+TEST_F(TableLifetimeTest, ResetReleasesEverythingWhenConstructed) {
+  Slots(2);
+  Do(addr::NamedEntryTable_Construct, {kTable});
+  Entries({0x111, 0x222});
+  PutU32(kEntries + 32 + sr::kEntryBlock, 0);  // the second entry has no block
+  const uint32_t vectors = U32(kTable + 40), flags = U32(kTable + 84), counts = U32(kTable + 96);
+  PutWords(vectors + 16, {0, kAuxData, kAuxData + 8, kAuxData + 8});
+  PutU8(flags + 1, 1);
+  PutU32(counts + 4, 9);
+  PutU32(kTable + sr::kTableAuxArray + sr::kVecLast, kAuxData + 12);
+  for (const uint32_t a : {addr::NamedEntryArray_Clear, addr::HashIndexMap_EraseAll, addr::FixedArray_Release}) {
+    Stub(a);
+  }
+  ClearCalls();
+  Do(addr::NamedEntryTable_Reset, {kTable});
+  EXPECT_EQ(pugil::testing::Targets(Calls()),
+            (std::vector<uint32_t>{addr::ScriptMem_Free, addr::NamedEntryArray_Clear, addr::HashIndexMap_EraseAll,
+                                   addr::HashIndexMap_EraseAll, addr::FixedArray_Release, addr::FixedArray_Release,
+                                   addr::FixedArray_Release, addr::FixedArray_Release}));
+  std::vector<uint32_t> args;
+  for (const auto& c : Calls()) args.push_back(c.r3());
+  EXPECT_EQ(args, (std::vector<uint32_t>{kBlocks, kTable, kTable + 16, kTable + 28, kTable + 40, kTable + 84,
+                                         kTable + 96, kTable + 108}));
+  for (const uint32_t e : {kEntries, kEntries + 32}) {
+    EXPECT_EQ(U32(e + sr::kEntryName), 0u);
+    EXPECT_EQ(U32(e + sr::kEntryContent), 0u);
+    EXPECT_EQ(U32(e + sr::kEntryBlock), 0u);
+  }
+  EXPECT_EQ(U32(vectors + 16 + sr::kVecLast), kAuxData) << "each slot's function table is emptied";
+  EXPECT_EQ(U8(flags + 1), 0u);
+  EXPECT_EQ(U32(counts + 4), 0u);
+  EXPECT_EQ(U32(kTable + sr::kTableAuxArray + sr::kVecLast), kAuxData);
+  EXPECT_EQ(U8(kTable + sr::kTableReady), 0u);
+
+  // A table that is not constructed is left alone.
+  ClearCalls();
+  const auto before = Snapshot();
+  Do(addr::NamedEntryTable_Reset, {kTable});
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_TRUE(before.ChangesOutside({{kStack - 0x1000, 0x1000}}).empty());
+}
+
 }  // namespace registry_named_entries_test

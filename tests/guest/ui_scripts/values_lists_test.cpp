@@ -241,6 +241,49 @@ TEST_F(ValuesHandleListTest, EmptyListStartsAtZeroAndIdsKeepTheirLowSixBits) {
   EXPECT_EQ(U32(kVectorData + 4), 2u);
 }
 
+TEST_F(ValuesListsTest, TheStandardPushBackGrowsByHalfAtLeastByOne) {
+  constexpr uint32_t kVector = 0x40A00000u, kWord = 0x40A00100u, kStorage = 0x40B00000u;
+  uint32_t next = kStorage;
+  Stub(guest::addr::Mem_AllocAligned16, [&](vela::PPCContext& c, uint8_t*) {
+    c.r3.u64 = next;
+    next += 0x1000;
+  });
+  Stub(guest::addr::Mem_DeleteObject);
+  Stub(guest::addr::Std_LengthError);
+  PutWords(kVector, {0x77, 0, 0, 0});
+  std::vector<uint32_t> capacities;
+  for (uint32_t w = 1; w <= 7; ++w) {
+    PutU32(kWord, 100 + w);
+    ClearCalls();
+    const uint32_t old_first = U32(kVector + 4);
+    CallWith(guest::addr::StdWordVector_PushBack, {kVector, kWord});
+    const uint32_t first = U32(kVector + 4), last = U32(kVector + 8);
+    ASSERT_EQ((last - first) / 4, w);
+    for (uint32_t i = 0; i < w; ++i) EXPECT_EQ(U32(first + 4 * i), 101 + i);
+    capacities.push_back((U32(kVector + 12) - first) / 4);
+    if (first != old_first) {
+      const auto allocs = GuestTest::CallsTo(guest::addr::Mem_AllocAligned16);
+      ASSERT_EQ(allocs.size(), 1u);
+      EXPECT_EQ(allocs[0].r3(), 4 * capacities.back());
+      const auto frees = GuestTest::CallsTo(guest::addr::Mem_DeleteObject);
+      ASSERT_EQ(frees.size(), old_first == 0 ? 0u : 1u);
+      if (old_first != 0) EXPECT_EQ(frees[0].r3(), old_first);
+    } else {
+      EXPECT_TRUE(Calls().empty());
+    }
+  }
+  EXPECT_EQ(capacities, (std::vector<uint32_t>{1, 2, 3, 4, 6, 6, 9}));
+  EXPECT_EQ(U32(kVector), 0x77u);
+
+  // A full vector at the largest count raises the length error and changes nothing.
+  PutWords(kVector, {0x77, 0x10000000u, 0x10000000u + 4 * 0x3FFFFFFFu, 0x10000000u + 4 * 0x3FFFFFFFu});
+  ClearCalls();
+  const auto before = Snapshot();
+  CallWith(guest::addr::StdWordVector_PushBack, {kVector, kWord});
+  EXPECT_EQ(pugil::testing::Targets(Calls()), (std::vector<uint32_t>{guest::addr::Std_LengthError}));
+  EXPECT_TRUE(before.ChangesOutside({{kStackTop - kStackSize, kStackSize}}).empty());
+}
+
 TEST_F(ValuesListsTest, Table48AnswersTheFirstRecordWithTheKey) {
   PutU32(kOwner + 0, kRecords);
   PutU32(kOwner + 4, 3);

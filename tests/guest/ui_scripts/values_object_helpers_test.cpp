@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "guest/ui_scripts/values/routines.h"
@@ -181,6 +182,50 @@ TEST_F(ObjectHelpersTest, ClassSettersStoreTheirTables) {
   EXPECT_EQ(U32(kObject + 16), 0x82028FF0u);
   const auto changes = before.ChangesOutside({{kObject, 4}, {kObject + 16, 4}});
   EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
+}
+
+TEST_F(ObjectHelpersTest, MemberConstructorsStoreTheirClassTables) {
+  const auto before = Snapshot();
+  CallWith(guest::addr::ArrayMember_Construct, {kObject});
+  CallWith(guest::addr::EventRecord_Construct, {kObject + 16});
+  EXPECT_EQ(U32(kObject), 0x8202900Cu);
+  EXPECT_EQ(U32(kObject + 16), 0x82029028u);
+  EXPECT_TRUE(before.ChangesOutside({{kObject, 4}, {kObject + 16, 4}}).empty());
+  EXPECT_TRUE(Calls().empty());
+}
+
+// An event record's (or a state's) keyed table of 12-byte entries {id, condition, value} at +32, its count at +44;
+// a description's global transitions {id, transition, condition} in the same place.
+TEST_F(ObjectHelpersTest, KeyedTablesAnswerTheFirstMatchingEntry) {
+  constexpr uint32_t kEntries = 0x40F00000u;
+  PutWords(kEntries, {7, 0x11, 0xA1, 9, 0x22, 0xA2, 7, 0x33, 0xA3});
+  PutU32(kObject + 32, kEntries);
+  PutU32(kObject + 44, 3);
+  const auto before = Snapshot();
+  EXPECT_EQ(CallWith(guest::addr::EventRecord_FindValue, {kObject, 7}), 0xA1u) << "the first of two";
+  EXPECT_EQ(CallWith(guest::addr::EventRecord_FindValue, {kObject, 9}), 0xA2u);
+  EXPECT_EQ(CallWith(guest::addr::EventRecord_FindValue, {kObject, 8}), 0u);
+  EXPECT_EQ(CallWith(guest::addr::EventRecord_FindValue, {0, 7}), 0u) << "no state";
+  PutU32(kObject + 44, 1);
+  EXPECT_EQ(CallWith(guest::addr::EventRecord_FindValue, {kObject, 9}), 0u) << "only the counted entries";
+  EXPECT_TRUE(before.ChangesOutside({{kObject + 44, 4}}).empty());
+  PutU32(kObject + 44, 3);
+
+  // Global transitions: the blocked ones are passed over for the group.
+  std::vector<std::pair<uint32_t, uint32_t>> asked;
+  Stub(guest::addr::ScriptFsm_GlobalTransitionBlocked, [&](vela::PPCContext& c, uint8_t*) {
+    asked.push_back({c.r3.u32, c.r4.u32});
+    c.r3.u64 = c.r3.u32 == 0x11 ? 0x100 : (c.r3.u32 == 0x33 ? 1 : 0);  // only the low byte counts
+  });
+  EXPECT_EQ(CallWith(guest::addr::ScriptFsm_FindGlobalTransition, {kObject, 0x5C, 7}), 0x11u);
+  EXPECT_EQ(asked, (std::vector<std::pair<uint32_t, uint32_t>>{{0x11, 0x5C}}));
+  asked.clear();
+  PutU32(kEntries + 4, 0x33);
+  EXPECT_EQ(CallWith(guest::addr::ScriptFsm_FindGlobalTransition, {kObject, 0x5C, 7}), 0u);
+  EXPECT_EQ(asked, (std::vector<std::pair<uint32_t, uint32_t>>{{0x33, 0x5C}, {0x33, 0x5C}}));
+  asked.clear();
+  EXPECT_EQ(CallWith(guest::addr::ScriptFsm_FindGlobalTransition, {kObject, 0, 9}), 0x22u);
+  EXPECT_EQ(asked, (std::vector<std::pair<uint32_t, uint32_t>>{{0x22, 0}}));
 }
 
 TEST_F(ObjectHelpersTest, EventsInitClearsWordTwelveOrRunsTheFullReset) {

@@ -137,7 +137,7 @@ PPC_FUNC(Math_InverseLerp) {
 }
 
 PPC_FUNC(Random_IntBetween) {
-  Caller call(ctx, base, file_layer::kUnplacedRoutine);
+  Caller call(ctx, base, addr::Random_IntBetween);
   const uint32_t lo = ctx.r3.u32;
   uint32_t hi = ctx.r4.u32;
   const uint32_t r = call(addr::Random_Next);

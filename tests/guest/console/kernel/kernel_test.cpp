@@ -287,6 +287,29 @@ TEST_F(ConsoleTest, StringsAndMath) {
   EXPECT_DOUBLE_EQ(ctx().f1.f64, std::atan2(1.0, -1.0));
 }
 
+TEST_F(ConsoleTest, TheCaseInsensitiveCompareFoldsOnlyAsciiLettersAndPowerRaises) {
+  const struct {
+    const char *a, *b;
+    int32_t sign;
+  } cases[] = {{"Linear", "linear", 0}, {"EASE_IN", "ease_in", 0}, {"abc", "abd", -1}, {"b", "A", 1},
+               {"ab", "abc", -1},       {"[", "{", -1},             {"\xC4", "\xE4", -1}, {"", "", 0}};
+  for (const auto& c : cases) {
+    PutString(0x83000000, c.a);
+    PutString(0x83000100, c.b);
+    const int32_t r = int32_t(Call(guest::addr::Console_stricmp, {0x83000000, 0x83000100}));
+    EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " / " << c.b;
+    EXPECT_EQ(ctx().r3.u64, uint64_t(int64_t(r))) << "a signed result";
+  }
+  ctx().f1.f64 = 2.0;
+  ctx().f2.f64 = 10.0;
+  CallGuest(guest::addr::Console_pow);
+  EXPECT_EQ(ctx().f1.f64, 1024.0);
+  ctx().f1.f64 = 0.5;
+  ctx().f2.f64 = 3.0;
+  CallGuest(guest::addr::Console_pow);
+  EXPECT_EQ(ctx().f1.f64, 0.125);
+}
+
 TEST_F(ConsoleTest, NotificationsPadsAndKeystrokes) {
   const uint32_t listener = Call(guest::addr::Console_XNotifyCreateListener, {0x1});
   guest::console::BroadcastNotification(9, 1);

@@ -237,6 +237,15 @@ TEST_F(DynArrayTest, DestroyFreesStorageAndRecord) {
   EXPECT_EQ(Freed(), Words{empty});
 }
 
+TEST_F(DynArrayTest, TheDestroyRoutineStandsAtItsAddress) {
+  const uint32_t array = WordArray({1, 2});
+  const uint32_t data = U32(array + 12);
+  ClearCalls();
+  ctx().r3.u64 = array;
+  CallGuest(addr::ArrayRecord_Clear);
+  EXPECT_EQ(Freed(), (Words{data, array}));
+}
+
 TEST_F(DynArrayTest, CopyFromTakesTheSourceShapeAndElements) {
   const uint32_t from = WordArray({5, 6, 7});  // capacity 4, element size 4
   const uint32_t to = Call(guest::DynArray_Create, {2, 2});

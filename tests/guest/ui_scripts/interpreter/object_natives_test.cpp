@@ -301,6 +301,55 @@ TEST_F(ObjectNativesTest, UpdatingTheDisplayComposesItAndLaysTheObjectOut) {
   EXPECT_EQ(Calls()[3].r3(), kObject + 200);
 }
 
+TEST_F(ObjectNativesTest, TheBoneCountComesFromTheSkeletonOfSlotTwo) {
+  constexpr uint32_t kSkeletonSlot = 0x83900820u, kAnswer = 0x42203000u, kSkeleton = 0x42203100u;
+  PutU32(kVtable + 8, kSkeletonSlot);
+  uint32_t answer = kAnswer;
+  Stub(kSkeletonSlot, [&](vela::PPCContext& c, uint8_t*) { c.r3.u64 = answer; });
+  PutU32(kAnswer, kSkeleton);
+  PutU32(kSkeleton + 8, 57);
+  const auto before = Snapshot();
+  ctx().r3.u64 = kObject;
+  CallGuest(guest::addr::Object_GetBoneCount);
+  EXPECT_EQ(ctx().r3.u64, 57u);
+  ASSERT_EQ(Targets(Calls()), (std::vector<uint32_t>{kSkeletonSlot}));
+  EXPECT_EQ(Calls()[0].r3(), kObject);
+  EXPECT_TRUE(before.ChangesOutside({{kStackTop - kStackSize, kStackSize}}).empty());
+  answer = 0;
+  ctx().r3.u64 = kObject;
+  CallGuest(guest::addr::Object_GetBoneCount);
+  EXPECT_EQ(ctx().r3.u64, 0u);
+}
+
+TEST_F(ObjectNativesTest, ThePlayerNativesForwardToTheObjectsPlayerOnly) {
+  constexpr uint32_t kPlayer = 0x42800000u;
+  const struct {
+    uint32_t native, operation;
+  } cases[] = {{guest::addr::AnimPlayer_NativeSetTimeScale, guest::addr::AnimPlayer_SetTimeScale},
+               {guest::addr::AnimPlayer_NativeSetSpeed, guest::addr::AnimPlayer_SetSpeed},
+               {guest::addr::AnimPlayer_NativePause, guest::addr::AnimPlayer_Pause}};
+  for (const auto& c : cases) {
+    Stub(c.operation);
+    for (const uint32_t player : {kPlayer, 0u}) {
+      ClearCalls();
+      PutU32(kObject + 352, player);
+      const auto before = Snapshot();
+      ctx().r3.u64 = kObject;
+      ctx().f1.f64 = 0.75;
+      CallGuest(c.native);
+      if (player == 0) {
+        EXPECT_TRUE(Calls().empty()) << c.native;
+      } else {
+        ASSERT_EQ(Targets(Calls()), (std::vector<uint32_t>{c.operation})) << c.native;
+        EXPECT_EQ(Calls()[0].r3(), kPlayer);
+        EXPECT_EQ(Calls()[0].f[0], 0.75);
+        EXPECT_EQ(Calls()[0].lr, kTestReturn) << "a tail call";
+      }
+      EXPECT_TRUE(before.Changes().empty());
+    }
+  }
+}
+
 TEST_F(ObjectNativesTest, SmallHelpers) {
   constexpr uint32_t kHolder = 0x42600000u, kHeld = 0x42600100u;
   PutU32(kHolder, kHeld);

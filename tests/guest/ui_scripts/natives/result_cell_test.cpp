@@ -29,6 +29,16 @@ TEST_F(ResultCellTest, GetWordReturnsTheCell) {
   EXPECT_EQ(Accumulator(), 0x89ABCDEFu);
 }
 
+TEST_F(ResultCellTest, TheReadersStandAtTheirAddresses) {
+  SetAccumulator(0x40C00000u);
+  const auto snapshot = Snapshot();
+  CallGuest(guest::addr::Script_ResultWord);
+  EXPECT_EQ(ctx().r3.u32, 0x40C00000u);
+  CallGuest(guest::addr::Script_ResultFloat);
+  EXPECT_EQ(ctx().f1.f64, 6.0);
+  EXPECT_TRUE(snapshot.Changes().empty());
+}
+
 TEST_F(ResultCellTest, AddWordWrapsAndStoresTheSum) {
   SetAccumulator(0x7FFFFFFFu);
   ctx().r3.u64 = 1;

@@ -104,6 +104,32 @@ TEST_F(NameLookupTest, ObjectsAreFoundByIdOrDescriptorOverEverySlot) {
   EXPECT_EQ(guest::ScriptObject_FindDescriptorById(call, base(), GameRecordPtr, 0xDE5C), 0x43009000u);
 }
 
+TEST_F(NameLookupTest, TheTwoSlotSearchesStandAtTheirAddresses) {
+  PutU32(kGameRecord + 7980, 4);
+  const uint32_t a = AddObject(1, 0, true, 0, 0x51);
+  const uint32_t b = AddObject(3, 0, false, 0, 0x52);
+  PutU32(a + 212, 0x43009000u);
+  PutU32(0x43009000u + 8, 0xDE5C);
+  PutU32(b + 212, 0x4300A000u);
+  PutU32(0x4300A000u + 8, 0x51);
+  const auto search = [&](uint32_t routine, uint32_t id) {
+    ctx().r3.u64 = GameRecordPtr;
+    ctx().r4.u64 = id;
+    CallGuest(routine);
+    return ctx().r3.u64;
+  };
+  const auto before = Snapshot();
+  EXPECT_EQ(search(guest::addr::ActiveSlots_FindObjectByHash, 0xDE5C), a);
+  EXPECT_EQ(search(guest::addr::ActiveSlots_FindObjectByHash, 0x51), b) << "the descriptor's id, not the object's";
+  EXPECT_EQ(search(guest::addr::ActiveSlots_FindObjectByHash, 0x52), 0u);
+  EXPECT_EQ(search(guest::addr::ScriptSlots_FindObject, 0x52), b);
+  EXPECT_EQ(search(guest::addr::ScriptSlots_FindObject, 0x51), a);
+  EXPECT_EQ(search(guest::addr::ScriptSlots_FindObject, 0xDE5C), 0u);
+  PutU32(GameRecordPtr, 0);
+  EXPECT_EQ(search(guest::addr::ScriptSlots_FindObject, 0x52), 0u) << "without the game record";
+  EXPECT_TRUE(before.ChangesOutside({{GameRecordPtr, 4}}).empty());
+}
+
 TEST_F(NameLookupTest, FourNamesGiveTheirIndexes) {
   Stub(0x824308A8u, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0x4300B000u; });
   Stub(0x8394B190u);

@@ -324,6 +324,25 @@ TEST_F(ScriptSetupTest, TheDefinitionsForwardersPassTheObjectOrAnswerWithoutIt) 
   EXPECT_EQ(CallsTo(addr::ScriptDefsObject_Pop)[0].r3(), 0x47000000u);
 }
 
+TEST_F(ScriptSetupTest, AResourceSlotIsAskedOfTheDefinitionsObject) {
+  Stub(addr::ScriptDefsObject_FindValue, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = uint64_t(int64_t(-1)); });
+  const auto find = [this](uint32_t name, uint32_t kind, uint32_t hash) {
+    ctx().r3.u64 = name;
+    ctx().r4.u64 = kind;
+    ctx().r5.u64 = hash;
+    CallGuest(addr::ScriptResource_Find);
+    return ctx().r3.u64;
+  };
+  PutU32(kDefsPtr, 0);
+  EXPECT_EQ(find(0x100, 2, 0xABCD), 0u) << "without the object";
+  EXPECT_TRUE(Calls().empty());
+  PutU32(kDefsPtr, 0x47000000u);
+  EXPECT_EQ(find(0, 3, 0xABCD), ~uint64_t(0)) << "the object's answer";
+  ASSERT_EQ(pugil::testing::Targets(Calls()), (std::vector<uint32_t>{addr::ScriptDefsObject_FindValue}));
+  EXPECT_EQ((std::vector<uint64_t>(Calls()[0].r, Calls()[0].r + 4)),
+            (std::vector<uint64_t>{0x47000000u, 0, 3, 0xABCD}));
+}
+
 TEST_F(ScriptSetupTest, TheSourceLoadAndTheRequestForward) {
   Stub(addr::ScriptSource_Load, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0x99; });
   ctx().r3.u64 = 1;

@@ -317,6 +317,25 @@ TEST_F(TaskTest, AddFrontPutsTheTaskFirstAndInitDropsTheOldTasks) {
   EXPECT_EQ(U16(kHandle), kNoTask);
 }
 
+TEST_F(TaskTest, TheHeadAddRoutineLinksTheNewTaskFirstAfterItsFirstCall) {
+  const uint16_t a = Add();
+  calls_.clear();
+  PutU32(kTemplate + kKey, 0x4B4Bu);
+  ctx().r3.u64 = kHandle;
+  ctx().r4.u64 = kList;
+  ctx().r5.u64 = 0x99;
+  ctx().r6.u64 = kTemplate;
+  CallGuest(guest::addr::BehaviourChain_AddHead);
+  const uint16_t front = U16(kHandle);
+  EXPECT_NE(front, kNoTask);
+  EXPECT_EQ(Chain(), (std::vector<uint16_t>{front, a}));
+  EXPECT_EQ(U16(Record(a) + kPrevious), front);
+  EXPECT_EQ(U16(Record(front) + kNext), a);
+  EXPECT_EQ(U16(kList + kCount), 2u);
+  EXPECT_EQ(calls_.size(), 1u) << "the added call";
+  EXPECT_EQ(StateOf(front), kNew);
+}
+
 TEST_F(TaskTest, FindOwnedByStartsAtTheStartHandlesIndex) {
   const uint16_t a = Add(kOtherList);
   PutU16(kHandle + 8, uint16_t((1u << 9) | ((a & 0x1FF) + 1)));

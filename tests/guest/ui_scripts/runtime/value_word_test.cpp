@@ -55,6 +55,29 @@ TEST_F(ValueWordRuntimeTest, AContextPlaceholderBecomesAnObjectReference) {
   EXPECT_EQ(U32(kValue), 0x00000050u);
 }
 
+TEST_F(ValueWordRuntimeTest, TheBindingRoutineMakesAPlaceholderAReferenceToItsObject) {
+  PutU32(NullObjectRef, 0x00000001u);
+  const uint32_t first = AddObject(2, 0, true, 3, 0x10), second = AddObject(1, 0, true, 5, 0x10);
+  const struct {
+    uint32_t word, expected;
+  } cases[] = {
+      {0x00000060u, 0x00000001u | 2u | kRefValid | kRefPoolA | (2u << 10) | (3u << 2)},
+      {0x00000070u, 0x00000001u | 2u | kRefValid | kRefPoolA | (1u << 10) | (5u << 2)},
+      {0x12340080u, 0x12340080u},  // another kind stays as it is
+      {0x00000062u, 0x00000062u},  // an object reference too
+  };
+  for (const auto& c : cases) {
+    PutU32(kValue, c.word);
+    const auto before = Snapshot();
+    ctx().r3.u64 = kValue;
+    ctx().r4.u64 = first;
+    ctx().r5.u64 = second;
+    CallGuest(guest::addr::ScriptValue_EvaluateCall);
+    EXPECT_EQ(U32(kValue), c.expected) << c.word;
+    EXPECT_TRUE(before.ChangesOutside({{kValue, 4}, {kStackTop - kStackSize, kStackSize}}).empty());
+  }
+}
+
 TEST_F(ValueWordRuntimeTest, ValidityFollowsKindAndTheFirstHalf) {
   const auto valid = [&](uint32_t word) {
     PutU32(kValue, word);

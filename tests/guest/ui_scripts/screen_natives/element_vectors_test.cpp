@@ -141,4 +141,36 @@ TEST_F(ElementVectorsTest, ColourBytesAreScaledBySingles) {
   EXPECT_EQ(Lane(160, 0), float(4294967296.0 * double(k))) << "taken as unsigned";
 }
 
+TEST_F(ElementVectorsTest, ScalarVectorSettersFillTheOtherLanesWithTheGamesZero) {
+  // The game's zero is read from its constant, here a value that shows where it went.
+  PutFloat(sn::kZeroFloat, -0.25f);
+  struct {
+    const char* what;
+    vela::PPCFunc* fn;
+    uint32_t vector, bits;
+  } const cases[] = {
+      {"colour", guest::UIElement_SetScalarVector, 160, 0x20},
+      {"position", guest::UIElement_SetScalarVector80, 128, 0x18},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearCalls();
+    PutU32(kElement + 112, kUntouchedFlags);
+    const auto before = Snapshot();
+    Floats({0.1});
+    RunWith(c.fn, {kElement});
+    EXPECT_EQ((std::vector<float>{Lane(c.vector, 0), Lane(c.vector, 1), Lane(c.vector, 2), Lane(c.vector, 3)}),
+              (std::vector<float>{float(0.1), -0.25f, -0.25f, -0.25f}));
+    EXPECT_EQ(Flags(), kUntouchedFlags | c.bits);
+    EXPECT_TRUE(before.ChangesOutside({{kElement + c.vector, 16}, {kElement + 112, 4}}).empty());
+    EXPECT_TRUE(Calls().empty());
+
+    ClearCalls();
+    const auto untouched = Snapshot();
+    RunWith(c.fn, {0});
+    EXPECT_TRUE(WrittenBeyondStack(untouched).empty()) << "a missing element changes nothing";
+    EXPECT_EQ(pugil::testing::Targets(Calls()), (std::vector<uint32_t>{addr::DebugLogPrintA}));
+  }
+}
+
 }  // namespace

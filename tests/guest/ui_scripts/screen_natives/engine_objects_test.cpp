@@ -57,6 +57,11 @@ TEST_F(EngineObjectsTest, ObjectsAreFoundByNameOverTheLiveList) {
   RunWith(guest::EngineObject_FindById, {0x1234u});
   EXPECT_EQ(ctx().r3.u32, 0u);
   EXPECT_EQ(CallsTo(addr::FormatIntTemp)[0].r3(), 0x1234u);
+  // The natives of the playback records reach the finder at its own address.
+  ClearCalls();
+  EXPECT_EQ(CallWith(addr::PlaybackRecord_FindLogged, {kHashB}), kObject);
+  EXPECT_EQ(CallWith(addr::PlaybackRecord_FindLogged, {0x1234u}), 0u);
+  EXPECT_EQ(Logs(), 1u);
   PutU32(kSystemPtr, 0);
   RunWith(guest::EngineObjects_FindByHash, {0, kHashB});
   EXPECT_EQ(ctx().r3.u32, 0u) << "no system";

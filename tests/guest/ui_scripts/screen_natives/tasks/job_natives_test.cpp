@@ -172,6 +172,14 @@ TEST_F(JobNativesTest, RandomIntegersLieBetweenTheirBounds) {
     EXPECT_EQ(int32_t(ctx().r3.u32), c.result) << c.lo << ".." << c.hi;
     EXPECT_EQ(ctx().r3.u64, uint64_t(int64_t(c.result)));
   }
+  // The engine calls it at its own address too, with the random draw its one call.
+  ClearCalls();
+  next = 1234567;
+  ctx().r3.u64 = 0;
+  ctx().r4.u64 = 9;
+  CallGuest(addr::Random_IntInclusive);
+  EXPECT_EQ(ctx().r3.u64, 7u);
+  EXPECT_EQ(pugil::testing::Targets(Calls()), (std::vector<uint32_t>{addr::Random_Next}));
   Stub(addr::Random_RangeA, [](vela::PPCContext& c, uint8_t*) { c.f1.f64 = c.f1.f64 + c.f2.f64; });
   Floats({1.5f, 2.0f});
   Run(guest::Random_FloatBetween);
