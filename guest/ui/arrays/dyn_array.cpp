@@ -258,11 +258,4 @@ PPC_FUNC(Text_ToWide) {
   ctx.r3.u64 = out;
 }
 
-// DynArray_Destroy(array): the storage block (when there is one) and the record freed.
-PPC_FUNC(DynArray_Destroy) {
-  StackFrame<0x60> frame(ctx, base);
-  Caller call(ctx, base, addr::DynArray_Destroy);
-  dyn_array::DynArray_Destroy(call, base, ctx.r3.u32);
-}
-
 }  // namespace guest
