@@ -464,6 +464,11 @@ void PugilonApp::OnShutdown() {
   }
 }
 
+bool PugilonApp::OnWindowNotification3(const vela::ui::UIEvent& event) {
+  (void)event;
+  return !LauncherTakesWindowClose();
+}
+
 void PugilonApp::OnClosing(const vela::ui::UIEvent& event) {
   (void)event;
   // Nothing runs after the hard exit: an install still running must stop now, and take its partial files away.

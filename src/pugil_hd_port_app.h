@@ -50,6 +50,8 @@ class PugilonApp : public vela::VelaApp {
   void OnShutdown() override;
   // Opens the in-game achievements overlay (also the game's own request for the achievements screen).
   void OpenAchievements();
+  // The window's close request: the open launcher may keep the window to ask about unsaved settings first.
+  bool OnWindowNotification3(const vela::ui::UIEvent& event) override;
   void OnClosing(const vela::ui::UIEvent& event) override;
   void OnPostLoadXexImage() override;
   void OnPreLaunchModule() override;

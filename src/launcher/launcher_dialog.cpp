@@ -79,6 +79,8 @@ void CancelLauncherInstall() {
   if (open_launcher) open_launcher->play_page().CancelInstall();
 }
 
+bool LauncherTakesWindowClose() { return open_launcher && open_launcher->TakeWindowClose(); }
+
 LauncherDialog::LauncherDialog(vela::ui::ImGuiDrawer* drawer, LauncherPaths paths, GameSettings& settings,
                                LauncherCallbacks callbacks)
     : vela::ui::ImGuiDialog(drawer),
@@ -298,6 +300,14 @@ void LauncherDialog::OnDraw(ImGuiIO& io) {
   // The question's answer, chosen during the frame.
   const QuitChoice choice = std::exchange(quit_choice_, QuitChoice::None);
   if (choice == QuitChoice::Discard || (choice == QuitChoice::Save && frame_->Save())) Finish(callbacks_.quit);
+}
+
+bool LauncherDialog::TakeWindowClose() {
+  // Once Play has begun the hand-over, closing the window ends the program as it always did.
+  if (finished_ || play_pending_ || !frame_->HasUnsavedChanges()) return false;
+  // The same question as on Quit; the window stays open until it is answered.
+  if (!frame_->prompt.has_value()) AskBeforeQuit();
+  return true;
 }
 
 void LauncherDialog::AskBeforeQuit() {

@@ -78,6 +78,11 @@ bool NoteCrashedGameRun(const std::filesystem::path& logs_folder, const std::fil
 // The note's text for the player, empty when the last run left none; the note is gone afterwards.
 std::string TakeFailedGameRunNote(const std::filesystem::path& user_data_folder);
 
+// The window is asked to close (its close button, Alt+F4): true when the open launcher keeps it open to ask about
+// settings not saved yet, as its Quit button does; false when no launcher is open or it has nothing to ask.
+// UI thread only.
+bool LauncherTakesWindowClose();
+
 // For an end of the program that runs no destructors (the window closed, a signal): stops a package install of
 // the open launcher and waits for it, so that it leaves no partial files behind. UI thread only.
 void CancelLauncherInstall();

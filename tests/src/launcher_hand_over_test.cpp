@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "guest/core/tables.h"
 #include "runtime/vela/cvar.h"
@@ -29,6 +30,9 @@ class HandOverApp : public pugil::PugilonApp {
  public:
   using PugilonApp::PugilonApp;
   vela::ui::ImGuiDrawer* drawer() const { return imgui_drawer_.get(); }
+  // The window really closing ends the process; here it is only counted.
+  void OnClosing(const vela::ui::UIEvent&) override { ++closings; }
+  int closings = 0;
 };
 
 class LauncherHandOverTest : public ::testing::Test {
@@ -123,6 +127,41 @@ TEST_F(LauncherHandOverTest, TheImageCheckWantsReadyFilesAndQuitEndsTheLoopAfter
   context_.PumpOnce();
   EXPECT_TRUE(context_.HasQuitFromUIThread());
   EXPECT_EQ(resumed_, 0);
+  app.OnDestroy();
+}
+
+// The window's close button (or Alt+F4) with a setting changed and not saved asks as the Quit button does; the
+// window stays open until the question is answered.
+TEST_F(LauncherHandOverTest, ClosingTheWindowWithUnsavedSettingsAsksAsQuitDoes) {
+  pugil::testing::PutSmallGame(game());
+  HandOverApp app(context_, guest::kBase013Image, 0);
+  EXPECT_FALSE(Start(app).has_value());
+  pugil::LauncherDialog* launcher = Launcher(app);
+  ASSERT_NE(launcher, nullptr);
+  auto* window = dynamic_cast<vela::ui::HeadlessWindow*>(app.window());
+  ASSERT_NE(window, nullptr);
+  app.drawer()->Frame();
+  app.settings().Set("pugil_show_fps", app.settings().Get("pugil_show_fps", "false") == "true" ? "false" : "true");
+
+  EXPECT_FALSE(window->InjectCloseRequest()) << "the window stays open for the question";
+  EXPECT_TRUE(window->IsOpen());
+  EXPECT_EQ(app.closings, 0);
+  ASSERT_TRUE(launcher->frame().prompt.has_value());
+  EXPECT_EQ(launcher->frame().prompt->title, "Save your changes?");
+  std::vector<std::string> labels;
+  for (const auto& button : launcher->frame().prompt->buttons) labels.push_back(button.label);
+  EXPECT_EQ(labels, (std::vector<std::string>{"Back", "Save and quit", "Quit without saving"}));
+  EXPECT_FALSE(window->InjectCloseRequest()) << "asked again while the question shows: still open, one question";
+  EXPECT_FALSE(context_.HasQuitFromUIThread());
+
+  // Quit without saving ends the loop as the Quit button's answer does.
+  for (const auto& button : launcher->frame().prompt->buttons) {
+    if (button.label == "Quit without saving") button.action();
+  }
+  launcher->frame().prompt.reset();
+  app.drawer()->Frame();
+  context_.PumpOnce();
+  EXPECT_TRUE(context_.HasQuitFromUIThread());
   app.OnDestroy();
 }
 
