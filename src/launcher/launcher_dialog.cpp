@@ -304,7 +304,12 @@ void LauncherDialog::OnDraw(ImGuiIO& io) {
 
 bool LauncherDialog::TakeWindowClose() {
   // Once Play has begun the hand-over, closing the window ends the program as it always did.
-  if (finished_ || play_pending_ || !frame_->HasUnsavedChanges()) return false;
+  if (finished_ || play_pending_) return false;
+  if (!frame_->HasUnsavedChanges()) {
+    // The window closes: the launcher ends as on Quit, so its session log reads like one that ended with Quit.
+    Finish({});
+    return false;
+  }
   // The same question as on Quit; the window stays open until it is answered.
   if (!frame_->prompt.has_value()) AskBeforeQuit();
   return true;

@@ -51,7 +51,8 @@ class LauncherDialog final : public vela::ui::ImGuiDialog {
   bool finished() const { return finished_; }
   bool play_pending() const { return play_pending_; }
   // The window's close button or Alt+F4: with settings not saved, asks as Quit does and answers true (the window
-  // stays open); otherwise false, and the window closes.
+  // stays open); otherwise ends the launcher as Quit does (its "Launcher closed" line) and answers false, and the
+  // window closes.
   bool TakeWindowClose();
   // What the application gave the launcher to go on with (Play, restart, quit...).
   const LauncherCallbacks& callbacks() const { return callbacks_; }

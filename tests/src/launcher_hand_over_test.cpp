@@ -17,6 +17,7 @@
 #include "src/launcher/launcher_art.h"
 #include "src/launcher/launcher_dialog.h"
 #include "src/pugil_hd_port_app.h"
+#include "src/reports/session_logs.h"
 #include "tests/src/settings_test_support.h"
 #include "tests/src/support/game_folder.h"
 #include "tests/src/support/temp_folder.h"
@@ -163,6 +164,41 @@ TEST_F(LauncherHandOverTest, ClosingTheWindowWithUnsavedSettingsAsksAsQuitDoes) 
   context_.PumpOnce();
   EXPECT_TRUE(context_.HasQuitFromUIThread());
   app.OnDestroy();
+}
+
+// A launcher session that ends by closing the window, with nothing to ask about, ends the launcher as Quit does:
+// its log reads like one ended with Quit, and the Bug Report page leaves both out of its list alike.
+TEST_F(LauncherHandOverTest, ClosingTheWindowEndsTheLauncherAsQuitDoesForTheLogList) {
+  pugil::testing::PutSmallGame(game());
+  const fs::path logs = folder_.path() / "logs";
+  fs::create_directories(logs);
+  for (const bool by_window : {false, true}) {
+    SCOPED_TRACE(by_window ? "closed the window" : "pressed Quit");
+    HandOverApp app(context_, guest::kBase013Image, 0);
+    EXPECT_FALSE(Start(app).has_value());
+    pugil::LauncherDialog* launcher = Launcher(app);
+    ASSERT_NE(launcher, nullptr);
+    auto* window = dynamic_cast<vela::ui::HeadlessWindow*>(app.window());
+    ASSERT_NE(window, nullptr);
+    app.drawer()->Frame();
+    if (by_window) {
+      EXPECT_TRUE(window->InjectCloseRequest()) << "nothing to ask: the window closes";
+      EXPECT_EQ(app.closings, 1);
+    } else {
+      launcher->frame().quit_requested = true;
+      app.drawer()->Frame();
+      context_.PumpOnce();
+      EXPECT_TRUE(context_.HasQuitFromUIThread());
+    }
+    EXPECT_TRUE(launcher->finished());
+    vela::FlushLogging();
+    const fs::path session = logs / (by_window ? "pugil_hd_port_002.log" : "pugil_hd_port_001.log");
+    fs::copy_file(folder_.path() / "run.log", session, fs::copy_options::overwrite_existing);
+    app.OnDestroy();
+    vela::ShutdownLogging();
+    fs::remove(folder_.path() / "run.log");
+  }
+  EXPECT_TRUE(pugil::ListSessionLogs(logs, {}, 5).empty()) << "neither launcher-only session is listed";
 }
 
 TEST_F(LauncherHandOverTest, ADirectStartGoesOnAtOnceWithTheTitleSet) {
