@@ -104,7 +104,7 @@ LauncherDialog::LauncherDialog(vela::ui::ImGuiDrawer* drawer, LauncherPaths path
   open_launcher = this;
 
   SetGameFilesStatus(CheckAndLogGameFiles(paths_.game_folder));
-  play_.last_run_failure = TakeFailedGameRunNote(paths_.user_data_folder);
+  play_.last_run_failure = TakeFailedGameRunNote(paths_.user_data_folder, &last_run_footer_);
   header_art_ = LoadLauncherImage(paths_.immediate_drawer, "header-art.png", false);
   // Without a sponsor page there is no sponsor button to put the icon on.
   if (*kSponsorUrl) sponsor_icon_ = LoadLauncherImage(paths_.immediate_drawer, "sponsor-heart.png", true);
@@ -238,9 +238,7 @@ void LauncherDialog::OnDraw(ImGuiIO& io) {
   if (updater_) updater_->Poll();
   if (!first_frame_done_) {
     StartStartupReportCheck(context_);
-    if (!play_.last_run_failure.empty()) {
-      frame_->ShowStatus("The game stopped with an error the last time it ran: see the Play page.", 10.0);
-    }
+    if (!last_run_footer_.empty()) frame_->ShowStatus(last_run_footer_, 10.0);
   }
 
   const double now = ImGui::GetTime();

@@ -83,6 +83,8 @@ class LauncherDialog final : public vela::ui::ImGuiDialog {
   PageIconCache icons_;
   std::unique_ptr<lumo::Launcher> frame_;
   bool first_frame_done_ = false;
+  // The footer's line about a failed last run, shown on the first frame (empty when it did not fail).
+  std::string last_run_footer_;
   GamepadNavState gamepad_;
   // ImGui's navigation and gamepad bits as they were before the launcher's first frame.
   bool nav_flags_saved_ = false;

@@ -180,4 +180,58 @@ TEST(LauncherStartTest, ACrashedLastRunIsToldOnceByTheNextStart) {
   EXPECT_EQ(pugil::TakeFailedGameRunNote(user), "");
 }
 
+// A crash in a session that never started the game is the launcher's: the note says which of the two stopped,
+// on the Play page and in the footer.
+TEST(LauncherStartTest, TheCrashNoteSaysWhetherTheGameOrTheLauncherStopped) {
+  namespace fs = std::filesystem;
+  pugil::testing::TempFolder folder;
+  const fs::path logs = folder.path() / "logs";
+  const fs::path user = folder.path() / "user";
+  fs::create_directories(logs);
+  struct Case {
+    const char* crashed_log;
+    const char* text;
+    const char* footer;
+  };
+  const Case cases[] = {
+      {"Launcher Display: 1280x720\n==== CRASH REPORT ====\n",
+       "The launcher stopped with an error the last time it ran (the program crashed; the crash report is in "
+       "pugil_hd_port_001.log). The log of that session is kept, and the Bug Report page can send it.",
+       "The launcher stopped with an error the last time it ran: see the Play page."},
+      {"Launcher closed\nGuest memory arena mapped (4096 MiB reserved)\n==== CRASH REPORT ====\n",
+       "The game stopped with an error the last time it ran (the program crashed; the crash report is in "
+       "pugil_hd_port_001.log). The log of that session is kept, and the Bug Report page can send it.",
+       "The game stopped with an error the last time it ran: see the Play page."},
+  };
+  int age = 1000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.footer);
+    fs::remove_all(logs);
+    fs::remove_all(user);
+    fs::create_directories(logs);
+    const fs::path crashed = logs / "pugil_hd_port_001.log";
+    pugil::testing::TempFolder::Write(crashed.string(), c.crashed_log);
+    fs::last_write_time(crashed, fs::file_time_type::clock::now() - std::chrono::seconds(age--));
+    const fs::path current = logs / "pugil_hd_port_002.log";
+    pugil::testing::TempFolder::Write(current.string(), "this run\n");
+    ASSERT_TRUE(pugil::NoteCrashedGameRun(logs, current, user));
+    std::string footer = "stale";
+    EXPECT_EQ(pugil::TakeFailedGameRunNote(user, &footer), c.text);
+    EXPECT_EQ(footer, c.footer);
+    EXPECT_EQ(pugil::TakeFailedGameRunNote(user, &footer), "");
+    EXPECT_EQ(footer, "") << "nothing to tell: no footer line";
+  }
+}
+
+// A note left by an earlier release holds the reason alone: it is a game run's.
+TEST(LauncherStartTest, ANoteOfOneLineIsTheGamesRun) {
+  pugil::testing::TempFolder folder;
+  const std::filesystem::path user = folder.path() / "user";
+  std::filesystem::create_directories(user);
+  pugil::testing::TempFolder::Write((user / "failed_game_run.txt").string(), "launcher");
+  EXPECT_EQ(pugil::TakeFailedGameRunNote(user),
+            "The game stopped with an error the last time it ran (launcher). The log of that session is kept, and "
+            "the Bug Report page can send it.");
+}
+
 }  // namespace
