@@ -54,6 +54,7 @@ class PugilonApp : public vela::VelaApp {
   bool OnWindowNotification3(const vela::ui::UIEvent& event) override;
   void OnClosing(const vela::ui::UIEvent& event) override;
   void OnPostLoadXexImage() override;
+  std::string EntryLoadFailedMessage(std::string_view entry_path, uint32_t status) override;
   void OnPreLaunchModule() override;
 
   // Held while the player is in the launcher: it goes on to the game through this callback.

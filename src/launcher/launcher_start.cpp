@@ -126,8 +126,10 @@ bool NoteCrashedGameRun(const std::filesystem::path& logs_folder, const std::fil
 namespace {
 
 // The note's first line names what stopped; a note of one line is a game run's.
-constexpr std::pair<FailedRun, const char*> kFailedRunWords[] = {{FailedRun::Game, "game"},
-                                                                 {FailedRun::Launcher, "launcher"}};
+constexpr std::pair<FailedRun, const char*> kFailedRunWords[] = {
+    {FailedRun::Game, "game"}, {FailedRun::Launcher, "launcher"}, {FailedRun::GameFiles, "game files"}};
+
+constexpr const char* kLogKept = "The log of that session is kept, and the Bug Report page can send it.";
 
 }  // namespace
 
@@ -165,12 +167,19 @@ std::string TakeFailedGameRunNote(const std::filesystem::path& user_data_folder,
   for (char& c : reason) {
     if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
   }
+  if (what == FailedRun::GameFiles) {
+    // The loader's reason is in the log; the player is told what it means and what to do.
+    if (footer) *footer = "The game could not start the last time: see the Play page.";
+    return std::string("The game could not start the last time: its files are damaged or not a supported release "
+                       "of the game. Reinstall them from your game package with Install Game. ") +
+           kLogKept;
+  }
   const std::string stopped = what == FailedRun::Launcher ? "The launcher stopped with an error the last time it ran"
                                                           : "The game stopped with an error the last time it ran";
   if (footer) *footer = stopped + ": see the Play page.";
   std::string text = stopped;
   if (!reason.empty()) text += " (" + reason + ")";
-  return text + ". The log of that session is kept, and the Bug Report page can send it.";
+  return text + ". " + kLogKept;
 }
 
 void OpenLauncher(vela::ui::ImGuiDrawer* drawer, LauncherPaths paths, GameSettings& settings,

@@ -69,8 +69,9 @@ void PrepareLauncherWindow();
 // Creates the launcher dialog on the drawer (which owns it from then on).
 void OpenLauncher(vela::ui::ImGuiDrawer* drawer, LauncherPaths paths, GameSettings& settings,
                   LauncherCallbacks callbacks);
-// What stopped in a failed run: the game, or the launcher before any game started.
-enum class FailedRun { Game, Launcher };
+// What stopped in a failed run: the game, the launcher before any game started, or the game's start on files that
+// could not be loaded.
+enum class FailedRun { Game, Launcher, GameFiles };
 // A game run that failed leaves a note for the launcher of the next start, which tells the player (once).
 void NoteFailedGameRun(const std::filesystem::path& user_data_folder, const std::string& reason,
                        FailedRun what = FailedRun::Game);
