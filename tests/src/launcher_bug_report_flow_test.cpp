@@ -115,6 +115,20 @@ class LauncherBugReportFlow : public ::testing::Test {
     ASSERT_TRUE(WaitFor([&] { return page.delivery->done.load(); }));
     EXPECT_TRUE(page.CompleteDelivery());
   }
+  // Frames of the launcher with the page, keeping the texts they translated (launcher_page_test::RecordedTexts).
+  static void RecordTexts(lumo_test::Harness& harness, lumo::Launcher& launcher, int frames) {
+    lumo::SetTranslator(launcher_page_test::RecordText);
+    launcher_page_test::RecordedTexts().clear();
+    for (int i = 0; i < frames; ++i) harness.Frame(launcher);
+    lumo::SetTranslator(nullptr);
+  }
+  // Two frames of the page drawn for the context, keeping their texts.
+  void DrawRecordingTexts(pugil::BugReportPage& page, const pugil::BugReportContext& context) {
+    lumo_test::Harness harness;
+    std::function<void(lumo::Ui&)> draw = [&](lumo::Ui& ui) { page.Draw(ui, context); };
+    lumo::Launcher launcher(lumo_test::OnePage(&store_, &draw));
+    RecordTexts(harness, launcher, 2);
+  }
   void CollectCheck(pugil::MyReports& reports) {
     ASSERT_TRUE(WaitFor([&] { return !reports.check || reports.check->done.load(); }));
     reports.CollectResults();
@@ -274,14 +288,7 @@ TEST_F(LauncherBugReportFlow, WithoutAServiceSendSaysThisBuildHasNoneAndKeepsThe
     EXPECT_TRUE(service_->sent.empty());
   }
 
-  lumo_test::Harness harness;
-  std::function<void(lumo::Ui&)> draw = [&](lumo::Ui& ui) { page->Draw(ui, context); };
-  lumo::Launcher launcher(lumo_test::OnePage(&store_, &draw));
-  lumo::SetTranslator(launcher_page_test::RecordText);
-  launcher_page_test::RecordedTexts().clear();
-  harness.Frame(launcher);
-  harness.Frame(launcher);
-  lumo::SetTranslator(nullptr);
+  DrawRecordingTexts(*page, context);
   const auto seen = &launcher_page_test::TextRecorded;
   EXPECT_TRUE(seen("This build has no report service"));
   EXPECT_FALSE(seen("Cannot reach the online service"));
@@ -374,11 +381,7 @@ TEST_F(LauncherBugReportFlow, DrawnPageShowsTheResultAndMyReports) {
   lumo_test::Harness harness;
   std::function<void(lumo::Ui&)> draw = [&](lumo::Ui& ui) { page->Draw(ui, context_); };
   lumo::Launcher launcher(lumo_test::OnePage(&store_, &draw));
-  lumo::SetTranslator(launcher_page_test::RecordText);
-  launcher_page_test::RecordedTexts().clear();
-  harness.Frame(launcher);
-  harness.Frame(launcher);
-  lumo::SetTranslator(nullptr);
+  RecordTexts(harness, launcher, 2);
   const auto seen = &launcher_page_test::TextRecorded;
   EXPECT_TRUE(seen("Report sent successfully"));
   EXPECT_TRUE(seen("Copy report ID"));

@@ -66,6 +66,16 @@ class LauncherHandOverTest : public ::testing::Test {
       resumed_paths_ = paths;
     });
   }
+  // The launcher open on ready game files after its first frame, and the app's headless window.
+  void OpenOnReadyFiles(HandOverApp& app, pugil::LauncherDialog*& launcher, vela::ui::HeadlessWindow*& window) {
+    pugil::testing::PutSmallGame(game());
+    EXPECT_FALSE(Start(app).has_value());
+    launcher = Launcher(app);
+    window = dynamic_cast<vela::ui::HeadlessWindow*>(app.window());
+    ASSERT_NE(launcher, nullptr);
+    ASSERT_NE(window, nullptr);
+    app.drawer()->Frame();
+  }
   pugil::LauncherDialog* Launcher(const HandOverApp& app) const {
     if (!app.drawer()) return nullptr;
     for (vela::ui::ImGuiDialog* dialog : app.drawer()->dialogs()) {
@@ -134,14 +144,10 @@ TEST_F(LauncherHandOverTest, TheImageCheckWantsReadyFilesAndQuitEndsTheLoopAfter
 // The window's close button (or Alt+F4) with a setting changed and not saved asks as the Quit button does; the
 // window stays open until the question is answered.
 TEST_F(LauncherHandOverTest, ClosingTheWindowWithUnsavedSettingsAsksAsQuitDoes) {
-  pugil::testing::PutSmallGame(game());
   HandOverApp app(context_, guest::kBase013Image, 0);
-  EXPECT_FALSE(Start(app).has_value());
-  pugil::LauncherDialog* launcher = Launcher(app);
-  ASSERT_NE(launcher, nullptr);
-  auto* window = dynamic_cast<vela::ui::HeadlessWindow*>(app.window());
-  ASSERT_NE(window, nullptr);
-  app.drawer()->Frame();
+  pugil::LauncherDialog* launcher = nullptr;
+  vela::ui::HeadlessWindow* window = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenOnReadyFiles(app, launcher, window));
   app.settings().Set("pugil_show_fps", app.settings().Get("pugil_show_fps", "false") == "true" ? "false" : "true");
 
   EXPECT_FALSE(window->InjectCloseRequest()) << "the window stays open for the question";
@@ -169,18 +175,14 @@ TEST_F(LauncherHandOverTest, ClosingTheWindowWithUnsavedSettingsAsksAsQuitDoes) 
 // A launcher session that ends by closing the window, with nothing to ask about, ends the launcher as Quit does:
 // its log reads like one ended with Quit, and the Bug Report page leaves both out of its list alike.
 TEST_F(LauncherHandOverTest, ClosingTheWindowEndsTheLauncherAsQuitDoesForTheLogList) {
-  pugil::testing::PutSmallGame(game());
   const fs::path logs = folder_.path() / "logs";
   fs::create_directories(logs);
   for (const bool by_window : {false, true}) {
     SCOPED_TRACE(by_window ? "closed the window" : "pressed Quit");
     HandOverApp app(context_, guest::kBase013Image, 0);
-    EXPECT_FALSE(Start(app).has_value());
-    pugil::LauncherDialog* launcher = Launcher(app);
-    ASSERT_NE(launcher, nullptr);
-    auto* window = dynamic_cast<vela::ui::HeadlessWindow*>(app.window());
-    ASSERT_NE(window, nullptr);
-    app.drawer()->Frame();
+    pugil::LauncherDialog* launcher = nullptr;
+    vela::ui::HeadlessWindow* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenOnReadyFiles(app, launcher, window));
     if (by_window) {
       EXPECT_TRUE(window->InjectCloseRequest()) << "nothing to ask: the window closes";
       EXPECT_EQ(app.closings, 1);

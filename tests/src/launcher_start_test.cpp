@@ -151,6 +151,14 @@ TEST(LauncherStartTest, SavedPlacementIsUsedWhenLargeEnoughAndOnAMonitor) {
 
 namespace {
 
+// A session log written `age_seconds` ago.
+std::filesystem::path WriteAgedLog(const std::filesystem::path& file, const std::string& text, int age_seconds) {
+  pugil::testing::TempFolder::Write(file.string(), text);
+  std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() -
+                                             std::chrono::seconds(age_seconds));
+  return file;
+}
+
 // A run that ended in a crash leaves its crash report in its session log: the next start leaves a note for the
 // launcher, once for that log; a later crash is told again.
 TEST(LauncherStartTest, ACrashedLastRunIsToldOnceByTheNextStart) {
@@ -160,10 +168,7 @@ TEST(LauncherStartTest, ACrashedLastRunIsToldOnceByTheNextStart) {
   const fs::path user = folder.path() / "user";
   fs::create_directories(logs);
   const auto write_log = [&](const char* name, const std::string& text, int age_seconds) {
-    const fs::path file = logs / name;
-    pugil::testing::TempFolder::Write(file.string(), text);
-    fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::seconds(age_seconds));
-    return file;
+    return WriteAgedLog(logs / name, text, age_seconds);
   };
   write_log("pugil_hd_port_001.log", "Guest memory arena mapped\n==== CRASH REPORT ====\n", 300);
   write_log("pugil_hd_port_002.log", "Launcher closed\n", 200);
@@ -209,11 +214,8 @@ TEST(LauncherStartTest, TheCrashNoteSaysWhetherTheGameOrTheLauncherStopped) {
     fs::remove_all(logs);
     fs::remove_all(user);
     fs::create_directories(logs);
-    const fs::path crashed = logs / "pugil_hd_port_001.log";
-    pugil::testing::TempFolder::Write(crashed.string(), c.crashed_log);
-    fs::last_write_time(crashed, fs::file_time_type::clock::now() - std::chrono::seconds(age--));
-    const fs::path current = logs / "pugil_hd_port_002.log";
-    pugil::testing::TempFolder::Write(current.string(), "this run\n");
+    WriteAgedLog(logs / "pugil_hd_port_001.log", c.crashed_log, age--);
+    const fs::path current = WriteAgedLog(logs / "pugil_hd_port_002.log", "this run\n", 0);
     ASSERT_TRUE(pugil::NoteCrashedGameRun(logs, current, user));
     std::string footer = "stale";
     EXPECT_EQ(pugil::TakeFailedGameRunNote(user, &footer), c.text);
