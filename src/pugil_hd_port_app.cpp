@@ -454,8 +454,8 @@ void PugilonApp::OnShutdown() {
   if (!start.reason.empty()) {
     // The game did not start: like a failed run, the log stays and the next start says what happened.
     LogKeptForFailure.store(true);
-    Log(spdlog::level::err, "virtual void pugil::PugilonApp::OnShutdown", "Execution failed: the game did not start ({}), uptime {}",
-        start.reason, FormatUptime());
+    Log(spdlog::level::err, "virtual void pugil::PugilonApp::OnShutdown",
+        "Execution failed: the game did not start ({}), uptime {}", start.reason, FormatUptime());
     NoteFailedGameRun(user_data_folder(), start.reason, start.game_files ? FailedRun::GameFiles : FailedRun::Game);
     return;
   }
