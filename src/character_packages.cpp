@@ -1,5 +1,6 @@
 #include "src/character_packages.h"
 
+#include <algorithm>
 #include <mutex>
 #include <system_error>
 
@@ -115,6 +116,8 @@ CharacterPackageStatus CheckCharacterPackages(const fs::path& characters_folder)
   VezovFiles& flags = VezovFilesReady();
   flags.dark_tavor.store(result.dark_tavor_ready);
   flags.savage_dask.store(result.savage_dask_ready);
+  flags.any_present.store(std::any_of(result.status.begin(), result.status.end(),
+                                      [](uint8_t status) { return status != kPackageMissing; }));
   return result;
 }
 

@@ -450,6 +450,15 @@ void PugilonApp::OnShutdown() {
   achievements_overlay_opener_.Destroy();
   UninstallWindowHost();
   guest::console::AttachMemory(nullptr);
+  const StartFailure& start = start_failure();
+  if (!start.reason.empty()) {
+    // The game did not start: like a failed run, the log stays and the next start says what happened.
+    LogKeptForFailure.store(true);
+    Log(spdlog::level::err, "virtual void pugil::PugilonApp::OnShutdown",
+        "Execution failed: the game did not start ({}), uptime {}", start.reason, FormatUptime());
+    NoteFailedGameRun(user_data_folder(), start.reason, start.game_files ? FailedRun::GameFiles : FailedRun::Game);
+    return;
+  }
   const std::string failure = guest_failure();
   if (!failure.empty()) {
     // Not a clean exit: the log stays, and the launcher of the next start says what happened.
@@ -462,6 +471,19 @@ void PugilonApp::OnShutdown() {
   if (vela::Logger("core").should_log(spdlog::level::info)) {
     Log(spdlog::level::info, "virtual void pugil::PugilonApp::OnShutdown", "{}", FormatCleanExitLine(FormatUptime()));
   }
+}
+
+std::string PugilonApp::EntryLoadFailedMessage(std::string_view entry_path, uint32_t status) {
+  (void)entry_path;
+  (void)status;
+  return "The game cannot start: its files are damaged or not a supported release of the game. Reinstall them "
+         "from your game package with Install Game on the launcher's Play page (hold Shift while starting to open "
+         "the launcher).";
+}
+
+bool PugilonApp::OnWindowNotification3(const vela::ui::UIEvent& event) {
+  (void)event;
+  return !LauncherTakesWindowClose();
 }
 
 void PugilonApp::OnClosing(const vela::ui::UIEvent& event) {

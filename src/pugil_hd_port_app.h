@@ -50,8 +50,11 @@ class PugilonApp : public vela::VelaApp {
   void OnShutdown() override;
   // Opens the in-game achievements overlay (also the game's own request for the achievements screen).
   void OpenAchievements();
+  // The window's close request: the open launcher may keep the window to ask about unsaved settings first.
+  bool OnWindowNotification3(const vela::ui::UIEvent& event) override;
   void OnClosing(const vela::ui::UIEvent& event) override;
   void OnPostLoadXexImage() override;
+  std::string EntryLoadFailedMessage(std::string_view entry_path, uint32_t status) override;
   void OnPreLaunchModule() override;
 
   // Held while the player is in the launcher: it goes on to the game through this callback.

@@ -109,11 +109,9 @@ StfsResult StfsPackage::Open(const fs::path& path) {
 }
 
 StfsResult StfsPackage::OpenFile(const fs::path& path) {
-  // Only a plain regular file: a folder or a link is refused, and so is a device or a pipe, which could block
-  // the reader or never end.
+  // Only a regular file, given as such or through a link to one: a folder is refused, and so is a device or a
+  // pipe, which could block the reader or never end, and a link to any of them or to nothing.
   std::error_code ec;
-  const auto link = fs::symlink_status(path, ec);
-  if (ec || fs::is_symlink(link)) return Fail(StfsStatus::OpenFailed, "not a file");
   const auto st = fs::status(path, ec);
   if (ec || st.type() != fs::file_type::regular) return Fail(StfsStatus::OpenFailed, "not a file");
 

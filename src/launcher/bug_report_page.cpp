@@ -571,6 +571,13 @@ bool BugReportPage::SendingDisabled(const BugReportContext& context) const {
 bool BugReportPage::Send(const BugReportContext& context, double now) {
   if (SendingDisabled(context)) return false;
   if (Validate(now, true) != 0) return false;
+  // Without a service to send to no send can work: the page says so, and the text and the log stay as they are.
+  no_report_service = context.service.endpoint.empty();
+  if (no_report_service) {
+    last_receipt.reset();
+    result_scroll_request = true;
+    return false;
+  }
   std::shared_ptr<const BugReportPackage> package = preview_package ? preview_package : BuildPackage(context);
   if (!package) return false;
   last_receipt.reset();
@@ -832,6 +839,12 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
     ui.Spacing(4.0f);
     const CardText& card = kCards[int32_t(last_receipt->outcome)];
     ui.StatusCard(lumo::StatusKind::Warning, card.title, card.detail, -1.0f);
+  } else if (no_report_service) {
+    ui.Spacing(4.0f);
+    ui.StatusCard(lumo::StatusKind::Warning, "This build has no report service",
+                  "Reports cannot be sent from this copy of the program. Your text and the chosen log are kept on "
+                  "this PC; Open logs folder on the About page shows the log.",
+                  -1.0f);
   }
   if (result_scroll_request) {
     result_scroll_request = false;

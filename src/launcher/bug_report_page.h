@@ -173,6 +173,8 @@ class BugReportPage {
   bool result_scroll_request = false;
   bool stored_in_my_reports = true;
   bool service_refused_reports = false;
+  // Send was pressed in a build that names no online service: nothing was sent, and the page says so.
+  bool no_report_service = false;
   MyReports my_reports;
   int last_drawn_frame = -2;
   // Tab left the description: the next control drawn takes the keyboard focus.

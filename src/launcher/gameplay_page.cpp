@@ -140,10 +140,15 @@ void DrawGameplayPage(LauncherPageContext& /*page*/, lumo::Ui& ui) {
                "Unlocks the original Gorrath on Character Select without the secret input sequence.",
                "pugil_enable_gorrath", false, "Off", "On");
   ui.ToggleRow("Gorrath bug fixes", kGorrathFixesHelp, "pugil_gorrath_bug_fixes", false, "Off", "On");
-  ui.ToggleRow("Enable Dark Tavor and Savage Dask",
-               "Adds Dark Tavor and Savage Dask as selectable fighters. The original roster stays available.",
-               "pugil_enable_vezov_fighters", false, "Off", "On");
-  DrawVezovNote(ui, *store);
+  if (VezovFilesReady().any_present.load()) {
+    ui.ToggleRow("Enable Dark Tavor and Savage Dask",
+                 "Adds Dark Tavor and Savage Dask as selectable fighters. The original roster stays available.",
+                 "pugil_enable_vezov_fighters", false, "Off", "On");
+    DrawVezovNote(ui, *store);
+  } else {
+    // Nothing to switch on and nothing to reinstall: one row says so, whatever the stored setting.
+    ui.InfoRow("Dark Tavor and Savage Dask", kNoVezovFilesText);
+  }
 
   if (store->GetBool("pugil_online_enabled", false)) {
     ui.InfoRow("Infinite Time", "Infinite Time is disabled while Online play is enabled.");

@@ -37,14 +37,19 @@ enum PlayerNameStatus : int32_t {
 // The message shown under a name field; empty for Ok and for values outside the list.
 const char* PlayerNameMessage(int32_t status);
 
-// Whether the extra fighters' files passed the asset check at start-up; that check sets them.
+// Whether the extra fighters' files passed the asset check at start-up; that check sets them. `any_present`: at
+// least one of their files is there at all (a source build has none).
 struct VezovFiles {
   std::atomic<bool> dark_tavor{false};
   std::atomic<bool> savage_dask{false};
+  std::atomic<bool> any_present{false};
 };
 VezovFiles& VezovFilesReady();
 // The note under the extra-fighter toggle while it is on and a fighter's files are not ready; null for none.
 const char* VezovFightersNote(bool enabled, bool dark_tavor_ready, bool savage_dask_ready);
+// What the page shows in place of the extra-fighter toggle when none of their files is there.
+inline constexpr const char* kNoVezovFilesText =
+    "This build has no extra-fighter files, so Dark Tavor and Savage Dask cannot be added.";
 
 // Whether PUGIL_DEVELOPER asks for the developer rows: set, not empty and not starting with '0'.
 bool DeveloperRowsEnabled();

@@ -79,6 +79,8 @@ void CancelLauncherInstall() {
   if (open_launcher) open_launcher->play_page().CancelInstall();
 }
 
+bool LauncherTakesWindowClose() { return open_launcher && open_launcher->TakeWindowClose(); }
+
 LauncherDialog::LauncherDialog(vela::ui::ImGuiDrawer* drawer, LauncherPaths paths, GameSettings& settings,
                                LauncherCallbacks callbacks)
     : vela::ui::ImGuiDialog(drawer),
@@ -102,7 +104,7 @@ LauncherDialog::LauncherDialog(vela::ui::ImGuiDrawer* drawer, LauncherPaths path
   open_launcher = this;
 
   SetGameFilesStatus(CheckAndLogGameFiles(paths_.game_folder));
-  play_.last_run_failure = TakeFailedGameRunNote(paths_.user_data_folder);
+  play_.last_run_failure = TakeFailedGameRunNote(paths_.user_data_folder, &last_run_footer_);
   header_art_ = LoadLauncherImage(paths_.immediate_drawer, "header-art.png", false);
   // Without a sponsor page there is no sponsor button to put the icon on.
   if (*kSponsorUrl) sponsor_icon_ = LoadLauncherImage(paths_.immediate_drawer, "sponsor-heart.png", true);
@@ -236,9 +238,7 @@ void LauncherDialog::OnDraw(ImGuiIO& io) {
   if (updater_) updater_->Poll();
   if (!first_frame_done_) {
     StartStartupReportCheck(context_);
-    if (!play_.last_run_failure.empty()) {
-      frame_->ShowStatus("The game stopped with an error the last time it ran: see the Play page.", 10.0);
-    }
+    if (!last_run_footer_.empty()) frame_->ShowStatus(last_run_footer_, 10.0);
   }
 
   const double now = ImGui::GetTime();
@@ -298,6 +298,19 @@ void LauncherDialog::OnDraw(ImGuiIO& io) {
   // The question's answer, chosen during the frame.
   const QuitChoice choice = std::exchange(quit_choice_, QuitChoice::None);
   if (choice == QuitChoice::Discard || (choice == QuitChoice::Save && frame_->Save())) Finish(callbacks_.quit);
+}
+
+bool LauncherDialog::TakeWindowClose() {
+  // Once Play has begun the hand-over, closing the window ends the program as it always did.
+  if (finished_ || play_pending_) return false;
+  if (!frame_->HasUnsavedChanges()) {
+    // The window closes: the launcher ends as on Quit, so its session log reads like one that ended with Quit.
+    Finish({});
+    return false;
+  }
+  // The same question as on Quit; the window stays open until it is answered.
+  if (!frame_->prompt.has_value()) AskBeforeQuit();
+  return true;
 }
 
 void LauncherDialog::AskBeforeQuit() {

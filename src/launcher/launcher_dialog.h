@@ -50,6 +50,10 @@ class LauncherDialog final : public vela::ui::ImGuiDialog {
   LauncherPageContext& page_context() { return context_; }
   bool finished() const { return finished_; }
   bool play_pending() const { return play_pending_; }
+  // The window's close button or Alt+F4: with settings not saved, asks as Quit does and answers true (the window
+  // stays open); otherwise ends the launcher as Quit does (its "Launcher closed" line) and answers false, and the
+  // window closes.
+  bool TakeWindowClose();
   // What the application gave the launcher to go on with (Play, restart, quit...).
   const LauncherCallbacks& callbacks() const { return callbacks_; }
 
@@ -79,6 +83,8 @@ class LauncherDialog final : public vela::ui::ImGuiDialog {
   PageIconCache icons_;
   std::unique_ptr<lumo::Launcher> frame_;
   bool first_frame_done_ = false;
+  // The footer's line about a failed last run, shown on the first frame (empty when it did not fail).
+  std::string last_run_footer_;
   GamepadNavState gamepad_;
   // ImGui's navigation and gamepad bits as they were before the launcher's first frame.
   bool nav_flags_saved_ = false;

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "launcher_kit/pickers.h"
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/logging.h"
 #include "src/launcher/launcher_dialog.h"
 #include "src/log_policy.h"
+#include "src/reports/session_logs.h"
 #include "src/settings.h"
 
 namespace pugil {
@@ -113,31 +116,70 @@ bool NoteCrashedGameRun(const std::filesystem::path& logs_folder, const std::fil
   const std::string key =
       newest.filename().string() + " " + std::to_string(newest_time.time_since_epoch().count());
   if (ReadSmallFile(user_data_folder / kToldCrash) == key) return false;
-  NoteFailedGameRun(user_data_folder, "the program crashed; the crash report is in " + newest.filename().string());
+  // A session that never mapped the game's memory crashed in the launcher.
+  NoteFailedGameRun(user_data_folder, "the program crashed; the crash report is in " + newest.filename().string(),
+                    SessionLogStartedGame(newest) ? FailedRun::Game : FailedRun::Launcher);
   std::ofstream(user_data_folder / kToldCrash, std::ios::binary | std::ios::trunc) << key;
   return true;
 }
 
-void NoteFailedGameRun(const std::filesystem::path& user_data_folder, const std::string& reason) {
+namespace {
+
+// The note's first line names what stopped; a note of one line is a game run's.
+constexpr std::pair<FailedRun, const char*> kFailedRunWords[] = {
+    {FailedRun::Game, "game"}, {FailedRun::Launcher, "launcher"}, {FailedRun::GameFiles, "game files"}};
+
+constexpr const char* kLogKept = "The log of that session is kept, and the Bug Report page can send it.";
+
+}  // namespace
+
+void NoteFailedGameRun(const std::filesystem::path& user_data_folder, const std::string& reason, FailedRun what) {
   std::error_code ec;
   std::filesystem::create_directories(user_data_folder, ec);
-  std::ofstream(user_data_folder / kFailedRunNote, std::ios::binary | std::ios::trunc) << reason.substr(0, 512);
+  const char* word = "game";
+  for (const auto& [run, name] : kFailedRunWords) {
+    if (run == what) word = name;
+  }
+  std::ofstream(user_data_folder / kFailedRunNote, std::ios::binary | std::ios::trunc)
+      << word << '\n'
+      << reason.substr(0, 480);
 }
 
-std::string TakeFailedGameRunNote(const std::filesystem::path& user_data_folder) {
+std::string TakeFailedGameRunNote(const std::filesystem::path& user_data_folder, std::string* footer) {
+  if (footer) footer->clear();
   const std::filesystem::path note = user_data_folder / kFailedRunNote;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(note, ec)) return {};
   std::string reason = ReadSmallFile(note);
   std::filesystem::remove(note, ec);
+  FailedRun what = FailedRun::Game;
+  const size_t first_end = reason.find('\n');
+  if (first_end != std::string::npos) {
+    for (const auto& [run, name] : kFailedRunWords) {
+      if (reason.compare(0, first_end, name) != 0 || std::string_view(name).size() != first_end) continue;
+      what = run;
+      reason.erase(0, first_end + 1);
+      break;
+    }
+  }
   // One line of the program's own words; anything else in the file is not shown.
   reason = reason.substr(0, reason.find_first_of("\r\n"));
   for (char& c : reason) {
     if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
   }
-  std::string text = "The game stopped with an error the last time it ran";
+  if (what == FailedRun::GameFiles) {
+    // The loader's reason is in the log; the player is told what it means and what to do.
+    if (footer) *footer = "The game could not start the last time: see the Play page.";
+    return std::string("The game could not start the last time: its files are damaged or not a supported release "
+                       "of the game. Reinstall them from your game package with Install Game. ") +
+           kLogKept;
+  }
+  const std::string stopped = what == FailedRun::Launcher ? "The launcher stopped with an error the last time it ran"
+                                                          : "The game stopped with an error the last time it ran";
+  if (footer) *footer = stopped + ": see the Play page.";
+  std::string text = stopped;
   if (!reason.empty()) text += " (" + reason + ")";
-  return text + ". The log of that session is kept, and the Bug Report page can send it.";
+  return text + ". " + kLogKept;
 }
 
 void OpenLauncher(vela::ui::ImGuiDrawer* drawer, LauncherPaths paths, GameSettings& settings,

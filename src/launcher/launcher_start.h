@@ -69,14 +69,24 @@ void PrepareLauncherWindow();
 // Creates the launcher dialog on the drawer (which owns it from then on).
 void OpenLauncher(vela::ui::ImGuiDrawer* drawer, LauncherPaths paths, GameSettings& settings,
                   LauncherCallbacks callbacks);
+// What stopped in a failed run: the game, the launcher before any game started, or the game's start on files that
+// could not be loaded.
+enum class FailedRun { Game, Launcher, GameFiles };
 // A game run that failed leaves a note for the launcher of the next start, which tells the player (once).
-void NoteFailedGameRun(const std::filesystem::path& user_data_folder, const std::string& reason);
+void NoteFailedGameRun(const std::filesystem::path& user_data_folder, const std::string& reason,
+                       FailedRun what = FailedRun::Game);
 // At start: when the newest other session log of the folder holds a crash report that no start has told of
 // yet, leaves the note for it. True when it did.
 bool NoteCrashedGameRun(const std::filesystem::path& logs_folder, const std::filesystem::path& current_log,
                         const std::filesystem::path& user_data_folder);
-// The note's text for the player, empty when the last run left none; the note is gone afterwards.
-std::string TakeFailedGameRunNote(const std::filesystem::path& user_data_folder);
+// The note's text for the player, empty when the last run left none; the note is gone afterwards. `footer`, when
+// given, receives the short line for the launcher's footer (empty with the text).
+std::string TakeFailedGameRunNote(const std::filesystem::path& user_data_folder, std::string* footer = nullptr);
+
+// The window is asked to close (its close button, Alt+F4): true when the open launcher keeps it open to ask about
+// settings not saved yet, as its Quit button does; false when no launcher is open or it has nothing to ask.
+// UI thread only.
+bool LauncherTakesWindowClose();
 
 // For an end of the program that runs no destructors (the window closed, a signal): stops a package install of
 // the open launcher and waits for it, so that it leaves no partial files behind. UI thread only.

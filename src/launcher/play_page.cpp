@@ -85,6 +85,11 @@ void PlayPage::SetGameFilesStatus(const GameFilesStatus& status) {
 
 bool PlayPage::Badge() const { return !context_.game_files_ready; }
 
+bool PlayPage::HelpRepeatsThePackageNote() const {
+  // With no game package installed the help says what the note under the package row says in full.
+  return context_.game_files.state == PackageIncomplete && !context_.game_folder.empty();
+}
+
 void PlayPage::Draw(lumo::Ui& ui) {
   const lumo::Theme& theme = ui.launcher.config.theme;
   const bool running = install_running();
@@ -130,7 +135,7 @@ void PlayPage::Draw(lumo::Ui& ui) {
     ImGui::PopStyleColor();
     ui.Note(install_detail_.c_str());
     ui.Spacing(4);
-  } else if (!running && !context_.game_files_ready) {
+  } else if (!running && !context_.game_files_ready && !HelpRepeatsThePackageNote()) {
     ui.Note(help_text_.c_str());
   }
 

@@ -78,6 +78,8 @@ class PlayPage {
  private:
   LauncherPageContext& context_;
   std::string help_text_;
+  // The help paragraph would only repeat the note under the package row.
+  bool HelpRepeatsThePackageNote() const;
   std::string headline_;
   std::string detail_;
   std::string install_message_;

@@ -38,6 +38,8 @@ bool IsCurrent(const fs::path& path, const fs::path& current_log) {
   return fs::equivalent(path, current_log, ec) && !ec;
 }
 
+bool StartedGame(std::string_view head) { return head.find(kGameStarted) != std::string_view::npos; }
+
 int64_t SecondsSince1970(fs::file_time_type raw) {
   const auto system = std::chrono::file_clock::to_sys(raw);
   return std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count();
@@ -87,7 +89,7 @@ std::vector<SessionLogEntry> ListSessionLogs(const fs::path& folder, const fs::p
   for (const SessionLogCandidate& candidate : candidates) {
     if (result.size() >= limit) break;
     const std::string head = ReadFileRange(candidate.path, 0, kScanBytes);
-    const bool started = head.find(kGameStarted) != std::string::npos;
+    const bool started = StartedGame(head);
     if (!started && head.find(kLauncherClosed) != std::string::npos && !candidate.is_current) continue;
     SessionLogEntry entry;
     entry.path = candidate.path;
@@ -110,6 +112,8 @@ std::vector<SessionLogEntry> ListSessionLogs(const fs::path& folder, const fs::p
   }
   return result;
 }
+
+bool SessionLogStartedGame(const fs::path& log) { return StartedGame(ReadFileRange(log, 0, kScanBytes)); }
 
 std::string FormatLogTime(int64_t seconds, bool numeric) {
   const std::time_t t = static_cast<std::time_t>(seconds);

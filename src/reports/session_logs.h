@@ -36,6 +36,9 @@ bool IsSessionLogName(std::string_view file_name);
 std::vector<SessionLogEntry> ListSessionLogs(const std::filesystem::path& folder,
                                              const std::filesystem::path& current_log, uint64_t limit);
 
+// Whether the session of this log started the game: its first 128 KiB hold "Guest memory arena mapped".
+bool SessionLogStartedGame(const std::filesystem::path& log);
+
 // "Jan 5, 2025 14:03", or with `numeric` "05/01/2025 14:03" (local time); empty when the time cannot be converted.
 std::string FormatLogTime(int64_t seconds, bool numeric);
 // "N KB" (rounded, at least 1) below 1 MiB, else "N.N MB".

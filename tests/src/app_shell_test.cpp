@@ -268,6 +268,53 @@ TEST_F(ConstructRuntimeTest, MalformedExecutableIsReportedWithTheStatus) {
   EXPECT_EQ(boxes[0].second.rfind("Failed to load XEX (game:\\default.xex): C0", 0), 0u) << boxes[0].second;
 }
 
+// Play on game files the program cannot load: the player is told in plain words what is wrong and what to do,
+// the log keeps the loader's reason and the status, the program ends with a failure status, and the launcher of
+// the next start tells of it once.
+class PlayingApp : public pugil::PugilonApp {
+ public:
+  using PugilonApp::PugilonApp;
+  using vela::VelaApp::MakeResumeCallback;
+};
+
+TEST_F(ConstructRuntimeTest, PlayOnGameFilesThatCannotBeLoadedIsAFailureTheNextStartTellsOf) {
+  TempDir dir;
+  std::ofstream(dir.path() / "default.xex") << "not an executable";
+  const fs::path user_data = dir.path() / "user";
+  LogLines log;
+  vela::ui::HeadlessAppContext context;
+  PlayingApp app(context, guest::kBase013Image, 0);
+  vela::PathConfig paths;
+  paths.game_folder = dir.path();
+  paths.user_data_folder = user_data;
+  app.MakeResumeCallback()(paths);
+  EXPECT_EQ(context.RunMainMessageLoop(), 1) << "the game did not start: a failure status";
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].first, 2);
+  EXPECT_EQ(boxes[0].second,
+            "The game cannot start: its files are damaged or not a supported release of the game. Reinstall them "
+            "from your game package with Install Game on the launcher's Play page (hold Shift while starting to "
+            "open the launcher).");
+  EXPECT_TRUE(log.Has("Cannot load game:\\default.xex: ")) << "the loader's reason\n" << log.All();
+  EXPECT_TRUE(log.Has("Failed to load XEX (game:\\default.xex): C0")) << log.All();
+  EXPECT_TRUE(app.start_failure().game_files);
+
+  app.OnDestroy();
+  EXPECT_TRUE(log.Has("Execution failed: the game did not start (Failed to load XEX (game:\\default.xex): C0"))
+      << log.All();
+  EXPECT_FALSE(log.Has("Execution complete: clean exit")) << log.All();
+  EXPECT_TRUE(pugil::LogKeptForFailure.load()) << "the log of a failed start is kept";
+  pugil::LogKeptForFailure.store(false);
+
+  std::string footer;
+  EXPECT_EQ(pugil::TakeFailedGameRunNote(user_data, &footer),
+            "The game could not start the last time: its files are damaged or not a supported release of the game. "
+            "Reinstall them from your game package with Install Game. The log of that session is kept, and the Bug "
+            "Report page can send it.");
+  EXPECT_EQ(footer, "The game could not start the last time: see the Play page.");
+  EXPECT_EQ(pugil::TakeFailedGameRunNote(user_data), "") << "told once";
+}
+
 // --- Program entry ---------------------------------------------------------------------------------------------
 
 class EntryApp : public vela::ui::WindowedApp {

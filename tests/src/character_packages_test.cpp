@@ -39,6 +39,7 @@ class CharacterPackagesTest : public ::testing::Test {
     pugil::ClearCharacterPackageExpectations();
     pugil::VezovFilesReady().dark_tavor.store(false);
     pugil::VezovFilesReady().savage_dask.store(false);
+    pugil::VezovFilesReady().any_present.store(false);
   }
 
   static std::string Content(size_t index) { return "package " + std::to_string(index) + " of this build"; }
@@ -83,6 +84,7 @@ TEST_F(CharacterPackagesTest, AllValidGivesNoWarningsBothFightersReadyAndStoresT
   EXPECT_TRUE(status.savage_dask_ready);
   EXPECT_TRUE(pugil::VezovFilesReady().dark_tavor.load());
   EXPECT_TRUE(pugil::VezovFilesReady().savage_dask.load());
+  EXPECT_TRUE(pugil::VezovFilesReady().any_present.load());
 
   EXPECT_TRUE(Lines(spdlog::level::warn).empty());
   const std::vector<std::string> info = Lines(spdlog::level::info);
@@ -100,11 +102,13 @@ TEST_F(CharacterPackagesTest, WithoutTheFolderEveryPackageIsMissingAndBothFighte
   fs::remove_all(folder_);
   pugil::VezovFilesReady().dark_tavor.store(true);
   pugil::VezovFilesReady().savage_dask.store(true);
+  pugil::VezovFilesReady().any_present.store(true);
   const pugil::CharacterPackageStatus status = pugil::SetUpCharacterPackages(temp_.path(), temp_.path() / "game");
   for (size_t i = 0; i < kCharacterPackageCount; ++i) EXPECT_EQ(status.status[i], pugil::kPackageMissing) << i;
   EXPECT_EQ(status.valid_count, 0);
   EXPECT_FALSE(pugil::VezovFilesReady().dark_tavor.load());
   EXPECT_FALSE(pugil::VezovFilesReady().savage_dask.load());
+  EXPECT_FALSE(pugil::VezovFilesReady().any_present.load()) << "a source build has none of the files";
 
   const std::vector<std::string> warn = Lines(spdlog::level::warn);
   ASSERT_EQ(warn.size(), kCharacterPackageCount);
@@ -157,6 +161,7 @@ TEST_P(CharacterPackageFaultTest, OnePackageOffGivesOneWarningAndTheReadinessOfI
   EXPECT_EQ(status.savage_dask_ready, c.savage_dask_ready);
   EXPECT_EQ(pugil::VezovFilesReady().dark_tavor.load(), c.dark_tavor_ready);
   EXPECT_EQ(pugil::VezovFilesReady().savage_dask.load(), c.savage_dask_ready);
+  EXPECT_TRUE(pugil::VezovFilesReady().any_present.load()) << "the other files are there";
 
   const std::vector<std::string> warn = Lines(spdlog::level::warn);
   ASSERT_EQ(warn.size(), 1u);

@@ -99,6 +99,8 @@ class LauncherBugReportFlow : public ::testing::Test {
     store_.values["pugil_player_1_name"] = "Player 1";
     store_.values["pugil_player_2_name"] = "player 2";  // differs from its hint in case only: listed
     context_ = pugil::MakeBugReportContext({"0.4.0", "base013", "Windows", "Linux", "Vela SDK 0.10.0"}, &store_);
+    // A build that names its online service; the fake answers for it and nothing is reached.
+    context_.service.endpoint = "ws://127.0.0.1:9/";
   }
   ~LauncherBugReportFlow() override { pugil::online::SetIncidentService(nullptr); }
 
@@ -112,6 +114,20 @@ class LauncherBugReportFlow : public ::testing::Test {
     ASSERT_TRUE(page.delivery);
     ASSERT_TRUE(WaitFor([&] { return page.delivery->done.load(); }));
     EXPECT_TRUE(page.CompleteDelivery());
+  }
+  // Frames of the launcher with the page, keeping the texts they translated (launcher_page_test::RecordedTexts).
+  static void RecordTexts(lumo_test::Harness& harness, lumo::Launcher& launcher, int frames) {
+    lumo::SetTranslator(launcher_page_test::RecordText);
+    launcher_page_test::RecordedTexts().clear();
+    for (int i = 0; i < frames; ++i) harness.Frame(launcher);
+    lumo::SetTranslator(nullptr);
+  }
+  // Two frames of the page drawn for the context, keeping their texts.
+  void DrawRecordingTexts(pugil::BugReportPage& page, const pugil::BugReportContext& context) {
+    lumo_test::Harness harness;
+    std::function<void(lumo::Ui&)> draw = [&](lumo::Ui& ui) { page.Draw(ui, context); };
+    lumo::Launcher launcher(lumo_test::OnePage(&store_, &draw));
+    RecordTexts(harness, launcher, 2);
   }
   void CollectCheck(pugil::MyReports& reports) {
     ASSERT_TRUE(WaitFor([&] { return !reports.check || reports.check->done.load(); }));
@@ -253,6 +269,31 @@ TEST_F(LauncherBugReportFlow, FailedSendsKeepTheTextAndAServiceWithoutReportsSto
   EXPECT_FALSE(other->Send(context_, 1.0));
 }
 
+// A build that names no online service cannot send any report: Send reaches nothing, says so in the player's
+// words instead of blaming the connection, and keeps the text and the chosen log.
+TEST_F(LauncherBugReportFlow, WithoutAServiceSendSaysThisBuildHasNoneAndKeepsTheReport) {
+  pugil::BugReportContext context =
+      pugil::MakeBugReportContext({"0.4.0", "base013", "Windows", "Linux", "Vela SDK 0.10.0"}, &store_);
+  ASSERT_EQ(context.service.endpoint, "") << "no lobby is named in the tests' environment";
+  auto page = MakePage();
+  page->SetDescription("It does not start at all");
+  EXPECT_FALSE(page->Send(context, 1.0));
+  EXPECT_EQ(page->delivery, nullptr) << "nothing is sent";
+  EXPECT_TRUE(page->no_report_service);
+  EXPECT_EQ(page->Description(), "It does not start at all");
+  ASSERT_FALSE(page->logs.empty());
+  EXPECT_EQ(page->logs[page->selected_log].file_name, "pugil_hd_port_001.log");
+  {
+    std::lock_guard lock(service_->mutex);
+    EXPECT_TRUE(service_->sent.empty());
+  }
+
+  DrawRecordingTexts(*page, context);
+  const auto seen = &launcher_page_test::TextRecorded;
+  EXPECT_TRUE(seen("This build has no report service"));
+  EXPECT_FALSE(seen("Cannot reach the online service"));
+}
+
 TEST_F(LauncherBugReportFlow, AcceptedWithoutReceiptIsNotStoredAndSameTicketReplaces) {
   auto page = MakePage();
   page->SetDescription("First report text");
@@ -340,11 +381,7 @@ TEST_F(LauncherBugReportFlow, DrawnPageShowsTheResultAndMyReports) {
   lumo_test::Harness harness;
   std::function<void(lumo::Ui&)> draw = [&](lumo::Ui& ui) { page->Draw(ui, context_); };
   lumo::Launcher launcher(lumo_test::OnePage(&store_, &draw));
-  lumo::SetTranslator(launcher_page_test::RecordText);
-  launcher_page_test::RecordedTexts().clear();
-  harness.Frame(launcher);
-  harness.Frame(launcher);
-  lumo::SetTranslator(nullptr);
+  RecordTexts(harness, launcher, 2);
   const auto seen = &launcher_page_test::TextRecorded;
   EXPECT_TRUE(seen("Report sent successfully"));
   EXPECT_TRUE(seen("Copy report ID"));

@@ -16,8 +16,10 @@
 #include "src/install/installer_texts.h"
 #include "src/launcher/launcher_dialog.h"
 #include "src/launcher/online_page.h"
+#include "src/localization/ui_text.h"
 #include "src/install/play_page_texts.h"
 #include "src/settings.h"
+#include "tests/src/launcher_page_test_support.h"
 #include "tests/src/online/service_fixture.h"
 #include "tests/src/overlay_test_support.h"
 #include "tests/src/settings_test_support.h"
@@ -175,6 +177,37 @@ TEST_F(LauncherDialogTest, PlayHandsOverOnceAfterTheNoticeAndClosesTheLauncher) 
   EXPECT_EQ(restarts_, 0) << "nothing asked for a new process";
   EXPECT_EQ(quits_, 0);
   EXPECT_EQ(log.Count("Launcher closed"), 1);
+}
+
+// Each paragraph of the Play page shows once: with no game package installed, the page says what to install in
+// one paragraph, not in the help and again in the note under the package row.
+TEST_F(LauncherDialogTest, ThePlayPageSaysEachParagraphOnce) {
+  for (const bool title_update_only : {false, true}) {
+    SCOPED_TRACE(title_update_only ? "Title Update only" : "no game files");
+    if (title_update_only) {
+      fs::create_directories(game());
+      ::pugil::testing::WriteFile(game() / "default.xexp", Xexp());
+    }
+    Open();
+    Frame();
+    ASSERT_FALSE(dialog_->page_context().game_files_ready);
+    lumo::SetTranslator(launcher_page_test::RecordText);
+    launcher_page_test::RecordedTexts().clear();
+    Frame();
+    lumo::SetTranslator(&LocalizeUiText);
+    int package_paragraphs = 0;
+    bool help_shown = false;
+    for (const std::string& text : launcher_page_test::RecordedTexts()) {
+      if (text.find("This port requires your own") != std::string::npos) ++package_paragraphs;
+      if (text == dialog_->play_page().help_text()) help_shown = true;
+    }
+    EXPECT_EQ(package_paragraphs, 1) << "the package paragraph is said once";
+    // The help that adds something of its own still shows.
+    EXPECT_EQ(help_shown, title_update_only);
+    dialog_->frame().quit_requested = true;
+    Frame();
+    ASSERT_FALSE(open());
+  }
 }
 
 TEST_F(LauncherDialogTest, PlayIsRefusedWhileTheGameFilesAreNotReady) {

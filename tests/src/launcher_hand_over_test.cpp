@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "guest/core/tables.h"
 #include "runtime/vela/cvar.h"
@@ -16,6 +17,7 @@
 #include "src/launcher/launcher_art.h"
 #include "src/launcher/launcher_dialog.h"
 #include "src/pugil_hd_port_app.h"
+#include "src/reports/session_logs.h"
 #include "tests/src/settings_test_support.h"
 #include "tests/src/support/game_folder.h"
 #include "tests/src/support/temp_folder.h"
@@ -29,6 +31,9 @@ class HandOverApp : public pugil::PugilonApp {
  public:
   using PugilonApp::PugilonApp;
   vela::ui::ImGuiDrawer* drawer() const { return imgui_drawer_.get(); }
+  // The window really closing ends the process; here it is only counted.
+  void OnClosing(const vela::ui::UIEvent&) override { ++closings; }
+  int closings = 0;
 };
 
 class LauncherHandOverTest : public ::testing::Test {
@@ -60,6 +65,16 @@ class LauncherHandOverTest : public ::testing::Test {
       ++resumed_;
       resumed_paths_ = paths;
     });
+  }
+  // The launcher open on ready game files after its first frame, and the app's headless window.
+  void OpenOnReadyFiles(HandOverApp& app, pugil::LauncherDialog*& launcher, vela::ui::HeadlessWindow*& window) {
+    pugil::testing::PutSmallGame(game());
+    EXPECT_FALSE(Start(app).has_value());
+    launcher = Launcher(app);
+    window = dynamic_cast<vela::ui::HeadlessWindow*>(app.window());
+    ASSERT_NE(launcher, nullptr);
+    ASSERT_NE(window, nullptr);
+    app.drawer()->Frame();
   }
   pugil::LauncherDialog* Launcher(const HandOverApp& app) const {
     if (!app.drawer()) return nullptr;
@@ -124,6 +139,68 @@ TEST_F(LauncherHandOverTest, TheImageCheckWantsReadyFilesAndQuitEndsTheLoopAfter
   EXPECT_TRUE(context_.HasQuitFromUIThread());
   EXPECT_EQ(resumed_, 0);
   app.OnDestroy();
+}
+
+// The window's close button (or Alt+F4) with a setting changed and not saved asks as the Quit button does; the
+// window stays open until the question is answered.
+TEST_F(LauncherHandOverTest, ClosingTheWindowWithUnsavedSettingsAsksAsQuitDoes) {
+  HandOverApp app(context_, guest::kBase013Image, 0);
+  pugil::LauncherDialog* launcher = nullptr;
+  vela::ui::HeadlessWindow* window = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenOnReadyFiles(app, launcher, window));
+  app.settings().Set("pugil_show_fps", app.settings().Get("pugil_show_fps", "false") == "true" ? "false" : "true");
+
+  EXPECT_FALSE(window->InjectCloseRequest()) << "the window stays open for the question";
+  EXPECT_TRUE(window->IsOpen());
+  EXPECT_EQ(app.closings, 0);
+  ASSERT_TRUE(launcher->frame().prompt.has_value());
+  EXPECT_EQ(launcher->frame().prompt->title, "Save your changes?");
+  std::vector<std::string> labels;
+  for (const auto& button : launcher->frame().prompt->buttons) labels.push_back(button.label);
+  EXPECT_EQ(labels, (std::vector<std::string>{"Back", "Save and quit", "Quit without saving"}));
+  EXPECT_FALSE(window->InjectCloseRequest()) << "asked again while the question shows: still open, one question";
+  EXPECT_FALSE(context_.HasQuitFromUIThread());
+
+  // Quit without saving ends the loop as the Quit button's answer does.
+  for (const auto& button : launcher->frame().prompt->buttons) {
+    if (button.label == "Quit without saving") button.action();
+  }
+  launcher->frame().prompt.reset();
+  app.drawer()->Frame();
+  context_.PumpOnce();
+  EXPECT_TRUE(context_.HasQuitFromUIThread());
+  app.OnDestroy();
+}
+
+// A launcher session that ends by closing the window, with nothing to ask about, ends the launcher as Quit does:
+// its log reads like one ended with Quit, and the Bug Report page leaves both out of its list alike.
+TEST_F(LauncherHandOverTest, ClosingTheWindowEndsTheLauncherAsQuitDoesForTheLogList) {
+  const fs::path logs = folder_.path() / "logs";
+  fs::create_directories(logs);
+  for (const bool by_window : {false, true}) {
+    SCOPED_TRACE(by_window ? "closed the window" : "pressed Quit");
+    HandOverApp app(context_, guest::kBase013Image, 0);
+    pugil::LauncherDialog* launcher = nullptr;
+    vela::ui::HeadlessWindow* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenOnReadyFiles(app, launcher, window));
+    if (by_window) {
+      EXPECT_TRUE(window->InjectCloseRequest()) << "nothing to ask: the window closes";
+      EXPECT_EQ(app.closings, 1);
+    } else {
+      launcher->frame().quit_requested = true;
+      app.drawer()->Frame();
+      context_.PumpOnce();
+      EXPECT_TRUE(context_.HasQuitFromUIThread());
+    }
+    EXPECT_TRUE(launcher->finished());
+    vela::FlushLogging();
+    const fs::path session = logs / (by_window ? "pugil_hd_port_002.log" : "pugil_hd_port_001.log");
+    fs::copy_file(folder_.path() / "run.log", session, fs::copy_options::overwrite_existing);
+    app.OnDestroy();
+    vela::ShutdownLogging();
+    fs::remove(folder_.path() / "run.log");
+  }
+  EXPECT_TRUE(pugil::ListSessionLogs(logs, {}, 5).empty()) << "neither launcher-only session is listed";
 }
 
 TEST_F(LauncherHandOverTest, ADirectStartGoesOnAtOnceWithTheTitleSet) {

@@ -96,7 +96,68 @@ TEST(LauncherGameplayPage, DeveloperRowsFollowTheEnvironment) {
   }
 }
 
+// Sets the extra fighters' file flags for one scope and clears them again.
+class VezovFilesGuard {
+ public:
+  VezovFilesGuard(bool present, bool dark_tavor, bool savage_dask) {
+    pugil::VezovFilesReady().any_present.store(present);
+    pugil::VezovFilesReady().dark_tavor.store(dark_tavor);
+    pugil::VezovFilesReady().savage_dask.store(savage_dask);
+  }
+  ~VezovFilesGuard() {
+    pugil::VezovFilesReady().any_present.store(false);
+    pugil::VezovFilesReady().dark_tavor.store(false);
+    pugil::VezovFilesReady().savage_dask.store(false);
+  }
+};
+
+// The extra-fighter switch is offered only where its files are there. A build without any of them (one built
+// from source) says so in one row, whatever the stored setting, and offers nothing to switch or reinstall.
+TEST(LauncherGameplayPage, TheExtraFighterSwitchNeedsItsFiles) {
+  struct Case {
+    const char* name;
+    bool present, dark_tavor, savage_dask;
+    const char* stored;
+    bool toggle;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"no files, off", false, false, false, nullptr, false, pugil::kNoVezovFilesText},
+      {"no files, stored on", false, false, false, "on", false, pugil::kNoVezovFilesText},
+      {"all files, off", true, true, true, nullptr, true, nullptr},
+      {"all files, on", true, true, true, "on", true, nullptr},
+      {"damaged files, on", true, true, false, "on", true,
+       "Savage Dask is unavailable: required character files are missing or damaged. Reinstall this release."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VezovFilesGuard files(c.present, c.dark_tavor, c.savage_dask);
+    PageHarness page(&pugil::DrawGameplayPage);
+    if (c.stored) page.store.values["pugil_enable_vezov_fighters"] = c.stored;
+    lumo::SetTranslator(launcher_page_test::RecordText);
+    launcher_page_test::RecordedTexts().clear();
+    page.Frame();
+    lumo::SetTranslator(nullptr);
+    int no_files = 0, reinstall = 0;
+    for (const std::string& text : launcher_page_test::RecordedTexts()) {
+      if (text == pugil::kNoVezovFilesText) ++no_files;
+      if (text.find("Reinstall this release") != std::string::npos) ++reinstall;
+    }
+    EXPECT_EQ(launcher_page_test::TextRecorded(
+                  "Adds Dark Tavor and Savage Dask as selectable fighters. The original roster stays available."),
+              c.toggle);
+    EXPECT_EQ(no_files, c.note == pugil::kNoVezovFilesText ? 1 : 0) << "said once, or not at all";
+    EXPECT_EQ(reinstall, c.note && c.note != pugil::kNoVezovFilesText ? 1 : 0);
+    if (c.note && c.note != pugil::kNoVezovFilesText) EXPECT_TRUE(launcher_page_test::TextRecorded(c.note));
+    page.Press(page.SegmentId(0, "pugil_enable_vezov_fighters", 1, "On"));
+    const bool stored_on = c.stored != nullptr;
+    EXPECT_EQ(page.store.writes, (c.toggle && !stored_on ? Writes{{"pugil_enable_vezov_fighters", "on"}} : Writes{}));
+  }
+}
+
 TEST(LauncherGameplayPage, RowsWriteTheirKeys) {
+  // The extra fighters' files are there, so their switch is offered.
+  VezovFilesGuard files(true, true, true);
   struct Case {
     const char* stored_key;
     const char* stored_value;

@@ -151,6 +151,14 @@ TEST(LauncherStartTest, SavedPlacementIsUsedWhenLargeEnoughAndOnAMonitor) {
 
 namespace {
 
+// A session log written `age_seconds` ago.
+std::filesystem::path WriteAgedLog(const std::filesystem::path& file, const std::string& text, int age_seconds) {
+  pugil::testing::TempFolder::Write(file.string(), text);
+  std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() -
+                                             std::chrono::seconds(age_seconds));
+  return file;
+}
+
 // A run that ended in a crash leaves its crash report in its session log: the next start leaves a note for the
 // launcher, once for that log; a later crash is told again.
 TEST(LauncherStartTest, ACrashedLastRunIsToldOnceByTheNextStart) {
@@ -160,10 +168,7 @@ TEST(LauncherStartTest, ACrashedLastRunIsToldOnceByTheNextStart) {
   const fs::path user = folder.path() / "user";
   fs::create_directories(logs);
   const auto write_log = [&](const char* name, const std::string& text, int age_seconds) {
-    const fs::path file = logs / name;
-    pugil::testing::TempFolder::Write(file.string(), text);
-    fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::seconds(age_seconds));
-    return file;
+    return WriteAgedLog(logs / name, text, age_seconds);
   };
   write_log("pugil_hd_port_001.log", "Guest memory arena mapped\n==== CRASH REPORT ====\n", 300);
   write_log("pugil_hd_port_002.log", "Launcher closed\n", 200);
@@ -178,6 +183,57 @@ TEST(LauncherStartTest, ACrashedLastRunIsToldOnceByTheNextStart) {
       << told;
   EXPECT_FALSE(pugil::NoteCrashedGameRun(logs, current, user)) << "told once";
   EXPECT_EQ(pugil::TakeFailedGameRunNote(user), "");
+}
+
+// A crash in a session that never started the game is the launcher's: the note says which of the two stopped,
+// on the Play page and in the footer.
+TEST(LauncherStartTest, TheCrashNoteSaysWhetherTheGameOrTheLauncherStopped) {
+  namespace fs = std::filesystem;
+  pugil::testing::TempFolder folder;
+  const fs::path logs = folder.path() / "logs";
+  const fs::path user = folder.path() / "user";
+  fs::create_directories(logs);
+  struct Case {
+    const char* crashed_log;
+    const char* text;
+    const char* footer;
+  };
+  const Case cases[] = {
+      {"Launcher Display: 1280x720\n==== CRASH REPORT ====\n",
+       "The launcher stopped with an error the last time it ran (the program crashed; the crash report is in "
+       "pugil_hd_port_001.log). The log of that session is kept, and the Bug Report page can send it.",
+       "The launcher stopped with an error the last time it ran: see the Play page."},
+      {"Launcher closed\nGuest memory arena mapped (4096 MiB reserved)\n==== CRASH REPORT ====\n",
+       "The game stopped with an error the last time it ran (the program crashed; the crash report is in "
+       "pugil_hd_port_001.log). The log of that session is kept, and the Bug Report page can send it.",
+       "The game stopped with an error the last time it ran: see the Play page."},
+  };
+  int age = 1000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.footer);
+    fs::remove_all(logs);
+    fs::remove_all(user);
+    fs::create_directories(logs);
+    WriteAgedLog(logs / "pugil_hd_port_001.log", c.crashed_log, age--);
+    const fs::path current = WriteAgedLog(logs / "pugil_hd_port_002.log", "this run\n", 0);
+    ASSERT_TRUE(pugil::NoteCrashedGameRun(logs, current, user));
+    std::string footer = "stale";
+    EXPECT_EQ(pugil::TakeFailedGameRunNote(user, &footer), c.text);
+    EXPECT_EQ(footer, c.footer);
+    EXPECT_EQ(pugil::TakeFailedGameRunNote(user, &footer), "");
+    EXPECT_EQ(footer, "") << "nothing to tell: no footer line";
+  }
+}
+
+// A note left by an earlier release holds the reason alone: it is a game run's.
+TEST(LauncherStartTest, ANoteOfOneLineIsTheGamesRun) {
+  pugil::testing::TempFolder folder;
+  const std::filesystem::path user = folder.path() / "user";
+  std::filesystem::create_directories(user);
+  pugil::testing::TempFolder::Write((user / "failed_game_run.txt").string(), "launcher");
+  EXPECT_EQ(pugil::TakeFailedGameRunNote(user),
+            "The game stopped with an error the last time it ran (launcher). The log of that session is kept, and "
+            "the Bug Report page can send it.");
 }
 
 }  // namespace

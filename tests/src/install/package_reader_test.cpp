@@ -53,6 +53,11 @@ TEST_F(PackageReaderTest, OpenRefusesWhatIsNotAPackageFile) {
   testing::WriteFile(dir_ / "real", std::string(2000, '\0'));
   fs::create_symlink(dir_ / "real", dir_ / "link");
   ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  // A link is followed only to a regular file; a chain of links to one is read as well.
+  fs::create_symlink("link", dir_ / "link_to_link");
+  fs::create_directory_symlink(dir_ / "folder", dir_ / "link_to_folder");
+  fs::create_symlink(dir_ / "fifo", dir_ / "link_to_fifo");
+  fs::create_symlink(dir_ / "gone", dir_ / "dangling");
 
   const struct {
     const char* name;
@@ -60,7 +65,10 @@ TEST_F(PackageReaderTest, OpenRefusesWhatIsNotAPackageFile) {
     const char* message;
   } cases[] = {
       {"missing", StfsStatus::OpenFailed, "not a file"},        {"folder", StfsStatus::OpenFailed, "not a file"},
-      {"link", StfsStatus::OpenFailed, "not a file"},           {"fifo", StfsStatus::OpenFailed, "not a file"},
+      {"fifo", StfsStatus::OpenFailed, "not a file"},
+      {"link_to_folder", StfsStatus::OpenFailed, "not a file"}, {"link_to_fifo", StfsStatus::OpenFailed, "not a file"},
+      {"dangling", StfsStatus::OpenFailed, "not a file"},       {"link", StfsStatus::NotPackage, "missing STFS header"},
+      {"link_to_link", StfsStatus::NotPackage, "missing STFS header"},
       {"short", StfsStatus::NotPackage, "missing STFS header"}, {"con0", StfsStatus::NotPackage, "missing STFS header"},
       {"real", StfsStatus::NotPackage, "missing STFS header"},
   };
@@ -69,6 +77,18 @@ TEST_F(PackageReaderTest, OpenRefusesWhatIsNotAPackageFile) {
     EXPECT_EQ(r.status, c.status) << c.name;
     EXPECT_EQ(r.message, c.message) << c.name;
   }
+}
+
+// A package given through a link to it (a download kept elsewhere) is read as the file it names.
+TEST_F(PackageReaderTest, OpenReadsAPackageThroughALinkToIt) {
+  PackageBuilder b;
+  b.title_id = 0x58411234;
+  const fs::path real = Write(b);
+  fs::create_symlink(real, dir_ / "linked.pkg");
+  const StfsResult r = pkg_.Open(dir_ / "linked.pkg");
+  ASSERT_TRUE(r.ok()) << r.message;
+  EXPECT_EQ(pkg_.title_id(), 0x58411234u);
+  EXPECT_EQ(pkg_.file_size(), fs::file_size(real));
 }
 
 TEST_F(PackageReaderTest, OpenRecordsIdentityForEachMagic) {

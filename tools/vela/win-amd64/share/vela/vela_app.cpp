@@ -128,7 +128,8 @@ VelaApp::ResumeCallback VelaApp::MakeResumeCallback() {
     if (ConstructRuntime(std::move(paths))) {
       LaunchModule();
     } else {
-      app_context().QuitFromUIThread();
+      // The game did not start: the program ends with a failure, as a failed first start does.
+      app_context().QuitFromUIThread(1);
     }
   };
 }
@@ -267,10 +268,15 @@ void VelaApp::SetupOverlays(ui::Presenter* presenter, ui::ImmediateDrawer* immed
 
 bool VelaApp::ConstructRuntime(PathConfig paths) {
   const char* fn = "virtual vela::VelaApp::ConstructRuntime";
+  start_failure_ = {};
+  auto fail = [&](const std::string& text) {
+    start_failure_.reason = text;
+    return false;
+  };
   auto fail_with_box = [&](const std::string& text) {
     Log(spdlog::level::err, fn, "{}", text);
     ShowSimpleMessageBox(SimpleMessageBoxType::kError, text);
-    return false;
+    return fail(text);
   };
   if (paths.game_folder.empty()) return fail_with_box("--game_data_root was not provided.");
   if (!fs::is_directory(Status(paths.game_folder))) {
@@ -295,7 +301,7 @@ bool VelaApp::ConstructRuntime(PathConfig paths) {
   const uint32_t status = runtime_->Setup(&image_info_, std::move(config));
   if (!IsSuccessStatus(status)) {
     Log(spdlog::level::err, fn, "Runtime setup failed: {:08X}", status);
-    return false;
+    return fail(fmt::format("Runtime setup failed: {:08X}", status));
   }
   input::InputSystem* input = runtime_->input_system();
   if (window_ && input) input->AttachWindow(window_.get());
@@ -317,16 +323,25 @@ bool VelaApp::ConstructRuntime(PathConfig paths) {
   }
   const uint32_t load = runtime_->LoadXexImage(entry_path);
   if (!IsSuccessStatus(load)) {
-    return fail_with_box(fmt::format("Failed to load XEX ({}): {:08X}", entry_path, load));
+    // The loader has logged its reason; the log keeps the status, the box says what to do.
+    const std::string text = fmt::format("Failed to load XEX ({}): {:08X}", entry_path, load);
+    Log(spdlog::level::err, fn, "{}", text);
+    ShowSimpleMessageBox(SimpleMessageBoxType::kError, EntryLoadFailedMessage(entry_path, load));
+    start_failure_.game_files = true;
+    return fail(text);
   }
   OnPostLoadXexImage();
   if (image_info_.use_guest_heap == 1) {
     // The guest library heap is not offered by this runtime.
     Log(spdlog::level::err, fn, "Failed to initialize velacrt heap");
-    return false;
+    return fail("Failed to initialize velacrt heap");
   }
   OnPostSetup();
   return true;
+}
+
+std::string VelaApp::EntryLoadFailedMessage(std::string_view entry_path, uint32_t status) {
+  return fmt::format("Failed to load XEX ({}): {:08X}", entry_path, status);
 }
 
 std::unique_ptr<ui::ImGuiDialog> VelaApp::CreateAchievementsOverlay() { return nullptr; }

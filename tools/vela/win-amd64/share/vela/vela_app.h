@@ -108,6 +108,8 @@ class VelaApp : public ui::WindowedApp, public ui::WindowListener, public ui::Wi
   virtual std::shared_ptr<ui::AchievementNotificationDialog> CreateAchievementToast();
   virtual bool SetupEnvironment();
   virtual bool ConstructRuntime(PathConfig paths);
+  // The message box text for an executable that is there but cannot be loaded; the log keeps the status.
+  virtual std::string EntryLoadFailedMessage(std::string_view entry_path, uint32_t status);
   virtual bool SetupPresentation();
   virtual void LaunchModule();
 
@@ -134,6 +136,13 @@ class VelaApp : public ui::WindowedApp, public ui::WindowListener, public ui::Wi
   // Why the guest's run failed (it ended after calls into code the image does not have); empty while the guest
   // runs and after a run that ended cleanly. Set by the guest-wait thread before it asks the loop to quit.
   std::string guest_failure() const;
+  // Why the last start of the game failed in ConstructRuntime (the logged text), empty when it did not fail;
+  // `game_files` is set when the executable was there but could not be loaded.
+  struct StartFailure {
+    std::string reason;
+    bool game_files = false;
+  };
+  const StartFailure& start_failure() const { return start_failure_; }
   const std::filesystem::path& game_folder() const { return game_folder_; }
   const std::filesystem::path& user_data_folder() const { return user_data_folder_; }
   const std::filesystem::path& update_data_folder() const { return update_data_folder_; }
@@ -171,6 +180,7 @@ class VelaApp : public ui::WindowedApp, public ui::WindowListener, public ui::Wi
   std::atomic<bool> closing_{false};  // read by the guest-wait thread
   mutable std::mutex guest_failure_mutex_;
   std::string guest_failure_;
+  StartFailure start_failure_;
   std::unique_ptr<ui::ImmediateDrawer> immediate_drawer_;
   std::unique_ptr<ui::ImGuiDrawer> imgui_drawer_;
   std::shared_ptr<LogCaptureSink> log_capture_sink_;
