@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 #include <mspack.h>
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -156,31 +157,59 @@ void InitSystem(MemorySystem& system) {
 
 }  // namespace lzx_detail
 
+std::vector<uint8_t> Sha1(std::span<const uint8_t> bytes) {
+  std::vector<uint8_t> digest(kBlockDigestSize);
+  unsigned int size = 0;
+  if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &size, EVP_sha1(), nullptr) != 1 ||
+      size != kBlockDigestSize) {
+    digest.clear();
+  }
+  return digest;
+}
+
+std::string ReadBlockChain(std::span<const uint8_t> stored, uint32_t first_block_size,
+                           std::span<const uint8_t> first_digest, std::vector<std::span<const uint8_t>>& chunks) {
+  chunks.clear();
+  std::span<const uint8_t> expected = first_digest;
+  uint64_t position = 0;
+  for (uint32_t size = first_block_size, n = 0; size != 0; ++n) {
+    if (size < kChainBlockHeaderSize || position + size > stored.size()) return "the compressed data ends early";
+    const std::span<const uint8_t> block = stored.subspan(position, size);
+    // The digest before anything inside the block is believed: a wrong key or a damaged byte stops here.
+    const std::vector<uint8_t> digest = Sha1(block);
+    if (expected.size() != kBlockDigestSize ||
+        !std::equal(digest.begin(), digest.end(), expected.begin(), expected.end())) {
+      chunks.clear();
+      return fmt::format("block {} of the chain (0x{:X} bytes at 0x{:X} of the data) does not match its digest", n,
+                         size, position);
+    }
+    size_t at = kChainBlockHeaderSize;
+    while (true) {
+      if (at + 2 > size) return "a block of the compressed data ends inside a chunk";
+      const uint32_t chunk = ReadBe16(&block[at]);
+      at += 2;
+      if (chunk == 0) break;
+      if (at + chunk > size) return "a chunk of the compressed data runs past its block";
+      chunks.push_back(block.subspan(at, chunk));
+      at += chunk;
+    }
+    expected = block.subspan(4, kBlockDigestSize);
+    position += size;
+    size = ReadBe32(block.data());
+  }
+  return {};
+}
+
 std::string DecodeLzxImage(std::span<const uint8_t> stored, uint32_t window_size, uint32_t first_block_size,
-                           uint32_t image_size, std::vector<uint8_t>& image) {
+                           std::span<const uint8_t> first_digest, uint32_t image_size, std::vector<uint8_t>& image) {
   uint32_t window_bits = 15;
   while (window_bits <= 21 && (1u << window_bits) != window_size) ++window_bits;
   if (window_bits > 21) return fmt::format("the LZX window size 0x{:X} is not one of 32 KiB to 2 MiB", window_size);
 
   // The chunks of the block chain.
   std::vector<std::span<const uint8_t>> frames;
-  uint64_t position = 0;
-  for (uint32_t size = first_block_size; size != 0;) {
-    if (size < 24 || position + size > stored.size()) return "the compressed data ends early";
-    const uint8_t* block = stored.data() + position;
-    const uint32_t next = ReadBe32(block);
-    size_t at = 24;
-    while (true) {
-      if (at + 2 > size) return "a block of the compressed data ends inside a chunk";
-      const uint32_t chunk = ReadBe16(block + at);
-      at += 2;
-      if (chunk == 0) break;
-      if (at + chunk > size) return "a chunk of the compressed data runs past its block";
-      frames.emplace_back(block + at, chunk);
-      at += chunk;
-    }
-    position += size;
-    size = next;
+  if (std::string error = ReadBlockChain(stored, first_block_size, first_digest, frames); !error.empty()) {
+    return error;
   }
   const uint64_t needed = (uint64_t(image_size) + kLzxFrameSize - 1) / kLzxFrameSize;
   if (frames.size() < needed) return "the compressed data ends early";
