@@ -301,4 +301,44 @@ std::string DecodeLzxDelta(std::span<const uint8_t> data, std::span<const uint8_
   return {};
 }
 
+bool IsChunkedLzxDelta(std::span<const uint8_t> data, uint32_t size) {
+  const uint64_t frames = std::max<uint64_t>(1, (uint64_t(size) + kLzxFrameSize - 1) / kLzxFrameSize);
+  // The chunk size is written high byte first or, as the LZX bit stream holds its 16-bit words, low byte first.
+  for (bool high_first : {true, false}) {
+    uint64_t at = 0;
+    uint64_t count = 0;
+    while (at + 2 <= data.size() && count < frames) {
+      const uint32_t chunk = high_first ? ReadBe16(&data[at]) : uint32_t(data[at] | (data[at + 1] << 8));
+      at += 2 + uint64_t(chunk);
+      ++count;
+    }
+    if (at == data.size() && count == frames) return true;
+  }
+  return false;
+}
+
+std::string DecodeLzxWithReference(std::span<const uint8_t> data, std::span<const uint8_t> reference,
+                                   uint32_t window_size, uint32_t size, std::vector<uint8_t>& out) {
+  (void)data;
+  (void)reference;
+  (void)window_size;
+  (void)size;
+  out.clear();
+  return "plain LZX data with a reference is not decoded";
+}
+
+std::string DecodeLzxRecord(std::span<const uint8_t> data, std::span<const uint8_t> reference, uint32_t window_size,
+                            uint32_t size, std::vector<uint8_t>& out) {
+  const bool chunked = IsChunkedLzxDelta(data, size);
+  std::string delta_error;
+  if (chunked) {
+    delta_error = DecodeLzxDelta(data, reference, window_size, size, out);
+    if (delta_error.empty()) return {};
+  }
+  std::string plain_error = DecodeLzxWithReference(data, reference, window_size, size, out);
+  if (plain_error.empty()) return {};
+  out.clear();
+  return chunked ? delta_error : plain_error;
+}
+
 }  // namespace vela::xex

@@ -46,4 +46,20 @@ inline constexpr uint32_t kLzxDeltaMaxBlock = 0x10000;
 std::string DecodeLzxDelta(std::span<const uint8_t> data, std::span<const uint8_t> reference, uint32_t window_size,
                            uint32_t size, std::vector<uint8_t>& out);
 
+// True when `data` is laid out as LZX DELTA data of a record that makes `size` bytes: chunks (a 16-bit size, then
+// that many bytes) filling it exactly, one for each 32 KiB frame.
+bool IsChunkedLzxDelta(std::span<const uint8_t> data, uint32_t size);
+
+// A plain LZX stream (no chunk sizes) in a window of `window_size` (32 KiB to 2 MiB) whose matches may reach back
+// into `reference`, lying just before its output; decodes into exactly `size` bytes of `out`. The reason when it
+// cannot, empty on success.
+std::string DecodeLzxWithReference(std::span<const uint8_t> data, std::span<const uint8_t> reference,
+                                   uint32_t window_size, uint32_t size, std::vector<uint8_t>& out);
+
+// The LZX data of a patch record: LZX DELTA data when it is laid out so and decodes, else a plain LZX stream;
+// `out` holds the `size` bytes it makes. The reason when it cannot: that of LZX DELTA when it is laid out so,
+// else that of the plain stream.
+std::string DecodeLzxRecord(std::span<const uint8_t> data, std::span<const uint8_t> reference, uint32_t window_size,
+                            uint32_t size, std::vector<uint8_t>& out);
+
 }  // namespace vela::xex
