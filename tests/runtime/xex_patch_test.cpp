@@ -22,6 +22,7 @@ namespace xex_patch_test {
 using pugil::testing::AesEncrypt;
 using pugil::testing::LzxDeltaStored;
 using pugil::testing::LzxDeltaVerbatim;
+using pugil::testing::LzxPlain;
 using pugil::testing::LzxStep;
 using pugil::testing::MakeXexVersion;
 using pugil::testing::PutBe16;
@@ -537,6 +538,53 @@ TEST(XexPatchTest, AReferenceInThePartThePatchGrowsReadsAsZeros) {
   EXPECT_FALSE(past.header);
   EXPECT_EQ(past.error_kind, ImageError::kMalformed);
   EXPECT_NE(past.error.find("reads outside the executable's image (0x7FF0 + 0x20)"), std::string::npos) << past.error;
+}
+
+// A record's LZX data as a plain stream in the window the patch gives, 32 KiB to 2 MiB, its matches reaching into
+// the reference before it; data written for another window does not make the record's bytes.
+TEST(XexPatchTest, PlainLzxRecordsDecodeWithTheirReferenceInTheWindowThePatchGives) {
+  const int slot = pugil::testing::LzxSlotOf(64);
+  auto expected = ReleaseImage();
+  const auto image_b = ImageB();
+  std::copy(image_b.begin() + 0x1000, image_b.begin() + 0x1040, expected.begin() + 0x1000);
+  struct Case {
+    uint32_t window;
+    int written_for_bits;
+    bool decodes;
+  };
+  for (const Case& c : std::vector<Case>{{0x8000, 15, true}, {0x10000, 16, true}, {0x20000, 17, true},
+                                         {0x200000, 21, true}, {0x8000, 17, false}, {0x20000, 15, false}}) {
+    Patch patch = UpdatePatch();
+    patch.window = c.window;
+    patch.header_blocks[0].data = LzxPlain(patch.header_blocks[0].data);
+    patch.blocks = {{0x3000, 0x1000, 0x40, LzxPlain(LzxDeltaVerbatim(KeepMiddleSteps(), c.written_for_bits, slot))}};
+    const auto result = Apply(patch.ChainedFile());
+    const bool made = result.header && result.image == expected;
+    EXPECT_EQ(made, c.decodes) << "window 0x" << std::hex << c.window << ", data for 2^" << c.written_for_bits
+                               << ": " << result.error;
+  }
+
+  // Records of two frames and of one odd size; the patch's whole image.
+  std::vector<uint8_t> fresh(0x9001);
+  for (size_t i = 0; i < fresh.size(); ++i) fresh[i] = uint8_t(i * 13 + (i >> 7));
+  const std::vector<uint8_t> reference(0x9001, 0x5A);
+  std::vector<uint8_t> out;
+  EXPECT_EQ(vela::xex::DecodeLzxWithReference(LzxPlain(LzxDeltaStored(fresh)), reference, 0x8000, 0x9001, out), "");
+  EXPECT_EQ(out, fresh);
+  EXPECT_NE(vela::xex::DecodeLzxWithReference(LzxPlain(LzxDeltaStored(fresh)), reference, 0x8000, 0x9002, out), "");
+  EXPECT_TRUE(out.empty());
+  EXPECT_NE(vela::xex::DecodeLzxWithReference(LzxPlain(LzxDeltaStored(fresh)), reference, 0x6000, 0x9001, out)
+                .find("32 KiB to 2 MiB"),
+            std::string::npos);
+  Patch patch = UpdatePatch();  // its verbatim record is written for the window of 128 KiB it gives
+  for (auto* list : {&patch.header_blocks, &patch.blocks}) {
+    for (Block& block : *list) {
+      if (block.data.size() > 1) block.data = LzxPlain(block.data);
+    }
+  }
+  const auto result = Apply(patch.ChainedFile());
+  ASSERT_TRUE(result.header) << result.error;
+  EXPECT_EQ(result.image, ImageB());
 }
 
 class RuntimePatchTest : public ::testing::Test {

@@ -317,14 +317,190 @@ bool IsChunkedLzxDelta(std::span<const uint8_t> data, uint32_t size) {
   return false;
 }
 
+namespace lzx_detail {
+
+void PutLe64(std::vector<uint8_t>& out, size_t at, uint64_t value) {
+  PutLe32(out, at, uint32_t(value));
+  PutLe32(out, at + 4, uint32_t(value >> 32));
+}
+
+// A number of a help-file directory entry: 7 bits to a byte, high groups first, the high bit set on all but the
+// last byte.
+void AppendEncodedInteger(std::vector<uint8_t>& out, uint64_t value) {
+  uint8_t groups[10];
+  int count = 0;
+  do {
+    groups[count++] = uint8_t(value & 0x7Fu);
+    value >>= 7;
+  } while (value != 0);
+  while (count-- > 0) out.push_back(uint8_t(groups[count] | (count > 0 ? 0x80u : 0u)));
+}
+
+// The plain LZX stream of a record, made decodable with its reference: libmspack takes a preset window only for
+// LZX DELTA, but it restarts a plain LZX stream at each reset interval of a compiled help file (the help-file
+// container, ITSF) without clearing the window, and the matches after a restart may reach back before it. So the
+// record becomes the second reset interval of a help file's LZX stream whose first interval, two 32 KiB frames of
+// one uncompressed block, makes zeros and then the reference; the record's stream follows as it stands (it
+// starts on a 16-bit boundary, as a stream does). The help file holds the four system files libmspack reads
+// (control data, span info, a reset table it passes over, the content) and the one file of the record's bytes.
+inline constexpr uint32_t kPrefixSize = 2 * kLzxFrameSize;
+
+std::vector<uint8_t> MakeHelpFile(std::span<const uint8_t> data, std::span<const uint8_t> reference,
+                                  uint32_t window_size, uint32_t size) {
+  // The content: the first interval's uncompressed block, then the record's stream.
+  std::vector<uint8_t> content;
+  {
+    uint32_t word = 0;
+    int bits = 0;
+    auto put = [&](uint32_t value, int count) {
+      for (int i = count - 1; i >= 0; --i) {
+        word = (word << 1) | ((value >> i) & 1u);
+        if (++bits == 16) {
+          content.push_back(uint8_t(word));
+          content.push_back(uint8_t(word >> 8));
+          word = 0;
+          bits = 0;
+        }
+      }
+    };
+    put(0, 1);            // no call translation
+    put(3, 3);            // an uncompressed block
+    put(kPrefixSize, 24);
+    put(0, 16 - bits);    // to a 16-bit boundary
+    for (int r = 0; r < 3; ++r) content.insert(content.end(), {1, 0, 0, 0});  // the repeat offsets
+    const size_t zeros = kPrefixSize - reference.size();
+    content.resize(content.size() + zeros, 0);
+    content.insert(content.end(), reference.begin(), reference.end());
+    content.insert(content.end(), data.begin(), data.end());
+  }
+
+  constexpr uint32_t kHeader = 0x60, kSection0 = 0x18, kDirectoryHeader = 0x54, kChunk = 0x1000;
+  constexpr uint32_t kControl = 0x1C, kSpan = 8, kResetTable = 0x28;
+  const uint32_t directory = kHeader + kSection0;
+  const uint32_t content_start = directory + kDirectoryHeader + kChunk;  // of section 0's files
+  const uint64_t total = uint64_t(content_start) + kControl + kSpan + kResetTable + content.size();
+  std::vector<uint8_t> file(size_t(total), 0);
+
+  std::memcpy(file.data(), "ITSF", 4);
+  PutLe32(file, 0x04, 3);
+  PutLe32(file, 0x08, kHeader);
+  PutLe32(file, 0x0C, 1);
+  static constexpr uint8_t kGuids[32] = {0x10, 0xFD, 0x01, 0x7C, 0xAA, 0x7B, 0xD0, 0x11, 0x9E, 0x0C, 0x00,
+                                         0xA0, 0xC9, 0x22, 0xE6, 0xEC, 0x11, 0xFD, 0x01, 0x7C, 0xAA, 0x7B,
+                                         0xD0, 0x11, 0x9E, 0x0C, 0x00, 0xA0, 0xC9, 0x22, 0xE6, 0xEC};
+  std::memcpy(file.data() + 0x18, kGuids, sizeof(kGuids));
+  PutLe64(file, 0x38, kHeader);
+  PutLe64(file, 0x40, kSection0);
+  PutLe64(file, 0x48, directory);
+  PutLe64(file, 0x50, kDirectoryHeader + kChunk);
+  PutLe64(file, 0x58, content_start);
+  // Header section 0: the file's length.
+  PutLe32(file, kHeader, 0x1FE);
+  PutLe64(file, kHeader + 0x08, total);
+  // The directory header: one listing chunk and no index.
+  std::memcpy(file.data() + directory, "ITSP", 4);
+  PutLe32(file, directory + 0x04, 1);
+  PutLe32(file, directory + 0x08, kDirectoryHeader);
+  PutLe32(file, directory + 0x0C, 0x0A);
+  PutLe32(file, directory + 0x10, kChunk);
+  PutLe32(file, directory + 0x14, 2);
+  PutLe32(file, directory + 0x18, 1);
+  PutLe32(file, directory + 0x1C, 0xFFFFFFFFu);  // no index chunk
+  PutLe32(file, directory + 0x20, 0);            // the first listing chunk
+  PutLe32(file, directory + 0x24, 0);            // the last
+  PutLe32(file, directory + 0x28, 0xFFFFFFFFu);
+  PutLe32(file, directory + 0x2C, 1);            // chunks
+  // The listing chunk: its header, the entries (name, section, offset, length), their count at its end.
+  const uint32_t chunk = directory + kDirectoryHeader;
+  std::memcpy(file.data() + chunk, "PMGL", 4);
+  PutLe32(file, chunk + 0x04, 2);
+  PutLe32(file, chunk + 0x0C, 0xFFFFFFFFu);
+  PutLe32(file, chunk + 0x10, 0xFFFFFFFFu);
+  struct Entry {
+    const char* name;
+    uint64_t section;
+    uint64_t offset;
+    uint64_t length;
+  };
+  const uint32_t content_offset = kControl + kSpan + kResetTable;
+  const Entry entries[] = {
+      {"::DataSpace/Storage/MSCompressed/ControlData", 0, 0, kControl},
+      {"::DataSpace/Storage/MSCompressed/SpanInfo", 0, kControl, kSpan},
+      {"::DataSpace/Storage/MSCompressed/Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/InstanceData/"
+       "ResetTable",
+       0, kControl + kSpan, kResetTable},
+      {"::DataSpace/Storage/MSCompressed/Content", 0, content_offset, content.size()},
+      {"/record", 1, kPrefixSize, size},
+  };
+  std::vector<uint8_t> listing;
+  for (const Entry& entry : entries) {
+    const size_t length = std::strlen(entry.name);
+    AppendEncodedInteger(listing, length);
+    listing.insert(listing.end(), entry.name, entry.name + length);
+    AppendEncodedInteger(listing, entry.section);
+    AppendEncodedInteger(listing, entry.offset);
+    AppendEncodedInteger(listing, entry.length);
+  }
+  std::memcpy(file.data() + chunk + 0x14, listing.data(), listing.size());
+  PutLe16(file, chunk + kChunk - 2, uint32_t(std::size(entries)));
+  // Section 0's files. The control data (version 1: sizes in bytes): a reset every two frames, the window.
+  const uint32_t control = content_start;
+  PutLe32(file, control, 6);
+  std::memcpy(file.data() + control + 4, "LZXC", 4);
+  PutLe32(file, control + 0x08, 1);
+  PutLe32(file, control + 0x0C, kPrefixSize);
+  PutLe32(file, control + 0x10, window_size);
+  PutLe32(file, control + 0x14, window_size);
+  // The span info: the stream's whole length.
+  PutLe64(file, control + kControl, uint64_t(kPrefixSize) + size);
+  // The reset table is left with no frame length, so that libmspack passes over it and decodes from the start.
+  std::memcpy(file.data() + control + content_offset, content.data(), content.size());
+  return file;
+}
+
+struct HelpDecompressorFree {
+  void operator()(mschm_decompressor* d) const { mspack_destroy_chm_decompressor(d); }
+};
+
+}  // namespace lzx_detail
+
 std::string DecodeLzxWithReference(std::span<const uint8_t> data, std::span<const uint8_t> reference,
                                    uint32_t window_size, uint32_t size, std::vector<uint8_t>& out) {
-  (void)data;
-  (void)reference;
-  (void)window_size;
-  (void)size;
   out.clear();
-  return "plain LZX data with a reference is not decoded";
+  if (window_size < 0x8000 || window_size > 0x200000 || (window_size & (window_size - 1))) {
+    return fmt::format("the LZX window size 0x{:X} is not one of 32 KiB to 2 MiB", window_size);
+  }
+  if (size > kLzxDeltaMaxBlock || reference.size() > lzx_detail::kPrefixSize) {
+    return "an LZX record is larger than 64 KiB";
+  }
+  if (size == 0) return {};
+  const std::vector<uint8_t> help = lzx_detail::MakeHelpFile(data, reference, window_size, size);
+  out.reserve(size);
+  lzx_detail::MemorySystem system{};
+  lzx_detail::InitSystem(system);
+  system.input = help;
+  system.out = &out;
+  system.limit = size;
+  std::unique_ptr<mschm_decompressor, lzx_detail::HelpDecompressorFree> decompressor(
+      mspack_create_chm_decompressor(&system.sys));
+  if (!decompressor) return "the LZX decoder could not be made";
+  mschmd_header* chm = decompressor->open(decompressor.get(), "in");
+  if (!chm || !chm->files) {
+    if (chm) decompressor->close(decompressor.get(), chm);
+    out.clear();
+    return fmt::format("the LZX data could not be read (error {})", decompressor->last_error(decompressor.get()));
+  }
+  const int error = decompressor->extract(decompressor.get(), chm->files, "out");
+  decompressor->close(decompressor.get(), chm);
+  if (system.too_long) {
+    out.clear();
+    return "the LZX data decodes to more than its record";
+  }
+  if (error != MSPACK_ERR_OK || out.size() != size) {
+    out.clear();
+    return fmt::format("the LZX data is not valid (error {})", error);
+  }
+  return {};
 }
 
 std::string DecodeLzxRecord(std::span<const uint8_t> data, std::span<const uint8_t> reference, uint32_t window_size,
