@@ -576,6 +576,10 @@ TEST(XexPatchTest, PlainLzxRecordsDecodeWithTheirReferenceInTheWindowThePatchGiv
   EXPECT_NE(vela::xex::DecodeLzxWithReference(LzxPlain(LzxDeltaStored(fresh)), reference, 0x6000, 0x9001, out)
                 .find("32 KiB to 2 MiB"),
             std::string::npos);
+  auto translated = LzxPlain(LzxDeltaStored(fresh));
+  translated[1] |= 0x80;  // the stream's first bit: call translation
+  EXPECT_NE(vela::xex::DecodeLzxWithReference(translated, reference, 0x8000, 0x9001, out).find("call translation"),
+            std::string::npos);
   Patch patch = UpdatePatch();  // its verbatim record is written for the window of 128 KiB it gives
   for (auto* list : {&patch.header_blocks, &patch.blocks}) {
     for (Block& block : *list) {

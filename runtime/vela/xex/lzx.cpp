@@ -474,6 +474,9 @@ std::string DecodeLzxWithReference(std::span<const uint8_t> data, std::span<cons
     return "an LZX record is larger than 64 KiB";
   }
   if (size == 0) return {};
+  // The stream's first bit asks for the call translation of x86 code, counted from the start of the output; the
+  // record's stream is decoded behind the reference, so its offsets would be wrong, and console code never asks.
+  if (data.size() >= 2 && (data[1] & 0x80u)) return "the LZX data asks for call translation";
   const std::vector<uint8_t> help = lzx_detail::MakeHelpFile(data, reference, window_size, size);
   out.reserve(size);
   lzx_detail::MemorySystem system{};
