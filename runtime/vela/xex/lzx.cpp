@@ -149,10 +149,17 @@ void Copy(void* src, void* dest, size_t bytes) { std::memmove(dest, src, bytes);
 struct DecompressorFree {
   void operator()(mscab_decompressor* d) const { mspack_destroy_cab_decompressor(d); }
   void operator()(msoab_decompressor* d) const { mspack_destroy_oab_decompressor(d); }
+  void operator()(mschm_decompressor* d) const { mspack_destroy_chm_decompressor(d); }
 };
 
-void InitSystem(MemorySystem& system) {
+// The system reads `input` as "in" and writes at most `limit` bytes of "out" into `out`, which it empties.
+void InitSystem(MemorySystem& system, std::span<const uint8_t> input, std::vector<uint8_t>& out, size_t limit) {
   system.sys = mspack_system{&Open, &Close, &Read, &Write, &Seek, &Tell, &Message, &Alloc, &Free, &Copy, nullptr};
+  system.input = input;
+  system.out = &out;
+  system.limit = limit;
+  out.clear();
+  out.reserve(limit);
 }
 
 }  // namespace lzx_detail
@@ -216,13 +223,8 @@ std::string DecodeLzxImage(std::span<const uint8_t> stored, uint32_t window_size
   if (frames.size() > needed) return "the compressed data decodes to more than the image size";
 
   const std::vector<uint8_t> cabinet = lzx_detail::MakeCabinet(frames, window_bits, image_size);
-  image.clear();
-  image.reserve(image_size);
   lzx_detail::MemorySystem system{};
-  lzx_detail::InitSystem(system);
-  system.input = cabinet;
-  system.out = &image;
-  system.limit = image_size;
+  lzx_detail::InitSystem(system, cabinet, image, image_size);
   std::unique_ptr<mscab_decompressor, lzx_detail::DecompressorFree> decompressor(mspack_create_cab_decompressor(&system.sys));
   if (!decompressor) return "the LZX decoder could not be made";
   mscabd_cabinet* cab = decompressor->open(decompressor.get(), "in");
@@ -275,14 +277,10 @@ std::string DecodeLzxDelta(std::span<const uint8_t> data, std::span<const uint8_
   for (uint32_t word : {uint32_t(data.size()), size, source, 0u}) lzx_detail::AppendLe32(patch, word);
   patch.insert(patch.end(), data.begin(), data.end());
 
-  out.reserve(size);
   lzx_detail::MemorySystem system{};
-  lzx_detail::InitSystem(system);
-  system.input = patch;
+  lzx_detail::InitSystem(system, patch, out, size);
   system.reference = reference;
   system.reference_pad = source - reference.size();
-  system.out = &out;
-  system.limit = size;
   std::unique_ptr<msoab_decompressor, lzx_detail::DecompressorFree> decompressor(
       mspack_create_oab_decompressor(&system.sys));
   if (!decompressor) return "the LZX decoder could not be made";
@@ -458,10 +456,6 @@ std::vector<uint8_t> MakeHelpFile(std::span<const uint8_t> data, std::span<const
   return file;
 }
 
-struct HelpDecompressorFree {
-  void operator()(mschm_decompressor* d) const { mspack_destroy_chm_decompressor(d); }
-};
-
 }  // namespace lzx_detail
 
 std::string DecodeLzxWithReference(std::span<const uint8_t> data, std::span<const uint8_t> reference,
@@ -478,13 +472,9 @@ std::string DecodeLzxWithReference(std::span<const uint8_t> data, std::span<cons
   // record's stream is decoded behind the reference, so its offsets would be wrong, and console code never asks.
   if (data.size() >= 2 && (data[1] & 0x80u)) return "the LZX data asks for call translation";
   const std::vector<uint8_t> help = lzx_detail::MakeHelpFile(data, reference, window_size, size);
-  out.reserve(size);
   lzx_detail::MemorySystem system{};
-  lzx_detail::InitSystem(system);
-  system.input = help;
-  system.out = &out;
-  system.limit = size;
-  std::unique_ptr<mschm_decompressor, lzx_detail::HelpDecompressorFree> decompressor(
+  lzx_detail::InitSystem(system, help, out, size);
+  std::unique_ptr<mschm_decompressor, lzx_detail::DecompressorFree> decompressor(
       mspack_create_chm_decompressor(&system.sys));
   if (!decompressor) return "the LZX decoder could not be made";
   mschmd_header* chm = decompressor->open(decompressor.get(), "in");

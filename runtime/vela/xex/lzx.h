@@ -1,4 +1,4 @@
-// The normal (windowed LZX) compression of an executable image, and the LZX DELTA blocks of a Title Update patch.
+// The normal (windowed LZX) compression of an executable image, and the LZX data of a Title Update patch's records.
 //
 // The stored data is a chain of blocks. The base file format gives the window size and the first block's size and
 // digest; each block starts with the next block's size (0 ends the chain) and digest, then holds chunks: a 16-bit
