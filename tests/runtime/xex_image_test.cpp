@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -478,6 +479,31 @@ TEST_F(RuntimeImageTest, AnEncryptedImageLoadsWithTheKeySettingAndIsRefusedWitho
     EXPECT_EQ(line.text.find("0123456789ABCDEF"), std::string::npos) << line.text;
   }
   EXPECT_TRUE(told);
+}
+
+// A byte damaged inside an LZX uncompressed block would decode cleanly; the digest refuses it as corrupt and the
+// log names the block.
+TEST_F(RuntimeImageTest, AnLzxImageWithADamagedBlockIsRefusedAsCorruptNamingTheBlock) {
+  const auto image = DescribedImage();
+  const auto good = DescribedExecutable(image).LzxImage(image, 0x8000, 1).Build();
+  auto damaged = good;
+  damaged[damaged.size() - 0x100] ^= 0x04;
+  auto sink = std::make_shared<vela::LogCaptureSink>();
+  sink->set_pattern("%v");
+  vela::AddSink(sink);
+  EXPECT_EQ(Load(damaged), vela::kStatusFileCorruptError);
+  vela::RemoveSink(sink);
+  EXPECT_EQ(GuestBytes(kLoadAddress + kImageSize - 0x1000, 0x1000), std::vector<uint8_t>(0x1000, 0));
+  EXPECT_EQ(runtime_->kernel_state()->GetExecutableModule(), nullptr);
+  const std::string block = fmt::format("block {} of the chain", kImageSize / 0x8000 - 1);
+  bool told = false;
+  for (const auto& line : sink->Lines()) {
+    told = told || (line.text.find("Cannot load game:\\default.xex") != std::string::npos &&
+                    line.text.find(block) != std::string::npos);
+  }
+  EXPECT_TRUE(told) << block;
+  EXPECT_EQ(Load(good), vela::kStatusSuccess);
+  EXPECT_EQ(GuestBytes(kLoadAddress, image.size()), image);
 }
 
 TEST_F(RuntimeImageTest, BadExecutablesLeaveGuestMemoryAndTheModuleUntouched) {

@@ -640,6 +640,41 @@ std::vector<uint8_t> DamagedChain() {
   return file;
 }
 
+// The patch laid out as a chain of blocks, copies without data, plain LZX in a 32 KiB window, loads as image B;
+// the same patch with a damaged block is refused as corrupt, and the log names the block.
+TEST_F(RuntimePatchTest, AChainedTitleUpdateLoadsAsImageBAndADamagedOneIsRefusedNamingTheBlock) {
+  Patch patch = UpdatePatch();
+  patch.window = 0x8000;
+  for (auto* list : {&patch.header_blocks, &patch.blocks}) {
+    for (Block& block : *list) {
+      if (block.data.size() > 1) block.data = LzxPlain(block.data);
+    }
+  }
+  const int slot = pugil::testing::LzxSlotOf(64);
+  patch.blocks[3].data = LzxPlain(LzxDeltaVerbatim(KeepMiddleSteps(), 15, slot));
+  const auto file = patch.ChainedFile(0x80, 2);
+  ASSERT_EQ(Load(file), vela::kStatusSuccess);
+  EXPECT_EQ(GuestImage(), ImageB());
+
+  SetUp();
+  auto damaged = file;
+  damaged[damaged.size() - 3] ^= 0x20;
+  auto sink = std::make_shared<vela::LogCaptureSink>();
+  sink->set_pattern("%v");
+  vela::AddSink(sink);
+  EXPECT_EQ(Load(damaged), vela::kStatusFileCorruptError);
+  vela::RemoveSink(sink);
+  EXPECT_EQ(GuestImage(), std::vector<uint8_t>(kImageSize, 0));
+  EXPECT_EQ(runtime_->kernel_state()->GetExecutableModule(), nullptr);
+  bool told = false;
+  for (const auto& line : sink->Lines()) {
+    told = told || (line.text.find("the Title Update") != std::string::npos &&
+                    line.text.find("of the chain") != std::string::npos &&
+                    line.text.find("does not match its digest") != std::string::npos);
+  }
+  EXPECT_TRUE(told);
+}
+
 TEST_F(RuntimePatchTest, APatchThatCannotBeAppliedLeavesGuestMemoryAndTheModuleUntouched) {
   Patch other = UpdatePatch();
   other.source_version = MakeXexVersion(0, 0, 1, 2);
