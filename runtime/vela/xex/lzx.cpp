@@ -345,32 +345,15 @@ inline constexpr uint32_t kPrefixSize = 2 * kLzxFrameSize;
 
 std::vector<uint8_t> MakeHelpFile(std::span<const uint8_t> data, std::span<const uint8_t> reference,
                                   uint32_t window_size, uint32_t size) {
-  // The content: the first interval's uncompressed block, then the record's stream.
-  std::vector<uint8_t> content;
-  {
-    uint32_t word = 0;
-    int bits = 0;
-    auto put = [&](uint32_t value, int count) {
-      for (int i = count - 1; i >= 0; --i) {
-        word = (word << 1) | ((value >> i) & 1u);
-        if (++bits == 16) {
-          content.push_back(uint8_t(word));
-          content.push_back(uint8_t(word >> 8));
-          word = 0;
-          bits = 0;
-        }
-      }
-    };
-    put(0, 1);            // no call translation
-    put(3, 3);            // an uncompressed block
-    put(kPrefixSize, 24);
-    put(0, 16 - bits);    // to a 16-bit boundary
-    for (int r = 0; r < 3; ++r) content.insert(content.end(), {1, 0, 0, 0});  // the repeat offsets
-    const size_t zeros = kPrefixSize - reference.size();
-    content.resize(content.size() + zeros, 0);
-    content.insert(content.end(), reference.begin(), reference.end());
-    content.insert(content.end(), data.begin(), data.end());
-  }
+  // The content: the first interval's uncompressed block, then the record's stream. The block's header in 16-bit
+  // little-endian words, high bit first: no call translation (1 bit), block type 3 (3 bits), its size 0x10000
+  // (24 bits), 4 bits to the next word; then the three repeat offsets, 1 each.
+  static constexpr uint8_t kPrefixHeader[] = {0x10, 0x30, 0x00, 0x00, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  static_assert(kPrefixSize == 0x10000);
+  std::vector<uint8_t> content(std::begin(kPrefixHeader), std::end(kPrefixHeader));
+  content.resize(content.size() + (kPrefixSize - reference.size()), 0);
+  content.insert(content.end(), reference.begin(), reference.end());
+  content.insert(content.end(), data.begin(), data.end());
 
   constexpr uint32_t kHeader = 0x60, kSection0 = 0x18, kDirectoryHeader = 0x54, kChunk = 0x1000;
   constexpr uint32_t kControl = 0x1C, kSpan = 8, kResetTable = 0x28;
