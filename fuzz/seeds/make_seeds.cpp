@@ -222,8 +222,9 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> list = block(0, 0x100, 0x40, {});
     auto copy = block(0x2000, 0x400, 0x100, {});
     t::PutBe16(copy, 10, 1);
+    const auto verbatim = t::LzxPlain(t::LzxDeltaVerbatim(steps, 15, t::LzxSlotOf(64)));
     for (const auto& more : {copy, block(0x800, 0x800, 6, t::LzxPlain(t::LzxDeltaStored({1, 2, 3, 4, 5, 6}))),
-                             block(0x3000, 0x1000, 64, t::LzxPlain(t::LzxDeltaVerbatim(steps, 15, t::LzxSlotOf(64))))}) {
+                             block(0x3000, 0x1000, 64, verbatim)}) {
       list.insert(list.end(), more.begin(), more.end());
     }
     std::vector<std::vector<uint8_t>> chain;

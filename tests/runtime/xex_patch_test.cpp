@@ -421,7 +421,8 @@ TEST(XexPatchTest, EachLayoutOfTheRecordListThatFitsOneReadingGivesImageB) {
   }
   {
     Patch p = patch;
-    cases.push_back({"a chain of one chunk to a block", p.ChainedFile(0x40, 1), true, RecordReading::kKindsCarryNoData});
+    cases.push_back(
+        {"a chain of one chunk to a block", p.ChainedFile(0x40, 1), true, RecordReading::kKindsCarryNoData});
   }
   {
     Patch p = patch;
@@ -466,10 +467,12 @@ TEST(XexPatchTest, AChainedPatchWhoseBlockDoesNotMatchItsDigestIsRefused) {
     size_t at;
     const char* says;
   };
-  for (const Case& c : std::vector<Case>{{"a byte of the first block", header_size + 0x30, "block 0 of the chain"},
-                                         {"a byte of the second block", header_size + first + 0x30,
-                                          "block 1 of the chain"},
-                                         {"the last block's digest", header_size + first + 4, "block 1 of the chain"}}) {
+  const std::vector<Case> cases = {
+      {"a byte of the first block", header_size + 0x30, "block 0 of the chain"},
+      {"a byte of the second block", header_size + first + 0x30, "block 1 of the chain"},
+      {"the last block's digest", header_size + first + 4, "block 1 of the chain"},
+  };
+  for (const Case& c : cases) {
     auto bad = good;
     bad[c.at] ^= 0x08;
     const auto result = Apply(bad);
@@ -512,7 +515,8 @@ TEST(XexPatchTest, AReferenceInThePartThePatchGrowsReadsAsZeros) {
   patch.header_blocks.push_back({security + vela::xex::kSecurityImageSizeOffset,
                                  security + vela::xex::kSecurityImageSizeOffset, 4, LzxDeltaStored(size_word)});
   patch.header_blocks.push_back(
-      {security + vela::xex::kSecurityPagesOffset, security + vela::xex::kSecurityPagesOffset, 4, LzxDeltaStored(page_word)});
+      {security + vela::xex::kSecurityPagesOffset, security + vela::xex::kSecurityPagesOffset, 4,
+       LzxDeltaStored(page_word)});
   const int slot = pugil::testing::LzxSlotOf(64);
   patch.blocks = {
       {kImageSize - 0x20, 0x5000, 0x40, LzxDeltaVerbatim(KeepMiddleSteps(), 17, slot)},  // half release, half grown
