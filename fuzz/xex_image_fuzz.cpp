@@ -1,11 +1,13 @@
 // The executable image builder on any file: a refusal names the file, says why and gives no image; an accepted
-// image has exactly the size the security info gives, and its page table covers it.
+// image has exactly the size the security info gives, and its page table covers it; an accepted LZX image's
+// first block matches the digest its header gives.
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "fuzz/support/fuzz_check.h"
 #include "runtime/vela/xex/image_loader.h"
+#include "runtime/vela/xex/lzx.h"
 #include "runtime/vela/xex/xex.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -30,5 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint64_t pages = 0;
   for (const auto& page : header.pages) pages += page.page_count;
   FUZZ_CHECK(pages * header.page_size() == header.image_size);
+  if (header.base_file_format && header.base_file_format->compression_type == 2 &&
+      header.base_file_format->encryption_type == 0) {
+    const std::vector<uint8_t>& info = header.base_file_format->compression_info;
+    FUZZ_CHECK(info.size() >= 8 + vela::xex::kBlockDigestSize);
+    const uint32_t first = vela::xex::ReadBe32(&info[4]);
+    FUZZ_CHECK(header.header_size + uint64_t(first) <= size);
+    FUZZ_CHECK(vela::xex::Sha1(file.subspan(header.header_size, first)) ==
+               std::vector<uint8_t>(info.begin() + 8, info.begin() + 8 + vela::xex::kBlockDigestSize));
+  }
   return 0;
 }

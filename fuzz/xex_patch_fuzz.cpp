@@ -1,7 +1,9 @@
 // The Title Update patch on any file, read and applied onto a release of version 0.0.1.3: a refusal names the
-// file and gives no patch, header or image; every block of an accepted patch reads inside the release, writes
-// inside the new headers or image and has its data inside the file; an applied patch gives an image of exactly
-// the size its headers give, of the version the patch makes.
+// file and gives no patch, header or image; every block of an accepted patch reads inside the release grown to
+// the new image's size, writes inside the new headers or image and has its data inside the file or the chain's
+// records, as many bytes as its reading says; a chained patch's first block matches the digest its header gives;
+// an applied patch gives an image of exactly the size its headers give, of the version the patch makes.
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -30,14 +32,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(result.error.empty());
     const vela::xex::DeltaPatch& patch = *result.patch;
     FUZZ_CHECK(patch.source_version == 0x00000103u);
+    auto carried = [](const vela::xex::PatchBlock& block, vela::xex::RecordReading reading) {
+      const bool kind = block.data_size <= 1 && reading == vela::xex::RecordReading::kKindsCarryNoData;
+      return block.data_bytes == (kind ? 0u : block.data_size);
+    };
+    const uint64_t records = patch.chained ? patch.records.size() : size;
+    FUZZ_CHECK(!patch.chained || patch.records.size() <= size - read.header->header_size);
     for (const auto& block : patch.blocks) {
-      FUZZ_CHECK(!block.reads_source() || uint64_t(block.old_address) + block.size <= kRelease.image_size);
+      FUZZ_CHECK(!block.reads_source() || uint64_t(block.old_address) + block.size <=
+                                              std::max(kRelease.image_size, patch.target_image_size));
       FUZZ_CHECK(uint64_t(block.new_address) + block.size <= patch.target_image_size);
-      FUZZ_CHECK(uint64_t(block.data_offset) + block.data_size <= size);
+      FUZZ_CHECK(uint64_t(block.data_offset) + block.data_bytes <= records);
+      FUZZ_CHECK(carried(block, patch.reading));
     }
     for (const auto& block : patch.header_blocks) {
-      FUZZ_CHECK(!block.reads_source() || uint64_t(block.old_address) + block.size <= kRelease.bytes.size());
+      FUZZ_CHECK(!block.reads_source() || uint64_t(block.old_address) + block.size <=
+                                              std::max<uint64_t>(kRelease.bytes.size(), patch.target_headers_size));
       FUZZ_CHECK(uint64_t(block.new_address) + block.size <= patch.target_headers_size);
+      FUZZ_CHECK(uint64_t(block.data_offset) + block.data_bytes <= size);
+      FUZZ_CHECK(carried(block, patch.header_reading));
+    }
+    if (patch.chained) {
+      const std::vector<uint8_t>& info = read.header->base_file_format->compression_info;
+      FUZZ_CHECK(info.size() >= 8 + vela::xex::kBlockDigestSize);
+      const uint32_t first = vela::xex::ReadBe32(&info[4]);
+      FUZZ_CHECK(read.header->header_size + uint64_t(first) <= size);
+      FUZZ_CHECK(vela::xex::Sha1(file.subspan(read.header->header_size, first)) ==
+                 std::vector<uint8_t>(info.begin() + 8, info.begin() + 8 + vela::xex::kBlockDigestSize));
     }
     // Each block of a large window reads the whole window's worth of reference: valid, but too slow to fuzz; as
     // are images of many megabytes.

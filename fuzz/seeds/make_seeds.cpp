@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/vela/xex/delta_patch.h"
+#include "runtime/vela/xex/lzx.h"
 #include "fuzz/support/xex_release.h"
 #include "tests/runtime/lzx_delta_writer.h"
 #include "tests/runtime/xex_builder.h"
@@ -215,6 +216,49 @@ int main(int argc, char** argv) {
     };
     Put(corpus / "xex_patch" / "update.xexp", patch(0x00000103u));
     Put(corpus / "xex_patch" / "other_release.xexp", patch(0x00000102u));
+
+    // The same records as a chain of blocks, each led by the next one's size and digest: the copy without its
+    // byte, the LZX data as plain streams in a window of 32 KiB.
+    std::vector<uint8_t> list = block(0, 0x100, 0x40, {});
+    auto copy = block(0x2000, 0x400, 0x100, {});
+    t::PutBe16(copy, 10, 1);
+    const auto verbatim = t::LzxPlain(t::LzxDeltaVerbatim(steps, 15, t::LzxSlotOf(64)));
+    for (const auto& more : {copy, block(0x800, 0x800, 6, t::LzxPlain(t::LzxDeltaStored({1, 2, 3, 4, 5, 6}))),
+                             block(0x3000, 0x1000, 64, verbatim)}) {
+      list.insert(list.end(), more.begin(), more.end());
+    }
+    std::vector<std::vector<uint8_t>> chain;
+    for (size_t at = 0; at < list.size(); at += 0x20) {
+      const size_t chunk = std::min<size_t>(0x20, list.size() - at);
+      std::vector<uint8_t> one(vela::xex::kChainBlockHeaderSize);
+      one.push_back(uint8_t(chunk >> 8));
+      one.push_back(uint8_t(chunk));
+      one.insert(one.end(), list.begin() + long(at), list.begin() + long(at + chunk));
+      one.insert(one.end(), {0, 0});
+      chain.push_back(std::move(one));
+    }
+    std::vector<uint8_t> format = {0x00, 0x00, 0x80, 0x00};
+    format.resize(8 + vela::xex::kBlockDigestSize);
+    t::XexBuilder::SealChain(chain, format, 4);
+    std::vector<uint8_t> chained;
+    for (const auto& one : chain) chained.insert(chained.end(), one.begin(), one.end());
+    std::vector<uint8_t> descriptor(vela::xex::kDeltaDescriptorSize - 4);
+    t::PutBe32(descriptor, 0x00, info.version);
+    t::PutBe32(descriptor, 0x04, 0x00000103u);
+    t::PutBe32(descriptor, 0x2C, layout.header_size);
+    t::PutBe32(descriptor, 0x34, layout.header_size);
+    t::PutBe32(descriptor, 0x40, 0x4000);
+    const auto header_block =
+        block(info_at, info_at, uint16_t(update_info.size()), t::LzxPlain(t::LzxDeltaStored(update_info)));
+    descriptor.insert(descriptor.end(), header_block.begin(), header_block.end());
+    Put(corpus / "xex_patch" / "chained.xexp",
+        pugil::testing::XexBuilder()
+            .ExecutionInfo(info)
+            .Security(0x4000, 0x82000000u)
+            .BaseFileFormat(0, vela::xex::kCompressionDelta, format)
+            .Raw(vela::xex::kKeyDeltaPatchDescriptor, pugil::testing::XexBuilder::SizedData(descriptor))
+            .StoredData(chained)
+            .Build());
   }
 
   const std::vector<ArchiveEntry> entries = {{"data/stage.bin", std::string(3000, 's') + "end"},

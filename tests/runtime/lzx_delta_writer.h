@@ -142,4 +142,15 @@ inline std::vector<uint8_t> LzxDeltaVerbatim(const std::vector<LzxStep>& steps, 
   return LzxChunks({w.bytes()});
 }
 
+// The same stream as a plain LZX stream: the chunk sizes left out.
+inline std::vector<uint8_t> LzxPlain(const std::vector<uint8_t>& chunked) {
+  std::vector<uint8_t> out;
+  for (size_t at = 0; at + 2 <= chunked.size();) {
+    const size_t size = (size_t(chunked[at]) << 8) | chunked[at + 1];
+    out.insert(out.end(), chunked.begin() + long(at + 2), chunked.begin() + long(at + 2 + size));
+    at += 2 + size;
+  }
+  return out;
+}
+
 }  // namespace pugil::testing

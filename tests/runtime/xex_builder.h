@@ -129,16 +129,41 @@ class XexBuilder {
       block.push_back(0);
       blocks.push_back(std::move(block));
     }
-    std::vector<uint8_t> stored;
-    for (size_t b = 0; b < blocks.size(); ++b) {
-      PutBe32(blocks[b], 0, b + 1 < blocks.size() ? uint32_t(blocks[b + 1].size()) : 0u);
-      stored.insert(stored.end(), blocks[b].begin(), blocks[b].end());
-    }
-    std::vector<uint8_t> info(24);
+    std::vector<uint8_t> info(28);
     PutBe32(info, 0, window_size);
-    PutBe32(info, 4, blocks.empty() ? 0u : uint32_t(blocks[0].size()));
+    SealChain(blocks, info, 4);
+    std::vector<uint8_t> stored;
+    for (const auto& block : blocks) stored.insert(stored.end(), block.begin(), block.end());
     BaseFileFormat(0, 2, info);
     return StoredData(stored);
+  }
+
+  // Fills in the chain's links from the last block to the first: each block's first 24 bytes get the next block's
+  // size and digest, and `head` at `at` the first block's.
+  static void SealChain(std::vector<std::vector<uint8_t>>& blocks, std::vector<uint8_t>& head, size_t at) {
+    std::vector<uint8_t> next_digest(20);
+    uint32_t next_size = 0;
+    for (size_t b = blocks.size(); b-- > 0;) {
+      PutBe32(blocks[b], 0, next_size);
+      std::copy(next_digest.begin(), next_digest.end(), blocks[b].begin() + 4);
+      next_size = uint32_t(blocks[b].size());
+      next_digest = Sha1(blocks[b]);
+    }
+    PutBe32(head, at, next_size);
+    std::copy(next_digest.begin(), next_digest.end(), head.begin() + long(at) + 4);
+  }
+  // Writes at `digest_at` of `file` the true digest of its `size` bytes at `block`: after a test damages a block on
+  // purpose, so that the damage reaches the decoder.
+  static void Reseal(std::vector<uint8_t>& file, size_t block, size_t size, size_t digest_at) {
+    const auto digest = Sha1(std::vector<uint8_t>(file.begin() + long(block), file.begin() + long(block + size)));
+    std::copy(digest.begin(), digest.end(), file.begin() + long(digest_at));
+  }
+
+  static std::vector<uint8_t> Sha1(const std::vector<uint8_t>& bytes) {
+    std::vector<uint8_t> digest(20);
+    unsigned int size = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest.data(), &size, EVP_sha1(), nullptr);
+    return digest;
   }
 
   // One frame of LZX data holding an uncompressed block: on the first frame the translation bit (off), then the

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -215,12 +216,14 @@ TEST(XexImageTest, LzxDataThatDoesNotFitIsRefused) {
   {
     auto bad = good;
     PutBe32(bad, layout.header_size + 24, 0xFFFF0000u);  // the first chunk's size past its block
+    XexBuilder::Reseal(bad, layout.header_size, vela::xex::ReadBe32(&bad[info + 4]), info + 8);
     cases.push_back({"a chunk past its block", bad, "runs past its block"});
   }
   {
     auto bad = good;
     // The first word's high byte holds the translation bit and the block type: type 4 is no LZX block.
     bad[layout.header_size + 24 + 2 + 1] ^= 0x70;
+    XexBuilder::Reseal(bad, layout.header_size, vela::xex::ReadBe32(&bad[info + 4]), info + 8);
     cases.push_back({"not LZX", bad, "LZX"});
   }
   for (const auto& c : cases) {
@@ -229,6 +232,61 @@ TEST(XexImageTest, LzxDataThatDoesNotFitIsRefused) {
     EXPECT_NE(result.error.find(c.says), std::string::npos) << c.what << ": " << result.error;
     EXPECT_TRUE(result.image.empty()) << c.what;
   }
+}
+
+// Each block of the chain is held to the digest its predecessor (or, for the first, the base file format) gives:
+// a damaged byte anywhere in a block refuses the image and names that block, though LZX uncompressed blocks would
+// decode it silently; an image decrypted with the wrong key fails on the first block.
+TEST(XexImageTest, AnLzxImageWhoseBlockDoesNotMatchItsDigestIsRefusedNamingTheBlock) {
+  const auto image = MakePlainImage(0x15000);  // three frames, one to a block
+  XexBuilder::Layout layout;
+  const auto good = XexBuilder().PlainImage(image).LzxImage(image, 0x8000, 1).Build(&layout);
+  ASSERT_EQ(Extract(good).image, image);
+  const uint32_t info = layout.data_offsets[vela::xex::kKeyBaseFileFormat] + 8;
+  const uint32_t first = layout.header_size;
+  const uint32_t second = first + vela::xex::ReadBe32(&good[info + 4]);
+  const uint32_t third = second + vela::xex::ReadBe32(&good[first]);
+  struct Case {
+    const char* what;
+    size_t at;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"an image byte of the first block", first + 0x100, "block 0 of the chain"},
+      {"an image byte of the second block", second + 0x4000, "block 1 of the chain"},
+      {"an image byte of the last block", good.size() - 3, "block 2 of the chain"},
+      {"the second block's digest in the first", first + 4, "block 0 of the chain"},
+      {"the first block's digest in the header", info + 8 + 19, "block 0 of the chain"},
+      {"the third block's digest in the second", second + 10, "block 1 of the chain"},
+  };
+  ASSERT_LT(third, good.size());
+  for (const auto& c : cases) {
+    auto bad = good;
+    bad[c.at] ^= 0x01;
+    const auto result = Extract(bad);
+    EXPECT_EQ(result.error_kind, ImageError::kMalformed) << c.what << ": " << result.error;
+    EXPECT_NE(result.error.find(c.says), std::string::npos) << c.what << ": " << result.error;
+    EXPECT_NE(result.error.find("does not match its digest"), std::string::npos) << c.what << ": " << result.error;
+    EXPECT_TRUE(result.image.empty()) << c.what;
+  }
+
+  // Encrypted: right key, wrong key.
+  std::vector<uint8_t> stored(good.begin() + first, good.end());
+  stored.resize((stored.size() + 15) & ~size_t(15));
+  const auto encrypted = XexBuilder()
+                             .PlainImage(image)
+                             .BaseFileFormat(1, 2, vela::xex::ParseHeader(good, "x").header->base_file_format
+                                                       ->compression_info)
+                             .FileKey(AesEncrypt(kConsoleKey, false, kImageKey))
+                             .StoredData(AesEncrypt(kImageKey, true, stored))
+                             .Build();
+  EXPECT_EQ(Extract(encrypted, kConsoleKey).image, image);
+  auto wrong = kConsoleKey;
+  wrong[15] ^= 0x80;
+  const auto result = Extract(encrypted, wrong);
+  EXPECT_EQ(result.error_kind, ImageError::kMalformed) << result.error;
+  EXPECT_NE(result.error.find("block 0 of the chain"), std::string::npos) << result.error;
+  EXPECT_TRUE(result.image.empty());
 }
 
 TEST(XexImageTest, AnEncryptedImageWithoutTheKeyIsRefusedNamingTheSetting) {
@@ -423,6 +481,31 @@ TEST_F(RuntimeImageTest, AnEncryptedImageLoadsWithTheKeySettingAndIsRefusedWitho
   EXPECT_TRUE(told);
 }
 
+// A byte damaged inside an LZX uncompressed block would decode cleanly; the digest refuses it as corrupt and the
+// log names the block.
+TEST_F(RuntimeImageTest, AnLzxImageWithADamagedBlockIsRefusedAsCorruptNamingTheBlock) {
+  const auto image = DescribedImage();
+  const auto good = DescribedExecutable(image).LzxImage(image, 0x8000, 1).Build();
+  auto damaged = good;
+  damaged[damaged.size() - 0x100] ^= 0x04;
+  auto sink = std::make_shared<vela::LogCaptureSink>();
+  sink->set_pattern("%v");
+  vela::AddSink(sink);
+  EXPECT_EQ(Load(damaged), vela::kStatusFileCorruptError);
+  vela::RemoveSink(sink);
+  EXPECT_EQ(GuestBytes(kLoadAddress + kImageSize - 0x1000, 0x1000), std::vector<uint8_t>(0x1000, 0));
+  EXPECT_EQ(runtime_->kernel_state()->GetExecutableModule(), nullptr);
+  const std::string block = fmt::format("block {} of the chain", kImageSize / 0x8000 - 1);
+  bool told = false;
+  for (const auto& line : sink->Lines()) {
+    told = told || (line.text.find("Cannot load game:\\default.xex") != std::string::npos &&
+                    line.text.find(block) != std::string::npos);
+  }
+  EXPECT_TRUE(told) << block;
+  EXPECT_EQ(Load(good), vela::kStatusSuccess);
+  EXPECT_EQ(GuestBytes(kLoadAddress, image.size()), image);
+}
+
 TEST_F(RuntimeImageTest, BadExecutablesLeaveGuestMemoryAndTheModuleUntouched) {
   const auto image = DescribedImage();
   const auto good = DescribedExecutable(image).Build();
@@ -445,6 +528,11 @@ TEST_F(RuntimeImageTest, BadExecutablesLeaveGuestMemoryAndTheModuleUntouched) {
                    vela::kStatusFileCorruptError});
   cases.push_back({"pages that do not add up", DescribedExecutable(image).Pages({{1, 1}}).Build(),
                    vela::kStatusFileCorruptError});
+  {
+    auto damaged = DescribedExecutable(image).LzxImage(image, 0x8000, 1).Build();
+    damaged[damaged.size() - 2] ^= 0x40;
+    cases.push_back({"an LZX block that does not match its digest", damaged, vela::kStatusFileCorruptError});
+  }
   for (const auto& c : cases) {
     EXPECT_EQ(Load(c.file), c.status) << c.what;
     EXPECT_EQ(GuestBytes(kLoadAddress, 0x1000), std::vector<uint8_t>(0x1000, 0)) << c.what;

@@ -22,6 +22,7 @@ namespace xex_patch_test {
 using pugil::testing::AesEncrypt;
 using pugil::testing::LzxDeltaStored;
 using pugil::testing::LzxDeltaVerbatim;
+using pugil::testing::LzxPlain;
 using pugil::testing::LzxStep;
 using pugil::testing::MakeXexVersion;
 using pugil::testing::PutBe16;
@@ -48,7 +49,9 @@ struct Block {
   std::vector<uint8_t> data;  // none: zeros; one byte: a copy; more: LZX DELTA data
 };
 
-std::vector<uint8_t> Blocks(const std::vector<Block>& blocks) {
+// The records as a list; `kinds_carry_data` false leaves out the byte of each copy, as the data size 1 of a copy
+// is then a kind and no count.
+std::vector<uint8_t> Blocks(const std::vector<Block>& blocks, bool kinds_carry_data = true) {
   std::vector<uint8_t> out;
   for (const Block& b : blocks) {
     std::vector<uint8_t> header(vela::xex::kPatchBlockHeaderSize);
@@ -57,8 +60,33 @@ std::vector<uint8_t> Blocks(const std::vector<Block>& blocks) {
     PutBe16(header, 8, b.size);
     PutBe16(header, 10, uint16_t(b.data.size()));
     out.insert(out.end(), header.begin(), header.end());
-    out.insert(out.end(), b.data.begin(), b.data.end());
+    if (kinds_carry_data || b.data.size() > 1) out.insert(out.end(), b.data.begin(), b.data.end());
   }
+  return out;
+}
+
+// A record list as a chain of blocks: chunks of at most `chunk` bytes, `per_block` chunks to a block, each block
+// led by the next one's size and digest; `info` (the compression info, the window first) gets the first block's.
+std::vector<uint8_t> Chained(const std::vector<uint8_t>& list, size_t chunk, size_t per_block,
+                             std::vector<uint8_t>& info) {
+  std::vector<std::vector<uint8_t>> blocks;
+  for (size_t at = 0; at < list.size();) {
+    std::vector<uint8_t> block(vela::xex::kChainBlockHeaderSize);
+    for (size_t n = 0; n < per_block && at < list.size(); ++n) {
+      const size_t size = std::min(chunk, list.size() - at);
+      block.push_back(uint8_t(size >> 8));
+      block.push_back(uint8_t(size));
+      block.insert(block.end(), list.begin() + long(at), list.begin() + long(at + size));
+      at += size;
+    }
+    block.push_back(0);
+    block.push_back(0);
+    blocks.push_back(std::move(block));
+  }
+  info.resize(4 + 4 + vela::xex::kBlockDigestSize);
+  XexBuilder::SealChain(blocks, info, 4);
+  std::vector<uint8_t> out;
+  for (const auto& block : blocks) out.insert(out.end(), block.begin(), block.end());
   return out;
 }
 
@@ -94,6 +122,7 @@ struct Patch {
   std::vector<Block> header_blocks;
   std::vector<Block> blocks;
   int headers_size_change = 0;
+  std::vector<uint8_t> info;  // the compression info after the window's word: none, or the first block's link
 
   std::vector<uint8_t> Descriptor(uint32_t headers_size) const {
     std::vector<uint8_t> body(vela::xex::kDeltaDescriptorSize - 4);
@@ -115,13 +144,19 @@ struct Patch {
         .Raw(vela::xex::kKeyDeltaPatchDescriptor, Descriptor(layout.header_size))
         .StoredData(data);
     if (has_format) {
-      std::vector<uint8_t> info(4);
-      PutBe32(info, 0, window);
-      builder.BaseFileFormat(encryption, vela::xex::kCompressionDelta, info);
+      std::vector<uint8_t> format(4);
+      PutBe32(format, 0, window);
+      format.insert(format.end(), info.begin() + std::min<long>(4, long(info.size())), info.end());
+      builder.BaseFileFormat(encryption, vela::xex::kCompressionDelta, format);
     }
     return builder;
   }
   std::vector<uint8_t> File() const { return Builder(Blocks(blocks)).Build(); }
+  // The patch laid out as a chain of blocks whose copies carry no byte.
+  std::vector<uint8_t> ChainedFile(size_t chunk = 0x100, size_t per_block = 2) {
+    const auto data = Chained(Blocks(blocks, false), chunk, per_block, info);
+    return Builder(data).Build();
+  }
 };
 
 // The verbatim block that keeps the release's bytes 4 to 60 of a 64-byte stretch (matches of 8 bytes at distance
@@ -364,6 +399,202 @@ TEST(XexPatchTest, AnEncryptedPatchNeedsTheConsoleKey) {
   EXPECT_EQ(with.image, ImageB());
 }
 
+// The record list read both ways it is laid out: in the file after the header or in a chain of blocks, with the
+// byte after each copy or without; each gives image B, and the reader says which reading it took.
+TEST(XexPatchTest, EachLayoutOfTheRecordListThatFitsOneReadingGivesImageB) {
+  using vela::xex::RecordReading;
+  const Patch patch = UpdatePatch();
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    bool chained;
+    RecordReading reading;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"a list in the file, a byte after each copy", patch.File(), false,
+                   RecordReading::kDataSizeIsAByteCount});
+  cases.push_back({"a list in the file, copies without data", patch.Builder(Blocks(patch.blocks, false)).Build(), false,
+                   RecordReading::kKindsCarryNoData});
+  {
+    Patch p = patch;
+    cases.push_back({"a chain, copies without data", p.ChainedFile(), true, RecordReading::kKindsCarryNoData});
+  }
+  {
+    Patch p = patch;
+    cases.push_back(
+        {"a chain of one chunk to a block", p.ChainedFile(0x40, 1), true, RecordReading::kKindsCarryNoData});
+  }
+  {
+    Patch p = patch;
+    const auto data = Chained(Blocks(p.blocks, true), 0x100, 2, p.info);
+    cases.push_back({"a chain, a byte after each copy", p.Builder(data).Build(), true,
+                     RecordReading::kDataSizeIsAByteCount});
+  }
+  for (const auto& c : cases) {
+    const auto read = Read(c.file);
+    ASSERT_TRUE(read.patch) << c.what << ": " << read.error;
+    EXPECT_EQ(read.patch->chained, c.chained) << c.what;
+    EXPECT_EQ(read.patch->reading, c.reading) << c.what;
+    EXPECT_EQ(read.patch->blocks.size(), patch.blocks.size()) << c.what;
+    const auto result = Apply(c.file);
+    ASSERT_TRUE(result.header) << c.what << ": " << result.error;
+    EXPECT_EQ(result.image, ImageB()) << c.what;
+  }
+
+  // A list both readings fit (a copy, then zeros: its byte or padding) is read with copies carrying no data.
+  std::vector<uint8_t> both = Blocks({{0x2000, 0x400, 0x100, {}}});
+  PutBe16(both, 10, 1);
+  both.resize(both.size() + 12, 0);
+  const auto read = Read(patch.Builder(both).Build());
+  ASSERT_TRUE(read.patch) << read.error;
+  EXPECT_EQ(read.patch->reading, RecordReading::kKindsCarryNoData);
+  ASSERT_EQ(read.patch->blocks.size(), 1u);
+  EXPECT_EQ(read.patch->blocks[0].data_bytes, 0u);
+}
+
+// Each block of a chained patch is held to its digest: damage in a later block refuses the patch naming it;
+// damage in the first block, or a wrong key, leaves data that is neither a chain nor a list, refused as the
+// chain the header names.
+TEST(XexPatchTest, AChainedPatchWhoseBlockDoesNotMatchItsDigestIsRefused) {
+  Patch patch = UpdatePatch();
+  const auto good = patch.ChainedFile(0x100, 1);
+  const uint32_t header_size = vela::xex::ParseHeader(good, "x").header->header_size;
+  const uint32_t first = vela::xex::ReadBe32(&patch.info[4]);
+  const uint32_t second = vela::xex::ReadBe32(&good[header_size]);
+  ASSERT_GT(good.size(), header_size + first + second);
+  struct Case {
+    const char* what;
+    size_t at;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"a byte of the first block", header_size + 0x30, "block 0 of the chain"},
+      {"a byte of the second block", header_size + first + 0x30, "block 1 of the chain"},
+      {"the last block's digest", header_size + first + 4, "block 1 of the chain"},
+  };
+  for (const Case& c : cases) {
+    auto bad = good;
+    bad[c.at] ^= 0x08;
+    const auto result = Apply(bad);
+    EXPECT_FALSE(result.header) << c.what;
+    EXPECT_EQ(result.error_kind, ImageError::kMalformed) << c.what << ": " << result.error;
+    EXPECT_NE(result.error.find(c.says), std::string::npos) << c.what << ": " << result.error;
+    EXPECT_NE(result.error.find("does not match its digest"), std::string::npos) << c.what << ": " << result.error;
+  }
+
+  // Encrypted: the chain is read from the decrypted data; a wrong key fails the first block.
+  std::vector<uint8_t> data(good.begin() + header_size, good.end());
+  data.resize((data.size() + 15) & ~size_t(15));
+  const auto file = patch.Builder(AesEncrypt(kPatchKey, true, data), 1)
+                        .FileKey(AesEncrypt(kConsoleKey, false, kPatchKey))
+                        .Build();
+  const auto with = Apply(file, kConsoleKey);
+  ASSERT_TRUE(with.header) << with.error;
+  EXPECT_EQ(with.image, ImageB());
+  auto wrong = kConsoleKey;
+  wrong[3] ^= 0x10;
+  const auto without = Apply(file, wrong);
+  EXPECT_FALSE(without.header);
+  EXPECT_EQ(without.error_kind, ImageError::kMalformed);
+  EXPECT_NE(without.error.find("block 0 of the chain"), std::string::npos) << without.error;
+}
+
+// A patch that grows the image may take a reference in the grown part: there the release reads as zeros. A
+// reference past the new image is refused.
+TEST(XexPatchTest, AReferenceInThePartThePatchGrowsReadsAsZeros) {
+  constexpr uint32_t kGrown = 0x8000;
+  XexBuilder::Layout layout;
+  ReleaseFile(&layout);
+  const uint32_t security = layout.security_offset;
+  Patch patch = UpdatePatch();
+  patch.target_image_size = kGrown;
+  std::vector<uint8_t> size_word(4);
+  PutBe32(size_word, 0, kGrown);
+  std::vector<uint8_t> page_word(4);
+  PutBe32(page_word, 0, (kGrown / 0x1000) << 4 | 1);
+  patch.header_blocks.push_back({security + vela::xex::kSecurityImageSizeOffset,
+                                 security + vela::xex::kSecurityImageSizeOffset, 4, LzxDeltaStored(size_word)});
+  patch.header_blocks.push_back(
+      {security + vela::xex::kSecurityPagesOffset, security + vela::xex::kSecurityPagesOffset, 4,
+       LzxDeltaStored(page_word)});
+  const int slot = pugil::testing::LzxSlotOf(64);
+  patch.blocks = {
+      {kImageSize - 0x20, 0x5000, 0x40, LzxDeltaVerbatim(KeepMiddleSteps(), 17, slot)},  // half release, half grown
+      {kImageSize + 0x100, 0x100, 0x10, {0}},                                            // a copy of grown bytes
+  };
+  const auto result = Apply(patch.File());
+  ASSERT_TRUE(result.header) << result.error;
+  ASSERT_EQ(result.header->image_size, kGrown);
+  const auto release = ReleaseImage();
+  std::vector<uint8_t> expected(kGrown, 0);
+  std::copy(release.begin(), release.end(), expected.begin());
+  std::fill_n(expected.begin() + 0x100, 0x10, 0);
+  std::vector<uint8_t> reference(release.end() - 0x20, release.end());
+  reference.resize(0x40, 0);
+  const std::string ends = "ABCDWXYZ";
+  std::copy(ends.begin(), ends.begin() + 4, expected.begin() + 0x5000);
+  std::copy(reference.begin() + 4, reference.begin() + 0x3C, expected.begin() + 0x5004);
+  std::copy(ends.begin() + 4, ends.end(), expected.begin() + 0x503C);
+  EXPECT_EQ(result.image, expected);
+
+  patch.blocks = {{kGrown - 0x10, 0, 0x20, {0}}};
+  const auto past = Apply(patch.File());
+  EXPECT_FALSE(past.header);
+  EXPECT_EQ(past.error_kind, ImageError::kMalformed);
+  EXPECT_NE(past.error.find("reads outside the executable's image (0x7FF0 + 0x20)"), std::string::npos) << past.error;
+}
+
+// A record's LZX data as a plain stream in the window the patch gives, 32 KiB to 2 MiB, its matches reaching into
+// the reference before it; data written for another window does not make the record's bytes.
+TEST(XexPatchTest, PlainLzxRecordsDecodeWithTheirReferenceInTheWindowThePatchGives) {
+  const int slot = pugil::testing::LzxSlotOf(64);
+  auto expected = ReleaseImage();
+  const auto image_b = ImageB();
+  std::copy(image_b.begin() + 0x1000, image_b.begin() + 0x1040, expected.begin() + 0x1000);
+  struct Case {
+    uint32_t window;
+    int written_for_bits;
+    bool decodes;
+  };
+  for (const Case& c : std::vector<Case>{{0x8000, 15, true}, {0x10000, 16, true}, {0x20000, 17, true},
+                                         {0x200000, 21, true}, {0x8000, 17, false}, {0x20000, 15, false}}) {
+    Patch patch = UpdatePatch();
+    patch.window = c.window;
+    patch.header_blocks[0].data = LzxPlain(patch.header_blocks[0].data);
+    patch.blocks = {{0x3000, 0x1000, 0x40, LzxPlain(LzxDeltaVerbatim(KeepMiddleSteps(), c.written_for_bits, slot))}};
+    const auto result = Apply(patch.ChainedFile());
+    const bool made = result.header && result.image == expected;
+    EXPECT_EQ(made, c.decodes) << "window 0x" << std::hex << c.window << ", data for 2^" << c.written_for_bits
+                               << ": " << result.error;
+  }
+
+  // Records of two frames and of one odd size; the patch's whole image.
+  std::vector<uint8_t> fresh(0x9001);
+  for (size_t i = 0; i < fresh.size(); ++i) fresh[i] = uint8_t(i * 13 + (i >> 7));
+  const std::vector<uint8_t> reference(0x9001, 0x5A);
+  std::vector<uint8_t> out;
+  EXPECT_EQ(vela::xex::DecodeLzxWithReference(LzxPlain(LzxDeltaStored(fresh)), reference, 0x8000, 0x9001, out), "");
+  EXPECT_EQ(out, fresh);
+  EXPECT_NE(vela::xex::DecodeLzxWithReference(LzxPlain(LzxDeltaStored(fresh)), reference, 0x8000, 0x9002, out), "");
+  EXPECT_TRUE(out.empty());
+  EXPECT_NE(vela::xex::DecodeLzxWithReference(LzxPlain(LzxDeltaStored(fresh)), reference, 0x6000, 0x9001, out)
+                .find("32 KiB to 2 MiB"),
+            std::string::npos);
+  auto translated = LzxPlain(LzxDeltaStored(fresh));
+  translated[1] |= 0x80;  // the stream's first bit: call translation
+  EXPECT_NE(vela::xex::DecodeLzxWithReference(translated, reference, 0x8000, 0x9001, out).find("call translation"),
+            std::string::npos);
+  Patch patch = UpdatePatch();  // its verbatim record is written for the window of 128 KiB it gives
+  for (auto* list : {&patch.header_blocks, &patch.blocks}) {
+    for (Block& block : *list) {
+      if (block.data.size() > 1) block.data = LzxPlain(block.data);
+    }
+  }
+  const auto result = Apply(patch.ChainedFile());
+  ASSERT_TRUE(result.header) << result.error;
+  EXPECT_EQ(result.image, ImageB());
+}
+
 class RuntimePatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -406,6 +637,48 @@ TEST_F(RuntimePatchTest, TheTitleUpdateBesideTheExecutableIsLoadedAsImageB) {
   EXPECT_TRUE(told);
 }
 
+// A chained patch with a damaged byte in its last block.
+std::vector<uint8_t> DamagedChain() {
+  auto file = UpdatePatch().ChainedFile(0x100, 1);
+  file[file.size() - 3] ^= 0x01;
+  return file;
+}
+
+// The patch laid out as a chain of blocks, copies without data, plain LZX in a 32 KiB window, loads as image B;
+// the same patch with a damaged block is refused as corrupt, and the log names the block.
+TEST_F(RuntimePatchTest, AChainedTitleUpdateLoadsAsImageBAndADamagedOneIsRefusedNamingTheBlock) {
+  Patch patch = UpdatePatch();
+  patch.window = 0x8000;
+  for (auto* list : {&patch.header_blocks, &patch.blocks}) {
+    for (Block& block : *list) {
+      if (block.data.size() > 1) block.data = LzxPlain(block.data);
+    }
+  }
+  const int slot = pugil::testing::LzxSlotOf(64);
+  patch.blocks[3].data = LzxPlain(LzxDeltaVerbatim(KeepMiddleSteps(), 15, slot));
+  const auto file = patch.ChainedFile(0x80, 2);
+  ASSERT_EQ(Load(file), vela::kStatusSuccess);
+  EXPECT_EQ(GuestImage(), ImageB());
+
+  SetUp();
+  auto damaged = file;
+  damaged[damaged.size() - 3] ^= 0x20;
+  auto sink = std::make_shared<vela::LogCaptureSink>();
+  sink->set_pattern("%v");
+  vela::AddSink(sink);
+  EXPECT_EQ(Load(damaged), vela::kStatusFileCorruptError);
+  vela::RemoveSink(sink);
+  EXPECT_EQ(GuestImage(), std::vector<uint8_t>(kImageSize, 0));
+  EXPECT_EQ(runtime_->kernel_state()->GetExecutableModule(), nullptr);
+  bool told = false;
+  for (const auto& line : sink->Lines()) {
+    told = told || (line.text.find("the Title Update") != std::string::npos &&
+                    line.text.find("of the chain") != std::string::npos &&
+                    line.text.find("does not match its digest") != std::string::npos);
+  }
+  EXPECT_TRUE(told);
+}
+
 TEST_F(RuntimePatchTest, APatchThatCannotBeAppliedLeavesGuestMemoryAndTheModuleUntouched) {
   Patch other = UpdatePatch();
   other.source_version = MakeXexVersion(0, 0, 1, 2);
@@ -420,6 +693,7 @@ TEST_F(RuntimePatchTest, APatchThatCannotBeAppliedLeavesGuestMemoryAndTheModuleU
       {"a block outside the image", WithBlocks({{0, 0x3FC0, 0x80, {}}}).File(), vela::kStatusFileCorruptError},
       {"cut short", std::vector<uint8_t>(good.begin(), good.end() - 20), vela::kStatusFileCorruptError},
       {"not an executable container", std::vector<uint8_t>(64, 0x20), vela::kStatusInvalidImageFormat},
+      {"a chain block that does not match its digest", DamagedChain(), vela::kStatusFileCorruptError},
   };
   for (const auto& c : cases) {
     auto sink = std::make_shared<vela::LogCaptureSink>();

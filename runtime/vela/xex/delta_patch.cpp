@@ -10,44 +10,99 @@ namespace vela::xex {
 
 namespace delta_patch_detail {
 
-PatchBlock ReadBlock(std::span<const uint8_t> file, uint64_t at) {
-  PatchBlock block;
-  block.old_address = ReadBe32(&file[at]);
-  block.new_address = ReadBe32(&file[at + 4]);
-  block.size = ReadBe16(&file[at + 8]);
-  block.data_size = ReadBe16(&file[at + 10]);
-  block.data_offset = uint32_t(at + kPatchBlockHeaderSize);
-  return block;
-}
-
 // A version word as the four numbers of its fields: 4 bits, 4 bits, 16 bits, 8 bits ("0.0.1.3").
 std::string VersionText(uint32_t word) {
   return fmt::format("{}.{}.{}.{}", word >> 28, (word >> 24) & 0xFu, (word >> 8) & 0xFFFFu, word & 0xFFu);
 }
 
-// Why the block does not fit the `what` ("headers" or "image") it reads from and writes to; empty when it fits.
-std::string CheckBlock(const PatchBlock& block, uint64_t data_end, uint64_t source_size, uint64_t target_size,
-                       std::string_view what) {
-  if (uint64_t(block.data_offset) + block.data_size > data_end) return "a patch block runs past the file";
-  if (uint64_t(block.new_address) + block.size > target_size) {
-    return fmt::format("a patch block writes outside the {} (0x{:X} + 0x{:X})", what, block.new_address, block.size);
+// The records of one list, as far as they fit, and why the list does not fit (empty when it does).
+struct RecordList {
+  std::vector<PatchBlock> blocks;
+  std::string error;
+  bool ran_out = false;  // it failed only because the data ended inside a record
+};
+
+// Reads the records of `data` from `from` to `to` in the reading given. A record fits when its data lies before
+// `to`, it writes inside the `what` ("headers" or "image") of `target_size` bytes and, when it reads the source,
+// reads inside it grown to `target_size`.
+RecordList ReadRecords(std::span<const uint8_t> data, uint64_t from, uint64_t to, RecordReading reading,
+                       uint64_t source_size, uint64_t target_size, std::string_view what) {
+  RecordList list;
+  const uint64_t readable = std::max(source_size, target_size);
+  for (uint64_t at = from; at < to;) {
+    // Zero bytes to the end are the padding of the data.
+    if (std::all_of(data.begin() + long(at), data.begin() + long(to), [](uint8_t b) { return b == 0; })) break;
+    if (at + kPatchBlockHeaderSize > to) {
+      list.error = "a patch block is cut short";
+      list.ran_out = true;
+      return list;
+    }
+    PatchBlock block;
+    block.old_address = ReadBe32(&data[at]);
+    block.new_address = ReadBe32(&data[at + 4]);
+    block.size = ReadBe16(&data[at + 8]);
+    block.data_size = ReadBe16(&data[at + 10]);
+    block.data_bytes =
+        reading == RecordReading::kKindsCarryNoData && block.data_size <= 1 ? uint16_t(0) : block.data_size;
+    block.data_offset = uint32_t(at + kPatchBlockHeaderSize);
+    if (uint64_t(block.data_offset) + block.data_bytes > to) {
+      list.error = "a patch block runs past the file";
+      list.ran_out = true;
+      return list;
+    }
+    if (uint64_t(block.new_address) + block.size > target_size) {
+      list.error = fmt::format("a patch block writes outside the {} (0x{:X} + 0x{:X})", what, block.new_address,
+                               block.size);
+      return list;
+    }
+    if (block.reads_source() && uint64_t(block.old_address) + block.size > readable) {
+      list.error = fmt::format("a patch block reads outside the executable's {} (0x{:X} + 0x{:X})", what,
+                               block.old_address, block.size);
+      return list;
+    }
+    list.blocks.push_back(block);
+    at = block.data_offset + uint64_t(block.data_bytes);
   }
-  if (block.reads_source() && uint64_t(block.old_address) + block.size > source_size) {
-    return fmt::format("a patch block reads outside the executable's {} (0x{:X} + 0x{:X})", what, block.old_address,
-                       block.size);
-  }
-  return {};
+  return list;
 }
 
-// Writes each block into `target`: zeros, a copy of the source bytes, or LZX DELTA data decoded against them.
-std::string ApplyBlocks(const std::vector<PatchBlock>& blocks, std::span<const uint8_t> file,
+// Reads a record list in the reading that fits: the one where zero fills and copies carry no data when it does
+// (when both fit they read alike but for a stray byte), else the one where a byte follows each copy. When neither
+// fits, the error of the one that walked the list to where the data ends, or else read more records: a list read
+// the wrong way turns to nonsense at its first copy, and fails there.
+std::string ReadRecordList(std::span<const uint8_t> data, uint64_t from, uint64_t to, uint64_t source_size,
+                           uint64_t target_size, std::string_view what, std::vector<PatchBlock>& blocks,
+                           RecordReading& reading) {
+  RecordList kinds = ReadRecords(data, from, to, RecordReading::kKindsCarryNoData, source_size, target_size, what);
+  if (kinds.error.empty()) {
+    blocks = std::move(kinds.blocks);
+    reading = RecordReading::kKindsCarryNoData;
+    return {};
+  }
+  RecordList counted =
+      ReadRecords(data, from, to, RecordReading::kDataSizeIsAByteCount, source_size, target_size, what);
+  if (counted.error.empty()) {
+    blocks = std::move(counted.blocks);
+    reading = RecordReading::kDataSizeIsAByteCount;
+    return {};
+  }
+  const bool counted_further = counted.ran_out != kinds.ran_out ? counted.ran_out
+                                                                : counted.blocks.size() > kinds.blocks.size();
+  return counted_further ? counted.error : kinds.error;
+}
+
+// Writes each block into `target`: zeros, a copy of the source bytes, or LZX data decoded with them as its
+// reference. The source reads as zeros past its end, up to the target's size.
+std::string ApplyBlocks(const std::vector<PatchBlock>& blocks, std::span<const uint8_t> data,
                         std::span<const uint8_t> source, uint32_t window_size, std::vector<uint8_t>& target) {
   std::vector<uint8_t> decoded;
+  std::vector<uint8_t> grown;
   for (const PatchBlock& block : blocks) {
     // The reader checked every range; these guards keep a hand-made patch from reaching outside too.
     if (uint64_t(block.new_address) + block.size > target.size() ||
-        uint64_t(block.data_offset) + block.data_size > file.size() ||
-        (block.reads_source() && uint64_t(block.old_address) + block.size > source.size())) {
+        uint64_t(block.data_offset) + block.data_bytes > data.size() ||
+        (block.reads_source() &&
+         uint64_t(block.old_address) + block.size > std::max<uint64_t>(source.size(), target.size()))) {
       return "a patch block does not fit";
     }
     const auto to = target.begin() + long(block.new_address);
@@ -55,14 +110,25 @@ std::string ApplyBlocks(const std::vector<PatchBlock>& blocks, std::span<const u
       std::fill_n(to, block.size, 0);
       continue;
     }
-    const std::span<const uint8_t> reference = source.subspan(block.old_address, block.size);
+    std::span<const uint8_t> reference;
+    if (uint64_t(block.old_address) + block.size <= source.size()) {
+      reference = source.subspan(block.old_address, block.size);
+    } else {
+      // In the part the patch grows: the source's bytes up to its end, then zeros.
+      grown.assign(block.size, 0);
+      if (block.old_address < source.size()) {
+        std::copy(source.begin() + block.old_address, source.end(), grown.begin());
+      }
+      reference = grown;
+    }
     if (block.data_size == 1) {
       std::copy(reference.begin(), reference.end(), to);
       continue;
     }
     if (window_size == 0) return "the patch holds LZX data and its base file format gives no LZX window";
-    const std::string error = DecodeLzxDelta(file.subspan(block.data_offset, block.data_size), reference,
-                                             window_size, block.size, decoded);
+    const std::string error =
+        DecodeLzxRecord(data.subspan(block.data_offset, block.data_bytes), reference, window_size, block.size,
+                        decoded);
     if (!error.empty()) {
       return fmt::format("the patch block making 0x{:X} + 0x{:X}: {}", block.new_address, block.size, error);
     }
@@ -83,8 +149,7 @@ std::vector<uint8_t> StartTarget(uint32_t size, std::span<const uint8_t> source,
 
 PatchReadResult ReadDeltaPatch(const XexHeader& patch_header, std::span<const uint8_t> file, const XexHeader& base,
                                std::string_view name) {
-  using delta_patch_detail::CheckBlock;
-  using delta_patch_detail::ReadBlock;
+  using delta_patch_detail::ReadRecordList;
   auto fail = [&](std::string_view what, ImageError kind = ImageError::kMalformed) {
     PatchReadResult result;
     result.error_kind = kind;
@@ -107,12 +172,14 @@ PatchReadResult ReadDeltaPatch(const XexHeader& patch_header, std::span<const ui
   patch.image_source_size = ReadBe32(d + 0x44);
   patch.image_target_offset = ReadBe32(d + 0x48);
   patch.target_image_size = patch_header.image_size;
+  std::span<const uint8_t> info;
   if (const auto& format = patch_header.base_file_format) {
     if (format->compression_type != kCompressionDelta) {
       return fail(fmt::format("not a delta patch (compression type {})", format->compression_type),
                   ImageError::kUnsupported);
     }
-    if (format->compression_info.size() >= 4) patch.window_size = ReadBe32(format->compression_info.data());
+    info = format->compression_info;
+    if (info.size() >= 4) patch.window_size = ReadBe32(info.data());
   }
 
   const uint32_t base_version = base.execution_info ? base.execution_info->version : 0;
@@ -126,7 +193,7 @@ PatchReadResult ReadDeltaPatch(const XexHeader& patch_header, std::span<const ui
     return fail("the descriptor's target version is not the patch's own");
   }
 
-  // The headers: their stretch, then the blocks that follow the descriptor's fixed part.
+  // The headers: their stretch, then the records that follow the descriptor's fixed part.
   if (patch.target_headers_size < kFixedHeaderSize || patch.target_headers_size > kMaxHeaderSize) {
     return fail(fmt::format("the patched headers' size 0x{:X} does not fit", patch.target_headers_size));
   }
@@ -136,18 +203,14 @@ PatchReadResult ReadDeltaPatch(const XexHeader& patch_header, std::span<const ui
   }
   const uint64_t descriptor_end = uint64_t(entry->data_offset) + data->size();
   if (descriptor_end > file.size()) return fail("the delta patch descriptor lies past the end of the file");
-  for (uint64_t at = entry->data_offset + kDeltaDescriptorSize; at + kPatchBlockHeaderSize <= descriptor_end;) {
-    const PatchBlock block = ReadBlock(file, at);
-    if (const std::string why = CheckBlock(block, descriptor_end, base.bytes.size(), patch.target_headers_size,
-                                           "headers");
-        !why.empty()) {
-      return fail(why);
-    }
-    patch.header_blocks.push_back(block);
-    at = block.data_offset + uint64_t(block.data_size);
+  if (std::string why = ReadRecordList(file, entry->data_offset + kDeltaDescriptorSize, descriptor_end,
+                                       base.bytes.size(), patch.target_headers_size, "headers", patch.header_blocks,
+                                       patch.header_reading);
+      !why.empty()) {
+    return fail(why);
   }
 
-  // The image: its stretch, then the blocks of the data after the header.
+  // The image: its stretch, then the records of the data after the header.
   if (uint64_t(patch.image_source_offset) + patch.image_source_size > base.image_size) {
     return fail("the patch reads past the end of the executable's image");
   }
@@ -156,19 +219,31 @@ PatchReadResult ReadDeltaPatch(const XexHeader& patch_header, std::span<const ui
     return fail("the patch's image does not fit");
   }
   if (patch_header.header_size > file.size()) return fail("the header runs past the end of the file");
-  for (uint64_t at = patch_header.header_size; at < file.size();) {
-    if (at + kPatchBlockHeaderSize > file.size()) {
-      // Zero bytes fewer than a block header are the padding of the data; anything else is a cut block.
-      if (std::all_of(file.begin() + long(at), file.end(), [](uint8_t b) { return b == 0; })) break;
-      return fail("a patch block is cut short");
+  const std::span<const uint8_t> stored = file.subspan(patch_header.header_size);
+  // A chain of blocks when the base file format names a first block and the data starts with one that matches
+  // its digest; the whole chain must then match.
+  std::string chain_error;
+  if (info.size() >= 8 + kBlockDigestSize && ReadBe32(&info[4]) != 0) {
+    const uint32_t first_size = ReadBe32(&info[4]);
+    const std::span<const uint8_t> first_digest = info.subspan(8, kBlockDigestSize);
+    std::vector<std::span<const uint8_t>> chunks;
+    chain_error = ReadBlockChain(stored, first_size, first_digest, chunks);
+    const bool first_matches = first_size >= kChainBlockHeaderSize && first_size <= stored.size() &&
+                               Sha1(stored.first(first_size)) ==
+                                   std::vector<uint8_t>(first_digest.begin(), first_digest.end());
+    if (first_matches) {
+      if (!chain_error.empty()) return fail(fmt::format("the patch data: {}", chain_error));
+      for (const auto& chunk : chunks) patch.records.insert(patch.records.end(), chunk.begin(), chunk.end());
+      patch.chained = true;
     }
-    const PatchBlock block = ReadBlock(file, at);
-    if (const std::string why = CheckBlock(block, file.size(), base.image_size, patch.target_image_size, "image");
-        !why.empty()) {
-      return fail(why);
-    }
-    patch.blocks.push_back(block);
-    at = block.data_offset + uint64_t(block.data_size);
+  }
+  const std::span<const uint8_t> records = patch.chained ? std::span<const uint8_t>(patch.records) : file;
+  const uint64_t from = patch.chained ? 0 : patch_header.header_size;
+  if (std::string why = ReadRecordList(records, from, records.size(), base.image_size, patch.target_image_size,
+                                       "image", patch.blocks, patch.reading);
+      !why.empty()) {
+    // Neither a chain nor a record list: told as the chain it names, when it names one.
+    return fail(chain_error.empty() ? why : fmt::format("the patch data: {}", chain_error));
   }
 
   PatchReadResult result;
@@ -240,7 +315,9 @@ PatchApplyResult ApplyDeltaPatch(const XexHeader& patch_header, std::span<const 
 
   std::vector<uint8_t> image = StartTarget(patch.target_image_size, base_image, patch.image_source_offset,
                                            patch.image_source_size, patch.image_target_offset);
-  if (std::string error = ApplyBlocks(patch.blocks, file, base_image, patch.window_size, image); !error.empty()) {
+  const std::span<const uint8_t> records = patch.chained ? std::span<const uint8_t>(patch.records) : file;
+  if (std::string error = ApplyBlocks(patch.blocks, records, base_image, patch.window_size, image);
+      !error.empty()) {
     return fail(ImageError::kMalformed, error);
   }
 

@@ -1,20 +1,32 @@
 // The Title Update patch file (default.xexp): an XEX2 container whose optional header 0x000005FF, the delta patch
-// descriptor, names the release it patches and the executable it makes, and whose data after the header is a list
-// of patch blocks that make the new image from the release's.
+// descriptor, names the release it patches and the executable it makes, and whose data after the header holds the
+// patch records that make the new image from the release's. docs/title-update-patch.md tells the layout and why
+// it is read so.
 //
 // Descriptor (big-endian): +0x00 size, +0x04 target version, +0x08 source version, +0x0C source digest (20
 // bytes), +0x20 source image key (16), +0x30 size of the target headers, +0x34/+0x38/+0x3C delta headers source
 // offset, source size and target offset, +0x40/+0x44/+0x48 delta image source offset, source size and target
-// offset; the patch blocks of the headers follow from +0x4C to the descriptor's end.
-// Patch block: old address, new address (32 bits each: offsets into the release's and the new headers or image),
-// the size it makes (16 bits), the size of its data (16 bits), then the data. A data size of 0 makes zeros, 1
-// copies the bytes at the old address, and any other is LZX DELTA data decoded against the bytes at the old
-// address (as many as the block makes), with the window the patch's base file format gives (delta compression,
-// type 3: its first word).
+// offset; the records of the headers follow from +0x4C to the descriptor's end.
+//
+// The records of the image: the data after the header is a chain of blocks like that of an LZX-compressed image
+// (lzx.h: the base file format, delta compression, type 3, gives the window, the first block's size and digest;
+// each block the next one's), whose chunks joined are the record list. A patch whose data does not start with
+// such a block (no first block in its base file format, or one that does not match its digest) holds the record
+// list itself from the end of the header to the end of the file.
+//
+// Record: old address, new address (32 bits each: offsets into the release's and the new headers or image), the
+// size it makes (16 bits), the size of its data (16 bits), then the data. A data size of 0 makes zeros, 1 copies
+// the bytes at the old address; both are kinds, and no data follows them. A list where a byte follows each copy
+// (the data size read as a count of bytes in every record) is read so when only that reading fits. Any other data
+// size is that much LZX data that makes the record's bytes with the bytes at the old address (as many as it
+// makes) lying just before them in the window as its reference: a plain LZX stream in the window the base file
+// format gives, or, when its bytes are laid out so (each 32 KiB frame led by its chunk size), LZX DELTA data.
+// The list ends at the end of the data or where only zero bytes are left.
 //
 // Applying: the new headers start as zeros with the release's headers' stretch copied in, the new image likewise
-// with the release image's stretch; then each block writes its bytes. A block reads only the release's bytes,
-// never what another block wrote.
+// with the release image's stretch; then each record writes its bytes. A record reads only the release's bytes,
+// never what another record wrote; the release's headers and image are read as if grown with zeros to the new
+// ones' size, so a reference in the part the patch grows is zeros.
 #pragma once
 
 #include <cstdint>
@@ -37,10 +49,17 @@ struct PatchBlock {
   uint32_t old_address = 0;
   uint32_t new_address = 0;
   uint16_t size = 0;            // bytes of the target it makes
-  uint16_t data_size = 0;       // bytes of data after its header: 0 zeros, 1 a copy, more LZX DELTA data
-  uint32_t data_offset = 0;     // where the data lies in the patch file
+  uint16_t data_size = 0;       // its data size field: 0 zeros, 1 a copy, more LZX data
+  uint16_t data_bytes = 0;      // bytes of data after its header as the list is read
+  uint32_t data_offset = 0;     // where the data lies: in the patch file, or in DeltaPatch::records
 
   bool reads_source() const { return data_size != 0; }
+};
+
+// How a record list reads its zero fills and copies.
+enum class RecordReading {
+  kKindsCarryNoData,    // a zero fill and a copy are followed by the next record
+  kDataSizeIsAByteCount,  // every record is followed by as many bytes as its data size: one after a copy
 };
 
 struct DeltaPatch {
@@ -54,9 +73,13 @@ struct DeltaPatch {
   uint32_t image_source_size = 0;
   uint32_t image_target_offset = 0;
   uint32_t target_image_size = 0;  // the patch's own security info
-  uint32_t window_size = 0;        // of its LZX DELTA data; 0 when its base file format gives none
+  uint32_t window_size = 0;        // of its LZX data; 0 when its base file format gives none
   std::vector<PatchBlock> header_blocks;
   std::vector<PatchBlock> blocks;
+  RecordReading header_reading = RecordReading::kKindsCarryNoData;
+  RecordReading reading = RecordReading::kKindsCarryNoData;
+  bool chained = false;           // the image records came from a chain of blocks, joined in `records`
+  std::vector<uint8_t> records;   // the joined chunks of the chain; empty when the records lie in the file
 };
 
 struct PatchReadResult {
@@ -66,9 +89,9 @@ struct PatchReadResult {
 };
 
 // Reads a patch file whose header is `patch_header` (its data after the header plain, as `file` holds it) for the
-// release whose header is `base`: refused when it is a patch for another release, when it has no descriptor, or
-// when a stretch or a block reads outside the release's headers or image, writes outside the new ones or runs
-// past the file.
+// release whose header is `base`: refused when it is a patch for another release, when it has no descriptor, when
+// its chain of blocks does not match its digests, or when a stretch or a record reads outside the release's
+// headers or image (grown to the new ones' size), writes outside the new ones or runs past its data.
 PatchReadResult ReadDeltaPatch(const XexHeader& patch_header, std::span<const uint8_t> file, const XexHeader& base,
                                std::string_view name);
 

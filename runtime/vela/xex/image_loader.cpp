@@ -146,9 +146,10 @@ ImageResult ExtractImage(const XexHeader& header, std::span<const uint8_t> file,
   const std::vector<uint8_t>& info = header.base_file_format->compression_info;
   if (compression == 2) {
     // Normal: the window size, then the first block's size and digest.
-    if (info.size() < 8) return malformed("the LZX compression info is cut short");
-    const std::string error = DecodeLzxImage(stored, ReadBe32(&info[0]), ReadBe32(&info[4]), header.image_size,
-                                             result.image);
+    if (info.size() < 8 + kBlockDigestSize) return malformed("the LZX compression info is cut short");
+    const std::string error =
+        DecodeLzxImage(stored, ReadBe32(&info[0]), ReadBe32(&info[4]),
+                       std::span<const uint8_t>(info).subspan(8, kBlockDigestSize), header.image_size, result.image);
     if (!error.empty()) {
       result.image.clear();
       return malformed(error);

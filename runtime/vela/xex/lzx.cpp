@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 #include <mspack.h>
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -148,52 +149,82 @@ void Copy(void* src, void* dest, size_t bytes) { std::memmove(dest, src, bytes);
 struct DecompressorFree {
   void operator()(mscab_decompressor* d) const { mspack_destroy_cab_decompressor(d); }
   void operator()(msoab_decompressor* d) const { mspack_destroy_oab_decompressor(d); }
+  void operator()(mschm_decompressor* d) const { mspack_destroy_chm_decompressor(d); }
 };
 
-void InitSystem(MemorySystem& system) {
+// The system reads `input` as "in" and writes at most `limit` bytes of "out" into `out`, which it empties.
+void InitSystem(MemorySystem& system, std::span<const uint8_t> input, std::vector<uint8_t>& out, size_t limit) {
   system.sys = mspack_system{&Open, &Close, &Read, &Write, &Seek, &Tell, &Message, &Alloc, &Free, &Copy, nullptr};
+  system.input = input;
+  system.out = &out;
+  system.limit = limit;
+  out.clear();
+  out.reserve(limit);
 }
 
 }  // namespace lzx_detail
 
+std::vector<uint8_t> Sha1(std::span<const uint8_t> bytes) {
+  std::vector<uint8_t> digest(kBlockDigestSize);
+  unsigned int size = 0;
+  if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &size, EVP_sha1(), nullptr) != 1 ||
+      size != kBlockDigestSize) {
+    digest.clear();
+  }
+  return digest;
+}
+
+std::string ReadBlockChain(std::span<const uint8_t> stored, uint32_t first_block_size,
+                           std::span<const uint8_t> first_digest, std::vector<std::span<const uint8_t>>& chunks) {
+  chunks.clear();
+  std::span<const uint8_t> expected = first_digest;
+  uint64_t position = 0;
+  for (uint32_t size = first_block_size, n = 0; size != 0; ++n) {
+    if (size < kChainBlockHeaderSize || position + size > stored.size()) return "the compressed data ends early";
+    const std::span<const uint8_t> block = stored.subspan(position, size);
+    // The digest before anything inside the block is believed: a wrong key or a damaged byte stops here.
+    const std::vector<uint8_t> digest = Sha1(block);
+    if (expected.size() != kBlockDigestSize ||
+        !std::equal(digest.begin(), digest.end(), expected.begin(), expected.end())) {
+      chunks.clear();
+      return fmt::format("block {} of the chain (0x{:X} bytes at 0x{:X} of the data) does not match its digest", n,
+                         size, position);
+    }
+    size_t at = kChainBlockHeaderSize;
+    while (true) {
+      if (at + 2 > size) return "a block of the compressed data ends inside a chunk";
+      const uint32_t chunk = ReadBe16(&block[at]);
+      at += 2;
+      if (chunk == 0) break;
+      if (at + chunk > size) return "a chunk of the compressed data runs past its block";
+      chunks.push_back(block.subspan(at, chunk));
+      at += chunk;
+    }
+    expected = block.subspan(4, kBlockDigestSize);
+    position += size;
+    size = ReadBe32(block.data());
+  }
+  return {};
+}
+
 std::string DecodeLzxImage(std::span<const uint8_t> stored, uint32_t window_size, uint32_t first_block_size,
-                           uint32_t image_size, std::vector<uint8_t>& image) {
+                           std::span<const uint8_t> first_digest, uint32_t image_size, std::vector<uint8_t>& image) {
   uint32_t window_bits = 15;
   while (window_bits <= 21 && (1u << window_bits) != window_size) ++window_bits;
   if (window_bits > 21) return fmt::format("the LZX window size 0x{:X} is not one of 32 KiB to 2 MiB", window_size);
 
   // The chunks of the block chain.
   std::vector<std::span<const uint8_t>> frames;
-  uint64_t position = 0;
-  for (uint32_t size = first_block_size; size != 0;) {
-    if (size < 24 || position + size > stored.size()) return "the compressed data ends early";
-    const uint8_t* block = stored.data() + position;
-    const uint32_t next = ReadBe32(block);
-    size_t at = 24;
-    while (true) {
-      if (at + 2 > size) return "a block of the compressed data ends inside a chunk";
-      const uint32_t chunk = ReadBe16(block + at);
-      at += 2;
-      if (chunk == 0) break;
-      if (at + chunk > size) return "a chunk of the compressed data runs past its block";
-      frames.emplace_back(block + at, chunk);
-      at += chunk;
-    }
-    position += size;
-    size = next;
+  if (std::string error = ReadBlockChain(stored, first_block_size, first_digest, frames); !error.empty()) {
+    return error;
   }
   const uint64_t needed = (uint64_t(image_size) + kLzxFrameSize - 1) / kLzxFrameSize;
   if (frames.size() < needed) return "the compressed data ends early";
   if (frames.size() > needed) return "the compressed data decodes to more than the image size";
 
   const std::vector<uint8_t> cabinet = lzx_detail::MakeCabinet(frames, window_bits, image_size);
-  image.clear();
-  image.reserve(image_size);
   lzx_detail::MemorySystem system{};
-  lzx_detail::InitSystem(system);
-  system.input = cabinet;
-  system.out = &image;
-  system.limit = image_size;
+  lzx_detail::InitSystem(system, cabinet, image, image_size);
   std::unique_ptr<mscab_decompressor, lzx_detail::DecompressorFree> decompressor(mspack_create_cab_decompressor(&system.sys));
   if (!decompressor) return "the LZX decoder could not be made";
   mscabd_cabinet* cab = decompressor->open(decompressor.get(), "in");
@@ -246,14 +277,10 @@ std::string DecodeLzxDelta(std::span<const uint8_t> data, std::span<const uint8_
   for (uint32_t word : {uint32_t(data.size()), size, source, 0u}) lzx_detail::AppendLe32(patch, word);
   patch.insert(patch.end(), data.begin(), data.end());
 
-  out.reserve(size);
   lzx_detail::MemorySystem system{};
-  lzx_detail::InitSystem(system);
-  system.input = patch;
+  lzx_detail::InitSystem(system, patch, out, size);
   system.reference = reference;
   system.reference_pad = source - reference.size();
-  system.out = &out;
-  system.limit = size;
   std::unique_ptr<msoab_decompressor, lzx_detail::DecompressorFree> decompressor(
       mspack_create_oab_decompressor(&system.sys));
   if (!decompressor) return "the LZX decoder could not be made";
@@ -270,6 +297,200 @@ std::string DecodeLzxDelta(std::span<const uint8_t> data, std::span<const uint8_
     return "the LZX delta data ends early";
   }
   return {};
+}
+
+bool IsChunkedLzxDelta(std::span<const uint8_t> data, uint32_t size) {
+  const uint64_t frames = std::max<uint64_t>(1, (uint64_t(size) + kLzxFrameSize - 1) / kLzxFrameSize);
+  // The chunk size is written high byte first or, as the LZX bit stream holds its 16-bit words, low byte first.
+  for (bool high_first : {true, false}) {
+    uint64_t at = 0;
+    uint64_t count = 0;
+    while (at + 2 <= data.size() && count < frames) {
+      const uint32_t chunk = high_first ? ReadBe16(&data[at]) : uint32_t(data[at] | (data[at + 1] << 8));
+      at += 2 + uint64_t(chunk);
+      ++count;
+    }
+    if (at == data.size() && count == frames) return true;
+  }
+  return false;
+}
+
+namespace lzx_detail {
+
+void PutLe64(std::vector<uint8_t>& out, size_t at, uint64_t value) {
+  PutLe32(out, at, uint32_t(value));
+  PutLe32(out, at + 4, uint32_t(value >> 32));
+}
+
+// A number of a help-file directory entry: 7 bits to a byte, high groups first, the high bit set on all but the
+// last byte.
+void AppendEncodedInteger(std::vector<uint8_t>& out, uint64_t value) {
+  uint8_t groups[10];
+  int count = 0;
+  do {
+    groups[count++] = uint8_t(value & 0x7Fu);
+    value >>= 7;
+  } while (value != 0);
+  while (count-- > 0) out.push_back(uint8_t(groups[count] | (count > 0 ? 0x80u : 0u)));
+}
+
+// The plain LZX stream of a record, made decodable with its reference: libmspack takes a preset window only for
+// LZX DELTA, but it restarts a plain LZX stream at each reset interval of a compiled help file (the help-file
+// container, ITSF) without clearing the window, and the matches after a restart may reach back before it. So the
+// record becomes the second reset interval of a help file's LZX stream whose first interval, two 32 KiB frames of
+// one uncompressed block, makes zeros and then the reference; the record's stream follows as it stands (it
+// starts on a 16-bit boundary, as a stream does). The help file holds the four system files libmspack reads
+// (control data, span info, a reset table it passes over, the content) and the one file of the record's bytes.
+inline constexpr uint32_t kPrefixSize = 2 * kLzxFrameSize;
+
+std::vector<uint8_t> MakeHelpFile(std::span<const uint8_t> data, std::span<const uint8_t> reference,
+                                  uint32_t window_size, uint32_t size) {
+  // The content: the first interval's uncompressed block, then the record's stream. The block's header in 16-bit
+  // little-endian words, high bit first: no call translation (1 bit), block type 3 (3 bits), its size 0x10000
+  // (24 bits), 4 bits to the next word; then the three repeat offsets, 1 each.
+  static constexpr uint8_t kPrefixHeader[] = {0x10, 0x30, 0x00, 0x00, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  static_assert(kPrefixSize == 0x10000);
+  std::vector<uint8_t> content(std::begin(kPrefixHeader), std::end(kPrefixHeader));
+  content.resize(content.size() + (kPrefixSize - reference.size()), 0);
+  content.insert(content.end(), reference.begin(), reference.end());
+  content.insert(content.end(), data.begin(), data.end());
+
+  constexpr uint32_t kHeader = 0x60, kSection0 = 0x18, kDirectoryHeader = 0x54, kChunk = 0x1000;
+  constexpr uint32_t kControl = 0x1C, kSpan = 8, kResetTable = 0x28;
+  const uint32_t directory = kHeader + kSection0;
+  const uint32_t content_start = directory + kDirectoryHeader + kChunk;  // of section 0's files
+  const uint64_t total = uint64_t(content_start) + kControl + kSpan + kResetTable + content.size();
+  std::vector<uint8_t> file(size_t(total), 0);
+
+  std::memcpy(file.data(), "ITSF", 4);
+  PutLe32(file, 0x04, 3);
+  PutLe32(file, 0x08, kHeader);
+  PutLe32(file, 0x0C, 1);
+  static constexpr uint8_t kGuids[32] = {0x10, 0xFD, 0x01, 0x7C, 0xAA, 0x7B, 0xD0, 0x11, 0x9E, 0x0C, 0x00,
+                                         0xA0, 0xC9, 0x22, 0xE6, 0xEC, 0x11, 0xFD, 0x01, 0x7C, 0xAA, 0x7B,
+                                         0xD0, 0x11, 0x9E, 0x0C, 0x00, 0xA0, 0xC9, 0x22, 0xE6, 0xEC};
+  std::memcpy(file.data() + 0x18, kGuids, sizeof(kGuids));
+  PutLe64(file, 0x38, kHeader);
+  PutLe64(file, 0x40, kSection0);
+  PutLe64(file, 0x48, directory);
+  PutLe64(file, 0x50, kDirectoryHeader + kChunk);
+  PutLe64(file, 0x58, content_start);
+  // Header section 0: the file's length.
+  PutLe32(file, kHeader, 0x1FE);
+  PutLe64(file, kHeader + 0x08, total);
+  // The directory header: one listing chunk and no index.
+  std::memcpy(file.data() + directory, "ITSP", 4);
+  PutLe32(file, directory + 0x04, 1);
+  PutLe32(file, directory + 0x08, kDirectoryHeader);
+  PutLe32(file, directory + 0x0C, 0x0A);
+  PutLe32(file, directory + 0x10, kChunk);
+  PutLe32(file, directory + 0x14, 2);
+  PutLe32(file, directory + 0x18, 1);
+  PutLe32(file, directory + 0x1C, 0xFFFFFFFFu);  // no index chunk
+  PutLe32(file, directory + 0x20, 0);            // the first listing chunk
+  PutLe32(file, directory + 0x24, 0);            // the last
+  PutLe32(file, directory + 0x28, 0xFFFFFFFFu);
+  PutLe32(file, directory + 0x2C, 1);            // chunks
+  // The listing chunk: its header, the entries (name, section, offset, length), their count at its end.
+  const uint32_t chunk = directory + kDirectoryHeader;
+  std::memcpy(file.data() + chunk, "PMGL", 4);
+  PutLe32(file, chunk + 0x04, 2);
+  PutLe32(file, chunk + 0x0C, 0xFFFFFFFFu);
+  PutLe32(file, chunk + 0x10, 0xFFFFFFFFu);
+  struct Entry {
+    const char* name;
+    uint64_t section;
+    uint64_t offset;
+    uint64_t length;
+  };
+  const uint32_t content_offset = kControl + kSpan + kResetTable;
+  const Entry entries[] = {
+      {"::DataSpace/Storage/MSCompressed/ControlData", 0, 0, kControl},
+      {"::DataSpace/Storage/MSCompressed/SpanInfo", 0, kControl, kSpan},
+      {"::DataSpace/Storage/MSCompressed/Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/InstanceData/"
+       "ResetTable",
+       0, kControl + kSpan, kResetTable},
+      {"::DataSpace/Storage/MSCompressed/Content", 0, content_offset, content.size()},
+      {"/record", 1, kPrefixSize, size},
+  };
+  std::vector<uint8_t> listing;
+  for (const Entry& entry : entries) {
+    const size_t length = std::strlen(entry.name);
+    AppendEncodedInteger(listing, length);
+    listing.insert(listing.end(), entry.name, entry.name + length);
+    AppendEncodedInteger(listing, entry.section);
+    AppendEncodedInteger(listing, entry.offset);
+    AppendEncodedInteger(listing, entry.length);
+  }
+  std::memcpy(file.data() + chunk + 0x14, listing.data(), listing.size());
+  PutLe16(file, chunk + kChunk - 2, uint32_t(std::size(entries)));
+  // Section 0's files. The control data (version 1: sizes in bytes): a reset every two frames, the window.
+  const uint32_t control = content_start;
+  PutLe32(file, control, 6);
+  std::memcpy(file.data() + control + 4, "LZXC", 4);
+  PutLe32(file, control + 0x08, 1);
+  PutLe32(file, control + 0x0C, kPrefixSize);
+  PutLe32(file, control + 0x10, window_size);
+  PutLe32(file, control + 0x14, window_size);
+  // The span info: the stream's whole length.
+  PutLe64(file, control + kControl, uint64_t(kPrefixSize) + size);
+  // The reset table is left with no frame length, so that libmspack passes over it and decodes from the start.
+  std::memcpy(file.data() + control + content_offset, content.data(), content.size());
+  return file;
+}
+
+}  // namespace lzx_detail
+
+std::string DecodeLzxWithReference(std::span<const uint8_t> data, std::span<const uint8_t> reference,
+                                   uint32_t window_size, uint32_t size, std::vector<uint8_t>& out) {
+  out.clear();
+  if (window_size < 0x8000 || window_size > 0x200000 || (window_size & (window_size - 1))) {
+    return fmt::format("the LZX window size 0x{:X} is not one of 32 KiB to 2 MiB", window_size);
+  }
+  if (size > kLzxDeltaMaxBlock || reference.size() > lzx_detail::kPrefixSize) {
+    return "an LZX record is larger than 64 KiB";
+  }
+  if (size == 0) return {};
+  // The stream's first bit asks for the call translation of x86 code, counted from the start of the output; the
+  // record's stream is decoded behind the reference, so its offsets would be wrong, and console code never asks.
+  if (data.size() >= 2 && (data[1] & 0x80u)) return "the LZX data asks for call translation";
+  const std::vector<uint8_t> help = lzx_detail::MakeHelpFile(data, reference, window_size, size);
+  lzx_detail::MemorySystem system{};
+  lzx_detail::InitSystem(system, help, out, size);
+  std::unique_ptr<mschm_decompressor, lzx_detail::DecompressorFree> decompressor(
+      mspack_create_chm_decompressor(&system.sys));
+  if (!decompressor) return "the LZX decoder could not be made";
+  mschmd_header* chm = decompressor->open(decompressor.get(), "in");
+  if (!chm || !chm->files) {
+    if (chm) decompressor->close(decompressor.get(), chm);
+    out.clear();
+    return fmt::format("the LZX data could not be read (error {})", decompressor->last_error(decompressor.get()));
+  }
+  const int error = decompressor->extract(decompressor.get(), chm->files, "out");
+  decompressor->close(decompressor.get(), chm);
+  if (system.too_long) {
+    out.clear();
+    return "the LZX data decodes to more than its record";
+  }
+  if (error != MSPACK_ERR_OK || out.size() != size) {
+    out.clear();
+    return fmt::format("the LZX data is not valid (error {})", error);
+  }
+  return {};
+}
+
+std::string DecodeLzxRecord(std::span<const uint8_t> data, std::span<const uint8_t> reference, uint32_t window_size,
+                            uint32_t size, std::vector<uint8_t>& out) {
+  const bool chunked = IsChunkedLzxDelta(data, size);
+  std::string delta_error;
+  if (chunked) {
+    delta_error = DecodeLzxDelta(data, reference, window_size, size, out);
+    if (delta_error.empty()) return {};
+  }
+  std::string plain_error = DecodeLzxWithReference(data, reference, window_size, size, out);
+  if (plain_error.empty()) return {};
+  out.clear();
+  return chunked ? delta_error : plain_error;
 }
 
 }  // namespace vela::xex
