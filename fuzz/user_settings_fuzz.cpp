@@ -79,6 +79,11 @@ uint32_t RunWord(uint32_t routine) {
 }
 
 bool SameFloat(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+// A level goes to the native widened to a double in f1, and a signalling NaN comes back from that quiet: two NaN
+// levels count as the same, any other level keeps its bits.
+bool SameLevel(float stored, float level) {
+  return SameFloat(stored, level) || (std::isnan(stored) && std::isnan(level));
+}
 
 }  // namespace
 
@@ -149,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       case 7:
         Run(base, addr::SettingsNative_SetEffectsLevel, double(level));
-        if (edit != 0) FUZZ_CHECK(SameFloat(vela::LoadFloat(base, Applied(uint32_t(active)) + 32), level));
+        if (edit != 0) FUZZ_CHECK(SameLevel(vela::LoadFloat(base, Applied(uint32_t(active)) + 32), level));
         break;
       case 8: {
         Run(base, addr::SettingsNative_LowerLevel44);

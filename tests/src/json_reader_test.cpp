@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/case_names.h"
+
 namespace lumo::update::json {
 namespace {
 
@@ -87,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"\"\xC3\x28\"", "invalid UTF-8 in a JSON string"}, BadCase{"\"\xC3\"", "invalid UTF-8 in a JSON string"},
         BadCase{"\"\x80\"", "invalid UTF-8 in a JSON string"}, BadCase{"\"\xF8\x80\x80\x80\x80\"", "invalid UTF-8 in a JSON string"},
         BadCase{"\"\xE2\x82\"", "invalid UTF-8 in a JSON string"},
-        BadCase{"{\"\xFF\":1}", "invalid UTF-8 in a JSON string"}));
+        BadCase{"{\"\xFF\":1}", "invalid UTF-8 in a JSON string"}), ::pugil::testing::CaseName());
 
 TEST(JsonParse, LeavesTheErrorAloneOnSuccessAndAcceptsNoErrorString) {
   std::string error = "earlier";
@@ -185,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"2.2250738585072011e-308", 2.2250738585072011e-308, false, 0},
                       // Halfway between 1 and the next double: ties go to even.
                       NumberCase{"1.00000000000000011102230246251565404236316680908203125", 1.0, false, 0},
-                      NumberCase{"123456789012345678901234567890", 123456789012345678901234567890.0, false, 0}));
+                      NumberCase{"123456789012345678901234567890", 123456789012345678901234567890.0, false, 0}),
+    ::pugil::testing::CaseName());
 
 TEST(JsonParse, NumberEndsWhereTheGrammarEnds) {
   auto value = JsonParse("[0,-0.5e1]");
@@ -222,7 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StringCase{R"("a\u0000b")", std::string("a\0b", 3)},
                       StringCase{"\"\x7F\"", "\x7F"}, StringCase{"\"\xC3\xA9\"", "\xC3\xA9"},
                       // The check is about the shape of sequences only: overlong forms pass.
-                      StringCase{"\"\xC0\x80\"", "\xC0\x80"}, StringCase{"\"\xF0\x9F\x98\x80\"", "\xF0\x9F\x98\x80"}));
+                      StringCase{"\"\xC0\x80\"", "\xC0\x80"}, StringCase{"\"\xF0\x9F\x98\x80\"", "\xF0\x9F\x98\x80"}),
+    ::pugil::testing::CaseName());
 
 TEST(JsonParse, ObjectsSortMembersByKeyBytes) {
   auto value = JsonParse(R"({"b":1,"a":2,"ab":3,"\u00e9":4,"B":5,"":6})");

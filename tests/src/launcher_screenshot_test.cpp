@@ -1,6 +1,7 @@
 // The launcher on a real SDL window with OpenGL, for screenshots of its pages (tools/screenshot/screenshot.sh). It
-// needs a display and runs only when PUGIL_SCREENSHOT is set; PUGIL_LAUNCHER_SCREENSHOT_PAGE (0 to 8) picks the
-// page shown. There are no game files, so the Play page tells the player to install them.
+// needs a display and runs only when PUGIL_SCREENSHOT or PUGIL_TEST_DRAW is set (tests/src/support/screenshot_run.h);
+// PUGIL_LAUNCHER_SCREENSHOT_PAGE (0 to 8) picks the page shown. There are no game files, so the Play page tells
+// the player to install them.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,15 +17,15 @@
 #include "src/launcher/launcher_dialog.h"
 #include "src/settings.h"
 #include "tests/src/settings_test_support.h"
+#include "tests/src/support/screenshot_run.h"
 #include "tests/src/support/temp_folder.h"
 
 namespace pugil {
 namespace {
 
 TEST(LauncherScreenshot, LauncherPageOnAnOpenGLWindow) {
-  if (!std::getenv("PUGIL_SCREENSHOT")) {
-    GTEST_SKIP() << "set PUGIL_SCREENSHOT=<file>.png:<frames> (tools/screenshot/screenshot.sh)";
-  }
+  ::pugil::testing::ScreenshotRun screenshot;
+  if (!screenshot.wanted()) GTEST_SKIP() << ::pugil::testing::ScreenshotRun::kSkipReason;
   ::pugil::testing::FlagValuesGuard flags;
   ::pugil::testing::TempFolder folder;
   // No network: the update check reads a release answer that is not there.
@@ -69,6 +70,7 @@ TEST(LauncherScreenshot, LauncherPageOnAnOpenGLWindow) {
   if (const char* page = std::getenv("PUGIL_LAUNCHER_SCREENSHOT_PAGE")) dialog->frame().SelectPage(std::atoi(page));
 
   EXPECT_EQ(context.RunMainMessageLoop(), 0);
+  if (!screenshot.file().empty()) EXPECT_GT(screenshot.written_bytes(), 0u) << "no frame was written";
   drawer.reset();
   immediate.reset();
   unsetenv("PUGIL_UPDATE_TEST");

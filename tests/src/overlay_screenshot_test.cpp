@@ -1,6 +1,7 @@
 // The in-game overlays on a real SDL window with OpenGL, for a screenshot (tools/screenshot/screenshot.sh). It
-// needs a display and runs only when PUGIL_SCREENSHOT is set; the ImGui drawer then writes the PNG and ends the
-// loop. Keys named in PUGIL_SCREENSHOT_KEYS (F2, F3, F7) arrive as real key presses of the window.
+// needs a display and runs only when PUGIL_SCREENSHOT or PUGIL_TEST_DRAW is set (tests/src/support/screenshot_run.h);
+// the ImGui drawer then writes the PNG and ends the loop. Keys named in PUGIL_SCREENSHOT_KEYS (F2, F3, F7) arrive
+// as real key presses of the window.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -21,6 +22,7 @@
 #include "src/ping_overlay.h"
 #include "src/window_host.h"
 #include "tests/src/overlay_test_support.h"
+#include "tests/src/support/screenshot_run.h"
 
 namespace pugil {
 namespace {
@@ -29,9 +31,8 @@ using testing::BindRouter;
 using testing::ScopedFlag;
 
 TEST(OverlayScreenshot, InGameOverlaysOnAnOpenGLWindow) {
-  if (!std::getenv("PUGIL_SCREENSHOT")) {
-    GTEST_SKIP() << "set PUGIL_SCREENSHOT=<file>.png:<frames> (tools/screenshot/screenshot.sh)";
-  }
+  ::pugil::testing::ScreenshotRun screenshot;
+  if (!screenshot.wanted()) GTEST_SKIP() << ::pugil::testing::ScreenshotRun::kSkipReason;
   ScopedFlag show_fps("pugil_show_fps", "true");
   ScopedFlag show_resolution("pugil_show_render_resolution", "true");
   ScopedFlag online("pugil_online_enabled", "true");
@@ -83,6 +84,7 @@ TEST(OverlayScreenshot, InGameOverlaysOnAnOpenGLWindow) {
   presenting = false;
   presenter.join();
   EXPECT_EQ(exit_code, 0);
+  if (!screenshot.file().empty()) EXPECT_GT(screenshot.written_bytes(), 0u) << "no frame was written";
 
   vela::ui::UnregisterBind("bind_achievements");
   vela::ui::UnregisterBind("bind_pugil_frame_counter");

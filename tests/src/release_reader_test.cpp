@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "launcher_kit/json_reader.h"
+#include "tests/support/case_names.h"
 
 namespace lumo::update {
 namespace {
@@ -45,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                       VersionCase{"1.0.0-0.3.7", 1, 0, 0, {"0", "3", "7"}, ""},
                       VersionCase{"1.0.0-x-y-z.--", 1, 0, 0, {"x-y-z", "--"}, ""},
                       VersionCase{"1.0.0-alpha+001-x", 1, 0, 0, {"alpha"}, "001-x"},
-                      VersionCase{"18446744073709551615.0.1", UINT64_MAX, 0, 1, {}, ""}));
+                      VersionCase{"18446744073709551615.0.1", UINT64_MAX, 0, 1, {}, ""}),
+    ::pugil::testing::CaseName());
 
 TEST(SemanticVersion, RejectsBrokenTexts) {
   for (const char* text :
@@ -194,7 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadRelease{ReleaseJson("1.0.0", "[" + AssetJson("a", "-1") + "]"),
                    "The release response has an asset with an invalid size."},
         BadRelease{ReleaseJson("1.0.0", "[" + AssetJson("a", "9223372036854775808") + "]"),
-                   "The release response has an asset with an invalid size."}));
+                   "The release response has an asset with an invalid size."}),
+    ::pugil::testing::CaseName());
 
 TEST(ParseRelease, ATagOfTheLongestLengthIsRead) {
   const std::string tag = "v1.0.1+" + std::string(kMaxReleaseTagBytes - 7, 'b');

@@ -15,6 +15,7 @@
 
 #include "tests/src/support/temp_folder.h"
 #include "tests/src/support/zip_builder.h"
+#include "tests/support/case_names.h"
 
 namespace lumo::update {
 namespace {
@@ -147,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedArchive{"link", {{"bin/link", "/etc/passwd", ZIP_CM_STORE, 0120777}},
                        "The update archive contains a symbolic link: bin/link."},
         RefusedArchive{"encrypted", {{"secret.txt", "hidden", ZIP_CM_DEFLATE, std::nullopt, "password"}},
-                       "The update archive uses an unsupported entry."}));
+                       "The update archive uses an unsupported entry."}), ::pugil::testing::CaseName());
 
 TEST_F(UpdateArchiveTest, MethodsOtherThanStoredAndDeflatedAreRefused) {
   for (const int32_t method : {ZIP_CM_BZIP2, ZIP_CM_XZ}) {

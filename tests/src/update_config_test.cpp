@@ -12,6 +12,7 @@
 #include "tests/src/support/log_capture.h"
 #include "tests/src/support/scoped_env.h"
 #include "tests/src/support/temp_folder.h"
+#include "tests/support/case_names.h"
 
 namespace pugil {
 namespace {
@@ -90,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         RestartCase{{"--pugil_launcherx", "--pugil_skip_launcher_now", "-pugil_launcher=true"},
                     {"--pugil_launcherx", "--pugil_skip_launcher_now", "-pugil_launcher=true", "--pugil_launcher=true"}},
         RestartCase{{"b", "--pugil_launcher=", "a", "", "--PUGIL_LAUNCHER=1"},
-                    {"b", "a", "", "--PUGIL_LAUNCHER=1", "--pugil_launcher=true"}}));
+                    {"b", "a", "", "--PUGIL_LAUNCHER=1", "--pugil_launcher=true"}}), ::pugil::testing::CaseName());
 
 TEST_F(UpdateConfigTest, RestartArgumentsComeFromThisProcess) {
   const std::vector<std::string> own = CommandLineArguments();
@@ -230,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"https://example.com./", false}, UrlCase{" https://example.com/", false},
                       // An entry with its own port allows that host and port only.
                       UrlCase{"https://127.0.0.1:8443/release", true}, UrlCase{"https://127.0.0.1/release", false},
-                      UrlCase{"https://127.0.0.1:443/release", false}, UrlCase{"https://127.0.0.1:8444/", false}));
+                      UrlCase{"https://127.0.0.1:443/release", false}, UrlCase{"https://127.0.0.1:8444/", false}),
+    ::pugil::testing::CaseName());
 
 TEST(AddressPolicy, EmptyHostMatchesOnlyAnEmptyEntry) {
   EXPECT_FALSE(IsAllowedUrl("https:///x", {"example.com"}));

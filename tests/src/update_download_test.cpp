@@ -23,6 +23,7 @@
 #include "tests/src/support/release_server.h"
 #include "tests/src/support/temp_folder.h"
 #include "tests/src/support/zip_builder.h"
+#include "tests/support/case_names.h"
 
 namespace lumo::update {
 namespace {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/src/support/temp_folder.h"
+#include "tests/support/case_names.h"
 
 namespace lumo::update {
 namespace {
@@ -73,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         NormalizeCase{"a /b", nullptr, "invalid path segment ending"},
         NormalizeCase{"nul", nullptr, "reserved path name"}, NormalizeCase{"NUL.txt", nullptr, "reserved path name"},
         NormalizeCase{"lpt9", nullptr, "reserved path name"},
-        NormalizeCase{"x/Aux.tar.gz", nullptr, "reserved path name"}));
+        NormalizeCase{"x/Aux.tar.gz", nullptr, "reserved path name"}), ::pugil::testing::CaseName());
 
 TEST(NormalizeRelativePath, LengthLimitsAreInclusive) {
   std::string out;

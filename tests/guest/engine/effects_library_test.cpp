@@ -9,6 +9,7 @@
 #include "guest/console/crt_sort/routines.h"
 #include "guest/engine/effects/routines.h"
 #include "tests/guest/engine/engine_test_support.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -97,6 +98,9 @@ struct CompareCase {
   uint32_t a, b;
   int32_t result;
 };
+void PrintTo(const CompareCase& c, std::ostream* os) {
+  *os << "0x" << std::hex << c.a << " with 0x" << c.b << std::dec;
+}
 
 class CompareFirstWordTest : public EffectLibraryTest, public ::testing::WithParamInterface<CompareCase> {};
 
@@ -111,7 +115,8 @@ TEST_P(CompareFirstWordTest, Unsigned) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CompareFirstWordTest,
                          ::testing::Values(CompareCase{1, 2, -1}, CompareCase{2, 1, 1}, CompareCase{7, 7, 0},
-                                           CompareCase{0xFFFFFFFFu, 1, 1}, CompareCase{1, 0x80000000u, -1}));
+                                           CompareCase{0xFFFFFFFFu, 1, 1}, CompareCase{1, 0x80000000u, -1}),
+                         ::pugil::testing::CaseName());
 
 TEST_F(EffectLibraryTest, PrepareTemplatesRunsThePreparationOverTheTableInOrder) {
   Stub(kTextMetrics);

@@ -10,6 +10,7 @@
 
 #include "guest/core/call.h"
 #include "tests/guest/materials/materials_support.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -268,7 +269,8 @@ TEST_P(MaterialDefHandlers, EachElementWritesItsFields) {
   c.check(*this);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MaterialDefHandlers, ::testing::Range<size_t>(0, HandlerCases().size()));
+INSTANTIATE_TEST_SUITE_P(Cases, MaterialDefHandlers, ::testing::Range<size_t>(0, HandlerCases().size()),
+                         [](const auto& info) { return ::pugil::testing::TestName(HandlerCases()[info.param].what); });
 
 TEST_F(MaterialDefTest, TheBoundsTestSetsItsFlagAndAMissingNameHashesToZero) {
   in_bounds_ = false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/guest/native_services/native_services_test_support.h"
+#include "tests/support/case_names.h"
 
 namespace arcade_boot_test {
 
@@ -191,6 +192,9 @@ struct RemapCase {
   uint8_t a, b;
   uint16_t d1, result;
 };
+void PrintTo(const RemapCase& c, std::ostream* os) {
+  *os << "offset " << c.off << " a " << int(c.a) << " b " << int(c.b) << " d1 " << c.d1;
+}
 
 class RemapTest : public ArcadeBootTest, public ::testing::WithParamInterface<RemapCase> {};
 
@@ -210,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RemapCase{1, 8, 0, 46, 46}, RemapCase{0, 8, 0, 46, 42}, RemapCase{0, 8, 12, 46, 46},
                       RemapCase{0, 8, 5, 46, 46}, RemapCase{0, 8, 0, 47, 47}, RemapCase{0, 5, 12, 94, 118},
                       RemapCase{0, 5, 5, 93, 117}, RemapCase{0, 5, 7, 94, 94}, RemapCase{0, 5, 12, 95, 95},
-                      RemapCase{0, 6, 12, 94, 94}));
+                      RemapCase{0, 6, 12, 94, 94}), ::pugil::testing::CaseName());
 
 TEST_F(ArcadeBootTest, RemapLeavesTheLastComparisonInTheFlags) {
   PutU8(kWorkRam + 0x49C, 5);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/guest/native_services/native_services_test_support.h"
+#include "tests/support/case_names.h"
 
 namespace bridges_test {
 
@@ -44,6 +45,9 @@ struct SchemeCase {
   uint8_t alt_stage;
   uint32_t triple;  // 0: no call
 };
+void PrintTo(const SchemeCase& c, std::ostream* os) {
+  *os << "scheme " << c.scheme << " alternative stage " << int(c.alt_stage);
+}
 
 class SchemeTest : public BridgesTest, public ::testing::WithParamInterface<SchemeCase> {};
 
@@ -68,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Schemes, SchemeTest,
                          ::testing::Values(SchemeCase{0, 0, 0x83A36DF0u + 60}, SchemeCase{0, 1, 0x83A36DF0u + 21},
                                            SchemeCase{1, 0, 0x83A36E30u}, SchemeCase{2, 0, 0x83A36E2Cu},
                                            SchemeCase{3, 0, 0x83A36E30u}, SchemeCase{4, 0, 0x83C1A2DCu},
-                                           SchemeCase{5, 0, 0}, SchemeCase{-1, 0, 0}));
+                                           SchemeCase{5, 0, 0}, SchemeCase{-1, 0, 0}), ::pugil::testing::CaseName());
 
 TEST_F(BridgesTest, ALevelAboveTheLimitCopiesTheColourToo) {
   PutU16(kWorkRam + 0x56, 2);

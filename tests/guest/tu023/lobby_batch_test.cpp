@@ -10,6 +10,7 @@
 #include "guest/core/image.h"
 #include "guest/network/lobby/routines.h"
 #include "guest/tu023/lobby/routines.h"
+#include "tests/support/case_names.h"
 #include "tests/support/guest_fixture.h"
 
 namespace {
@@ -186,6 +187,7 @@ TEST_P(LobbyBatchTest, FailuresAndTheHandleAsInTheRelease) {
   EXPECT_EQ(events_[0].kind, 24u);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothImages, LobbyBatchTest, ::testing::ValuesIn(pugil::testing::kBothImages));
+INSTANTIATE_TEST_SUITE_P(BothImages, LobbyBatchTest, ::testing::ValuesIn(pugil::testing::kBothImages),
+                         ::pugil::testing::BothImagesName());
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "guest/core/image.h"
 #include "guest/game/match/routines.h"
 #include "guest/tu023/lobby/routines.h"
+#include "tests/support/case_names.h"
 #include "tests/support/guest_fixture.h"
 
 namespace {
@@ -210,7 +211,8 @@ class LobbyEventsTest : public GuestTest, public ::testing::WithParamInterface<g
   guest::CodeRelocation moved_{};
 };
 
-INSTANTIATE_TEST_SUITE_P(BothImages, LobbyEventsTest, ::testing::ValuesIn(pugil::testing::kBothImages));
+INSTANTIATE_TEST_SUITE_P(BothImages, LobbyEventsTest, ::testing::ValuesIn(pugil::testing::kBothImages),
+                         ::pugil::testing::BothImagesName());
 
 // A session opens: every slot record's in-use byte and every rating's valid word are cleared, except, in the
 // Title Update, the four ratings of the local player's own slot. Without a local player, or in the release,

@@ -12,6 +12,7 @@
 #include "guest/core/image.h"
 #include "guest/network/sync/routines.h"
 #include "guest/tu023/fight/routines.h"
+#include "tests/support/case_names.h"
 #include "tests/support/guest_fixture.h"
 
 namespace {
@@ -328,6 +329,7 @@ TEST_P(NetStepTest, KindThreeTellsTheGameOfAParticipant) {
   EXPECT_EQ(commands_, (std::vector<Command>{{6, 5}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothImages, NetStepTest, ::testing::ValuesIn(pugil::testing::kBothImages));
+INSTANTIATE_TEST_SUITE_P(BothImages, NetStepTest, ::testing::ValuesIn(pugil::testing::kBothImages),
+                         ::pugil::testing::BothImagesName());
 
 }  // namespace

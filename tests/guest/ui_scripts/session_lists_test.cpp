@@ -8,6 +8,7 @@
 
 #include "guest/ui_scripts/session_lists/routines.h"
 #include "guest/ui_scripts/session_lists/session_lists.h"
+#include "tests/support/case_names.h"
 #include "tests/support/guest_fixture.h"
 
 namespace session_lists_test {
@@ -263,6 +264,7 @@ struct RemoveCase {
   char removed;
   const char* after;
 };
+void PrintTo(const RemoveCase& c, std::ostream* os) { *os << c.layout << " without " << c.removed; }
 
 class SessionListsRemoveTest : public SessionListsTest, public ::testing::WithParamInterface<RemoveCase> {};
 
@@ -301,7 +303,8 @@ TEST_P(SessionListsRemoveTest, RemovesAndMovesTheUsedEntriesDown) {
 INSTANTIATE_TEST_SUITE_P(Layouts, SessionListsRemoveTest,
                          ::testing::Values(RemoveCase{"P.QR", 'P', "QR.."}, RemoveCase{"PQR", 'Q', "PR."},
                                            RemoveCase{"PQR", 'R', "PQ."}, RemoveCase{"PQ", 'Z', "PQ"},
-                                           RemoveCase{"P", 'P', "."}, RemoveCase{".P.Q", 'Q', "P..."}));
+                                           RemoveCase{"P", 'P', "."}, RemoveCase{".P.Q", 'Q', "P..."}),
+                         ::pugil::testing::CaseName());
 
 TEST_F(SessionListsTest, RemovingAnUnknownKeyOnlyReadsThePlayer) {
   PutU32(kList, 2);

@@ -8,6 +8,7 @@
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/logging.h"
 #include "tests/src/support/log_capture.h"
+#include "tests/support/case_names.h"
 #include "tests/support/guest_fixture.h"
 
 namespace character_gorrath_bug_fixes_test {
@@ -173,7 +174,8 @@ TEST_P(GorrathFixesTest, TheMoveHelperAnswersNoOnlyInItsCaseUnderANonZeroRuleSet
   EXPECT_EQ(CallsTo(image().clear_d0).size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothImages, GorrathFixesTest, ::testing::ValuesIn(kImages));
+INSTANTIATE_TEST_SUITE_P(BothImages, GorrathFixesTest, ::testing::ValuesIn(kImages),
+                         ::pugil::testing::BothImagesName());
 
 }  // namespace
 

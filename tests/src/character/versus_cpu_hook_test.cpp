@@ -12,6 +12,7 @@
 #include "src/settings.h"
 #include "tests/src/support/log_capture.h"
 #include "tests/src/support/scoped_env.h"
+#include "tests/support/case_names.h"
 #include "tests/support/guest_fixture.h"
 
 namespace character_versus_cpu_hook_test {
@@ -251,7 +252,8 @@ TEST_P(VersusCpuHookTest, RegistrationPlacesTheHooksAtTheImagesAddresses) {
   EXPECT_EQ(ctx().r3.u32, 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothImages, VersusCpuHookTest, ::testing::ValuesIn(kImages));
+INSTANTIATE_TEST_SUITE_P(BothImages, VersusCpuHookTest, ::testing::ValuesIn(kImages),
+                         ::pugil::testing::BothImagesName());
 
 TEST(VersusCpuLabelTest, Texts) {
   EXPECT_EQ(c::MakeCpuLabel(3, true, false), "CPU Difficulty 3");

@@ -14,6 +14,7 @@
 #include "tests/src/support/log_capture.h"
 #include "tests/src/support/temp_folder.h"
 #include "tests/src/support/vezov_asset_builder.h"
+#include "tests/support/case_names.h"
 #include "tests/support/guest_fixture.h"
 
 namespace character_vezov_audio_hook_test {
@@ -199,7 +200,8 @@ TEST_P(VezovAudioHookTest, TheSuperMoveArmsTheSpecialVoiceAndItsLength) {
   EXPECT_EQ(Play(465), 465u);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothImages, VezovAudioHookTest, ::testing::ValuesIn(kImages));
+INSTANTIATE_TEST_SUITE_P(BothImages, VezovAudioHookTest, ::testing::ValuesIn(kImages),
+                         ::pugil::testing::BothImagesName());
 
 TEST(VezovSpecialVoiceLengthTest, FramesOfTheClipCappedAndOffset) {
   EXPECT_EQ(c::SpecialVoiceLength(48000, 24000), 124);

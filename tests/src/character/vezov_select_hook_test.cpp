@@ -12,6 +12,7 @@
 #include "src/launcher/gameplay_page.h"
 #include "tests/src/support/temp_folder.h"
 #include "tests/src/support/vezov_asset_builder.h"
+#include "tests/support/case_names.h"
 #include "tests/support/guest_fixture.h"
 
 namespace character_vezov_select_hook_test {
@@ -321,7 +322,8 @@ TEST_P(VezovSelectHookTest, RegistrationPlacesTheInputHook) {
   EXPECT_EQ(pugil::VezovVariantCode(0), pugil::kVariantDarkTavor);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothImages, VezovSelectHookTest, ::testing::ValuesIn(kImages));
+INSTANTIATE_TEST_SUITE_P(BothImages, VezovSelectHookTest, ::testing::ValuesIn(kImages),
+                         ::pugil::testing::BothImagesName());
 
 }  // namespace
 

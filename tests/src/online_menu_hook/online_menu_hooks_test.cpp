@@ -11,6 +11,7 @@
 #include "src/character/results_screen_patch.h"
 #include "src/character/vezov_screen_set_patches.h"
 #include "tests/src/support/log_capture.h"
+#include "tests/support/case_names.h"
 #include "tests/support/guest_fixture.h"
 
 namespace {
@@ -327,7 +328,8 @@ TEST_P(HelpRowsTest, WithoutALobbyRecordTheLobbyIsNeverReported) {
 }
 
 const OnlineMenuImage* const kImages[] = {&pugil::Base013PlayerMatch::kMenu, &pugil::TitleUpdate023PlayerMatch::kMenu};
-INSTANTIATE_TEST_SUITE_P(BothImages, OnlineMenuHookTest, ::testing::ValuesIn(kImages));
-INSTANTIATE_TEST_SUITE_P(BothImages, HelpRowsTest, ::testing::ValuesIn(kImages));
+INSTANTIATE_TEST_SUITE_P(BothImages, OnlineMenuHookTest, ::testing::ValuesIn(kImages),
+                         ::pugil::testing::BothImagesName());
+INSTANTIATE_TEST_SUITE_P(BothImages, HelpRowsTest, ::testing::ValuesIn(kImages), ::pugil::testing::BothImagesName());
 
 }  // namespace

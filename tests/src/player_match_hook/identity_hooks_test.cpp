@@ -7,6 +7,7 @@
 #include "runtime/vela/cvar.h"
 #include "src/player_match_hook/session_records.h"
 #include "tests/src/player_match_hook/fake_player_match_service.h"
+#include "tests/support/case_names.h"
 #include "tests/support/guest_fixture.h"
 
 namespace identity_hooks_test {
@@ -116,7 +117,8 @@ TEST_P(IdentityHooksTest, XuidAndTitleAddressAreTheVirtualOnes) {
 }
 
 const pm::IdentityImage* const kImages[] = {&pm::kIdentityBase013, &pm::kIdentityTu023};
-INSTANTIATE_TEST_SUITE_P(BothImages, IdentityHooksTest, ::testing::ValuesIn(kImages));
+INSTANTIATE_TEST_SUITE_P(BothImages, IdentityHooksTest, ::testing::ValuesIn(kImages),
+                         ::pugil::testing::BothImagesName());
 
 }  // namespace
 }  // namespace identity_hooks_test

@@ -11,6 +11,7 @@
 #include "guest/data_tables/group10/routines.h"
 #include "tests/guest/data_tables/support/sequence_support.h"
 #include "tests/guest/data_tables/support/unit_test_support.h"
+#include "tests/support/case_names.h"
 
 namespace group10_roots_test {
 
@@ -367,7 +368,8 @@ TEST_P(Group10RootsTest, BuildsItsImageOnceAndCopiesItAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roots, Group10RootsTest, ::testing::Values(&Table226, &Table228, &Table230, &Table231, &Table232,
-                                                                      &Table234, &Table236, &Table237, &Table241));
+                                                                      &Table234, &Table236, &Table237, &Table241),
+                         [](const auto& info) { return ::pugil::testing::TestName(info.param().name); });
 
 }  // namespace group10_roots_test
 

@@ -11,6 +11,7 @@
 #include "guest/data_tables/group9/routines.h"
 #include "tests/guest/data_tables/support/sequence_support.h"
 #include "tests/guest/data_tables/support/unit_test_support.h"
+#include "tests/support/case_names.h"
 
 namespace group9_tables_test {
 
@@ -389,7 +390,8 @@ TEST_P(Group9TablesTest, BuildsItsTablesOnceAndCopiesThemAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Group9, Group9TablesTest,
                          ::testing::Values(&Table206, &Table208, &Table210, &Table215, &Table217, &Table218,
-                                           &Table219, &Table220, &Copy2Of208Case, &Copy3Of208Case, &Fill1Of219));
+                                           &Table219, &Table220, &Copy2Of208Case, &Copy3Of208Case, &Fill1Of219),
+                         [](const auto& info) { return ::pugil::testing::TestName(info.param().name); });
 
 // The two copies of the executable's 2-byte constant in table 208's third run are its two bytes, whatever
 // they are: two different executables give two different runs.

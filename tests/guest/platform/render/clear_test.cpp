@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "tests/guest/platform/render/render_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace render_test {
 namespace {
@@ -195,6 +196,9 @@ struct InvalidateCase {
   uint8_t depth_test, stencil_test;
   uint8_t fresh, depth_valid, stencil_valid;  // depth object bytes afterwards, from 1, 1, 1
 };
+void PrintTo(const InvalidateCase& c, std::ostream* os) {
+  *os << "depth test " << int(c.depth_test) << " stencil test " << int(c.stencil_test);
+}
 
 class InvalidateTest : public ClearTest, public ::testing::WithParamInterface<InvalidateCase> {};
 
@@ -228,7 +232,8 @@ TEST_P(InvalidateTest, DropsColourRecordsAlwaysAndDepthRecordsWhileTested) {
 
 INSTANTIATE_TEST_SUITE_P(Mirrors, InvalidateTest,
                          ::testing::Values(InvalidateCase{0, 0, 1, 1, 1}, InvalidateCase{1, 0, 0, 0, 1},
-                                           InvalidateCase{0, 1, 0, 1, 0}, InvalidateCase{1, 1, 0, 0, 0}));
+                                           InvalidateCase{0, 1, 0, 1, 0}, InvalidateCase{1, 1, 0, 0, 0}),
+                         ::pugil::testing::CaseName());
 
 }  // namespace
 }  // namespace render_test

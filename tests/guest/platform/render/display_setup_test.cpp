@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/guest/platform/render/render_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace render_test {
 namespace {
@@ -280,6 +281,9 @@ TEST_F(DeviceCreateTest, FailedDeviceCreationStopsTheSetUp) {
 struct SegmentCase {
   uint32_t secondary, segments, expected;
 };
+void PrintTo(const SegmentCase& c, std::ostream* os) {
+  *os << "secondary 0x" << std::hex << c.secondary << std::dec << " in " << c.segments << " segments";
+}
 
 class RingSegmentTest : public DeviceCreateTest, public ::testing::WithParamInterface<SegmentCase> {};
 
@@ -294,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(Segments, RingSegmentTest,
                          ::testing::Values(SegmentCase{0x400000, 8, 8}, SegmentCase{0x400000, 2, 8},
                                            SegmentCase{0x80000 * 3, 3, 3}, SegmentCase{0x300000, 5, 6},
                                            // A zero count is left alone rather than divided by.
-                                           SegmentCase{0x400000, 0, 0}));
+                                           SegmentCase{0x400000, 0, 0}), ::pugil::testing::CaseName());
 
 }  // namespace
 }  // namespace render_test

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "tests/guest/platform/render/render_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace render_test {
 namespace {
@@ -221,6 +222,7 @@ struct BlendCase {
   uint32_t routine;
   uint32_t op, src, dst;
 };
+void PrintTo(const BlendCase& c, std::ostream* os) { *os << "mode " << c.mode; }
 
 class BlendModeTest : public RenderTest, public ::testing::WithParamInterface<BlendCase> {};
 
@@ -246,7 +248,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, BlendModeTest,
                          ::testing::Values(BlendCase{0, 0x823F4B68, 0, 1, 0}, BlendCase{1, 0x823F4A28, 0, 6, 7},
                                            BlendCase{2, 0x823F4A78, 0, 6, 1}, BlendCase{3, 0x823F4AC8, 4, 6, 1},
                                            BlendCase{4, 0x823F4B18, 0, 9, 5}, BlendCase{5, 0x823F4BB8, 0, 8, 7},
-                                           BlendCase{6, 0x823F4C08, 3, 1, 1}, BlendCase{7, 0x823F4C58, 2, 1, 1}));
+                                           BlendCase{6, 0x823F4C08, 3, 1, 1}, BlendCase{7, 0x823F4C58, 2, 1, 1}),
+                         ::pugil::testing::CaseName());
 
 TEST_F(RenderTest, BlendModeJumpsToTheModeRoutine) {
   Stub(0x823F4B18);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/guest/platform/render/render_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace render_test {
 namespace {
@@ -245,6 +246,9 @@ struct PrimitiveCase {
   int32_t vertices;
   uint32_t drawn;  // vertex count given to the runtime; 0 = nothing drawn
 };
+void PrintTo(const PrimitiveCase& c, std::ostream* os) {
+  *os << "type " << c.type << " with " << c.vertices << " vertices";
+}
 
 class PrimitiveTest : public DrawTest, public ::testing::WithParamInterface<PrimitiveCase> {};
 
@@ -273,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(Types, PrimitiveTest,
                          ::testing::Values(PrimitiveCase{1, 5, 16}, PrimitiveCase{2, 5, 7}, PrimitiveCase{3, 5, 13},
                                            PrimitiveCase{4, 7, 7}, PrimitiveCase{4, 2, 0}, PrimitiveCase{5, 5, 10},
                                            PrimitiveCase{6, 4, 7}, PrimitiveCase{13, 10, 7}, PrimitiveCase{7, 12, 0},
-                                           PrimitiveCase{3, 1, 0}));
+                                           PrimitiveCase{3, 1, 0}), ::pugil::testing::CaseName());
 
 TEST_F(DrawTest, TexturedPrimitivesWithoutATextureDrawUntextured) {
   ctx().r3.u64 = 4;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "tests/guest/platform/render/render_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace render_test {
 namespace {
@@ -200,6 +201,7 @@ struct PaletteCase {
   uint32_t first;
   uint64_t mask;
 };
+void PrintTo(const PaletteCase& c, std::ostream* os) { *os << "entry " << c.entry; }
 
 class PaletteTest : public TransformTest, public ::testing::WithParamInterface<PaletteCase> {};
 
@@ -231,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, PaletteTest,
                                            PaletteCase{1, 37, 0x0040000000000000ull},
                                            PaletteCase{2, 40, 0x0020000000000000ull},
                                            PaletteCase{3, 43, 0x0030000000000000ull},
-                                           PaletteCase{73, 253, 0x0000000000000001ull}));
+                                           PaletteCase{73, 253, 0x0000000000000001ull}), ::pugil::testing::CaseName());
 
 TEST_F(TransformTest, PaletteEntrySize) {
   ctx().r3.u64 = 0;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/guest/platform/render/render_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace render_test {
 namespace {
@@ -30,6 +31,9 @@ struct ClampCase {
   int32_t x0, y0, x1, y1;
   std::vector<int32_t> viewport;  // x, y, width, height
 };
+void PrintTo(const ClampCase& c, std::ostream* os) {
+  *os << "from " << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1;
+}
 
 class ViewportClampTest : public ViewportTest, public ::testing::WithParamInterface<ClampCase> {};
 
@@ -64,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(Rects, ViewportClampTest,
                                            ClampCase{700, 10, 800, 20, {639, 10, 1, 10}},
                                            ClampCase{100, 50, 20, 10, {100, 50, 1, 1}},
                                            ClampCase{-100, 0, 2000, 1000, {0, 0, 640, 480}},
-                                           ClampCase{160, 0, 1120, 480, {160, 0, 480, 480}}));
+                                           ClampCase{160, 0, 1120, 480, {160, 0, 480, 480}}),
+                         ::pugil::testing::CaseName());
 
 TEST_F(ViewportTest, ClampRectAsksWidthThenHeight) {
   PutWords(0x40040000, {uint32_t(-3), 5, 1000, 6});

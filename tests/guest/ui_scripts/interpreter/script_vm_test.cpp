@@ -9,6 +9,7 @@
 
 #include "guest/ui_scripts/interpreter/script_vm.h"
 #include "tests/guest/ui_scripts/ui_scripts_test_support.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -101,6 +102,9 @@ struct BranchCase {
   uint32_t b, a;
   bool taken;
 };
+void PrintTo(const BranchCase& c, std::ostream* os) {
+  *os << "opcode 0x" << std::hex << c.op << std::dec << " " << int32_t(c.b) << " with " << int32_t(c.a);
+}
 
 class ScriptVmBranchTest : public ScriptVmTest, public ::testing::WithParamInterface<BranchCase> {};
 
@@ -131,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BranchCase{kJumpIfFloatGreaterOrEqual, kNaN, Bits(1.0f), true},
                       BranchCase{kJumpIfFloatGreaterOrEqual, Bits(0.5f), Bits(1.0f), false},
                       BranchCase{kJumpIfFloatLessOrEqual, Bits(1.0f), kNaN, true},
-                      BranchCase{kJumpIfFloatLessOrEqual, Bits(2.0f), Bits(1.0f), false}));
+                      BranchCase{kJumpIfFloatLessOrEqual, Bits(2.0f), Bits(1.0f), false}),
+    ::pugil::testing::CaseName());
 
 TEST_F(ScriptVmTest, TheAccumulatorZeroJumpTestsTheAccumulator) {
   const std::vector<uint32_t> script = {Op(kFunctionStart), Op(kJumpIfAccumulatorZero, 1, 5), Op(kPushImmediate, 2),
@@ -388,7 +393,8 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"an instruction of length 0", {Op(kFunctionStart), Op(kNop, 0), Op(kEndOpcode)}, 0},
         MalformedCase{"a jump onto a word of length 0", {Op(kFunctionStart), Op(kJump, 1, 2), Op(kPushImmediate, 2),
                                                          0, Op(kEndOpcode)}, 5},
-        MalformedCase{"no end marker", {Op(kFunctionStart), Op(kPushImmediate, 2), 1}, 0}));
+        MalformedCase{"no end marker", {Op(kFunctionStart), Op(kPushImmediate, 2), 1}, 0}),
+    ::pugil::testing::CaseName());
 
 TEST_F(ScriptVmTest, AFunctionEndsAtItsFirstEndMarkerOnTheInstructionWalk) {
   PutWords(kCode, {Op(kFunctionStart), Op(kPushImmediate, 2), Op(kEndOpcode), Op(0x30, 9), Op(kEndOpcode)});

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "tests/guest/ui_scripts/ui_scripts_test_support.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -63,6 +64,9 @@ struct DivideCase {
   double divisor;
   uint32_t want_bits;
 };
+void PrintTo(const DivideCase& c, std::ostream* os) {
+  *os << "0x" << std::hex << c.cell << std::dec << " by " << c.divisor;
+}
 
 class ResultCellDivideTest : public ResultCellTest, public ::testing::WithParamInterface<DivideCase> {};
 
@@ -85,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ResultCellDivideTest,
                                            DivideCase{0x40C00000u, -0.0, 0x00000000u},
                                            DivideCase{0x3F800000u, 3.0, 0x3EAAAAABu},
                                            DivideCase{0x40C00000u, std::numeric_limits<double>::quiet_NaN(),
-                                                      0x7FC00000u}));
+                                                      0x7FC00000u}), ::pugil::testing::CaseName());
 
 TEST_F(ResultCellTest, ThroughTheMarshallerTheQuotientLandsInTheCell) {
   guest::NativeTable_Reset(base());

@@ -7,6 +7,7 @@
 
 #include "guest/core/stack_frame.h"
 #include "tests/guest/ui_scripts/ui_scripts_test_support.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ struct RowCase {
   int32_t measure;
   uint32_t mask;
 };
+void PrintTo(const RowCase& c, std::ostream* os) { *os << "native " << c.id; }
 
 class SignatureTableTest : public SignatureTest, public ::testing::WithParamInterface<RowCase> {};
 
@@ -133,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, SignatureTableTest,
                                            RowCase{171, 1, 7, 7, 0x7F000000u}, RowCase{190, 1, 3, 6, 0x03000000u},
                                            RowCase{208, 1, 1, -2, 0}, RowCase{213, 1, 0, 0, 0},
                                            RowCase{214, 1, 3, 6, 0x02000000u}, RowCase{215, 1, 0, 0, 0},
-                                           RowCase{470, 1, 0, 0, 0}));
+                                           RowCase{470, 1, 0, 0, 0}), ::pugil::testing::CaseName());
 
 TEST_F(SignatureTest, InitRunsTheExtraBuilderBeforeTheLastFinishingPass) {
   // The builder installs an object-reference test that accepts kind 9; only the last pass sees it.

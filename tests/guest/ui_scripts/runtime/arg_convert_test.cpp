@@ -6,6 +6,7 @@
 
 #include "guest/ui_scripts/interpreter/script_vm.h"
 #include "tests/guest/ui_scripts/runtime/runtime_test_support.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ struct ConvertCase {
   uint32_t value, from, to;
   uint32_t stored, result;
 };
+void PrintTo(const ConvertCase& c, std::ostream* os) { *os << c.value << " from kind " << c.from << " to " << c.to; }
 
 class ArgConvertCaseTest : public ArgConvertTest, public ::testing::WithParamInterface<ConvertCase> {};
 
@@ -52,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ConvertCase{kObject, 15, 15, kObject, 1}, ConvertCase{kObject, 15, 16, 0x3636u, 1},
                       ConvertCase{0, 15, 16, 0, 0}, ConvertCase{kObject, 15, 4, 0, 1},
                       ConvertCase{kObject, 16, 15, 0x1616u, 1}, ConvertCase{kObject, 16, 45, 0, 0},
-                      ConvertCase{0x45u, 45, 45, 0x45u, 1}, ConvertCase{9, 3, 5, 0, 1}));
+                      ConvertCase{0x45u, 45, 45, 0x45u, 1}, ConvertCase{9, 3, 5, 0, 1}), ::pugil::testing::CaseName());
 
 TEST_F(ArgConvertTest, AnObjectWithoutItsRecordConvertsToNothing) {
   PutU32(kObject + 220, 0);
