@@ -640,3 +640,14 @@ void FlagRegistrar::apply_(const std::function<void(FlagEntry&)>& change) {
 }
 
 }  // namespace vela::cvar
+
+namespace vela {
+
+void RegisterLogLevelCallback() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  cvar::RegisterChangeCallback("log_level", [](const std::string& value) { SetLogLevel(value); });
+}
+
+}  // namespace vela

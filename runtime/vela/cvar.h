@@ -167,6 +167,11 @@ class FlagRegistrar {
 
 }  // namespace vela::cvar
 
+namespace vela {
+// Re-applies the log levels whenever the log_level flag changes.
+void RegisterLogLevelCallback();
+}  // namespace vela
+
 // Flag definitions at namespace scope. Each creates `cvars::<name>` in the enclosing namespace, initialised to
 // the default, and a static registrar; the definition may continue with .allowed({...}) or .lifecycle(...):
 //   VELA_CVAR_DEFINE_BOOL(detailed_logging, true, "Keep logs", "PUGIL").allowed({"true", "false"});

@@ -12,7 +12,6 @@
 #include <regex>
 #include <system_error>
 
-#include "runtime/vela/cvar.h"
 
 namespace vela {
 
@@ -205,16 +204,11 @@ std::map<std::string, std::string> ParseCategoryLevelsFromConfig(const std::file
   return out;
 }
 
-void RegisterLogLevelCallback() {
-  static bool registered = false;
-  if (registered) return;
-  registered = true;
-  cvar::RegisterChangeCallback("log_level", [](const std::string& value) {
-    auto& s = State();
-    std::lock_guard lock(s.mutex);
-    s.config.level = ParseLogLevel(value);
-    s.Rewire();
-  });
+void SetLogLevel(std::string_view level) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  s.config.level = ParseLogLevel(level);
+  s.Rewire();
 }
 
 bool InitLogging(const LogConfig& config) {

@@ -100,8 +100,8 @@ LogConfig BuildLogConfig(std::optional<std::filesystem::path> log_file, std::str
 // the table is missing or unreadable.
 std::map<std::string, std::string> ParseCategoryLevelsFromConfig(const std::filesystem::path& path);
 
-// Re-applies the levels whenever the log_level flag changes.
-void RegisterLogLevelCallback();
+// The level of every category without a level of its own, re-applied to the open loggers.
+void SetLogLevel(std::string_view level);
 
 // Applies the configuration: the file sink (when a file is named) and the levels. Returns false when the log
 // file cannot be opened; console logging goes on.

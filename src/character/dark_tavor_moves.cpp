@@ -343,13 +343,9 @@ void DarkTavorMoveHookA(vela::PPCContext& ctx, uint8_t* base, const DarkTavorIma
 
 void DarkTavorMoveHookB(vela::PPCContext& ctx, uint8_t* base, const DarkTavorImage& image, vela::PPCFunc* replaced) {
   const int32_t side = dark_tavor_detail::SideOf(base, image);
-  if (side < 0) {
-    replaced(ctx, base);
+  uint32_t player = 0;
+  if (!OpenCommandHook(ctx, base, side, replaced, CopyDarkTavorEntryTable, kDarkTavorMotionCache, 920, 616, player))
     return;
-  }
-  const uint32_t player = guest::Arc(base).A(6);
-  CopyDarkTavorEntryTable(base, player);
-  PatchMotionRecord(base, player, kDarkTavorMotionCache, 920, 616);
   ExtraFighterMoveState& record = MoveStateOf(side);
   if (BeginCommandFrame(base, side, player)) {
     const uint16_t input = vela::Load16(base, player + 0x3A4);

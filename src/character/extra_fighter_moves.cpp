@@ -157,6 +157,19 @@ bool BeginCommandFrame(uint8_t* base, int32_t side, uint32_t player) {
   return record.mode == 0;
 }
 
+bool OpenCommandHook(vela::PPCContext& ctx, uint8_t* base, int32_t side, vela::PPCFunc* replaced,
+                     void (*copy_entry_table)(uint8_t*, uint32_t), TableCache cache, int16_t larger,
+                     int16_t smaller, uint32_t& player) {
+  if (side < 0) {
+    replaced(ctx, base);
+    return false;
+  }
+  player = guest::Arc(base).A(6);
+  copy_entry_table(base, player);
+  PatchMotionRecord(base, player, cache, larger, smaller);
+  return true;
+}
+
 bool KickCommandReady(uint8_t* base, uint32_t player) {
   const uint16_t now = vela::Load16(base, player + 0x390);
   const uint16_t last = vela::Load16(base, player + 0x392);

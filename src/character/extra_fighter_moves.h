@@ -9,6 +9,7 @@
 
 #include "runtime/vela/ppc/context.h"
 #include "src/character/savage_dask_commands.h"
+#include "src/character/vezov_player_tables.h"
 
 namespace pugil::character {
 
@@ -92,6 +93,13 @@ void TrackGround(uint8_t* base, ExtraFighterMoveState& record, uint32_t player);
 // (a move whose player has left the special-move state is reset). True when the record is idle, so commands may
 // be detected this frame.
 bool BeginCommandFrame(uint8_t* base, int32_t side, uint32_t player);
+
+// The opening of an extra fighter's command hook, with the side its side test gave. Without a side (negative)
+// the replaced routine runs and the answer is false. On a side the fighter's entry table is copied to the player
+// object (A6, given back in `player`) and its motion record patched with the two speeds; the answer is true.
+bool OpenCommandHook(vela::PPCContext& ctx, uint8_t* base, int32_t side, vela::PPCFunc* replaced,
+                     void (*copy_entry_table)(uint8_t*, uint32_t), TableCache cache, int16_t larger,
+                     int16_t smaller, uint32_t& player);
 
 // The kick command of both extra fighters: forward with the kick bit 9 newly pressed, and a move may start (no
 // meter needed, not from a recovery state).

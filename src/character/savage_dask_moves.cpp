@@ -237,13 +237,10 @@ void SavageDaskSetEntryFrame(uint8_t* base, const SavageDaskImage& image, uint32
 void SavageDaskCommandHook(vela::PPCContext& ctx, uint8_t* base, const SavageDaskImage& image,
                            vela::PPCFunc* replaced) {
   const int32_t side = savage_dask_detail::SideOf(base, image);
-  if (side < 0) {
-    replaced(ctx, base);
+  uint32_t player = 0;
+  if (!OpenCommandHook(ctx, base, side, replaced, CopySavageDaskEntryTable, kSavageDaskMotionCache, 1024, 768,
+                       player))
     return;
-  }
-  const uint32_t player = guest::Arc(base).A(6);
-  CopySavageDaskEntryTable(base, player);
-  PatchMotionRecord(base, player, kSavageDaskMotionCache, 1024, 768);
   ExtraFighterMoveState& record = MoveStateOf(side);
   if (BeginCommandFrame(base, side, player)) {
     const uint8_t direction = uint8_t(vela::Load16(base, player + 0x3A4) & 0xF);

@@ -172,6 +172,21 @@ TEST(CvarStatic, RuntimeOwnsItsFolderAndLogFlags) {
   }
 }
 
+// A change of the log_level flag reaches the loggers once the callback is registered (twice registers it once).
+TEST(CvarStatic, TheLogLevelFlagSetsTheLevelOfCategoriesWithoutTheirOwn) {
+  vela::RegisterLogLevelCallback();
+  vela::RegisterLogLevelCallback();
+  spdlog::logger* logger = vela::GetLoggerRaw(vela::RegisterLogCategory("cvar_level_follow"));
+  ASSERT_NE(logger, nullptr);
+  ASSERT_TRUE(SetFlagByName("log_level", "error"));
+  EXPECT_EQ(logger->level(), spdlog::level::err);
+  ASSERT_TRUE(SetFlagByName("log_level", "trace"));
+  EXPECT_EQ(logger->level(), spdlog::level::trace);
+  ASSERT_TRUE(ResetToDefault("log_level"));
+  EXPECT_EQ(logger->level(), spdlog::level::info);
+  EXPECT_EQ(GetFlagByName("log_level"), "info");
+}
+
 // --- Value kinds ----------------------------------------------------------------------------------------------
 
 TEST_F(CvarTest, BooleanIsTrueOnlyForOneYesAndTrueInLowerCase) {

@@ -61,11 +61,11 @@ inline void ReleaseSidesUnlessKept(uint8_t* base) {
   SetSideUser(base, 0, -1);
   SetSideUser(base, 1, -1);
 }
-// The active user's edit copy, or 0 without an active user (the natives on it then do nothing and give their
-// stated value: the record index would fall outside the four users' table).
+// The active user's edit copy, or 0 without an active user (-1; the natives on it then do nothing and give their
+// stated value). Any other index is taken as it stands, as the console does.
 inline uint32_t ActiveEditCopy(const uint8_t* base) {
   const int32_t user = ActiveUser(base);
-  return user >= 0 && uint32_t(user) < kUsers ? EditSettings(uint32_t(user)) : 0;
+  return user != -1 ? EditSettings(uint32_t(user)) : 0;
 }
 
 // Two operations of the lobby screens' paged entry list that stand as routines of this folder: the rows on

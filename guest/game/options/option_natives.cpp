@@ -88,10 +88,10 @@ void RaiseLevel(uint8_t* base, uint32_t field) {
   vela::StoreFloat(base, record + field, raised > top ? top : raised);
 }
 
-// The current music at the music level of a volume; a track without a voice ignores it.
+// The current music at the music level of a volume; a track without a voice ignores it. Without a track (-1)
+// the level goes to the record at that index, as the console does.
 void SetMusicLevel(Caller& call, const uint8_t* base, float volume) {
   const int32_t track = guest_values::SignedWord(base, game_audio::CurrentMusicId);
-  if (track == -1) return;
   const double level = double(o::MusicLevel(base, volume));
   call(addr::SoundVoice_SetVolume, {game_audio::MusicRecordAt(uint32_t(track))}, {level, level});
 }

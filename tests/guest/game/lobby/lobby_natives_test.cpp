@@ -5,8 +5,6 @@
 
 namespace lobby_natives_test {
 
-using game_natives_test::kBlock;
-using game_natives_test::kCell;
 using game_natives_test::kHeld;
 
 constexpr uint32_t kInLobbyName = 0x8200AED0u, kActiveUser = 0x83A38770u, kRanked = 0x83C31F68u;
@@ -38,12 +36,10 @@ TEST_F(LobbyScriptNativesTest, InLobbyAnswersThroughTheMarshaller) {
 }
 
 TEST_F(LobbyScriptNativesTest, SessionCreationTakesItsArgumentAndGivesNoResult) {
-  // The native in the registry's first entry, as the game's registrar places it under its name.
-  PutU32(guest::script_natives::EntryAddress(0), 161);
-  PutU32(guest::script_natives::EntryAddress(0) + 4, guest::addr::LobbyNative_CreateSession);
+  // The native registered alone under its signature.
   for (const auto& [argument, rated] : {std::pair{1u, 1u}, std::pair{0x100u, 0u}, std::pair{0u, 0u}}) {
     PutU32(kRanked, 7);
-    EXPECT_EQ(CallAsScript(0, 161, {argument}), kHeld) << "no result";
+    EXPECT_EQ(ScriptRoutine(guest::addr::LobbyNative_CreateSession, 161, {argument}), kHeld) << "no result";
     EXPECT_EQ(U32(kRanked), rated) << argument;
     EXPECT_EQ(CallsTo(guest::addr::Lobby_CreateSession).size(), 1u);
   }

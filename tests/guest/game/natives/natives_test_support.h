@@ -20,6 +20,7 @@ namespace game_natives_test {
 inline constexpr uint32_t kBlock = 0x40F00000u;
 inline constexpr uint32_t kCell = 0x40F00100u;
 inline constexpr uint32_t kHeld = 0x5EED5EEDu;  // what the result cell holds before a call
+inline constexpr uint32_t kNativeName = 0x40F00200u;  // the name a routine is registered under alone
 
 inline uint32_t NameHash(uint32_t name) { return name ^ 0x80000000u; }
 
@@ -43,6 +44,26 @@ class ScriptCallTest : public pugil::testing::GuestTest {
     CallGuest(guest::addr::CallNativeBySignature);
     EXPECT_EQ(ctx().r3.u32, 1u);
     return U32(kCell);
+  }
+
+  // Registers the routine alone in the emptied registry, under kNativeName and the signature: the registry's
+  // first entry.
+  void RegisterAlone(uint32_t routine, uint32_t signature) {
+    guest::NativeTable_Reset(base());
+    ctx().r3.u64 = kNativeName;
+    ctx().r4.u64 = signature;
+    ctx().r5.u64 = routine;
+    CallGuest(guest::addr::RegisterNativeByName);
+    ASSERT_EQ(U32(guest::script_natives::NativeCount), 1u);
+    ctx().r3.u64 = kNativeName;
+    CallGuest(guest::addr::HashName);  // the fixture's name hash
+    CallGuest(guest::addr::NativeTable_FindByHash);
+    ASSERT_EQ(ctx().r3.u32, 0u) << "the routine is the registry's first entry";
+  }
+  // The routine registered alone and called as a script calls it; returns the result cell.
+  uint32_t ScriptRoutine(uint32_t routine, uint32_t signature, std::initializer_list<uint32_t> args = {}) {
+    RegisterAlone(routine, signature);
+    return CallAsScript(0, U32(guest::script_natives::EntryAddress(0)), args);
   }
 };
 

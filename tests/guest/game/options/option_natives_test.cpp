@@ -95,6 +95,27 @@ TEST_F(OptionNativesTest, WithoutAnActiveUserNoRecordChangesAndGettersAnswerThei
     EXPECT_EQ(ScriptFloatResult(routine, 31), -2.0f);
 }
 
+// An active user index other than -1 is taken as it stands: user 4's live record is the first stored record,
+// user -2's lies 200 bytes before the live records.
+TEST_F(OptionNativesTest, AnActiveUserPastTheFourUsersReadsAndWritesTheRecordAtItsIndex) {
+  struct Case {
+    int32_t user;
+    uint32_t record;
+  };
+  for (const Case& k : {Case{4, Stored(0)}, Case{-2, kLive - 2 * kRecordBytes}}) {
+    SCOPED_TRACE(k.user);
+    PutU32(kActiveUser, uint32_t(k.user));
+    PutU32(k.record + 4, 3);
+    PutU32(k.record + 88, 0x1234);
+    const auto before = Snapshot();
+    Run(addr::OptionsNative_NextWord4);
+    EXPECT_EQ(U32(k.record + 4), 4u);
+    EXPECT_TRUE(before.ChangesOutside({{k.record + 4, 4}, Stack()}).empty())
+        << DescribeChanges(before.ChangesOutside({{k.record + 4, 4}, Stack()}));
+    EXPECT_EQ(Script(addr::OptionsNative_GetWord88, 59), 0x1234u);
+  }
+}
+
 TEST_F(OptionNativesTest, ItemStatesComeFromTheTwoSets) {
   const uint32_t r = Live(1);
   // Item 3 in set A only, item 4 in set B only, item 35 in both, item 63 in set B, the rest in neither.
@@ -219,6 +240,29 @@ TEST_F(OptionNativesTest, MusicVolumeIsScaledForTheTrackThatPlays) {
     EXPECT_EQ(Calls()[0].f[0], double(k.level));
     EXPECT_EQ(Calls()[0].f[1], double(k.level));
   }
+}
+
+// No track playing (-1): the level still goes to the record at that index, the one before the first track's.
+TEST_F(OptionNativesTest, MusicVolumeWithoutATrackGoesToTheRecordBeforeTheFirst) {
+  struct Case {
+    uint8_t set;
+    float level;
+  };
+  for (const Case& k : {Case{0, 0.5f}, Case{1, 0.375f}}) {
+    SCOPED_TRACE(int(k.set));
+    PutU32(kCurrentMusic, 0xFFFFFFFFu);
+    PutU8(kMusicSet, k.set);
+    Script(addr::MusicNative_SetVolume, 166, {std::bit_cast<uint32_t>(0.5f)});
+    EXPECT_EQ(Float(Live(1) + 36), 0.5f);
+    ASSERT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::SoundVoice_SetVolume}));
+    EXPECT_EQ(Calls()[0].r3(), kMusicRecords - 28);
+    EXPECT_EQ(Calls()[0].f[0], double(k.level));
+    EXPECT_EQ(Calls()[0].f[1], double(k.level));
+  }
+  Script(addr::MusicNative_ResetVolumes, 213);
+  ASSERT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::UserOptions_ResetVolumes, addr::SoundVoice_SetVolume}));
+  EXPECT_EQ(Calls()[1].r3(), kMusicRecords - 28);
+  EXPECT_EQ(Calls()[1].f[0], 0.75);  // the level default at the general factor
 }
 
 TEST_F(OptionNativesTest, MusicVolumeWithoutAUserChangesNothingButTheResetStillSetsTheVoice) {

@@ -22,7 +22,6 @@ namespace options_test_support {
 using game_natives_test::kBlock;
 using game_natives_test::kCell;
 using game_natives_test::kHeld;
-inline constexpr uint32_t kName = 0x40F00200u;  // the name a native is registered under
 
 inline constexpr uint32_t kActiveUser = 0x83A38770u, kFirstUser = 0x83A38628u;
 inline constexpr uint32_t kLive = 0x83C31C48u, kStored = 0x83C31DD8u, kRecordBytes = 100;
@@ -59,16 +58,7 @@ class OptionsTest : public game_natives_test::ScriptCallTest {
   // Registers the routine as a native of the signature and calls it through the marshaller with the words in
   // the call block's cells from +4; returns the result cell, which holds kHeld before.
   uint32_t Script(uint32_t routine, uint32_t signature, std::initializer_list<uint32_t> args = {}) {
-    guest::NativeTable_Reset(base());
-    ctx().r3.u64 = kName;
-    ctx().r4.u64 = signature;
-    ctx().r5.u64 = routine;
-    CallGuest(guest::addr::RegisterNativeByName);
-    ctx().r3.u64 = kName ^ 0x80000000u;
-    CallGuest(guest::addr::NativeTable_FindByHash);
-    const uint32_t index = ctx().r3.u32;
-    EXPECT_NE(index, 0xFFFFFFFFu);
-    return CallAsScript(index, U32(guest::script_natives::EntryAddress(index)), args);
+    return ScriptRoutine(routine, signature, args);
   }
   float ScriptFloatResult(uint32_t routine, uint32_t signature) {
     return std::bit_cast<float>(Script(routine, signature));

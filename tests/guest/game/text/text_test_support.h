@@ -92,20 +92,15 @@ class TextTest : public game_natives_test::ScriptCallTest {
     return ctx().r3.u32;
   }
 
-  // Registers the routine in the script natives' registry under a made-up name hash, as entry 0.
-  void Register(uint32_t routine, uint32_t signature) {
-    guest::NativeTable_Reset(base());
-    CallWith(addr::NativeTable_Insert, {0x1234ABCDu, signature, routine});
-    ASSERT_EQ(U32(guest::script_natives::NativeCount), 1u);
-  }
+  // Registers the routine alone in the script natives' registry, as entry 0.
+  void Register(uint32_t routine, uint32_t signature) { RegisterAlone(routine, signature); }
   // Calls the registered native as a script does, with the words in the call block's cells from +4;
   // returns the result cell.
   uint32_t CallRegistered(uint32_t signature, std::initializer_list<uint32_t> args = {}) {
     return CallAsScript(0, signature, args);
   }
   uint32_t Script(uint32_t routine, uint32_t signature, std::initializer_list<uint32_t> args = {}) {
-    Register(routine, signature);
-    return CallRegistered(signature, args);
+    return ScriptRoutine(routine, signature, args);
   }
 
   // What the routine set by call, in order: (element, text) of the text setter.
