@@ -10,6 +10,7 @@ using fighters::Player;
 using fighters::Selector;
 using fighters::SwitchTable;
 using fighters::specials::StepOn;
+using attacks::Animate;
 namespace field = fighters::specials::field;
 namespace common = fighters::field;
 
@@ -56,12 +57,6 @@ inline void SetOpponentByte(uint8_t* base, const Player& p, uint32_t off, uint8_
 }
 
 // Animation `animation` of the fighter at sub-index `sub_index`.
-inline void Animate(Caller& call, uint8_t* base, uint16_t animation, uint8_t sub_index) {
-  Arc arc(base);
-  arc.SetDL(1, animation);
-  arc.SetDB(0, sub_index);
-  call(addr::Player_SetAnimation);
-}
 inline void Sound(Caller& call, uint8_t* base, uint32_t pair) {
   Arc(base).SetDL(1, pair);
   call(addr::SoundCmd_PlayObjectSound);
