@@ -26,7 +26,6 @@ inline constexpr uint8_t kLandingPause = 10, kFlagWaitPause = 40, kPoseFrames = 
 inline constexpr uint16_t kLandingAnimation = 36, kFallLandingAnimation = 38, kFallLandingIndex = 4;
 inline constexpr uint16_t kAnimation46 = 46, kAnimation60 = 60;
 inline constexpr uint32_t kFallenSide = 0x83BEDB18u, kPosedSide = 0x83BEDB1Cu;
-inline constexpr uint8_t kSides = 2;
 inline constexpr uint8_t kRunOutState = 2;
 
 // Loads a motion set into the velocities and accelerations; with the direction byte 0 the x velocity (and,
@@ -122,10 +121,10 @@ bool Hop(Arc& arc, uint8_t* base, const Player& p) {
   return true;
 }
 
-// A per-side byte beside the knocked-back states; a side index other than 0 or 1 has none.
+// A per-side byte beside the knocked-back states, at the side index as it stands: an index other than 0
+// or 1 writes the game's data past the two bytes.
 inline void SetSideByte(uint8_t* base, const Player& p, uint32_t bytes, uint8_t value) {
-  const uint8_t side = p.U8(field::kSideIndex);
-  if (side < kSides) vela::Store8(base, GA(bytes) + side, value);
+  vela::Store8(base, GA(bytes) + p.U8(field::kSideIndex), value);
 }
 
 void PlayerWaitThenLaunch(uint8_t* base) {
