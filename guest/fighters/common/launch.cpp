@@ -5,6 +5,7 @@
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/common/flight.h"
+#include "guest/fighters/common/landing.h"
 #include "guest/fighters/common/player.h"
 #include "guest/fighters/common/routine.h"
 #include "guest/fighters/common/routines.h"
@@ -85,8 +86,7 @@ void Launch(const Player& p, bool clear_countdown) {
 void FlyUntilBounce(Caller& call, Arc& arc, const Player& p, bool with_offset) {
   call(addr::CurObj_AccelerateAndMove);
   if (p.U8(field::kBlockContact) != 0 || p.U8(field::kWallContact) != 0) p.Set16(field::kVelocityX, 0);
-  call(addr::CurObj_CheckLanding);
-  if (arc.FR() == 0) {
+  if (!fighters::Landed(call, arc.base())) {
     call(addr::CurObj_StepAnimation);
     return;
   }
@@ -174,12 +174,7 @@ void PlayerFlyUntilImpact(Caller& call, uint8_t* base) {
     StopAtWall(p);
     ApplyPendingDamage(call, arc, p);
   }
-  if (p.S16(field::kVelocityY) >= 0) {
-    call(addr::CurObj_StepAnimation);
-    return;
-  }
-  call(addr::CurObj_CheckLanding);
-  if (arc.FR() == 0) {
+  if (!fighters::FallingAndLanded(call, base)) {
     call(addr::CurObj_StepAnimation);
     return;
   }
@@ -228,8 +223,7 @@ void PlayerHopBackFlight(Caller& call, uint8_t* base) {
     call(addr::Player_PlayFighterSound);
     StopAtWall(p);
   }
-  call(addr::CurObj_CheckLanding);
-  if (arc.FR() != 0) {
+  if (fighters::Landed(call, base)) {
     Advance(p, field::kSubState);
     p.Set8(field::kFrameCountdown, kLandingPause);
     p.Set8(field::kAirborne, 0);
@@ -278,12 +272,7 @@ void PlayerFallUntilLanding(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
-  bool landed = false;
-  if (p.S16(field::kVelocityY) < 0) {
-    call(addr::CurObj_CheckLanding);
-    landed = arc.FR() != 0;
-  }
-  if (!landed) {
+  if (!fighters::FallingAndLanded(call, base)) {
     call(addr::DebugOutputSink);
     return;
   }
