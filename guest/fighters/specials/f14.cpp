@@ -588,8 +588,7 @@ void ThrowMissFollowUp(Caller& call, uint8_t* base) {
 
 // The follow-up check of index +0xAF (4-byte entries), the buttons left in D0.
 void ThrowMissFollowUpByIndex(Caller& call, uint8_t* base) {
-  const uint32_t entry = GA(kFollowUpChecks) + 4u * Player(base).U8(kFollowUpIndex);
-  call.At(vela::Load32(base, entry));
+  arcade::DispatchInTable(call, base, {kFollowUpChecks, 0}, 4 * int32_t(Player(base).U8(kFollowUpIndex)));
 }
 
 // A follow-up check: past its count the window closes; its button restarts the throw, any other counts on.

@@ -119,7 +119,7 @@ inline void Move0Dispatch(Caller& call, uint8_t* base) {
 inline constexpr uint32_t kBarrageTable = 0x83A31F54u;
 inline void BarrageSuperDispatch(Caller& call, uint8_t* base) {
   const int32_t slot = int32_t(int8_t(Player(base).U8(field::kSubState))) >> 1;
-  call.At(vela::Load32(base, GA(kBarrageTable) + uint32_t(slot * 4)));
+  arcade::DispatchInTable(call, base, {kBarrageTable, 0}, slot * 4);
 }
 
 // The strength dispatch that then starts animation 0x4A with the variant the called routine chose.
