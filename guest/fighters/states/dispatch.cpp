@@ -50,11 +50,7 @@ void DispatchPlain(Caller& call, uint8_t* base, uint32_t table, const Player& p)
   Arc arc(base);
   arc.SetDB(0, p.U8(field::kFighter));
   if (p.U8(field::kExtraFighter) != 0) arc.SetDL(0, kExtraFighterSelector);
-  arc.SetDW(0, uint16_t(int16_t(arc.DBs(0)) * 4));
-  const int32_t offset = arc.DWs(0);
-  const uint32_t routine = vela::Load32(base, GA(table) + uint32_t(offset));
-  arc.SetA(0, routine);
-  call.At(routine);
+  DispatchSelectorEntry(call, base, table, arc.DB(0), false);
 }
 
 // The fighter's own frame routine, unless the opponent is frozen.
