@@ -2,6 +2,7 @@
 // super throw (flash, catch, hop, slam, rebound and landing), the leap and the air dive (take-off, rise,
 // fall, slide with its dust, rebound), the command throw (pose, jump, slam, rise and landing), its miss form
 // with the follow-up window that can still turn it into a caught throw, and the strength-timed held pose.
+#include "guest/fighters/common/landing.h"
 #include "guest/fighters/specials/special_frame.h"
 
 namespace guest::f14_moves {
@@ -62,10 +63,7 @@ inline void Sound(Caller& call, uint8_t* base, uint32_t pair) {
   call(addr::SoundCmd_PlayObjectSound);
 }
 inline void Step(Caller& call) { call(addr::CurObj_StepAnimation); }
-inline bool Landed(Caller& call, uint8_t* base) {
-  call(addr::CurObj_CheckLanding);
-  return Arc(base).FR() != 0;
-}
+using fighters::Landed;
 // The four motion words: x velocity, x deceleration, y velocity, y deceleration.
 inline void SetMotion(const Player& p, uint16_t vx, uint16_t dx, uint16_t vy, uint16_t dy) {
   p.Set16(kVelocityX, vx);
