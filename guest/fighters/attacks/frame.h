@@ -14,6 +14,7 @@
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/attacks/routines.h"
+#include "guest/fighters/common/landing.h"
 #include "guest/fighters/common/player.h"
 #include "guest/fighters/common/switch.h"
 #include "runtime/vela/ppc/memory.h"
@@ -643,16 +644,9 @@ inline void SpawnDrawnDust(Caller& call, uint8_t* base, uint32_t kinds, uint32_t
   Player(base).Set8(timer, vela::Load8(base, GA(intervals) + (arc.DB(0) & 7u)));
 }
 
-// The landing test; whether the player has landed.
-inline bool Landed(Caller& call, uint8_t* base) {
-  call(addr::CurObj_CheckLanding);
-  return Arc(base).FR() != 0;
-}
-
-inline bool Falling(const Player& p) { return p.S16(field::kVelocityY) < 0; }
-
-// The landing test, made only while the player falls.
-inline bool FallingAndLanded(Caller& call, uint8_t* base) { return Falling(Player(base)) && Landed(call, base); }
+using fighters::Falling;
+using fighters::FallingAndLanded;
+using fighters::Landed;
 
 // A step in the air: the move (`mover`), then the landing test (only while falling, or on every step); on
 // landing the phase byte `phase` advances and the airborne flag drops. Whether the player landed.

@@ -53,10 +53,7 @@ inline constexpr uint32_t kPair91 = (299u << 16) | 91u;
 inline void Step(Caller& call) { call(addr::CurObj_StepAnimation); }
 inline void Reset(Caller& call) { call(addr::CurObj_ResetByFrameFlag); }
 inline void Move(Caller& call) { call(addr::CurObj_AccelerateAndMove); }
-inline bool Landed(Caller& call, uint8_t* base) {
-  call(addr::CurObj_CheckLanding);
-  return Arc(base).FR() != 0;
-}
+using fighters::Landed;
 // The high byte of the image word (the end bit with it).
 inline uint8_t HighImageByte(const Player& p) { return p.U8(field::kFrameWord); }
 inline bool Marked(const Player& p) { return p.U8(field::kCue) != 0; }

@@ -749,7 +749,7 @@ void SuperHitStep(Caller& call, uint8_t* base) {
   call(addr::CurObj_AnimateWithCue);
   const uint8_t hit = p.U8(kHits);
   p.Set8(kHits, uint8_t(hit + 1));
-  call.At(vela::Load32(base, GA(kHitRoutines) + 4u * hit));
+  arcade::DispatchInTable(call, base, {kHitRoutines, 4}, 4 * int32_t(hit));
 }
 
 // The jump back: it flies until it falls to within 16 pixels of the ground, then lands there at once, without

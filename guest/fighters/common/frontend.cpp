@@ -54,7 +54,7 @@ inline uint16_t CountDown(uint8_t* base, uint32_t at) {
 
 void FrontEndRunStep(Caller& call, uint8_t* base) {
   SetByte(base, kStepRun, 1);
-  call.At(vela::Load32(base, GA(kSteps) + uint32_t(4 * int32_t(int8_t(Byte(base, kStepByte))))));
+  arcade::DispatchInTable(call, base, {kSteps, 0}, 4 * int32_t(int8_t(Byte(base, kStepByte))));
   call(addr::NativeSvc_StepRecord3328, {0});
   call(addr::NativeSvc_StepRecord3328, {1});
   call(addr::NativeObj_FloatUpdate, {0});

@@ -5,6 +5,7 @@
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/common/flight.h"
+#include "guest/fighters/common/landing.h"
 #include "guest/fighters/common/player.h"
 #include "guest/fighters/common/routine.h"
 #include "guest/fighters/common/routines.h"
@@ -26,7 +27,6 @@ inline constexpr uint8_t kLandingPause = 10, kFlagWaitPause = 40, kPoseFrames = 
 inline constexpr uint16_t kLandingAnimation = 36, kFallLandingAnimation = 38, kFallLandingIndex = 4;
 inline constexpr uint16_t kAnimation46 = 46, kAnimation60 = 60;
 inline constexpr uint32_t kFallenSide = 0x83BEDB18u, kPosedSide = 0x83BEDB1Cu;
-inline constexpr uint8_t kSides = 2;
 inline constexpr uint8_t kRunOutState = 2;
 
 // Loads a motion set into the velocities and accelerations; with the direction byte 0 the x velocity (and,
@@ -86,8 +86,7 @@ void Launch(const Player& p, bool clear_countdown) {
 void FlyUntilBounce(Caller& call, Arc& arc, const Player& p, bool with_offset) {
   call(addr::CurObj_AccelerateAndMove);
   if (p.U8(field::kBlockContact) != 0 || p.U8(field::kWallContact) != 0) p.Set16(field::kVelocityX, 0);
-  call(addr::CurObj_CheckLanding);
-  if (arc.FR() == 0) {
+  if (!fighters::Landed(call, arc.base())) {
     call(addr::CurObj_StepAnimation);
     return;
   }
@@ -122,10 +121,10 @@ bool Hop(Arc& arc, uint8_t* base, const Player& p) {
   return true;
 }
 
-// A per-side byte beside the knocked-back states; a side index other than 0 or 1 has none.
+// A per-side byte beside the knocked-back states, at the side index as it stands: an index other than 0
+// or 1 writes the game's data past the two bytes.
 inline void SetSideByte(uint8_t* base, const Player& p, uint32_t bytes, uint8_t value) {
-  const uint8_t side = p.U8(field::kSideIndex);
-  if (side < kSides) vela::Store8(base, GA(bytes) + side, value);
+  vela::Store8(base, GA(bytes) + p.U8(field::kSideIndex), value);
 }
 
 void PlayerWaitThenLaunch(uint8_t* base) {
@@ -175,12 +174,7 @@ void PlayerFlyUntilImpact(Caller& call, uint8_t* base) {
     StopAtWall(p);
     ApplyPendingDamage(call, arc, p);
   }
-  if (p.S16(field::kVelocityY) >= 0) {
-    call(addr::CurObj_StepAnimation);
-    return;
-  }
-  call(addr::CurObj_CheckLanding);
-  if (arc.FR() == 0) {
+  if (!fighters::FallingAndLanded(call, base)) {
     call(addr::CurObj_StepAnimation);
     return;
   }
@@ -229,8 +223,7 @@ void PlayerHopBackFlight(Caller& call, uint8_t* base) {
     call(addr::Player_PlayFighterSound);
     StopAtWall(p);
   }
-  call(addr::CurObj_CheckLanding);
-  if (arc.FR() != 0) {
+  if (fighters::Landed(call, base)) {
     Advance(p, field::kSubState);
     p.Set8(field::kFrameCountdown, kLandingPause);
     p.Set8(field::kAirborne, 0);
@@ -279,12 +272,7 @@ void PlayerFallUntilLanding(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
-  bool landed = false;
-  if (p.S16(field::kVelocityY) < 0) {
-    call(addr::CurObj_CheckLanding);
-    landed = arc.FR() != 0;
-  }
-  if (!landed) {
+  if (!fighters::FallingAndLanded(call, base)) {
     call(addr::DebugOutputSink);
     return;
   }

@@ -123,17 +123,22 @@ inline uint8_t FighterSelector(Arc& arc, const Player& p) {
   return arc.DB(0);
 }
 
-// The routine of a 34-entry per-fighter table for the player's selector, with D0.w = selector x 4 and A0 =
-// the routine's address; a selector past the table (or a negative one) takes the word of the data there.
-inline void DispatchBySelector(Caller& call, uint8_t* base, uint32_t table, const Player& p, bool clear_d0) {
+// The routine of a per-fighter table for `selector`, with D0.w = selector x 4 and A0 = the routine's
+// address; a selector past the table (or a negative one) takes the word of the data there.
+inline void DispatchSelectorEntry(Caller& call, uint8_t* base, uint32_t table, uint8_t selector, bool clear_d0) {
   Arc arc(base);
-  const uint8_t selector = FighterSelector(arc, p);
   arc.SetDW(0, uint16_t(int16_t(int8_t(selector)) * 4));
   const int32_t offset = arc.DWs(0);
   const uint32_t routine = vela::Load32(base, GA(table) + uint32_t(offset));
   arc.SetA(0, routine);
   if (clear_d0) arc.SetDL(0, 0);
   call.At(routine);
+}
+
+// The routine of a 34-entry per-fighter table for the player's selector (the version's half when it counts).
+inline void DispatchBySelector(Caller& call, uint8_t* base, uint32_t table, const Player& p, bool clear_d0) {
+  Arc arc(base);
+  DispatchSelectorEntry(call, base, table, FighterSelector(arc, p), clear_d0);
 }
 
 // Moves a state byte on to the next (even) state.

@@ -17,7 +17,6 @@ using arcade::Size;
 inline constexpr uint8_t kAfterSequence = 10, kFallWait = 5;
 inline constexpr uint16_t kFallAnimation = 38;
 inline constexpr uint32_t kSideBytes = 0x83BEDB1Cu;
-inline constexpr uint8_t kSides = 2;
 inline constexpr uint8_t kRunOutState = 2;
 
 // What a runner does when the sequence has ended.
@@ -42,7 +41,7 @@ void RunSequence(Caller& call, uint8_t* base, End end) {
       call(addr::Player_LatchFlag123);
       break;
     case End::WaitSide:
-      if (const uint8_t side = p.U8(field::kSideIndex); side < kSides) vela::Store8(base, GA(kSideBytes) + side, 0);
+      vela::Store8(base, GA(kSideBytes) + p.U8(field::kSideIndex), 0);
       Advance(p, field::kSubState);
       p.Set8(field::kFrameCountdown, kAfterSequence);
       call(addr::Player_LatchFlag123);

@@ -160,20 +160,17 @@ void AttackByKind(Caller& call, uint8_t* base) {
 }
 
 // The attack animations: the set by posture and kind, the variant as the sub-index.
-inline void Animate(Caller& call, uint8_t* base, uint16_t animation) {
+inline void StepOnAndAnimate(Caller& call, uint8_t* base, uint16_t animation) {
   const Player p(base);
-  Arc arc(base);
-  p.Set8(field::kSubState, uint8_t(p.U8(field::kSubState) + 2));
-  arc.SetDW(1, animation);
-  arc.SetDB(0, p.U8(field::kSubIndex));
-  call(addr::Player_SetAnimation);
+  fighters::Advance(p, field::kSubState);
+  attacks::Animate(call, base, animation, p.U8(field::kSubIndex), attacks::Width::Word);
 }
 void AttackAnimate(Caller& call, uint8_t* base) {
   const Player p(base);
   const bool kick = p.U8(field::kKind) != 0;
-  Animate(call, base, p.U8(field::kPosture) == 0 ? (kick ? 68 : 66) : (kick ? 78 : 70));
+  StepOnAndAnimate(call, base, p.U8(field::kPosture) == 0 ? (kick ? 68 : 66) : (kick ? 78 : 70));
 }
-void AttackAnimate66(Caller& call, uint8_t* base) { Animate(call, base, 66); }
+void AttackAnimate66(Caller& call, uint8_t* base) { StepOnAndAnimate(call, base, 66); }
 
 // Every frame of an attack: an ended animation ends it; a marked frame with the chain allowed and its button
 // newly pressed takes a new guard state or chains the follow-up; otherwise the animation runs on.

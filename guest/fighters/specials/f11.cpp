@@ -456,7 +456,7 @@ inline constexpr SwitchRoutine kSubStateStubs[] = {
 // charge commands.
 inline constexpr uint8_t kButtonWindowExtra = 8, kButtonLevel = 6, kSuperButtonExtra = 12;
 inline constexpr uint16_t kStickValue = 0x000F, kBothGroups = 0x0770;
-inline constexpr uint32_t kDeferredStartTable = 0x83A30628u;
+inline constexpr arcade::StateTable kDeferredStartTable{0x83A30628u, 7};
 
 uint8_t SideWindow(uint8_t* base) {
   return vela::Load8(base, GA(kWindowBonus) + Player(base).U8(kSideIndex));
@@ -661,8 +661,8 @@ void TryDeferredMove(Caller& call, uint8_t* base) {
     Answer(base, 0);
     return;
   }
-  arc.SetDL(0, p.U8(kPendingMove));
-  call.At(vela::Load32(base, GA(kDeferredStartTable) + 2u * arc.DW(0)));
+  arc.SetDL(0, 0);
+  DispatchState(call, base, kDeferredStartTable, p.U8(kPendingMove), Selector::WordKept);
   Answer(base, 1);
 }
 
@@ -1343,7 +1343,7 @@ void SpawnAndStep(Caller& call, [[maybe_unused]] uint8_t* base) {
 
 // The attack-button entries: the new attack button decoded (through the hold-filtered decode under the
 // second rule set), then the class's attack routine, whose answer stands; no button answers 0.
-inline constexpr uint32_t kLowerSetUps = 0x83A3067Cu, kUpperSetUps = 0x83A30644u, kAttackStates = 0x83A30688u;
+inline constexpr arcade::StateTable kLowerSetUps{0x83A3067Cu, 3}, kUpperSetUps{0x83A30644u, 3}, kAttackStates{0x83A30688u, 7};
 inline constexpr uint8_t kClass0 = 0, kClass4 = 4;
 inline constexpr uint16_t kAirAnimation = 0x0048, kAirAnimationUpper = 0x004A;
 inline constexpr uint8_t kMovingSubIndex = 3;
@@ -1357,10 +1357,8 @@ void AttackButtonEntry(Caller& call, uint8_t* base, uint32_t attack) {
   Answer(base, 0);
 }
 // A set-up from the group's table by the button (D0.b = +0x187, the rest of D0 kept).
-void SetUpByButton(Caller& call, uint8_t* base, uint32_t table) {
-  Arc arc(base);
-  arc.SetDB(0, Player(base).U8(kStrength));
-  call.At(vela::Load32(base, GA(table) + uint32_t(2 * int32_t(arc.DWs(0)))));
+void SetUpByButton(Caller& call, uint8_t* base, arcade::StateTable table) {
+  DispatchState(call, base, table, Player(base).U8(kStrength), Selector::WordKept);
   Answer(base, 1);
 }
 void Class0AttackKind2(Caller& call, uint8_t* base) { SetUpByButton(call, base, kUpperSetUps); }
@@ -1407,9 +1405,7 @@ void HitStopThenDispatch180(Caller& call, uint8_t* base) {
     call(addr::F11_AirAttackSteerAndLand);
     return;
   }
-  arc.SetDB(0, p.U8(kSubIndex));
-  arc.SetDW(0, uint16_t(arc.DW(0) + arc.DW(0)));
-  call.At(vela::Load32(base, GA(kAttackStates) + uint32_t(2 * int32_t(arc.DWs(0)))));
+  DispatchState(call, base, kAttackStates, p.U8(kSubIndex), Selector::WordDoubledKept);
 }
 
 }  // namespace f11_detail

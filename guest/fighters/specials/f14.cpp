@@ -2,6 +2,7 @@
 // super throw (flash, catch, hop, slam, rebound and landing), the leap and the air dive (take-off, rise,
 // fall, slide with its dust, rebound), the command throw (pose, jump, slam, rise and landing), its miss form
 // with the follow-up window that can still turn it into a caught throw, and the strength-timed held pose.
+#include "guest/fighters/common/landing.h"
 #include "guest/fighters/specials/special_frame.h"
 
 namespace guest::f14_moves {
@@ -10,6 +11,7 @@ using fighters::Player;
 using fighters::Selector;
 using fighters::SwitchTable;
 using fighters::specials::StepOn;
+using attacks::Animate;
 namespace field = fighters::specials::field;
 namespace common = fighters::field;
 
@@ -56,21 +58,12 @@ inline void SetOpponentByte(uint8_t* base, const Player& p, uint32_t off, uint8_
 }
 
 // Animation `animation` of the fighter at sub-index `sub_index`.
-inline void Animate(Caller& call, uint8_t* base, uint16_t animation, uint8_t sub_index) {
-  Arc arc(base);
-  arc.SetDL(1, animation);
-  arc.SetDB(0, sub_index);
-  call(addr::Player_SetAnimation);
-}
 inline void Sound(Caller& call, uint8_t* base, uint32_t pair) {
   Arc(base).SetDL(1, pair);
   call(addr::SoundCmd_PlayObjectSound);
 }
 inline void Step(Caller& call) { call(addr::CurObj_StepAnimation); }
-inline bool Landed(Caller& call, uint8_t* base) {
-  call(addr::CurObj_CheckLanding);
-  return Arc(base).FR() != 0;
-}
+using fighters::Landed;
 // The four motion words: x velocity, x deceleration, y velocity, y deceleration.
 inline void SetMotion(const Player& p, uint16_t vx, uint16_t dx, uint16_t vy, uint16_t dy) {
   p.Set16(kVelocityX, vx);
@@ -593,8 +586,7 @@ void ThrowMissFollowUp(Caller& call, uint8_t* base) {
 
 // The follow-up check of index +0xAF (4-byte entries), the buttons left in D0.
 void ThrowMissFollowUpByIndex(Caller& call, uint8_t* base) {
-  const uint32_t entry = GA(kFollowUpChecks) + 4u * Player(base).U8(kFollowUpIndex);
-  call.At(vela::Load32(base, entry));
+  arcade::DispatchInTable(call, base, {kFollowUpChecks, 0}, 4 * int32_t(Player(base).U8(kFollowUpIndex)));
 }
 
 // A follow-up check: past its count the window closes; its button restarts the throw, any other counts on.

@@ -11,6 +11,8 @@ using fighters::Selector;
 using fighters::SwitchRoutine;
 using fighters::SwitchTable;
 using fighters::specials::StepOn;
+using attacks::Animate;
+using attacks::Width;
 namespace field = fighters::specials::field;
 namespace common = fighters::field;
 
@@ -39,12 +41,6 @@ inline void Answer(uint8_t* base, int32_t value) { fighters::specials::Answer(ba
 inline void StrengthSound(Caller& call, uint8_t* base, uint8_t strength) {
   Arc(base).SetDL(0, strength);
   call(addr::SoundCmd_PlayStrengthSound);
-}
-inline void Animate(Caller& call, uint8_t* base, uint16_t animation, uint8_t sub_index) {
-  Arc arc(base);
-  arc.SetDW(1, animation);
-  arc.SetDB(0, sub_index);
-  call(addr::Player_SetAnimation);
 }
 
 // ---- The dispatch routines: each runs its table of the game's data by one byte of the player.
@@ -105,7 +101,7 @@ void RunAnimatedSwitch(Caller& call, uint8_t* base, const AnimatedStrengthSwitch
   const Player p(base);
   p.Set8(kRepeatAllowed, 0);
   fighters::DispatchState(call, base, s.table);
-  Animate(call, base, s.animation, p.U8(field::kSubIndex));
+  Animate(call, base, s.animation, p.U8(field::kSubIndex), Width::Word);
 }
 
 // ---- The attack starts and their begin routines.
@@ -240,7 +236,7 @@ void AttackAnimByPosture(Caller& call, uint8_t* base) {
   StepOn(p, field::kSubState);
   const uint8_t offset = uint8_t(2 * p.U8(field::kPosture) + p.U8(field::kKind));
   p.Set16(kAttackAnimation, vela::Load16(base, GA(kAnimations) + offset));
-  Animate(call, base, p.U16(kAttackAnimation), p.U8(field::kSubIndex));
+  Animate(call, base, p.U16(kAttackAnimation), p.U8(field::kSubIndex), Width::Word);
 }
 
 // Each frame of a standing or crouching attack: the last frame ends it; a new press of the repeat button on
@@ -253,7 +249,7 @@ void AttackFrame(Caller& call, uint8_t* base) {
   vela::Store8(base, p.Opponent() + kOpponentHitMark, 0);
   StrengthSound(call, base, uint8_t(p.U8(field::kStrength) / 2));
   if (p.U16(kGap) >= p.U16(kRepeatGap)) p.Copy8(field::kSubIndex, kRepeatVariant);
-  Animate(call, base, p.U16(kAttackAnimation), p.U8(field::kSubIndex));
+  Animate(call, base, p.U16(kAttackAnimation), p.U8(field::kSubIndex), Width::Word);
 }
 
 // ---- The pose selection and the match-up approach.
@@ -287,7 +283,7 @@ void PoseSelect(Caller& call, uint8_t* base) {
   call(addr::Arcade_RandomByte);
   const uint8_t variant = uint8_t((odds >> (arc.DB(0) & 0x0F)) & 1);
   p.Set8(kPoseVariant, variant);
-  Animate(call, base, 0x40, variant);
+  Animate(call, base, 0x40, variant, Width::Word);
 }
 
 // The approach's target: the opponent, or for an extra fighter the object its word +0xE2 names.
@@ -312,7 +308,7 @@ void MatchupWalkStart(Caller& call, uint8_t* base) {
     p.Set8(kFacing, 0);
     p.Set16(kVelocityX, uint16_t(-kWalkSpeed));
   }
-  Animate(call, base, 0, 0);
+  Animate(call, base, 0, 0, Width::Word);
 }
 
 // The walk until the player stands within 0x30 of the target or is held at the screen edge it walks
@@ -347,7 +343,7 @@ void MatchupApproach(Caller& call, uint8_t* base) {
   vela::Store8(base, object + common::kFacing, p.U8(kFacing));
   vela::Store16(base, object + 0x28, uint16_t(target));
   p.Set16(kMatchupObject, uint16_t(object));
-  Animate(call, base, 0x42, 7);
+  Animate(call, base, 0x42, 7, Width::Word);
 }
 
 }  // namespace guest::f14_attacks

@@ -50,13 +50,11 @@ inline void Answer(Arc& arc, int32_t value) {
   arc.SetDL(0, uint32_t(value));
   arc.SetFR(value);
 }
+using attacks::Animate;
 using attacks::PlayPair;
 using attacks::StrengthSound;
 using attacks::Width;
 // Player_SetAnimation with D1.w = the animation and D0.b = the sub-index.
-inline void Animate(Caller& call, uint8_t* base, uint16_t animation, uint8_t sub_index) {
-  attacks::Animate(call, base, animation, sub_index, Width::Word);
-}
 inline void StepOn(const Player& p) { specials::StepOn(p, field::kSubState); }
 
 // The dispatchers whose whole body is their switch: the byte, the table, the room.
@@ -175,7 +173,7 @@ inline void AttackStart4(Caller& call, uint8_t* base) {
   arc.SetDL(0, 4);
   p.Set8(common::kPosture, 4);
   fighters::DispatchState(call, base, SwitchTable{field::kKind, 0x83A31664, 2, kState});
-  Animate(call, base, p.U16(kAnimation), p.U8(field::kSubIndex));
+  Animate(call, base, p.U16(kAnimation), p.U8(field::kSubIndex), Width::Word);
   specials::CountAction(base);
   if (first_version && p.U8(kAirThrow) != 0) {
     p.Set8(field::kState, 0x0A);
@@ -327,7 +325,7 @@ inline void AttackAnimByPosture(Caller& call, uint8_t* base) {
   StepOn(p);
   const uint8_t offset = uint8_t(2 * p.U8(common::kPosture) + p.U8(field::kKind));
   Arc(base).SetDB(0, offset);
-  Animate(call, base, vela::Load16(base, GA(kPostureAnimations) + offset), p.U8(field::kSubIndex));
+  Animate(call, base, vela::Load16(base, GA(kPostureAnimations) + offset), p.U8(field::kSubIndex), Width::Word);
 }
 
 // One frame of a normal attack: the last frame ends it; a new press of its own button on a cue frame hands
@@ -355,7 +353,7 @@ inline void AttackFrame(Caller& call, uint8_t* base) {
   vela::Store8(base, p.Opponent() + kOpponentHitByte, 0);
   StrengthSound(call, base, uint32_t(p.U8(field::kStrength) >> 1));
   if (p.U16(kGap) >= p.U16(kFarFrom)) p.Copy8(field::kSubIndex, kFarVariant);
-  Animate(call, base, p.U16(kAnimation), p.U8(field::kSubIndex));
+  Animate(call, base, p.U16(kAnimation), p.U8(field::kSubIndex), Width::Word);
 }
 
 // A step that moves the player by the frame word in the facing direction.
@@ -427,7 +425,7 @@ inline void RunAnimStart(Caller& call, uint8_t* base, const AnimStart& s) {
     p.Set8(common::kOpponentSide, p.U8(common::kOpponentSide) ^ 1);
     p.Set8(common::kFacing, p.U8(common::kFacing) ^ 1);
   }
-  attacks::Animate(call, base, s.animation, p.U8(field::kSubIndex));
+  Animate(call, base, s.animation, p.U8(field::kSubIndex));
 }
 inline constexpr AnimStart kAnimStarts[] = {
     {addr::F15_StartAnim44, 0x44, false},

@@ -3,6 +3,7 @@
 // projectile launch, the repeat rush with its ground and air set-ups and its travel, the rising attack's
 // launch, flight and landing, the special-move state routine with the move dispatchers, and three motion
 // helpers that the move programs of other files call too.
+#include "guest/fighters/common/landing.h"
 #include "guest/fighters/specials/special_frame.h"
 
 namespace guest::f17_moves {
@@ -312,16 +313,10 @@ void RisingAttackAscend(Caller& call, uint8_t* base) {
 }
 // Descending, the landing test; landed, fighter 0 steps on and the others take the landing animation of
 // their strength. In the air fighter 0 holds on a frame with a cue.
-inline bool Landed(Caller& call, uint8_t* base) {
-  const Player p(base);
-  if (p.S16(pf::kVelocityY) >= 0) return false;
-  call(addr::CurObj_CheckLanding);
-  return Arc(base).FR() != 0;
-}
 void RisingAttackFall(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_MoveUnlessFrozen);
-  if (Landed(call, base)) {
+  if (fighters::FallingAndLanded(call, base)) {
     StepOn(p, field::kSubState);
     p.Set8(pf::kAirborne, 0);
     call(addr::SoundCmd_PlayCommonSound);
@@ -336,7 +331,7 @@ void RisingAttackFall(Caller& call, uint8_t* base) {
 }
 void FallUntilLanding(Caller& call, uint8_t* base) {
   call(addr::CurObj_MoveUnlessFrozen);
-  if (!Landed(call, base)) return;
+  if (!fighters::FallingAndLanded(call, base)) return;
   StepOn(Player(base), field::kSubState);
   call(addr::SpawnObjectType36);
 }

@@ -15,6 +15,8 @@ using fighters::Player;
 using fighters::Selector;
 using fighters::SwitchRoutine;
 using fighters::SwitchTable;
+using attacks::Animate;
+using attacks::Width;
 namespace field = fighters::field;
 namespace specials = fighters::specials;
 
@@ -36,12 +38,6 @@ inline constexpr uint32_t kSideOfOpponent = field::kOpponentSide, kRandomFacing 
 // One step further in the sub-state (or another byte).
 inline void Next(const Player& p, uint32_t byte = field::kSubState) { fighters::Advance(p, byte); }
 // The animation `number` with sub-index `sub` (D1 and D0 loaded whole).
-inline void Animate(Caller& call, uint8_t* base, uint32_t number, uint32_t sub) {
-  Arc arc(base);
-  arc.SetDL(0, sub);
-  arc.SetDL(1, number);
-  call(addr::Player_SetAnimation);
-}
 inline bool LastFrame(const Player& p) { return p.S16(field::kImage) < 0; }
 inline bool RuleSet(uint8_t* base) { return vela::Load8(base, GA(fighters::kRuleSetByte)) != 0; }
 inline uint8_t AltVersion(uint8_t* base, const Player& p) {
@@ -123,7 +119,7 @@ inline void Move0Dispatch(Caller& call, uint8_t* base) {
 inline constexpr uint32_t kBarrageTable = 0x83A31F54u;
 inline void BarrageSuperDispatch(Caller& call, uint8_t* base) {
   const int32_t slot = int32_t(int8_t(Player(base).U8(field::kSubState))) >> 1;
-  call.At(vela::Load32(base, GA(kBarrageTable) + uint32_t(slot * 4)));
+  arcade::DispatchInTable(call, base, {kBarrageTable, 0}, slot * 4);
 }
 
 // The strength dispatch that then starts animation 0x4A with the variant the called routine chose.
@@ -504,7 +500,7 @@ inline void AirSpinStep(Caller& call, uint8_t* base) {
       arc.SetDW(0, arc.DW(0) & 0x000F);
       arc.SetA(0, vela::Load32(base, GA(kLandingPicks)));
       p.Set8(kLandingPick, vela::Load8(base, arc.A(0) + arc.DW(0)));
-      Animate(call, base, kSpinAnimation, 11);
+      Animate(call, base, kSpinAnimation, 11, Width::Long, Width::Long);
       call(addr::SoundCmd_PlayCommonSound);
       return;
     }
@@ -524,7 +520,7 @@ inline void AirSpinStep(Caller& call, uint8_t* base) {
   }
   p.Set16(field::kAccelerationY, 0x0050);
   p.Set8(kSpinFalling, 1);
-  Animate(call, base, kSpinAnimation, 10);
+  Animate(call, base, kSpinAnimation, 10, Width::Long, Width::Long);
 }
 
 // ---- Move 10: the dashing barrage -------------------------------------------------------------------
@@ -556,7 +552,7 @@ inline void BarrageStart(Caller& call, uint8_t* base) {
   p.Set8(kSet70, 8);
   p.Set8(kNoPush, 1);
   call(addr::Player_StartSuperMove);
-  Animate(call, base, kBarragePose, 0);
+  Animate(call, base, kBarragePose, 0, Width::Long, Width::Long);
   ClearReachBox(base, p);
 }
 inline void BarrageAwaitFlash(uint8_t* base) {
@@ -588,7 +584,7 @@ inline void BarrageDash(Caller& call, uint8_t* base) {
   if (out_of_time || ((edges >> (p.U8(field::kFacing) & 7)) & 1) != 0) {
     p.Set8(field::kSubState, 14);
     p.Set8(kCounter, kWhiffFrames);
-    Animate(call, base, 0, 0);
+    Animate(call, base, 0, 0, Width::Long, Width::Long);
     return;
   }
   if (RuleSet(base)) {
@@ -624,7 +620,7 @@ inline void BarrageHits(Caller& call, uint8_t* base) {
     Next(p);
     p.Set8(kMoveFlag, 0);
     p.Set8(kCounter, 1);
-    Animate(call, base, kBarragePose, (p.U8(field::kFacing) & 1) != 0 ? 2 : 1);
+    Animate(call, base, kBarragePose, (p.U8(field::kFacing) & 1) != 0 ? 2 : 1, Width::Long, Width::Long);
     arc.SetDW(2, 0x0080);
     p.Set8(kKnockdownA, 0);
     p.Set8(kKnockdownB, 0);
@@ -673,7 +669,7 @@ inline void SlideLoopStep(Caller& call, uint8_t* base) {
     p.Set8(kCounter, uint8_t(left));
     if (left < 0) {
       Next(p);
-      Animate(call, base, kSpinAnimation, 6);
+      Animate(call, base, kSpinAnimation, 6, Width::Long, Width::Long);
       return;
     }
   }
@@ -751,7 +747,7 @@ inline void SpinGroundLaunch(Caller& call, uint8_t* base) {
   p.Set16(field::kAccelerationY, 0x0060);
   p.Set16(kFraction, 0);
   p.Set8(field::kAirborne, 1);
-  Animate(call, base, kSpinAnimation, uint32_t(strength >> 1));
+  Animate(call, base, kSpinAnimation, uint8_t(strength >> 1), Width::Long, Width::Long);
 }
 inline void SpinRise(Caller& call, uint8_t* base) {
   const Player p(base);
@@ -761,7 +757,7 @@ inline void SpinRise(Caller& call, uint8_t* base) {
     return;
   }
   Next(p);
-  Animate(call, base, kSpinAnimation, uint32_t((p.U8(kMove2Strength) >> 1) + 3));
+  Animate(call, base, kSpinAnimation, uint8_t((p.U8(kMove2Strength) >> 1) + 3), Width::Long, Width::Long);
 }
 inline constexpr uint16_t kHighEnough = 0x50, kGentleFall = 0x0020;
 inline void SpinAirStart(Caller& call, uint8_t* base) {
@@ -791,7 +787,7 @@ inline void SpinAirStart(Caller& call, uint8_t* base) {
   p.Set8(kCounter, arc.DB(0));
   call(addr::CurObj_AccelerateAndMove);
   call(addr::F19_PlayMove2Sound);
-  Animate(call, base, kSpinAnimation, uint32_t((p.U8(kMove2Strength) >> 1) + 7));
+  Animate(call, base, kSpinAnimation, uint8_t((p.U8(kMove2Strength) >> 1) + 7), Width::Long, Width::Long);
   if (call(addr::RuleFlags_TestBit, {uint64_t(0x2B)}) != 0) call(addr::Player_SideMatchesRam3F0);
 }
 inline void Anim54Fall(Caller& call, uint8_t* base) {

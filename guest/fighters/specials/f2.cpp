@@ -289,10 +289,7 @@ void RunHold(Caller& call, uint8_t* base) {
 
 // The attack routine of the button kind: D0 cleared, D0.b = the kind, the entry at 2 x the kind.
 void DispatchKind(Caller& call, uint8_t* base, uint32_t table) {
-  Arc arc(base);
-  arc.SetDL(0, 0);
-  arc.SetDB(0, Player(base).U8(field::kKind));
-  arcade::DispatchAt(call, base, table, arcade::WordSelectorOffset(arc));
+  DispatchState(call, base, SwitchTable{field::kKind, table, 0, Selector::WordKept, true});
 }
 
 inline constexpr uint8_t kGroup2 = 2, kGroup4 = 4;
@@ -389,17 +386,11 @@ inline constexpr Stub kStubs[] = {
     {addr::F2_DispatchKindA, field::kKind, 0x83A2E964u, 2},
     {addr::F2_DispatchKindB, field::kKind, 0x83A2E980u, 2},
 };
-void Dispatch(Caller& call, uint8_t* base, uint32_t index, uint32_t table, bool doubled) {
-  Arc arc(base);
-  arc.SetDB(0, Player(base).U8(index));
-  if (doubled) arc.SetDW(0, uint16_t(arc.DW(0) << 1));
-  arcade::DispatchAt(call, base, table, arcade::WordSelectorOffset(arc));
-}
 void RunStub(Caller& call, uint8_t* base, const Stub& s) {
   Arc arc(base);
   const Player p(base);
   if (s.clear_before != 0) p.Set8(s.clear_before, s.before_value);
-  Dispatch(call, base, s.index, s.table, s.doubled);
+  DispatchState(call, base, {s.table, s.room}, p.U8(s.index), s.doubled ? Selector::WordDoubledKept : Selector::WordKept);
   if (s.animation_after != 0) {
     arc.SetDB(0, p.U8(field::kSubIndex));
     arc.SetDW(1, s.animation_after);
@@ -407,7 +398,8 @@ void RunStub(Caller& call, uint8_t* base, const Stub& s) {
   }
 }
 
-inline constexpr uint32_t kSpecialMoves = 0x83A2E96Cu, kAttackGroups = 0x83A2E988u;
+inline constexpr SwitchTable kSpecialMoves{kSpecialMove, 0x83A2E96Cu, 5, Selector::WordKept};
+inline constexpr SwitchTable kAttackGroups{kAttackGroup, 0x83A2E988u, 0, Selector::WordKept};
 void RunSpecialMove(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
@@ -420,7 +412,7 @@ void RunSpecialMove(Caller& call, uint8_t* base) {
     p.Set8(kMoveEntered, 1);
     p.Set8(kMoveConnected, 0);
   }
-  Dispatch(call, base, kSpecialMove, kSpecialMoves, false);
+  DispatchState(call, base, kSpecialMoves);
 }
 
 void DispatchAttackGroup(Caller& call, uint8_t* base) {
@@ -429,7 +421,7 @@ void DispatchAttackGroup(Caller& call, uint8_t* base) {
     CountDown(p, field::kHitFreeze);
     return;
   }
-  Dispatch(call, base, kAttackGroup, kAttackGroups, false);
+  DispatchState(call, base, kAttackGroups);
 }
 
 // ---- Move 2's dash: its start, the launch on the launch frame with the stage fields, the friction mover

@@ -650,11 +650,6 @@ void EndFrameOr(Caller& call, uint8_t* base, void (*at_end)(const Player&)) {
   }
   call(addr::CurObj_StepAnimation);
 }
-bool LandedWhileFalling(Caller& call, uint8_t* base) {
-  if (Player(base).S16(kVelocityY) >= 0) return false;
-  call(addr::CurObj_CheckLanding);
-  return Arc(base).FR() != 0;
-}
 }  // namespace
 
 void F4_ThrowAStart(Caller& call, uint8_t* base) {
@@ -750,7 +745,7 @@ void F4_HopStart(Caller& call, uint8_t* base) {
 void F4_HopFlight(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
-  if (!LandedWhileFalling(call, base)) return;
+  if (!fighters::FallingAndLanded(call, base)) return;
   StepOn(p, specials::field::kSubState);
   p.Set8(kAirborne, 0);
   p.Set16(kFrameTimer, 1);
@@ -768,7 +763,7 @@ void F4_JumpStart(Caller& call, uint8_t* base) {
 void F4_JumpFlight(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
-  if (!LandedWhileFalling(call, base)) {
+  if (!fighters::FallingAndLanded(call, base)) {
     call(addr::CurObj_StepAnimation);
     return;
   }
@@ -968,7 +963,7 @@ void F4_CatchLeapStart(Caller& call, uint8_t* base) {
   StartAttackAnimation(call, base, kCatchAnimation);
   ObjectSound(call, base, kCatchLeapSound);
   call(addr::CurObj_AccelerateAndMove);
-  if (LandedWhileFalling(call, base)) F4_CatchLandingSlam(call, base);
+  if (fighters::FallingAndLanded(call, base)) F4_CatchLandingSlam(call, base);
 }
 void F4_CatchLeapHold(Caller& call, uint8_t* base) {
   const Player p(base);
@@ -978,10 +973,10 @@ void F4_CatchLeapHold(Caller& call, uint8_t* base) {
     ReleaseOpponent(call, base, 8);
   }
   call(addr::CurObj_AccelerateAndMove);
-  if (LandedWhileFalling(call, base)) F4_CatchLandingSlam(call, base);
+  if (fighters::FallingAndLanded(call, base)) F4_CatchLandingSlam(call, base);
 }
 void F4_CatchFall(Caller& call, uint8_t* base) {
-  call(LandedWhileFalling(call, base) ? addr::Player_EnterState4 : addr::CurObj_AccelerateAndMove);
+  call(fighters::FallingAndLanded(call, base) ? addr::Player_EnterState4 : addr::CurObj_AccelerateAndMove);
 }
 
 // The scripted sequences: the random-variant start of the sub-sub-state machine, and the walk to a target

@@ -766,11 +766,6 @@ void SetMotion(const Player& p, const Motion& m) {
 }
 uint8_t DashStrength(const Player& p) { return p.U8(field::kStrength98); }
 // Falling onto the ground: a landing is tested only while the fighter moves down.
-bool Landed(Caller& call, uint8_t* base) {
-  if (Player(base).S16(fighters::field::kVelocityY) >= 0) return false;
-  call(addr::CurObj_CheckLanding);
-  return Arc(base).FR() != 0;
-}
 void Glide(Caller& call, uint8_t* base, bool trail) {
   const Player p(base);
   if (p.S16(fighters::field::kVelocityX) < 0) {
@@ -794,7 +789,7 @@ void Glide(Caller& call, uint8_t* base, bool trail) {
 }
 void FallTo(Caller& call, uint8_t* base, HostRoutine landing) {
   call(addr::CurObj_MoveUnlessFrozen);
-  if (Landed(call, base)) {
+  if (fighters::FallingAndLanded(call, base)) {
     landing(call, base);
     return;
   }
@@ -853,7 +848,7 @@ void F5_DashGlidePlain(Caller& call, uint8_t* base) { Glide(call, base, false); 
 void F5_DashFall(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_MoveUnlessFrozen);
-  if (Landed(call, base)) {
+  if (fighters::FallingAndLanded(call, base)) {
     StepOn(p, specials::field::kSubState);
     p.Set8(fighters::field::kAirborne, 0);
     call(addr::SoundCmd_PlayCommonSound);
@@ -1151,7 +1146,7 @@ void F5_AirThrowState(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
   const int8_t cue = int8_t(p.U8(specials::field::kCue));
-  if (Landed(call, base)) {
+  if (fighters::FallingAndLanded(call, base)) {
     p.Set8(fighters::field::kAirborne, 0);
     call(addr::SoundCmd_PlayCommonSound);
     call(addr::SpawnObjectType36);
@@ -1194,7 +1189,7 @@ void F5_HoldAttackStart(Caller& call, uint8_t* base) {
 void F5_ThrowTravel(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_MoveUnlessFrozen);
-  Landed(call, base);  // holds the player at the ground
+  fighters::FallingAndLanded(call, base);  // holds the player at the ground
   const int8_t cue = int8_t(p.U8(specials::field::kCue));
   if (cue < 0) {
     p.Set8(specials::field::kCue, 0);

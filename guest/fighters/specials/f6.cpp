@@ -4,6 +4,7 @@
 #include "guest/fighters/specials/f6.h"
 
 #include "guest/arcade/core/work_ram.h"
+#include "guest/fighters/common/landing.h"
 #include "guest/fighters/common/routine.h"
 #include "guest/fighters/specials/moves.h"
 #include "guest/fighters/specials/special_frame.h"
@@ -87,10 +88,7 @@ void Result(uint8_t* base, int32_t value) {
   arc.SetDL(0, uint32_t(value));
   arc.SetFR(value);
 }
-bool Landed(Caller& call, uint8_t* base) {
-  call(addr::CurObj_CheckLanding);
-  return Arc(base).FR() != 0;
-}
+using fighters::Landed;
 void ClearMotion(const Player& p) {
   p.Set16(kVelocityX, 0);
   p.Set16(kAccelerationX, 0);

@@ -43,7 +43,7 @@ inline constexpr SwitchTable kAttackPostures{field::kPosture, 0x83A2FB58u, 3, Se
 inline constexpr SwitchTable kPunchThrowStates{field::kSubState, 0x83A2FB10u, 7, Selector::WordKept};
 inline constexpr SwitchTable kKindsC{field::kKind, 0x83A2FB38u, 2, Selector::WordKept};
 inline constexpr SwitchTable kVariantsD{field::kSubIndex, 0x83A2FAF0u, 8, Selector::WordDoubledKept};
-inline constexpr uint32_t kKickThrowStrengths = 0x83A2FB2Cu;
+inline constexpr arcade::StateTable kKickThrowStrengths{0x83A2FB2Cu, 3};
 
 // FA = 0 and FR = the byte, sign-extended.
 inline int32_t TestByte(uint8_t* base, uint32_t byte) {
@@ -70,9 +70,7 @@ inline void PunchThrow(Caller& call, uint8_t* base) {
 }
 // D0.b = the strength, doubled as a byte; the entry at twice D0.w.
 inline void DispatchKickThrowStrength(Caller& call, uint8_t* base) {
-  Arc arc(base);
-  arc.SetDB(0, uint8_t(Player(base).U8(kKickThrowStrength) * 2));
-  call.At(vela::Load32(base, GA(kKickThrowStrengths) + uint32_t(arc.DWs(0)) * 2u));
+  DispatchState(call, base, kKickThrowStrengths, uint8_t(Player(base).U8(kKickThrowStrength) * 2), Selector::WordKept);
 }
 
 }  // namespace guest::fighters::specials::f7

@@ -603,7 +603,7 @@ void PunchThrowRetryByStrength(Caller& call, uint8_t* base) {
   arc.SetDL(1, 0);
   arc.SetDB(1, Player(base).U8(kKeptStrength));
   arc.SetDW(1, uint16_t(arc.DW(1) * 2));
-  call.At(vela::Load32(base, GA(kRetries) + 2u * arc.DW(1)));
+  arcade::DispatchInTable(call, base, {kRetries, 0}, 2 * int32_t(arc.DW(1)));
 }
 
 void PunchThrowRetryButtons(Caller& call, uint8_t* base) {

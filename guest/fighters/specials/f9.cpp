@@ -961,11 +961,8 @@ void AirAttackFall(Caller& call, uint8_t* base) {
 // The next sub-state and the attack animation `animation` at the attack index.
 void StartAttackAt(Caller& call, uint8_t* base, uint16_t animation) {
   const Player p(base);
-  Arc arc(base);
   StepOn(p, specials::field::kSubState);
-  arc.SetDW(1, animation);
-  arc.SetDB(0, p.U8(specials::field::kSubIndex));
-  call(addr::Player_SetAnimation);
+  attacks::Animate(call, base, animation, p.U8(specials::field::kSubIndex), attacks::Width::Word);
 }
 
 // A ground attack's first sub-state: the animation of its stance and button kind at its attack index.

@@ -4,6 +4,7 @@
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/common/flight.h"
+#include "guest/fighters/common/landing.h"
 #include "guest/fighters/common/player.h"
 #include "guest/fighters/common/routine.h"
 #include "guest/fighters/states/routines.h"
@@ -97,12 +98,7 @@ void PlayerAirHitFlyUntilLanding(Caller& call, uint8_t* base) {
     call(addr::Player_PlayFighterSound);
     StopAtWall(p);
   }
-  if (p.S16(field::kVelocityY) >= 0) {
-    call(addr::CurObj_StepAnimation);
-    return;
-  }
-  call(addr::CurObj_CheckLanding);
-  if (arc.FR() == 0) {
+  if (!fighters::FallingAndLanded(call, base)) {
     call(addr::CurObj_StepAnimation);
     return;
   }

@@ -20,7 +20,6 @@ inline constexpr uint32_t kSoundPosition = 0x00042020u, kSoundPositionMirrored =
 inline constexpr uint16_t kSoundParameter = 0x0120;
 inline constexpr uint32_t kStateDetail = 0x76, kReactionActive = 0x18B;
 inline constexpr uint8_t kMirroredDetail = 10;
-inline constexpr uint8_t kPlainSelectors = 17;
 
 // The state switches: the byte each reads (D0 cleared first for some) and its table (entries as far as
 // the next table of the game's data, or the count the program's values reach).
@@ -45,17 +44,13 @@ inline constexpr SwitchRoutine kSwitches[] = {
     {addr::Player_RunPhase, {field::kRoutine, 0x83A29AE4u, 3, Selector::Byte}},
 };
 
-// The routine of a 17-entry table: the fighter id, 16 for the extra fighter, the version not consulted.
+// The routine of a 17-entry table: the fighter id, 16 for the extra fighter, the version not consulted; an
+// id past the table takes the word of the data there.
 void DispatchPlain(Caller& call, uint8_t* base, uint32_t table, const Player& p) {
   Arc arc(base);
   arc.SetDB(0, p.U8(field::kFighter));
   if (p.U8(field::kExtraFighter) != 0) arc.SetDL(0, kExtraFighterSelector);
-  arc.SetDW(0, uint16_t(int16_t(arc.DBs(0)) * 4));
-  const int32_t offset = arc.DWs(0);
-  if (offset < 0 || uint32_t(offset) >= 4u * kPlainSelectors) return;
-  const uint32_t routine = vela::Load32(base, GA(table) + uint32_t(offset));
-  arc.SetA(0, routine);
-  call.At(routine);
+  DispatchSelectorEntry(call, base, table, arc.DB(0), false);
 }
 
 // The fighter's own frame routine, unless the opponent is frozen.

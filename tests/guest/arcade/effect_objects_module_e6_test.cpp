@@ -60,7 +60,7 @@ TEST_F(E6CloseTest, TheVariantByteChoosesTheName) {
 
 TEST_F(E6CloseTest, AfterTheRangeEndItDriftsThroughItsEndingAnimation) {
   PutU8(kObject + 0x82, 1);
-  spawned_node_ = 0x4F100000u;
+  spawn_node_ = 0x4F100000u;
   RunAt(ga::EffectObjE6_Close, kObject);
   EXPECT_EQ(U8(kObject + 0x02), 4u);
   EXPECT_EQ(U16(kPlayer2 + 0x1D4), 0x17C0u);

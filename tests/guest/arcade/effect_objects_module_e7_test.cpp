@@ -114,7 +114,7 @@ TEST_F(RangeTravelTest, LeavingTheWindowOrAnotherEndGoesToClose) {
 }
 
 TEST_F(RangeTravelTest, CloseSpawnsEachFrameWhileTheEndingAnimationPlays) {
-  spawned_node_ = 0x4F000000u;
+  spawn_node_ = 0x4F000000u;
   PutU8(kObject + 0x02, 4);
   PutU8(kObject + 0x84, 1);
   PutU8(kObject + 0x12, 1);
@@ -135,7 +135,7 @@ TEST_F(RangeTravelTest, CloseSpawnsEachFrameWhileTheEndingAnimationPlays) {
   EXPECT_EQ(U32(kNodeTable + 16), 0u);
   // The last frame ends it after the step.
   PutU16(kObject + 0x14, 0x8000);
-  spawned_node_ = 0;
+  spawn_node_ = 0;
   RunAt(ga::EffectObjE7_Close, kObject);
   EXPECT_EQ(U8(kObject + 0x02), 6u);
   EXPECT_EQ(CallTargets(), (std::vector<uint32_t>{ga::NetMatch_PresentationGate, ga::HashName, ga::HdEffect_Spawn,

@@ -84,7 +84,7 @@ TEST_F(EffectRoutinesTest, MainRoutinesEndByHitOrOffScreen) {
       Place(2, 40, 90, 1, c.result, c.visible);
       PutU16(kOwner + 0x1D4, uint16_t(kObject));
       PutU8(kHitObject + 0x21, 0);
-      hit_free_ = c.free;
+      SetHitFree(c.free);
       const auto snapshot = Snapshot();
       CallGuest(m.routine);
       EXPECT_EQ(U8(kObject + 0x02), c.state);
@@ -107,7 +107,7 @@ TEST_F(EffectRoutinesTest, MainRoutinesEndByHitOrOffScreen) {
         const auto changes = snapshot.ChangesOutside({kRegisters, kStack, {kObject + 0x02, 1}});
         EXPECT_TRUE(changes.empty()) << pugil::testing::DescribeChanges(changes);
       }
-      hit_free_ = true;
+      SetHitFree(true);
     }
   }
 }
@@ -153,6 +153,7 @@ TEST_F(EffectRoutinesTest, E6CountsDistanceAndRunsItsStepRoutine) {
     SCOPED_TRACE(int(variant));
     Place(2, 10, 20, 0, -1, 1);
     PutU8(kObject + 0x46, variant);
+    SetHitFree(true);
     CallGuest(addr::EffectObjE6_Run);
     EXPECT_EQ(U8(kObject + 0x02), 6);
     EXPECT_EQ(U8(kHitObject + 0x46), variant);
@@ -203,7 +204,7 @@ TEST_F(EffectRoutinesTest, E9EndsThroughItsReleaseRoutines) {
     Place(2, 30, 60, 0, c.result, 1);
     PutU16(kOwner + 0x1D4, uint16_t(kObject));
     PutU32(kNodeTable + 4 * kSlot, kSlotNode);
-    hit_free_ = c.free;
+    SetHitFree(c.free);
     CallGuest(addr::EffectObjE9_Run);
     EXPECT_EQ(U8(kObject + 0x02), c.state);
     EXPECT_EQ(U16(kOwner + 0x1D4), 0);
@@ -212,7 +213,7 @@ TEST_F(EffectRoutinesTest, E9EndsThroughItsReleaseRoutines) {
     EXPECT_EQ(CallsTo(addr::Obj_FreeToList5C3).size(), 1u);
     EXPECT_EQ(U32(kNodeTable + 4 * kSlot), 0u);
     if (c.result == -1 && c.free) EXPECT_EQ(U8(kHitObject + 0x21), 4);
-    hit_free_ = true;
+    SetHitFree(true);
   }
 }
 
@@ -240,7 +241,7 @@ TEST_F(EffectRoutinesTest, E11EndsBelowTheGround) {
 
   // No free object: no owner-word routine.
   ClearCalls();
-  hit_free_ = false;
+  SetHitFree(false);
   Place(2, 10, 150, 1, -1, 1);
   CallGuest(addr::EffectObjE11_Run);
   EXPECT_EQ(U8(kObject + 0x02), 6);

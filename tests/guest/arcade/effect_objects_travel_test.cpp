@@ -123,7 +123,7 @@ TEST_F(EffectTravelTest, EndsByHitOrOffScreen) {
       PutU8(kObject + 0x46, c.variant);
       PutU16(kOwner + 0x1D4, uint16_t(kObject));
       PutBytes(kHitObject, std::vector<uint8_t>(0x48, 0));
-      hit_free_ = c.free;
+      SetHitFree(c.free);
       CallGuest(t.routine);
       EXPECT_EQ(U8(kObject + 0x02), c.state);
       const bool made = c.result == -1 && c.free;
@@ -137,7 +137,7 @@ TEST_F(EffectTravelTest, EndsByHitOrOffScreen) {
       }
       EXPECT_EQ(U16(kOwner + 0x1D4), made ? 0 : uint16_t(kObject));
       EXPECT_TRUE(CallsTo(addr::HdEffect_Update).empty());
-      hit_free_ = true;
+      SetHitFree(true);
     }
   }
 }

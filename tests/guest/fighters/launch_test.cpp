@@ -242,7 +242,8 @@ TEST_F(LaunchTest, TheKnockedBackPauses) {
 }
 
 TEST_F(LaunchTest, TheFallLandsAndMarksTheSide) {
-  for (uint8_t side : {0, 1, 3}) {
+  // A side index past the two bytes marks the byte of the data there, as the console does.
+  for (uint8_t side : {0, 1, 3, 0xFF}) {
     SCOPED_TRACE(int(side));
     PutU8(kPlayer + 0x381, side);
     PutU8(kPlayer + 0x04, 0);
@@ -252,11 +253,13 @@ TEST_F(LaunchTest, TheFallLandsAndMarksTheSide) {
     EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove, addr::DebugOutputSink}));
     PutU16(kPlayer + 0x3E, 0xFF00);
     PutBytes(0x83BEDB18u, {0, 0, 0, 0, 0, 0, 0, 0});
+    PutU8(0x83BEDB18u + side, 0x5A);
     const auto before = Snapshot();
     Call(addr::Player_FallUntilLanding);
     EXPECT_EQ(U8(kPlayer + 0x04), 2u);
-    if (side < 2) EXPECT_EQ(U8(0x83BEDB18u + side), 0xFFu);
-    ExpectOnlyWrote(before, {{kPlayer + 0x04, 1}, {0x83BEDB18u, 2}, {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
+    EXPECT_EQ(U8(0x83BEDB18u + side), 0xFFu);
+    ExpectOnlyWrote(before,
+                    {{kPlayer + 0x04, 1}, {0x83BEDB18u + side, 1}, {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
     EXPECT_EQ(CallsTo(addr::Player_SetAnimation)[0].d[1] & 0xFFFF, 38u);
     EXPECT_EQ(CallsTo(addr::Player_SetAnimation)[0].d[0] & 0xFF, 4u);
   }
@@ -279,6 +282,21 @@ TEST_F(LaunchTest, TheVitalityEndOfTheKnockedBackStates) {
       EXPECT_EQ(Called(), std::vector<uint32_t>{addr::Player_ClearByte1B2});
       for (uint32_t off : {0x190u, 0x124u, 0x1F0u}) EXPECT_EQ(U8(kPlayer + off), 0u);
     }
+  }
+}
+
+TEST_F(LaunchTest, ThePoseMarksTheByteAtAnySideIndex) {
+  // The index is not bounded: past the two per-side bytes the pose marks the data there.
+  for (uint8_t side : {0, 1, 2, 0x80, 0xFF}) {
+    SCOPED_TRACE(int(side));
+    PutU8(kPlayer + 0x381, side);
+    PutU8(kPlayer + 0x04, 0);
+    PutU8(0x83BEDB1Cu + side, 0x5A);
+    const auto before = Snapshot();
+    Call(addr::Player_AdvanceWithAnimation46);
+    EXPECT_EQ(U8(0x83BEDB1Cu + side), 1u);
+    ExpectOnlyWrote(before, {{kPlayer + 0x04, 1}, {kPlayer + 0x1A, 2}, {0x83BEDB1Cu + side, 1},
+                             {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
   }
 }
 

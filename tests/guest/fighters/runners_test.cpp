@@ -74,6 +74,21 @@ TEST_F(RunnerTest, TheRunnersWaitForTheSequenceToEnd) {
   }
 }
 
+TEST_F(RunnerTest, TheSideRunnerClearsTheByteAtAnySideIndex) {
+  // The index is not bounded: past the two per-side bytes the runner clears the data there.
+  ends_ = true;
+  for (uint8_t side : {0, 1, 2, 0x80, 0xFF}) {
+    SCOPED_TRACE(int(side));
+    PutU8(kPlayer + 0x381, side);
+    PutU8(kPlayer + 0x121, 1);
+    PutU8(kPlayer + 0x04, 2);
+    PutU8(0x83BEDB1Cu + side, 0x5A);
+    Call(addr::Player_LaunchRunThenWaitSide);
+    EXPECT_EQ(U8(0x83BEDB1Cu + side), 0u);
+    EXPECT_EQ(U8(kPlayer + 0x04), 4u);
+  }
+}
+
 TEST_F(RunnerTest, TheKnockoutTestAtTheSequencesEnd) {
   ends_ = true;
   for (int16_t vitality : {0, -5}) {

@@ -98,6 +98,23 @@ TEST_F(StatesTest, ThePlainDispatchIgnoresTheVersion) {
   }
 }
 
+TEST_F(StatesTest, ThePlainDispatchPastItsTableCallsTheWordOfTheDataThere) {
+  // The fighter id is not bounded: an id past the 17 entries, or one of 0x80 or more (negative once
+  // extended), calls the word the game's data holds there.
+  PutFighterTable(0x83A292F8u, kFighterRoutine, 17);
+  for (uint8_t id : {17, 40, 0x80, 0xFF}) {
+    SCOPED_TRACE(int(id));
+    const uint32_t routine = 0x82F10000u + 4u * id;
+    PutU32(0x83A292F8u + uint32_t(4 * int32_t(int8_t(id))), routine);
+    Stub(routine);
+    SetFighter(id, 0, 0);
+    Call(addr::Player_DispatchFighter292F8);
+    EXPECT_EQ(Called(), std::vector<uint32_t>{routine});
+    EXPECT_EQ(Calls()[0].a[0], routine);
+    EXPECT_EQ(Calls()[0].d[0] & 0xFFFF, uint32_t(uint16_t(4 * int32_t(int8_t(id)))));
+  }
+}
+
 TEST_F(StatesTest, TheReactionTimersCountThenTheFighterRoutineRuns) {
   PutFighterTable(0x83A29150u, kFighterRoutine);
   const struct {
