@@ -187,6 +187,36 @@ TEST_F(TaskTest, AnAnswerOtherThanContinueStopsTheRun) {
   (void)b;
 }
 
+// A callback that tears the list down clears its busy flag: the run stops at once, whatever the step
+// answered, and touches neither the task nor the list again.
+TEST_F(TaskTest, ACallbackThatClearsTheBusyFlagEndsTheRunAtOnce) {
+  struct Case {
+    bool started;      // the tear-down comes from the task's first (start) call, else from a step
+    uint32_t answer;   // what the tearing callback answers
+  } const cases[] = {{false, 2u}, {false, 3u}, {true, 2u}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "start " << c.started << " answer " << c.answer);
+    InitList(kList);
+    const uint16_t a = Add(), b = Add();
+    if (!c.started) RunList(0.0);
+    const uint8_t tearing_state = c.started ? kNew : kRunning;
+    answer_ = [&, a](uint32_t r, uint8_t state) {
+      if (r == Record(a) && state == tearing_state) PutU16(kList + kFlags, U16(kList + kFlags) & ~kBusy);
+      return c.answer;
+    };
+    calls_.clear();
+    RunList(1.0);
+    ASSERT_EQ(calls_.size(), 1u);
+    EXPECT_EQ(calls_[0].record, Record(a));
+    EXPECT_EQ(calls_[0].state, tearing_state);
+    EXPECT_EQ(StateOf(a), kRunning) << "a started task is running; a stepped one is not released";
+    EXPECT_EQ(StateOf(b), c.started ? kNew : kRunning);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{a, b}));
+    EXPECT_EQ(U16(kList + kFlags), 0u) << "no release is left pending";
+    answer_ = nullptr;
+  }
+}
+
 TEST_F(TaskTest, AFinishedTaskIsUnlinkedAfterTheRun) {
   const uint16_t a = Add(), b = Add();
   RunList(0.0);
