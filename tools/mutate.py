@@ -117,9 +117,12 @@ def match_paren(code, open_at):
 
 
 class Body:
-    """A function body: file, the name searched, and the line range strictly inside its braces."""
+    """A function body: file, the name searched, and the line range strictly inside its braces (the one line of
+    a body written on one line)."""
 
     def __init__(self, path, name, first_line, last_line, via=None):
+        if last_line == first_line - 2:
+            first_line = last_line = first_line - 1
         self.path, self.name, self.first_line, self.last_line, self.via = path, name, first_line, last_line, via
 
     def __repr__(self):
