@@ -220,7 +220,8 @@ def find_bodies(name, areas=None):
     folders = areas or (GUEST_AREAS + HOST_AREAS)
     wanted_base = name.split("::")[-1]
     for area in folders:
-        for path in sorted((ROOT / area).rglob("*.cpp")):
+        files = sorted((ROOT / area).rglob("*.cpp")) + (sorted((ROOT / area).rglob("*.h")) if area == "guest/core" else [])
+        for path in files:
             if area == "runtime" and "console" in path.parts:
                 continue
             text = path.read_text(errors="replace")
@@ -300,12 +301,15 @@ def target_of(area):
 def area_routines(area):
     """Every routine (guest) or function (host) of an area: a list of (name, path)."""
     out = []
-    for path in sorted((ROOT / area).rglob("*.cpp")):
+    # The shared guest helpers live mostly in headers and hold no routine of their own: their functions count.
+    helpers_only = area == "guest/core"
+    files = sorted((ROOT / area).rglob("*.cpp")) + (sorted((ROOT / area).rglob("*.h")) if helpers_only else [])
+    for path in files:
         if area == "runtime/vela" and "console" in path.parts:
             continue
         text = path.read_text(errors="replace")
         code = strip_code(text)
-        if is_guest(path):
+        if is_guest(path) and not helpers_only:
             names = [r[0] for r in guest_routines(path, text, code)]
         else:
             names = [f[0] for f in function_bodies(path, text, code) if line_of(text, f[2]) - line_of(text, f[1]) >= 3]
@@ -328,7 +332,8 @@ def op_drop_call(code, line):
     if re.match(r"^\s*(?:[\w:.\->\[\]]+\s*)\(.*\)\s*;\s*$", code) and "=" not in re.sub(r"[=!<>]=", "", code) \
             and not re.match(r"^\s*(return|if|for|while|switch|case|delete|throw)\b", code) \
             and not re.match(r"^\s*[\w:<>]+\s+[\w]+\s*\(", code):
-        yield "drop call", re.sub(r"\S.*$", ";  // mutated: call dropped", line)
+        # kept under a false condition, so what it names stays used and the build's warnings stay quiet
+        yield "drop call", re.sub(r"(\S.*)$", r"if (false) \1", line, count=1)
 
 
 def op_drop_assignment(code, line):
@@ -336,7 +341,7 @@ def op_drop_assignment(code, line):
     if re.match(r"^\s*[\w.\->\[\]:*()]+\s*(=|\+=|-=|\|=|&=|\^=|<<=|>>=)[^=].*;\s*$", code) \
             and not re.match(r"^\s*(return|const|auto|static|constexpr)\b", code) \
             and not re.match(r"^\s*[\w:<>]+[\s*&]+\w+\s*=", code):
-        yield "drop store", re.sub(r"\S.*$", ";  // mutated: store dropped", line)
+        yield "drop store", re.sub(r"(\S.*)$", r"if (false) \1", line, count=1)
 
 
 def op_drop_return(code, line):
