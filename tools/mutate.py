@@ -232,7 +232,12 @@ def find_bodies(name, areas=None):
                 if routine != name:
                     continue
                 if via is None:
-                    bodies.append(Body(path, name, line_of(text, open_at) + 1, line_of(text, end) - 1))
+                    body = Body(path, name, line_of(text, open_at) + 1, line_of(text, end) - 1)
+                    bodies.append(body)
+                    # A thin routine that hands its work to a shared engine: the engine's body counts too.
+                    if body.last_line - body.first_line <= 1:
+                        for callee in thin_callees(code[open_at:end]):
+                            bodies.extend(b for b in find_helper(callee, path, name, same_file=True))
                 else:
                     helper = via.split("::")[-1]
                     for fn, o, e in function_bodies(path, text, code):
@@ -248,12 +253,27 @@ def find_bodies(name, areas=None):
     return dedupe(bodies)
 
 
-def find_helper(via, near, name):
-    """A registration macro's function defined in a header or another file of the same folder."""
+SKIP_CALLEES = {"Caller", "call", "Call", "GA", "Arc", "Player", "StackFrame", "uint32_t", "int32_t", "uint16_t",
+                "int16_t", "uint8_t", "int8_t", "uint64_t", "int64_t", "double", "float", "bool", "size_t"}
+
+
+def thin_callees(body_code):
+    names = []
+    for m in re.finditer(r"([A-Za-z_][\w:]*)\s*\(", body_code):
+        base = m.group(1).split("::")[-1]
+        if base in CONTROL or base in SKIP_CALLEES or base.startswith(("Load", "Store", "Set")):
+            continue
+        names.append(m.group(1))
+    return list(dict.fromkeys(names))[:2]
+
+
+def find_helper(via, near, name, same_file=False):
+    """A registration macro's function (or a thin routine's engine) defined in the same file, a header or
+    another file of the same folder."""
     helper = via.split("::")[-1]
     out = []
     for path in sorted(near.parent.glob("*.[ch]*")):
-        if path == near:
+        if path == near and not same_file:
             continue
         text = path.read_text(errors="replace")
         if helper not in text:
@@ -624,6 +644,11 @@ def pick(muts, k, rng):
     return chosen
 
 
+def pick_index(pool, k, rng):
+    tagged = [dict(m, _i=i) for i, (_, m) in enumerate(pool)]
+    return [m["_i"] for m in pick(tagged, k, rng)]
+
+
 def sample_plan(args):
     rng = random.Random(args.seed)
     areas = args.area or (GUEST_AREAS + HOST_AREAS)
@@ -639,10 +664,9 @@ def sample_plan(args):
             bodies = [b for b in find_bodies(name, [area]) if b.path == path] or find_bodies(name, [area])
             if not bodies:
                 continue
-            body = bodies[0]
-            muts = mutations_of(body)
-            for m in pick(muts, args.per_routine, rng):
-                plan.append((body, m))
+            pool = [(body, m) for body in bodies[:3] for m in mutations_of(body)]
+            for i in pick_index(pool, args.per_routine, rng):
+                plan.append(pool[i])
     return plan
 
 
