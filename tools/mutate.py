@@ -670,6 +670,26 @@ def sample_plan(args):
     return plan
 
 
+def summarise(files):
+    """Per area: mutations run, killed, survived, invalid; then every survivor."""
+    rows, survivors = {}, []
+    for name in files:
+        for l in Path(name).read_text().splitlines():
+            r = json.loads(l)
+            row = rows.setdefault(r["area"], {"run": 0, "killed": 0, "survived": 0, "invalid": 0, "routines": set()})
+            row["run"] += 1
+            row[r["outcome"]] += 1
+            row["routines"].add(r["routine"])
+            if r["outcome"] == "survived":
+                survivors.append(r)
+    print(f"{'area':24} {'routines':>8} {'run':>5} {'killed':>6} {'survived':>8} {'invalid':>7}")
+    for area in sorted(rows):
+        row = rows[area]
+        print(f"{area:24} {len(row['routines']):8} {row['run']:5} {row['killed']:6} {row['survived']:8} {row['invalid']:7}")
+    for r in survivors:
+        print(f"survived {r['file']}:{r['line']} {r['routine']} [{r['kind']}]: {r['after'].strip()}")
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("--routine", action="append", help="a guest routine or host function (Name or Class::Name)")
@@ -689,9 +709,13 @@ def main():
     p.add_argument("--gtest-filter", help="run only these tests (only where a filter is safe)")
     p.add_argument("--timeout", type=int, default=900, help="seconds for one run of the test program")
     p.add_argument("--out", default=str(ROOT / "build" / "mutations.jsonl"))
+    p.add_argument("--summary", nargs="+", metavar="JSONL", help="print the per-area table of result files")
     p.add_argument("--skip-done", action="store_true", help="skip mutations already in --out")
     args = p.parse_args()
 
+    if args.summary:
+        summarise(args.summary)
+        return
     recover_from_backup()
     if args.routine:
         plan = []
