@@ -310,9 +310,14 @@ def area_of(path):
     return rel.split("/")[0]
 
 
+# The console stand-ins are checked by their own program and, through their callers, by the programs of the
+# areas that draw and play through them (a change survives only when every one of them passes).
+CONSOLE_TARGETS = "guest_console_tests,runtime_tests,guest_platform_tests,guest_presentation_tests"
+
+
 def target_of(area):
     if area == "runtime/console":
-        return "guest_console_tests"
+        return CONSOLE_TARGETS
     if area.startswith("guest/"):
         return "guest_" + area.split("/")[1] + "_tests"
     return HOST_TARGETS[area]
@@ -562,8 +567,29 @@ class Restorer:
             raise SystemExit(f"mutate: {path} differs from git after the restore; stopping")
 
 
+def another_run_alive():
+    """Whether another run of the tool holds the backup (its process id is kept beside it)."""
+    owner = BACKUP / "owner"
+    if not owner.exists():
+        return False
+    try:
+        pid = int(owner.read_text().strip())
+        if pid == os.getpid():
+            return False
+        os.kill(pid, 0)
+        return True
+    except (ValueError, ProcessLookupError):
+        return False
+    except PermissionError:
+        return True
+
+
 def recover_from_backup():
     marker = BACKUP / "path"
+    if another_run_alive():
+        sys.exit("mutate: another run is changing the sources; wait for it (or stop it) first")
+    BACKUP.mkdir(parents=True, exist_ok=True)
+    (BACKUP / "owner").write_text(str(os.getpid()))
     if marker.exists():
         path = Path(marker.read_text().strip())
         shutil.copy2(BACKUP / "original", path)
@@ -612,14 +638,19 @@ def run_one(body, mutation, restorer, args, out):
               "target": target, **mutation}
     try:
         restorer.apply(body.path, "\n".join(lines))
-        ok, build_s, output = build(target, None)
-        record["build_s"] = round(build_s, 1)
-        if not ok:
-            errors = [l for l in output.splitlines() if "error" in l][:2]
-            record.update(outcome="invalid", detail=errors)
-        else:
-            outcome, failed, run_s = run_tests(target, args.timeout, args.gtest_filter)
-            record.update(outcome=outcome, detail=failed, run_s=round(run_s, 1))
+        record.update(build_s=0.0, run_s=0.0)
+        for one in target.split(","):
+            ok, build_s, output = build(one, None)
+            record["build_s"] = round(record["build_s"] + build_s, 1)
+            if not ok:
+                errors = [l[-300:] for l in output.splitlines() if "error" in l][:2]
+                record.update(outcome="invalid", detail=errors)
+                break
+            outcome, failed, run_s = run_tests(one, args.timeout, args.gtest_filter)
+            record.update(outcome=outcome, detail=failed, run_s=round(record["run_s"] + run_s, 1))
+            if outcome == "killed":
+                record["killed_by"] = one
+                break
     finally:
         restorer.restore()
     out.write(json.dumps(record) + "\n")
@@ -716,7 +747,6 @@ def main():
     if args.summary:
         summarise(args.summary)
         return
-    recover_from_backup()
     if args.routine:
         plan = []
         for name in args.routine:
@@ -749,6 +779,7 @@ def main():
         print(f"{len(plan)} mutations", file=sys.stderr)
         return
 
+    recover_from_backup()
     done = set()
     if args.skip_done and Path(args.out).exists():
         for l in Path(args.out).read_text().splitlines():

@@ -263,6 +263,21 @@ TEST_F(LumoKitRows, RowsShareOneTableWithALineBetweenRowsAndUnderTheLast) {
   EXPECT_EQ(separators[2], table_bottom);
 }
 
+// A row's label comes first; its description goes below it, so the description is the last line drawn.
+TEST_F(LumoKitRows, ARowLabelPutsItsDescriptionUnderTheLabel) {
+  float label_only = 0.0f, with_description = 0.0f;
+  draw_ = [&](lumo::Ui& ui) {
+    ui.RowLabel("A", nullptr);
+    label_only = ImGui::GetItemRectSize().x;
+    ui.RowLabel("A", "A description much wider than its label");
+    with_description = ImGui::GetItemRectSize().x;
+    ui.EndRows();
+  };
+  Frame();
+  EXPECT_GT(label_only, 0.0f);
+  EXPECT_GT(with_description, 4.0f * label_only) << "the last line is the description, not the label";
+}
+
 TEST_F(LumoKitRows, NoteStaysInTheTableAndParagraphStartsANewOne) {
   struct Seen {
     bool open_after_note = false;

@@ -141,6 +141,11 @@ TEST_F(ImageAddressTest, TheResolvedTablesAgreeWithTheRules) {
   guest::SetDataRelocations({moved, 1});
   EXPECT_EQ(guest::GA(0x83B3D010u), 0x83B3D110u);
   EXPECT_EQ(guest::GA(0x84A00000u), 0x84A00000u) << "the old rule is gone";
+  static const guest::CodeRelocation moved_code[] = {{0x82200000u, 0x82200100u, -0x20}};
+  guest::SetCodeRelocations({moved_code, 1});
+  EXPECT_EQ(guest::GA(0x82200080u), 0x82200060u) << "so does a new code rule";
+  guest::ResetCodeRelocations();
+  EXPECT_EQ(guest::GA(0x82200080u), guest::RelocateForImageB(0x82200080u)) << "and the lists' own, back again";
 }
 
 TEST(CodeSlotIndexTest, OnlyAlignedCodeAddressesHaveASlot) {

@@ -147,12 +147,18 @@ TEST_F(TaskTest, TasksAreAddedAtTheBack) {
 
 TEST_F(TaskTest, ATaskFinishedByItsFirstCallIsFreedAtOnce) {
   answer_ = [](uint32_t, uint8_t state) { return state == kAdding ? 3u : 2u; };
+  PutU32(kStartStep, 0x3F000000u);  // the elapsed time a freed record starts from
   EXPECT_EQ(Add(), kNoTask);
   EXPECT_TRUE(Chain().empty());
   EXPECT_EQ(U16(kList + kCount), 0u);
   ASSERT_EQ(calls_.size(), 2u);
   EXPECT_EQ(calls_[1].state, kReleasing);
   EXPECT_EQ(U32(kTable + kFreeTop), 510u);  // the record went back to the free stack
+  const uint32_t freed = calls_[1].record;
+  EXPECT_EQ(U32(freed + kElapsed), 0x3F000000u);
+  EXPECT_EQ(U8(freed + kState), kFree);
+  for (uint32_t field : {kKey, kUserWord, kCallback, kOwner}) EXPECT_EQ(U32(freed + field), 0u) << field;
+  for (uint32_t field : {kNext, kPrevious, kOwnHandle}) EXPECT_EQ(U16(freed + field), kNoTask) << field;
 }
 
 TEST_F(TaskTest, ATemplateWithoutCallbackAddsNothing) {
