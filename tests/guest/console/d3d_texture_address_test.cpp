@@ -2,22 +2,13 @@
 // address, and the call as the stand-in records it.
 #include <gtest/gtest.h>
 
-#include "guest/console/d3d/routines.h"
-#include "runtime/console/d3d/device.h"
-#include "tests/support/guest_fixture.h"
+#include "tests/guest/console/d3d_test_support.h"
 
 namespace {
 
 namespace tex = vela::d3d::tex;
 
-class D3DTextureAddressTest : public pugil::testing::GuestTest {
- protected:
-  void SetUp() override {
-    GuestTest::SetUp();
-    vela::d3d::Log().Reset();
-    InstallTable(guest::routine_lists::console_d3d);
-  }
-};
+class D3DTextureAddressTest : public pugil::testing::D3DStandInTest {};
 
 TEST_F(D3DTextureAddressTest, TheAddressGoesIntoTheHeaderAndFetchWordOneKeepsItsLow12Bits) {
   constexpr uint32_t kHeader = 0x83000000u;

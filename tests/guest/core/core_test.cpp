@@ -185,6 +185,24 @@ TEST_F(ImageAddressTest, ArcadeAccessorFollowsTheImage) {
   EXPECT_EQ(U32(0x83CD52CCu), 0u);
 }
 
+class VectorHelpersTest : public GuestTest {};
+
+// A vector load or store reaches the whole 16-byte block its address lies in, lanes in order, and nothing else.
+TEST_F(VectorHelpersTest, LoadsAndStoresTakeTheAlignedBlockLaneByLane) {
+  constexpr uint32_t kBlock = 0x40000010u;
+  guest::Vec4 v;
+  v.e[0] = 1.0f;
+  v.e[1] = -2.0f;
+  v.e[2] = 3.5f;
+  v.e[3] = 0.25f;
+  const auto before = Snapshot();
+  guest::StoreVec(base(), kBlock + 7, v);
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(Float(kBlock + 4 * i), v.e[i]) << i;
+  EXPECT_TRUE(before.ChangesOutside({{kBlock, 16}}).empty());
+  const guest::Vec4 back = guest::LoadVec(base(), kBlock + 15);
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(back.e[i], v.e[i]) << i;
+}
+
 class CallerTest : public GuestTest {};
 
 constexpr uint32_t kSelf = guest::addr::Console_XInputGetState;  // listed in both images
