@@ -798,17 +798,23 @@ def main():
     signal.signal(signal.SIGTERM, on_signal)
     signal.signal(signal.SIGHUP, on_signal)
     counts = {}
+    built = set()
     with open(args.out, "a") as out:
         try:
             for body, m in plan:
                 if (str(body.path.relative_to(ROOT)), m["line"], m["after"]) in done:
                     continue
                 r = run_one(body, m, restorer, args, out)
+                built.update(r["target"].split(","))
                 counts[r["outcome"]] = counts.get(r["outcome"], 0) + 1
         except KeyboardInterrupt:
             restorer.restore()
             print("mutate: interrupted; the source is restored", file=sys.stderr)
             sys.exit(130)
+    # The programs in build/ were last built from a changed line: built again from the restored sources.
+    for target in sorted(built):
+        if not build(target, None)[0]:
+            print(f"mutate: {target} does not build from the restored sources", file=sys.stderr)
     print(" ".join(f"{k} {v}" for k, v in sorted(counts.items())), file=sys.stderr)
 
 

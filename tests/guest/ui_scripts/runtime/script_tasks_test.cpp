@@ -138,6 +138,28 @@ TEST_F(TaskTest, AddingToAnEmptyListGivesItsFirstCallAndMakesItNew) {
   EXPECT_EQ(ctx().lr, kTestReturn);
 }
 
+// A new record is the template's copy: its data, key, user word, callback, elapsed time, answer and state, with
+// the owner it is given.
+TEST_F(TaskTest, ANewRecordCopiesTheWholeTemplate) {
+  PutU32(kTemplate + kUserWord, 0x1234u);
+  PutU32(kTemplate + kElapsed, 0x3F800000u);
+  PutU8(kTemplate + kAnswer, 0x5A);
+  PutU8(kTemplate + kState, 0x21);
+  ctx().r3.u64 = kList;
+  ctx().r4.u64 = kTemplate;
+  CallGuest(guest::addr::TaskTable_Alloc);
+  const uint32_t record = ctx().r3.u32;
+  ASSERT_NE(record, 0u);
+  EXPECT_EQ(U8(record + 5), 0x55u) << "the task data";
+  EXPECT_EQ(U32(record + kKey), 0x4B4Bu);
+  EXPECT_EQ(U32(record + kUserWord), 0x1234u);
+  EXPECT_EQ(U32(record + kCallback), kTaskRoutine);
+  EXPECT_EQ(U32(record + kElapsed), 0x3F800000u);
+  EXPECT_EQ(U8(record + kAnswer), 0x5Au);
+  EXPECT_EQ(U8(record + kState), 0x21u);
+  EXPECT_EQ(U32(record + kOwner), kList);
+}
+
 TEST_F(TaskTest, TasksAreAddedAtTheBack) {
   const uint16_t a = Add(), b = Add(), c = Add();
   EXPECT_EQ(Chain(), (std::vector<uint16_t>{a, b, c}));
