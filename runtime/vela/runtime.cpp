@@ -24,15 +24,20 @@ VELA_CVAR_DEFINE_STRING(xex_console_key, "",
 
 namespace runtime_detail {
 
-bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& out) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return false;
+bool ReadWholeStream(std::istream& in, std::vector<uint8_t>& out) {
+  in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
-  if (size < 0) return false;
+  if (!in || size < 0) return false;
   out.resize(size_t(size));
   in.seekg(0);
   in.read(reinterpret_cast<char*>(out.data()), std::streamsize(out.size()));
   return size_t(in.gcount()) == out.size();
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  return ReadWholeStream(in, out);
 }
 
 // The load's status for an image or patch that cannot be built.

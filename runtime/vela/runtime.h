@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +41,12 @@ class InputSystem;
 }
 
 class Runtime;
+
+namespace runtime_detail {
+// The image and patch loads read their files whole through this: the stream's every byte from its start to
+// its end, or false when it cannot be sized or a read comes back short (never a part of the file taken as it).
+bool ReadWholeStream(std::istream& in, std::vector<uint8_t>& out);
+}  // namespace runtime_detail
 
 // What starts the executable's code: the platform's C runtime start-up, which the launch places at the entry
 // point the executable's header gives, before the guest main thread is made. It receives the guest base, the

@@ -339,6 +339,11 @@ TEST_F(CvarTest, OutsideValuesMustSuitTheFlagsKindBoundsChoicesAndRule) {
       {"cvt_int", "-", "not a whole number"},
       {"cvt_text", "north", ""},
       {"cvt_text", "east", "not one of start, north, south"},
+      // A choice is taken whole: neither a part of one nor more than one nor nothing.
+      {"cvt_text", "nor", "not one of start, north, south"},
+      {"cvt_text", "northern", "not one of start, north, south"},
+      {"cvt_text", "", "not one of start, north, south"},
+      {"cvt_text", "North", "not one of start, north, south"},
       {"cvt_nope", "1", "unknown flag"},
   };
   for (const Case& c : cases) EXPECT_EQ(CheckOutsideValue(c.name, c.value), c.problem) << c.name << "=" << c.value;

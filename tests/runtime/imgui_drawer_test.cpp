@@ -159,6 +159,7 @@ TEST_F(ImGuiDrawerTest, CallbacksBuildTheStyleOnceAndTheFontsWithEveryImmediateD
   EXPECT_EQ(font_builds, 2);
   EXPECT_EQ(drawer->immediate_drawer(), immediate.get());
   EXPECT_FLOAT_EQ(drawer->GetIO().Fonts->Fonts[0]->FontSize, 20.0f);
+  EXPECT_TRUE(drawer->GetIO().Fonts->TexID != ImTextureID()) << "the font atlas is a texture of the immediate drawer";
   drawer->Frame();
   drawer->SetImmediateDrawer(nullptr);
   EXPECT_EQ(font_builds, 3);

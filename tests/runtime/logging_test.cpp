@@ -8,9 +8,11 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <spdlog/sinks/ostream_sink.h>
 
+#include "runtime/vela/cvar.h"
 #include "runtime/vela/logging.h"
 
 namespace {
@@ -52,6 +54,28 @@ TEST(LoggingTest, CaptureSinkKeepsTheNewest2048Lines) {
   EXPECT_EQ(lines[lines.size() - 2].text, "line 2049");
   EXPECT_EQ(lines.back().text, "ends in newlines");
   EXPECT_EQ(lines.back().logger, "capture");
+}
+
+// The log level flag changed while the program runs takes effect at once, for loggers made before the change.
+TEST(LoggingTest, ChangingTheLogLevelFlagAppliesAtOnce) {
+  vela::RegisterLogLevelCallback();
+  vela::RegisterLogLevelCallback();  // a second registration changes nothing
+  vela::RegisterLogCategory("levelcheck");
+  auto sink = std::make_shared<vela::LogCaptureSink>();
+  sink->set_pattern("%v");
+  vela::AddSink(sink);
+  ASSERT_TRUE(vela::cvar::SetFlagByName("log_level", "error"));
+  vela::LogWarn("levelcheck", "below the level");
+  vela::LogError("levelcheck", "at the level");
+  ASSERT_TRUE(vela::cvar::SetFlagByName("log_level", "info"));
+  vela::LogInfo("levelcheck", "shown again");
+  vela::RemoveSink(sink);
+  vela::cvar::ResetToDefault("log_level");
+  std::vector<std::string> texts;
+  for (const auto& line : sink->Lines()) {
+    if (line.logger == "levelcheck") texts.push_back(line.text);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"at the level", "shown again"}));
 }
 
 TEST(LoggingTest, NumberedLogFileTakesTheNextFreeNumber) {

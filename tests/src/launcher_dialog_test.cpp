@@ -8,12 +8,15 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "launcher_kit/pickers.h"
 #include "os/dialogs.h"
 #include "runtime/vela/ui/imgui_shim.h"
 #include "runtime/vela/ui/keys.h"
 #include "src/install/installer_texts.h"
+#include "src/launcher/bug_report_page.h"
+#include "src/launcher/launcher_art.h"
 #include "src/launcher/launcher_dialog.h"
 #include "src/launcher/online_page.h"
 #include "src/localization/ui_text.h"
@@ -208,6 +211,24 @@ TEST_F(LauncherDialogTest, ThePlayPageSaysEachParagraphOnce) {
     Frame();
     ASSERT_FALSE(open());
   }
+}
+
+// The sidebar's dots: Play's while the files are not ready, Online's for friend requests, the bug report's; the
+// other pages have none.
+TEST_F(LauncherDialogTest, ThePageListCarriesTheBadgesOfPlayOnlineAndTheBugReport) {
+  Open();
+  Frame();
+  const std::vector<lumo::Page>& pages = dialog_->frame().config.pages;
+  ASSERT_EQ(pages.size(), size_t(kLauncherPageCount));
+  for (int i = 0; i < kLauncherPageCount; ++i) {
+    const auto page = static_cast<LauncherPage>(i);
+    const bool badged = page == LauncherPage::Play || page == LauncherPage::Online || page == LauncherPage::BugReport;
+    EXPECT_EQ(pages[i].title, LauncherPageInfo(i).title);
+    EXPECT_EQ(bool(pages[i].badge), badged) << pages[i].title;
+  }
+  EXPECT_TRUE(pages[int(LauncherPage::Play)].badge()) << "no game files yet";
+  EXPECT_FALSE(pages[int(LauncherPage::Online)].badge()) << "no friend request";
+  EXPECT_EQ(pages[int(LauncherPage::BugReport)].badge(), BugReportPageBadge(dialog_->page_context()));
 }
 
 TEST_F(LauncherDialogTest, PlayIsRefusedWhileTheGameFilesAreNotReady) {

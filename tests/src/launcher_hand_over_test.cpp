@@ -102,6 +102,11 @@ TEST_F(LauncherHandOverTest, PlayGoesOnAFrameLaterWithTheSettingsAppliedTheSessi
   ASSERT_NE(launcher, nullptr);
   const pugil::LauncherCallbacks& callbacks = launcher->callbacks();
   ASSERT_TRUE(callbacks.continue_startup && callbacks.image_changed && callbacks.quit && callbacks.restart);
+  // The pages show and open the folders the start-up chose; the settings file is the player's own.
+  const pugil::LauncherPageContext& pages = launcher->page_context();
+  EXPECT_EQ(pages.game_folder, game());
+  EXPECT_EQ(pages.user_data_folder, folder_.path() / "user");
+  EXPECT_EQ(pages.settings_file, folder_.path() / "user" / "settings.toml");
   EXPECT_FALSE(callbacks.image_changed()) << "the files call for the image that runs";
 
   // A choice made in the launcher reaches the flags only when Play goes on.

@@ -39,6 +39,12 @@ TEST_F(LumoClipboard, ReadsTheText) {
   EXPECT_FALSE(clipboard_.is_open);
 }
 
+// A close that fails is logged with the system's reason.
+TEST_F(LumoClipboard, AFailedCloseIsLoggedWithItsReason) {
+  lumo::CloseClipboardLogged(clipboard_, Logger());  // never opened
+  EXPECT_EQ(log_, (std::vector<std::string>{"close failed error=the clipboard is not open"}));
+}
+
 TEST_F(LumoClipboard, HeldForTheFirstAttemptOnly) {
   clipboard_.refuse_opens = 1;
   clipboard_.text = "x";

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <optional>
 #include <string>
 #include <vector>
@@ -241,6 +243,7 @@ TEST_F(LumoKitRows, RowsShareOneTableWithALineBetweenRowsAndUnderTheLast) {
   std::vector<float> separators;
   int tables = 0;
   float table_bottom = 0.0f;
+  float last_line_top = 0.0f, last_line_bottom = 0.0f;
   draw_ = [&](lumo::Ui& ui) {
     row_tops.clear();
     for (const char* label : {"One", "Two", "Three"}) {
@@ -252,6 +255,14 @@ TEST_F(LumoKitRows, RowsShareOneTableWithALineBetweenRowsAndUnderTheLast) {
     separators = ui.row_separators;
     table_bottom = ImGui::GetItemRectMax().y;
     tables = ui.rows_counter;
+    // The last thing drawn is the last line: a filled rectangle's four corners.
+    const ImDrawList* list = ImGui::GetWindowDrawList();
+    last_line_top = FLT_MAX;
+    last_line_bottom = -FLT_MAX;
+    for (int i = list->VtxBuffer.Size - 4; i >= 0 && i < list->VtxBuffer.Size; ++i) {
+      last_line_top = std::min(last_line_top, list->VtxBuffer[i].pos.y);
+      last_line_bottom = std::max(last_line_bottom, list->VtxBuffer[i].pos.y);
+    }
   };
   Frame();
   EXPECT_EQ(tables, 1);
@@ -261,6 +272,24 @@ TEST_F(LumoKitRows, RowsShareOneTableWithALineBetweenRowsAndUnderTheLast) {
   EXPECT_LT(separators[1], row_tops[2]);
   EXPECT_GT(separators[2], row_tops[2]);
   EXPECT_EQ(separators[2], table_bottom);
+  // Each line starts at its place and runs down from it.
+  EXPECT_NEAR(last_line_top, separators[2], 0.5f);
+  EXPECT_GT(last_line_bottom, last_line_top);
+}
+
+// A row's label comes first; its description goes below it, so the description is the last line drawn.
+TEST_F(LumoKitRows, ARowLabelPutsItsDescriptionUnderTheLabel) {
+  float label_only = 0.0f, with_description = 0.0f;
+  draw_ = [&](lumo::Ui& ui) {
+    ui.RowLabel("A", nullptr);
+    label_only = ImGui::GetItemRectSize().x;
+    ui.RowLabel("A", "A description much wider than its label");
+    with_description = ImGui::GetItemRectSize().x;
+    ui.EndRows();
+  };
+  Frame();
+  EXPECT_GT(label_only, 0.0f);
+  EXPECT_GT(with_description, 4.0f * label_only) << "the last line is the description, not the label";
 }
 
 TEST_F(LumoKitRows, NoteStaysInTheTableAndParagraphStartsANewOne) {

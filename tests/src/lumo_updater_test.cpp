@@ -615,6 +615,9 @@ TEST(UpdateHelperManifest, TakesOnlyNormalUnprotectedPathsOnce) {
     EXPECT_FALSE(ParseManifest(text, error)) << text;
     EXPECT_NE(error, "");
   }
+  // A manifest taken after a refused one says nothing of the refusal.
+  EXPECT_TRUE(ParseManifest("A.txt\n", error));
+  EXPECT_EQ(error, "");
 }
 
 TEST(UpdateHelperWait, AnEndedOrUncollectedProcessCountsAsGone) {

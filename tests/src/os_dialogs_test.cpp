@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "os/dialogs.h"
+#include "tests/src/support/temp_folder.h"
 
 namespace {
 
@@ -28,6 +32,22 @@ TEST(OsDialogs, OpenArgumentsPassThePathAsOneArgument) {
   EXPECT_EQ(pugil::os::OpenArgs("https://example.com/notes?a=1&b=2"),
             (Args{"xdg-open", "https://example.com/notes?a=1&b=2"}));
   EXPECT_EQ(pugil::os::OpenArgs("--help me.txt"), (Args{"xdg-open", "./--help me.txt"}));
+}
+
+// The desktop's own open command is run for a target and its answer comes back; a file that is not there is
+// reported as missing. Nothing is run for no target.
+TEST(OsDialogs, TheSystemDesktopOpensWithXdgOpenAndTellsOfAMissingFile) {
+  pugil::os::SystemDesktop desktop;
+  EXPECT_TRUE(desktop.Open("", [](int) { ADD_FAILURE() << "nothing is run for no target"; }));
+  pugil::testing::TempFolder folder;
+  auto exit_code = std::make_shared<std::promise<int>>();
+  std::future<int> answered = exit_code->get_future();
+  const std::string missing = (folder.path() / "missing.txt").string();
+  ASSERT_TRUE(desktop.Open(missing, [exit_code](int code) { exit_code->set_value(code); }));
+  ASSERT_EQ(answered.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "xdg-open never ended";
+  const int code = answered.get();
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(pugil::os::OpenFailureReason(code), "it does not exist");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "tests/src/support/temp_folder.h"
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -225,6 +226,33 @@ TEST(RelaunchTest, NewProcessTakesTheLogAfterTheOldOneEnded) {
   EXPECT_TRUE(HandOverVariablesGone());
   EXPECT_FALSE(pugil::LogHandedOver);
   for (const char* name : {kOutVariable, kAllowedVariable, kReadyVariable, kMarkerVariable}) ::unsetenv(name);
+  vela::cvar::SetFlagByName("log_file", "");
+}
+
+// A relaunch that cannot start the new process takes its offer back: the old process goes on writing its log,
+// and a program it starts later is offered nothing.
+TEST(RelaunchTest, AFailedRelaunchWithdrawsTheOffer) {
+  TempDir dir;
+  const fs::path log = dir.path() / "logs" / "pugil_hd_port_005.log";
+  fs::create_directories(log.parent_path());
+  std::ofstream(log) << "this process's lines\n";
+  vela::cvar::SetFlagByName("log_file", log.string());
+  const pid_t old_process = ::fork();
+  ASSERT_GE(old_process, 0);
+  if (old_process == 0) {
+    // No new process may be made here (the limit binds a user other than the system's own), so it never starts.
+    if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(2);
+    const rlimit none{0, 0};
+    if (::setrlimit(RLIMIT_NPROC, &none) != 0) ::_exit(2);
+    if (pugil::RelaunchSelf({"--gtest_filter=RelaunchChildProcess.DISABLED_TakesTheHandOver"})) ::_exit(3);
+    if (!HandOverVariablesGone()) ::_exit(4);
+    if (pugil::LogHandedOver) ::_exit(5);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(old_process, &status, 0), old_process);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no limit, 3: started, 4: offer left, 5: log still counted as handed over";
   vela::cvar::SetFlagByName("log_file", "");
 }
 

@@ -262,13 +262,38 @@ TEST_F(RoundResultTest, ArcadeProgressOfAWonMatch) {
     PutU16(kRam + 0x4D0, 15);
     PutU8(kRam + 0x4B3, 0);
     arc().SetDL(0, c.winner_side);
+    arc().SetA(1, 0x11111111u);
+    arc().SetA(2, 0x22222222u);
     Call(addr::Arcade_RecordWin);
     EXPECT_EQ(Called(), c.calls);
+    const bool progress_kept = c.mode == 1 || c.mode == 3;
+    EXPECT_EQ(arc().A(1), progress_kept ? 0x11111111u : winner) << "A1: the winner";
+    EXPECT_EQ(arc().A(2), progress_kept ? 0x22222222u : loser) << "A2: the other side";
     EXPECT_EQ(U16(kRam + 0x4D0), c.progress_after);
     EXPECT_EQ(U8(kRam + 0x4B3), c.won_after);
     EXPECT_EQ(U8(kRam + 0x49F + c.fighter), c.flag_after);
     if (c.fighter == 8 && c.rule == 3) EXPECT_EQ(U8(kRam + 0x4DB), 1u);
   }
+}
+
+// Under the flag-table rule the winner's fighter id is sign-extended: id 0xFF reads the byte before the table.
+TEST_F(RoundResultTest, TheFlagRuleReadsANegativeFighterIdsFlagBeforeTheTable) {
+  PutU8(kGameMode, 0);
+  PutU8(kRam + 0x397, 3);
+  PutU8(kSide1 + 0x39D, 0xFF);
+  PutU8(kSide1 + 0x3C1, 0);
+  PutBytes(kRam + 0x49F, std::vector<uint8_t>(16, 0));
+  PutU8(kRam + 0x49F - 1, 1);
+  PutU8(kRam + 0x49F + 0xFF, 0);
+  PutU16(kRam + 0x4D0, 15);
+  PutU8(kRam + 0x4B3, 0);
+  arc().SetDL(0, 0);
+  const auto before = Snapshot();
+  Call(addr::Arcade_RecordWin);
+  EXPECT_TRUE(Called().empty());
+  ExpectOnlyWrote(before, {{guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
+  EXPECT_EQ(arc().A(1), kSide1);
+  EXPECT_EQ(arc().A(2), kSide2);
 }
 
 constexpr int32_t kNone = 0x7FFFFFFF;

@@ -6,6 +6,7 @@
 
 #include "guest/arcade/services/routines.h"
 #include "tests/guest/arcade/arcade_flow_fixture.h"
+#include "tests/src/support/log_capture.h"
 
 namespace {
 
@@ -199,11 +200,15 @@ TEST_F(SoundTest, MusicFadeIn) {
 
 TEST_F(SoundTest, AFadeOfNoLengthIsRefused) {
   ctx().r3.u64 = 0x10000;  // the duration word is 0
+  pugil::testing::LogLines log;
   const auto before = Snapshot();
   Run(addr::Sound_StartMusicFadeIn);
   const auto changes = before.ChangesOutside({Stack()});
   EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
   EXPECT_TRUE(Calls().empty());
+  const auto lines = log.Entries("arcade");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].text, "Music fade-in of length 0 ignored");
 }
 
 }  // namespace

@@ -208,6 +208,26 @@ TEST_F(CellWriterTest, ASizedTileStandsForFurtherCellsAndLeavesItsSize) {
   }
 }
 
+// A sized tile's count word is signed: a negative count moves the placements back.
+TEST_F(CellWriterTest, ASizedTilesNegativeCountStepsThePlacementsBack) {
+  for (uint32_t writer : {addr::SpriteCells_WriteWordsFlipXY, addr::SpriteCells_WritePairs}) {
+    SCOPED_TRACE(writer);
+    SetUp();
+    PutU8(kCells + 0x32, 2);
+    if (writer == addr::SpriteCells_WriteWordsFlipXY) {
+      Stream({0xF000, 0x3200, 0x0077, 0xFFFE, 0x0088});
+    } else {
+      Stream({0xF000, 0x3200, 0x0077, 0x0005, 0xFFFE, 0x0088, 0x0000});
+    }
+    Placements({1, 1});
+    Emit(writer, 100, 100, 0x0003, 3);
+    EXPECT_EQ(At(0).tile, 0x0077);
+    EXPECT_EQ(arc().DWs(3), -1);
+    EXPECT_EQ(arc().A(3), kPlacements + 4 - 8);  // its own placement, then two back
+    EXPECT_EQ(arc().DW(4), 0xFFF8);
+  }
+}
+
 TEST_F(CellWriterTest, WithoutASizedTileA6IsKept) {
   Stream({0x0011, 0x0000});
   arc().SetA(6, 0x12345678u);

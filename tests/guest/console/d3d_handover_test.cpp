@@ -1,20 +1,11 @@
 // The Direct3D runtime's device reset and persist-display call, as the stand-in records them.
 #include <gtest/gtest.h>
 
-#include "guest/console/d3d/routines.h"
-#include "runtime/console/d3d/device.h"
-#include "tests/support/guest_fixture.h"
+#include "tests/guest/console/d3d_test_support.h"
 
 namespace {
 
-class D3DHandoverTest : public pugil::testing::GuestTest {
- protected:
-  void SetUp() override {
-    GuestTest::SetUp();
-    vela::d3d::Log().Reset();
-    InstallTable(guest::routine_lists::console_d3d);
-  }
-};
+class D3DHandoverTest : public pugil::testing::D3DStandInTest {};
 
 TEST_F(D3DHandoverTest, AResetKeepsItsParametersAndAPersistItsTexture) {
   constexpr uint32_t kParams = 0x83000000;

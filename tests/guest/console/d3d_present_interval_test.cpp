@@ -4,21 +4,17 @@
 
 #include <cstdint>
 
-#include "guest/console/d3d/routines.h"
-#include "runtime/console/d3d/device.h"
-#include "tests/support/guest_fixture.h"
+#include "tests/guest/console/d3d_test_support.h"
 
 namespace {
 
 namespace rec = vela::d3d::rec;
 using pugil::testing::DescribeChanges;
 
-class D3DPresentIntervalTest : public pugil::testing::GuestTest {
+class D3DPresentIntervalTest : public pugil::testing::D3DStandInTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
-    vela::d3d::Log().Reset();
-    InstallTable(guest::routine_lists::console_d3d);
+    D3DStandInTest::SetUp();
     device_ = vela::d3d::NewDevice(base());
     ASSERT_NE(device_, 0u);
   }

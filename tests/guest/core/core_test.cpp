@@ -141,6 +141,11 @@ TEST_F(ImageAddressTest, TheResolvedTablesAgreeWithTheRules) {
   guest::SetDataRelocations({moved, 1});
   EXPECT_EQ(guest::GA(0x83B3D010u), 0x83B3D110u);
   EXPECT_EQ(guest::GA(0x84A00000u), 0x84A00000u) << "the old rule is gone";
+  static const guest::CodeRelocation moved_code[] = {{0x82200000u, 0x82200100u, -0x20}};
+  guest::SetCodeRelocations({moved_code, 1});
+  EXPECT_EQ(guest::GA(0x82200080u), 0x82200060u) << "so does a new code rule";
+  guest::ResetCodeRelocations();
+  EXPECT_EQ(guest::GA(0x82200080u), guest::RelocateForImageB(0x82200080u)) << "and the lists' own, back again";
 }
 
 TEST(CodeSlotIndexTest, OnlyAlignedCodeAddressesHaveASlot) {
@@ -178,6 +183,24 @@ TEST_F(ImageAddressTest, ArcadeAccessorFollowsTheImage) {
   arc().SetDL(0, 5);
   EXPECT_EQ(U32(0x83CD53CCu), 5u);
   EXPECT_EQ(U32(0x83CD52CCu), 0u);
+}
+
+class VectorHelpersTest : public GuestTest {};
+
+// A vector load or store reaches the whole 16-byte block its address lies in, lanes in order, and nothing else.
+TEST_F(VectorHelpersTest, LoadsAndStoresTakeTheAlignedBlockLaneByLane) {
+  constexpr uint32_t kBlock = 0x40000010u;
+  guest::Vec4 v;
+  v.e[0] = 1.0f;
+  v.e[1] = -2.0f;
+  v.e[2] = 3.5f;
+  v.e[3] = 0.25f;
+  const auto before = Snapshot();
+  guest::StoreVec(base(), kBlock + 7, v);
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(Float(kBlock + 4 * i), v.e[i]) << i;
+  EXPECT_TRUE(before.ChangesOutside({{kBlock, 16}}).empty());
+  const guest::Vec4 back = guest::LoadVec(base(), kBlock + 15);
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(back.e[i], v.e[i]) << i;
 }
 
 class CallerTest : public GuestTest {};

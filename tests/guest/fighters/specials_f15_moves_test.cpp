@@ -144,6 +144,29 @@ TEST_F(F15Moves, MarksMoveTheStepOnAndTheGroundIsCheckedEveryFrame) {
   EXPECT_EQ(P8(0x99), 2);
 }
 
+// A move against the facing pushes the distance below 0: as an unsigned word it passes any mark at once.
+TEST_F(F15Moves, ADistancePushedBelowZeroPassesTheNextMark) {
+  struct Mark {
+    uint32_t routine, mark;
+    uint16_t left;  // the distance word after the mark is passed
+  };
+  for (const Mark& m : std::vector<Mark>{{addr::F15_RushRunToMark1, 0xA6, 0},
+                                         {addr::F15_ChainRush_Stage2, 0xA8, 0},
+                                         {addr::F15_RushRunToMark3Restart, 0xAA, 0},
+                                         {addr::F15_RushRunToMark3, 0xAA, 0xFFFD},
+                                         {addr::F15_ChainRush_LastStage, 0xAC, 0xFFFD}}) {
+    SCOPED_TRACE(::testing::Message() << std::hex << m.routine);
+    SetP8(0x12, 1);
+    SetP16(m.mark, 10);
+    SetP16(0xA4, 2);
+    SetP8(0x05, 0);
+    moved_ = -5;
+    Call(m.routine);
+    EXPECT_EQ(P8(0x05), 2);
+    EXPECT_EQ(P16(0xA4), m.left);
+  }
+}
+
 TEST_F(F15Moves, ThirdMarkWithoutRestartSkipsTheGroundCheckWhenReached) {
   SetP8(0x12, 1);
   SetP16(0xAA, 4);

@@ -46,6 +46,13 @@ TEST_F(TextValuesTest, FourNumbersFillAVectorAndMissingLanesTakeTheDefault) {
   RunGuest(addr::Text_ParseVec4, {Text("6 7"), kOut});
   ExpectVec(kOut, {6.0f, 7.0f, -9.0f, -9.0f});
   EXPECT_EQ(ctx().r1.u64, kStackTop);
+  // The lanes are worked in the routine's own frame: nothing at or above the caller's stack pointer changes.
+  const uint32_t text = Text("5 6 7 8");
+  PutU32(kStackTop, 0x5A5A5A5Au);  // the caller's back chain word
+  const auto before = Snapshot();
+  RunGuest(addr::Text_ParseVec4, {text, kOut});
+  const auto changes = before.ChangesOutside({{kOut, 16}, {kStackTop - kStackSize, kStackSize}});
+  EXPECT_TRUE(changes.empty()) << pugil::testing::DescribeChanges(changes);
 }
 
 TEST_F(TextValuesTest, VectorsAreEqualLaneByLaneAsFloats) {

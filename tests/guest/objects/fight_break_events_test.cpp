@@ -77,10 +77,12 @@ TEST_F(FightBreakEventsTest, ASmallEventIsABurstAtTheHitPointOrNothing) {
       {addr::BreakableObject_EventL, {addr::SpawnSmallDebrisBurstB}},
   };
   for (const auto& c : cases) {
+    arc().SetFR(0x77);
     const auto before = Snapshot();
     Event(c.routine, 1, 8);
     EXPECT_EQ(Called(), c.called);
     ExpectOnlyWrote(before, {{Slot(0), 12 * 192}, {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
+    EXPECT_EQ(arc().FR(), 1) << "the flags are those of the test of D6.b";
   }
 }
 

@@ -121,15 +121,17 @@ class RenderMaterialsRibbonTest : public RenderMaterialsTest {
 
 TEST_F(RenderMaterialsRibbonTest, TwoControlVerticesDrawOneQuad) {
   PutControls(2);
+  // Taken before the draw, which must leave the control vertices as they are.
+  const std::vector<Vertex> controls = {Control(0, 0), Control(1, 0), Control(0, 1), Control(1, 1)};
   Draw(2);
+  EXPECT_EQ((std::vector<Vertex>{Control(0, 0), Control(1, 0), Control(0, 1), Control(1, 1)}), controls);
   EXPECT_EQ(arena_used_, 96u);
   ASSERT_EQ(drawn_, 4u);
   const auto draws = CallsTo(addr::Render_DrawTexturedPrimitives);
   ASSERT_EQ(draws.size(), 1u);
   EXPECT_EQ(draws[0].r3(), 6u) << "a triangle strip";
   EXPECT_EQ(draws[0].r5(), kArena);
-  EXPECT_EQ(strip_, (std::vector<Vertex>{Control(0, 0), Control(1, 0), Control(0, 1), Control(1, 1)}))
-      << "A0, B0, A1, B1";
+  EXPECT_EQ(strip_, controls) << "A0, B0, A1, B1";
 }
 
 // For three and four control vertices every row of the writer's table blends all of them.

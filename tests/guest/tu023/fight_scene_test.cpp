@@ -62,6 +62,25 @@ TEST_F(TitleUpdateSceneTest, TheSwitchBytesStillLeaveThePassOut) {
   EXPECT_TRUE(CallsTo(kRenderTargetPassB).empty());
 }
 
+// The frame mask's ten vertices are built in the routine's own stack frame: 16-byte aligned, all of them
+// below the caller's stack pointer.
+TEST_F(TitleUpdateSceneTest, TheFrameMaskIsBuiltInTheRoutinesOwnFrame) {
+  ImageScope scope(guest::Image::TitleUpdate023);
+  InstallTable(guest::routine_lists::tu023_fight_image_b);
+  StubAll();
+  PutU8(guest::GA(0x83BE8F40u), 1);  // the frame mask is on
+  const uint32_t caller_sp = ctx().r1.u32;
+  CallGuest(kSceneB);
+  const auto strips = CallsTo(0x823E2B38u);
+  ASSERT_EQ(strips.size(), 1u);
+  EXPECT_EQ(strips[0].r4(), 10u);
+  const uint32_t vertices = strips[0].r3();
+  EXPECT_EQ(vertices % 16, 0u);
+  EXPECT_LT(vertices, caller_sp);
+  EXPECT_LE(vertices + 10 * 16, caller_sp);
+  EXPECT_EQ(ctx().r1.u32, caller_sp) << "the frame is taken down again";
+}
+
 TEST_F(TitleUpdateSceneTest, TheReleaseSceneDrawsThePassWithoutTheSceneFlag) {
   InstallTable(guest::routine_lists::presentation_scene);
   for (const uint32_t t : {0x8217A088u, 0x82179ED8u, 0x823E0E28u, 0x82181270u, 0x82174870u, 0x823E2078u}) Stub(t);

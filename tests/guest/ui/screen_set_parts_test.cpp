@@ -18,6 +18,29 @@ constexpr uint32_t kUnset = 0x0003FFFFu;
 
 using FixedArrayTest = ScreenSetTest;
 
+// A binding's deleting destructor puts the plain binding's class table back and, with flag 1, deletes the record;
+// either way the record comes back in r3.
+TEST_F(FixedArrayTest, TheBindingsDeletingDestructorRestoresItsClassAndDeletesOnFlagOne) {
+  constexpr uint32_t kRecord = 0x40610000u, kBindingClass = 0x82024C18u;
+  for (const uint32_t flags : {0u, 1u, 3u}) {
+    SCOPED_TRACE(flags);
+    PutU32(kRecord, 0x11111111u);
+    ClearCalls();
+    const auto before = Snapshot();
+    ctx().r3.u64 = kRecord;
+    ctx().r4.u64 = flags;
+    CallGuest(addr::Binding_DeletingDestructor);
+    EXPECT_EQ(ctx().r3.u32, kRecord);
+    EXPECT_EQ(U32(kRecord), kBindingClass);
+    const auto changes = before.ChangesOutside({{kRecord, 4}, {kStackTop - kStackSize, kStackSize}});
+    EXPECT_TRUE(changes.empty()) << pugil::testing::DescribeChanges(changes);
+    const auto deletes = CallsTo(addr::Mem_DeleteObject);
+    ASSERT_EQ(deletes.size(), (flags & 1) ? 1u : 0u);
+    if (flags & 1) EXPECT_EQ(deletes[0].r3(), kRecord);
+    freed_.clear();
+  }
+}
+
 TEST_F(FixedArrayTest, SetUpsAllocateByModeAndKeepTheCount) {
   struct Case {
     vela::PPCFunc* fn;

@@ -184,6 +184,10 @@ TEST_F(VarSetsTest, AfterInitDefinitionZeroIsCurrentAndTheStackIsEmpty) {
   }
   EXPECT_EQ(int32_t(CallWith(addr::VarSetRegistry_Top, {kRegistry})), -1);
   EXPECT_EQ(Slot("", 2, "x"), -1);
+  // Definition 0 answers like any other.
+  Declare("global", {{2, "score", 0}});
+  EXPECT_EQ(DefCount(), 1u);
+  EXPECT_EQ(Slot("global", 2, "score"), 0);
 }
 
 TEST_F(VarSetsTest, DefinitionsAreFoundInAnyLetterCaseAndReopened) {

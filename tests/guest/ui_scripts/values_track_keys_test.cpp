@@ -213,6 +213,34 @@ TEST_F(TrackKeyBlendTest, EaseOutWeightsAtTheEndsAndHalfway) {
   }
 }
 
+// Every curve goes from a (u = 0) to b (u = 1); halfway each takes its own share of b.
+TEST_F(TrackKeyBlendTest, EachCurveRunsFromTheFirstVectorToTheSecond) {
+  for (uint32_t lane = 0; lane < 4; ++lane) PutFloat(kVector + 4 * lane, 4.0f);
+  struct Curve {
+    const char* name;
+    uint32_t routine;
+    double halfway;  // the share of b at u = 0.5
+  } const curves[] = {
+      {"linear", guest::addr::Vec4_BlendLinear, 0.5},
+      {"cosine", guest::addr::Vec4_BlendCosine, 0.5},
+      {"ease in", guest::addr::Vec4_BlendEaseIn, 0.25},
+      {"ease out", guest::addr::Vec4_BlendEaseOut, 0.75},
+  };
+  for (const Curve& c : curves) {
+    for (const double u : {0.0, 0.5, 1.0}) {
+      SCOPED_TRACE(::testing::Message() << c.name << " at " << u);
+      const double share = u == 0.5 ? c.halfway : u;
+      ctx().f1.f64 = u;
+      EXPECT_EQ(CallWith(c.routine, {kOut, 0, kVector, kVector + 16, 0, kSecond}), kOut);
+      for (uint32_t lane = 0; lane < 4; ++lane) {
+        const double expected = (1.0 - share) * 4.0 + share * 10.0 * double(lane + 1);
+        EXPECT_NEAR(Float(kOut + 4 * lane), expected, 1e-5) << "lane " << lane;
+        EXPECT_EQ(Float(kSecond + 4 * lane), Float(kOut + 4 * lane)) << "lane " << lane;
+      }
+    }
+  }
+}
+
 TEST_F(TrackKeyBlendTest, WeightsFromBothEndsAndTheOffsetVector) {
   for (uint32_t lane = 0; lane < 4; ++lane) {
     PutFloat(kVector + 4 * lane, 4.0f);

@@ -204,6 +204,24 @@ TEST_F(VezovArtTexturesTest, OnAOneSidedScreenTheCarriersArtWordsHoldTheExtraFig
   EXPECT_EQ(g_seen, std::vector<uint32_t>(4, 0x1234));
 }
 
+// Dark Tavor has no second large art: a one-sided screen shows his first (slot 2).
+TEST_F(VezovArtTexturesTest, OnAOneSidedScreenAFighterWithoutASecondLargeArtShowsHisFirst) {
+  WriteSheets(true, true);
+  pitch_ = 2;
+  texture_size_ = 4;
+  pugil::SetVezovSide(1, pugil::kVariantDarkTavor);
+  PutU32(kArt.presentation_mode, 6);
+  PutU32(kArt.art_side, 2);
+  PutU32(kArt.shown_fighter[1], 0);
+  g_watch = {kArt.single_art, kArt.colour_art, kArt.colour_art + 36, kArt.colour_art_second + 36};  // his carrier's
+  for (uint32_t a : g_watch) PutU32(a, 0x1234);
+  g_seen.clear();
+  c::VezovArtTextureHook(ctx(), base(), kArt, &WatchingBody);
+  const uint32_t shown = c::ArtEntry(0, c::kArtFighterDarkTavor, 2).resource;
+  ASSERT_NE(shown, 0u);
+  EXPECT_EQ(g_seen, std::vector<uint32_t>(4, shown));
+}
+
 TEST_F(VezovArtTexturesTest, OnATwoSidedScreenSavageDaskAgainstPlainDaskTakesSlotOne) {
   WriteSheets(false, true);
   pitch_ = 2;

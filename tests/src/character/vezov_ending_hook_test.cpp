@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/vela/cvar.h"
@@ -81,7 +82,11 @@ class VezovEndingHookTest : public pugil::testing::GuestTest {
       ctx.r3.u64 = texture;
     });
     Stub(kImage.texture_from_image, [this](vela::PPCContext& ctx, uint8_t* m) {
-      first_bytes_.push_back(vela::Load8(m, vela::Load32(m, uint32_t(ctx.r4.u64)) + 5));
+      const uint32_t block = vela::Load32(m, uint32_t(ctx.r4.u64));
+      first_bytes_.push_back(vela::Load8(m, block + 5));
+      headers_.push_back({vela::Load8(m, block), vela::Load32(m, block + 1)});
+      // What the block held before: the next picture's block must get its own header.
+      vela::GuestFill(m, block, 0xEE, 5);
     });
     for (uint32_t a : {kImage.prepare_screen, kImage.set_scalar_vector, kImage.broadcast, kImage.switch_stream,
                        kImage.start_sound, kImage.finish}) {
@@ -114,6 +119,7 @@ class VezovEndingHookTest : public pugil::testing::GuestTest {
   std::unique_ptr<vela::system::KernelState> kernel_;
   std::map<std::string, uint32_t> elements_;
   std::vector<uint8_t> first_bytes_;
+  std::vector<std::pair<uint8_t, uint32_t>> headers_;  // each picture block's kind byte and image count
   uint32_t created_ = 0;
 };
 
@@ -122,6 +128,7 @@ TEST_F(VezovEndingHookTest, DarkTavorsEndingPlaysWithHisFourPicturesAndTheCarrie
   EXPECT_EQ(g_replaced, 0);
   EXPECT_EQ(ctx().r3.u64, 0x1234u) << "the register file comes back as it was";
   EXPECT_EQ(first_bytes_, (std::vector<uint8_t>{0xA0, 0xA1, 0xA2, 0xA3}));
+  EXPECT_EQ(headers_, (std::vector<std::pair<uint8_t, uint32_t>>(4, {0, 1}))) << "a raw block holding one image";
   for (uint32_t i = 0; i < 4; ++i) {
     const uint32_t slot = U32(kFrames + 0x1000 * i + 0x180);
     EXPECT_EQ(U32(slot), kTexture + 0x1000 * i);

@@ -206,6 +206,9 @@ TEST(ServiceMessageParserTest, AcceptsEveryKind) {
          EXPECT_TRUE(m.peer.public_ip.empty());
          EXPECT_EQ(m.peer.public_port, 0);
        }},
+      // The lowest port there is.
+      {R"({"ev":"match.peer","match":"M","role":"host","ip":"127.0.0.1","port":1})", MessageKind::MatchPeer,
+       [](const ServerMessage& m) { EXPECT_EQ(m.peer.port, 1); }},
       {R"({"ev":"match.ended","match":"M","reason":"left","ready":true})", MessageKind::MatchEnded,
        [](const ServerMessage& m) {
          EXPECT_EQ(m.match_id, "M");

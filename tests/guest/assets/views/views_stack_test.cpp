@@ -141,8 +141,11 @@ TEST_F(ViewsStackTest, AFullStackTakesAFifthPushAndAnEmptyOneAPopAsTheGameDoes) 
 }
 
 TEST_F(ViewsStackTest, ANewViewHasItsDefaultsAndAFailedAllocationNone) {
+  // Whatever the set-up leaves in r3, the result is the new view.
+  Stub(addr::ViewRecord_Init, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0x5EEDu; });
   const uint32_t view = Call(addr::View_Create, {});
   ASSERT_NE(view, 0u);
+  EXPECT_NE(view, 0x5EEDu);
   const auto allocs = CallsTo(kAllocRoutine);
   ASSERT_EQ(allocs.size(), 1u);
   EXPECT_EQ(allocs[0].r3(), 528u);

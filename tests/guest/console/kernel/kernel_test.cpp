@@ -170,6 +170,8 @@ TEST_F(ConsoleTest, PerformanceCounterAndTime) {
   const uint32_t now = Call(guest::addr::Console_time, {0x83000010});
   EXPECT_NEAR(double(now), double(std::time(nullptr)), 2.0);
   EXPECT_EQ(U32(0x83000010), now);
+  // A sleep that runs its time answers 0 (it was not woken early).
+  EXPECT_EQ(Call(guest::addr::Console_Sleep, {1, 0}), 0u);
 }
 
 TEST_F(ConsoleTest, HeapBlocksAlignedBlocksAndForeignPointers) {

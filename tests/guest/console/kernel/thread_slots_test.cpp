@@ -80,6 +80,8 @@ TEST_F(ThreadSlotsTest, OnlyTheCallingThreadIsBoundAndOnlyToHardwareThreadsZeroT
     guest::console::SetCurrentHardwareThread(-1);
     EXPECT_EQ(Call(addr::Thread_BindToHardwareThread, c.handle, c.hardware_thread), c.bound ? 1u : 0u);
     EXPECT_EQ(guest::console::CurrentHardwareThread(), c.bound ? int32_t(c.hardware_thread) : -1);
+    // A refusal says why.
+    if (!c.bound) EXPECT_EQ(Call(addr::Console_GetLastError), guest::console::kErrorInvalidParameter);
   }
   int32_t other = 0;
   std::thread([&] { other = guest::console::CurrentHardwareThread(); }).join();

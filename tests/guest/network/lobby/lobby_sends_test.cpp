@@ -339,6 +339,10 @@ class JoinAnswerTest : public LobbySendsTest {
 };
 
 TEST_F(JoinAnswerTest, TheAnswerWaitsForRoomThenTheNoticesGoOnePerCall) {
+  room_ = -5000;  // more sent this second than the budget: the room left is negative
+  Run(addr::Lobby_SendJoinAnswer, {0});
+  EXPECT_EQ(U32(0x847F835Cu), 1u);
+  EXPECT_TRUE(SentTo().empty());
   room_ = 2084;
   Run(addr::Lobby_SendJoinAnswer, {0});
   EXPECT_EQ(State(), 3u);
@@ -357,10 +361,21 @@ TEST_F(JoinAnswerTest, TheAnswerWaitsForRoomThenTheNoticesGoOnePerCall) {
     std::vector<uint32_t> want;
     for (const uint32_t p : peers) want.push_back(p * 10000 + 85);
     EXPECT_EQ(SentTo(), want);
+    // A call that sent a notice ends there; the next one starts again at the room check.
+    if (!peers.empty()) EXPECT_EQ(U32(0x847F835Cu), 3u);
   }
   EXPECT_EQ(State(), 0u);
   EXPECT_EQ(U32(0x847F835Cu), 0u);
   EXPECT_EQ(U32(0x847F8300u + 1), 0u);
+  // Without room for a notice, the next peer waits.
+  PutU32(0x847F835Cu, 3);
+  PutU32(0x847F7EE0u, 0);
+  room_ = 170;
+  ClearCalls();
+  Run(addr::Lobby_SendJoinAnswer, {0});
+  EXPECT_TRUE(SentTo().empty());
+  EXPECT_EQ(U32(0x847F835Cu), 3u);
+  EXPECT_EQ(U32(0x847F7EE0u), 0u);
 }
 
 TEST_F(JoinAnswerTest, AJoinerThatIsNotConnectedEndsTheAnswerAndStopDropsTheBlocks) {

@@ -17,6 +17,9 @@ TEST_F(RequestQueueTest, AFreshQueueIsEmptyAndATagMakesItHoldFourBytes) {
   EXPECT_EQ(Held(), TagBytes(24));
   EXPECT_EQ(Run(addr::LobbyMsg_ContainsTag, {kQueue, 24}), 1u);
   EXPECT_EQ(Run(addr::LobbyMsg_ContainsTag, {kQueue, 25}), 0u);
+  // Only the bytes the queue holds are looked at, whatever the stack holds past them.
+  for (uint32_t a = kStackTop - 0x10000; a < kStackTop; a += 4) PutU32(a, 25);
+  EXPECT_EQ(Run(addr::LobbyMsg_ContainsTag, {kQueue, 25}), 0u);
 }
 
 TEST_F(RequestQueueTest, ThePutLogsTheTagWithItsNameAndResetClearsTheStorage) {

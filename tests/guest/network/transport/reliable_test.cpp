@@ -142,6 +142,22 @@ TEST_F(ReliableTest, TwoConnectionsDeliverChannel1MessagesInOrderAndAcknowledgeT
   EXPECT_EQ(Update(bank_a), 0);                             // nothing queued
 }
 
+// A queue entry without a place in the ring (offset 0: the message has not arrived) ends the delivery before
+// anything is copied, handed over or dropped.
+TEST_F(ReliableTest, DeliveryStopsAtAnEntryThatHasNotArrived) {
+  const uint32_t bank = Make(kConnB, 1);
+  constexpr uint32_t kEntry = 0x40015000u;
+  PutU32(kEntry, 0);
+  Stub(addr::IndexQueue_Head4, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kEntry; });
+  Stub(addr::NetByteRing_CopyRecordAt, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 1; });
+  Stub(addr::IndexQueue_Pop);
+  ClearCalls();
+  Call(addr::NetTimerBank_DeliverInOrder, {bank});
+  EXPECT_TRUE(CallsTo(addr::NetByteRing_CopyRecordAt).empty());
+  EXPECT_TRUE(CallsTo(addr::IndexQueue_Pop).empty());
+  EXPECT_TRUE(delivered_.empty());
+}
+
 TEST_F(ReliableTest, AQueuedMessageIsResentByTheUpdateUntilAcknowledged) {
   const uint32_t bank_a = Make(kConnA, 0);
   PutHead(kConnA, nt::kPeerFixed);

@@ -400,6 +400,19 @@ TEST_F(FilesTest, PendingReadsRunTheWaitCallbackOncePerPoll) {
   ctx().r7.u64 = 8;
   CallGuest(guest::addr::DiskFile_ReadAt);
   EXPECT_EQ(ctx().r3.u32, 0u);
+
+  // A read refused at once, not left pending, is a failure without a wait.
+  ClearCalls();
+  ctx().r3.u64 = handle + 0x100;  // no file is open on it
+  ctx().r4.u64 = 0x83000200;
+  ctx().r5.u64 = 0;
+  ctx().r6.u64 = kDest;
+  ctx().r7.u64 = 8;
+  CallGuest(guest::addr::DiskFile_ReadAt);
+  EXPECT_EQ(ctx().r3.u32, 0u);
+  EXPECT_EQ(CallsTo(kReadFile).size(), 1u);
+  EXPECT_TRUE(CallsTo(kGetOverlappedResult).empty());
+  EXPECT_TRUE(CallsTo(0x82600000).empty());
 }
 
 TEST_F(FilesTest, ArchiveThatCannotBeUsedLeavesPlainFiles) {

@@ -89,11 +89,15 @@ TEST_F(ViewportTest, ClampRectAsksWidthThenHeight) {
 }
 
 TEST_F(ViewportTest, SizeAccessorsAndTargets) {
+  ctx().r3.u64 = 0xDEAD0000u;
   CallGuest(0x823F3E48);
   EXPECT_EQ(ctx().r3.u32, 640u);
   EXPECT_EQ(CallsTo(SlotAddress(kTargetA, 1)).back().lr, kTestReturn) << "a tail call";
+  EXPECT_EQ(CallsTo(SlotAddress(kTargetA, 1)).back().r3(), kTargetA) << "on the target itself";
+  ctx().r3.u64 = 0xDEAD0000u;
   CallGuest(0x823F3E60);
   EXPECT_EQ(ctx().r3.u32, 480u);
+  EXPECT_EQ(CallsTo(SlotAddress(kTargetA, 2)).back().r3(), kTargetA) << "on the target itself";
   PutU32(kDisplayObjectTable + 8, kTargetB);
   PutU32(kDisplayDepthObject, kDepthA);
   ctx().r3.u64 = 0x40040000;

@@ -138,7 +138,11 @@ TEST_F(GridCellTest, TheOffsetSlidesFromBaseToTarget) {
     double t;
     float x, y;
     bool slid;
-  } const cases[] = {{0.25, 2.5f, 0.125f, true}, {1.0, 10.0f, 0.5f, true}, {20.0, 10.0f, 0.5f, false}};
+  } const cases[] = {{0.25, 2.5f, 0.125f, true},
+                     {1.0, 10.0f, 0.5f, true},
+                     {20.0, 10.0f, 0.5f, false},
+                     // x lies exactly t from its target: it is placed there, and nothing counts as slid.
+                     {10.0, 10.0f, 0.5f, false}};
   for (const auto& c : cases) {
     PutU32(cell + ug::kElementFlags, 0);
     PutFloat(cell + ug::kElementPosition + 12, 3.0f);

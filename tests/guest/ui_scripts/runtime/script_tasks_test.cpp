@@ -138,6 +138,28 @@ TEST_F(TaskTest, AddingToAnEmptyListGivesItsFirstCallAndMakesItNew) {
   EXPECT_EQ(ctx().lr, kTestReturn);
 }
 
+// A new record is the template's copy: its data, key, user word, callback, elapsed time, answer and state, with
+// the owner it is given.
+TEST_F(TaskTest, ANewRecordCopiesTheWholeTemplate) {
+  PutU32(kTemplate + kUserWord, 0x1234u);
+  PutU32(kTemplate + kElapsed, 0x3F800000u);
+  PutU8(kTemplate + kAnswer, 0x5A);
+  PutU8(kTemplate + kState, 0x21);
+  ctx().r3.u64 = kList;
+  ctx().r4.u64 = kTemplate;
+  CallGuest(guest::addr::TaskTable_Alloc);
+  const uint32_t record = ctx().r3.u32;
+  ASSERT_NE(record, 0u);
+  EXPECT_EQ(U8(record + 5), 0x55u) << "the task data";
+  EXPECT_EQ(U32(record + kKey), 0x4B4Bu);
+  EXPECT_EQ(U32(record + kUserWord), 0x1234u);
+  EXPECT_EQ(U32(record + kCallback), kTaskRoutine);
+  EXPECT_EQ(U32(record + kElapsed), 0x3F800000u);
+  EXPECT_EQ(U8(record + kAnswer), 0x5Au);
+  EXPECT_EQ(U8(record + kState), 0x21u);
+  EXPECT_EQ(U32(record + kOwner), kList);
+}
+
 TEST_F(TaskTest, TasksAreAddedAtTheBack) {
   const uint16_t a = Add(), b = Add(), c = Add();
   EXPECT_EQ(Chain(), (std::vector<uint16_t>{a, b, c}));
@@ -147,12 +169,18 @@ TEST_F(TaskTest, TasksAreAddedAtTheBack) {
 
 TEST_F(TaskTest, ATaskFinishedByItsFirstCallIsFreedAtOnce) {
   answer_ = [](uint32_t, uint8_t state) { return state == kAdding ? 3u : 2u; };
+  PutU32(kStartStep, 0x3F000000u);  // the elapsed time a freed record starts from
   EXPECT_EQ(Add(), kNoTask);
   EXPECT_TRUE(Chain().empty());
   EXPECT_EQ(U16(kList + kCount), 0u);
   ASSERT_EQ(calls_.size(), 2u);
   EXPECT_EQ(calls_[1].state, kReleasing);
   EXPECT_EQ(U32(kTable + kFreeTop), 510u);  // the record went back to the free stack
+  const uint32_t freed = calls_[1].record;
+  EXPECT_EQ(U32(freed + kElapsed), 0x3F000000u);
+  EXPECT_EQ(U8(freed + kState), kFree);
+  for (uint32_t field : {kKey, kUserWord, kCallback, kOwner}) EXPECT_EQ(U32(freed + field), 0u) << field;
+  for (uint32_t field : {kNext, kPrevious, kOwnHandle}) EXPECT_EQ(U16(freed + field), kNoTask) << field;
 }
 
 TEST_F(TaskTest, ATemplateWithoutCallbackAddsNothing) {
@@ -185,6 +213,36 @@ TEST_F(TaskTest, AnAnswerOtherThanContinueStopsTheRun) {
   ASSERT_EQ(calls_.size(), 1u);
   EXPECT_EQ(calls_[0].record, Record(a));
   (void)b;
+}
+
+// A callback that tears the list down clears its busy flag: the run stops at once, whatever the step
+// answered, and touches neither the task nor the list again.
+TEST_F(TaskTest, ACallbackThatClearsTheBusyFlagEndsTheRunAtOnce) {
+  struct Case {
+    bool started;      // the tear-down comes from the task's first (start) call, else from a step
+    uint32_t answer;   // what the tearing callback answers
+  } const cases[] = {{false, 2u}, {false, 3u}, {true, 2u}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "start " << c.started << " answer " << c.answer);
+    InitList(kList);
+    const uint16_t a = Add(), b = Add();
+    if (!c.started) RunList(0.0);
+    const uint8_t tearing_state = c.started ? kNew : kRunning;
+    answer_ = [&, a](uint32_t r, uint8_t state) {
+      if (r == Record(a) && state == tearing_state) PutU16(kList + kFlags, U16(kList + kFlags) & ~kBusy);
+      return c.answer;
+    };
+    calls_.clear();
+    RunList(1.0);
+    ASSERT_EQ(calls_.size(), 1u);
+    EXPECT_EQ(calls_[0].record, Record(a));
+    EXPECT_EQ(calls_[0].state, tearing_state);
+    EXPECT_EQ(StateOf(a), kRunning) << "a started task is running; a stepped one is not released";
+    EXPECT_EQ(StateOf(b), c.started ? kNew : kRunning);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{a, b}));
+    EXPECT_EQ(U16(kList + kFlags), 0u) << "no release is left pending";
+    answer_ = nullptr;
+  }
 }
 
 TEST_F(TaskTest, AFinishedTaskIsUnlinkedAfterTheRun) {
