@@ -156,8 +156,9 @@ PPC_FUNC(UserSettings_Commit) {
   StackFrame<0x60> frame(ctx, base);
   if (guest_values::Byte(base, d::kCommitBusy) != 0) return;
   vela::Store8(base, GA(d::kCommitBusy), 1);
+  // Only -1 means no user; any other index works on the records at that index, as the console does.
   const int32_t user = game_natives::ActiveUser(base);
-  if (user >= 0 && uint32_t(user) < game_natives::kUsers) {
+  if (user != -1) {
     const uint32_t u = uint32_t(user), applied = d::AppliedSettings(u);
     vela::GuestCopy(base, applied, d::EditSettings(u), game_natives::kSettingsBytes);
     vela::Store32(base, applied, game_natives::kSettingsApplied);

@@ -19,6 +19,7 @@ constexpr uint32_t kMusicChanged = 0x83C275D8u, kDisplayMode = 0x83E37F68u, kFla
 constexpr uint32_t kCurrentMusic = 0x83A37DA8u, kMusic = 0x83C2A6E8u;
 constexpr uint32_t kSides = 0x83A37C08u, kKeptSides = 0x83E09DB0u;
 constexpr uint32_t kRequest = 0x83C31F78u;
+constexpr uint32_t kSaveRecords = 0x83C2E6F8u, kSaveBytes = 3140;
 constexpr uint32_t kOptionB = 0x83CD512Du;
 
 uint32_t Edit(uint32_t u) { return kEdit + kBytes * u; }
@@ -300,6 +301,63 @@ TEST_F(CommitTest, ABusyCommitOrNoActiveUserDoesNothing) {
   EXPECT_TRUE(before.ChangesOutside({{kCell, 4}, {kBusy, 1}, {kStackTop - kStackSize, kStackSize}}).empty());
   Script(0x82009EB4u);
   EXPECT_TRUE(before.ChangesOutside({{kCell, 4}, {kBusy, 1}, {kStackTop - kStackSize, kStackSize}}).empty());
+}
+
+// An active user other than -1 is taken as it stands: user 4's edit copy is user 0's applied copy and its save
+// record follows user 3's; user -2's applied copy is user 2's edit copy, its save record lies two before user 0's.
+TEST_F(CommitTest, CommitForAUserPastTheFourUsersWorksOnTheRecordsAtItsIndex) {
+  struct Case {
+    int32_t user;
+    uint32_t edit, applied, save;
+  };
+  for (const Case& k : {Case{4, Applied(0), kApplied + 4 * kBytes, kSaveRecords + 4 * kSaveBytes},
+                        Case{-2, kEdit - 2 * kBytes, Edit(2), kSaveRecords - 2 * kSaveBytes}}) {
+    SCOPED_TRACE(k.user);
+    PutU32(kActiveUser, uint32_t(k.user));
+    std::vector<uint8_t> edit(kBytes);
+    for (uint32_t i = 0; i < kBytes; ++i) edit[i] = uint8_t(0x80 + i);
+    PutBytes(k.edit, edit);
+    PutFloat(k.edit + 32, 0.125f);
+    PutFloat(k.edit + 36, 0.5f);
+    PutFloat(k.edit + 44, 0.375f);
+    PutFloat(k.edit + 48, 0.625f);
+    PutU32(k.edit + 40, 1);
+    PutU32(k.edit + 88, 9);
+    PutU32(k.edit + 92, 2);
+    PutU8(kAltMusic, 0);
+    PutU8(kFlag92, 0);
+    PutU32(kCurrentMusic, 60);
+    const std::vector<uint8_t> laid = Bytes(k.edit, kBytes);
+    const auto before = Snapshot();
+    EXPECT_EQ(Script(0x82009EC4u), kHeld);
+    ASSERT_EQ(Targets(Calls()),
+              (std::vector<uint32_t>{addr::SoundVoice_SetVolume, addr::SoundBank_LoadCommon, addr::UserSettings_Save}));
+    EXPECT_EQ(Calls()[0].r3(), kMusic + 28 * 60);
+    EXPECT_EQ(Calls()[0].f[0], 0.375);  // 0.5 x the factor of a track other than 52 with the alternative music
+    EXPECT_EQ(Calls()[0].f[1], 0.375);
+    EXPECT_EQ(Calls()[2].r3(), k.save);
+    EXPECT_EQ(Calls()[2].r4(), 0x82008EB8u);
+    EXPECT_EQ(U32(k.applied), 101u);
+    EXPECT_EQ(Bytes(k.applied + 4, kBytes - 4), std::vector<uint8_t>(laid.begin() + 4, laid.end()));
+    EXPECT_EQ(Bytes(k.edit, kBytes), laid);
+    EXPECT_EQ(Float(kCommitted), 0.125f);
+    EXPECT_EQ(Float(kCommitted + 4), 0.5f);
+    EXPECT_EQ(Float(kCommitted + 8), 0.375f);
+    EXPECT_EQ(Float(kCommitted + 12), 0.625f);
+    EXPECT_EQ(U32(kDisplayMode), 9u);
+    EXPECT_EQ(U8(kFlag92), 1);
+    EXPECT_EQ(U8(kAltMusic), 1);
+    EXPECT_EQ(U8(kMusicChanged), 0);
+    EXPECT_EQ(U8(kBusy), 0);
+    const auto changes = before.ChangesOutside({{k.applied, kBytes},
+                                                {kCommitted, 16},
+                                                {kDisplayMode, 4},
+                                                {kFlag92, 1},
+                                                {kAltMusic, 1},
+                                                {kCell, 4},
+                                                {kStackTop - kStackSize, kStackSize}});
+    EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
+  }
 }
 
 TEST_F(CommitTest, RevertRestoresTheCommittedLevelsAndThrowsTheEditsAway) {
