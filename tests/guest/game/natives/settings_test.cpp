@@ -383,6 +383,56 @@ TEST_F(CommitTest, RevertRestoresTheCommittedLevelsAndThrowsTheEditsAway) {
   EXPECT_EQ(U8(kAltMusic), 1);
 }
 
+// Revert takes an active user other than -1 as it stands too: user 4's edit copy is user 0's applied copy,
+// user -2's applied copy is user 2's edit copy.
+TEST_F(CommitTest, RevertForAUserPastTheFourUsersWorksOnTheRecordsAtItsIndex) {
+  struct Case {
+    int32_t user;
+    uint32_t edit, applied;
+  };
+  for (const Case& k : {Case{4, Applied(0), kApplied + 4 * kBytes}, Case{-2, kEdit - 2 * kBytes, Edit(2)}}) {
+    SCOPED_TRACE(k.user);
+    PutU32(kActiveUser, uint32_t(k.user));
+    std::vector<uint8_t> applied(kBytes);
+    for (uint32_t i = 0; i < kBytes; ++i) applied[i] = uint8_t(0x40 + i);
+    PutBytes(k.applied, applied);
+    PutU32(k.applied + 40, 1);
+    PutU32(k.applied + 88, 5);
+    PutU32(k.applied + 92, 0);
+    PutFloat(kCommitted, 0.1f);
+    PutFloat(kCommitted + 4, 0.5f);
+    PutFloat(kCommitted + 8, 0.3f);
+    PutFloat(kCommitted + 12, 0.4f);
+    PutU32(kCurrentMusic, 52);
+    PutU8(kAltMusic, 0);
+    PutU8(kFlag92, 1);
+    PutU32(kDisplayMode, 7);
+    const auto before = Snapshot();
+    EXPECT_EQ(Script(0x82009EB4u), kHeld);
+    ASSERT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::SoundVoice_SetVolume}));
+    EXPECT_EQ(Calls()[0].r3(), kMusic + 28 * 52);
+    EXPECT_EQ(Calls()[0].f[0], 0.125);  // 0.5 x the factor of track 52 with the alternative music
+    EXPECT_EQ(Calls()[0].f[1], 0.125);
+    EXPECT_EQ(Float(k.applied + 32), 0.1f);
+    EXPECT_EQ(Float(k.applied + 36), 0.5f);
+    EXPECT_EQ(Float(k.applied + 44), 0.3f);
+    EXPECT_EQ(Float(k.applied + 48), 0.4f);
+    EXPECT_EQ(Bytes(k.edit, kBytes), Bytes(k.applied, kBytes));
+    EXPECT_EQ(U32(kDisplayMode), 5u);
+    EXPECT_EQ(U8(kFlag92), 0);
+    EXPECT_EQ(U8(kAltMusic), 1);
+    const auto changes = before.ChangesOutside({{k.applied + 32, 8},
+                                                {k.applied + 44, 8},
+                                                {k.edit, kBytes},
+                                                {kDisplayMode, 4},
+                                                {kFlag92, 1},
+                                                {kAltMusic, 1},
+                                                {kCell, 4},
+                                                {kStackTop - kStackSize, kStackSize}});
+    EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
+  }
+}
+
 TEST_F(SettingsTest, RevertSidesRestoresTheSidesEditCopiesAndReleasesThem) {
   PutWords(kSides, {2, 0xFFFFFFFFu});
   PutBytes(Applied(0), std::vector<uint8_t>(kBytes, 0x22));  // side 0's working copy
