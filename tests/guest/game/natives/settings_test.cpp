@@ -25,6 +25,17 @@ constexpr uint32_t kOptionB = 0x83CD512Du;
 uint32_t Edit(uint32_t u) { return kEdit + kBytes * u; }
 uint32_t Applied(uint32_t u) { return kApplied + kBytes * u; }
 
+// Active user indexes other than -1 past the four users, with the records the console reaches at them: user 4's
+// edit copy is user 0's applied copy and its save record follows user 3's; user -2's applied copy is user 2's
+// edit copy and its save record lies two before user 0's.
+struct UserPastTheTable {
+  int32_t user;
+  uint32_t edit, applied, save;
+};
+constexpr UserPastTheTable kUsersPastTheTable[] = {
+    {4, kApplied, kApplied + 4 * kBytes, kSaveRecords + 4 * kSaveBytes},
+    {-2, kEdit - 2 * kBytes, kEdit + 2 * kBytes, kSaveRecords - 2 * kSaveBytes}};
+
 class SettingsTest : public NativesTest {
  protected:
   void SetUp() override {
@@ -210,9 +221,7 @@ class CommitTest : public SettingsTest {
  protected:
   void SetUp() override {
     SettingsTest::SetUp();
-    std::vector<uint8_t> edit(kBytes);
-    for (uint32_t i = 0; i < kBytes; ++i) edit[i] = uint8_t(i);
-    PutBytes(Edit(1), edit);
+    PutCounting(Edit(1), 0);
     PutFloat(Edit(1) + 32, 0.25f);
     PutFloat(Edit(1) + 36, 0.5f);
     PutFloat(Edit(1) + 44, 0.75f);
@@ -220,6 +229,12 @@ class CommitTest : public SettingsTest {
     PutU32(Edit(1) + 40, 0);
     PutU32(Edit(1) + 88, 1);
     PutU32(Edit(1) + 92, 0);
+  }
+  // A record whose bytes count up from `first`.
+  void PutCounting(uint32_t record, uint8_t first) {
+    std::vector<uint8_t> bytes(kBytes);
+    for (uint32_t i = 0; i < kBytes; ++i) bytes[i] = uint8_t(first + i);
+    PutBytes(record, bytes);
   }
 };
 
@@ -303,20 +318,12 @@ TEST_F(CommitTest, ABusyCommitOrNoActiveUserDoesNothing) {
   EXPECT_TRUE(before.ChangesOutside({{kCell, 4}, {kBusy, 1}, {kStackTop - kStackSize, kStackSize}}).empty());
 }
 
-// An active user other than -1 is taken as it stands: user 4's edit copy is user 0's applied copy and its save
-// record follows user 3's; user -2's applied copy is user 2's edit copy, its save record lies two before user 0's.
+// An active user other than -1 is taken as it stands.
 TEST_F(CommitTest, CommitForAUserPastTheFourUsersWorksOnTheRecordsAtItsIndex) {
-  struct Case {
-    int32_t user;
-    uint32_t edit, applied, save;
-  };
-  for (const Case& k : {Case{4, Applied(0), kApplied + 4 * kBytes, kSaveRecords + 4 * kSaveBytes},
-                        Case{-2, kEdit - 2 * kBytes, Edit(2), kSaveRecords - 2 * kSaveBytes}}) {
+  for (const UserPastTheTable& k : kUsersPastTheTable) {
     SCOPED_TRACE(k.user);
     PutU32(kActiveUser, uint32_t(k.user));
-    std::vector<uint8_t> edit(kBytes);
-    for (uint32_t i = 0; i < kBytes; ++i) edit[i] = uint8_t(0x80 + i);
-    PutBytes(k.edit, edit);
+    PutCounting(k.edit, 0x80);
     PutFloat(k.edit + 32, 0.125f);
     PutFloat(k.edit + 36, 0.5f);
     PutFloat(k.edit + 44, 0.375f);
@@ -383,19 +390,12 @@ TEST_F(CommitTest, RevertRestoresTheCommittedLevelsAndThrowsTheEditsAway) {
   EXPECT_EQ(U8(kAltMusic), 1);
 }
 
-// Revert takes an active user other than -1 as it stands too: user 4's edit copy is user 0's applied copy,
-// user -2's applied copy is user 2's edit copy.
+// Revert takes an active user other than -1 as it stands too.
 TEST_F(CommitTest, RevertForAUserPastTheFourUsersWorksOnTheRecordsAtItsIndex) {
-  struct Case {
-    int32_t user;
-    uint32_t edit, applied;
-  };
-  for (const Case& k : {Case{4, Applied(0), kApplied + 4 * kBytes}, Case{-2, kEdit - 2 * kBytes, Edit(2)}}) {
+  for (const UserPastTheTable& k : kUsersPastTheTable) {
     SCOPED_TRACE(k.user);
     PutU32(kActiveUser, uint32_t(k.user));
-    std::vector<uint8_t> applied(kBytes);
-    for (uint32_t i = 0; i < kBytes; ++i) applied[i] = uint8_t(0x40 + i);
-    PutBytes(k.applied, applied);
+    PutCounting(k.applied, 0x40);
     PutU32(k.applied + 40, 1);
     PutU32(k.applied + 88, 5);
     PutU32(k.applied + 92, 0);
