@@ -156,8 +156,9 @@ PPC_FUNC(UserSettings_Commit) {
   StackFrame<0x60> frame(ctx, base);
   if (guest_values::Byte(base, d::kCommitBusy) != 0) return;
   vela::Store8(base, GA(d::kCommitBusy), 1);
+  // Only -1 means no user; any other index works on the records at that index, as the console does.
   const int32_t user = game_natives::ActiveUser(base);
-  if (user >= 0 && uint32_t(user) < game_natives::kUsers) {
+  if (user != -1) {
     const uint32_t u = uint32_t(user), applied = d::AppliedSettings(u);
     vela::GuestCopy(base, applied, d::EditSettings(u), game_natives::kSettingsBytes);
     vela::Store32(base, applied, game_natives::kSettingsApplied);
@@ -181,8 +182,9 @@ PPC_FUNC(UserSettings_Revert) {
   namespace d = game_settings_detail;
   Caller call(ctx, base, addr::UserSettings_Revert);
   StackFrame<0x60> frame(ctx, base);
+  // Only -1 means no user; any other index works on the records at that index, as the console does.
   const int32_t user = game_natives::ActiveUser(base);
-  if (user < 0 || uint32_t(user) >= game_natives::kUsers) return;
+  if (user == -1) return;
   const uint32_t u = uint32_t(user), applied = d::AppliedSettings(u);
   for (uint32_t i = 0; i < 4; ++i)
     vela::Store32(base, applied + d::kLevelFields[i], vela::Load32(base, GA(d::kCommittedLevels) + 4 * i));

@@ -181,9 +181,9 @@ PPC_FUNC(Options_OnLoaded) {
       const uint32_t factor = track == 72 ? o::kBank72Factor : track == 52 ? o::kBank52Factor : o::kMusicFactor;
       volume *= o::ConstantF(base, factor);
     }
-    if (track != -1)
-      call(addr::SoundVoice_SetVolume, {game_audio::MusicRecordAt(uint32_t(track))},
-           {double(volume), double(volume)});
+    // Without a track (-1) the volume goes to the record at that index, the one before the first, as the
+    // console does.
+    call(addr::SoundVoice_SetVolume, {game_audio::MusicRecordAt(uint32_t(track))}, {double(volume), double(volume)});
     guest_values::SetWord(base, d::WideDisplayOption, vela::Load32(base, stored + o::kWord88));
     vela::Store8(base, GA(d::OptionFlagByte), vela::Load32(base, stored + o::kWord92) != 0 ? 1 : 0);
     const uint32_t music_set = vela::Load32(base, stored + o::kMusicSet);

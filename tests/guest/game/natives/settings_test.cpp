@@ -19,10 +19,22 @@ constexpr uint32_t kMusicChanged = 0x83C275D8u, kDisplayMode = 0x83E37F68u, kFla
 constexpr uint32_t kCurrentMusic = 0x83A37DA8u, kMusic = 0x83C2A6E8u;
 constexpr uint32_t kSides = 0x83A37C08u, kKeptSides = 0x83E09DB0u;
 constexpr uint32_t kRequest = 0x83C31F78u;
+constexpr uint32_t kSaveRecords = 0x83C2E6F8u, kSaveBytes = 3140;
 constexpr uint32_t kOptionB = 0x83CD512Du;
 
 uint32_t Edit(uint32_t u) { return kEdit + kBytes * u; }
 uint32_t Applied(uint32_t u) { return kApplied + kBytes * u; }
+
+// Active user indexes other than -1 past the four users, with the records the console reaches at them: user 4's
+// edit copy is user 0's applied copy and its save record follows user 3's; user -2's applied copy is user 2's
+// edit copy and its save record lies two before user 0's.
+struct UserPastTheTable {
+  int32_t user;
+  uint32_t edit, applied, save;
+};
+constexpr UserPastTheTable kUsersPastTheTable[] = {
+    {4, kApplied, kApplied + 4 * kBytes, kSaveRecords + 4 * kSaveBytes},
+    {-2, kEdit - 2 * kBytes, kEdit + 2 * kBytes, kSaveRecords - 2 * kSaveBytes}};
 
 class SettingsTest : public NativesTest {
  protected:
@@ -209,9 +221,7 @@ class CommitTest : public SettingsTest {
  protected:
   void SetUp() override {
     SettingsTest::SetUp();
-    std::vector<uint8_t> edit(kBytes);
-    for (uint32_t i = 0; i < kBytes; ++i) edit[i] = uint8_t(i);
-    PutBytes(Edit(1), edit);
+    PutCounting(Edit(1), 0);
     PutFloat(Edit(1) + 32, 0.25f);
     PutFloat(Edit(1) + 36, 0.5f);
     PutFloat(Edit(1) + 44, 0.75f);
@@ -219,6 +229,12 @@ class CommitTest : public SettingsTest {
     PutU32(Edit(1) + 40, 0);
     PutU32(Edit(1) + 88, 1);
     PutU32(Edit(1) + 92, 0);
+  }
+  // A record whose bytes count up from `first`.
+  void PutCounting(uint32_t record, uint8_t first) {
+    std::vector<uint8_t> bytes(kBytes);
+    for (uint32_t i = 0; i < kBytes; ++i) bytes[i] = uint8_t(first + i);
+    PutBytes(record, bytes);
   }
 };
 
@@ -302,6 +318,55 @@ TEST_F(CommitTest, ABusyCommitOrNoActiveUserDoesNothing) {
   EXPECT_TRUE(before.ChangesOutside({{kCell, 4}, {kBusy, 1}, {kStackTop - kStackSize, kStackSize}}).empty());
 }
 
+// An active user other than -1 is taken as it stands.
+TEST_F(CommitTest, CommitForAUserPastTheFourUsersWorksOnTheRecordsAtItsIndex) {
+  for (const UserPastTheTable& k : kUsersPastTheTable) {
+    SCOPED_TRACE(k.user);
+    PutU32(kActiveUser, uint32_t(k.user));
+    PutCounting(k.edit, 0x80);
+    PutFloat(k.edit + 32, 0.125f);
+    PutFloat(k.edit + 36, 0.5f);
+    PutFloat(k.edit + 44, 0.375f);
+    PutFloat(k.edit + 48, 0.625f);
+    PutU32(k.edit + 40, 1);
+    PutU32(k.edit + 88, 9);
+    PutU32(k.edit + 92, 2);
+    PutU8(kAltMusic, 0);
+    PutU8(kFlag92, 0);
+    PutU32(kCurrentMusic, 60);
+    const std::vector<uint8_t> laid = Bytes(k.edit, kBytes);
+    const auto before = Snapshot();
+    EXPECT_EQ(Script(0x82009EC4u), kHeld);
+    ASSERT_EQ(Targets(Calls()),
+              (std::vector<uint32_t>{addr::SoundVoice_SetVolume, addr::SoundBank_LoadCommon, addr::UserSettings_Save}));
+    EXPECT_EQ(Calls()[0].r3(), kMusic + 28 * 60);
+    EXPECT_EQ(Calls()[0].f[0], 0.375);  // 0.5 x the factor of a track other than 52 with the alternative music
+    EXPECT_EQ(Calls()[0].f[1], 0.375);
+    EXPECT_EQ(Calls()[2].r3(), k.save);
+    EXPECT_EQ(Calls()[2].r4(), 0x82008EB8u);
+    EXPECT_EQ(U32(k.applied), 101u);
+    EXPECT_EQ(Bytes(k.applied + 4, kBytes - 4), std::vector<uint8_t>(laid.begin() + 4, laid.end()));
+    EXPECT_EQ(Bytes(k.edit, kBytes), laid);
+    EXPECT_EQ(Float(kCommitted), 0.125f);
+    EXPECT_EQ(Float(kCommitted + 4), 0.5f);
+    EXPECT_EQ(Float(kCommitted + 8), 0.375f);
+    EXPECT_EQ(Float(kCommitted + 12), 0.625f);
+    EXPECT_EQ(U32(kDisplayMode), 9u);
+    EXPECT_EQ(U8(kFlag92), 1);
+    EXPECT_EQ(U8(kAltMusic), 1);
+    EXPECT_EQ(U8(kMusicChanged), 0);
+    EXPECT_EQ(U8(kBusy), 0);
+    const auto changes = before.ChangesOutside({{k.applied, kBytes},
+                                                {kCommitted, 16},
+                                                {kDisplayMode, 4},
+                                                {kFlag92, 1},
+                                                {kAltMusic, 1},
+                                                {kCell, 4},
+                                                {kStackTop - kStackSize, kStackSize}});
+    EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
+  }
+}
+
 TEST_F(CommitTest, RevertRestoresTheCommittedLevelsAndThrowsTheEditsAway) {
   PutBytes(Applied(1), std::vector<uint8_t>(kBytes, 0));
   PutU32(Applied(1), 101);
@@ -323,6 +388,49 @@ TEST_F(CommitTest, RevertRestoresTheCommittedLevelsAndThrowsTheEditsAway) {
   EXPECT_EQ(U32(kDisplayMode), 0u);
   EXPECT_EQ(U8(kFlag92), 1);
   EXPECT_EQ(U8(kAltMusic), 1);
+}
+
+// Revert takes an active user other than -1 as it stands too.
+TEST_F(CommitTest, RevertForAUserPastTheFourUsersWorksOnTheRecordsAtItsIndex) {
+  for (const UserPastTheTable& k : kUsersPastTheTable) {
+    SCOPED_TRACE(k.user);
+    PutU32(kActiveUser, uint32_t(k.user));
+    PutCounting(k.applied, 0x40);
+    PutU32(k.applied + 40, 1);
+    PutU32(k.applied + 88, 5);
+    PutU32(k.applied + 92, 0);
+    PutFloat(kCommitted, 0.1f);
+    PutFloat(kCommitted + 4, 0.5f);
+    PutFloat(kCommitted + 8, 0.3f);
+    PutFloat(kCommitted + 12, 0.4f);
+    PutU32(kCurrentMusic, 52);
+    PutU8(kAltMusic, 0);
+    PutU8(kFlag92, 1);
+    PutU32(kDisplayMode, 7);
+    const auto before = Snapshot();
+    EXPECT_EQ(Script(0x82009EB4u), kHeld);
+    ASSERT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::SoundVoice_SetVolume}));
+    EXPECT_EQ(Calls()[0].r3(), kMusic + 28 * 52);
+    EXPECT_EQ(Calls()[0].f[0], 0.125);  // 0.5 x the factor of track 52 with the alternative music
+    EXPECT_EQ(Calls()[0].f[1], 0.125);
+    EXPECT_EQ(Float(k.applied + 32), 0.1f);
+    EXPECT_EQ(Float(k.applied + 36), 0.5f);
+    EXPECT_EQ(Float(k.applied + 44), 0.3f);
+    EXPECT_EQ(Float(k.applied + 48), 0.4f);
+    EXPECT_EQ(Bytes(k.edit, kBytes), Bytes(k.applied, kBytes));
+    EXPECT_EQ(U32(kDisplayMode), 5u);
+    EXPECT_EQ(U8(kFlag92), 0);
+    EXPECT_EQ(U8(kAltMusic), 1);
+    const auto changes = before.ChangesOutside({{k.applied + 32, 8},
+                                                {k.applied + 44, 8},
+                                                {k.edit, kBytes},
+                                                {kDisplayMode, 4},
+                                                {kFlag92, 1},
+                                                {kAltMusic, 1},
+                                                {kCell, 4},
+                                                {kStackTop - kStackSize, kStackSize}});
+    EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
+  }
 }
 
 TEST_F(SettingsTest, RevertSidesRestoresTheSidesEditCopiesAndReleasesThem) {

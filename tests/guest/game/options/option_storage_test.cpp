@@ -247,6 +247,46 @@ TEST_F(OptionStorageTest, TheLoadedMusicVolumeIsScaledOnlyWithTheSecondSet) {
   }
 }
 
+// No track playing (-1): the loaded volume still goes to the record at that index, the one before the first
+// track's, scaled by the general factor with the second set.
+TEST_F(OptionStorageTest, TheLoadedMusicVolumeWithoutATrackGoesToTheRecordBeforeTheFirst) {
+  struct Case {
+    uint8_t set;
+    double level;
+  };
+  for (const Case& k : {Case{0, 0.5}, Case{1, 0.375}}) {
+    SCOPED_TRACE(int(k.set));
+    PutStored(1, 101);
+    PutFloat(Stored(1) + 36, 0.5f);
+    PutU32(Stored(1) + 40, k.set);
+    PutU32(Stored(1) + 88, 0x88);
+    PutU32(Stored(1) + 92, 0);
+    PutU32(kCurrentMusic, 0xFFFFFFFFu);
+    PutU8(kMusicSet, k.set);
+    PutU8(kOptionFlag, 1);
+    const auto before = Snapshot();
+    ctx().r3.s64 = 0;
+    ClearCalls();
+    CallGuest(addr::Options_OnLoaded);
+    ASSERT_EQ(Targets(Calls()),
+              (std::vector<uint32_t>{addr::Console_XamUserGetSigninState, addr::SoundVoice_SetVolume}));
+    EXPECT_EQ(Calls()[0].r3(), 1u);
+    EXPECT_EQ(Calls()[1].r3(), kMusicRecords - 28);
+    EXPECT_EQ(Calls()[1].f[0], k.level);
+    EXPECT_EQ(Calls()[1].f[1], k.level);
+    EXPECT_EQ(U32(kWideDisplay), 0x88u);
+    EXPECT_EQ(U8(kOptionFlag), 0u);
+    EXPECT_EQ(U8(kMusicSet), k.set);
+    EXPECT_EQ(U8(kMusicChanged), 0u);
+    EXPECT_EQ(Bytes(Live(1), kRecordBytes), Bytes(Stored(1), kRecordBytes));
+    const uint32_t fields[] = {32, 36, 44, 48};
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(U32(kFirstUserLevels + 4 * i), U32(Stored(1) + fields[i]));
+    const auto changes = before.ChangesOutside({{Live(1), kRecordBytes}, {kWideDisplay, 4}, {kOptionFlag, 1},
+                                                {kFirstUserLevels, 16}, Stack()});
+    EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
+  }
+}
+
 TEST_F(OptionStorageTest, AnotherUsersLoadCopiesTheRecordOnly) {
   PutU32(kStorage + 40, 2);
   PutStored(2, 101);
