@@ -87,6 +87,42 @@ TEST_F(F7Checks, RunnersCallTheStepOfTheirTableWithD0Cleared) {
   }
 }
 
+// The runners take the step byte as D0.w, so a byte of 0x80 or more reads forward in the table, never back.
+TEST_F(F7Checks, RunnersReadTheStepByteUnsigned) {
+  struct Case {
+    uint32_t runner, step, table;
+  };
+  for (const Case& c : {Case{addr::F7_RunDetectorAC, 0xAC, 0x83A2FA80u}, Case{addr::F7_RunDetectorB7, 0xB7, 0x83A2FA18u},
+                        Case{addr::F7_RunDetector80, 0x80, 0x83A2FA2Cu}, Case{addr::F7_RunDetector9B, 0x9B, 0x83A2FA40u},
+                        Case{addr::F7_RunDetectorB3, 0xB3, 0x83A2F9FCu}}) {
+    const uint32_t forward = Handler(0), back = Handler(1);
+    PutTable(c.table + 0x100, {forward});
+    PutTable(c.table - 0x100, {back});
+    SetP8(c.step, 0x80);
+    ClearCalls();
+    Call(c.runner);
+    EXPECT_EQ(CallsTo(forward).size(), 1u) << std::hex << c.runner;
+    EXPECT_TRUE(CallsTo(back).empty()) << std::hex << c.runner;
+    ASSERT_EQ(CallsTo(forward).size(), 1u);
+    EXPECT_EQ(Only(forward).d[0], 0x80u) << std::hex << c.runner;
+  }
+}
+
+// Move 8's runner asks the version flag but runs its step whatever the answer.
+TEST_F(F7Checks, Move8RunnerRunsItsStepWhateverTheVersionFlagAnswers) {
+  const uint32_t h0 = Handler(0);
+  PutTable(0x83A2FA80u, {h0});
+  SetP8(0xAC, 0);
+  for (int32_t flag : {0, 1}) {
+    version_ = flag;
+    ClearCalls();
+    Call(addr::F7_RunDetectorAC);
+    EXPECT_EQ(CallsTo(addr::Player_HasFlag3B6).size(), 1u) << flag;
+    EXPECT_EQ(CallsTo(h0).size(), 1u) << flag;
+    EXPECT_TRUE(CallsTo(addr::DebugOutputSink).empty()) << flag;
+  }
+}
+
 TEST_F(F7Checks, VersionFlagStopsTheMove8AndMove10Runners) {
   for (auto [runner, table] : {std::pair{addr::F7_RunDetectorAC, 0x83A2FA80u}, {addr::F7_RunDetectorB3, 0x83A2F9FCu}}) {
     const uint32_t h0 = Handler(0);
