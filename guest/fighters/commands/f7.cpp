@@ -193,25 +193,24 @@ inline constexpr uint32_t kRawStick = 0x391, kBlockedWord = 0x480;
 inline constexpr uint16_t kBlocked = 31;
 inline constexpr uint8_t kUp = 8;
 
-// The runners: D0 cleared, the step byte in D0.b, the routine of the detector's table at twice it.
-inline constexpr fighters::SwitchTable kMove8Steps{kMove8Step, 0x83A2FA80u, 9, fighters::Selector::WordKept, true};
-inline constexpr fighters::SwitchTable kPunchASteps{kPunchAStep, 0x83A2FA18u, 5, fighters::Selector::WordKept, true};
-inline constexpr fighters::SwitchTable kPunchBSteps{kPunchBStep, 0x83A2FA2Cu, 5, fighters::Selector::WordKept, true};
-inline constexpr fighters::SwitchTable kKickSteps{kKickStep, 0x83A2FA40u, 5, fighters::Selector::WordKept, true};
-inline constexpr fighters::SwitchTable kMove10Steps{kMove10Step, 0x83A2F9FCu, 4, fighters::Selector::WordKept, true};
+// The runners: D0 cleared, the step byte in D0.b, the routine of the detector's table at twice it. Move 8's
+// and move 10's stop for a player of the other version; move 8's then asks the version flag.
+inline constexpr auto kByWord = fighters::Selector::WordKept;
+inline constexpr cmd::Detector kMove8Steps{.self = addr::F7_RunDetectorAC, .state = kMove8Step, .table = 0x83A2FA80u,
+                                           .room = 9, .gate = cmd::Gate::ByteAsking, .selector = kByWord};
+inline constexpr cmd::Detector kPunchASteps{.self = addr::F7_RunDetectorB7, .state = kPunchAStep,
+                                            .table = 0x83A2FA18u, .room = 5, .selector = kByWord};
+inline constexpr cmd::Detector kPunchBSteps{.self = addr::F7_RunDetector80, .state = kPunchBStep,
+                                            .table = 0x83A2FA2Cu, .room = 5, .selector = kByWord};
+inline constexpr cmd::Detector kKickSteps{.self = addr::F7_RunDetector9B, .state = kKickStep, .table = 0x83A2FA40u,
+                                          .room = 5, .selector = kByWord};
+inline constexpr cmd::Detector kMove10Steps{.self = addr::F7_RunDetectorB3, .state = kMove10Step,
+                                            .table = 0x83A2F9FCu, .room = 4, .gate = cmd::Gate::Byte,
+                                            .selector = kByWord};
 // The deferred starts by move code.
 inline constexpr fighters::SwitchTable kDeferredStarts{kMove, 0x83A2F8E0u, 6, fighters::Selector::WordKept, true};
 
 inline bool Version(const Player& p) { return p.U8(field::kVersion) != 0; }
-inline void RunMove8Detector(Caller& call, uint8_t* base) {
-  if (Version(Player(base))) return;
-  call(addr::Player_HasFlag3B6);
-  fighters::DispatchState(call, base, kMove8Steps);
-}
-inline void RunMove10Detector(Caller& call, uint8_t* base) {
-  if (Version(Player(base))) return;
-  fighters::DispatchState(call, base, kMove10Steps);
-}
 
 inline void CheckSpecialMoves(Caller& call, uint8_t* base) {
   const Player p(base);
@@ -786,12 +785,12 @@ PUGIL_FIGHTER_ROUTINE(F7_StartPendingSpecialMove, f7_commands::StartPendingSpeci
 PUGIL_FIGHTER_RECORD(F7_DetectorB7_Step6, f7_commands::kPunchALast, f7_commands::RunThrowLast)
 PUGIL_FIGHTER_RECORD(F7_Detector80_Step6, f7_commands::kPunchBLast, f7_commands::RunThrowLast)
 PUGIL_FIGHTER_RECORD(F7_Detector9B_Step6, f7_commands::kKickLast, f7_commands::RunThrowLast)
-PUGIL_FIGHTER_ROUTINE(F7_RunDetectorB3, f7_commands::RunMove10Detector)
+PUGIL_COMMAND_DETECTOR(F7_RunDetectorB3, f7_commands::kMove10Steps)
 PUGIL_FIGHTER_ROUTINE(F7_DetectorAC_Step14, f7_commands::Move8Step14)
-PUGIL_FIGHTER_ROUTINE(F7_RunDetectorB7, fighters::DispatchState, f7_commands::kPunchASteps)
-PUGIL_FIGHTER_ROUTINE(F7_RunDetector80, fighters::DispatchState, f7_commands::kPunchBSteps)
-PUGIL_FIGHTER_ROUTINE(F7_RunDetector9B, fighters::DispatchState, f7_commands::kKickSteps)
-PUGIL_FIGHTER_ROUTINE(F7_RunDetectorAC, f7_commands::RunMove8Detector)
+PUGIL_COMMAND_DETECTOR(F7_RunDetectorB7, f7_commands::kPunchASteps)
+PUGIL_COMMAND_DETECTOR(F7_RunDetector80, f7_commands::kPunchBSteps)
+PUGIL_COMMAND_DETECTOR(F7_RunDetector9B, f7_commands::kKickSteps)
+PUGIL_COMMAND_DETECTOR(F7_RunDetectorAC, f7_commands::kMove8Steps)
 PUGIL_FIGHTER_ROUTINE(F7_CheckSpecialMoves, f7_commands::CheckSpecialMoves)
 
 }  // namespace guest

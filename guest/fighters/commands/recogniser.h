@@ -277,6 +277,7 @@ enum class Gate : uint8_t {
   Version,      // the version flag asked; when set, the debug sink and nothing more
   VersionByte,  // the version byte read first, then the flag asked; when either is set, nothing
   Byte,         // the version byte read; when set, nothing
+  ByteAsking,   // the version byte read; when set, nothing; then the flag asked and its answer not used
 };
 struct Detector {
   uint32_t self;
@@ -284,9 +285,12 @@ struct Detector {
   uint32_t table;  // image A
   uint32_t room;   // the states the byte takes
   Gate gate = Gate::None;
+  Selector selector = Selector::Byte;  // how the state byte picks the table's entry
 };
 inline void RunDetector(Caller& call, uint8_t* base, const Detector& d) {
-  if ((d.gate == Gate::VersionByte || d.gate == Gate::Byte) && Player(base).U8(field::kVersion) != 0) return;
+  const bool byte = d.gate == Gate::VersionByte || d.gate == Gate::Byte || d.gate == Gate::ByteAsking;
+  if (byte && Player(base).U8(field::kVersion) != 0) return;
+  if (d.gate == Gate::ByteAsking) call(addr::Player_HasFlag3B6);
   if (d.gate == Gate::Version || d.gate == Gate::VersionByte) {
     call(addr::Player_HasFlag3B6);
     if (Arc(base).FR() != 0) {
@@ -294,7 +298,7 @@ inline void RunDetector(Caller& call, uint8_t* base, const Detector& d) {
       return;
     }
   }
-  DispatchState(call, base, SwitchTable{d.state, d.table, d.room, Selector::Byte, true});
+  DispatchState(call, base, SwitchTable{d.state, d.table, d.room, d.selector, true});
 }
 
 // A check list: the pending latch of this run cleared, then the stubs in their fixed order; a stub may
