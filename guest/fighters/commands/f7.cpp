@@ -230,9 +230,6 @@ inline uint8_t RawStick(const Player& p) { return p.U8(kRawStick) & 0x0F; }
 inline uint16_t StickCode(const Player& p) { return p.U16(field::kStickInput) & 0x000F; }
 
 // Move 10: codes 2, 6, 4 (4, 6, 2 under the alternative rules) and a punch.
-inline void Move10Buttons(Caller& call, uint8_t* base) {
-  cmd::TestButtons(call, base, cmd::kPunches, addr::F7_DetectorB3_Accept);
-}
 inline void Move10Step0(Caller& call, uint8_t* base) {
   const Player p(base);
   call(StickCode(p) == (cmd::AlternativeRules(base) ? 4 : 2) ? addr::F7_DetectorB3_Advance
@@ -244,13 +241,11 @@ inline void Move10Step4(Caller& call, uint8_t* base) {
   if (StickCode(p) != (cmd::AlternativeRules(base) ? 2 : 4)) return;
   p.Set8(kMove10Step, uint8_t(p.U8(kMove10Step) + 2));
   p.Set8(kMove10Window, 12);
-  Move10Buttons(call, base);
+  cmd::TestButtons(call, base, cmd::kPunches, addr::F7_DetectorB3_Accept);
 }
-inline void Move10Step6(Caller& call, uint8_t* base) {
-  const Player p(base);
-  if (cmd::WindowRanOut(call, p, kMove10Window, addr::F7_ResetDetectorB3)) return;
-  Move10Buttons(call, base);
-}
+inline constexpr cmd::ButtonWindow kMove10Buttons{.self = addr::F7_DetectorB3_Step6, .timer = kMove10Window,
+                                                  .clear = addr::F7_ResetDetectorB3, .counter = 0,
+                                                  .buttons = cmd::kPunches, .decide = addr::F7_DetectorB3_Accept};
 
 // The last direction of the throw detectors: matched, the button step runs in the same frame.
 enum class LastDirection : uint8_t { UpToo, Exact, KickByRules };
@@ -319,10 +314,7 @@ inline void Move8Step16(Caller& call, uint8_t* base) {
   }
   const uint8_t strength = (found & 0x0010) ? 0 : (found & 0x0020) ? 1 : 2;
   p.Set8(kMove8Strength, strength);
-  if (p.U8(field::kPendingLatch) == 0) {
-    p.Set8(field::kPendingMove, 8);
-    p.Set8(field::kPendingStrength, strength);
-  }
+  cmd::RecordPending(p, 8, strength);
   call(addr::Player_VersionRuleCheckMarked);
   if (arc.FR() != 0) {
     call(addr::F7_LatchPendingAndFail);
@@ -680,18 +672,14 @@ inline void RunTurnStep(Caller& call, uint8_t* base, const TurnStep& s) {
 }
 // The latch of a refused command, at most once per check list; always false.
 inline void LatchPendingAndFail(Caller& call, uint8_t* base) {
-  const Player p(base);
-  if (p.U8(field::kPendingLatch) == 0 && p.U8(field::kFrameFlag169) != 0) p.Set8(field::kPendingLatch, 1);
+  cmd::LatchIfPending(Player(base));
   call(addr::Arcade_ClearD0);
 }
 
 // Move 10's second code (6 under both rule sets), the advance that steps 0 and 2 share, the button's
 // acceptance with the least window its strength needs left, and the deferred start.
-inline void Move10Advance(Caller& call, uint8_t* base) {
-  const Player p(base);
-  p.Set8(kMove10Step, uint8_t(p.U8(kMove10Step) + 2));
-  call(addr::F7_RollWindowB4);
-}
+inline constexpr cmd::Advance kMove10Advance{.self = addr::F7_DetectorB3_Advance, .state = kMove10Step,
+                                             .load = addr::F7_RollWindowB4};
 inline void Move10Step2(Caller& call, uint8_t* base) {
   const Player p(base);
   if (cmd::WindowRanOut(call, p, kMove10Window, addr::F7_ResetDetectorB3)) return;
@@ -705,21 +693,16 @@ inline void Move10Accept(Caller& call, uint8_t* base) {
   const uint8_t index = (found & 0x0010) ? 0 : (found & 0x0020) ? 2 : 4;
   if (vela::Load8(base, GA(kMove10Thresholds) + index + 1u) > p.U8(kMove10Window)) return;
   p.Set8(kMove10Source, index);
-  if (p.U8(field::kPendingLatch) == 0) {
-    p.Set8(field::kPendingMove, 10);
-    p.Set8(field::kPendingStrength, index);
-  }
+  cmd::RecordPending(p, 10, index);
   call(addr::Player_VersionRuleCheckEntry);
   if (arc.FR() == 0) {
     call(addr::F7_EnterMove10);
     return;
   }
-  if (p.U8(field::kPendingLatch) == 0 && p.U8(field::kFrameFlag169) != 0) p.Set8(field::kPendingLatch, 1);
+  cmd::LatchIfPending(p);
 }
-inline void StartMove10(Caller& call, uint8_t* base) {
-  Player(base).Copy8(kMove10Source, field::kPendingStrength);
-  call(addr::F7_EnterMove10);
-}
+inline constexpr cmd::Resume kMove10Resume{.self = addr::F7_StartMove10, .committed = kMove10Source,
+                                           .start = addr::F7_EnterMove10};
 
 void RunTitleUpdateMove8Step0(Caller& call, uint8_t* base) { RunMove8Step0(call, base, kMove8FirstTitleUpdate); }
 
@@ -750,10 +733,10 @@ PUGIL_FIGHTER_LEAF(F7_FailDetector9B, fighters::commands::ClearByteAnswering<f7_
 PUGIL_FIGHTER_ROUTINE(F7_EnterKickThrow, f7_commands::EnterKickThrow)
 PUGIL_FIGHTER_LEAF(F7_EnterKickThrowMiss, f7_commands::EnterKickThrowMiss)
 PUGIL_FIGHTER_ROUTINE(F7_RollWindow9D, f7_commands::RollKickWindow)
-PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Advance, f7_commands::Move10Advance)
+PUGIL_COMMAND_ADVANCE(F7_DetectorB3_Advance, f7_commands::kMove10Advance)
 PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Step2, f7_commands::Move10Step2)
 PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Accept, f7_commands::Move10Accept)
-PUGIL_FIGHTER_ROUTINE(F7_StartMove10, f7_commands::StartMove10)
+PUGIL_COMMAND_RESUME(F7_StartMove10, f7_commands::kMove10Resume)
 PUGIL_FIGHTER_ROUTINE(F7_DetectorAC_Step0, f7_commands::Move8Step0)
 PUGIL_FIGHTER_ROUTINE(F7_DetectorAC_Step2, f7_commands::Move8Step2)
 PUGIL_FIGHTER_RECORD(F7_DetectorAC_Step4, f7_commands::kMove8Step4, f7_commands::RunTurnStep)
@@ -779,7 +762,7 @@ PUGIL_FIGHTER_RECORD(F7_CheckThreePunchCommand, f7_commands::kThreePunches, f7_c
 PUGIL_FIGHTER_RECORD(F7_CheckThreeKickCommand, f7_commands::kThreeKicks, f7_commands::CheckThreeButtons)
 PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Step0, f7_commands::Move10Step0)
 PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Step4, f7_commands::Move10Step4)
-PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Step6, f7_commands::Move10Step6)
+PUGIL_COMMAND_BUTTON_WINDOW(F7_DetectorB3_Step6, f7_commands::kMove10Buttons)
 PUGIL_FIGHTER_ROUTINE(F7_DetectorAC_Step16, f7_commands::Move8Step16)
 PUGIL_FIGHTER_ROUTINE(F7_StartPendingSpecialMove, f7_commands::StartPendingSpecialMove)
 PUGIL_FIGHTER_RECORD(F7_DetectorB7_Step6, f7_commands::kPunchALast, f7_commands::RunThrowLast)
