@@ -591,17 +591,12 @@ inline void AcceptTurn(Caller& call, const Player& p, uint8_t advance) {
 // The first direction: D2.b the raw stick, each value compared as the arcade program's byte compare leaves
 // FR and FA, D1 the record of the value being tried. The release image tests the rule set before the value 2
 // (only 1 counts under the alternative rules), the Title Update after it (1 and 2 count).
-struct FirstDirection {
-  bool rules_test_after_two;
-};
-inline constexpr FirstDirection kMove8FirstRelease{false};
-inline constexpr FirstDirection kMove8FirstTitleUpdate{true};
 inline bool ByteCompare(Arc& arc, uint8_t value, uint8_t k) {
   arc.SetFR(int8_t(uint8_t(value - k)));
   arc.SetFA(value < k ? -1 : 0);
   return value == k;
 }
-inline void RunMove8Step0(Caller& call, uint8_t* base, const FirstDirection& f) {
+inline void RunMove8Step0(Caller& call, uint8_t* base, bool rules_test_after_two) {
   const Player p(base);
   Arc arc(base);
   const uint8_t raw = RawStick(p);
@@ -619,16 +614,15 @@ inline void RunMove8Step0(Caller& call, uint8_t* base, const FirstDirection& f) 
   bool match = tried(0, 1);
   if (!match) {
     arc.SetDL(1, 2);
-    if (f.rules_test_after_two) match = ByteCompare(arc, raw, 2);
+    if (rules_test_after_two) match = ByteCompare(arc, raw, 2);
     if (!match && cmd::AlternativeRules(base)) return;
-    if (!match && !f.rules_test_after_two) match = ByteCompare(arc, raw, 2);
+    if (!match && !rules_test_after_two) match = ByteCompare(arc, raw, 2);
   }
   if (!match) match = tried(4, 8);
   if (!match && !tried(6, 4)) return;
   p.Set8(kMove8Variant, uint8_t(arc.DL(1)));
   AcceptTurn(call, p, 2);
 }
-inline void Move8Step0(Caller& call, uint8_t* base) { RunMove8Step0(call, base, kMove8FirstRelease); }
 // The pair is read at D0.w as the runner leaves it (the step value 2), whatever the start direction.
 inline void Move8Step2(Caller& call, uint8_t* base) {
   const Player p(base);
@@ -704,7 +698,7 @@ inline void Move10Accept(Caller& call, uint8_t* base) {
 inline constexpr cmd::Resume kMove10Resume{.self = addr::F7_StartMove10, .committed = kMove10Source,
                                            .start = addr::F7_EnterMove10};
 
-void RunTitleUpdateMove8Step0(Caller& call, uint8_t* base) { RunMove8Step0(call, base, kMove8FirstTitleUpdate); }
+void RunTitleUpdateMove8Step0(Caller& call, uint8_t* base) { RunMove8Step0(call, base, true); }
 
 }  // namespace guest::f7_commands
 
@@ -737,7 +731,7 @@ PUGIL_COMMAND_ADVANCE(F7_DetectorB3_Advance, f7_commands::kMove10Advance)
 PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Step2, f7_commands::Move10Step2)
 PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Accept, f7_commands::Move10Accept)
 PUGIL_COMMAND_RESUME(F7_StartMove10, f7_commands::kMove10Resume)
-PUGIL_FIGHTER_ROUTINE(F7_DetectorAC_Step0, f7_commands::Move8Step0)
+PUGIL_FIGHTER_ROUTINE(F7_DetectorAC_Step0, f7_commands::RunMove8Step0, false)
 PUGIL_FIGHTER_ROUTINE(F7_DetectorAC_Step2, f7_commands::Move8Step2)
 PUGIL_FIGHTER_RECORD(F7_DetectorAC_Step4, f7_commands::kMove8Step4, f7_commands::RunTurnStep)
 PUGIL_FIGHTER_RECORD(F7_DetectorAC_Step6, f7_commands::kMove8Step6, f7_commands::RunTurnStep)
