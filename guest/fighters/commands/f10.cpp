@@ -79,9 +79,9 @@ inline void RunStickStep(Caller& call, uint8_t* base, const StickStep& s) {
 // The last direction with the buttons (a match moves on, opens the button window and tests the buttons in
 // the same frame), and the button window (counted, then a new press or release of the group completes the
 // command), on a tracker's bytes.
-inline constexpr cmd::LastStick LastStick(uint32_t self, const cmd::Command& c, uint8_t value,
+inline constexpr cmd::StickStep LastStick(uint32_t self, const cmd::Command& c, uint8_t value,
                                           uint8_t rule_set_value = 0) {
-  return cmd::LastStick{self, c.state, c.timer, c.clear, value, rule_set_value, c.buttons, c.decide};
+  return cmd::StickStep{self, c.state, c.timer, c.clear, value, rule_set_value, c.buttons, c.decide};
 }
 inline constexpr cmd::ButtonWindow ButtonWait(uint32_t self, const cmd::Command& c) {
   return cmd::ButtonWindow{self, c.timer, c.clear, 0, c.buttons, c.decide};
@@ -104,10 +104,10 @@ inline constexpr StickStep kCmd4TimedStick6{addr::F10_Cmd4TimedStick6, kTrack88,
 inline constexpr StickStep kDetector8CStart{addr::F10_Detector8C_Start, kTrack8C, 4, 0, false, true};
 inline constexpr StickStep kCmd5TimedStick6{addr::F10_Cmd5TimedStick6, kTrack8C, 6, 0, true, false};
 
-inline constexpr cmd::LastStick kDetector84Stick = LastStick(addr::F10_Detector84_WaitStick, kTrack84, 10, 6);
-inline constexpr cmd::LastStick kCmd3TimedStick6 = LastStick(addr::F10_Cmd3TimedStick6, kTrack80, 6);
-inline constexpr cmd::LastStick kDetector88Stick2 = LastStick(addr::F10_Detector88_WaitStick2, kTrack88, 2);
-inline constexpr cmd::LastStick kDetector8CStick2 = LastStick(addr::F10_Detector8C_WaitStick2, kTrack8C, 2);
+inline constexpr cmd::StickStep kDetector84Stick = LastStick(addr::F10_Detector84_WaitStick, kTrack84, 10, 6);
+inline constexpr cmd::StickStep kCmd3TimedStick6 = LastStick(addr::F10_Cmd3TimedStick6, kTrack80, 6);
+inline constexpr cmd::StickStep kDetector88Stick2 = LastStick(addr::F10_Detector88_WaitStick2, kTrack88, 2);
+inline constexpr cmd::StickStep kDetector8CStick2 = LastStick(addr::F10_Detector8C_WaitStick2, kTrack8C, 2);
 
 inline constexpr cmd::ButtonWindow kDetector9AButton = ButtonWait(addr::F10_Detector9A_WaitButton, kTrack9A);
 inline constexpr cmd::ButtonWindow kCmd2Button = ButtonWait(addr::F10_Cmd2Button, kTrack84);
@@ -304,13 +304,13 @@ PUGIL_F10_STICK(F10_Cmd1FirstStick4, f10_commands::kCmd1FirstStick4)
 PUGIL_FIGHTER_ROUTINE(F10_Detector9A_WaitStick6, f10_commands::Detector9AStick6)
 PUGIL_COMMAND_BUTTON_WINDOW(F10_Detector9A_WaitButton, f10_commands::kDetector9AButton)
 PUGIL_FIGHTER_ROUTINE(F10_StartPendingSpecial, f10_commands::StartPendingSpecial)
-PUGIL_COMMAND_LAST_STICK(F10_Detector84_WaitStick, f10_commands::kDetector84Stick)
+PUGIL_COMMAND_STICK_STEP(F10_Detector84_WaitStick, f10_commands::kDetector84Stick)
 PUGIL_COMMAND_BUTTON_WINDOW(F10_Cmd2Button, f10_commands::kCmd2Button)
-PUGIL_COMMAND_LAST_STICK(F10_Cmd3TimedStick6, f10_commands::kCmd3TimedStick6)
+PUGIL_COMMAND_STICK_STEP(F10_Cmd3TimedStick6, f10_commands::kCmd3TimedStick6)
 PUGIL_COMMAND_BUTTON_WINDOW(F10_Cmd3Button, f10_commands::kCmd3Button)
-PUGIL_COMMAND_LAST_STICK(F10_Detector88_WaitStick2, f10_commands::kDetector88Stick2)
+PUGIL_COMMAND_STICK_STEP(F10_Detector88_WaitStick2, f10_commands::kDetector88Stick2)
 PUGIL_COMMAND_BUTTON_WINDOW(F10_Cmd4Button, f10_commands::kCmd4Button)
-PUGIL_COMMAND_LAST_STICK(F10_Detector8C_WaitStick2, f10_commands::kDetector8CStick2)
+PUGIL_COMMAND_STICK_STEP(F10_Detector8C_WaitStick2, f10_commands::kDetector8CStick2)
 PUGIL_COMMAND_BUTTON_WINDOW(F10_Cmd5Button, f10_commands::kCmd5Button)
 PUGIL_COMMAND_DETECTOR(F10_Check1, f10_commands::kCheck1)
 PUGIL_COMMAND_DETECTOR(F10_RunDetector84, f10_commands::kCheck2)

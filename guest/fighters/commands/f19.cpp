@@ -100,13 +100,13 @@ inline bool MeterHolds(uint8_t* base) {
   const Player p(base);
   return cmd::AlternativeRules(base) && p.U8(field::kSuperMeter) >= 0x80 && p.U8(field::kAirborne) != 0;
 }
-inline constexpr cmd::LastStick kCmd98Step4{addr::F19_Cmd98_Step4, 0x98, 0x99, addr::CurObj_ClearByte98, 6, 0,
+inline constexpr cmd::StickStep kCmd98Step4{addr::F19_Cmd98_Step4, 0x98, 0x99, addr::CurObj_ClearByte98, 6, 0,
                                             cmd::kPunches, addr::F19_Cmd98_Complete};
-inline constexpr cmd::LastStick kCmd94Step4{addr::F19_Cmd94_Step4, 0x94, 0x95, addr::CurObj_ClearByte94, 2, 0,
+inline constexpr cmd::StickStep kCmd94Step4{addr::F19_Cmd94_Step4, 0x94, 0x95, addr::CurObj_ClearByte94, 2, 0,
                                             cmd::kPunches, addr::F19_Cmd94_Complete, MeterHolds};
-inline constexpr cmd::LastStick kCmdE0Step8{addr::F19_CmdE0_Step8, 0xE0, 0xE1, addr::CurObj_ClearByteE0, 2, 1,
+inline constexpr cmd::StickStep kCmdE0Step8{addr::F19_CmdE0_Step8, 0xE0, 0xE1, addr::CurObj_ClearByteE0, 2, 1,
                                             cmd::kPunches, addr::F19_CmdE0_Complete};
-inline constexpr cmd::LastStick kCmd90Step4{addr::F19_Cmd90_Step4, 0x90, 0x91, addr::CurObj_ClearByte90, 1, 0,
+inline constexpr cmd::StickStep kCmd90Step4{addr::F19_Cmd90_Step4, 0x90, 0x91, addr::CurObj_ClearByte90, 1, 0,
                                             cmd::kKicks, addr::F19_Cmd90_Complete};
 
 // The button windows: counted down first, then a new press or release of the group.
@@ -317,18 +317,18 @@ PUGIL_COMMAND_PENDING(F19_ReleaseBufferedMove, f19_commands::kRelease)
 PUGIL_FIGHTER_ROUTINE(F19_Cmd9E_Step4, f19_commands::Cmd9EStep4)
 PUGIL_FIGHTER_ROUTINE(F19_Cmd9E_Step6, f19_commands::Cmd9EStep6)
 PUGIL_FIGHTER_ROUTINE(F19_Cmd90_AirCheck, f19_commands::Cmd90AirCheck)
-PUGIL_COMMAND_LAST_STICK(F19_Cmd98_Step4, f19_commands::kCmd98Step4)
+PUGIL_COMMAND_STICK_STEP(F19_Cmd98_Step4, f19_commands::kCmd98Step4)
 PUGIL_COMMAND_BUTTON_WINDOW(F19_Cmd98_Step6, f19_commands::kCmd98Step6)
-PUGIL_COMMAND_LAST_STICK(F19_Cmd94_Step4, f19_commands::kCmd94Step4)
+PUGIL_COMMAND_STICK_STEP(F19_Cmd94_Step4, f19_commands::kCmd94Step4)
 PUGIL_COMMAND_BUTTON_WINDOW(F19_Cmd94_Step6, f19_commands::kCmd94Step6)
-PUGIL_COMMAND_LAST_STICK(F19_CmdE0_Step8, f19_commands::kCmdE0Step8)
+PUGIL_COMMAND_STICK_STEP(F19_CmdE0_Step8, f19_commands::kCmdE0Step8)
 PUGIL_COMMAND_BUTTON_WINDOW(F19_CmdE0_Step10, f19_commands::kCmdE0Step10)
 PUGIL_COMMAND_DETECTOR(F19_Cmd9E_Dispatch, f19_commands::kCmd9EDispatch)
 PUGIL_COMMAND_DECISION(F19_Cmd90_Complete, f19_commands::kCmd90Complete)
 PUGIL_COMMAND_DETECTOR(F19_Cmd98_Dispatch, f19_commands::kCmd98Dispatch)
 PUGIL_COMMAND_DETECTOR(F19_Cmd94_Dispatch, f19_commands::kCmd94Dispatch)
 PUGIL_COMMAND_DETECTOR(F19_CmdE0_Dispatch, f19_commands::kCmdE0Dispatch)
-PUGIL_COMMAND_LAST_STICK(F19_Cmd90_Step4, f19_commands::kCmd90Step4)
+PUGIL_COMMAND_STICK_STEP(F19_Cmd90_Step4, f19_commands::kCmd90Step4)
 PUGIL_COMMAND_BUTTON_WINDOW(F19_Cmd90_Step6, f19_commands::kCmd90Step6)
 PUGIL_COMMAND_DETECTOR(F19_Cmd90_Dispatch, f19_commands::kCmd90Dispatch)
 PUGIL_FIGHTER_ROUTINE(F19_SpecialMoveCheckList, f19_commands::SpecialMoveCheckList)

@@ -60,102 +60,83 @@ inline void TestButtonSet(uint8_t* base) {
   CompareWords(arc, uint16_t(before & ~now & set), set);
 }
 
-// A detector's step: the window counted down first (not at step 0), then the stick code (kNoStick: none)
-// compared whole, the code and the advance depending on the rule set. A matched direction advances and
-// reloads the window; the last one opens the button window of 12 frames and tests the buttons at once.
-// A wrong code resets the detector at step 0 and waits at the later steps.
-inline constexpr uint8_t kNoStick = 0xFF;
-struct Step {
-  uint32_t self;
-  uint32_t state, timer;  // the detector's step and window bytes
-  uint32_t clear;         // its reset
-  bool first;             // step 0: no window
-  uint8_t code, rules_code;
-  uint8_t jump, rules_jump;
-  uint32_t reload;        // the window reload (0: the last direction)
-  uint16_t buttons;       // the button group of the last direction and the button step
-  uint32_t accept;
-};
-inline void RunStep(Caller& call, uint8_t* base, const Step& s) {
-  if (s.first) {
-    // Every step 0 has its own code under the alternative rules (never 0) and a window reload.
-    cmd::RunFirstDirection(call, base, cmd::FirstDirection{s.self, s.state, s.clear, s.reload, s.code, s.rules_code,
-                                                           s.jump, s.rules_jump});
-    return;
-  }
-  const Player p(base);
-  Arc arc(base);
-  if (cmd::WindowRanOut(call, p, s.timer, s.clear)) return;
-  if (s.code != kNoStick) {
-    const bool rules = cmd::AlternativeRules(base);
-    const uint16_t code = p.U16(fighters::field::kStickInput) & cmd::kStickBits;
-    arc.SetDW(0, code);
-    if (code != (rules ? s.rules_code : s.code)) return;
-    p.Set8(s.state, uint8_t(p.U8(s.state) + (rules ? s.rules_jump : s.jump)));
-    if (s.reload != 0) {
-      call(s.reload);
-      return;
-    }
-    p.Set8(s.timer, cmd::kButtonWindow);
-  }
-  cmd::TestButtons(call, base, s.buttons, s.accept);
+// The detectors' steps: the first direction (a wrong code resets the detector), the directions inside the
+// window, counted down first (a wrong code waits), the last direction, which opens the button window of 12
+// frames and tests the buttons at once, and the button window. The stick code and the advance depend on
+// the rule set.
+inline constexpr cmd::FirstDirection First(uint32_t self, uint32_t state, uint32_t clear, uint8_t code,
+                                           uint8_t rules_code, uint8_t jump, uint8_t rules_jump, uint32_t reload) {
+  return cmd::FirstDirection{self, state, clear, reload, code, rules_code, jump, rules_jump};
 }
-
-// The detectors' steps.
-inline constexpr Step Direction(uint32_t self, uint32_t state, uint32_t clear, bool first, uint8_t code,
-                                uint8_t rules_code, uint8_t jump, uint8_t rules_jump, uint32_t reload) {
-  return Step{self, state, state + 1, clear, first, code, rules_code, jump, rules_jump, reload, 0, 0};
+inline constexpr cmd::StickStep Direction(uint32_t self, uint32_t state, uint32_t clear, uint8_t code,
+                                          uint8_t rules_code, uint8_t jump, uint8_t rules_jump, uint32_t reload) {
+  return cmd::StickStep{.self = self, .state = state, .timer = state + 1, .clear = clear, .value = code,
+                        .rule_set_value = rules_code, .buttons = 0, .decide = 0, .jump = jump,
+                        .rule_set_jump = rules_jump, .reload = reload};
 }
-inline constexpr Step Last(uint32_t self, uint32_t state, uint32_t clear, uint8_t code, uint8_t rules_code,
-                           uint16_t buttons, uint32_t accept) {
-  return Step{self, state, state + 1, clear, false, code, rules_code, 2, 2, 0, buttons, accept};
+inline constexpr cmd::StickStep Last(uint32_t self, uint32_t state, uint32_t clear, uint8_t code, uint8_t rules_code,
+                                     uint16_t buttons, uint32_t accept) {
+  return cmd::StickStep{self, state, state + 1, clear, code, rules_code, buttons, accept};
 }
-inline constexpr Step Buttons(uint32_t self, uint32_t state, uint32_t clear, uint16_t buttons, uint32_t accept) {
-  return Step{self, state, state + 1, clear, false, kNoStick, kNoStick, 0, 0, 0, buttons, accept};
+inline constexpr cmd::ButtonWindow Buttons(uint32_t self, uint32_t state, uint32_t clear, uint16_t buttons,
+                                           uint32_t accept) {
+  return cmd::ButtonWindow{.self = self, .timer = state + 1, .clear = clear, .counter = 0, .buttons = buttons,
+                           .decide = accept};
 }
 
 inline constexpr uint32_t kClear9A = addr::CurObj_ClearByte9A, kClear84 = addr::CurObj_ClearByte84;
 inline constexpr uint32_t kClear96 = addr::CurObj_ClearByte96, kClear80 = addr::CurObj_ClearByte80;
-inline constexpr std::array<Step, 6> kSteps9A{
-    Direction(addr::F8_Detector9A_Step0, 0x9A, kClear9A, true, 1, 4, 2, 4, addr::F8_ReloadStepTimer9B),
-    Direction(addr::F8_Detector9A_Step2, 0x9A, kClear9A, false, 5, 5, 2, 2, addr::F8_ReloadStepTimer9B),
-    Direction(addr::F8_Detector9A_Step4, 0x9A, kClear9A, false, 4, 5, 2, 4, addr::F8_ReloadStepTimer9B),
-    Direction(addr::F8_Detector9A_Step6, 0x9A, kClear9A, false, 6, 6, 2, 2, addr::F8_ReloadStepTimer9B),
-    Last(addr::F8_Detector9A_Step8, 0x9A, kClear9A, 2, 1, cmd::kKicks, addr::F8_Accept9A),
-    Buttons(addr::F8_Detector9A_Step10, 0x9A, kClear9A, cmd::kKicks, addr::F8_Accept9A)};
-inline constexpr std::array<Step, 6> kSteps84{
-    Direction(addr::F8_Detector84_Step0, 0x84, kClear84, true, 1, 4, 2, 4, addr::F8_ReloadStepTimer85),
-    Direction(addr::F8_Detector84_Step2, 0x84, kClear84, false, 5, 5, 2, 2, addr::F8_ReloadStepTimer85),
-    Direction(addr::F8_Detector84_Step4, 0x84, kClear84, false, 4, 5, 2, 4, addr::F8_ReloadStepTimer85),
-    Direction(addr::F8_Detector84_Step6, 0x84, kClear84, false, 6, 6, 2, 2, addr::F8_ReloadStepTimer85),
-    Last(addr::F8_Detector84_Step8, 0x84, kClear84, 2, 1, cmd::kPunches, addr::F8_Accept84),
-    Buttons(addr::F8_Detector84_Step10, 0x84, kClear84, cmd::kPunches, addr::F8_Accept84)};
-inline constexpr std::array<Step, 7> kSteps96{
-    Direction(addr::F8_Detector96_StepA, 0x96, kClear96, true, 1, 2, 2, 2, addr::F8_ReloadStepTimer97),
-    Direction(addr::F8_Detector96_StepB, 0x96, kClear96, false, 4, 4, 2, 2, addr::F8_ReloadStepTimer97),
-    Direction(addr::F8_Detector96_StepC, 0x96, kClear96, false, 6, 5, 2, 2, addr::F8_ReloadStepTimer97),
-    Direction(addr::F8_Detector96_StepD, 0x96, kClear96, false, 1, 2, 2, 2, addr::F8_ReloadStepTimer97),
-    Direction(addr::F8_Detector96_StepE, 0x96, kClear96, false, 5, 6, 2, 2, addr::F8_ReloadStepTimer97),
-    Last(addr::F8_Detector96_StepF, 0x96, kClear96, 2, 1, cmd::kPunches, addr::F8_Accept96),
-    Buttons(addr::F8_Detector96_StepG, 0x96, kClear96, cmd::kPunches, addr::F8_Accept96)};
+inline constexpr auto kFirst9A =
+    First(addr::F8_Detector9A_Step0, 0x9A, kClear9A, 1, 4, 2, 4, addr::F8_ReloadStepTimer9B);
+inline constexpr std::array<cmd::StickStep, 4> kSteps9A{
+    Direction(addr::F8_Detector9A_Step2, 0x9A, kClear9A, 5, 5, 2, 2, addr::F8_ReloadStepTimer9B),
+    Direction(addr::F8_Detector9A_Step4, 0x9A, kClear9A, 4, 5, 2, 4, addr::F8_ReloadStepTimer9B),
+    Direction(addr::F8_Detector9A_Step6, 0x9A, kClear9A, 6, 6, 2, 2, addr::F8_ReloadStepTimer9B),
+    Last(addr::F8_Detector9A_Step8, 0x9A, kClear9A, 2, 1, cmd::kKicks, addr::F8_Accept9A)};
+inline constexpr auto kButtons9A = Buttons(addr::F8_Detector9A_Step10, 0x9A, kClear9A, cmd::kKicks, addr::F8_Accept9A);
+inline constexpr auto kFirst84 =
+    First(addr::F8_Detector84_Step0, 0x84, kClear84, 1, 4, 2, 4, addr::F8_ReloadStepTimer85);
+inline constexpr std::array<cmd::StickStep, 4> kSteps84{
+    Direction(addr::F8_Detector84_Step2, 0x84, kClear84, 5, 5, 2, 2, addr::F8_ReloadStepTimer85),
+    Direction(addr::F8_Detector84_Step4, 0x84, kClear84, 4, 5, 2, 4, addr::F8_ReloadStepTimer85),
+    Direction(addr::F8_Detector84_Step6, 0x84, kClear84, 6, 6, 2, 2, addr::F8_ReloadStepTimer85),
+    Last(addr::F8_Detector84_Step8, 0x84, kClear84, 2, 1, cmd::kPunches, addr::F8_Accept84)};
+inline constexpr auto kButtons84 =
+    Buttons(addr::F8_Detector84_Step10, 0x84, kClear84, cmd::kPunches, addr::F8_Accept84);
+inline constexpr auto kFirst96 =
+    First(addr::F8_Detector96_StepA, 0x96, kClear96, 1, 2, 2, 2, addr::F8_ReloadStepTimer97);
+inline constexpr std::array<cmd::StickStep, 5> kSteps96{
+    Direction(addr::F8_Detector96_StepB, 0x96, kClear96, 4, 4, 2, 2, addr::F8_ReloadStepTimer97),
+    Direction(addr::F8_Detector96_StepC, 0x96, kClear96, 6, 5, 2, 2, addr::F8_ReloadStepTimer97),
+    Direction(addr::F8_Detector96_StepD, 0x96, kClear96, 1, 2, 2, 2, addr::F8_ReloadStepTimer97),
+    Direction(addr::F8_Detector96_StepE, 0x96, kClear96, 5, 6, 2, 2, addr::F8_ReloadStepTimer97),
+    Last(addr::F8_Detector96_StepF, 0x96, kClear96, 2, 1, cmd::kPunches, addr::F8_Accept96)};
+inline constexpr auto kButtons96 =
+    Buttons(addr::F8_Detector96_StepG, 0x96, kClear96, cmd::kPunches, addr::F8_Accept96);
 // The Title Update's fifth step of detector 96 takes the codes the other way round: 6, 5 under the
 // alternative rules.
-inline constexpr Step kStepE96TitleUpdate =
-    Direction(addr::F8_Detector96_StepE, 0x96, kClear96, false, 6, 5, 2, 2, addr::F8_ReloadStepTimer97);
-inline constexpr std::array<Step, 4> kSteps80{
-    Direction(addr::F8_Detector80_Step0, 0x80, kClear80, true, 4, 4, 2, 2, addr::F8_ReloadStepTimer81),
-    Direction(addr::F8_Detector80_Step2, 0x80, kClear80, false, 6, 6, 2, 2, addr::F8_ReloadStepTimer81),
-    Last(addr::F8_Detector80_Step4, 0x80, kClear80, 2, 2, cmd::kPunches, addr::F8_Accept80),
-    Buttons(addr::F8_Detector80_Step6, 0x80, kClear80, cmd::kPunches, addr::F8_Accept80)};
+inline constexpr cmd::StickStep kStepE96TitleUpdate =
+    Direction(addr::F8_Detector96_StepE, 0x96, kClear96, 6, 5, 2, 2, addr::F8_ReloadStepTimer97);
+inline constexpr auto kFirst80 =
+    First(addr::F8_Detector80_Step0, 0x80, kClear80, 4, 4, 2, 2, addr::F8_ReloadStepTimer81);
+inline constexpr std::array<cmd::StickStep, 2> kSteps80{
+    Direction(addr::F8_Detector80_Step2, 0x80, kClear80, 6, 6, 2, 2, addr::F8_ReloadStepTimer81),
+    Last(addr::F8_Detector80_Step4, 0x80, kClear80, 2, 2, cmd::kPunches, addr::F8_Accept80)};
+inline constexpr auto kButtons80 =
+    Buttons(addr::F8_Detector80_Step6, 0x80, kClear80, cmd::kPunches, addr::F8_Accept80);
 
+// Every code of the alternative rules is its own (never 0, which would mean the other rules' code and
+// advance).
 template <std::size_t N>
-constexpr bool FirstStepsComplete(const std::array<Step, N>& steps) {
-  for (const Step& s : steps)
-    if (s.first && (s.rules_code == 0 || s.reload == 0)) return false;
+constexpr bool RuleSetCodesGiven(const std::array<cmd::StickStep, N>& steps) {
+  for (const cmd::StickStep& s : steps)
+    if (s.rule_set_value == 0) return false;
   return true;
 }
-static_assert(FirstStepsComplete(kSteps9A) && FirstStepsComplete(kSteps84) && FirstStepsComplete(kSteps96) &&
-              FirstStepsComplete(kSteps80));
+static_assert(RuleSetCodesGiven(kSteps9A) && RuleSetCodesGiven(kSteps84) && RuleSetCodesGiven(kSteps96) &&
+              RuleSetCodesGiven(kSteps80) && RuleSetCodesGiven(std::array{kStepE96TitleUpdate}));
+static_assert(kFirst9A.rule_set_value != 0 && kFirst84.rule_set_value != 0 && kFirst96.rule_set_value != 0 &&
+              kFirst80.rule_set_value != 0);
 
 // The runners: D0 cleared, the step byte into D0.b, the routine of the detector's jump table.
 inline constexpr cmd::Detector kRun88{addr::F8_RunDetector88, 0x88, 0x83A2FD94, 4};
@@ -340,13 +321,12 @@ inline void StartPendingSpecial(Caller& call, uint8_t* base) {
   fighters::DispatchState(call, base, kPendingStarts);
 }
 
-void RunTitleUpdateStepE96(Caller& call, uint8_t* base) { RunStep(call, base, kStepE96TitleUpdate); }
+void RunTitleUpdateStepE96(Caller& call, uint8_t* base) { cmd::RunStickStep(call, base, kStepE96TitleUpdate); }
 
 }  // namespace guest::f8_commands
 
 #define PUGIL_F8_ENTER(name, record) PUGIL_FIGHTER_RECORD(name, record, ::guest::f8_commands::Enter)
 #define PUGIL_F8_ACCEPT(name, record) PUGIL_FIGHTER_RECORD(name, record, ::guest::f8_commands::Accept)
-#define PUGIL_F8_STEP(name, steps, index) PUGIL_FIGHTER_MEMBER(name, steps, index, ::guest::f8_commands::RunStep)
 
 namespace guest {
 
@@ -365,40 +345,40 @@ PUGIL_FIGHTER_ROUTINE(F8_Detector88_Step0, f8_commands::Detector88Step0)
 PUGIL_FIGHTER_ROUTINE(F8_Detector88_Step2, f8_commands::Detector88Step2)
 PUGIL_FIGHTER_ROUTINE(F8_Accept88, f8_commands::Accept88)
 PUGIL_COMMAND_RESUME(F8_StartPending88, f8_commands::kPending88)
-PUGIL_F8_STEP(F8_Detector9A_Step0, f8_commands::kSteps9A, 0)
-PUGIL_F8_STEP(F8_Detector9A_Step2, f8_commands::kSteps9A, 1)
-PUGIL_F8_STEP(F8_Detector9A_Step4, f8_commands::kSteps9A, 2)
-PUGIL_F8_STEP(F8_Detector9A_Step6, f8_commands::kSteps9A, 3)
+PUGIL_COMMAND_FIRST_DIRECTION(F8_Detector9A_Step0, f8_commands::kFirst9A)
+PUGIL_COMMAND_STICK_STEP(F8_Detector9A_Step2, f8_commands::kSteps9A[0])
+PUGIL_COMMAND_STICK_STEP(F8_Detector9A_Step4, f8_commands::kSteps9A[1])
+PUGIL_COMMAND_STICK_STEP(F8_Detector9A_Step6, f8_commands::kSteps9A[2])
 PUGIL_F8_ACCEPT(F8_Accept9A, f8_commands::kAccept9A)
 PUGIL_COMMAND_RESUME(F8_StartPending9A, f8_commands::kPending9A)
-PUGIL_F8_STEP(F8_Detector84_Step0, f8_commands::kSteps84, 0)
-PUGIL_F8_STEP(F8_Detector84_Step2, f8_commands::kSteps84, 1)
-PUGIL_F8_STEP(F8_Detector84_Step4, f8_commands::kSteps84, 2)
-PUGIL_F8_STEP(F8_Detector84_Step6, f8_commands::kSteps84, 3)
+PUGIL_COMMAND_FIRST_DIRECTION(F8_Detector84_Step0, f8_commands::kFirst84)
+PUGIL_COMMAND_STICK_STEP(F8_Detector84_Step2, f8_commands::kSteps84[0])
+PUGIL_COMMAND_STICK_STEP(F8_Detector84_Step4, f8_commands::kSteps84[1])
+PUGIL_COMMAND_STICK_STEP(F8_Detector84_Step6, f8_commands::kSteps84[2])
 PUGIL_F8_ACCEPT(F8_Accept84, f8_commands::kAccept84)
 PUGIL_COMMAND_RESUME(F8_StartPending84, f8_commands::kPending84)
-PUGIL_F8_STEP(F8_Detector96_StepA, f8_commands::kSteps96, 0)
-PUGIL_F8_STEP(F8_Detector96_StepB, f8_commands::kSteps96, 1)
-PUGIL_F8_STEP(F8_Detector96_StepC, f8_commands::kSteps96, 2)
-PUGIL_F8_STEP(F8_Detector96_StepD, f8_commands::kSteps96, 3)
-PUGIL_F8_STEP(F8_Detector96_StepE, f8_commands::kSteps96, 4)
+PUGIL_COMMAND_FIRST_DIRECTION(F8_Detector96_StepA, f8_commands::kFirst96)
+PUGIL_COMMAND_STICK_STEP(F8_Detector96_StepB, f8_commands::kSteps96[0])
+PUGIL_COMMAND_STICK_STEP(F8_Detector96_StepC, f8_commands::kSteps96[1])
+PUGIL_COMMAND_STICK_STEP(F8_Detector96_StepD, f8_commands::kSteps96[2])
+PUGIL_COMMAND_STICK_STEP(F8_Detector96_StepE, f8_commands::kSteps96[3])
 PUGIL_F8_ACCEPT(F8_Accept96, f8_commands::kAccept96)
 PUGIL_FIGHTER_ROUTINE(F8_StartPending96, f8_commands::StartPending96)
-PUGIL_F8_STEP(F8_Detector80_Step0, f8_commands::kSteps80, 0)
-PUGIL_F8_STEP(F8_Detector80_Step2, f8_commands::kSteps80, 1)
+PUGIL_COMMAND_FIRST_DIRECTION(F8_Detector80_Step0, f8_commands::kFirst80)
+PUGIL_COMMAND_STICK_STEP(F8_Detector80_Step2, f8_commands::kSteps80[0])
 PUGIL_F8_ACCEPT(F8_Accept80, f8_commands::kAccept80)
 PUGIL_COMMAND_RESUME(F8_StartPending80, f8_commands::kPending80)
 PUGIL_FIGHTER_ROUTINE(F8_StartPendingSpecial, f8_commands::StartPendingSpecial)
 PUGIL_FIGHTER_ROUTINE(F8_Detector88_Step4, f8_commands::Detector88Step4)
 PUGIL_FIGHTER_ROUTINE(F8_Detector88_Step6, f8_commands::Detector88Step6)
-PUGIL_F8_STEP(F8_Detector9A_Step8, f8_commands::kSteps9A, 4)
-PUGIL_F8_STEP(F8_Detector9A_Step10, f8_commands::kSteps9A, 5)
-PUGIL_F8_STEP(F8_Detector84_Step8, f8_commands::kSteps84, 4)
-PUGIL_F8_STEP(F8_Detector84_Step10, f8_commands::kSteps84, 5)
-PUGIL_F8_STEP(F8_Detector96_StepF, f8_commands::kSteps96, 5)
-PUGIL_F8_STEP(F8_Detector96_StepG, f8_commands::kSteps96, 6)
-PUGIL_F8_STEP(F8_Detector80_Step4, f8_commands::kSteps80, 2)
-PUGIL_F8_STEP(F8_Detector80_Step6, f8_commands::kSteps80, 3)
+PUGIL_COMMAND_STICK_STEP(F8_Detector9A_Step8, f8_commands::kSteps9A[3])
+PUGIL_COMMAND_BUTTON_WINDOW(F8_Detector9A_Step10, f8_commands::kButtons9A)
+PUGIL_COMMAND_STICK_STEP(F8_Detector84_Step8, f8_commands::kSteps84[3])
+PUGIL_COMMAND_BUTTON_WINDOW(F8_Detector84_Step10, f8_commands::kButtons84)
+PUGIL_COMMAND_STICK_STEP(F8_Detector96_StepF, f8_commands::kSteps96[4])
+PUGIL_COMMAND_BUTTON_WINDOW(F8_Detector96_StepG, f8_commands::kButtons96)
+PUGIL_COMMAND_STICK_STEP(F8_Detector80_Step4, f8_commands::kSteps80[1])
+PUGIL_COMMAND_BUTTON_WINDOW(F8_Detector80_Step6, f8_commands::kButtons80)
 PUGIL_COMMAND_DETECTOR(F8_RunDetector88, f8_commands::kRun88)
 PUGIL_COMMAND_DETECTOR(F8_RunDetector9A, f8_commands::kRun9A)
 PUGIL_COMMAND_DETECTOR(F8_RunDetector84, f8_commands::kRun84)

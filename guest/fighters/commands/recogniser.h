@@ -1563,7 +1563,7 @@ inline void StartBuffered(Caller& call, uint8_t* base, const BufferedStart& s) {
 #define PUGIL_COMMAND_BUFFERED(name, record) \
   PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::StartBuffered)
 
-// File F19's first directions.
+// First directions and directions that ignore the simple mode.
 namespace guest::fighters::commands {
 
 // A first direction that ends the try on any other code: the stick value (into D0.w) compared whole with
@@ -1612,11 +1612,12 @@ inline bool TestChords(Caller& call, uint8_t* base, uint32_t test, uint32_t comp
   return false;
 }
 
-// A last direction that ignores the simple mode: the window counted down first (its end gives the try up);
-// the stick value (into D0.w) equal to `value` (`rule_set_value` under the alternative rules, 0: the same),
-// and no `holds` test keeping it, the state advances, the button window opens and the buttons are tested
-// in the same frame.
-struct LastStick {
+// A direction inside the window that ignores the simple mode: the window counted down first (its end gives
+// the try up); the stick value (into D0.w) equal to `value` (`rule_set_value` under the alternative rules,
+// 0: the same value and advance), and no `holds` test keeping it, the state advances. A step with a
+// `reload` then reloads the window; a last direction opens the button window and tests the buttons in the
+// same frame.
+struct StickStep {
   uint32_t self;
   uint32_t state, timer, clear;
   uint8_t value;
@@ -1624,8 +1625,10 @@ struct LastStick {
   uint16_t buttons;
   uint32_t decide;
   bool (*holds)(uint8_t* base) = nullptr;
+  uint8_t jump = 2, rule_set_jump = 2;  // the state's advance by rule set
+  uint32_t reload = 0;                  // the window reload (0: a last direction)
 };
-inline void RunLastStick(Caller& call, uint8_t* base, const LastStick& s) {
+inline void RunStickStep(Caller& call, uint8_t* base, const StickStep& s) {
   const Player p(base);
   Arc arc(base);
   if (WindowRanOut(call, p, s.timer, s.clear)) return;
@@ -1633,7 +1636,11 @@ inline void RunLastStick(Caller& call, uint8_t* base, const LastStick& s) {
   arc.SetDW(0, StickValue(p));
   if (arc.DW(0) != (rules ? s.rule_set_value : s.value)) return;
   if (s.holds != nullptr && s.holds(base)) return;
-  p.Set8(s.state, uint8_t(p.U8(s.state) + 2));
+  p.Set8(s.state, uint8_t(p.U8(s.state) + (rules ? s.rule_set_jump : s.jump)));
+  if (s.reload != 0) {
+    call(s.reload);
+    return;
+  }
   p.Set8(s.timer, kButtonWindow);
   TestButtons(call, base, s.buttons, s.decide);
 }
@@ -1642,5 +1649,5 @@ inline void RunLastStick(Caller& call, uint8_t* base, const LastStick& s) {
 
 #define PUGIL_COMMAND_FIRST_DIRECTION(name, record) \
   PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunFirstDirection)
-#define PUGIL_COMMAND_LAST_STICK(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunLastStick)
+#define PUGIL_COMMAND_STICK_STEP(name, record) \
+  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunStickStep)
