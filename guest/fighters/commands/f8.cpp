@@ -147,19 +147,12 @@ inline constexpr cmd::Detector kRun80{addr::F8_RunDetector80, 0x80, 0x83A2FDFC, 
 
 // The check list: the check byte cleared, then the runners; 9A only while the version byte is clear, 96
 // only while the byte and the version flag are both clear.
-inline void CheckSpecialMoves(Caller& call, uint8_t* base) {
-  const Player p(base);
-  p.Set8(fighters::field::kPendingLatch, 0);
-  call(addr::F8_RunDetector88);
-  if (p.U8(fighters::field::kVersion) == 0) call(addr::F8_RunDetector9A);
-  if (p.U8(fighters::field::kVersion) == 0) {
-    call(addr::Player_HasFlag3B6);
-    if (Arc(base).FR() == 0) call(addr::F8_RunDetector96);
-  }
-  call(addr::F8_RunDetector84);
-  call(addr::F8_RunDetector80);
-}
-
+inline constexpr cmd::CheckList kChecks{
+    addr::F8_CheckSpecialMoves,
+    {addr::F8_RunDetector88, addr::F8_RunDetector9A, addr::F8_RunDetector96, addr::F8_RunDetector84,
+     addr::F8_RunDetector80},
+    {cmd::CheckGate::Always, cmd::CheckGate::VersionByte, cmd::CheckGate::VersionUnflagged, cmd::CheckGate::Always,
+     cmd::CheckGate::Always}};
 
 // The file's move code and the refused start that asks for the pending move.
 inline constexpr uint32_t kMoveCode = 0x92;
@@ -384,6 +377,6 @@ PUGIL_COMMAND_DETECTOR(F8_RunDetector9A, f8_commands::kRun9A)
 PUGIL_COMMAND_DETECTOR(F8_RunDetector84, f8_commands::kRun84)
 PUGIL_COMMAND_DETECTOR(F8_RunDetector96, f8_commands::kRun96)
 PUGIL_COMMAND_DETECTOR(F8_RunDetector80, f8_commands::kRun80)
-PUGIL_FIGHTER_ROUTINE(F8_CheckSpecialMoves, f8_commands::CheckSpecialMoves)
+PUGIL_COMMAND_CHECKS(F8_CheckSpecialMoves, f8_commands::kChecks)
 
 }  // namespace guest

@@ -302,9 +302,10 @@ inline void RunDetector(Caller& call, uint8_t* base, const Detector& d) {
 }
 
 // A check list: the pending latch of this run cleared, then the stubs in their fixed order; a stub may
-// run only under the alternative rules, or only while a work RAM word is not a value.
+// run only under the alternative rules, only while a work RAM word is not a value, or only for a player
+// of the first version (by the version byte, or by the byte and then the version flag asked).
 inline constexpr std::size_t kMaxDetectors = 8;
-enum class CheckGate : uint8_t { Always, RuleSet, RamWordNot };
+enum class CheckGate : uint8_t { Always, RuleSet, RamWordNot, VersionByte, VersionUnflagged };
 struct CheckList {
   uint32_t self;
   std::array<uint32_t, kMaxDetectors> detectors;  // the stubs, in order; 0 ends the list
@@ -319,6 +320,12 @@ inline void RunCheckList(Caller& call, uint8_t* base, const CheckList& list) {
     if (list.gates[i] == CheckGate::RamWordNot &&
         vela::Load16(base, Arc(base).A(5) + list.ram_word) == list.ram_value) {
       continue;
+    }
+    const bool version = list.gates[i] == CheckGate::VersionByte || list.gates[i] == CheckGate::VersionUnflagged;
+    if (version && Player(base).U8(field::kVersion) != 0) continue;
+    if (list.gates[i] == CheckGate::VersionUnflagged) {
+      call(addr::Player_HasFlag3B6);
+      if (Arc(base).FR() != 0) continue;
     }
     call(list.detectors[i]);
   }
