@@ -201,12 +201,9 @@ inline void Detector88Step0(Caller& call, uint8_t* base) {
   p.Set8(kSide88, arc.DB(1));
   call(addr::F8_ReloadStepTimer89);
 }
-inline void Detector88Step2(Caller& call, uint8_t* base) {
-  const Player p(base);
-  if (WindowRanOut88(call, p)) return;
-  Arc(base).SetDW(0, Stick88(p));
-  if (Stick88(p) == 4) Advance88(call, p);
-}
+inline constexpr cmd::StickStep kStep88Down{.self = addr::F8_Detector88_Step2, .state = kState88, .timer = kTimer88,
+                                           .clear = addr::CurObj_ClearByte88, .value = 4, .rule_set_value = 0,
+                                           .buttons = 0, .decide = 0, .reload = addr::F8_ReloadStepTimer89};
 inline void Detector88Step4(Caller& call, uint8_t* base) {
   const Player p(base);
   if (WindowRanOut88(call, p)) return;
@@ -335,7 +332,7 @@ PUGIL_F8_ENTER(F8_EnterSpecialFrom96, f8_commands::kEnter96)
 PUGIL_COMMAND_WINDOW(F8_ReloadStepTimer81, f8_commands::kWindow81)
 PUGIL_F8_ENTER(F8_EnterSpecialFrom80, f8_commands::kEnter80)
 PUGIL_FIGHTER_ROUTINE(F8_Detector88_Step0, f8_commands::Detector88Step0)
-PUGIL_FIGHTER_ROUTINE(F8_Detector88_Step2, f8_commands::Detector88Step2)
+PUGIL_COMMAND_STICK_STEP(F8_Detector88_Step2, f8_commands::kStep88Down)
 PUGIL_FIGHTER_ROUTINE(F8_Accept88, f8_commands::Accept88)
 PUGIL_COMMAND_RESUME(F8_StartPending88, f8_commands::kPending88)
 PUGIL_COMMAND_FIRST_DIRECTION(F8_Detector9A_Step0, f8_commands::kFirst9A)
