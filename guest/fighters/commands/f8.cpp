@@ -20,27 +20,15 @@ inline constexpr cmd::Window kWindow81{addr::F8_ReloadStepTimer81, 0x81, 0x83A2F
 
 // The move entries: the detector ended, the start counted, the meter (which for two of them depends on
 // the rule set).
-struct Entry {
-  uint32_t self;
-  cmd::Starter rules_clear;
-  cmd::Starter rules_set;
-};
-inline void Enter(Caller& call, uint8_t* base, const Entry& e) {
-  cmd::Start(call, base, cmd::AlternativeRules(base) ? e.rules_set : e.rules_clear);
+inline constexpr cmd::Starter Starter(uint32_t self, uint32_t detector, uint8_t meter, uint8_t rule_set_meter) {
+  return cmd::Starter{.self = self, .tracker = detector, .meter = meter, .meter_first = false,
+                      .rule_set_meter = rule_set_meter};
 }
-inline constexpr cmd::Starter Starter(uint32_t self, uint32_t detector, uint8_t meter) {
-  return cmd::Starter{self, detector, meter, false};
-}
-inline constexpr Entry kEnter88{addr::F8_EnterSpecialFrom88, Starter(addr::F8_EnterSpecialFrom88, 0x88, 6),
-                                Starter(addr::F8_EnterSpecialFrom88, 0x88, 6)};
-inline constexpr Entry kEnter9A{addr::F8_EnterSpecialFrom9A, Starter(addr::F8_EnterSpecialFrom9A, 0x9A, 8),
-                                Starter(addr::F8_EnterSpecialFrom9A, 0x9A, 6)};
-inline constexpr Entry kEnter84{addr::F8_EnterSpecialFrom84, Starter(addr::F8_EnterSpecialFrom84, 0x84, 8),
-                                Starter(addr::F8_EnterSpecialFrom84, 0x84, 6)};
-inline constexpr Entry kEnter96{addr::F8_EnterSpecialFrom96, Starter(addr::F8_EnterSpecialFrom96, 0x96, 0),
-                                Starter(addr::F8_EnterSpecialFrom96, 0x96, 0)};
-inline constexpr Entry kEnter80{addr::F8_EnterSpecialFrom80, Starter(addr::F8_EnterSpecialFrom80, 0x80, 3),
-                                Starter(addr::F8_EnterSpecialFrom80, 0x80, 3)};
+inline constexpr cmd::Starter kEnter88 = Starter(addr::F8_EnterSpecialFrom88, 0x88, 6, 6);
+inline constexpr cmd::Starter kEnter9A = Starter(addr::F8_EnterSpecialFrom9A, 0x9A, 8, 6);
+inline constexpr cmd::Starter kEnter84 = Starter(addr::F8_EnterSpecialFrom84, 0x84, 8, 6);
+inline constexpr cmd::Starter kEnter96 = Starter(addr::F8_EnterSpecialFrom96, 0x96, 0, 0);
+inline constexpr cmd::Starter kEnter80 = Starter(addr::F8_EnterSpecialFrom80, 0x80, 3, 3);
 
 // The flags of a 16-bit compare of D0.w with D1.w: FR the signed difference, FA all ones when D1.w is
 // the higher (unsigned).
@@ -315,22 +303,21 @@ void RunTitleUpdateStepE96(Caller& call, uint8_t* base) { cmd::RunStickStep(call
 
 }  // namespace guest::f8_commands
 
-#define PUGIL_F8_ENTER(name, record) PUGIL_FIGHTER_RECORD(name, record, ::guest::f8_commands::Enter)
 #define PUGIL_F8_ACCEPT(name, record) PUGIL_FIGHTER_RECORD(name, record, ::guest::f8_commands::Accept)
 
 namespace guest {
 
 PUGIL_COMMAND_WINDOW(F8_ReloadStepTimer89, f8_commands::kWindow89)
 PUGIL_FIGHTER_LEAF(F8_TestButtonSetPressOrRelease, f8_commands::TestButtonSet)
-PUGIL_F8_ENTER(F8_EnterSpecialFrom88, f8_commands::kEnter88)
+PUGIL_COMMAND_START(F8_EnterSpecialFrom88, f8_commands::kEnter88)
 PUGIL_COMMAND_WINDOW(F8_ReloadStepTimer9B, f8_commands::kWindow9B)
-PUGIL_F8_ENTER(F8_EnterSpecialFrom9A, f8_commands::kEnter9A)
+PUGIL_COMMAND_START(F8_EnterSpecialFrom9A, f8_commands::kEnter9A)
 PUGIL_COMMAND_WINDOW(F8_ReloadStepTimer85, f8_commands::kWindow85)
-PUGIL_F8_ENTER(F8_EnterSpecialFrom84, f8_commands::kEnter84)
+PUGIL_COMMAND_START(F8_EnterSpecialFrom84, f8_commands::kEnter84)
 PUGIL_COMMAND_WINDOW(F8_ReloadStepTimer97, f8_commands::kWindow97)
-PUGIL_F8_ENTER(F8_EnterSpecialFrom96, f8_commands::kEnter96)
+PUGIL_COMMAND_START(F8_EnterSpecialFrom96, f8_commands::kEnter96)
 PUGIL_COMMAND_WINDOW(F8_ReloadStepTimer81, f8_commands::kWindow81)
-PUGIL_F8_ENTER(F8_EnterSpecialFrom80, f8_commands::kEnter80)
+PUGIL_COMMAND_START(F8_EnterSpecialFrom80, f8_commands::kEnter80)
 PUGIL_FIGHTER_ROUTINE(F8_Detector88_Step0, f8_commands::Detector88Step0)
 PUGIL_COMMAND_STICK_STEP(F8_Detector88_Step2, f8_commands::kStep88Down)
 PUGIL_FIGHTER_ROUTINE(F8_Accept88, f8_commands::Accept88)

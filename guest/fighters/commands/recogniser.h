@@ -535,6 +535,7 @@ struct Starter {
   Set also = {};               // a further byte of the player set (byte 0: none)
   uint32_t answer = 1;         // D0 and FR at the end
   bool bumps = true;           // the match's event counter bumped
+  uint8_t rule_set_meter = 0;  // the gain under the alternative rules (0: the same)
 };
 inline void Start(Caller& call, uint8_t* base, const Starter& s) {
   const Player p(base);
@@ -552,11 +553,12 @@ inline void Start(Caller& call, uint8_t* base, const Starter& s) {
   p.Set8(field::kSpecialStarted, 1);
   if (s.also.byte != 0) p.Set8(s.also.byte, s.also.value);
   CountStart(base);
-  const bool meter = s.meter != 0 &&
+  const uint8_t gained = s.rule_set_meter != 0 && AlternativeRules(base) ? s.rule_set_meter : s.meter;
+  const bool meter = gained != 0 &&
                      (s.no_meter_flags == 0 || vela::Load8(base, GA(s.no_meter_flags) + p.U8(field::kSideIndex)) == 0);
   const auto gain = [&] {
     if (!meter) return;
-    arc.SetDL(0, uint8_t(s.meter + (s.meter_plus != 0 ? p.U8(s.meter_plus) : 0)));
+    arc.SetDL(0, uint8_t(gained + (s.meter_plus != 0 ? p.U8(s.meter_plus) : 0)));
     call(addr::Player_AddSuperMeter);
   };
   if (s.meter_first) gain();
