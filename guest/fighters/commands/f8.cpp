@@ -142,11 +142,8 @@ inline constexpr cmd::CheckList kChecks{
     {cmd::CheckGate::Always, cmd::CheckGate::VersionByte, cmd::CheckGate::VersionUnflagged, cmd::CheckGate::Always,
      cmd::CheckGate::Always}};
 
-// The file's move code and the refused start that asks for the pending move.
+// The file's move code and the rule checks' refusal.
 inline constexpr uint32_t kMoveCode = 0x92;
-inline void AskPending(const Player& p) {
-  if (p.U8(fighters::field::kFrameFlag169) != 0) p.Set8(fighters::field::kPendingLatch, 1);
-}
 inline bool Refused(Caller& call, uint8_t* base, uint32_t check) {
   call(check);
   return Arc(base).FR() != 0;
@@ -219,7 +216,7 @@ inline void Accept88(Caller& call, uint8_t* base) {
   p.Set8(fighters::field::kPendingMove, 4);
   p.Set8(fighters::field::kPendingStrength, code);
   if (Refused(call, base, addr::Player_VersionRuleCheckEntry)) {
-    if (p.U8(fighters::field::kPendingLatch) == 0) AskPending(p);
+    cmd::LatchIfPending(p);
     return;
   }
   p.Copy8(kMoveDirection88, kDirection88);
@@ -228,45 +225,30 @@ inline void Accept88(Caller& call, uint8_t* base) {
 }
 
 // The acceptance of the other four detectors: the strength from the buttons in D0.w (the lightest wins;
-// none of the two: 4), fast enough for the least window left of that strength, no command while the
-// word +0x1D4 stands, the pending move recorded, then the rule check and the entry.
-struct Acceptance {
-  uint32_t self;
-  uint16_t strength0, strength2;  // 0: always strength 4
-  uint32_t least;                 // the words of the least window left by strength (0: `least_fixed`)
-  uint8_t least_fixed;
-  uint32_t window, first, second;
-  uint8_t code;
-  uint32_t check, entry;
-};
-inline constexpr uint32_t kNoCommandWord = 0x1D4;
-inline void Accept(Caller& call, uint8_t* base, const Acceptance& a) {
-  const Player p(base);
-  Arc arc(base);
-  const uint16_t buttons = arc.DW(0);
-  const uint8_t strength = (a.strength0 & buttons) != 0 ? 0 : (a.strength2 & buttons) != 0 ? 2 : 4;
-  arc.SetDL(1, strength);
-  const uint8_t least = a.least != 0 ? vela::Load8(base, GA(a.least) + strength + 1) : a.least_fixed;
-  if (least > p.U8(a.window)) return;
-  if (p.U16(kNoCommandWord) != 0) return;
-  p.Set8(a.first, strength);
-  cmd::RecordPending(p, a.code, strength);
-  if (Refused(call, base, a.check)) {
-    AskPending(p);
-    return;
-  }
-  p.Set8(kMoveCode, a.code);
-  p.Copy8(a.second, a.first);
-  call(a.entry);
+// detector 96: always 4), fast enough for the least window left of that strength, no command while the
+// word +0x1D4 stands, the pending move recorded, then the rule check and the entry; a refusal sets the
+// latch while a pending move exists.
+inline constexpr cmd::Decision Acceptance(uint32_t self, cmd::Strength strength, uint16_t lightest, uint32_t least,
+                                          uint8_t least_fixed, uint32_t window, uint32_t first, uint32_t second,
+                                          uint8_t code, uint32_t check, uint32_t entry) {
+  return cmd::Decision{.self = self, .move = code, .timer = window, .candidate = first, .committed = second,
+                       .strength = strength, .lightest = lightest, .thresholds = least,
+                       .fixed_threshold = least_fixed, .rule_set_threshold = 0, .simple_guard = false,
+                       .own_object = true, .no_shot_flags = 0, .rule_check = check, .start = entry,
+                       .move_byte = kMoveCode, .reads_simple = false, .latches_outright = true};
 }
-inline constexpr Acceptance kAccept9A{addr::F8_Accept9A, 0x0100, 0x0200, 0x83A2FC20, 0, 0x9B, 0x9C, 0x9D, 8,
-                                      addr::Player_VersionRuleCheckEntry, addr::F8_EnterSpecialFrom9A};
-inline constexpr Acceptance kAccept84{addr::F8_Accept84, 0x0010, 0x0020, 0x83A2FC28, 0, 0x85, 0x86, 0x87, 2,
-                                      addr::Player_VersionRuleCheckEntry, addr::F8_EnterSpecialFrom84};
-inline constexpr Acceptance kAccept96{addr::F8_Accept96, 0, 0, 0, 8, 0x97, 0x98, 0x99, 6,
-                                      addr::VezovRosterValueHook, addr::F8_EnterSpecialFrom96};
-inline constexpr Acceptance kAccept80{addr::F8_Accept80, 0x0010, 0x0020, 0x83A2FC30, 0, 0x81, 0x82, 0x83, 0,
-                                      addr::Player_VersionRuleCheckEntry, addr::F8_EnterSpecialFrom80};
+inline constexpr cmd::Decision kAccept9A =
+    Acceptance(addr::F8_Accept9A, cmd::Strength::Lightest, 0x0100, 0x83A2FC20, 0, 0x9B, 0x9C, 0x9D, 8,
+               addr::Player_VersionRuleCheckEntry, addr::F8_EnterSpecialFrom9A);
+inline constexpr cmd::Decision kAccept84 =
+    Acceptance(addr::F8_Accept84, cmd::Strength::Lightest, 0x0010, 0x83A2FC28, 0, 0x85, 0x86, 0x87, 2,
+               addr::Player_VersionRuleCheckEntry, addr::F8_EnterSpecialFrom84);
+inline constexpr cmd::Decision kAccept96 =
+    Acceptance(addr::F8_Accept96, cmd::Strength::Heaviest, 0, 0, 8, 0x97, 0x98, 0x99, 6,
+               addr::VezovRosterValueHook, addr::F8_EnterSpecialFrom96);
+inline constexpr cmd::Decision kAccept80 =
+    Acceptance(addr::F8_Accept80, cmd::Strength::Lightest, 0x0010, 0x83A2FC30, 0, 0x81, 0x82, 0x83, 0,
+               addr::Player_VersionRuleCheckEntry, addr::F8_EnterSpecialFrom80);
 
 // The pending starts: the pending strength into the byte the move reads, then the entry.
 inline constexpr cmd::Resume kPending88{addr::F8_StartPending88, kMoveDirection88, addr::F8_EnterSpecialFrom88};
@@ -303,7 +285,6 @@ void RunTitleUpdateStepE96(Caller& call, uint8_t* base) { cmd::RunStickStep(call
 
 }  // namespace guest::f8_commands
 
-#define PUGIL_F8_ACCEPT(name, record) PUGIL_FIGHTER_RECORD(name, record, ::guest::f8_commands::Accept)
 
 namespace guest {
 
@@ -326,24 +307,24 @@ PUGIL_COMMAND_FIRST_DIRECTION(F8_Detector9A_Step0, f8_commands::kFirst9A)
 PUGIL_COMMAND_STICK_STEP(F8_Detector9A_Step2, f8_commands::kSteps9A[0])
 PUGIL_COMMAND_STICK_STEP(F8_Detector9A_Step4, f8_commands::kSteps9A[1])
 PUGIL_COMMAND_STICK_STEP(F8_Detector9A_Step6, f8_commands::kSteps9A[2])
-PUGIL_F8_ACCEPT(F8_Accept9A, f8_commands::kAccept9A)
+PUGIL_COMMAND_DECISION(F8_Accept9A, f8_commands::kAccept9A)
 PUGIL_COMMAND_RESUME(F8_StartPending9A, f8_commands::kPending9A)
 PUGIL_COMMAND_FIRST_DIRECTION(F8_Detector84_Step0, f8_commands::kFirst84)
 PUGIL_COMMAND_STICK_STEP(F8_Detector84_Step2, f8_commands::kSteps84[0])
 PUGIL_COMMAND_STICK_STEP(F8_Detector84_Step4, f8_commands::kSteps84[1])
 PUGIL_COMMAND_STICK_STEP(F8_Detector84_Step6, f8_commands::kSteps84[2])
-PUGIL_F8_ACCEPT(F8_Accept84, f8_commands::kAccept84)
+PUGIL_COMMAND_DECISION(F8_Accept84, f8_commands::kAccept84)
 PUGIL_COMMAND_RESUME(F8_StartPending84, f8_commands::kPending84)
 PUGIL_COMMAND_FIRST_DIRECTION(F8_Detector96_StepA, f8_commands::kFirst96)
 PUGIL_COMMAND_STICK_STEP(F8_Detector96_StepB, f8_commands::kSteps96[0])
 PUGIL_COMMAND_STICK_STEP(F8_Detector96_StepC, f8_commands::kSteps96[1])
 PUGIL_COMMAND_STICK_STEP(F8_Detector96_StepD, f8_commands::kSteps96[2])
 PUGIL_COMMAND_STICK_STEP(F8_Detector96_StepE, f8_commands::kSteps96[3])
-PUGIL_F8_ACCEPT(F8_Accept96, f8_commands::kAccept96)
+PUGIL_COMMAND_DECISION(F8_Accept96, f8_commands::kAccept96)
 PUGIL_FIGHTER_ROUTINE(F8_StartPending96, f8_commands::StartPending96)
 PUGIL_COMMAND_FIRST_DIRECTION(F8_Detector80_Step0, f8_commands::kFirst80)
 PUGIL_COMMAND_STICK_STEP(F8_Detector80_Step2, f8_commands::kSteps80[0])
-PUGIL_F8_ACCEPT(F8_Accept80, f8_commands::kAccept80)
+PUGIL_COMMAND_DECISION(F8_Accept80, f8_commands::kAccept80)
 PUGIL_COMMAND_RESUME(F8_StartPending80, f8_commands::kPending80)
 PUGIL_FIGHTER_ROUTINE(F8_StartPendingSpecial, f8_commands::StartPendingSpecial)
 PUGIL_FIGHTER_ROUTINE(F8_Detector88_Step4, f8_commands::Detector88Step4)

@@ -366,6 +366,7 @@ struct Decision {
   bool records_always = false;   // latched even over this run's latch, which a refusal then sets outright
   uint32_t reach = 0;            // allowed, the opponent must be within this reach check's box (0: none)
   uint8_t reach_box = 0;         // into D0
+  bool latches_outright = false; // a refusal sets this run's latch without looking whether it stands
 };
 // Refused or out of reach: the pending move kept by this run's latch.
 inline void LatchRefused(const Player& p, bool always) {
@@ -431,7 +432,7 @@ inline void Decide(Caller& call, uint8_t* base, const Decision& d) {
   }
   call(d.rule_check);
   if (arc.FR() != 0) {
-    LatchRefused(p, d.records_always);
+    LatchRefused(p, d.records_always || d.latches_outright);
     return;
   }
   if (d.reach != 0) {
