@@ -265,21 +265,12 @@ inline void StartPending96(Caller& call, uint8_t* base) {
 // The pending move started when the player core allows it: move 6 of a player of the first version asks
 // the marked rule check and goes straight to its start; the others ask the rule check and go through the
 // table of pending starts by their code.
-inline constexpr fighters::SwitchTable kPendingStarts{kMoveCode, 0x83A2FD08, 5, fighters::Selector::Byte, true};
-inline void StartPendingSpecial(Caller& call, uint8_t* base) {
-  const Player p(base);
-  Arc arc(base);
-  arc.SetFA(0);
-  if (p.U8(fighters::field::kFrameFlag169) == 0) return cmd::AnswerNothing(arc);
-  if (p.U8(fighters::field::kVersion) == 0 && p.U8(fighters::field::kPendingMove) == 6) {
-    if (Refused(call, base, addr::VezovRosterValueHook)) return cmd::AnswerNothing(arc);
-    call(addr::F8_StartPending96);
-    return;
-  }
-  if (Refused(call, base, addr::Player_VersionRuleCheckEntry)) return cmd::AnswerNothing(arc);
-  p.Copy8(kMoveCode, fighters::field::kPendingMove);
-  fighters::DispatchState(call, base, kPendingStarts);
-}
+inline constexpr cmd::PendingStart kPendingStart{.self = addr::F8_StartPendingSpecial, .meter_move = 6,
+                                                 .meter_check = addr::VezovRosterValueHook,
+                                                 .rule_check = addr::Player_VersionRuleCheckEntry,
+                                                 .table = 0x83A2FD08, .room = 5, .move_byte = kMoveCode,
+                                                 .meter_check_needs_version_zero = true,
+                                                 .meter_start = addr::F8_StartPending96};
 
 void RunTitleUpdateStepE96(Caller& call, uint8_t* base) { cmd::RunStickStep(call, base, kStepE96TitleUpdate); }
 
@@ -326,7 +317,7 @@ PUGIL_COMMAND_FIRST_DIRECTION(F8_Detector80_Step0, f8_commands::kFirst80)
 PUGIL_COMMAND_STICK_STEP(F8_Detector80_Step2, f8_commands::kSteps80[0])
 PUGIL_COMMAND_DECISION(F8_Accept80, f8_commands::kAccept80)
 PUGIL_COMMAND_RESUME(F8_StartPending80, f8_commands::kPending80)
-PUGIL_FIGHTER_ROUTINE(F8_StartPendingSpecial, f8_commands::StartPendingSpecial)
+PUGIL_COMMAND_PENDING(F8_StartPendingSpecial, f8_commands::kPendingStart)
 PUGIL_FIGHTER_ROUTINE(F8_Detector88_Step4, f8_commands::Detector88Step4)
 PUGIL_FIGHTER_ROUTINE(F8_Detector88_Step6, f8_commands::Detector88Step6)
 PUGIL_COMMAND_STICK_STEP(F8_Detector9A_Step8, f8_commands::kSteps9A[3])

@@ -488,6 +488,7 @@ struct PendingStart {
   uint8_t reach_move = 0;    // the move that needs the opponent within a reach box after the rule check ...
   uint32_t reach = 0;        // ... by this check (0: none) ...
   uint8_t reach_box = 0;     // ... given this box in D0
+  uint32_t meter_start = 0;  // the meter move's own starter, run instead of the table (0: the table)
 };
 inline void StartPending(Caller& call, uint8_t* base, const PendingStart& s) {
   const Player p(base);
@@ -507,6 +508,10 @@ inline void StartPending(Caller& call, uint8_t* base, const PendingStart& s) {
   call(meter ? s.meter_check : s.rule_check);
   if (arc.FR() != 0) {
     nothing();
+    return;
+  }
+  if (meter && s.meter_start != 0) {
+    call(s.meter_start);
     return;
   }
   if (!meter && s.reach != 0 && p.U8(field::kPendingMove) == s.reach_move) {
