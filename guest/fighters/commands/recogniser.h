@@ -1189,7 +1189,7 @@ struct Catch {
   uint32_t reach;
   uint8_t box;               // into D0
   uint32_t rule_set_clear;   // a byte cleared on a catch under the alternative rules (0: none)
-  uint32_t committed;        // the running move's strength byte
+  uint32_t committed;        // the running move's strength byte (0: none)
   Set move;                  // the move number written (byte 0: none)
   uint32_t start;
   uint32_t miss_start;       // under the alternative rules (0: none)
@@ -1201,7 +1201,7 @@ inline bool TryCatch(Caller& call, uint8_t* base, const Catch& c, uint32_t stren
   call(c.reach);
   if (arc.FR() != 0) {
     if (c.rule_set_clear != 0 && AlternativeRules(base)) p.Set8(c.rule_set_clear, 0);
-    p.Copy8(c.committed, strength);
+    if (c.committed != 0) p.Copy8(c.committed, strength);
     if (c.move.byte != 0) p.Set8(c.move.byte, c.move.value);
     call(c.start);
     return true;
@@ -1212,7 +1212,8 @@ inline bool TryCatch(Caller& call, uint8_t* base, const Catch& c, uint32_t stren
   }
   return false;
 }
-// The latched catch: the latched strength; nothing started answers 0.
+// The latched catch: the latched strength; nothing started answers 0. A latched start that only needs the
+// opponent within the reach box commits nothing and has no miss.
 struct CatchStart {
   uint32_t self;
   Catch grab;
@@ -1250,22 +1251,13 @@ inline void DecideCatch(Caller& call, uint8_t* base, const CatchDecision& d) {
   AnswerNothing(arc);
 }
 
-// A latched start that needs the opponent within a reach box; out of reach it answers 0.
-struct ReachStart {
-  uint32_t self;
-  uint32_t reach;
-  uint8_t box;  // into D0
-  uint32_t start;
-};
+// The opponent within a reach box, the start; out of reach the answer 0.
 inline void ReachThenStart(Caller& call, uint8_t* base, uint32_t reach, uint8_t box, uint32_t start) {
   Arc arc(base);
   arc.SetDL(0, box);
   call(reach);
   if (arc.FR() == 0) return AnswerNothing(arc);
   call(start);
-}
-inline void RunReachStart(Caller& call, uint8_t* base, const ReachStart& r) {
-  ReachThenStart(call, base, r.reach, r.box, r.start);
 }
 
 // A button step that completes in its own routine: the window counted down first, then the buttons, the
@@ -1568,8 +1560,6 @@ inline void StartBuffered(Caller& call, uint8_t* base, const BufferedStart& s) {
   PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunReachButtons)
 #define PUGIL_COMMAND_AIR_COMBINATION(name, record) \
   PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::CheckAirCombination)
-#define PUGIL_COMMAND_REACH_START(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunReachStart)
 #define PUGIL_COMMAND_MASH(name, record) PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::DecideMash)
 #define PUGIL_COMMAND_MASH_SETUP(name, record) \
   PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::SetUpMash)
