@@ -288,16 +288,15 @@ inline void RunThrowLast(Caller& call, uint8_t* base, const ThrowLast& s) {
   call(s.buttons);
 }
 
+// Move 8's full turn as a path of the raw stick (the low four bits of the word before it) with the
+// direction record as its index.
+inline constexpr cmd::Path kMove8Turn{kMove8Step, kMove8Variant, kMove8Window, kRawStick - 1, addr::F7_FailDetectorAC,
+                                      addr::F7_RollWindowAE};
 // Move 8, the last direction of the full turn (any stick with up too under the alternative rules).
-inline void Move8Step14(Caller& call, uint8_t* base) {
-  const Player p(base);
-  if (cmd::WindowRanOut(call, p, kMove8Window, addr::F7_FailDetectorAC)) return;
-  const bool rules = cmd::AlternativeRules(base);
-  if (!RawMatches(base, p, rules ? 0x83A2FA14u : 0x83A2FA0Cu, kMove8Variant, rules)) return;
-  p.Set8(kMove8Step, uint8_t(p.U8(kMove8Step) + 2));
-  p.Set8(kMove8Window, 18);
-  call(addr::F7_DetectorAC_Step16);
-}
+inline constexpr cmd::PathStep kMove8Step14{.self = addr::F7_DetectorAC_Step14, .path = kMove8Turn,
+                                            .table = 0x83A2FA0Cu, .rule_set_table = 0x83A2FA14u,
+                                            .up = cmd::UpBit::RuleSet, .last = true, .button_window = 18,
+                                            .button = addr::F7_DetectorAC_Step16};
 // Move 8, the punch: recorded as pending, the super check, then the opponent inside reach record 15.
 inline void Move8Step16(Caller& call, uint8_t* base) {
   const Player p(base);
@@ -644,26 +643,16 @@ inline void Move8Step2(Caller& call, uint8_t* base) {
   p.Set8(kMove8Variant, uint8_t(p.U8(kMove8Variant) + sense));
   AcceptTurn(call, p, 2);
 }
-struct TurnStep {
-  uint32_t self;
-  uint32_t table, rule_set_table;  // the second under the alternative rules (0: the same)
-  bool skips;                      // under the alternative rules the next step is skipped
-};
-inline constexpr TurnStep kMove8Step4{addr::F7_DetectorAC_Step4, 0x83A2F800u, 0, true};
-inline constexpr TurnStep kMove8Step6{addr::F7_DetectorAC_Step6, 0x83A2F808u, 0, false};
-inline constexpr TurnStep kMove8Step8{addr::F7_DetectorAC_Step8, 0x83A2F810u, 0, false};
-inline constexpr TurnStep kMove8Step10{addr::F7_DetectorAC_Step10, 0x83A2F818u, 0x83A2F820u, false};
-inline constexpr TurnStep kMove8Step12{addr::F7_DetectorAC_Step12, 0x83A2F824u, 0, false};
-inline void RunTurnStep(Caller& call, uint8_t* base, const TurnStep& s) {
-  const Player p(base);
-  if (cmd::WindowRanOut(call, p, kMove8Window, addr::F7_FailDetectorAC)) return;
-  const uint8_t raw = RawStick(p);
-  if (raw == 0) return;
-  const bool rules = cmd::AlternativeRules(base);
-  const uint32_t table = rules && s.rule_set_table != 0 ? s.rule_set_table : s.table;
-  if (raw != vela::Load8(base, GA(table) + p.U8(kMove8Variant))) return;
-  AcceptTurn(call, p, rules && s.skips ? 4 : 2);
+// Steps 4 to 12: the direction of the step's table (under the alternative rules step 4 skips step 6).
+constexpr cmd::PathStep TurnStep(uint32_t self, uint32_t table, uint32_t rule_set_table = 0, uint8_t rule_set_jump = 2) {
+  return {.self = self, .path = kMove8Turn, .table = table, .rule_set_table = rule_set_table,
+          .rule_set_jump = rule_set_jump};
 }
+inline constexpr cmd::PathStep kMove8Step4 = TurnStep(addr::F7_DetectorAC_Step4, 0x83A2F800u, 0, 4);
+inline constexpr cmd::PathStep kMove8Step6 = TurnStep(addr::F7_DetectorAC_Step6, 0x83A2F808u);
+inline constexpr cmd::PathStep kMove8Step8 = TurnStep(addr::F7_DetectorAC_Step8, 0x83A2F810u);
+inline constexpr cmd::PathStep kMove8Step10 = TurnStep(addr::F7_DetectorAC_Step10, 0x83A2F818u, 0x83A2F820u);
+inline constexpr cmd::PathStep kMove8Step12 = TurnStep(addr::F7_DetectorAC_Step12, 0x83A2F824u);
 // The latch of a refused command, at most once per check list; always false.
 inline void LatchPendingAndFail(Caller& call, uint8_t* base) {
   cmd::LatchIfPending(Player(base));
@@ -733,11 +722,11 @@ PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Accept, f7_commands::Move10Accept)
 PUGIL_COMMAND_RESUME(F7_StartMove10, f7_commands::kMove10Resume)
 PUGIL_FIGHTER_ROUTINE(F7_DetectorAC_Step0, f7_commands::RunMove8Step0, false)
 PUGIL_FIGHTER_ROUTINE(F7_DetectorAC_Step2, f7_commands::Move8Step2)
-PUGIL_FIGHTER_RECORD(F7_DetectorAC_Step4, f7_commands::kMove8Step4, f7_commands::RunTurnStep)
-PUGIL_FIGHTER_RECORD(F7_DetectorAC_Step6, f7_commands::kMove8Step6, f7_commands::RunTurnStep)
-PUGIL_FIGHTER_RECORD(F7_DetectorAC_Step8, f7_commands::kMove8Step8, f7_commands::RunTurnStep)
-PUGIL_FIGHTER_RECORD(F7_DetectorAC_Step10, f7_commands::kMove8Step10, f7_commands::RunTurnStep)
-PUGIL_FIGHTER_RECORD(F7_DetectorAC_Step12, f7_commands::kMove8Step12, f7_commands::RunTurnStep)
+PUGIL_COMMAND_PATH_STEP(F7_DetectorAC_Step4, f7_commands::kMove8Step4)
+PUGIL_COMMAND_PATH_STEP(F7_DetectorAC_Step6, f7_commands::kMove8Step6)
+PUGIL_COMMAND_PATH_STEP(F7_DetectorAC_Step8, f7_commands::kMove8Step8)
+PUGIL_COMMAND_PATH_STEP(F7_DetectorAC_Step10, f7_commands::kMove8Step10)
+PUGIL_COMMAND_PATH_STEP(F7_DetectorAC_Step12, f7_commands::kMove8Step12)
 PUGIL_FIGHTER_ROUTINE(F7_LatchPendingAndFail, f7_commands::LatchPendingAndFail)
 PUGIL_FIGHTER_ROUTINE(F7_StartKickThrow, f7_commands::StartKickThrow)
 PUGIL_FIGHTER_RECORD(F7_DetectorB7_Step0, f7_commands::kPunchAFirst, f7_commands::RunThrowFirst)
@@ -763,7 +752,7 @@ PUGIL_FIGHTER_RECORD(F7_DetectorB7_Step6, f7_commands::kPunchALast, f7_commands:
 PUGIL_FIGHTER_RECORD(F7_Detector80_Step6, f7_commands::kPunchBLast, f7_commands::RunThrowLast)
 PUGIL_FIGHTER_RECORD(F7_Detector9B_Step6, f7_commands::kKickLast, f7_commands::RunThrowLast)
 PUGIL_COMMAND_DETECTOR(F7_RunDetectorB3, f7_commands::kMove10Steps)
-PUGIL_FIGHTER_ROUTINE(F7_DetectorAC_Step14, f7_commands::Move8Step14)
+PUGIL_COMMAND_PATH_STEP(F7_DetectorAC_Step14, f7_commands::kMove8Step14)
 PUGIL_COMMAND_DETECTOR(F7_RunDetectorB7, f7_commands::kPunchASteps)
 PUGIL_COMMAND_DETECTOR(F7_RunDetector80, f7_commands::kPunchBSteps)
 PUGIL_COMMAND_DETECTOR(F7_RunDetector9B, f7_commands::kKickSteps)
