@@ -180,9 +180,7 @@ void Move2Start(Caller& call, uint8_t* base) {
   Arc arc(base);
   arc.SetDL(0, cmd::AlternativeRules(base) ? kMove2MeterRuleSet : kMove2Meter);
   call(addr::Player_AddSuperMeter);
-  arc.SetFA(0);
-  arc.SetDL(0, 1);
-  arc.SetFR(1);
+  cmd::AnswerWith(arc, 1);
 }
 
 // Move 8's entry: no meter; the move code is written unless the rule bit is set; only D0.b answers.

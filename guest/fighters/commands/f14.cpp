@@ -151,9 +151,7 @@ inline void ThrowMissBegin(uint8_t* base) {
   p.Set8(field::kSubState, 0);
   p.Set8(field::kSubSubState, 0);
   cmd::CountStart(base);
-  arc.SetFA(0);
-  arc.SetDL(0, 0xFFFFFFFFu);
-  arc.SetFR(-1);
+  cmd::AnswerWith(arc, 0xFFFFFFFFu);
 }
 
 }  // namespace guest::f14_commands

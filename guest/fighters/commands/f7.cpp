@@ -62,9 +62,7 @@ inline void RollKickWindow(Caller& call, uint8_t* base) {
 // D0 = FR = `value`, FA cleared.
 inline void Answer(uint8_t* base, uint32_t value) {
   Arc arc(base);
-  arc.SetFA(0);
-  arc.SetDL(0, value);
-  arc.SetFR(int32_t(value));
+  cmd::AnswerWith(arc, value);
 }
 inline void Meter(Caller& call, uint8_t* base, uint8_t gain) {
   Arc(base).SetDL(0, gain);

@@ -47,6 +47,14 @@ struct Set {
   uint8_t value;
 };
 
+// The answer D0 = FR = `value`, FA cleared; nothing started answers 0.
+inline void AnswerWith(Arc& arc, uint32_t value) {
+  arc.SetFA(0);
+  arc.SetDL(0, value);
+  arc.SetFR(int32_t(value));
+}
+inline void AnswerNothing(Arc& arc) { AnswerWith(arc, 0); }
+
 // The player's stick value: the low four bits of the stick word.
 inline uint8_t StickValue(const Player& p) { return uint8_t(p.U16(field::kStickInput) & kStickBits); }
 // Whether the player's side uses the shortened commands.
@@ -493,11 +501,7 @@ struct PendingStart {
 inline void StartPending(Caller& call, uint8_t* base, const PendingStart& s) {
   const Player p(base);
   Arc arc(base);
-  const auto nothing = [&] {
-    arc.SetFA(0);
-    arc.SetDL(0, 0);
-    arc.SetFR(0);
-  };
+  const auto nothing = [&] { AnswerNothing(arc); };
   arc.SetFA(0);
   if (p.U8(field::kFrameFlag169) == 0) {
     nothing();
@@ -570,9 +574,7 @@ inline void Start(Caller& call, uint8_t* base, const Starter& s) {
   if (s.meter_first) gain();
   if (s.bumps) call(addr::Match_BumpEventCounter);
   if (!s.meter_first) gain();
-  arc.SetFA(0);
-  arc.SetDL(0, s.answer);
-  arc.SetFR(int32_t(s.answer));
+  AnswerWith(arc, s.answer);
 }
 
 // The latched start: the latched strength committed, then the starter.
@@ -854,9 +856,7 @@ inline void StartFrozen(Caller& call, uint8_t* base, const FreezeStarter& s) {
     arc.SetDL(0, s.meter);
     call(addr::Player_AddSuperMeter);
   }
-  arc.SetFA(0);
-  arc.SetDL(0, 0xFFFFFFFFu);
-  arc.SetFR(-1);
+  AnswerWith(arc, 0xFFFFFFFFu);
 }
 
 // A refused start keeps its move pending: the latch of this run set when a pending move exists. The
@@ -865,9 +865,7 @@ inline void LatchPending(uint8_t* base) {
   const Player p(base);
   Arc arc(base);
   LatchIfPending(p);
-  arc.SetFA(0);
-  arc.SetDL(0, 0);
-  arc.SetFR(0);
+  AnswerNothing(arc);
 }
 
 // A button combination pressed, or released, together while the stick holds a horizontal direction; the
@@ -934,9 +932,7 @@ inline void StartCombination(Caller& call, uint8_t* base) {
   call(addr::Match_BumpEventCounter);
   CountStart(base);
   p.Set8(field::kSpecialStarted, 0);
-  arc.SetFA(0);
-  arc.SetDL(0, 0xFFFFFFFFu);
-  arc.SetFR(-1);
+  AnswerWith(arc, 0xFFFFFFFFu);
 }
 
 // The start decision of a file that keeps the strength as an index (0, 1, 2) or as the button itself, and
@@ -1004,13 +1000,6 @@ inline void DecideByIndex(Caller& call, uint8_t* base, const IndexDecision& d) {
   if (d.after_refusal != 0) call(d.after_refusal);
 }
 
-
-// Nothing started: D0 = 0 with the zero flags.
-inline void AnswerNothing(Arc& arc) {
-  arc.SetFA(0);
-  arc.SetDL(0, 0);
-  arc.SetFR(0);
-}
 
 // The resets of a command: its state byte cleared, with or without the zero answer.
 template <uint32_t kByte>
@@ -1472,11 +1461,7 @@ inline bool Picks(const BufferedChoice& c, uint8_t move, bool version_zero) {
 inline void StartBuffered(Caller& call, uint8_t* base, const BufferedStart& s) {
   const Player p(base);
   Arc arc(base);
-  const auto started = [&] {
-    arc.SetFA(0);
-    arc.SetDL(0, 1);
-    arc.SetFR(1);
-  };
+  const auto started = [&] { AnswerWith(arc, 1); };
   if (p.U8(field::kFrameFlag169) == 0) return AnswerNothing(arc);
   const bool version_zero = p.U8(field::kVersion) == 0;
   if (s.meter_check != 0 && version_zero && p.U8(field::kPendingMove) == s.meter_move) {
