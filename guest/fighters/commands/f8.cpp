@@ -74,21 +74,27 @@ inline constexpr cmd::ButtonWindow Buttons(uint32_t self, uint32_t state, uint32
 
 inline constexpr uint32_t kClear9A = addr::CurObj_ClearByte9A, kClear84 = addr::CurObj_ClearByte84;
 inline constexpr uint32_t kClear96 = addr::CurObj_ClearByte96, kClear80 = addr::CurObj_ClearByte80;
+// Detectors 9A and 84 take the same codes: 1, 5, 4, 6, 2; under the alternative rules 4, 5, 1 (steps 2 and
+// 6 jumped over).
+inline constexpr std::array<cmd::StickStep, 4> SameCodeSteps(const std::array<uint32_t, 4>& selves, uint32_t state,
+                                                             uint32_t clear, uint32_t reload, uint16_t buttons,
+                                                             uint32_t accept) {
+  return {Direction(selves[0], state, clear, 5, 5, 2, 2, reload), Direction(selves[1], state, clear, 4, 5, 2, 4, reload),
+          Direction(selves[2], state, clear, 6, 6, 2, 2, reload), Last(selves[3], state, clear, 2, 1, buttons, accept)};
+}
 inline constexpr auto kFirst9A =
     First(addr::F8_Detector9A_Step0, 0x9A, kClear9A, 1, 4, 2, 4, addr::F8_ReloadStepTimer9B);
-inline constexpr std::array<cmd::StickStep, 4> kSteps9A{
-    Direction(addr::F8_Detector9A_Step2, 0x9A, kClear9A, 5, 5, 2, 2, addr::F8_ReloadStepTimer9B),
-    Direction(addr::F8_Detector9A_Step4, 0x9A, kClear9A, 4, 5, 2, 4, addr::F8_ReloadStepTimer9B),
-    Direction(addr::F8_Detector9A_Step6, 0x9A, kClear9A, 6, 6, 2, 2, addr::F8_ReloadStepTimer9B),
-    Last(addr::F8_Detector9A_Step8, 0x9A, kClear9A, 2, 1, cmd::kKicks, addr::F8_Accept9A)};
+inline constexpr std::array<cmd::StickStep, 4> kSteps9A =
+    SameCodeSteps({addr::F8_Detector9A_Step2, addr::F8_Detector9A_Step4, addr::F8_Detector9A_Step6,
+                   addr::F8_Detector9A_Step8},
+                  0x9A, kClear9A, addr::F8_ReloadStepTimer9B, cmd::kKicks, addr::F8_Accept9A);
 inline constexpr auto kButtons9A = Buttons(addr::F8_Detector9A_Step10, 0x9A, kClear9A, cmd::kKicks, addr::F8_Accept9A);
 inline constexpr auto kFirst84 =
     First(addr::F8_Detector84_Step0, 0x84, kClear84, 1, 4, 2, 4, addr::F8_ReloadStepTimer85);
-inline constexpr std::array<cmd::StickStep, 4> kSteps84{
-    Direction(addr::F8_Detector84_Step2, 0x84, kClear84, 5, 5, 2, 2, addr::F8_ReloadStepTimer85),
-    Direction(addr::F8_Detector84_Step4, 0x84, kClear84, 4, 5, 2, 4, addr::F8_ReloadStepTimer85),
-    Direction(addr::F8_Detector84_Step6, 0x84, kClear84, 6, 6, 2, 2, addr::F8_ReloadStepTimer85),
-    Last(addr::F8_Detector84_Step8, 0x84, kClear84, 2, 1, cmd::kPunches, addr::F8_Accept84)};
+inline constexpr std::array<cmd::StickStep, 4> kSteps84 =
+    SameCodeSteps({addr::F8_Detector84_Step2, addr::F8_Detector84_Step4, addr::F8_Detector84_Step6,
+                   addr::F8_Detector84_Step8},
+                  0x84, kClear84, addr::F8_ReloadStepTimer85, cmd::kPunches, addr::F8_Accept84);
 inline constexpr auto kButtons84 =
     Buttons(addr::F8_Detector84_Step10, 0x84, kClear84, cmd::kPunches, addr::F8_Accept84);
 inline constexpr auto kFirst96 =

@@ -69,13 +69,16 @@ TEST_F(F7Checks, CheckListRunsItsChecksInOrderUnderItsGates) {
   }
 }
 
+// The detector runners: each with its step byte and its table of steps.
+struct Runner {
+  uint32_t runner, step, table;
+};
+const Runner kRunners[] = {{addr::F7_RunDetectorAC, 0xAC, 0x83A2FA80u}, {addr::F7_RunDetectorB7, 0xB7, 0x83A2FA18u},
+                           {addr::F7_RunDetector80, 0x80, 0x83A2FA2Cu}, {addr::F7_RunDetector9B, 0x9B, 0x83A2FA40u},
+                           {addr::F7_RunDetectorB3, 0xB3, 0x83A2F9FCu}};
+
 TEST_F(F7Checks, RunnersCallTheStepOfTheirTableWithD0Cleared) {
-  struct Case {
-    uint32_t runner, step, table;
-  };
-  for (const Case& c : {Case{addr::F7_RunDetectorAC, 0xAC, 0x83A2FA80u}, Case{addr::F7_RunDetectorB7, 0xB7, 0x83A2FA18u},
-                        Case{addr::F7_RunDetector80, 0x80, 0x83A2FA2Cu}, Case{addr::F7_RunDetector9B, 0x9B, 0x83A2FA40u},
-                        Case{addr::F7_RunDetectorB3, 0xB3, 0x83A2F9FCu}}) {
+  for (const Runner& c : kRunners) {
     const uint32_t h0 = Handler(0), h1 = Handler(1), h2 = Handler(2), h3 = Handler(3);
     PutTable(c.table, {h0, h1, h2, h3});
     SetP8(c.step, 6);
@@ -89,12 +92,7 @@ TEST_F(F7Checks, RunnersCallTheStepOfTheirTableWithD0Cleared) {
 
 // The runners take the step byte as D0.w, so a byte of 0x80 or more reads forward in the table, never back.
 TEST_F(F7Checks, RunnersReadTheStepByteUnsigned) {
-  struct Case {
-    uint32_t runner, step, table;
-  };
-  for (const Case& c : {Case{addr::F7_RunDetectorAC, 0xAC, 0x83A2FA80u}, Case{addr::F7_RunDetectorB7, 0xB7, 0x83A2FA18u},
-                        Case{addr::F7_RunDetector80, 0x80, 0x83A2FA2Cu}, Case{addr::F7_RunDetector9B, 0x9B, 0x83A2FA40u},
-                        Case{addr::F7_RunDetectorB3, 0xB3, 0x83A2F9FCu}}) {
+  for (const Runner& c : kRunners) {
     const uint32_t forward = Handler(0), back = Handler(1);
     PutTable(c.table + 0x100, {forward});
     PutTable(c.table - 0x100, {back});
