@@ -642,7 +642,8 @@ inline void Move8Step2(Caller& call, uint8_t* base) {
   AcceptTurn(call, p, 2);
 }
 // Steps 4 to 12: the direction of the step's table (under the alternative rules step 4 skips step 6).
-constexpr cmd::PathStep TurnStep(uint32_t self, uint32_t table, uint32_t rule_set_table = 0, uint8_t rule_set_jump = 2) {
+constexpr cmd::PathStep TurnStep(uint32_t self, uint32_t table, uint32_t rule_set_table = 0,
+                                 uint8_t rule_set_jump = 2) {
   return {.self = self, .path = kMove8Turn, .table = table, .rule_set_table = rule_set_table,
           .rule_set_jump = rule_set_jump};
 }

@@ -79,7 +79,8 @@ inline constexpr uint32_t kClear96 = addr::CurObj_ClearByte96, kClear80 = addr::
 inline constexpr std::array<cmd::StickStep, 4> SameCodeSteps(const std::array<uint32_t, 4>& selves, uint32_t state,
                                                              uint32_t clear, uint32_t reload, uint16_t buttons,
                                                              uint32_t accept) {
-  return {Direction(selves[0], state, clear, 5, 5, 2, 2, reload), Direction(selves[1], state, clear, 4, 5, 2, 4, reload),
+  return {Direction(selves[0], state, clear, 5, 5, 2, 2, reload),
+          Direction(selves[1], state, clear, 4, 5, 2, 4, reload),
           Direction(selves[2], state, clear, 6, 6, 2, 2, reload), Last(selves[3], state, clear, 2, 1, buttons, accept)};
 }
 inline constexpr auto kFirst9A =
