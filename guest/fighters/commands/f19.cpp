@@ -119,25 +119,13 @@ inline constexpr cmd::ButtonWindow kCmdE0Step10{addr::F19_CmdE0_Step10, 0xE1, ad
 inline constexpr cmd::ButtonWindow kCmd90Step6{addr::F19_Cmd90_Step6, 0x91, addr::CurObj_ClearByte90, 0,
                                                cmd::kKicks, addr::F19_Cmd90_Complete};
 
-// The dash's chord: any two buttons of a group under the alternative rules, all three otherwise.
-inline void TestChord(Caller& call, uint8_t* base) {
-  cmd::TestChords(call, base, addr::F8_TestButtonSetPressOrRelease, addr::F19_Cmd9E_Complete);
-}
-// The dash's last direction (the code its first step chose), with a fresh window for the chord.
-inline void Cmd9EStep4(Caller& call, uint8_t* base) {
-  const Player p(base);
-  Arc arc(base);
-  if (cmd::WindowRanOut(call, p, kDashWindow, addr::CurObj_ClearByte9E)) return;
-  arc.SetDW(0, cmd::StickValue(p));
-  if (arc.DW(0) != p.U16(kDashCode)) return;
-  fighters::Advance(p, 0x9E);
-  call(addr::F19_Cmd9E_LoadWindow);
-  TestChord(call, base);
-}
-inline void Cmd9EStep6(Caller& call, uint8_t* base) {
-  if (cmd::WindowRanOut(call, Player(base), kDashWindow, addr::CurObj_ClearByte9E)) return;
-  TestChord(call, base);
-}
+// The dash's last direction (the code its first step chose), with a fresh window for the chord, and its
+// chord window. The chord: any two buttons of a group under the alternative rules, all three otherwise.
+inline constexpr cmd::ChordStep kCmd9EStep4{addr::F19_Cmd9E_Step4, 0x9E, kDashWindow, addr::CurObj_ClearByte9E,
+                                            kDashCode, addr::F19_Cmd9E_LoadWindow,
+                                            addr::F8_TestButtonSetPressOrRelease, addr::F19_Cmd9E_Complete};
+inline constexpr cmd::ChordStep kCmd9EStep6{addr::F19_Cmd9E_Step6, 0x9E, kDashWindow, addr::CurObj_ClearByte9E, 0, 0,
+                                            addr::F8_TestButtonSetPressOrRelease, addr::F19_Cmd9E_Complete};
 
 // The completions of the leap (4) and of the air spin (2): the least window left by strength, the strength
 // bytes, the air spin's air check, then the rule check; refused, the move waits when the rules say so.
@@ -314,8 +302,8 @@ PUGIL_COMMAND_DIRECTION(F19_CmdE0_Step6, f19_commands::kCmdE0Step6)
 PUGIL_FIGHTER_RECORD(F19_CmdE0_Complete, f19_commands::kCmdE0Complete, f19_commands::DecideLinked)
 PUGIL_COMMAND_RESUME(F19_StartBufferedMove6, f19_commands::kBuffered6)
 PUGIL_COMMAND_PENDING(F19_ReleaseBufferedMove, f19_commands::kRelease)
-PUGIL_FIGHTER_ROUTINE(F19_Cmd9E_Step4, f19_commands::Cmd9EStep4)
-PUGIL_FIGHTER_ROUTINE(F19_Cmd9E_Step6, f19_commands::Cmd9EStep6)
+PUGIL_COMMAND_CHORD_STEP(F19_Cmd9E_Step4, f19_commands::kCmd9EStep4)
+PUGIL_COMMAND_CHORD_STEP(F19_Cmd9E_Step6, f19_commands::kCmd9EStep6)
 PUGIL_FIGHTER_ROUTINE(F19_Cmd90_AirCheck, f19_commands::Cmd90AirCheck)
 PUGIL_COMMAND_STICK_STEP(F19_Cmd98_Step4, f19_commands::kCmd98Step4)
 PUGIL_COMMAND_BUTTON_WINDOW(F19_Cmd98_Step6, f19_commands::kCmd98Step6)

@@ -161,18 +161,6 @@ inline bool Refused(Caller& call, uint8_t* base, uint32_t check) {
 inline constexpr uint32_t kState88 = 0x88, kTimer88 = 0x89, kDirection88 = 0x8A, kMoveDirection88 = 0x8B;
 inline constexpr uint32_t kAwaited88 = 0x8C, kSide88 = 0x90;
 inline uint8_t Stick88(const Player& p) { return uint8_t(p.U8(fighters::field::kStickInput + 1) & 0x0F); }
-// The window counted down; true when it ran out (the detector reset).
-inline bool WindowRanOut88(Caller& call, const Player& p) {
-  return cmd::WindowRanOut(call, p, kTimer88, addr::CurObj_ClearByte88);
-}
-inline void Advance88(Caller& call, const Player& p) {
-  p.Set8(kState88, uint8_t(p.U8(kState88) + 2));
-  call(addr::F8_ReloadStepTimer89);
-}
-// The button sets of each group, D4 = the group; the first set that passes completes the command.
-inline void TestButtons88(Caller& call, uint8_t* base) {
-  cmd::TestChords(call, base, addr::F8_TestButtonSetPressOrRelease, addr::F8_Accept88);
-}
 inline void Detector88Step0(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc arc(base);
@@ -196,18 +184,13 @@ inline void Detector88Step0(Caller& call, uint8_t* base) {
 inline constexpr cmd::StickStep kStep88Down{.self = addr::F8_Detector88_Step2, .state = kState88, .timer = kTimer88,
                                            .clear = addr::CurObj_ClearByte88, .value = 4, .rule_set_value = 0,
                                            .buttons = 0, .decide = 0, .reload = addr::F8_ReloadStepTimer89};
-inline void Detector88Step4(Caller& call, uint8_t* base) {
-  const Player p(base);
-  if (WindowRanOut88(call, p)) return;
-  Arc(base).SetDW(0, Stick88(p));
-  if (Stick88(p) != p.U16(kAwaited88)) return;
-  Advance88(call, p);
-  TestButtons88(call, base);
-}
-inline void Detector88Step6(Caller& call, uint8_t* base) {
-  if (WindowRanOut88(call, Player(base))) return;
-  TestButtons88(call, base);
-}
+// The last direction (the code the first step chose) and the button window: the button sets of each
+// group, D4 = the group; the first set that passes completes the command.
+inline constexpr cmd::ChordStep kStep88Last{addr::F8_Detector88_Step4, kState88, kTimer88, addr::CurObj_ClearByte88,
+                                            kAwaited88, addr::F8_ReloadStepTimer89,
+                                            addr::F8_TestButtonSetPressOrRelease, addr::F8_Accept88};
+inline constexpr cmd::ChordStep kStep88Buttons{addr::F8_Detector88_Step6, kState88, kTimer88, addr::CurObj_ClearByte88,
+                                               0, 0, addr::F8_TestButtonSetPressOrRelease, addr::F8_Accept88};
 // The direction code from the side recorded at the first step and the opponent's side now, by group.
 inline void Accept88(Caller& call, uint8_t* base) {
   const Player p(base);
@@ -325,8 +308,8 @@ PUGIL_COMMAND_STICK_STEP(F8_Detector80_Step2, f8_commands::kSteps80[0])
 PUGIL_COMMAND_DECISION(F8_Accept80, f8_commands::kAccept80)
 PUGIL_COMMAND_RESUME(F8_StartPending80, f8_commands::kPending80)
 PUGIL_COMMAND_PENDING(F8_StartPendingSpecial, f8_commands::kPendingStart)
-PUGIL_FIGHTER_ROUTINE(F8_Detector88_Step4, f8_commands::Detector88Step4)
-PUGIL_FIGHTER_ROUTINE(F8_Detector88_Step6, f8_commands::Detector88Step6)
+PUGIL_COMMAND_CHORD_STEP(F8_Detector88_Step4, f8_commands::kStep88Last)
+PUGIL_COMMAND_CHORD_STEP(F8_Detector88_Step6, f8_commands::kStep88Buttons)
 PUGIL_COMMAND_STICK_STEP(F8_Detector9A_Step8, f8_commands::kSteps9A[3])
 PUGIL_COMMAND_BUTTON_WINDOW(F8_Detector9A_Step10, f8_commands::kButtons9A)
 PUGIL_COMMAND_STICK_STEP(F8_Detector84_Step8, f8_commands::kSteps84[3])

@@ -1602,6 +1602,30 @@ inline bool TestChords(Caller& call, uint8_t* base, uint32_t test, uint32_t comp
   return false;
 }
 
+// A chord command's last steps: the window counted down first (its end gives the try up). The last
+// direction compares the stick value (into D0.w) with the code a player word holds, advances the state,
+// reloads the window and tests the chords in the same frame; the chord window only tests them.
+struct ChordStep {
+  uint32_t self;
+  uint32_t state, timer, clear;
+  uint32_t code;      // the player word of the awaited code (0: the chord window)
+  uint32_t reload;
+  uint32_t test;      // the chord test routine
+  uint32_t complete;
+};
+inline void RunChordStep(Caller& call, uint8_t* base, const ChordStep& s) {
+  const Player p(base);
+  Arc arc(base);
+  if (WindowRanOut(call, p, s.timer, s.clear)) return;
+  if (s.code != 0) {
+    arc.SetDW(0, StickValue(p));
+    if (arc.DW(0) != p.U16(s.code)) return;
+    p.Set8(s.state, uint8_t(p.U8(s.state) + 2));
+    call(s.reload);
+  }
+  TestChords(call, base, s.test, s.complete);
+}
+
 // A direction inside the window that ignores the simple mode: the window counted down first (its end gives
 // the try up); the stick value (into D0.w) equal to `value` (`rule_set_value` under the alternative rules,
 // 0: the same value and advance), and no `holds` test keeping it, the state advances. A step with a
@@ -1639,5 +1663,7 @@ inline void RunStickStep(Caller& call, uint8_t* base, const StickStep& s) {
 
 #define PUGIL_COMMAND_FIRST_DIRECTION(name, record) \
   PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunFirstDirection)
+#define PUGIL_COMMAND_CHORD_STEP(name, record) \
+  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunChordStep)
 #define PUGIL_COMMAND_STICK_STEP(name, record) \
   PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunStickStep)
