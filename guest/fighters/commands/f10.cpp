@@ -40,40 +40,19 @@ inline constexpr cmd::Window kWindow89{addr::F10_RollWindow89, 0x89, 0x83A30284,
 inline constexpr cmd::Window kWindow8D{addr::F10_Cmd5ReloadTimer, 0x8D, 0x83A302A4, 0, 0, cmd::kSimpleWindow,
                                        false};
 
-// A direction step: timed or not, the stick value (another under the alternative rule set), what a wrong
-// value does, and how a match moves on (0: state + 2 and the window loader).
-struct StickStep {
-  uint32_t self;
-  const cmd::Command& command;
-  uint8_t value;
-  uint8_t rule_set_value;  // 0: the same value
-  bool timed;
-  bool clears_on_miss;
-  uint32_t advance = 0;
-};
-inline uint8_t Wanted(uint8_t* base, uint8_t value, uint8_t rule_set_value) {
-  return (rule_set_value != 0 && cmd::AlternativeRules(base)) ? rule_set_value : value;
+// A direction step on a tracker's bytes: timed or not, the stick value (another under the alternative rule
+// set), what a wrong value does, and how a match moves on (0: state + 2 and the window loader).
+inline constexpr cmd::StickStep Stick(uint32_t self, const cmd::Command& c, uint8_t value, uint8_t rule_set_value,
+                                      bool timed, bool clears_on_miss, uint32_t advance = 0) {
+  return cmd::StickStep{.self = self, .state = c.state, .timer = c.timer, .clear = c.clear, .value = value,
+                        .rule_set_value = rule_set_value, .buttons = 0, .decide = 0, .reload = c.window,
+                        .timed = timed, .clears_on_miss = clears_on_miss, .advance = advance};
 }
 // The stick value into D0.w, as the arcade program reads it.
 inline uint8_t ReadStick(uint8_t* base, const Player& p) {
   const uint8_t stick = cmd::StickValue(p);
   Arc(base).SetDW(0, stick);
   return stick;
-}
-inline void RunStickStep(Caller& call, uint8_t* base, const StickStep& s) {
-  const Player p(base);
-  const cmd::Command& c = s.command;
-  if (s.timed && cmd::WindowRanOut(call, p, c.timer, c.clear)) return;
-  if (ReadStick(base, p) == Wanted(base, s.value, s.rule_set_value)) {
-    if (s.advance != 0) {
-      call(s.advance);
-    } else {
-      p.Set8(c.state, uint8_t(p.U8(c.state) + 2));
-      call(c.window);
-    }
-  } else if (s.clears_on_miss) {
-    call(c.clear);
-  }
 }
 
 // The last direction with the buttons (a match moves on, opens the button window and tests the buttons in
@@ -87,22 +66,24 @@ inline constexpr cmd::ButtonWindow ButtonWait(uint32_t self, const cmd::Command&
   return cmd::ButtonWindow{self, c.timer, c.clear, 0, c.buttons, c.decide};
 }
 
-inline constexpr StickStep kCmd1FirstStick4{addr::F10_Cmd1FirstStick4, kTrack9A, 4, 0, false, false,
-                                            addr::F10_Cmd1Advance};
-inline constexpr StickStep kCmd1TimedStick6{addr::F10_Cmd1TimedStick6, kTrack9A, 6, 0, true, false,
-                                            addr::F10_Cmd1Advance};
-inline constexpr StickStep kDetector9AStick2{addr::F10_Detector9A_WaitStick2, kTrack9A, 2, 0, true, false,
-                                             addr::F10_Cmd1Advance};
-inline constexpr StickStep kCmd1TimedStick4{addr::F10_Cmd1TimedStick4, kTrack9A, 4, 0, true, false,
-                                            addr::F10_Cmd1Advance};
-inline constexpr StickStep kCmd2FirstStick{addr::F10_Cmd2FirstStick, kTrack84, 4, 2, false, true};
-inline constexpr StickStep kCmd2TimedStick{addr::F10_Cmd2TimedStick, kTrack84, 2, 4, true, false};
-inline constexpr StickStep kDetector80Start{addr::F10_Detector80_Start, kTrack80, 2, 0, false, true};
-inline constexpr StickStep kDetector80Stick4{addr::F10_Detector80_WaitStick4, kTrack80, 4, 0, true, false};
-inline constexpr StickStep kCmd4FirstStick4{addr::F10_Cmd4FirstStick4, kTrack88, 4, 0, false, true};
-inline constexpr StickStep kCmd4TimedStick6{addr::F10_Cmd4TimedStick6, kTrack88, 6, 0, true, false};
-inline constexpr StickStep kDetector8CStart{addr::F10_Detector8C_Start, kTrack8C, 4, 0, false, true};
-inline constexpr StickStep kCmd5TimedStick6{addr::F10_Cmd5TimedStick6, kTrack8C, 6, 0, true, false};
+inline constexpr uint32_t kCmd1Advance = addr::F10_Cmd1Advance;
+inline constexpr cmd::StickStep kCmd1FirstStick4 =
+    Stick(addr::F10_Cmd1FirstStick4, kTrack9A, 4, 0, false, false, kCmd1Advance);
+inline constexpr cmd::StickStep kCmd1TimedStick6 =
+    Stick(addr::F10_Cmd1TimedStick6, kTrack9A, 6, 0, true, false, kCmd1Advance);
+inline constexpr cmd::StickStep kDetector9AStick2 =
+    Stick(addr::F10_Detector9A_WaitStick2, kTrack9A, 2, 0, true, false, kCmd1Advance);
+inline constexpr cmd::StickStep kCmd1TimedStick4 =
+    Stick(addr::F10_Cmd1TimedStick4, kTrack9A, 4, 0, true, false, kCmd1Advance);
+inline constexpr cmd::StickStep kCmd2FirstStick = Stick(addr::F10_Cmd2FirstStick, kTrack84, 4, 2, false, true);
+inline constexpr cmd::StickStep kCmd2TimedStick = Stick(addr::F10_Cmd2TimedStick, kTrack84, 2, 4, true, false);
+inline constexpr cmd::StickStep kDetector80Start = Stick(addr::F10_Detector80_Start, kTrack80, 2, 0, false, true);
+inline constexpr cmd::StickStep kDetector80Stick4 =
+    Stick(addr::F10_Detector80_WaitStick4, kTrack80, 4, 0, true, false);
+inline constexpr cmd::StickStep kCmd4FirstStick4 = Stick(addr::F10_Cmd4FirstStick4, kTrack88, 4, 0, false, true);
+inline constexpr cmd::StickStep kCmd4TimedStick6 = Stick(addr::F10_Cmd4TimedStick6, kTrack88, 6, 0, true, false);
+inline constexpr cmd::StickStep kDetector8CStart = Stick(addr::F10_Detector8C_Start, kTrack8C, 4, 0, false, true);
+inline constexpr cmd::StickStep kCmd5TimedStick6 = Stick(addr::F10_Cmd5TimedStick6, kTrack8C, 6, 0, true, false);
 
 inline constexpr cmd::StickStep kDetector84Stick = LastStick(addr::F10_Detector84_WaitStick, kTrack84, 10, 6);
 inline constexpr cmd::StickStep kCmd3TimedStick6 = LastStick(addr::F10_Cmd3TimedStick6, kTrack80, 6);
@@ -259,7 +240,6 @@ void TickCountdown8B(Caller& call, uint8_t* base) {
 
 namespace guest {
 
-#define PUGIL_F10_STICK(name, record) PUGIL_FIGHTER_RECORD(name, record, ::guest::f10_commands::RunStickStep)
 
 PUGIL_FIGHTER_ROUTINE(CurObj_TickCountdown8B, f10_commands::TickCountdown8B)
 PUGIL_FIGHTER_LEAF(CurObj_ClearByte9A, fighters::commands::ClearByte<0x9A>)
@@ -278,27 +258,27 @@ PUGIL_FIGHTER_LEAF(CurObj_ClearByte8C, fighters::commands::ClearByte<0x8C>)
 PUGIL_COMMAND_WINDOW(F10_Cmd5ReloadTimer, f10_commands::kWindow8D)
 PUGIL_COMMAND_START(F10_Move5Start, f10_commands::kMove5Start)
 PUGIL_FIGHTER_ROUTINE(F10_Cmd1Advance, f10_commands::Cmd1Advance)
-PUGIL_F10_STICK(F10_Cmd1TimedStick6, f10_commands::kCmd1TimedStick6)
-PUGIL_F10_STICK(F10_Detector9A_WaitStick2, f10_commands::kDetector9AStick2)
-PUGIL_F10_STICK(F10_Cmd1TimedStick4, f10_commands::kCmd1TimedStick4)
+PUGIL_COMMAND_STICK_STEP(F10_Cmd1TimedStick6, f10_commands::kCmd1TimedStick6)
+PUGIL_COMMAND_STICK_STEP(F10_Detector9A_WaitStick2, f10_commands::kDetector9AStick2)
+PUGIL_COMMAND_STICK_STEP(F10_Cmd1TimedStick4, f10_commands::kCmd1TimedStick4)
 PUGIL_COMMAND_DECISION(F10_Accept9A, f10_commands::kAccept9A)
-PUGIL_F10_STICK(F10_Cmd2FirstStick, f10_commands::kCmd2FirstStick)
-PUGIL_F10_STICK(F10_Cmd2TimedStick, f10_commands::kCmd2TimedStick)
+PUGIL_COMMAND_STICK_STEP(F10_Cmd2FirstStick, f10_commands::kCmd2FirstStick)
+PUGIL_COMMAND_STICK_STEP(F10_Cmd2TimedStick, f10_commands::kCmd2TimedStick)
 PUGIL_COMMAND_DECISION(F10_Accept84, f10_commands::kAccept84)
 PUGIL_COMMAND_RESUME(F10_StartPending84, f10_commands::kPending84)
-PUGIL_F10_STICK(F10_Detector80_Start, f10_commands::kDetector80Start)
-PUGIL_F10_STICK(F10_Detector80_WaitStick4, f10_commands::kDetector80Stick4)
+PUGIL_COMMAND_STICK_STEP(F10_Detector80_Start, f10_commands::kDetector80Start)
+PUGIL_COMMAND_STICK_STEP(F10_Detector80_WaitStick4, f10_commands::kDetector80Stick4)
 PUGIL_COMMAND_DECISION(F10_Accept80, f10_commands::kAccept80)
 PUGIL_COMMAND_RESUME(F10_StartPending80, f10_commands::kPending80)
-PUGIL_F10_STICK(F10_Cmd4FirstStick4, f10_commands::kCmd4FirstStick4)
-PUGIL_F10_STICK(F10_Cmd4TimedStick6, f10_commands::kCmd4TimedStick6)
+PUGIL_COMMAND_STICK_STEP(F10_Cmd4FirstStick4, f10_commands::kCmd4FirstStick4)
+PUGIL_COMMAND_STICK_STEP(F10_Cmd4TimedStick6, f10_commands::kCmd4TimedStick6)
 PUGIL_COMMAND_DECISION(F10_Move4Shell, f10_commands::kMove4Shell)
 PUGIL_COMMAND_RESUME(F10_Move4DeferredStart, f10_commands::kMove4Deferred)
-PUGIL_F10_STICK(F10_Detector8C_Start, f10_commands::kDetector8CStart)
-PUGIL_F10_STICK(F10_Cmd5TimedStick6, f10_commands::kCmd5TimedStick6)
+PUGIL_COMMAND_STICK_STEP(F10_Detector8C_Start, f10_commands::kDetector8CStart)
+PUGIL_COMMAND_STICK_STEP(F10_Cmd5TimedStick6, f10_commands::kCmd5TimedStick6)
 PUGIL_COMMAND_DECISION(F10_Move5Shell, f10_commands::kMove5Shell)
 PUGIL_COMMAND_RESUME(F10_StartPending8C, f10_commands::kPending8C)
-PUGIL_F10_STICK(F10_Cmd1FirstStick4, f10_commands::kCmd1FirstStick4)
+PUGIL_COMMAND_STICK_STEP(F10_Cmd1FirstStick4, f10_commands::kCmd1FirstStick4)
 PUGIL_FIGHTER_ROUTINE(F10_Detector9A_WaitStick6, f10_commands::Detector9AStick6)
 PUGIL_COMMAND_BUTTON_WINDOW(F10_Detector9A_WaitButton, f10_commands::kDetector9AButton)
 PUGIL_FIGHTER_ROUTINE(F10_StartPendingSpecial, f10_commands::StartPendingSpecial)

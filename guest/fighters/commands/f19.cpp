@@ -46,14 +46,14 @@ inline void StartMove(Caller& call, uint8_t* base, const cmd::Starter& s) {
 }
 
 // The first directions: state, reset, window loader, code (and the alternative rules' code and advance).
-inline constexpr cmd::FirstDirection kCmd90Step0{addr::F19_Cmd90_Step0, 0x90, addr::CurObj_ClearByte90,
-                                                 addr::F19_Cmd90_LoadWindow, 4};
-inline constexpr cmd::FirstDirection kCmd98Step0{addr::F19_Cmd98_Step0, 0x98, addr::CurObj_ClearByte98,
-                                                 addr::F19_Cmd98_LoadWindow, 2};
-inline constexpr cmd::FirstDirection kCmd94Step0{addr::F19_Cmd94_Step0, 0x94, addr::CurObj_ClearByte94,
-                                                 addr::F19_Cmd94_LoadWindow, 4};
-inline constexpr cmd::FirstDirection kCmdE0Step0{addr::F19_CmdE0_Step0, 0xE0, addr::CurObj_ClearByteE0,
-                                                 addr::F19_CmdE0_LoadWindow, 1, 4, 2, 4};
+inline constexpr cmd::StickStep kCmd90Step0 =
+    cmd::FirstDirection(addr::F19_Cmd90_Step0, 0x90, addr::CurObj_ClearByte90, addr::F19_Cmd90_LoadWindow, 4);
+inline constexpr cmd::StickStep kCmd98Step0 =
+    cmd::FirstDirection(addr::F19_Cmd98_Step0, 0x98, addr::CurObj_ClearByte98, addr::F19_Cmd98_LoadWindow, 2);
+inline constexpr cmd::StickStep kCmd94Step0 =
+    cmd::FirstDirection(addr::F19_Cmd94_Step0, 0x94, addr::CurObj_ClearByte94, addr::F19_Cmd94_LoadWindow, 4);
+inline constexpr cmd::StickStep kCmdE0Step0 = cmd::FirstDirection(addr::F19_CmdE0_Step0, 0xE0, addr::CurObj_ClearByteE0,
+                                                                  addr::F19_CmdE0_LoadWindow, 1, 4, 2, 4);
 
 // The directions inside the windows: state, timer, reset, code (the alternative rules' code), advances,
 // window loader, and whether a frame without the code calls the debug sink.
@@ -283,19 +283,19 @@ PUGIL_FIGHTER_ROUTINE(F19_Cmd9E_Step0, f19_commands::Cmd9EStep0)
 PUGIL_COMMAND_DIRECTION(F19_Cmd9E_Step2, f19_commands::kCmd9EStep2)
 PUGIL_FIGHTER_ROUTINE(F19_Cmd9E_Complete, f19_commands::Cmd9EComplete)
 PUGIL_COMMAND_RESUME(F19_StartBufferedMove8, f19_commands::kBuffered8)
-PUGIL_COMMAND_FIRST_DIRECTION(F19_Cmd90_Step0, f19_commands::kCmd90Step0)
+PUGIL_COMMAND_STICK_STEP(F19_Cmd90_Step0, f19_commands::kCmd90Step0)
 PUGIL_COMMAND_DIRECTION(F19_Cmd90_Step2, f19_commands::kCmd90Step2)
 PUGIL_FIGHTER_ROUTINE(F19_StartMove2, f19_commands::StartMove2)
 PUGIL_COMMAND_RESUME(F19_StartBufferedMove2, f19_commands::kBuffered2)
-PUGIL_COMMAND_FIRST_DIRECTION(F19_Cmd98_Step0, f19_commands::kCmd98Step0)
+PUGIL_COMMAND_STICK_STEP(F19_Cmd98_Step0, f19_commands::kCmd98Step0)
 PUGIL_COMMAND_DIRECTION(F19_Cmd98_Step2, f19_commands::kCmd98Step2)
 PUGIL_COMMAND_DECISION(F19_Cmd98_Complete, f19_commands::kCmd98Complete)
 PUGIL_COMMAND_RESUME(F19_StartBufferedMove4, f19_commands::kBuffered4)
-PUGIL_COMMAND_FIRST_DIRECTION(F19_Cmd94_Step0, f19_commands::kCmd94Step0)
+PUGIL_COMMAND_STICK_STEP(F19_Cmd94_Step0, f19_commands::kCmd94Step0)
 PUGIL_COMMAND_DIRECTION(F19_Cmd94_Step2, f19_commands::kCmd94Step2)
 PUGIL_FIGHTER_RECORD(F19_Cmd94_Complete, f19_commands::kCmd94Complete, f19_commands::DecideLinked)
 PUGIL_COMMAND_RESUME(F19_StartBufferedMove0, f19_commands::kBuffered0)
-PUGIL_COMMAND_FIRST_DIRECTION(F19_CmdE0_Step0, f19_commands::kCmdE0Step0)
+PUGIL_COMMAND_STICK_STEP(F19_CmdE0_Step0, f19_commands::kCmdE0Step0)
 PUGIL_COMMAND_DIRECTION(F19_CmdE0_Step2, f19_commands::kCmdE0Step2)
 PUGIL_COMMAND_DIRECTION(F19_CmdE0_Step4, f19_commands::kCmdE0Step4)
 PUGIL_COMMAND_DIRECTION(F19_CmdE0_Step6, f19_commands::kCmdE0Step6)

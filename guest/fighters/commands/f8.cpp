@@ -52,9 +52,9 @@ inline void TestButtonSet(uint8_t* base) {
 // window, counted down first (a wrong code waits), the last direction, which opens the button window of 12
 // frames and tests the buttons at once, and the button window. The stick code and the advance depend on
 // the rule set.
-inline constexpr cmd::FirstDirection First(uint32_t self, uint32_t state, uint32_t clear, uint8_t code,
-                                           uint8_t rules_code, uint8_t jump, uint8_t rules_jump, uint32_t reload) {
-  return cmd::FirstDirection{self, state, clear, reload, code, rules_code, jump, rules_jump};
+inline constexpr cmd::StickStep First(uint32_t self, uint32_t state, uint32_t clear, uint8_t code, uint8_t rules_code,
+                                      uint8_t jump, uint8_t rules_jump, uint32_t reload) {
+  return cmd::FirstDirection(self, state, clear, reload, code, rules_code, jump, rules_jump);
 }
 inline constexpr cmd::StickStep Direction(uint32_t self, uint32_t state, uint32_t clear, uint8_t code,
                                           uint8_t rules_code, uint8_t jump, uint8_t rules_jump, uint32_t reload) {
@@ -284,26 +284,26 @@ PUGIL_FIGHTER_ROUTINE(F8_Detector88_Step0, f8_commands::Detector88Step0)
 PUGIL_COMMAND_STICK_STEP(F8_Detector88_Step2, f8_commands::kStep88Down)
 PUGIL_FIGHTER_ROUTINE(F8_Accept88, f8_commands::Accept88)
 PUGIL_COMMAND_RESUME(F8_StartPending88, f8_commands::kPending88)
-PUGIL_COMMAND_FIRST_DIRECTION(F8_Detector9A_Step0, f8_commands::kFirst9A)
+PUGIL_COMMAND_STICK_STEP(F8_Detector9A_Step0, f8_commands::kFirst9A)
 PUGIL_COMMAND_STICK_STEP(F8_Detector9A_Step2, f8_commands::kSteps9A[0])
 PUGIL_COMMAND_STICK_STEP(F8_Detector9A_Step4, f8_commands::kSteps9A[1])
 PUGIL_COMMAND_STICK_STEP(F8_Detector9A_Step6, f8_commands::kSteps9A[2])
 PUGIL_COMMAND_DECISION(F8_Accept9A, f8_commands::kAccept9A)
 PUGIL_COMMAND_RESUME(F8_StartPending9A, f8_commands::kPending9A)
-PUGIL_COMMAND_FIRST_DIRECTION(F8_Detector84_Step0, f8_commands::kFirst84)
+PUGIL_COMMAND_STICK_STEP(F8_Detector84_Step0, f8_commands::kFirst84)
 PUGIL_COMMAND_STICK_STEP(F8_Detector84_Step2, f8_commands::kSteps84[0])
 PUGIL_COMMAND_STICK_STEP(F8_Detector84_Step4, f8_commands::kSteps84[1])
 PUGIL_COMMAND_STICK_STEP(F8_Detector84_Step6, f8_commands::kSteps84[2])
 PUGIL_COMMAND_DECISION(F8_Accept84, f8_commands::kAccept84)
 PUGIL_COMMAND_RESUME(F8_StartPending84, f8_commands::kPending84)
-PUGIL_COMMAND_FIRST_DIRECTION(F8_Detector96_StepA, f8_commands::kFirst96)
+PUGIL_COMMAND_STICK_STEP(F8_Detector96_StepA, f8_commands::kFirst96)
 PUGIL_COMMAND_STICK_STEP(F8_Detector96_StepB, f8_commands::kSteps96[0])
 PUGIL_COMMAND_STICK_STEP(F8_Detector96_StepC, f8_commands::kSteps96[1])
 PUGIL_COMMAND_STICK_STEP(F8_Detector96_StepD, f8_commands::kSteps96[2])
 PUGIL_COMMAND_STICK_STEP(F8_Detector96_StepE, f8_commands::kSteps96[3])
 PUGIL_COMMAND_DECISION(F8_Accept96, f8_commands::kAccept96)
 PUGIL_FIGHTER_ROUTINE(F8_StartPending96, f8_commands::StartPending96)
-PUGIL_COMMAND_FIRST_DIRECTION(F8_Detector80_Step0, f8_commands::kFirst80)
+PUGIL_COMMAND_STICK_STEP(F8_Detector80_Step0, f8_commands::kFirst80)
 PUGIL_COMMAND_STICK_STEP(F8_Detector80_Step2, f8_commands::kSteps80[0])
 PUGIL_COMMAND_DECISION(F8_Accept80, f8_commands::kAccept80)
 PUGIL_COMMAND_RESUME(F8_StartPending80, f8_commands::kPending80)

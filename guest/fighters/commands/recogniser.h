@@ -1556,28 +1556,6 @@ inline void StartBuffered(Caller& call, uint8_t* base, const BufferedStart& s) {
 // First directions and directions that ignore the simple mode.
 namespace guest::fighters::commands {
 
-// A first direction that ends the try on any other code: the stick value (into D0.w) compared whole with
-// the code, another code and advance under the alternative rules; matched, the state advances and the
-// window loader runs.
-struct FirstDirection {
-  uint32_t self;
-  uint32_t state, clear, window;
-  uint8_t value;
-  uint8_t rule_set_value = 0;  // under the alternative rules (0: the same)
-  uint8_t jump = 2, rule_set_jump = 2;
-};
-inline void RunFirstDirection(Caller& call, uint8_t* base, const FirstDirection& s) {
-  const Player p(base);
-  const bool rules = s.rule_set_value != 0 && AlternativeRules(base);
-  Arc(base).SetDW(0, StickValue(p));
-  if (StickValue(p) != (rules ? s.rule_set_value : s.value)) {
-    call(s.clear);
-    return;
-  }
-  p.Set8(s.state, uint8_t(p.U8(s.state) + (rules ? s.rule_set_jump : s.jump)));
-  call(s.window);
-}
-
 // A chord: the buttons of a set changing together, asked of the chord test routine with the set in D1.w
 // (FR = 0: every button of it newly pressed, or every one newly released). The three buttons of a group,
 // or under the alternative rules any two of them; the punches first, D4 = the group (0 or 1). The first
@@ -1626,11 +1604,12 @@ inline void RunChordStep(Caller& call, uint8_t* base, const ChordStep& s) {
   TestChords(call, base, s.test, s.complete);
 }
 
-// A direction inside the window that ignores the simple mode: the window counted down first (its end gives
-// the try up); the stick value (into D0.w) equal to `value` (`rule_set_value` under the alternative rules,
-// 0: the same value and advance), and no `holds` test keeping it, the state advances. A step with a
-// `reload` then reloads the window; a last direction opens the button window and tests the buttons in the
-// same frame.
+// A direction that ignores the simple mode: the window counted down first unless the step is untimed (its
+// end gives the try up); the stick value (into D0.w) equal to `value` (`rule_set_value` under the
+// alternative rules, 0: the same value and advance), and no `holds` test keeping it, the step moves on:
+// through its `advance` routine, or the state advances here and a step with a `reload` reloads the
+// window, while a last direction opens the button window and tests the buttons in the same frame. Any
+// other value waits, or ends the try where the step says so.
 struct StickStep {
   uint32_t self;
   uint32_t state, timer, clear;
@@ -1641,15 +1620,32 @@ struct StickStep {
   bool (*holds)(uint8_t* base) = nullptr;
   uint8_t jump = 2, rule_set_jump = 2;  // the state's advance by rule set
   uint32_t reload = 0;                  // the window reload (0: a last direction)
+  bool timed = true;                    // the window counted down first
+  bool clears_on_miss = false;          // another value ends the try
+  uint32_t advance = 0;                 // the routine that moves the step on (0: done here)
 };
+// A first direction: untimed, any other value ends the try, matched the window loader runs.
+constexpr StickStep FirstDirection(uint32_t self, uint32_t state, uint32_t clear, uint32_t window, uint8_t value,
+                                   uint8_t rule_set_value = 0, uint8_t jump = 2, uint8_t rule_set_jump = 2) {
+  return StickStep{.self = self, .state = state, .timer = 0, .clear = clear, .value = value,
+                   .rule_set_value = rule_set_value, .buttons = 0, .decide = 0, .jump = jump,
+                   .rule_set_jump = rule_set_jump, .reload = window, .timed = false, .clears_on_miss = true};
+}
 inline void RunStickStep(Caller& call, uint8_t* base, const StickStep& s) {
   const Player p(base);
   Arc arc(base);
-  if (WindowRanOut(call, p, s.timer, s.clear)) return;
+  if (s.timed && WindowRanOut(call, p, s.timer, s.clear)) return;
   const bool rules = s.rule_set_value != 0 && AlternativeRules(base);
   arc.SetDW(0, StickValue(p));
-  if (arc.DW(0) != (rules ? s.rule_set_value : s.value)) return;
+  if (arc.DW(0) != (rules ? s.rule_set_value : s.value)) {
+    if (s.clears_on_miss) call(s.clear);
+    return;
+  }
   if (s.holds != nullptr && s.holds(base)) return;
+  if (s.advance != 0) {
+    call(s.advance);
+    return;
+  }
   p.Set8(s.state, uint8_t(p.U8(s.state) + (rules ? s.rule_set_jump : s.jump)));
   if (s.reload != 0) {
     call(s.reload);
@@ -1661,8 +1657,6 @@ inline void RunStickStep(Caller& call, uint8_t* base, const StickStep& s) {
 
 }  // namespace guest::fighters::commands
 
-#define PUGIL_COMMAND_FIRST_DIRECTION(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunFirstDirection)
 #define PUGIL_COMMAND_CHORD_STEP(name, record) \
   PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunChordStep)
 #define PUGIL_COMMAND_STICK_STEP(name, record) \
