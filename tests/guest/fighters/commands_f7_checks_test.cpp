@@ -189,6 +189,27 @@ TEST_F(F7Checks, Move10LastCodeWithAPunchAcceptsInTheSameFrame) {
   EXPECT_EQ(P8(0xB3), 0);
 }
 
+// Move 10's last code is compared without going through D0: D0 stays the caller's, waiting or not.
+TEST_F(F7Checks, Move10LastCodeLeavesD0AsItWas) {
+  AlternativeRules(false);
+  for (uint16_t code : {6, 4}) {
+    SetP8(0xB3, 4);
+    SetP8(0xB4, 5);
+    Stick(code);
+    pressed_ = 0x0020;
+    arc().SetDL(0, 0x12345678u);
+    ClearCalls();
+    Call(addr::F7_DetectorB3_Step4);
+    if (code == 6) {
+      EXPECT_EQ(arc().DL(0), 0x12345678u);
+      EXPECT_TRUE(CallsTo(addr::Player_TestNewPress).empty());
+    } else {
+      ASSERT_EQ(CallsTo(addr::Player_TestNewPress).size(), 1u);
+      EXPECT_EQ(Only(addr::Player_TestNewPress).d[0], 0x12345678u);
+    }
+  }
+}
+
 TEST_F(F7Checks, Move10ButtonStepTakesAReleaseAndTimesOut) {
   SetP8(0xB3, 6);
   SetP8(0xB4, 3);
