@@ -233,14 +233,10 @@ inline void Move10Step0(Caller& call, uint8_t* base) {
   call(StickCode(p) == (cmd::AlternativeRules(base) ? 4 : 2) ? addr::F7_DetectorB3_Advance
                                                              : addr::F7_ResetDetectorB3);
 }
-inline void Move10Step4(Caller& call, uint8_t* base) {
-  const Player p(base);
-  if (cmd::WindowRanOut(call, p, kMove10Window, addr::F7_ResetDetectorB3)) return;
-  if (StickCode(p) != (cmd::AlternativeRules(base) ? 2 : 4)) return;
-  p.Set8(kMove10Step, uint8_t(p.U8(kMove10Step) + 2));
-  p.Set8(kMove10Window, 12);
-  cmd::TestButtons(call, base, cmd::kPunches, addr::F7_DetectorB3_Accept);
-}
+inline constexpr cmd::StickStep kMove10Last{.self = addr::F7_DetectorB3_Step4, .state = kMove10Step,
+                                           .timer = kMove10Window, .clear = addr::F7_ResetDetectorB3, .value = 4,
+                                           .rule_set_value = 2, .buttons = cmd::kPunches,
+                                           .decide = addr::F7_DetectorB3_Accept, .leaves_d0 = true};
 inline constexpr cmd::ButtonWindow kMove10Buttons{.self = addr::F7_DetectorB3_Step6, .timer = kMove10Window,
                                                   .clear = addr::F7_ResetDetectorB3, .counter = 0,
                                                   .buttons = cmd::kPunches, .decide = addr::F7_DetectorB3_Accept};
@@ -743,7 +739,7 @@ PUGIL_FIGHTER_RECORD(F7_Detector9B_Step8, f7_commands::kKickButton, f7_commands:
 PUGIL_FIGHTER_RECORD(F7_CheckThreePunchCommand, f7_commands::kThreePunches, f7_commands::CheckThreeButtons)
 PUGIL_FIGHTER_RECORD(F7_CheckThreeKickCommand, f7_commands::kThreeKicks, f7_commands::CheckThreeButtons)
 PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Step0, f7_commands::Move10Step0)
-PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Step4, f7_commands::Move10Step4)
+PUGIL_COMMAND_STICK_STEP(F7_DetectorB3_Step4, f7_commands::kMove10Last)
 PUGIL_COMMAND_BUTTON_WINDOW(F7_DetectorB3_Step6, f7_commands::kMove10Buttons)
 PUGIL_FIGHTER_ROUTINE(F7_DetectorAC_Step16, f7_commands::Move8Step16)
 PUGIL_FIGHTER_ROUTINE(F7_StartPendingSpecialMove, f7_commands::StartPendingSpecialMove)

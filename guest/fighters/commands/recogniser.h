@@ -1605,7 +1605,7 @@ inline void RunChordStep(Caller& call, uint8_t* base, const ChordStep& s) {
 }
 
 // A direction that ignores the simple mode: the window counted down first unless the step is untimed (its
-// end gives the try up); the stick value (into D0.w) equal to `value` (`rule_set_value` under the
+// end gives the try up); the stick value (into D0.w, unless the step leaves D0) equal to `value` (`rule_set_value` under the
 // alternative rules, 0: the same value and advance), and no `holds` test keeping it, the step moves on:
 // through its `advance` routine, or the state advances here and a step with a `reload` reloads the
 // window, while a last direction opens the button window and tests the buttons in the same frame. Any
@@ -1623,6 +1623,7 @@ struct StickStep {
   bool timed = true;                    // the window counted down first
   bool clears_on_miss = false;          // another value ends the try
   uint32_t advance = 0;                 // the routine that moves the step on (0: done here)
+  bool leaves_d0 = false;               // the stick value compared without going through D0
 };
 // A first direction: untimed, any other value ends the try, matched the window loader runs.
 constexpr StickStep FirstDirection(uint32_t self, uint32_t state, uint32_t clear, uint32_t window, uint8_t value,
@@ -1636,8 +1637,8 @@ inline void RunStickStep(Caller& call, uint8_t* base, const StickStep& s) {
   Arc arc(base);
   if (s.timed && WindowRanOut(call, p, s.timer, s.clear)) return;
   const bool rules = s.rule_set_value != 0 && AlternativeRules(base);
-  arc.SetDW(0, StickValue(p));
-  if (arc.DW(0) != (rules ? s.rule_set_value : s.value)) {
+  if (!s.leaves_d0) arc.SetDW(0, StickValue(p));
+  if (StickValue(p) != (rules ? s.rule_set_value : s.value)) {
     if (s.clears_on_miss) call(s.clear);
     return;
   }
