@@ -1605,11 +1605,11 @@ inline void RunChordStep(Caller& call, uint8_t* base, const ChordStep& s) {
 }
 
 // A direction that ignores the simple mode: the window counted down first unless the step is untimed (its
-// end gives the try up); the stick value (into D0.w, unless the step leaves D0) equal to `value` (`rule_set_value` under the
-// alternative rules, 0: the same value and advance), and no `holds` test keeping it, the step moves on:
-// through its `advance` routine, or the state advances here and a step with a `reload` reloads the
-// window, while a last direction opens the button window and tests the buttons in the same frame. Any
-// other value waits, or ends the try where the step says so.
+// end gives the try up); the stick value (into D0.w, unless the step leaves D0) equal to `value`
+// (`rule_set_value` under the alternative rules, 0: the same value and advance), and no `holds` test
+// keeping it, the step moves on: through its `advance` routine, or the state advances here and a step with
+// a `reload` reloads the window, while a last direction opens the button window and tests the buttons in
+// the same frame. Any other value waits, or ends the try where the step says so.
 struct StickStep {
   uint32_t self;
   uint32_t state, timer, clear;
