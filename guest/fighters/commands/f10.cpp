@@ -297,6 +297,4 @@ PUGIL_COMMAND_DETECTOR(F10_Check4, f10_commands::kCheck4)
 PUGIL_COMMAND_DETECTOR(F10_RunDetector8C, f10_commands::kCheck5)
 PUGIL_COMMAND_CHECKS(F10_CheckList, f10_commands::kChecks)
 
-#undef PUGIL_F10_STICK
-
 }  // namespace guest
