@@ -228,11 +228,11 @@ inline uint8_t RawStick(const Player& p) { return p.U8(kRawStick) & 0x0F; }
 inline uint16_t StickCode(const Player& p) { return p.U16(field::kStickInput) & 0x000F; }
 
 // Move 10: codes 2, 6, 4 (4, 6, 2 under the alternative rules) and a punch.
-inline void Move10Step0(Caller& call, uint8_t* base) {
-  const Player p(base);
-  call(StickCode(p) == (cmd::AlternativeRules(base) ? 4 : 2) ? addr::F7_DetectorB3_Advance
-                                                             : addr::F7_ResetDetectorB3);
-}
+inline constexpr cmd::StickStep kMove10First{.self = addr::F7_DetectorB3_Step0, .state = kMove10Step,
+                                            .timer = kMove10Window, .clear = addr::F7_ResetDetectorB3, .value = 2,
+                                            .rule_set_value = 4, .buttons = 0, .decide = 0, .timed = false,
+                                            .clears_on_miss = true, .advance = addr::F7_DetectorB3_Advance,
+                                            .leaves_d0 = true};
 inline constexpr cmd::StickStep kMove10Last{.self = addr::F7_DetectorB3_Step4, .state = kMove10Step,
                                            .timer = kMove10Window, .clear = addr::F7_ResetDetectorB3, .value = 4,
                                            .rule_set_value = 2, .buttons = cmd::kPunches,
@@ -658,11 +658,10 @@ inline void LatchPendingAndFail(Caller& call, uint8_t* base) {
 // acceptance with the least window its strength needs left, and the deferred start.
 inline constexpr cmd::Advance kMove10Advance{.self = addr::F7_DetectorB3_Advance, .state = kMove10Step,
                                              .load = addr::F7_RollWindowB4};
-inline void Move10Step2(Caller& call, uint8_t* base) {
-  const Player p(base);
-  if (cmd::WindowRanOut(call, p, kMove10Window, addr::F7_ResetDetectorB3)) return;
-  if (StickCode(p) == 6) call(addr::F7_DetectorB3_Advance);
-}
+inline constexpr cmd::StickStep kMove10Second{.self = addr::F7_DetectorB3_Step2, .state = kMove10Step,
+                                             .timer = kMove10Window, .clear = addr::F7_ResetDetectorB3, .value = 6,
+                                             .rule_set_value = 0, .buttons = 0, .decide = 0,
+                                             .advance = addr::F7_DetectorB3_Advance, .leaves_d0 = true};
 inline constexpr uint32_t kMove10Thresholds = 0x83A2F7ECu;  // a word per strength index, its low byte used
 inline void Move10Accept(Caller& call, uint8_t* base) {
   const Player p(base);
@@ -712,7 +711,7 @@ PUGIL_FIGHTER_ROUTINE(F7_EnterKickThrow, f7_commands::EnterKickThrow)
 PUGIL_FIGHTER_LEAF(F7_EnterKickThrowMiss, f7_commands::EnterKickThrowMiss)
 PUGIL_FIGHTER_ROUTINE(F7_RollWindow9D, f7_commands::RollKickWindow)
 PUGIL_COMMAND_ADVANCE(F7_DetectorB3_Advance, f7_commands::kMove10Advance)
-PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Step2, f7_commands::Move10Step2)
+PUGIL_COMMAND_STICK_STEP(F7_DetectorB3_Step2, f7_commands::kMove10Second)
 PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Accept, f7_commands::Move10Accept)
 PUGIL_COMMAND_RESUME(F7_StartMove10, f7_commands::kMove10Resume)
 PUGIL_FIGHTER_ROUTINE(F7_DetectorAC_Step0, f7_commands::RunMove8Step0, false)
@@ -738,7 +737,7 @@ PUGIL_FIGHTER_RECORD(F7_Detector9B_Step4, f7_commands::kKickStep4, f7_commands::
 PUGIL_FIGHTER_RECORD(F7_Detector9B_Step8, f7_commands::kKickButton, f7_commands::RunThrowButton)
 PUGIL_FIGHTER_RECORD(F7_CheckThreePunchCommand, f7_commands::kThreePunches, f7_commands::CheckThreeButtons)
 PUGIL_FIGHTER_RECORD(F7_CheckThreeKickCommand, f7_commands::kThreeKicks, f7_commands::CheckThreeButtons)
-PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Step0, f7_commands::Move10Step0)
+PUGIL_COMMAND_STICK_STEP(F7_DetectorB3_Step0, f7_commands::kMove10First)
 PUGIL_COMMAND_STICK_STEP(F7_DetectorB3_Step4, f7_commands::kMove10Last)
 PUGIL_COMMAND_BUTTON_WINDOW(F7_DetectorB3_Step6, f7_commands::kMove10Buttons)
 PUGIL_FIGHTER_ROUTINE(F7_DetectorAC_Step16, f7_commands::Move8Step16)
