@@ -40,19 +40,13 @@ inline constexpr cmd::Window kWindow89{addr::F10_RollWindow89, 0x89, 0x83A30284,
 inline constexpr cmd::Window kWindow8D{addr::F10_Cmd5ReloadTimer, 0x8D, 0x83A302A4, 0, 0, cmd::kSimpleWindow,
                                        false};
 
-// A direction step: timed or not, the stick value (another under the alternative rule set), what a wrong
-// value does, and how a match moves on (0: state + 2 and the window loader).
-struct StickStep {
-  uint32_t self;
-  const cmd::Command& command;
-  uint8_t value;
-  uint8_t rule_set_value;  // 0: the same value
-  bool timed;
-  bool clears_on_miss;
-  uint32_t advance = 0;
-};
-inline uint8_t Wanted(uint8_t* base, uint8_t value, uint8_t rule_set_value) {
-  return (rule_set_value != 0 && cmd::AlternativeRules(base)) ? rule_set_value : value;
+// A direction step on a tracker's bytes: timed or not, the stick value (another under the alternative rule
+// set), what a wrong value does, and how a match moves on (0: state + 2 and the window loader).
+inline constexpr cmd::StickStep Stick(uint32_t self, const cmd::Command& c, uint8_t value, uint8_t rule_set_value,
+                                      bool timed, bool clears_on_miss, uint32_t advance = 0) {
+  return cmd::StickStep{.self = self, .state = c.state, .timer = c.timer, .clear = c.clear, .value = value,
+                        .rule_set_value = rule_set_value, .buttons = 0, .decide = 0, .reload = c.window,
+                        .timed = timed, .clears_on_miss = clears_on_miss, .advance = advance};
 }
 // The stick value into D0.w, as the arcade program reads it.
 inline uint8_t ReadStick(uint8_t* base, const Player& p) {
@@ -60,54 +54,41 @@ inline uint8_t ReadStick(uint8_t* base, const Player& p) {
   Arc(base).SetDW(0, stick);
   return stick;
 }
-inline void RunStickStep(Caller& call, uint8_t* base, const StickStep& s) {
-  const Player p(base);
-  const cmd::Command& c = s.command;
-  if (s.timed && cmd::WindowRanOut(call, p, c.timer, c.clear)) return;
-  if (ReadStick(base, p) == Wanted(base, s.value, s.rule_set_value)) {
-    if (s.advance != 0) {
-      call(s.advance);
-    } else {
-      p.Set8(c.state, uint8_t(p.U8(c.state) + 2));
-      call(c.window);
-    }
-  } else if (s.clears_on_miss) {
-    call(c.clear);
-  }
-}
 
 // The last direction with the buttons (a match moves on, opens the button window and tests the buttons in
 // the same frame), and the button window (counted, then a new press or release of the group completes the
 // command), on a tracker's bytes.
-inline constexpr cmd::LastStick LastStick(uint32_t self, const cmd::Command& c, uint8_t value,
+inline constexpr cmd::StickStep LastStick(uint32_t self, const cmd::Command& c, uint8_t value,
                                           uint8_t rule_set_value = 0) {
-  return cmd::LastStick{self, c.state, c.timer, c.clear, value, rule_set_value, c.buttons, c.decide};
+  return cmd::StickStep{self, c.state, c.timer, c.clear, value, rule_set_value, c.buttons, c.decide};
 }
 inline constexpr cmd::ButtonWindow ButtonWait(uint32_t self, const cmd::Command& c) {
   return cmd::ButtonWindow{self, c.timer, c.clear, 0, c.buttons, c.decide};
 }
 
-inline constexpr StickStep kCmd1FirstStick4{addr::F10_Cmd1FirstStick4, kTrack9A, 4, 0, false, false,
-                                            addr::F10_Cmd1Advance};
-inline constexpr StickStep kCmd1TimedStick6{addr::F10_Cmd1TimedStick6, kTrack9A, 6, 0, true, false,
-                                            addr::F10_Cmd1Advance};
-inline constexpr StickStep kDetector9AStick2{addr::F10_Detector9A_WaitStick2, kTrack9A, 2, 0, true, false,
-                                             addr::F10_Cmd1Advance};
-inline constexpr StickStep kCmd1TimedStick4{addr::F10_Cmd1TimedStick4, kTrack9A, 4, 0, true, false,
-                                            addr::F10_Cmd1Advance};
-inline constexpr StickStep kCmd2FirstStick{addr::F10_Cmd2FirstStick, kTrack84, 4, 2, false, true};
-inline constexpr StickStep kCmd2TimedStick{addr::F10_Cmd2TimedStick, kTrack84, 2, 4, true, false};
-inline constexpr StickStep kDetector80Start{addr::F10_Detector80_Start, kTrack80, 2, 0, false, true};
-inline constexpr StickStep kDetector80Stick4{addr::F10_Detector80_WaitStick4, kTrack80, 4, 0, true, false};
-inline constexpr StickStep kCmd4FirstStick4{addr::F10_Cmd4FirstStick4, kTrack88, 4, 0, false, true};
-inline constexpr StickStep kCmd4TimedStick6{addr::F10_Cmd4TimedStick6, kTrack88, 6, 0, true, false};
-inline constexpr StickStep kDetector8CStart{addr::F10_Detector8C_Start, kTrack8C, 4, 0, false, true};
-inline constexpr StickStep kCmd5TimedStick6{addr::F10_Cmd5TimedStick6, kTrack8C, 6, 0, true, false};
+inline constexpr uint32_t kCmd1Advance = addr::F10_Cmd1Advance;
+inline constexpr cmd::StickStep kCmd1FirstStick4 =
+    Stick(addr::F10_Cmd1FirstStick4, kTrack9A, 4, 0, false, false, kCmd1Advance);
+inline constexpr cmd::StickStep kCmd1TimedStick6 =
+    Stick(addr::F10_Cmd1TimedStick6, kTrack9A, 6, 0, true, false, kCmd1Advance);
+inline constexpr cmd::StickStep kDetector9AStick2 =
+    Stick(addr::F10_Detector9A_WaitStick2, kTrack9A, 2, 0, true, false, kCmd1Advance);
+inline constexpr cmd::StickStep kCmd1TimedStick4 =
+    Stick(addr::F10_Cmd1TimedStick4, kTrack9A, 4, 0, true, false, kCmd1Advance);
+inline constexpr cmd::StickStep kCmd2FirstStick = Stick(addr::F10_Cmd2FirstStick, kTrack84, 4, 2, false, true);
+inline constexpr cmd::StickStep kCmd2TimedStick = Stick(addr::F10_Cmd2TimedStick, kTrack84, 2, 4, true, false);
+inline constexpr cmd::StickStep kDetector80Start = Stick(addr::F10_Detector80_Start, kTrack80, 2, 0, false, true);
+inline constexpr cmd::StickStep kDetector80Stick4 =
+    Stick(addr::F10_Detector80_WaitStick4, kTrack80, 4, 0, true, false);
+inline constexpr cmd::StickStep kCmd4FirstStick4 = Stick(addr::F10_Cmd4FirstStick4, kTrack88, 4, 0, false, true);
+inline constexpr cmd::StickStep kCmd4TimedStick6 = Stick(addr::F10_Cmd4TimedStick6, kTrack88, 6, 0, true, false);
+inline constexpr cmd::StickStep kDetector8CStart = Stick(addr::F10_Detector8C_Start, kTrack8C, 4, 0, false, true);
+inline constexpr cmd::StickStep kCmd5TimedStick6 = Stick(addr::F10_Cmd5TimedStick6, kTrack8C, 6, 0, true, false);
 
-inline constexpr cmd::LastStick kDetector84Stick = LastStick(addr::F10_Detector84_WaitStick, kTrack84, 10, 6);
-inline constexpr cmd::LastStick kCmd3TimedStick6 = LastStick(addr::F10_Cmd3TimedStick6, kTrack80, 6);
-inline constexpr cmd::LastStick kDetector88Stick2 = LastStick(addr::F10_Detector88_WaitStick2, kTrack88, 2);
-inline constexpr cmd::LastStick kDetector8CStick2 = LastStick(addr::F10_Detector8C_WaitStick2, kTrack8C, 2);
+inline constexpr cmd::StickStep kDetector84Stick = LastStick(addr::F10_Detector84_WaitStick, kTrack84, 10, 6);
+inline constexpr cmd::StickStep kCmd3TimedStick6 = LastStick(addr::F10_Cmd3TimedStick6, kTrack80, 6);
+inline constexpr cmd::StickStep kDetector88Stick2 = LastStick(addr::F10_Detector88_WaitStick2, kTrack88, 2);
+inline constexpr cmd::StickStep kDetector8CStick2 = LastStick(addr::F10_Detector8C_WaitStick2, kTrack8C, 2);
 
 inline constexpr cmd::ButtonWindow kDetector9AButton = ButtonWait(addr::F10_Detector9A_WaitButton, kTrack9A);
 inline constexpr cmd::ButtonWindow kCmd2Button = ButtonWait(addr::F10_Cmd2Button, kTrack84);
@@ -180,9 +161,7 @@ void Move2Start(Caller& call, uint8_t* base) {
   Arc arc(base);
   arc.SetDL(0, cmd::AlternativeRules(base) ? kMove2MeterRuleSet : kMove2Meter);
   call(addr::Player_AddSuperMeter);
-  arc.SetFA(0);
-  arc.SetDL(0, 1);
-  arc.SetFR(1);
+  cmd::AnswerWith(arc, 1);
 }
 
 // Move 8's entry: no meter; the move code is written unless the rule bit is set; only D0.b answers.
@@ -261,7 +240,6 @@ void TickCountdown8B(Caller& call, uint8_t* base) {
 
 namespace guest {
 
-#define PUGIL_F10_STICK(name, record) PUGIL_FIGHTER_RECORD(name, record, ::guest::f10_commands::RunStickStep)
 
 PUGIL_FIGHTER_ROUTINE(CurObj_TickCountdown8B, f10_commands::TickCountdown8B)
 PUGIL_FIGHTER_LEAF(CurObj_ClearByte9A, fighters::commands::ClearByte<0x9A>)
@@ -280,37 +258,37 @@ PUGIL_FIGHTER_LEAF(CurObj_ClearByte8C, fighters::commands::ClearByte<0x8C>)
 PUGIL_COMMAND_WINDOW(F10_Cmd5ReloadTimer, f10_commands::kWindow8D)
 PUGIL_COMMAND_START(F10_Move5Start, f10_commands::kMove5Start)
 PUGIL_FIGHTER_ROUTINE(F10_Cmd1Advance, f10_commands::Cmd1Advance)
-PUGIL_F10_STICK(F10_Cmd1TimedStick6, f10_commands::kCmd1TimedStick6)
-PUGIL_F10_STICK(F10_Detector9A_WaitStick2, f10_commands::kDetector9AStick2)
-PUGIL_F10_STICK(F10_Cmd1TimedStick4, f10_commands::kCmd1TimedStick4)
+PUGIL_COMMAND_STICK_STEP(F10_Cmd1TimedStick6, f10_commands::kCmd1TimedStick6)
+PUGIL_COMMAND_STICK_STEP(F10_Detector9A_WaitStick2, f10_commands::kDetector9AStick2)
+PUGIL_COMMAND_STICK_STEP(F10_Cmd1TimedStick4, f10_commands::kCmd1TimedStick4)
 PUGIL_COMMAND_DECISION(F10_Accept9A, f10_commands::kAccept9A)
-PUGIL_F10_STICK(F10_Cmd2FirstStick, f10_commands::kCmd2FirstStick)
-PUGIL_F10_STICK(F10_Cmd2TimedStick, f10_commands::kCmd2TimedStick)
+PUGIL_COMMAND_STICK_STEP(F10_Cmd2FirstStick, f10_commands::kCmd2FirstStick)
+PUGIL_COMMAND_STICK_STEP(F10_Cmd2TimedStick, f10_commands::kCmd2TimedStick)
 PUGIL_COMMAND_DECISION(F10_Accept84, f10_commands::kAccept84)
 PUGIL_COMMAND_RESUME(F10_StartPending84, f10_commands::kPending84)
-PUGIL_F10_STICK(F10_Detector80_Start, f10_commands::kDetector80Start)
-PUGIL_F10_STICK(F10_Detector80_WaitStick4, f10_commands::kDetector80Stick4)
+PUGIL_COMMAND_STICK_STEP(F10_Detector80_Start, f10_commands::kDetector80Start)
+PUGIL_COMMAND_STICK_STEP(F10_Detector80_WaitStick4, f10_commands::kDetector80Stick4)
 PUGIL_COMMAND_DECISION(F10_Accept80, f10_commands::kAccept80)
 PUGIL_COMMAND_RESUME(F10_StartPending80, f10_commands::kPending80)
-PUGIL_F10_STICK(F10_Cmd4FirstStick4, f10_commands::kCmd4FirstStick4)
-PUGIL_F10_STICK(F10_Cmd4TimedStick6, f10_commands::kCmd4TimedStick6)
+PUGIL_COMMAND_STICK_STEP(F10_Cmd4FirstStick4, f10_commands::kCmd4FirstStick4)
+PUGIL_COMMAND_STICK_STEP(F10_Cmd4TimedStick6, f10_commands::kCmd4TimedStick6)
 PUGIL_COMMAND_DECISION(F10_Move4Shell, f10_commands::kMove4Shell)
 PUGIL_COMMAND_RESUME(F10_Move4DeferredStart, f10_commands::kMove4Deferred)
-PUGIL_F10_STICK(F10_Detector8C_Start, f10_commands::kDetector8CStart)
-PUGIL_F10_STICK(F10_Cmd5TimedStick6, f10_commands::kCmd5TimedStick6)
+PUGIL_COMMAND_STICK_STEP(F10_Detector8C_Start, f10_commands::kDetector8CStart)
+PUGIL_COMMAND_STICK_STEP(F10_Cmd5TimedStick6, f10_commands::kCmd5TimedStick6)
 PUGIL_COMMAND_DECISION(F10_Move5Shell, f10_commands::kMove5Shell)
 PUGIL_COMMAND_RESUME(F10_StartPending8C, f10_commands::kPending8C)
-PUGIL_F10_STICK(F10_Cmd1FirstStick4, f10_commands::kCmd1FirstStick4)
+PUGIL_COMMAND_STICK_STEP(F10_Cmd1FirstStick4, f10_commands::kCmd1FirstStick4)
 PUGIL_FIGHTER_ROUTINE(F10_Detector9A_WaitStick6, f10_commands::Detector9AStick6)
 PUGIL_COMMAND_BUTTON_WINDOW(F10_Detector9A_WaitButton, f10_commands::kDetector9AButton)
 PUGIL_FIGHTER_ROUTINE(F10_StartPendingSpecial, f10_commands::StartPendingSpecial)
-PUGIL_COMMAND_LAST_STICK(F10_Detector84_WaitStick, f10_commands::kDetector84Stick)
+PUGIL_COMMAND_STICK_STEP(F10_Detector84_WaitStick, f10_commands::kDetector84Stick)
 PUGIL_COMMAND_BUTTON_WINDOW(F10_Cmd2Button, f10_commands::kCmd2Button)
-PUGIL_COMMAND_LAST_STICK(F10_Cmd3TimedStick6, f10_commands::kCmd3TimedStick6)
+PUGIL_COMMAND_STICK_STEP(F10_Cmd3TimedStick6, f10_commands::kCmd3TimedStick6)
 PUGIL_COMMAND_BUTTON_WINDOW(F10_Cmd3Button, f10_commands::kCmd3Button)
-PUGIL_COMMAND_LAST_STICK(F10_Detector88_WaitStick2, f10_commands::kDetector88Stick2)
+PUGIL_COMMAND_STICK_STEP(F10_Detector88_WaitStick2, f10_commands::kDetector88Stick2)
 PUGIL_COMMAND_BUTTON_WINDOW(F10_Cmd4Button, f10_commands::kCmd4Button)
-PUGIL_COMMAND_LAST_STICK(F10_Detector8C_WaitStick2, f10_commands::kDetector8CStick2)
+PUGIL_COMMAND_STICK_STEP(F10_Detector8C_WaitStick2, f10_commands::kDetector8CStick2)
 PUGIL_COMMAND_BUTTON_WINDOW(F10_Cmd5Button, f10_commands::kCmd5Button)
 PUGIL_COMMAND_DETECTOR(F10_Check1, f10_commands::kCheck1)
 PUGIL_COMMAND_DETECTOR(F10_RunDetector84, f10_commands::kCheck2)
@@ -318,7 +296,5 @@ PUGIL_COMMAND_DETECTOR(F10_Check3, f10_commands::kCheck3)
 PUGIL_COMMAND_DETECTOR(F10_Check4, f10_commands::kCheck4)
 PUGIL_COMMAND_DETECTOR(F10_RunDetector8C, f10_commands::kCheck5)
 PUGIL_COMMAND_CHECKS(F10_CheckList, f10_commands::kChecks)
-
-#undef PUGIL_F10_STICK
 
 }  // namespace guest

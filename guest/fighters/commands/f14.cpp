@@ -108,8 +108,9 @@ inline constexpr cmd::Starter kSuperThrowStart{addr::F14_SuperThrowStart, 0x9E, 
                                                0, 0, Set{kCaught, 1}, Set{kThrowFlag, 1}, 0xFFFFFFFFu};
 
 // The super throw's latched start: the opponent within reach box 4.
-inline constexpr cmd::ReachStart kSuperPending{addr::F14_SuperThrowPendingStart, addr::Player_ReachCheckIfAllowed, 4,
-                                               addr::F14_SuperThrowStart};
+inline constexpr cmd::CatchStart kSuperPending{
+    addr::F14_SuperThrowPendingStart,
+    {addr::Player_ReachCheckIfAllowed, 4, 0, 0, Set{}, addr::F14_SuperThrowStart, 0}};
 
 // The pending start: the super throw asks the meter's check while the version byte is clear.
 inline constexpr cmd::PendingStart kPending{addr::F14_PendingSpecialStart, 6, addr::VezovRosterValueHook,
@@ -150,9 +151,7 @@ inline void ThrowMissBegin(uint8_t* base) {
   p.Set8(field::kSubState, 0);
   p.Set8(field::kSubSubState, 0);
   cmd::CountStart(base);
-  arc.SetFA(0);
-  arc.SetDL(0, 0xFFFFFFFFu);
-  arc.SetFR(-1);
+  cmd::AnswerWith(arc, 0xFFFFFFFFu);
 }
 
 }  // namespace guest::f14_commands
@@ -161,7 +160,7 @@ namespace guest {
 
 PUGIL_FIGHTER_LEAF(F14_SuperThrowCmdReset, fighters::commands::ClearByteAnswering<0x9E>)
 PUGIL_COMMAND_START(F14_SuperThrowStart, f14_commands::kSuperThrowStart)
-PUGIL_COMMAND_REACH_START(F14_SuperThrowPendingStart, f14_commands::kSuperPending)
+PUGIL_COMMAND_CATCH_START(F14_SuperThrowPendingStart, f14_commands::kSuperPending)
 PUGIL_COMMAND_WINDOW(F14_SuperThrowCmdSetTimer, f14_commands::kSuperWindow)
 PUGIL_FIGHTER_LEAF(F14_LeapCmdReset, fighters::commands::ClearByte<0x8D>)
 PUGIL_COMMAND_START(F14_LeapStart, f14_commands::kLeapStart)

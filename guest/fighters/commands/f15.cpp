@@ -158,9 +158,7 @@ inline void Enter(Caller& call, uint8_t* base, const Entry& e) {
   if (meter == 0) return;
   arc.SetDL(0, meter);
   call(addr::Player_AddSuperMeter);
-  arc.SetFA(0);
-  arc.SetDL(0, 1);
-  arc.SetFR(1);
+  cmd::AnswerWith(arc, 1);
 }
 inline constexpr Entry kEnterKick{addr::F15_AirLaunch_Start,
                                   {addr::F15_AirLaunch_Start, kKickState, 0, false, 0, 0, {}, {kMove, 6}, 0xB7, 0xB8},

@@ -103,9 +103,7 @@ namespace {
 // D0 = FR = `answer`, FA = 0.
 void Answer(uint8_t* base, uint32_t answer) {
   Arc arc(base);
-  arc.SetFA(0);
-  arc.SetDL(0, answer);
-  arc.SetFR(int32_t(answer));
+  cmd::AnswerWith(arc, answer);
 }
 
 // The strength of the buttons in D0.w: 0, 1 or 2 by the lightest of the group whose lightest is `lightest`,

@@ -46,14 +46,14 @@ inline void StartMove(Caller& call, uint8_t* base, const cmd::Starter& s) {
 }
 
 // The first directions: state, reset, window loader, code (and the alternative rules' code and advance).
-inline constexpr cmd::FirstDirection kCmd90Step0{addr::F19_Cmd90_Step0, 0x90, addr::CurObj_ClearByte90,
-                                                 addr::F19_Cmd90_LoadWindow, 4};
-inline constexpr cmd::FirstDirection kCmd98Step0{addr::F19_Cmd98_Step0, 0x98, addr::CurObj_ClearByte98,
-                                                 addr::F19_Cmd98_LoadWindow, 2};
-inline constexpr cmd::FirstDirection kCmd94Step0{addr::F19_Cmd94_Step0, 0x94, addr::CurObj_ClearByte94,
-                                                 addr::F19_Cmd94_LoadWindow, 4};
-inline constexpr cmd::FirstDirection kCmdE0Step0{addr::F19_CmdE0_Step0, 0xE0, addr::CurObj_ClearByteE0,
-                                                 addr::F19_CmdE0_LoadWindow, 1, 4, 2, 4};
+inline constexpr cmd::StickStep kCmd90Step0 =
+    cmd::FirstDirection(addr::F19_Cmd90_Step0, 0x90, addr::CurObj_ClearByte90, addr::F19_Cmd90_LoadWindow, 4);
+inline constexpr cmd::StickStep kCmd98Step0 =
+    cmd::FirstDirection(addr::F19_Cmd98_Step0, 0x98, addr::CurObj_ClearByte98, addr::F19_Cmd98_LoadWindow, 2);
+inline constexpr cmd::StickStep kCmd94Step0 =
+    cmd::FirstDirection(addr::F19_Cmd94_Step0, 0x94, addr::CurObj_ClearByte94, addr::F19_Cmd94_LoadWindow, 4);
+inline constexpr cmd::StickStep kCmdE0Step0 = cmd::FirstDirection(addr::F19_CmdE0_Step0, 0xE0, addr::CurObj_ClearByteE0,
+                                                                  addr::F19_CmdE0_LoadWindow, 1, 4, 2, 4);
 
 // The directions inside the windows: state, timer, reset, code (the alternative rules' code), advances,
 // window loader, and whether a frame without the code calls the debug sink.
@@ -100,13 +100,13 @@ inline bool MeterHolds(uint8_t* base) {
   const Player p(base);
   return cmd::AlternativeRules(base) && p.U8(field::kSuperMeter) >= 0x80 && p.U8(field::kAirborne) != 0;
 }
-inline constexpr cmd::LastStick kCmd98Step4{addr::F19_Cmd98_Step4, 0x98, 0x99, addr::CurObj_ClearByte98, 6, 0,
+inline constexpr cmd::StickStep kCmd98Step4{addr::F19_Cmd98_Step4, 0x98, 0x99, addr::CurObj_ClearByte98, 6, 0,
                                             cmd::kPunches, addr::F19_Cmd98_Complete};
-inline constexpr cmd::LastStick kCmd94Step4{addr::F19_Cmd94_Step4, 0x94, 0x95, addr::CurObj_ClearByte94, 2, 0,
+inline constexpr cmd::StickStep kCmd94Step4{addr::F19_Cmd94_Step4, 0x94, 0x95, addr::CurObj_ClearByte94, 2, 0,
                                             cmd::kPunches, addr::F19_Cmd94_Complete, MeterHolds};
-inline constexpr cmd::LastStick kCmdE0Step8{addr::F19_CmdE0_Step8, 0xE0, 0xE1, addr::CurObj_ClearByteE0, 2, 1,
+inline constexpr cmd::StickStep kCmdE0Step8{addr::F19_CmdE0_Step8, 0xE0, 0xE1, addr::CurObj_ClearByteE0, 2, 1,
                                             cmd::kPunches, addr::F19_CmdE0_Complete};
-inline constexpr cmd::LastStick kCmd90Step4{addr::F19_Cmd90_Step4, 0x90, 0x91, addr::CurObj_ClearByte90, 1, 0,
+inline constexpr cmd::StickStep kCmd90Step4{addr::F19_Cmd90_Step4, 0x90, 0x91, addr::CurObj_ClearByte90, 1, 0,
                                             cmd::kKicks, addr::F19_Cmd90_Complete};
 
 // The button windows: counted down first, then a new press or release of the group.
@@ -119,25 +119,13 @@ inline constexpr cmd::ButtonWindow kCmdE0Step10{addr::F19_CmdE0_Step10, 0xE1, ad
 inline constexpr cmd::ButtonWindow kCmd90Step6{addr::F19_Cmd90_Step6, 0x91, addr::CurObj_ClearByte90, 0,
                                                cmd::kKicks, addr::F19_Cmd90_Complete};
 
-// The dash's chord: any two buttons of a group under the alternative rules, all three otherwise.
-inline void TestChord(Caller& call, uint8_t* base) {
-  cmd::TestChords(call, base, addr::F8_TestButtonSetPressOrRelease, addr::F19_Cmd9E_Complete);
-}
-// The dash's last direction (the code its first step chose), with a fresh window for the chord.
-inline void Cmd9EStep4(Caller& call, uint8_t* base) {
-  const Player p(base);
-  Arc arc(base);
-  if (cmd::WindowRanOut(call, p, kDashWindow, addr::CurObj_ClearByte9E)) return;
-  arc.SetDW(0, cmd::StickValue(p));
-  if (arc.DW(0) != p.U16(kDashCode)) return;
-  fighters::Advance(p, 0x9E);
-  call(addr::F19_Cmd9E_LoadWindow);
-  TestChord(call, base);
-}
-inline void Cmd9EStep6(Caller& call, uint8_t* base) {
-  if (cmd::WindowRanOut(call, Player(base), kDashWindow, addr::CurObj_ClearByte9E)) return;
-  TestChord(call, base);
-}
+// The dash's last direction (the code its first step chose), with a fresh window for the chord, and its
+// chord window. The chord: any two buttons of a group under the alternative rules, all three otherwise.
+inline constexpr cmd::ChordStep kCmd9EStep4{addr::F19_Cmd9E_Step4, 0x9E, kDashWindow, addr::CurObj_ClearByte9E,
+                                            kDashCode, addr::F19_Cmd9E_LoadWindow,
+                                            addr::F8_TestButtonSetPressOrRelease, addr::F19_Cmd9E_Complete};
+inline constexpr cmd::ChordStep kCmd9EStep6{addr::F19_Cmd9E_Step6, 0x9E, kDashWindow, addr::CurObj_ClearByte9E, 0, 0,
+                                            addr::F8_TestButtonSetPressOrRelease, addr::F19_Cmd9E_Complete};
 
 // The completions of the leap (4) and of the air spin (2): the least window left by strength, the strength
 // bytes, the air spin's air check, then the rule check; refused, the move waits when the rules say so.
@@ -295,40 +283,40 @@ PUGIL_FIGHTER_ROUTINE(F19_Cmd9E_Step0, f19_commands::Cmd9EStep0)
 PUGIL_COMMAND_DIRECTION(F19_Cmd9E_Step2, f19_commands::kCmd9EStep2)
 PUGIL_FIGHTER_ROUTINE(F19_Cmd9E_Complete, f19_commands::Cmd9EComplete)
 PUGIL_COMMAND_RESUME(F19_StartBufferedMove8, f19_commands::kBuffered8)
-PUGIL_COMMAND_FIRST_DIRECTION(F19_Cmd90_Step0, f19_commands::kCmd90Step0)
+PUGIL_COMMAND_STICK_STEP(F19_Cmd90_Step0, f19_commands::kCmd90Step0)
 PUGIL_COMMAND_DIRECTION(F19_Cmd90_Step2, f19_commands::kCmd90Step2)
 PUGIL_FIGHTER_ROUTINE(F19_StartMove2, f19_commands::StartMove2)
 PUGIL_COMMAND_RESUME(F19_StartBufferedMove2, f19_commands::kBuffered2)
-PUGIL_COMMAND_FIRST_DIRECTION(F19_Cmd98_Step0, f19_commands::kCmd98Step0)
+PUGIL_COMMAND_STICK_STEP(F19_Cmd98_Step0, f19_commands::kCmd98Step0)
 PUGIL_COMMAND_DIRECTION(F19_Cmd98_Step2, f19_commands::kCmd98Step2)
 PUGIL_COMMAND_DECISION(F19_Cmd98_Complete, f19_commands::kCmd98Complete)
 PUGIL_COMMAND_RESUME(F19_StartBufferedMove4, f19_commands::kBuffered4)
-PUGIL_COMMAND_FIRST_DIRECTION(F19_Cmd94_Step0, f19_commands::kCmd94Step0)
+PUGIL_COMMAND_STICK_STEP(F19_Cmd94_Step0, f19_commands::kCmd94Step0)
 PUGIL_COMMAND_DIRECTION(F19_Cmd94_Step2, f19_commands::kCmd94Step2)
 PUGIL_FIGHTER_RECORD(F19_Cmd94_Complete, f19_commands::kCmd94Complete, f19_commands::DecideLinked)
 PUGIL_COMMAND_RESUME(F19_StartBufferedMove0, f19_commands::kBuffered0)
-PUGIL_COMMAND_FIRST_DIRECTION(F19_CmdE0_Step0, f19_commands::kCmdE0Step0)
+PUGIL_COMMAND_STICK_STEP(F19_CmdE0_Step0, f19_commands::kCmdE0Step0)
 PUGIL_COMMAND_DIRECTION(F19_CmdE0_Step2, f19_commands::kCmdE0Step2)
 PUGIL_COMMAND_DIRECTION(F19_CmdE0_Step4, f19_commands::kCmdE0Step4)
 PUGIL_COMMAND_DIRECTION(F19_CmdE0_Step6, f19_commands::kCmdE0Step6)
 PUGIL_FIGHTER_RECORD(F19_CmdE0_Complete, f19_commands::kCmdE0Complete, f19_commands::DecideLinked)
 PUGIL_COMMAND_RESUME(F19_StartBufferedMove6, f19_commands::kBuffered6)
 PUGIL_COMMAND_PENDING(F19_ReleaseBufferedMove, f19_commands::kRelease)
-PUGIL_FIGHTER_ROUTINE(F19_Cmd9E_Step4, f19_commands::Cmd9EStep4)
-PUGIL_FIGHTER_ROUTINE(F19_Cmd9E_Step6, f19_commands::Cmd9EStep6)
+PUGIL_COMMAND_CHORD_STEP(F19_Cmd9E_Step4, f19_commands::kCmd9EStep4)
+PUGIL_COMMAND_CHORD_STEP(F19_Cmd9E_Step6, f19_commands::kCmd9EStep6)
 PUGIL_FIGHTER_ROUTINE(F19_Cmd90_AirCheck, f19_commands::Cmd90AirCheck)
-PUGIL_COMMAND_LAST_STICK(F19_Cmd98_Step4, f19_commands::kCmd98Step4)
+PUGIL_COMMAND_STICK_STEP(F19_Cmd98_Step4, f19_commands::kCmd98Step4)
 PUGIL_COMMAND_BUTTON_WINDOW(F19_Cmd98_Step6, f19_commands::kCmd98Step6)
-PUGIL_COMMAND_LAST_STICK(F19_Cmd94_Step4, f19_commands::kCmd94Step4)
+PUGIL_COMMAND_STICK_STEP(F19_Cmd94_Step4, f19_commands::kCmd94Step4)
 PUGIL_COMMAND_BUTTON_WINDOW(F19_Cmd94_Step6, f19_commands::kCmd94Step6)
-PUGIL_COMMAND_LAST_STICK(F19_CmdE0_Step8, f19_commands::kCmdE0Step8)
+PUGIL_COMMAND_STICK_STEP(F19_CmdE0_Step8, f19_commands::kCmdE0Step8)
 PUGIL_COMMAND_BUTTON_WINDOW(F19_CmdE0_Step10, f19_commands::kCmdE0Step10)
 PUGIL_COMMAND_DETECTOR(F19_Cmd9E_Dispatch, f19_commands::kCmd9EDispatch)
 PUGIL_COMMAND_DECISION(F19_Cmd90_Complete, f19_commands::kCmd90Complete)
 PUGIL_COMMAND_DETECTOR(F19_Cmd98_Dispatch, f19_commands::kCmd98Dispatch)
 PUGIL_COMMAND_DETECTOR(F19_Cmd94_Dispatch, f19_commands::kCmd94Dispatch)
 PUGIL_COMMAND_DETECTOR(F19_CmdE0_Dispatch, f19_commands::kCmdE0Dispatch)
-PUGIL_COMMAND_LAST_STICK(F19_Cmd90_Step4, f19_commands::kCmd90Step4)
+PUGIL_COMMAND_STICK_STEP(F19_Cmd90_Step4, f19_commands::kCmd90Step4)
 PUGIL_COMMAND_BUTTON_WINDOW(F19_Cmd90_Step6, f19_commands::kCmd90Step6)
 PUGIL_COMMAND_DETECTOR(F19_Cmd90_Dispatch, f19_commands::kCmd90Dispatch)
 PUGIL_FIGHTER_ROUTINE(F19_SpecialMoveCheckList, f19_commands::SpecialMoveCheckList)

@@ -62,9 +62,7 @@ inline void RollKickWindow(Caller& call, uint8_t* base) {
 // D0 = FR = `value`, FA cleared.
 inline void Answer(uint8_t* base, uint32_t value) {
   Arc arc(base);
-  arc.SetFA(0);
-  arc.SetDL(0, value);
-  arc.SetFR(int32_t(value));
+  cmd::AnswerWith(arc, value);
 }
 inline void Meter(Caller& call, uint8_t* base, uint8_t gain) {
   Arc(base).SetDL(0, gain);
@@ -193,25 +191,24 @@ inline constexpr uint32_t kRawStick = 0x391, kBlockedWord = 0x480;
 inline constexpr uint16_t kBlocked = 31;
 inline constexpr uint8_t kUp = 8;
 
-// The runners: D0 cleared, the step byte in D0.b, the routine of the detector's table at twice it.
-inline constexpr fighters::SwitchTable kMove8Steps{kMove8Step, 0x83A2FA80u, 9, fighters::Selector::WordKept, true};
-inline constexpr fighters::SwitchTable kPunchASteps{kPunchAStep, 0x83A2FA18u, 5, fighters::Selector::WordKept, true};
-inline constexpr fighters::SwitchTable kPunchBSteps{kPunchBStep, 0x83A2FA2Cu, 5, fighters::Selector::WordKept, true};
-inline constexpr fighters::SwitchTable kKickSteps{kKickStep, 0x83A2FA40u, 5, fighters::Selector::WordKept, true};
-inline constexpr fighters::SwitchTable kMove10Steps{kMove10Step, 0x83A2F9FCu, 4, fighters::Selector::WordKept, true};
+// The runners: D0 cleared, the step byte in D0.b, the routine of the detector's table at twice it. Move 8's
+// and move 10's stop for a player of the other version; move 8's then asks the version flag.
+inline constexpr auto kByWord = fighters::Selector::WordKept;
+inline constexpr cmd::Detector kMove8Steps{.self = addr::F7_RunDetectorAC, .state = kMove8Step, .table = 0x83A2FA80u,
+                                           .room = 9, .gate = cmd::Gate::ByteAsking, .selector = kByWord};
+inline constexpr cmd::Detector kPunchASteps{.self = addr::F7_RunDetectorB7, .state = kPunchAStep,
+                                            .table = 0x83A2FA18u, .room = 5, .selector = kByWord};
+inline constexpr cmd::Detector kPunchBSteps{.self = addr::F7_RunDetector80, .state = kPunchBStep,
+                                            .table = 0x83A2FA2Cu, .room = 5, .selector = kByWord};
+inline constexpr cmd::Detector kKickSteps{.self = addr::F7_RunDetector9B, .state = kKickStep, .table = 0x83A2FA40u,
+                                          .room = 5, .selector = kByWord};
+inline constexpr cmd::Detector kMove10Steps{.self = addr::F7_RunDetectorB3, .state = kMove10Step,
+                                            .table = 0x83A2F9FCu, .room = 4, .gate = cmd::Gate::Byte,
+                                            .selector = kByWord};
 // The deferred starts by move code.
 inline constexpr fighters::SwitchTable kDeferredStarts{kMove, 0x83A2F8E0u, 6, fighters::Selector::WordKept, true};
 
 inline bool Version(const Player& p) { return p.U8(field::kVersion) != 0; }
-inline void RunMove8Detector(Caller& call, uint8_t* base) {
-  if (Version(Player(base))) return;
-  call(addr::Player_HasFlag3B6);
-  fighters::DispatchState(call, base, kMove8Steps);
-}
-inline void RunMove10Detector(Caller& call, uint8_t* base) {
-  if (Version(Player(base))) return;
-  fighters::DispatchState(call, base, kMove10Steps);
-}
 
 inline void CheckSpecialMoves(Caller& call, uint8_t* base) {
   const Player p(base);
@@ -231,27 +228,18 @@ inline uint8_t RawStick(const Player& p) { return p.U8(kRawStick) & 0x0F; }
 inline uint16_t StickCode(const Player& p) { return p.U16(field::kStickInput) & 0x000F; }
 
 // Move 10: codes 2, 6, 4 (4, 6, 2 under the alternative rules) and a punch.
-inline void Move10Buttons(Caller& call, uint8_t* base) {
-  cmd::TestButtons(call, base, cmd::kPunches, addr::F7_DetectorB3_Accept);
-}
-inline void Move10Step0(Caller& call, uint8_t* base) {
-  const Player p(base);
-  call(StickCode(p) == (cmd::AlternativeRules(base) ? 4 : 2) ? addr::F7_DetectorB3_Advance
-                                                             : addr::F7_ResetDetectorB3);
-}
-inline void Move10Step4(Caller& call, uint8_t* base) {
-  const Player p(base);
-  if (cmd::WindowRanOut(call, p, kMove10Window, addr::F7_ResetDetectorB3)) return;
-  if (StickCode(p) != (cmd::AlternativeRules(base) ? 2 : 4)) return;
-  p.Set8(kMove10Step, uint8_t(p.U8(kMove10Step) + 2));
-  p.Set8(kMove10Window, 12);
-  Move10Buttons(call, base);
-}
-inline void Move10Step6(Caller& call, uint8_t* base) {
-  const Player p(base);
-  if (cmd::WindowRanOut(call, p, kMove10Window, addr::F7_ResetDetectorB3)) return;
-  Move10Buttons(call, base);
-}
+inline constexpr cmd::StickStep kMove10First{.self = addr::F7_DetectorB3_Step0, .state = kMove10Step,
+                                            .timer = kMove10Window, .clear = addr::F7_ResetDetectorB3, .value = 2,
+                                            .rule_set_value = 4, .buttons = 0, .decide = 0, .timed = false,
+                                            .clears_on_miss = true, .advance = addr::F7_DetectorB3_Advance,
+                                            .leaves_d0 = true};
+inline constexpr cmd::StickStep kMove10Last{.self = addr::F7_DetectorB3_Step4, .state = kMove10Step,
+                                           .timer = kMove10Window, .clear = addr::F7_ResetDetectorB3, .value = 4,
+                                           .rule_set_value = 2, .buttons = cmd::kPunches,
+                                           .decide = addr::F7_DetectorB3_Accept, .leaves_d0 = true};
+inline constexpr cmd::ButtonWindow kMove10Buttons{.self = addr::F7_DetectorB3_Step6, .timer = kMove10Window,
+                                                  .clear = addr::F7_ResetDetectorB3, .counter = 0,
+                                                  .buttons = cmd::kPunches, .decide = addr::F7_DetectorB3_Accept};
 
 // The last direction of the throw detectors: matched, the button step runs in the same frame.
 enum class LastDirection : uint8_t { UpToo, Exact, KickByRules };
@@ -294,16 +282,15 @@ inline void RunThrowLast(Caller& call, uint8_t* base, const ThrowLast& s) {
   call(s.buttons);
 }
 
+// Move 8's full turn as a path of the raw stick (the low four bits of the word before it) with the
+// direction record as its index.
+inline constexpr cmd::Path kMove8Turn{kMove8Step, kMove8Variant, kMove8Window, kRawStick - 1, addr::F7_FailDetectorAC,
+                                      addr::F7_RollWindowAE};
 // Move 8, the last direction of the full turn (any stick with up too under the alternative rules).
-inline void Move8Step14(Caller& call, uint8_t* base) {
-  const Player p(base);
-  if (cmd::WindowRanOut(call, p, kMove8Window, addr::F7_FailDetectorAC)) return;
-  const bool rules = cmd::AlternativeRules(base);
-  if (!RawMatches(base, p, rules ? 0x83A2FA14u : 0x83A2FA0Cu, kMove8Variant, rules)) return;
-  p.Set8(kMove8Step, uint8_t(p.U8(kMove8Step) + 2));
-  p.Set8(kMove8Window, 18);
-  call(addr::F7_DetectorAC_Step16);
-}
+inline constexpr cmd::PathStep kMove8Step14{.self = addr::F7_DetectorAC_Step14, .path = kMove8Turn,
+                                            .table = 0x83A2FA0Cu, .rule_set_table = 0x83A2FA14u,
+                                            .up = cmd::UpBit::RuleSet, .last = true, .button_window = 18,
+                                            .button = addr::F7_DetectorAC_Step16};
 // Move 8, the punch: recorded as pending, the super check, then the opponent inside reach record 15.
 inline void Move8Step16(Caller& call, uint8_t* base) {
   const Player p(base);
@@ -320,10 +307,7 @@ inline void Move8Step16(Caller& call, uint8_t* base) {
   }
   const uint8_t strength = (found & 0x0010) ? 0 : (found & 0x0020) ? 1 : 2;
   p.Set8(kMove8Strength, strength);
-  if (p.U8(field::kPendingLatch) == 0) {
-    p.Set8(field::kPendingMove, 8);
-    p.Set8(field::kPendingStrength, strength);
-  }
+  cmd::RecordPending(p, 8, strength);
   call(addr::Player_VersionRuleCheckMarked);
   if (arc.FR() != 0) {
     call(addr::F7_LatchPendingAndFail);
@@ -600,17 +584,12 @@ inline void AcceptTurn(Caller& call, const Player& p, uint8_t advance) {
 // The first direction: D2.b the raw stick, each value compared as the arcade program's byte compare leaves
 // FR and FA, D1 the record of the value being tried. The release image tests the rule set before the value 2
 // (only 1 counts under the alternative rules), the Title Update after it (1 and 2 count).
-struct FirstDirection {
-  bool rules_test_after_two;
-};
-inline constexpr FirstDirection kMove8FirstRelease{false};
-inline constexpr FirstDirection kMove8FirstTitleUpdate{true};
 inline bool ByteCompare(Arc& arc, uint8_t value, uint8_t k) {
   arc.SetFR(int8_t(uint8_t(value - k)));
   arc.SetFA(value < k ? -1 : 0);
   return value == k;
 }
-inline void RunMove8Step0(Caller& call, uint8_t* base, const FirstDirection& f) {
+inline void RunMove8Step0(Caller& call, uint8_t* base, bool rules_test_after_two) {
   const Player p(base);
   Arc arc(base);
   const uint8_t raw = RawStick(p);
@@ -628,16 +607,15 @@ inline void RunMove8Step0(Caller& call, uint8_t* base, const FirstDirection& f) 
   bool match = tried(0, 1);
   if (!match) {
     arc.SetDL(1, 2);
-    if (f.rules_test_after_two) match = ByteCompare(arc, raw, 2);
+    if (rules_test_after_two) match = ByteCompare(arc, raw, 2);
     if (!match && cmd::AlternativeRules(base)) return;
-    if (!match && !f.rules_test_after_two) match = ByteCompare(arc, raw, 2);
+    if (!match && !rules_test_after_two) match = ByteCompare(arc, raw, 2);
   }
   if (!match) match = tried(4, 8);
   if (!match && !tried(6, 4)) return;
   p.Set8(kMove8Variant, uint8_t(arc.DL(1)));
   AcceptTurn(call, p, 2);
 }
-inline void Move8Step0(Caller& call, uint8_t* base) { RunMove8Step0(call, base, kMove8FirstRelease); }
 // The pair is read at D0.w as the runner leaves it (the step value 2), whatever the start direction.
 inline void Move8Step2(Caller& call, uint8_t* base) {
   const Player p(base);
@@ -659,45 +637,31 @@ inline void Move8Step2(Caller& call, uint8_t* base) {
   p.Set8(kMove8Variant, uint8_t(p.U8(kMove8Variant) + sense));
   AcceptTurn(call, p, 2);
 }
-struct TurnStep {
-  uint32_t self;
-  uint32_t table, rule_set_table;  // the second under the alternative rules (0: the same)
-  bool skips;                      // under the alternative rules the next step is skipped
-};
-inline constexpr TurnStep kMove8Step4{addr::F7_DetectorAC_Step4, 0x83A2F800u, 0, true};
-inline constexpr TurnStep kMove8Step6{addr::F7_DetectorAC_Step6, 0x83A2F808u, 0, false};
-inline constexpr TurnStep kMove8Step8{addr::F7_DetectorAC_Step8, 0x83A2F810u, 0, false};
-inline constexpr TurnStep kMove8Step10{addr::F7_DetectorAC_Step10, 0x83A2F818u, 0x83A2F820u, false};
-inline constexpr TurnStep kMove8Step12{addr::F7_DetectorAC_Step12, 0x83A2F824u, 0, false};
-inline void RunTurnStep(Caller& call, uint8_t* base, const TurnStep& s) {
-  const Player p(base);
-  if (cmd::WindowRanOut(call, p, kMove8Window, addr::F7_FailDetectorAC)) return;
-  const uint8_t raw = RawStick(p);
-  if (raw == 0) return;
-  const bool rules = cmd::AlternativeRules(base);
-  const uint32_t table = rules && s.rule_set_table != 0 ? s.rule_set_table : s.table;
-  if (raw != vela::Load8(base, GA(table) + p.U8(kMove8Variant))) return;
-  AcceptTurn(call, p, rules && s.skips ? 4 : 2);
+// Steps 4 to 12: the direction of the step's table (under the alternative rules step 4 skips step 6).
+constexpr cmd::PathStep TurnStep(uint32_t self, uint32_t table, uint32_t rule_set_table = 0,
+                                 uint8_t rule_set_jump = 2) {
+  return {.self = self, .path = kMove8Turn, .table = table, .rule_set_table = rule_set_table,
+          .rule_set_jump = rule_set_jump};
 }
+inline constexpr cmd::PathStep kMove8Step4 = TurnStep(addr::F7_DetectorAC_Step4, 0x83A2F800u, 0, 4);
+inline constexpr cmd::PathStep kMove8Step6 = TurnStep(addr::F7_DetectorAC_Step6, 0x83A2F808u);
+inline constexpr cmd::PathStep kMove8Step8 = TurnStep(addr::F7_DetectorAC_Step8, 0x83A2F810u);
+inline constexpr cmd::PathStep kMove8Step10 = TurnStep(addr::F7_DetectorAC_Step10, 0x83A2F818u, 0x83A2F820u);
+inline constexpr cmd::PathStep kMove8Step12 = TurnStep(addr::F7_DetectorAC_Step12, 0x83A2F824u);
 // The latch of a refused command, at most once per check list; always false.
 inline void LatchPendingAndFail(Caller& call, uint8_t* base) {
-  const Player p(base);
-  if (p.U8(field::kPendingLatch) == 0 && p.U8(field::kFrameFlag169) != 0) p.Set8(field::kPendingLatch, 1);
+  cmd::LatchIfPending(Player(base));
   call(addr::Arcade_ClearD0);
 }
 
 // Move 10's second code (6 under both rule sets), the advance that steps 0 and 2 share, the button's
 // acceptance with the least window its strength needs left, and the deferred start.
-inline void Move10Advance(Caller& call, uint8_t* base) {
-  const Player p(base);
-  p.Set8(kMove10Step, uint8_t(p.U8(kMove10Step) + 2));
-  call(addr::F7_RollWindowB4);
-}
-inline void Move10Step2(Caller& call, uint8_t* base) {
-  const Player p(base);
-  if (cmd::WindowRanOut(call, p, kMove10Window, addr::F7_ResetDetectorB3)) return;
-  if (StickCode(p) == 6) call(addr::F7_DetectorB3_Advance);
-}
+inline constexpr cmd::Advance kMove10Advance{.self = addr::F7_DetectorB3_Advance, .state = kMove10Step,
+                                             .load = addr::F7_RollWindowB4};
+inline constexpr cmd::StickStep kMove10Second{.self = addr::F7_DetectorB3_Step2, .state = kMove10Step,
+                                             .timer = kMove10Window, .clear = addr::F7_ResetDetectorB3, .value = 6,
+                                             .rule_set_value = 0, .buttons = 0, .decide = 0,
+                                             .advance = addr::F7_DetectorB3_Advance, .leaves_d0 = true};
 inline constexpr uint32_t kMove10Thresholds = 0x83A2F7ECu;  // a word per strength index, its low byte used
 inline void Move10Accept(Caller& call, uint8_t* base) {
   const Player p(base);
@@ -706,23 +670,18 @@ inline void Move10Accept(Caller& call, uint8_t* base) {
   const uint8_t index = (found & 0x0010) ? 0 : (found & 0x0020) ? 2 : 4;
   if (vela::Load8(base, GA(kMove10Thresholds) + index + 1u) > p.U8(kMove10Window)) return;
   p.Set8(kMove10Source, index);
-  if (p.U8(field::kPendingLatch) == 0) {
-    p.Set8(field::kPendingMove, 10);
-    p.Set8(field::kPendingStrength, index);
-  }
+  cmd::RecordPending(p, 10, index);
   call(addr::Player_VersionRuleCheckEntry);
   if (arc.FR() == 0) {
     call(addr::F7_EnterMove10);
     return;
   }
-  if (p.U8(field::kPendingLatch) == 0 && p.U8(field::kFrameFlag169) != 0) p.Set8(field::kPendingLatch, 1);
+  cmd::LatchIfPending(p);
 }
-inline void StartMove10(Caller& call, uint8_t* base) {
-  Player(base).Copy8(kMove10Source, field::kPendingStrength);
-  call(addr::F7_EnterMove10);
-}
+inline constexpr cmd::Resume kMove10Resume{.self = addr::F7_StartMove10, .committed = kMove10Source,
+                                           .start = addr::F7_EnterMove10};
 
-void RunTitleUpdateMove8Step0(Caller& call, uint8_t* base) { RunMove8Step0(call, base, kMove8FirstTitleUpdate); }
+void RunTitleUpdateMove8Step0(Caller& call, uint8_t* base) { RunMove8Step0(call, base, true); }
 
 }  // namespace guest::f7_commands
 
@@ -751,17 +710,17 @@ PUGIL_FIGHTER_LEAF(F7_FailDetector9B, fighters::commands::ClearByteAnswering<f7_
 PUGIL_FIGHTER_ROUTINE(F7_EnterKickThrow, f7_commands::EnterKickThrow)
 PUGIL_FIGHTER_LEAF(F7_EnterKickThrowMiss, f7_commands::EnterKickThrowMiss)
 PUGIL_FIGHTER_ROUTINE(F7_RollWindow9D, f7_commands::RollKickWindow)
-PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Advance, f7_commands::Move10Advance)
-PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Step2, f7_commands::Move10Step2)
+PUGIL_COMMAND_ADVANCE(F7_DetectorB3_Advance, f7_commands::kMove10Advance)
+PUGIL_COMMAND_STICK_STEP(F7_DetectorB3_Step2, f7_commands::kMove10Second)
 PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Accept, f7_commands::Move10Accept)
-PUGIL_FIGHTER_ROUTINE(F7_StartMove10, f7_commands::StartMove10)
-PUGIL_FIGHTER_ROUTINE(F7_DetectorAC_Step0, f7_commands::Move8Step0)
+PUGIL_COMMAND_RESUME(F7_StartMove10, f7_commands::kMove10Resume)
+PUGIL_FIGHTER_ROUTINE(F7_DetectorAC_Step0, f7_commands::RunMove8Step0, false)
 PUGIL_FIGHTER_ROUTINE(F7_DetectorAC_Step2, f7_commands::Move8Step2)
-PUGIL_FIGHTER_RECORD(F7_DetectorAC_Step4, f7_commands::kMove8Step4, f7_commands::RunTurnStep)
-PUGIL_FIGHTER_RECORD(F7_DetectorAC_Step6, f7_commands::kMove8Step6, f7_commands::RunTurnStep)
-PUGIL_FIGHTER_RECORD(F7_DetectorAC_Step8, f7_commands::kMove8Step8, f7_commands::RunTurnStep)
-PUGIL_FIGHTER_RECORD(F7_DetectorAC_Step10, f7_commands::kMove8Step10, f7_commands::RunTurnStep)
-PUGIL_FIGHTER_RECORD(F7_DetectorAC_Step12, f7_commands::kMove8Step12, f7_commands::RunTurnStep)
+PUGIL_COMMAND_PATH_STEP(F7_DetectorAC_Step4, f7_commands::kMove8Step4)
+PUGIL_COMMAND_PATH_STEP(F7_DetectorAC_Step6, f7_commands::kMove8Step6)
+PUGIL_COMMAND_PATH_STEP(F7_DetectorAC_Step8, f7_commands::kMove8Step8)
+PUGIL_COMMAND_PATH_STEP(F7_DetectorAC_Step10, f7_commands::kMove8Step10)
+PUGIL_COMMAND_PATH_STEP(F7_DetectorAC_Step12, f7_commands::kMove8Step12)
 PUGIL_FIGHTER_ROUTINE(F7_LatchPendingAndFail, f7_commands::LatchPendingAndFail)
 PUGIL_FIGHTER_ROUTINE(F7_StartKickThrow, f7_commands::StartKickThrow)
 PUGIL_FIGHTER_RECORD(F7_DetectorB7_Step0, f7_commands::kPunchAFirst, f7_commands::RunThrowFirst)
@@ -778,20 +737,20 @@ PUGIL_FIGHTER_RECORD(F7_Detector9B_Step4, f7_commands::kKickStep4, f7_commands::
 PUGIL_FIGHTER_RECORD(F7_Detector9B_Step8, f7_commands::kKickButton, f7_commands::RunThrowButton)
 PUGIL_FIGHTER_RECORD(F7_CheckThreePunchCommand, f7_commands::kThreePunches, f7_commands::CheckThreeButtons)
 PUGIL_FIGHTER_RECORD(F7_CheckThreeKickCommand, f7_commands::kThreeKicks, f7_commands::CheckThreeButtons)
-PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Step0, f7_commands::Move10Step0)
-PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Step4, f7_commands::Move10Step4)
-PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Step6, f7_commands::Move10Step6)
+PUGIL_COMMAND_STICK_STEP(F7_DetectorB3_Step0, f7_commands::kMove10First)
+PUGIL_COMMAND_STICK_STEP(F7_DetectorB3_Step4, f7_commands::kMove10Last)
+PUGIL_COMMAND_BUTTON_WINDOW(F7_DetectorB3_Step6, f7_commands::kMove10Buttons)
 PUGIL_FIGHTER_ROUTINE(F7_DetectorAC_Step16, f7_commands::Move8Step16)
 PUGIL_FIGHTER_ROUTINE(F7_StartPendingSpecialMove, f7_commands::StartPendingSpecialMove)
 PUGIL_FIGHTER_RECORD(F7_DetectorB7_Step6, f7_commands::kPunchALast, f7_commands::RunThrowLast)
 PUGIL_FIGHTER_RECORD(F7_Detector80_Step6, f7_commands::kPunchBLast, f7_commands::RunThrowLast)
 PUGIL_FIGHTER_RECORD(F7_Detector9B_Step6, f7_commands::kKickLast, f7_commands::RunThrowLast)
-PUGIL_FIGHTER_ROUTINE(F7_RunDetectorB3, f7_commands::RunMove10Detector)
-PUGIL_FIGHTER_ROUTINE(F7_DetectorAC_Step14, f7_commands::Move8Step14)
-PUGIL_FIGHTER_ROUTINE(F7_RunDetectorB7, fighters::DispatchState, f7_commands::kPunchASteps)
-PUGIL_FIGHTER_ROUTINE(F7_RunDetector80, fighters::DispatchState, f7_commands::kPunchBSteps)
-PUGIL_FIGHTER_ROUTINE(F7_RunDetector9B, fighters::DispatchState, f7_commands::kKickSteps)
-PUGIL_FIGHTER_ROUTINE(F7_RunDetectorAC, f7_commands::RunMove8Detector)
+PUGIL_COMMAND_DETECTOR(F7_RunDetectorB3, f7_commands::kMove10Steps)
+PUGIL_COMMAND_PATH_STEP(F7_DetectorAC_Step14, f7_commands::kMove8Step14)
+PUGIL_COMMAND_DETECTOR(F7_RunDetectorB7, f7_commands::kPunchASteps)
+PUGIL_COMMAND_DETECTOR(F7_RunDetector80, f7_commands::kPunchBSteps)
+PUGIL_COMMAND_DETECTOR(F7_RunDetector9B, f7_commands::kKickSteps)
+PUGIL_COMMAND_DETECTOR(F7_RunDetectorAC, f7_commands::kMove8Steps)
 PUGIL_FIGHTER_ROUTINE(F7_CheckSpecialMoves, f7_commands::CheckSpecialMoves)
 
 }  // namespace guest

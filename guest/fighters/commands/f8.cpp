@@ -20,27 +20,15 @@ inline constexpr cmd::Window kWindow81{addr::F8_ReloadStepTimer81, 0x81, 0x83A2F
 
 // The move entries: the detector ended, the start counted, the meter (which for two of them depends on
 // the rule set).
-struct Entry {
-  uint32_t self;
-  cmd::Starter rules_clear;
-  cmd::Starter rules_set;
-};
-inline void Enter(Caller& call, uint8_t* base, const Entry& e) {
-  cmd::Start(call, base, cmd::AlternativeRules(base) ? e.rules_set : e.rules_clear);
+inline constexpr cmd::Starter Starter(uint32_t self, uint32_t detector, uint8_t meter, uint8_t rule_set_meter) {
+  return cmd::Starter{.self = self, .tracker = detector, .meter = meter, .meter_first = false,
+                      .rule_set_meter = rule_set_meter};
 }
-inline constexpr cmd::Starter Starter(uint32_t self, uint32_t detector, uint8_t meter) {
-  return cmd::Starter{self, detector, meter, false};
-}
-inline constexpr Entry kEnter88{addr::F8_EnterSpecialFrom88, Starter(addr::F8_EnterSpecialFrom88, 0x88, 6),
-                                Starter(addr::F8_EnterSpecialFrom88, 0x88, 6)};
-inline constexpr Entry kEnter9A{addr::F8_EnterSpecialFrom9A, Starter(addr::F8_EnterSpecialFrom9A, 0x9A, 8),
-                                Starter(addr::F8_EnterSpecialFrom9A, 0x9A, 6)};
-inline constexpr Entry kEnter84{addr::F8_EnterSpecialFrom84, Starter(addr::F8_EnterSpecialFrom84, 0x84, 8),
-                                Starter(addr::F8_EnterSpecialFrom84, 0x84, 6)};
-inline constexpr Entry kEnter96{addr::F8_EnterSpecialFrom96, Starter(addr::F8_EnterSpecialFrom96, 0x96, 0),
-                                Starter(addr::F8_EnterSpecialFrom96, 0x96, 0)};
-inline constexpr Entry kEnter80{addr::F8_EnterSpecialFrom80, Starter(addr::F8_EnterSpecialFrom80, 0x80, 3),
-                                Starter(addr::F8_EnterSpecialFrom80, 0x80, 3)};
+inline constexpr cmd::Starter kEnter88 = Starter(addr::F8_EnterSpecialFrom88, 0x88, 6, 6);
+inline constexpr cmd::Starter kEnter9A = Starter(addr::F8_EnterSpecialFrom9A, 0x9A, 8, 6);
+inline constexpr cmd::Starter kEnter84 = Starter(addr::F8_EnterSpecialFrom84, 0x84, 8, 6);
+inline constexpr cmd::Starter kEnter96 = Starter(addr::F8_EnterSpecialFrom96, 0x96, 0, 0);
+inline constexpr cmd::Starter kEnter80 = Starter(addr::F8_EnterSpecialFrom80, 0x80, 3, 3);
 
 // The flags of a 16-bit compare of D0.w with D1.w: FR the signed difference, FA all ones when D1.w is
 // the higher (unsigned).
@@ -60,102 +48,90 @@ inline void TestButtonSet(uint8_t* base) {
   CompareWords(arc, uint16_t(before & ~now & set), set);
 }
 
-// A detector's step: the window counted down first (not at step 0), then the stick code (kNoStick: none)
-// compared whole, the code and the advance depending on the rule set. A matched direction advances and
-// reloads the window; the last one opens the button window of 12 frames and tests the buttons at once.
-// A wrong code resets the detector at step 0 and waits at the later steps.
-inline constexpr uint8_t kNoStick = 0xFF;
-struct Step {
-  uint32_t self;
-  uint32_t state, timer;  // the detector's step and window bytes
-  uint32_t clear;         // its reset
-  bool first;             // step 0: no window
-  uint8_t code, rules_code;
-  uint8_t jump, rules_jump;
-  uint32_t reload;        // the window reload (0: the last direction)
-  uint16_t buttons;       // the button group of the last direction and the button step
-  uint32_t accept;
-};
-inline void RunStep(Caller& call, uint8_t* base, const Step& s) {
-  if (s.first) {
-    // Every step 0 has its own code under the alternative rules (never 0) and a window reload.
-    cmd::RunFirstDirection(call, base, cmd::FirstDirection{s.self, s.state, s.clear, s.reload, s.code, s.rules_code,
-                                                           s.jump, s.rules_jump});
-    return;
-  }
-  const Player p(base);
-  Arc arc(base);
-  if (cmd::WindowRanOut(call, p, s.timer, s.clear)) return;
-  if (s.code != kNoStick) {
-    const bool rules = cmd::AlternativeRules(base);
-    const uint16_t code = p.U16(fighters::field::kStickInput) & cmd::kStickBits;
-    arc.SetDW(0, code);
-    if (code != (rules ? s.rules_code : s.code)) return;
-    p.Set8(s.state, uint8_t(p.U8(s.state) + (rules ? s.rules_jump : s.jump)));
-    if (s.reload != 0) {
-      call(s.reload);
-      return;
-    }
-    p.Set8(s.timer, cmd::kButtonWindow);
-  }
-  cmd::TestButtons(call, base, s.buttons, s.accept);
+// The detectors' steps: the first direction (a wrong code resets the detector), the directions inside the
+// window, counted down first (a wrong code waits), the last direction, which opens the button window of 12
+// frames and tests the buttons at once, and the button window. The stick code and the advance depend on
+// the rule set.
+inline constexpr cmd::StickStep First(uint32_t self, uint32_t state, uint32_t clear, uint8_t code, uint8_t rules_code,
+                                      uint8_t jump, uint8_t rules_jump, uint32_t reload) {
+  return cmd::FirstDirection(self, state, clear, reload, code, rules_code, jump, rules_jump);
 }
-
-// The detectors' steps.
-inline constexpr Step Direction(uint32_t self, uint32_t state, uint32_t clear, bool first, uint8_t code,
-                                uint8_t rules_code, uint8_t jump, uint8_t rules_jump, uint32_t reload) {
-  return Step{self, state, state + 1, clear, first, code, rules_code, jump, rules_jump, reload, 0, 0};
+inline constexpr cmd::StickStep Direction(uint32_t self, uint32_t state, uint32_t clear, uint8_t code,
+                                          uint8_t rules_code, uint8_t jump, uint8_t rules_jump, uint32_t reload) {
+  return cmd::StickStep{.self = self, .state = state, .timer = state + 1, .clear = clear, .value = code,
+                        .rule_set_value = rules_code, .buttons = 0, .decide = 0, .jump = jump,
+                        .rule_set_jump = rules_jump, .reload = reload};
 }
-inline constexpr Step Last(uint32_t self, uint32_t state, uint32_t clear, uint8_t code, uint8_t rules_code,
-                           uint16_t buttons, uint32_t accept) {
-  return Step{self, state, state + 1, clear, false, code, rules_code, 2, 2, 0, buttons, accept};
+inline constexpr cmd::StickStep Last(uint32_t self, uint32_t state, uint32_t clear, uint8_t code, uint8_t rules_code,
+                                     uint16_t buttons, uint32_t accept) {
+  return cmd::StickStep{self, state, state + 1, clear, code, rules_code, buttons, accept};
 }
-inline constexpr Step Buttons(uint32_t self, uint32_t state, uint32_t clear, uint16_t buttons, uint32_t accept) {
-  return Step{self, state, state + 1, clear, false, kNoStick, kNoStick, 0, 0, 0, buttons, accept};
+inline constexpr cmd::ButtonWindow Buttons(uint32_t self, uint32_t state, uint32_t clear, uint16_t buttons,
+                                           uint32_t accept) {
+  return cmd::ButtonWindow{.self = self, .timer = state + 1, .clear = clear, .counter = 0, .buttons = buttons,
+                           .decide = accept};
 }
 
 inline constexpr uint32_t kClear9A = addr::CurObj_ClearByte9A, kClear84 = addr::CurObj_ClearByte84;
 inline constexpr uint32_t kClear96 = addr::CurObj_ClearByte96, kClear80 = addr::CurObj_ClearByte80;
-inline constexpr std::array<Step, 6> kSteps9A{
-    Direction(addr::F8_Detector9A_Step0, 0x9A, kClear9A, true, 1, 4, 2, 4, addr::F8_ReloadStepTimer9B),
-    Direction(addr::F8_Detector9A_Step2, 0x9A, kClear9A, false, 5, 5, 2, 2, addr::F8_ReloadStepTimer9B),
-    Direction(addr::F8_Detector9A_Step4, 0x9A, kClear9A, false, 4, 5, 2, 4, addr::F8_ReloadStepTimer9B),
-    Direction(addr::F8_Detector9A_Step6, 0x9A, kClear9A, false, 6, 6, 2, 2, addr::F8_ReloadStepTimer9B),
-    Last(addr::F8_Detector9A_Step8, 0x9A, kClear9A, 2, 1, cmd::kKicks, addr::F8_Accept9A),
-    Buttons(addr::F8_Detector9A_Step10, 0x9A, kClear9A, cmd::kKicks, addr::F8_Accept9A)};
-inline constexpr std::array<Step, 6> kSteps84{
-    Direction(addr::F8_Detector84_Step0, 0x84, kClear84, true, 1, 4, 2, 4, addr::F8_ReloadStepTimer85),
-    Direction(addr::F8_Detector84_Step2, 0x84, kClear84, false, 5, 5, 2, 2, addr::F8_ReloadStepTimer85),
-    Direction(addr::F8_Detector84_Step4, 0x84, kClear84, false, 4, 5, 2, 4, addr::F8_ReloadStepTimer85),
-    Direction(addr::F8_Detector84_Step6, 0x84, kClear84, false, 6, 6, 2, 2, addr::F8_ReloadStepTimer85),
-    Last(addr::F8_Detector84_Step8, 0x84, kClear84, 2, 1, cmd::kPunches, addr::F8_Accept84),
-    Buttons(addr::F8_Detector84_Step10, 0x84, kClear84, cmd::kPunches, addr::F8_Accept84)};
-inline constexpr std::array<Step, 7> kSteps96{
-    Direction(addr::F8_Detector96_StepA, 0x96, kClear96, true, 1, 2, 2, 2, addr::F8_ReloadStepTimer97),
-    Direction(addr::F8_Detector96_StepB, 0x96, kClear96, false, 4, 4, 2, 2, addr::F8_ReloadStepTimer97),
-    Direction(addr::F8_Detector96_StepC, 0x96, kClear96, false, 6, 5, 2, 2, addr::F8_ReloadStepTimer97),
-    Direction(addr::F8_Detector96_StepD, 0x96, kClear96, false, 1, 2, 2, 2, addr::F8_ReloadStepTimer97),
-    Direction(addr::F8_Detector96_StepE, 0x96, kClear96, false, 5, 6, 2, 2, addr::F8_ReloadStepTimer97),
-    Last(addr::F8_Detector96_StepF, 0x96, kClear96, 2, 1, cmd::kPunches, addr::F8_Accept96),
-    Buttons(addr::F8_Detector96_StepG, 0x96, kClear96, cmd::kPunches, addr::F8_Accept96)};
+// Detectors 9A and 84 take the same codes: 1, 5, 4, 6, 2; under the alternative rules 4, 5, 1 (steps 2 and
+// 6 jumped over).
+inline constexpr std::array<cmd::StickStep, 4> SameCodeSteps(const std::array<uint32_t, 4>& selves, uint32_t state,
+                                                             uint32_t clear, uint32_t reload, uint16_t buttons,
+                                                             uint32_t accept) {
+  return {Direction(selves[0], state, clear, 5, 5, 2, 2, reload),
+          Direction(selves[1], state, clear, 4, 5, 2, 4, reload),
+          Direction(selves[2], state, clear, 6, 6, 2, 2, reload), Last(selves[3], state, clear, 2, 1, buttons, accept)};
+}
+inline constexpr auto kFirst9A =
+    First(addr::F8_Detector9A_Step0, 0x9A, kClear9A, 1, 4, 2, 4, addr::F8_ReloadStepTimer9B);
+inline constexpr std::array<cmd::StickStep, 4> kSteps9A =
+    SameCodeSteps({addr::F8_Detector9A_Step2, addr::F8_Detector9A_Step4, addr::F8_Detector9A_Step6,
+                   addr::F8_Detector9A_Step8},
+                  0x9A, kClear9A, addr::F8_ReloadStepTimer9B, cmd::kKicks, addr::F8_Accept9A);
+inline constexpr auto kButtons9A = Buttons(addr::F8_Detector9A_Step10, 0x9A, kClear9A, cmd::kKicks, addr::F8_Accept9A);
+inline constexpr auto kFirst84 =
+    First(addr::F8_Detector84_Step0, 0x84, kClear84, 1, 4, 2, 4, addr::F8_ReloadStepTimer85);
+inline constexpr std::array<cmd::StickStep, 4> kSteps84 =
+    SameCodeSteps({addr::F8_Detector84_Step2, addr::F8_Detector84_Step4, addr::F8_Detector84_Step6,
+                   addr::F8_Detector84_Step8},
+                  0x84, kClear84, addr::F8_ReloadStepTimer85, cmd::kPunches, addr::F8_Accept84);
+inline constexpr auto kButtons84 =
+    Buttons(addr::F8_Detector84_Step10, 0x84, kClear84, cmd::kPunches, addr::F8_Accept84);
+inline constexpr auto kFirst96 =
+    First(addr::F8_Detector96_StepA, 0x96, kClear96, 1, 2, 2, 2, addr::F8_ReloadStepTimer97);
+inline constexpr std::array<cmd::StickStep, 5> kSteps96{
+    Direction(addr::F8_Detector96_StepB, 0x96, kClear96, 4, 4, 2, 2, addr::F8_ReloadStepTimer97),
+    Direction(addr::F8_Detector96_StepC, 0x96, kClear96, 6, 5, 2, 2, addr::F8_ReloadStepTimer97),
+    Direction(addr::F8_Detector96_StepD, 0x96, kClear96, 1, 2, 2, 2, addr::F8_ReloadStepTimer97),
+    Direction(addr::F8_Detector96_StepE, 0x96, kClear96, 5, 6, 2, 2, addr::F8_ReloadStepTimer97),
+    Last(addr::F8_Detector96_StepF, 0x96, kClear96, 2, 1, cmd::kPunches, addr::F8_Accept96)};
+inline constexpr auto kButtons96 =
+    Buttons(addr::F8_Detector96_StepG, 0x96, kClear96, cmd::kPunches, addr::F8_Accept96);
 // The Title Update's fifth step of detector 96 takes the codes the other way round: 6, 5 under the
 // alternative rules.
-inline constexpr Step kStepE96TitleUpdate =
-    Direction(addr::F8_Detector96_StepE, 0x96, kClear96, false, 6, 5, 2, 2, addr::F8_ReloadStepTimer97);
-inline constexpr std::array<Step, 4> kSteps80{
-    Direction(addr::F8_Detector80_Step0, 0x80, kClear80, true, 4, 4, 2, 2, addr::F8_ReloadStepTimer81),
-    Direction(addr::F8_Detector80_Step2, 0x80, kClear80, false, 6, 6, 2, 2, addr::F8_ReloadStepTimer81),
-    Last(addr::F8_Detector80_Step4, 0x80, kClear80, 2, 2, cmd::kPunches, addr::F8_Accept80),
-    Buttons(addr::F8_Detector80_Step6, 0x80, kClear80, cmd::kPunches, addr::F8_Accept80)};
+inline constexpr cmd::StickStep kStepE96TitleUpdate =
+    Direction(addr::F8_Detector96_StepE, 0x96, kClear96, 6, 5, 2, 2, addr::F8_ReloadStepTimer97);
+inline constexpr auto kFirst80 =
+    First(addr::F8_Detector80_Step0, 0x80, kClear80, 4, 4, 2, 2, addr::F8_ReloadStepTimer81);
+inline constexpr std::array<cmd::StickStep, 2> kSteps80{
+    Direction(addr::F8_Detector80_Step2, 0x80, kClear80, 6, 6, 2, 2, addr::F8_ReloadStepTimer81),
+    Last(addr::F8_Detector80_Step4, 0x80, kClear80, 2, 2, cmd::kPunches, addr::F8_Accept80)};
+inline constexpr auto kButtons80 =
+    Buttons(addr::F8_Detector80_Step6, 0x80, kClear80, cmd::kPunches, addr::F8_Accept80);
 
+// Every code of the alternative rules is its own (never 0, which would mean the other rules' code and
+// advance).
 template <std::size_t N>
-constexpr bool FirstStepsComplete(const std::array<Step, N>& steps) {
-  for (const Step& s : steps)
-    if (s.first && (s.rules_code == 0 || s.reload == 0)) return false;
+constexpr bool RuleSetCodesGiven(const std::array<cmd::StickStep, N>& steps) {
+  for (const cmd::StickStep& s : steps)
+    if (s.rule_set_value == 0) return false;
   return true;
 }
-static_assert(FirstStepsComplete(kSteps9A) && FirstStepsComplete(kSteps84) && FirstStepsComplete(kSteps96) &&
-              FirstStepsComplete(kSteps80));
+static_assert(RuleSetCodesGiven(kSteps9A) && RuleSetCodesGiven(kSteps84) && RuleSetCodesGiven(kSteps96) &&
+              RuleSetCodesGiven(kSteps80) && RuleSetCodesGiven(std::array{kStepE96TitleUpdate}));
+static_assert(kFirst9A.rule_set_value != 0 && kFirst84.rule_set_value != 0 && kFirst96.rule_set_value != 0 &&
+              kFirst80.rule_set_value != 0);
 
 // The runners: D0 cleared, the step byte into D0.b, the routine of the detector's jump table.
 inline constexpr cmd::Detector kRun88{addr::F8_RunDetector88, 0x88, 0x83A2FD94, 4};
@@ -166,25 +142,15 @@ inline constexpr cmd::Detector kRun80{addr::F8_RunDetector80, 0x80, 0x83A2FDFC, 
 
 // The check list: the check byte cleared, then the runners; 9A only while the version byte is clear, 96
 // only while the byte and the version flag are both clear.
-inline void CheckSpecialMoves(Caller& call, uint8_t* base) {
-  const Player p(base);
-  p.Set8(fighters::field::kPendingLatch, 0);
-  call(addr::F8_RunDetector88);
-  if (p.U8(fighters::field::kVersion) == 0) call(addr::F8_RunDetector9A);
-  if (p.U8(fighters::field::kVersion) == 0) {
-    call(addr::Player_HasFlag3B6);
-    if (Arc(base).FR() == 0) call(addr::F8_RunDetector96);
-  }
-  call(addr::F8_RunDetector84);
-  call(addr::F8_RunDetector80);
-}
+inline constexpr cmd::CheckList kChecks{
+    addr::F8_CheckSpecialMoves,
+    {addr::F8_RunDetector88, addr::F8_RunDetector9A, addr::F8_RunDetector96, addr::F8_RunDetector84,
+     addr::F8_RunDetector80},
+    {cmd::CheckGate::Always, cmd::CheckGate::VersionByte, cmd::CheckGate::VersionUnflagged, cmd::CheckGate::Always,
+     cmd::CheckGate::Always}};
 
-
-// The file's move code and the refused start that asks for the pending move.
+// The file's move code and the rule checks' refusal.
 inline constexpr uint32_t kMoveCode = 0x92;
-inline void AskPending(const Player& p) {
-  if (p.U8(fighters::field::kFrameFlag169) != 0) p.Set8(fighters::field::kPendingLatch, 1);
-}
 inline bool Refused(Caller& call, uint8_t* base, uint32_t check) {
   call(check);
   return Arc(base).FR() != 0;
@@ -195,18 +161,6 @@ inline bool Refused(Caller& call, uint8_t* base, uint32_t check) {
 inline constexpr uint32_t kState88 = 0x88, kTimer88 = 0x89, kDirection88 = 0x8A, kMoveDirection88 = 0x8B;
 inline constexpr uint32_t kAwaited88 = 0x8C, kSide88 = 0x90;
 inline uint8_t Stick88(const Player& p) { return uint8_t(p.U8(fighters::field::kStickInput + 1) & 0x0F); }
-// The window counted down; true when it ran out (the detector reset).
-inline bool WindowRanOut88(Caller& call, const Player& p) {
-  return cmd::WindowRanOut(call, p, kTimer88, addr::CurObj_ClearByte88);
-}
-inline void Advance88(Caller& call, const Player& p) {
-  p.Set8(kState88, uint8_t(p.U8(kState88) + 2));
-  call(addr::F8_ReloadStepTimer89);
-}
-// The button sets of each group, D4 = the group; the first set that passes completes the command.
-inline void TestButtons88(Caller& call, uint8_t* base) {
-  cmd::TestChords(call, base, addr::F8_TestButtonSetPressOrRelease, addr::F8_Accept88);
-}
 inline void Detector88Step0(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc arc(base);
@@ -227,24 +181,16 @@ inline void Detector88Step0(Caller& call, uint8_t* base) {
   p.Set8(kSide88, arc.DB(1));
   call(addr::F8_ReloadStepTimer89);
 }
-inline void Detector88Step2(Caller& call, uint8_t* base) {
-  const Player p(base);
-  if (WindowRanOut88(call, p)) return;
-  Arc(base).SetDW(0, Stick88(p));
-  if (Stick88(p) == 4) Advance88(call, p);
-}
-inline void Detector88Step4(Caller& call, uint8_t* base) {
-  const Player p(base);
-  if (WindowRanOut88(call, p)) return;
-  Arc(base).SetDW(0, Stick88(p));
-  if (Stick88(p) != p.U16(kAwaited88)) return;
-  Advance88(call, p);
-  TestButtons88(call, base);
-}
-inline void Detector88Step6(Caller& call, uint8_t* base) {
-  if (WindowRanOut88(call, Player(base))) return;
-  TestButtons88(call, base);
-}
+inline constexpr cmd::StickStep kStep88Down{.self = addr::F8_Detector88_Step2, .state = kState88, .timer = kTimer88,
+                                           .clear = addr::CurObj_ClearByte88, .value = 4, .rule_set_value = 0,
+                                           .buttons = 0, .decide = 0, .reload = addr::F8_ReloadStepTimer89};
+// The last direction (the code the first step chose) and the button window: the button sets of each
+// group, D4 = the group; the first set that passes completes the command.
+inline constexpr cmd::ChordStep kStep88Last{addr::F8_Detector88_Step4, kState88, kTimer88, addr::CurObj_ClearByte88,
+                                            kAwaited88, addr::F8_ReloadStepTimer89,
+                                            addr::F8_TestButtonSetPressOrRelease, addr::F8_Accept88};
+inline constexpr cmd::ChordStep kStep88Buttons{addr::F8_Detector88_Step6, kState88, kTimer88, addr::CurObj_ClearByte88,
+                                               0, 0, addr::F8_TestButtonSetPressOrRelease, addr::F8_Accept88};
 // The direction code from the side recorded at the first step and the opponent's side now, by group.
 inline void Accept88(Caller& call, uint8_t* base) {
   const Player p(base);
@@ -260,7 +206,7 @@ inline void Accept88(Caller& call, uint8_t* base) {
   p.Set8(fighters::field::kPendingMove, 4);
   p.Set8(fighters::field::kPendingStrength, code);
   if (Refused(call, base, addr::Player_VersionRuleCheckEntry)) {
-    if (p.U8(fighters::field::kPendingLatch) == 0) AskPending(p);
+    cmd::LatchIfPending(p);
     return;
   }
   p.Copy8(kMoveDirection88, kDirection88);
@@ -269,45 +215,30 @@ inline void Accept88(Caller& call, uint8_t* base) {
 }
 
 // The acceptance of the other four detectors: the strength from the buttons in D0.w (the lightest wins;
-// none of the two: 4), fast enough for the least window left of that strength, no command while the
-// word +0x1D4 stands, the pending move recorded, then the rule check and the entry.
-struct Acceptance {
-  uint32_t self;
-  uint16_t strength0, strength2;  // 0: always strength 4
-  uint32_t least;                 // the words of the least window left by strength (0: `least_fixed`)
-  uint8_t least_fixed;
-  uint32_t window, first, second;
-  uint8_t code;
-  uint32_t check, entry;
-};
-inline constexpr uint32_t kNoCommandWord = 0x1D4;
-inline void Accept(Caller& call, uint8_t* base, const Acceptance& a) {
-  const Player p(base);
-  Arc arc(base);
-  const uint16_t buttons = arc.DW(0);
-  const uint8_t strength = (a.strength0 & buttons) != 0 ? 0 : (a.strength2 & buttons) != 0 ? 2 : 4;
-  arc.SetDL(1, strength);
-  const uint8_t least = a.least != 0 ? vela::Load8(base, GA(a.least) + strength + 1) : a.least_fixed;
-  if (least > p.U8(a.window)) return;
-  if (p.U16(kNoCommandWord) != 0) return;
-  p.Set8(a.first, strength);
-  cmd::RecordPending(p, a.code, strength);
-  if (Refused(call, base, a.check)) {
-    AskPending(p);
-    return;
-  }
-  p.Set8(kMoveCode, a.code);
-  p.Copy8(a.second, a.first);
-  call(a.entry);
+// detector 96: always 4), fast enough for the least window left of that strength, no command while the
+// word +0x1D4 stands, the pending move recorded, then the rule check and the entry; a refusal sets the
+// latch while a pending move exists.
+inline constexpr cmd::Decision Acceptance(uint32_t self, cmd::Strength strength, uint16_t lightest, uint32_t least,
+                                          uint8_t least_fixed, uint32_t window, uint32_t first, uint32_t second,
+                                          uint8_t code, uint32_t check, uint32_t entry) {
+  return cmd::Decision{.self = self, .move = code, .timer = window, .candidate = first, .committed = second,
+                       .strength = strength, .lightest = lightest, .thresholds = least,
+                       .fixed_threshold = least_fixed, .rule_set_threshold = 0, .simple_guard = false,
+                       .own_object = true, .no_shot_flags = 0, .rule_check = check, .start = entry,
+                       .move_byte = kMoveCode, .reads_simple = false, .latches_outright = true};
 }
-inline constexpr Acceptance kAccept9A{addr::F8_Accept9A, 0x0100, 0x0200, 0x83A2FC20, 0, 0x9B, 0x9C, 0x9D, 8,
-                                      addr::Player_VersionRuleCheckEntry, addr::F8_EnterSpecialFrom9A};
-inline constexpr Acceptance kAccept84{addr::F8_Accept84, 0x0010, 0x0020, 0x83A2FC28, 0, 0x85, 0x86, 0x87, 2,
-                                      addr::Player_VersionRuleCheckEntry, addr::F8_EnterSpecialFrom84};
-inline constexpr Acceptance kAccept96{addr::F8_Accept96, 0, 0, 0, 8, 0x97, 0x98, 0x99, 6,
-                                      addr::VezovRosterValueHook, addr::F8_EnterSpecialFrom96};
-inline constexpr Acceptance kAccept80{addr::F8_Accept80, 0x0010, 0x0020, 0x83A2FC30, 0, 0x81, 0x82, 0x83, 0,
-                                      addr::Player_VersionRuleCheckEntry, addr::F8_EnterSpecialFrom80};
+inline constexpr cmd::Decision kAccept9A =
+    Acceptance(addr::F8_Accept9A, cmd::Strength::Lightest, 0x0100, 0x83A2FC20, 0, 0x9B, 0x9C, 0x9D, 8,
+               addr::Player_VersionRuleCheckEntry, addr::F8_EnterSpecialFrom9A);
+inline constexpr cmd::Decision kAccept84 =
+    Acceptance(addr::F8_Accept84, cmd::Strength::Lightest, 0x0010, 0x83A2FC28, 0, 0x85, 0x86, 0x87, 2,
+               addr::Player_VersionRuleCheckEntry, addr::F8_EnterSpecialFrom84);
+inline constexpr cmd::Decision kAccept96 =
+    Acceptance(addr::F8_Accept96, cmd::Strength::Heaviest, 0, 0, 8, 0x97, 0x98, 0x99, 6,
+               addr::VezovRosterValueHook, addr::F8_EnterSpecialFrom96);
+inline constexpr cmd::Decision kAccept80 =
+    Acceptance(addr::F8_Accept80, cmd::Strength::Lightest, 0x0010, 0x83A2FC30, 0, 0x81, 0x82, 0x83, 0,
+               addr::Player_VersionRuleCheckEntry, addr::F8_EnterSpecialFrom80);
 
 // The pending starts: the pending strength into the byte the move reads, then the entry.
 inline constexpr cmd::Resume kPending88{addr::F8_StartPending88, kMoveDirection88, addr::F8_EnterSpecialFrom88};
@@ -324,86 +255,74 @@ inline void StartPending96(Caller& call, uint8_t* base) {
 // The pending move started when the player core allows it: move 6 of a player of the first version asks
 // the marked rule check and goes straight to its start; the others ask the rule check and go through the
 // table of pending starts by their code.
-inline constexpr fighters::SwitchTable kPendingStarts{kMoveCode, 0x83A2FD08, 5, fighters::Selector::Byte, true};
-inline void StartPendingSpecial(Caller& call, uint8_t* base) {
-  const Player p(base);
-  Arc arc(base);
-  arc.SetFA(0);
-  if (p.U8(fighters::field::kFrameFlag169) == 0) return cmd::AnswerNothing(arc);
-  if (p.U8(fighters::field::kVersion) == 0 && p.U8(fighters::field::kPendingMove) == 6) {
-    if (Refused(call, base, addr::VezovRosterValueHook)) return cmd::AnswerNothing(arc);
-    call(addr::F8_StartPending96);
-    return;
-  }
-  if (Refused(call, base, addr::Player_VersionRuleCheckEntry)) return cmd::AnswerNothing(arc);
-  p.Copy8(kMoveCode, fighters::field::kPendingMove);
-  fighters::DispatchState(call, base, kPendingStarts);
-}
+inline constexpr cmd::PendingStart kPendingStart{.self = addr::F8_StartPendingSpecial, .meter_move = 6,
+                                                 .meter_check = addr::VezovRosterValueHook,
+                                                 .rule_check = addr::Player_VersionRuleCheckEntry,
+                                                 .table = 0x83A2FD08, .room = 5, .move_byte = kMoveCode,
+                                                 .meter_check_needs_version_zero = true,
+                                                 .meter_start = addr::F8_StartPending96};
 
-void RunTitleUpdateStepE96(Caller& call, uint8_t* base) { RunStep(call, base, kStepE96TitleUpdate); }
+void RunTitleUpdateStepE96(Caller& call, uint8_t* base) { cmd::RunStickStep(call, base, kStepE96TitleUpdate); }
 
 }  // namespace guest::f8_commands
 
-#define PUGIL_F8_ENTER(name, record) PUGIL_FIGHTER_RECORD(name, record, ::guest::f8_commands::Enter)
-#define PUGIL_F8_ACCEPT(name, record) PUGIL_FIGHTER_RECORD(name, record, ::guest::f8_commands::Accept)
-#define PUGIL_F8_STEP(name, steps, index) PUGIL_FIGHTER_MEMBER(name, steps, index, ::guest::f8_commands::RunStep)
 
 namespace guest {
 
 PUGIL_COMMAND_WINDOW(F8_ReloadStepTimer89, f8_commands::kWindow89)
 PUGIL_FIGHTER_LEAF(F8_TestButtonSetPressOrRelease, f8_commands::TestButtonSet)
-PUGIL_F8_ENTER(F8_EnterSpecialFrom88, f8_commands::kEnter88)
+PUGIL_COMMAND_START(F8_EnterSpecialFrom88, f8_commands::kEnter88)
 PUGIL_COMMAND_WINDOW(F8_ReloadStepTimer9B, f8_commands::kWindow9B)
-PUGIL_F8_ENTER(F8_EnterSpecialFrom9A, f8_commands::kEnter9A)
+PUGIL_COMMAND_START(F8_EnterSpecialFrom9A, f8_commands::kEnter9A)
 PUGIL_COMMAND_WINDOW(F8_ReloadStepTimer85, f8_commands::kWindow85)
-PUGIL_F8_ENTER(F8_EnterSpecialFrom84, f8_commands::kEnter84)
+PUGIL_COMMAND_START(F8_EnterSpecialFrom84, f8_commands::kEnter84)
 PUGIL_COMMAND_WINDOW(F8_ReloadStepTimer97, f8_commands::kWindow97)
-PUGIL_F8_ENTER(F8_EnterSpecialFrom96, f8_commands::kEnter96)
+PUGIL_COMMAND_START(F8_EnterSpecialFrom96, f8_commands::kEnter96)
 PUGIL_COMMAND_WINDOW(F8_ReloadStepTimer81, f8_commands::kWindow81)
-PUGIL_F8_ENTER(F8_EnterSpecialFrom80, f8_commands::kEnter80)
+PUGIL_COMMAND_START(F8_EnterSpecialFrom80, f8_commands::kEnter80)
 PUGIL_FIGHTER_ROUTINE(F8_Detector88_Step0, f8_commands::Detector88Step0)
-PUGIL_FIGHTER_ROUTINE(F8_Detector88_Step2, f8_commands::Detector88Step2)
+PUGIL_COMMAND_STICK_STEP(F8_Detector88_Step2, f8_commands::kStep88Down)
 PUGIL_FIGHTER_ROUTINE(F8_Accept88, f8_commands::Accept88)
 PUGIL_COMMAND_RESUME(F8_StartPending88, f8_commands::kPending88)
-PUGIL_F8_STEP(F8_Detector9A_Step0, f8_commands::kSteps9A, 0)
-PUGIL_F8_STEP(F8_Detector9A_Step2, f8_commands::kSteps9A, 1)
-PUGIL_F8_STEP(F8_Detector9A_Step4, f8_commands::kSteps9A, 2)
-PUGIL_F8_STEP(F8_Detector9A_Step6, f8_commands::kSteps9A, 3)
-PUGIL_F8_ACCEPT(F8_Accept9A, f8_commands::kAccept9A)
+PUGIL_COMMAND_STICK_STEP(F8_Detector9A_Step0, f8_commands::kFirst9A)
+PUGIL_COMMAND_STICK_STEP(F8_Detector9A_Step2, f8_commands::kSteps9A[0])
+PUGIL_COMMAND_STICK_STEP(F8_Detector9A_Step4, f8_commands::kSteps9A[1])
+PUGIL_COMMAND_STICK_STEP(F8_Detector9A_Step6, f8_commands::kSteps9A[2])
+PUGIL_COMMAND_DECISION(F8_Accept9A, f8_commands::kAccept9A)
 PUGIL_COMMAND_RESUME(F8_StartPending9A, f8_commands::kPending9A)
-PUGIL_F8_STEP(F8_Detector84_Step0, f8_commands::kSteps84, 0)
-PUGIL_F8_STEP(F8_Detector84_Step2, f8_commands::kSteps84, 1)
-PUGIL_F8_STEP(F8_Detector84_Step4, f8_commands::kSteps84, 2)
-PUGIL_F8_STEP(F8_Detector84_Step6, f8_commands::kSteps84, 3)
-PUGIL_F8_ACCEPT(F8_Accept84, f8_commands::kAccept84)
+PUGIL_COMMAND_STICK_STEP(F8_Detector84_Step0, f8_commands::kFirst84)
+PUGIL_COMMAND_STICK_STEP(F8_Detector84_Step2, f8_commands::kSteps84[0])
+PUGIL_COMMAND_STICK_STEP(F8_Detector84_Step4, f8_commands::kSteps84[1])
+PUGIL_COMMAND_STICK_STEP(F8_Detector84_Step6, f8_commands::kSteps84[2])
+PUGIL_COMMAND_DECISION(F8_Accept84, f8_commands::kAccept84)
 PUGIL_COMMAND_RESUME(F8_StartPending84, f8_commands::kPending84)
-PUGIL_F8_STEP(F8_Detector96_StepA, f8_commands::kSteps96, 0)
-PUGIL_F8_STEP(F8_Detector96_StepB, f8_commands::kSteps96, 1)
-PUGIL_F8_STEP(F8_Detector96_StepC, f8_commands::kSteps96, 2)
-PUGIL_F8_STEP(F8_Detector96_StepD, f8_commands::kSteps96, 3)
-PUGIL_F8_STEP(F8_Detector96_StepE, f8_commands::kSteps96, 4)
-PUGIL_F8_ACCEPT(F8_Accept96, f8_commands::kAccept96)
+PUGIL_COMMAND_STICK_STEP(F8_Detector96_StepA, f8_commands::kFirst96)
+PUGIL_COMMAND_STICK_STEP(F8_Detector96_StepB, f8_commands::kSteps96[0])
+PUGIL_COMMAND_STICK_STEP(F8_Detector96_StepC, f8_commands::kSteps96[1])
+PUGIL_COMMAND_STICK_STEP(F8_Detector96_StepD, f8_commands::kSteps96[2])
+PUGIL_COMMAND_STICK_STEP(F8_Detector96_StepE, f8_commands::kSteps96[3])
+PUGIL_COMMAND_DECISION(F8_Accept96, f8_commands::kAccept96)
 PUGIL_FIGHTER_ROUTINE(F8_StartPending96, f8_commands::StartPending96)
-PUGIL_F8_STEP(F8_Detector80_Step0, f8_commands::kSteps80, 0)
-PUGIL_F8_STEP(F8_Detector80_Step2, f8_commands::kSteps80, 1)
-PUGIL_F8_ACCEPT(F8_Accept80, f8_commands::kAccept80)
+PUGIL_COMMAND_STICK_STEP(F8_Detector80_Step0, f8_commands::kFirst80)
+PUGIL_COMMAND_STICK_STEP(F8_Detector80_Step2, f8_commands::kSteps80[0])
+PUGIL_COMMAND_DECISION(F8_Accept80, f8_commands::kAccept80)
 PUGIL_COMMAND_RESUME(F8_StartPending80, f8_commands::kPending80)
-PUGIL_FIGHTER_ROUTINE(F8_StartPendingSpecial, f8_commands::StartPendingSpecial)
-PUGIL_FIGHTER_ROUTINE(F8_Detector88_Step4, f8_commands::Detector88Step4)
-PUGIL_FIGHTER_ROUTINE(F8_Detector88_Step6, f8_commands::Detector88Step6)
-PUGIL_F8_STEP(F8_Detector9A_Step8, f8_commands::kSteps9A, 4)
-PUGIL_F8_STEP(F8_Detector9A_Step10, f8_commands::kSteps9A, 5)
-PUGIL_F8_STEP(F8_Detector84_Step8, f8_commands::kSteps84, 4)
-PUGIL_F8_STEP(F8_Detector84_Step10, f8_commands::kSteps84, 5)
-PUGIL_F8_STEP(F8_Detector96_StepF, f8_commands::kSteps96, 5)
-PUGIL_F8_STEP(F8_Detector96_StepG, f8_commands::kSteps96, 6)
-PUGIL_F8_STEP(F8_Detector80_Step4, f8_commands::kSteps80, 2)
-PUGIL_F8_STEP(F8_Detector80_Step6, f8_commands::kSteps80, 3)
+PUGIL_COMMAND_PENDING(F8_StartPendingSpecial, f8_commands::kPendingStart)
+PUGIL_COMMAND_CHORD_STEP(F8_Detector88_Step4, f8_commands::kStep88Last)
+PUGIL_COMMAND_CHORD_STEP(F8_Detector88_Step6, f8_commands::kStep88Buttons)
+PUGIL_COMMAND_STICK_STEP(F8_Detector9A_Step8, f8_commands::kSteps9A[3])
+PUGIL_COMMAND_BUTTON_WINDOW(F8_Detector9A_Step10, f8_commands::kButtons9A)
+PUGIL_COMMAND_STICK_STEP(F8_Detector84_Step8, f8_commands::kSteps84[3])
+PUGIL_COMMAND_BUTTON_WINDOW(F8_Detector84_Step10, f8_commands::kButtons84)
+PUGIL_COMMAND_STICK_STEP(F8_Detector96_StepF, f8_commands::kSteps96[4])
+PUGIL_COMMAND_BUTTON_WINDOW(F8_Detector96_StepG, f8_commands::kButtons96)
+PUGIL_COMMAND_STICK_STEP(F8_Detector80_Step4, f8_commands::kSteps80[1])
+PUGIL_COMMAND_BUTTON_WINDOW(F8_Detector80_Step6, f8_commands::kButtons80)
 PUGIL_COMMAND_DETECTOR(F8_RunDetector88, f8_commands::kRun88)
 PUGIL_COMMAND_DETECTOR(F8_RunDetector9A, f8_commands::kRun9A)
 PUGIL_COMMAND_DETECTOR(F8_RunDetector84, f8_commands::kRun84)
 PUGIL_COMMAND_DETECTOR(F8_RunDetector96, f8_commands::kRun96)
 PUGIL_COMMAND_DETECTOR(F8_RunDetector80, f8_commands::kRun80)
-PUGIL_FIGHTER_ROUTINE(F8_CheckSpecialMoves, f8_commands::CheckSpecialMoves)
+PUGIL_COMMAND_CHECKS(F8_CheckSpecialMoves, f8_commands::kChecks)
 
 }  // namespace guest

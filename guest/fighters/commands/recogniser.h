@@ -47,6 +47,14 @@ struct Set {
   uint8_t value;
 };
 
+// The answer D0 = FR = `value`, FA cleared; nothing started answers 0.
+inline void AnswerWith(Arc& arc, uint32_t value) {
+  arc.SetFA(0);
+  arc.SetDL(0, value);
+  arc.SetFR(int32_t(value));
+}
+inline void AnswerNothing(Arc& arc) { AnswerWith(arc, 0); }
+
 // The player's stick value: the low four bits of the stick word.
 inline uint8_t StickValue(const Player& p) { return uint8_t(p.U16(field::kStickInput) & kStickBits); }
 // Whether the player's side uses the shortened commands.
@@ -277,6 +285,7 @@ enum class Gate : uint8_t {
   Version,      // the version flag asked; when set, the debug sink and nothing more
   VersionByte,  // the version byte read first, then the flag asked; when either is set, nothing
   Byte,         // the version byte read; when set, nothing
+  ByteAsking,   // the version byte read; when set, nothing; then the flag asked and its answer not used
 };
 struct Detector {
   uint32_t self;
@@ -284,9 +293,12 @@ struct Detector {
   uint32_t table;  // image A
   uint32_t room;   // the states the byte takes
   Gate gate = Gate::None;
+  Selector selector = Selector::Byte;  // how the state byte picks the table's entry
 };
 inline void RunDetector(Caller& call, uint8_t* base, const Detector& d) {
-  if ((d.gate == Gate::VersionByte || d.gate == Gate::Byte) && Player(base).U8(field::kVersion) != 0) return;
+  const bool byte = d.gate == Gate::VersionByte || d.gate == Gate::Byte || d.gate == Gate::ByteAsking;
+  if (byte && Player(base).U8(field::kVersion) != 0) return;
+  if (d.gate == Gate::ByteAsking) call(addr::Player_HasFlag3B6);
   if (d.gate == Gate::Version || d.gate == Gate::VersionByte) {
     call(addr::Player_HasFlag3B6);
     if (Arc(base).FR() != 0) {
@@ -294,13 +306,14 @@ inline void RunDetector(Caller& call, uint8_t* base, const Detector& d) {
       return;
     }
   }
-  DispatchState(call, base, SwitchTable{d.state, d.table, d.room, Selector::Byte, true});
+  DispatchState(call, base, SwitchTable{d.state, d.table, d.room, d.selector, true});
 }
 
 // A check list: the pending latch of this run cleared, then the stubs in their fixed order; a stub may
-// run only under the alternative rules, or only while a work RAM word is not a value.
+// run only under the alternative rules, only while a work RAM word is not a value, or only for a player
+// of the first version (by the version byte, or by the byte and then the version flag asked).
 inline constexpr std::size_t kMaxDetectors = 8;
-enum class CheckGate : uint8_t { Always, RuleSet, RamWordNot };
+enum class CheckGate : uint8_t { Always, RuleSet, RamWordNot, VersionByte, VersionUnflagged };
 struct CheckList {
   uint32_t self;
   std::array<uint32_t, kMaxDetectors> detectors;  // the stubs, in order; 0 ends the list
@@ -315,6 +328,12 @@ inline void RunCheckList(Caller& call, uint8_t* base, const CheckList& list) {
     if (list.gates[i] == CheckGate::RamWordNot &&
         vela::Load16(base, Arc(base).A(5) + list.ram_word) == list.ram_value) {
       continue;
+    }
+    const bool version = list.gates[i] == CheckGate::VersionByte || list.gates[i] == CheckGate::VersionUnflagged;
+    if (version && Player(base).U8(field::kVersion) != 0) continue;
+    if (list.gates[i] == CheckGate::VersionUnflagged) {
+      call(addr::Player_HasFlag3B6);
+      if (Arc(base).FR() != 0) continue;
     }
     call(list.detectors[i]);
   }
@@ -355,6 +374,7 @@ struct Decision {
   bool records_always = false;   // latched even over this run's latch, which a refusal then sets outright
   uint32_t reach = 0;            // allowed, the opponent must be within this reach check's box (0: none)
   uint8_t reach_box = 0;         // into D0
+  bool latches_outright = false; // a refusal sets this run's latch without looking whether it stands
 };
 // Refused or out of reach: the pending move kept by this run's latch.
 inline void LatchRefused(const Player& p, bool always) {
@@ -420,7 +440,7 @@ inline void Decide(Caller& call, uint8_t* base, const Decision& d) {
   }
   call(d.rule_check);
   if (arc.FR() != 0) {
-    LatchRefused(p, d.records_always);
+    LatchRefused(p, d.records_always || d.latches_outright);
     return;
   }
   if (d.reach != 0) {
@@ -476,15 +496,12 @@ struct PendingStart {
   uint8_t reach_move = 0;    // the move that needs the opponent within a reach box after the rule check ...
   uint32_t reach = 0;        // ... by this check (0: none) ...
   uint8_t reach_box = 0;     // ... given this box in D0
+  uint32_t meter_start = 0;  // the meter move's own starter, run instead of the table (0: the table)
 };
 inline void StartPending(Caller& call, uint8_t* base, const PendingStart& s) {
   const Player p(base);
   Arc arc(base);
-  const auto nothing = [&] {
-    arc.SetFA(0);
-    arc.SetDL(0, 0);
-    arc.SetFR(0);
-  };
+  const auto nothing = [&] { AnswerNothing(arc); };
   arc.SetFA(0);
   if (p.U8(field::kFrameFlag169) == 0) {
     nothing();
@@ -495,6 +512,10 @@ inline void StartPending(Caller& call, uint8_t* base, const PendingStart& s) {
   call(meter ? s.meter_check : s.rule_check);
   if (arc.FR() != 0) {
     nothing();
+    return;
+  }
+  if (meter && s.meter_start != 0) {
+    call(s.meter_start);
     return;
   }
   if (!meter && s.reach != 0 && p.U8(field::kPendingMove) == s.reach_move) {
@@ -524,6 +545,7 @@ struct Starter {
   Set also = {};               // a further byte of the player set (byte 0: none)
   uint32_t answer = 1;         // D0 and FR at the end
   bool bumps = true;           // the match's event counter bumped
+  uint8_t rule_set_meter = 0;  // the gain under the alternative rules (0: the same)
 };
 inline void Start(Caller& call, uint8_t* base, const Starter& s) {
   const Player p(base);
@@ -541,19 +563,18 @@ inline void Start(Caller& call, uint8_t* base, const Starter& s) {
   p.Set8(field::kSpecialStarted, 1);
   if (s.also.byte != 0) p.Set8(s.also.byte, s.also.value);
   CountStart(base);
-  const bool meter = s.meter != 0 &&
+  const uint8_t gained = s.rule_set_meter != 0 && AlternativeRules(base) ? s.rule_set_meter : s.meter;
+  const bool meter = gained != 0 &&
                      (s.no_meter_flags == 0 || vela::Load8(base, GA(s.no_meter_flags) + p.U8(field::kSideIndex)) == 0);
   const auto gain = [&] {
     if (!meter) return;
-    arc.SetDL(0, uint8_t(s.meter + (s.meter_plus != 0 ? p.U8(s.meter_plus) : 0)));
+    arc.SetDL(0, uint8_t(gained + (s.meter_plus != 0 ? p.U8(s.meter_plus) : 0)));
     call(addr::Player_AddSuperMeter);
   };
   if (s.meter_first) gain();
   if (s.bumps) call(addr::Match_BumpEventCounter);
   if (!s.meter_first) gain();
-  arc.SetFA(0);
-  arc.SetDL(0, s.answer);
-  arc.SetFR(int32_t(s.answer));
+  AnswerWith(arc, s.answer);
 }
 
 // The latched start: the latched strength committed, then the starter.
@@ -835,9 +856,7 @@ inline void StartFrozen(Caller& call, uint8_t* base, const FreezeStarter& s) {
     arc.SetDL(0, s.meter);
     call(addr::Player_AddSuperMeter);
   }
-  arc.SetFA(0);
-  arc.SetDL(0, 0xFFFFFFFFu);
-  arc.SetFR(-1);
+  AnswerWith(arc, 0xFFFFFFFFu);
 }
 
 // A refused start keeps its move pending: the latch of this run set when a pending move exists. The
@@ -846,9 +865,7 @@ inline void LatchPending(uint8_t* base) {
   const Player p(base);
   Arc arc(base);
   LatchIfPending(p);
-  arc.SetFA(0);
-  arc.SetDL(0, 0);
-  arc.SetFR(0);
+  AnswerNothing(arc);
 }
 
 // A button combination pressed, or released, together while the stick holds a horizontal direction; the
@@ -915,9 +932,7 @@ inline void StartCombination(Caller& call, uint8_t* base) {
   call(addr::Match_BumpEventCounter);
   CountStart(base);
   p.Set8(field::kSpecialStarted, 0);
-  arc.SetFA(0);
-  arc.SetDL(0, 0xFFFFFFFFu);
-  arc.SetFR(-1);
+  AnswerWith(arc, 0xFFFFFFFFu);
 }
 
 // The start decision of a file that keeps the strength as an index (0, 1, 2) or as the button itself, and
@@ -985,13 +1000,6 @@ inline void DecideByIndex(Caller& call, uint8_t* base, const IndexDecision& d) {
   if (d.after_refusal != 0) call(d.after_refusal);
 }
 
-
-// Nothing started: D0 = 0 with the zero flags.
-inline void AnswerNothing(Arc& arc) {
-  arc.SetFA(0);
-  arc.SetDL(0, 0);
-  arc.SetFR(0);
-}
 
 // The resets of a command: its state byte cleared, with or without the zero answer.
 template <uint32_t kByte>
@@ -1170,7 +1178,7 @@ struct Catch {
   uint32_t reach;
   uint8_t box;               // into D0
   uint32_t rule_set_clear;   // a byte cleared on a catch under the alternative rules (0: none)
-  uint32_t committed;        // the running move's strength byte
+  uint32_t committed;        // the running move's strength byte (0: none)
   Set move;                  // the move number written (byte 0: none)
   uint32_t start;
   uint32_t miss_start;       // under the alternative rules (0: none)
@@ -1182,7 +1190,7 @@ inline bool TryCatch(Caller& call, uint8_t* base, const Catch& c, uint32_t stren
   call(c.reach);
   if (arc.FR() != 0) {
     if (c.rule_set_clear != 0 && AlternativeRules(base)) p.Set8(c.rule_set_clear, 0);
-    p.Copy8(c.committed, strength);
+    if (c.committed != 0) p.Copy8(c.committed, strength);
     if (c.move.byte != 0) p.Set8(c.move.byte, c.move.value);
     call(c.start);
     return true;
@@ -1193,7 +1201,8 @@ inline bool TryCatch(Caller& call, uint8_t* base, const Catch& c, uint32_t stren
   }
   return false;
 }
-// The latched catch: the latched strength; nothing started answers 0.
+// The latched catch: the latched strength; nothing started answers 0. A latched start that only needs the
+// opponent within the reach box commits nothing and has no miss.
 struct CatchStart {
   uint32_t self;
   Catch grab;
@@ -1231,22 +1240,13 @@ inline void DecideCatch(Caller& call, uint8_t* base, const CatchDecision& d) {
   AnswerNothing(arc);
 }
 
-// A latched start that needs the opponent within a reach box; out of reach it answers 0.
-struct ReachStart {
-  uint32_t self;
-  uint32_t reach;
-  uint8_t box;  // into D0
-  uint32_t start;
-};
+// The opponent within a reach box, the start; out of reach the answer 0.
 inline void ReachThenStart(Caller& call, uint8_t* base, uint32_t reach, uint8_t box, uint32_t start) {
   Arc arc(base);
   arc.SetDL(0, box);
   call(reach);
   if (arc.FR() == 0) return AnswerNothing(arc);
   call(start);
-}
-inline void RunReachStart(Caller& call, uint8_t* base, const ReachStart& r) {
-  ReachThenStart(call, base, r.reach, r.box, r.start);
 }
 
 // A button step that completes in its own routine: the window counted down first, then the buttons, the
@@ -1461,11 +1461,7 @@ inline bool Picks(const BufferedChoice& c, uint8_t move, bool version_zero) {
 inline void StartBuffered(Caller& call, uint8_t* base, const BufferedStart& s) {
   const Player p(base);
   Arc arc(base);
-  const auto started = [&] {
-    arc.SetFA(0);
-    arc.SetDL(0, 1);
-    arc.SetFR(1);
-  };
+  const auto started = [&] { AnswerWith(arc, 1); };
   if (p.U8(field::kFrameFlag169) == 0) return AnswerNothing(arc);
   const bool version_zero = p.U8(field::kVersion) == 0;
   if (s.meter_check != 0 && version_zero && p.U8(field::kPendingMove) == s.meter_move) {
@@ -1549,8 +1545,6 @@ inline void StartBuffered(Caller& call, uint8_t* base, const BufferedStart& s) {
   PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunReachButtons)
 #define PUGIL_COMMAND_AIR_COMBINATION(name, record) \
   PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::CheckAirCombination)
-#define PUGIL_COMMAND_REACH_START(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunReachStart)
 #define PUGIL_COMMAND_MASH(name, record) PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::DecideMash)
 #define PUGIL_COMMAND_MASH_SETUP(name, record) \
   PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::SetUpMash)
@@ -1559,30 +1553,8 @@ inline void StartBuffered(Caller& call, uint8_t* base, const BufferedStart& s) {
 #define PUGIL_COMMAND_BUFFERED(name, record) \
   PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::StartBuffered)
 
-// File F19's first directions.
+// First directions and directions that ignore the simple mode.
 namespace guest::fighters::commands {
-
-// A first direction that ends the try on any other code: the stick value (into D0.w) compared whole with
-// the code, another code and advance under the alternative rules; matched, the state advances and the
-// window loader runs.
-struct FirstDirection {
-  uint32_t self;
-  uint32_t state, clear, window;
-  uint8_t value;
-  uint8_t rule_set_value = 0;  // under the alternative rules (0: the same)
-  uint8_t jump = 2, rule_set_jump = 2;
-};
-inline void RunFirstDirection(Caller& call, uint8_t* base, const FirstDirection& s) {
-  const Player p(base);
-  const bool rules = s.rule_set_value != 0 && AlternativeRules(base);
-  Arc(base).SetDW(0, StickValue(p));
-  if (StickValue(p) != (rules ? s.rule_set_value : s.value)) {
-    call(s.clear);
-    return;
-  }
-  p.Set8(s.state, uint8_t(p.U8(s.state) + (rules ? s.rule_set_jump : s.jump)));
-  call(s.window);
-}
 
 // A chord: the buttons of a set changing together, asked of the chord test routine with the set in D1.w
 // (FR = 0: every button of it newly pressed, or every one newly released). The three buttons of a group,
@@ -1608,11 +1580,37 @@ inline bool TestChords(Caller& call, uint8_t* base, uint32_t test, uint32_t comp
   return false;
 }
 
-// A last direction that ignores the simple mode: the window counted down first (its end gives the try up);
-// the stick value (into D0.w) equal to `value` (`rule_set_value` under the alternative rules, 0: the same),
-// and no `holds` test keeping it, the state advances, the button window opens and the buttons are tested
-// in the same frame.
-struct LastStick {
+// A chord command's last steps: the window counted down first (its end gives the try up). The last
+// direction compares the stick value (into D0.w) with the code a player word holds, advances the state,
+// reloads the window and tests the chords in the same frame; the chord window only tests them.
+struct ChordStep {
+  uint32_t self;
+  uint32_t state, timer, clear;
+  uint32_t code;      // the player word of the awaited code (0: the chord window)
+  uint32_t reload;
+  uint32_t test;      // the chord test routine
+  uint32_t complete;
+};
+inline void RunChordStep(Caller& call, uint8_t* base, const ChordStep& s) {
+  const Player p(base);
+  Arc arc(base);
+  if (WindowRanOut(call, p, s.timer, s.clear)) return;
+  if (s.code != 0) {
+    arc.SetDW(0, StickValue(p));
+    if (arc.DW(0) != p.U16(s.code)) return;
+    p.Set8(s.state, uint8_t(p.U8(s.state) + 2));
+    call(s.reload);
+  }
+  TestChords(call, base, s.test, s.complete);
+}
+
+// A direction that ignores the simple mode: the window counted down first unless the step is untimed (its
+// end gives the try up); the stick value (into D0.w, unless the step leaves D0) equal to `value`
+// (`rule_set_value` under the alternative rules, 0: the same value and advance), and no `holds` test
+// keeping it, the step moves on: through its `advance` routine, or the state advances here and a step with
+// a `reload` reloads the window, while a last direction opens the button window and tests the buttons in
+// the same frame. Any other value waits, or ends the try where the step says so.
+struct StickStep {
   uint32_t self;
   uint32_t state, timer, clear;
   uint8_t value;
@@ -1620,23 +1618,47 @@ struct LastStick {
   uint16_t buttons;
   uint32_t decide;
   bool (*holds)(uint8_t* base) = nullptr;
+  uint8_t jump = 2, rule_set_jump = 2;  // the state's advance by rule set
+  uint32_t reload = 0;                  // the window reload (0: a last direction)
+  bool timed = true;                    // the window counted down first
+  bool clears_on_miss = false;          // another value ends the try
+  uint32_t advance = 0;                 // the routine that moves the step on (0: done here)
+  bool leaves_d0 = false;               // the stick value compared without going through D0
 };
-inline void RunLastStick(Caller& call, uint8_t* base, const LastStick& s) {
+// A first direction: untimed, any other value ends the try, matched the window loader runs.
+constexpr StickStep FirstDirection(uint32_t self, uint32_t state, uint32_t clear, uint32_t window, uint8_t value,
+                                   uint8_t rule_set_value = 0, uint8_t jump = 2, uint8_t rule_set_jump = 2) {
+  return StickStep{.self = self, .state = state, .timer = 0, .clear = clear, .value = value,
+                   .rule_set_value = rule_set_value, .buttons = 0, .decide = 0, .jump = jump,
+                   .rule_set_jump = rule_set_jump, .reload = window, .timed = false, .clears_on_miss = true};
+}
+inline void RunStickStep(Caller& call, uint8_t* base, const StickStep& s) {
   const Player p(base);
   Arc arc(base);
-  if (WindowRanOut(call, p, s.timer, s.clear)) return;
+  if (s.timed && WindowRanOut(call, p, s.timer, s.clear)) return;
   const bool rules = s.rule_set_value != 0 && AlternativeRules(base);
-  arc.SetDW(0, StickValue(p));
-  if (arc.DW(0) != (rules ? s.rule_set_value : s.value)) return;
+  if (!s.leaves_d0) arc.SetDW(0, StickValue(p));
+  if (StickValue(p) != (rules ? s.rule_set_value : s.value)) {
+    if (s.clears_on_miss) call(s.clear);
+    return;
+  }
   if (s.holds != nullptr && s.holds(base)) return;
-  p.Set8(s.state, uint8_t(p.U8(s.state) + 2));
+  if (s.advance != 0) {
+    call(s.advance);
+    return;
+  }
+  p.Set8(s.state, uint8_t(p.U8(s.state) + (rules ? s.rule_set_jump : s.jump)));
+  if (s.reload != 0) {
+    call(s.reload);
+    return;
+  }
   p.Set8(s.timer, kButtonWindow);
   TestButtons(call, base, s.buttons, s.decide);
 }
 
 }  // namespace guest::fighters::commands
 
-#define PUGIL_COMMAND_FIRST_DIRECTION(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunFirstDirection)
-#define PUGIL_COMMAND_LAST_STICK(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunLastStick)
+#define PUGIL_COMMAND_CHORD_STEP(name, record) \
+  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunChordStep)
+#define PUGIL_COMMAND_STICK_STEP(name, record) \
+  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunStickStep)

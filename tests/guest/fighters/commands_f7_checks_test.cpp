@@ -69,13 +69,16 @@ TEST_F(F7Checks, CheckListRunsItsChecksInOrderUnderItsGates) {
   }
 }
 
+// The detector runners: each with its step byte and its table of steps.
+struct Runner {
+  uint32_t runner, step, table;
+};
+const Runner kRunners[] = {{addr::F7_RunDetectorAC, 0xAC, 0x83A2FA80u}, {addr::F7_RunDetectorB7, 0xB7, 0x83A2FA18u},
+                           {addr::F7_RunDetector80, 0x80, 0x83A2FA2Cu}, {addr::F7_RunDetector9B, 0x9B, 0x83A2FA40u},
+                           {addr::F7_RunDetectorB3, 0xB3, 0x83A2F9FCu}};
+
 TEST_F(F7Checks, RunnersCallTheStepOfTheirTableWithD0Cleared) {
-  struct Case {
-    uint32_t runner, step, table;
-  };
-  for (const Case& c : {Case{addr::F7_RunDetectorAC, 0xAC, 0x83A2FA80u}, Case{addr::F7_RunDetectorB7, 0xB7, 0x83A2FA18u},
-                        Case{addr::F7_RunDetector80, 0x80, 0x83A2FA2Cu}, Case{addr::F7_RunDetector9B, 0x9B, 0x83A2FA40u},
-                        Case{addr::F7_RunDetectorB3, 0xB3, 0x83A2F9FCu}}) {
+  for (const Runner& c : kRunners) {
     const uint32_t h0 = Handler(0), h1 = Handler(1), h2 = Handler(2), h3 = Handler(3);
     PutTable(c.table, {h0, h1, h2, h3});
     SetP8(c.step, 6);
@@ -84,6 +87,37 @@ TEST_F(F7Checks, RunnersCallTheStepOfTheirTableWithD0Cleared) {
     Call(c.runner);
     ASSERT_EQ(CallsTo(h3).size(), 1u) << std::hex << c.runner;
     EXPECT_EQ(Only(h3).d[0], 6u) << std::hex << c.runner;
+  }
+}
+
+// The runners take the step byte as D0.w, so a byte of 0x80 or more reads forward in the table, never back.
+TEST_F(F7Checks, RunnersReadTheStepByteUnsigned) {
+  for (const Runner& c : kRunners) {
+    const uint32_t forward = Handler(0), back = Handler(1);
+    PutTable(c.table + 0x100, {forward});
+    PutTable(c.table - 0x100, {back});
+    SetP8(c.step, 0x80);
+    ClearCalls();
+    Call(c.runner);
+    EXPECT_EQ(CallsTo(forward).size(), 1u) << std::hex << c.runner;
+    EXPECT_TRUE(CallsTo(back).empty()) << std::hex << c.runner;
+    ASSERT_EQ(CallsTo(forward).size(), 1u);
+    EXPECT_EQ(Only(forward).d[0], 0x80u) << std::hex << c.runner;
+  }
+}
+
+// Move 8's runner asks the version flag but runs its step whatever the answer.
+TEST_F(F7Checks, Move8RunnerRunsItsStepWhateverTheVersionFlagAnswers) {
+  const uint32_t h0 = Handler(0);
+  PutTable(0x83A2FA80u, {h0});
+  SetP8(0xAC, 0);
+  for (int32_t flag : {0, 1}) {
+    version_ = flag;
+    ClearCalls();
+    Call(addr::F7_RunDetectorAC);
+    EXPECT_EQ(CallsTo(addr::Player_HasFlag3B6).size(), 1u) << flag;
+    EXPECT_EQ(CallsTo(h0).size(), 1u) << flag;
+    EXPECT_TRUE(CallsTo(addr::DebugOutputSink).empty()) << flag;
   }
 }
 
@@ -153,6 +187,27 @@ TEST_F(F7Checks, Move10LastCodeWithAPunchAcceptsInTheSameFrame) {
   Stick(4);
   Call(addr::F7_DetectorB3_Step4);
   EXPECT_EQ(P8(0xB3), 0);
+}
+
+// Move 10's last code is compared without going through D0: D0 stays the caller's, waiting or not.
+TEST_F(F7Checks, Move10LastCodeLeavesD0AsItWas) {
+  AlternativeRules(false);
+  for (uint16_t code : {6, 4}) {
+    SetP8(0xB3, 4);
+    SetP8(0xB4, 5);
+    Stick(code);
+    pressed_ = 0x0020;
+    arc().SetDL(0, 0x12345678u);
+    ClearCalls();
+    Call(addr::F7_DetectorB3_Step4);
+    if (code == 6) {
+      EXPECT_EQ(arc().DL(0), 0x12345678u);
+      EXPECT_TRUE(CallsTo(addr::Player_TestNewPress).empty());
+    } else {
+      ASSERT_EQ(CallsTo(addr::Player_TestNewPress).size(), 1u);
+      EXPECT_EQ(Only(addr::Player_TestNewPress).d[0], 0x12345678u);
+    }
+  }
 }
 
 TEST_F(F7Checks, Move10ButtonStepTakesAReleaseAndTimesOut) {

@@ -240,6 +240,24 @@ TEST_F(F8Acceptance, RefusedAcceptanceKeepsTheFirstPendingPairOfTheFrame) {
   }
 }
 
+// A refusal sets the latch to 1 whatever it stood at, and only while a pending move exists.
+TEST_F(F8Acceptance, RefusedAcceptanceSetsTheLatchOutright) {
+  refused_ = 1;
+  marked_refused_ = 1;
+  for (const Acceptance& a : kAcceptances) {
+    for (uint8_t pending : {1, 0}) {
+      Idle();
+      PutU8(kPlayer + 0x169, pending);
+      PutU8(kPlayer + 0x16D, 2);
+      PutU8(kPlayer + a.window, 12);
+      guest::Arc(base()).SetDW(0, a.b0);
+      Call(a.routine);
+      EXPECT_EQ(U8(kPlayer + 0x16D), pending ? 1 : 2) << a.name;
+      EXPECT_TRUE(CallsTo(a.entry).empty()) << a.name;
+    }
+  }
+}
+
 TEST_F(F8Acceptance, PendingStarterGoesThroughItsTableOrStraightToMove6) {
   PutTable(0x83A2FD08, {addr::F8_StartPending80, addr::F8_StartPending84, addr::F8_StartPending88,
                         addr::F8_StartPending96, addr::F8_StartPending9A});
