@@ -1,7 +1,10 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <stb/stb_image_write.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +15,7 @@
 #include "runtime/vela/ui/imgui_shim.h"
 #include "runtime/vela/ui/keys.h"
 #include "runtime/vela/ui/window.h"
+#include "tests/src/support/scoped_env.h"
 
 namespace vela::ui {
 namespace {
@@ -78,6 +82,80 @@ TEST_F(ImGuiDrawerTest, HeadlessFramesRunEveryDialogsDrawCodeInOrder) {
   EXPECT_EQ(ImGui::GetCurrentContext(), outside);
   drawer.reset();  // deletes the dialogs it still holds
   EXPECT_EQ(journal_.back(), "a deleted");
+}
+
+// On a window with OpenGL the font atlas is a texture of the window's context, whose GL name is the atlas's
+// texture id: the renderer binds that name to draw every letter. Built again, it replaces the texture, in the
+// drawer's own window's context whatever context is current. Needs a display (scripts/test gives a run without one
+// a virtual display and PUGIL_TEST_DRAW=1).
+TEST(ImGuiDrawerOpenGLTest, TheFontAtlasIsAnOpenGLTextureOfTheWindow) {
+  if (!std::getenv("PUGIL_TEST_DRAW") || !std::getenv("DISPLAY")) {
+    GTEST_SKIP() << "set PUGIL_TEST_DRAW=1 on a display (scripts/test does on the virtual display it starts)";
+  }
+  ::pugil::testing::ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+  SDLWindowedAppContext context;
+  ASSERT_TRUE(context.Initialize());
+  auto window = Window::Create(&context, "fonts", 640, 360);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->Open());
+  ASSERT_NE(window->native_gl_context(), nullptr) << "no OpenGL context on this display";
+  using IsTexture = unsigned char (*)(unsigned int);
+  using BindTexture = void (*)(unsigned int, unsigned int);
+  using GetLevelParameter = void (*)(unsigned int, int, unsigned int, int*);
+  const auto is_texture = reinterpret_cast<IsTexture>(SDL_GL_GetProcAddress("glIsTexture"));
+  const auto bind = reinterpret_cast<BindTexture>(SDL_GL_GetProcAddress("glBindTexture"));
+  const auto level = reinterpret_cast<GetLevelParameter>(SDL_GL_GetProcAddress("glGetTexLevelParameteriv"));
+  ASSERT_TRUE(is_texture && bind && level);
+  const auto make_current = [](Window& w) {
+    return SDL_GL_MakeCurrent(static_cast<SDL_Window*>(w.native_handle()),
+                              static_cast<SDL_GLContext>(w.native_gl_context()));
+  };
+  {
+    ImGuiDrawer drawer(window.get(), 64);
+    ASSERT_TRUE(drawer.IsRendering());
+    // The atlas's texture name, checked in the window's context.
+    const auto check_atlas = [&](const char* when) -> unsigned int {
+      const ImFontAtlas& atlas = *drawer.GetIO().Fonts;
+      const void* id = reinterpret_cast<const void*>(atlas.TexID);
+      // No texture of the memory drawer stands in for it.
+      EXPECT_EQ(ImmediateTexture::FindLive(id), nullptr) << when;
+      EXPECT_EQ(make_current(*window), 0);
+      const uintptr_t name = reinterpret_cast<uintptr_t>(id);
+      EXPECT_NE(name, 0u) << when;
+      EXPECT_LE(name, uintptr_t(UINT32_MAX)) << when;
+      EXPECT_TRUE(is_texture(static_cast<unsigned int>(name))) << when;
+      constexpr unsigned int kTexture2D = 0x0DE1, kWidth = 0x1000, kHeight = 0x1001;
+      bind(kTexture2D, static_cast<unsigned int>(name));
+      int width = 0;
+      int height = 0;
+      level(kTexture2D, 0, kWidth, &width);
+      level(kTexture2D, 0, kHeight, &height);
+      bind(kTexture2D, 0);
+      EXPECT_EQ(width, atlas.TexWidth) << when;
+      EXPECT_EQ(height, atlas.TexHeight) << when;
+      EXPECT_GT(width, 0) << when;
+      return static_cast<unsigned int>(name);
+    };
+    const unsigned int first = check_atlas("made with the drawer");
+
+    // Built again for another immediate drawer while a second window's context is current.
+    auto other = Window::Create(&context, "other", 320, 200);
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(other->Open());
+    ASSERT_NE(other->native_gl_context(), nullptr);
+    ASSERT_EQ(make_current(*other), 0);
+    auto memory = CreateMemoryImmediateDrawer();
+    drawer.SetImmediateDrawer(memory.get());
+    const auto name = reinterpret_cast<uintptr_t>(drawer.GetIO().Fonts->TexID);
+    ASSERT_EQ(make_current(*other), 0);
+    EXPECT_FALSE(is_texture(static_cast<unsigned int>(name))) << "the texture went to the other window's context";
+    const unsigned int again = check_atlas("built again");
+    // The texture made before is gone (its name may be taken again by the new one).
+    EXPECT_TRUE(again == first || !is_texture(first));
+    drawer.SetImmediateDrawer(nullptr);
+    other->Close();
+  }
+  window->Close();
 }
 
 TEST_F(ImGuiDrawerTest, CloseRunsOnCloseAndDeletesAfterTheFrame) {

@@ -164,6 +164,80 @@ TEST_F(UpdateHelperTest, AReplacedFileTakesTheStagedRightsToRunAndNeverSetuid) {
   EXPECT_EQ(fs::status(install_ / "pugil_hd_port").permissions(), P::owner_all | P::group_read | P::group_exec);
 }
 
+// Where the file system allows, the backup is a second name of the installed file, not a copy: backing up a large
+// file takes neither its time nor its room again.
+TEST_F(UpdateHelperTest, TheBackupIsASecondNameOfTheInstalledFileNotACopy) {
+  struct stat installed {};
+  ASSERT_EQ(::stat((install_ / "data" / "a.bin").c_str(), &installed), 0);
+  std::string error;
+  ASSERT_TRUE(ApplyStagedFiles(job_, *ParseManifest(manifest_, error), [](const std::string&) {}, error)) << error;
+  struct stat kept {};
+  ASSERT_EQ(::stat((workspace_ / "backup" / "data" / "a.bin").c_str(), &kept), 0);
+  EXPECT_EQ(ReadFile(workspace_ / "backup" / "data" / "a.bin"), "old a");
+  EXPECT_EQ(kept.st_dev, installed.st_dev);
+  EXPECT_EQ(kept.st_ino, installed.st_ino);
+  EXPECT_EQ(ReadFile(install_ / "data" / "a.bin"), "new a");
+}
+
+// An installed file of another user, readable but not writable by the player, cannot get a second name (the
+// kernel's protected hard links refuse it): its backup is a copy, with its bytes and rights, and a failed update
+// puts that copy back.
+TEST_F(UpdateHelperTest, AFileThatCannotBeLinkedIsBackedUpByACopyAndPutBackFromIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the test gives the installation to an ordinary user and needs the superuser";
+  if (ReadFile("/proc/sys/fs/protected_hardlinks") != "1\n") GTEST_SKIP() << "hard links are not protected here";
+  constexpr uid_t kPlayer = 65534;
+  using P = fs::perms;
+  const P rights = P::owner_read | P::owner_write | P::others_read;  // 0604: the player reads it as anyone may
+  const fs::path file = install_ / "data" / "a.bin";
+  const auto hand_over = [&] {
+    for (const fs::path& root : {install_.path(), workspace_.path()}) {
+      ASSERT_EQ(::lchown(root.c_str(), kPlayer, kPlayer), 0);
+      for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        ASSERT_EQ(::lchown(entry.path().c_str(), kPlayer, kPlayer), 0);
+      }
+    }
+    ASSERT_EQ(::lchown(file.c_str(), 0, 0), 0);
+    fs::permissions(file, rights);
+  };
+  // Runs the update as the player; the child's exit code is whether the update was applied.
+  const auto apply_as_player = [&](const std::vector<std::string>& files) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::setgid(kPlayer) != 0 || ::setuid(kPlayer) != 0) ::_exit(2);
+      std::string error;
+      ::_exit(ApplyStagedFiles(job_, files, [](const std::string&) {}, error) ? 0 : 1);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+
+  // Failing at its last file, the update is undone from the copy.
+  Stage("zz/blocked", "cannot land");
+  fs::create_directories(install_ / "zz" / "blocked" / "inside");
+  hand_over();
+  const Snapshot before = Take(install_.path());
+  std::string error;
+  EXPECT_EQ(apply_as_player(*ParseManifest(manifest_, error)), 1);
+  EXPECT_EQ(Take(install_.path()), before);
+  EXPECT_EQ(ReadFile(file), "old a");
+  EXPECT_EQ(fs::status(file).permissions(), rights);
+
+  // Landing, the copy is the kept backup: the old bytes and rights under a name of its own.
+  struct stat installed {};
+  hand_over();
+  ASSERT_EQ(::stat(file.c_str(), &installed), 0);
+  EXPECT_EQ(apply_as_player({"pugil_hd_port", "data/a.bin", "data/fresh/b.txt"}), 0);
+  EXPECT_EQ(ReadFile(file), "new a");
+  const fs::path kept = workspace_ / "backup" / "data" / "a.bin";
+  EXPECT_EQ(ReadFile(kept), "old a");
+  EXPECT_EQ(fs::status(kept).permissions(), rights);
+  struct stat copy {};
+  ASSERT_EQ(::stat(kept.c_str(), &copy), 0);
+  EXPECT_NE(copy.st_ino, installed.st_ino);
+  EXPECT_FALSE(fs::exists(install_ / update::kRecoveryFolderName));
+}
+
 TEST_F(UpdateHelperTest, AnUpdateThatFailsHalfWayLeavesTheInstallationByteIdentical) {
   // The last file cannot be written: a folder stands where it goes.
   Stage("zz/blocked", "cannot land");
