@@ -1609,7 +1609,9 @@ inline void RunChordStep(Caller& call, uint8_t* base, const ChordStep& s) {
 // (`rule_set_value` under the alternative rules, 0: the same value and advance), and no `holds` test
 // keeping it, the step moves on: through its `advance` routine, or the state advances here and a step with
 // a `reload` reloads the window, while a last direction opens the button window and tests the buttons in
-// the same frame. Any other value waits, or ends the try where the step says so.
+// the same frame (a window of `button_window`, with the side's bonus where the step adds it). A step with a
+// `bit` tests that bit of the stick word (into D0.w alone) instead of the value. Any other value waits, or
+// ends the try where the step says so.
 struct StickStep {
   uint32_t self;
   uint32_t state, timer, clear;
@@ -1624,6 +1626,9 @@ struct StickStep {
   bool clears_on_miss = false;          // another value ends the try
   uint32_t advance = 0;                 // the routine that moves the step on (0: done here)
   bool leaves_d0 = false;               // the stick value compared without going through D0
+  uint16_t bit = 0;                     // a bit of the stick word that moves on (0: the stick value)
+  uint8_t button_window = kButtonWindow;  // the button window opened after a last direction
+  bool side_bonus = false;              // the side's window bonus added to it
 };
 // A first direction: untimed, any other value ends the try, matched the window loader runs.
 constexpr StickStep FirstDirection(uint32_t self, uint32_t state, uint32_t clear, uint32_t window, uint8_t value,
@@ -1637,8 +1642,9 @@ inline void RunStickStep(Caller& call, uint8_t* base, const StickStep& s) {
   Arc arc(base);
   if (s.timed && WindowRanOut(call, p, s.timer, s.clear)) return;
   const bool rules = s.rule_set_value != 0 && AlternativeRules(base);
-  if (!s.leaves_d0) arc.SetDW(0, StickValue(p));
-  if (StickValue(p) != (rules ? s.rule_set_value : s.value)) {
+  const uint16_t seen = s.bit != 0 ? uint16_t(p.U16(field::kStickInput) & s.bit) : StickValue(p);
+  if (!s.leaves_d0) arc.SetDW(0, seen);
+  if (s.bit != 0 ? seen == 0 : seen != (rules ? s.rule_set_value : s.value)) {
     if (s.clears_on_miss) call(s.clear);
     return;
   }
@@ -1652,7 +1658,8 @@ inline void RunStickStep(Caller& call, uint8_t* base, const StickStep& s) {
     call(s.reload);
     return;
   }
-  p.Set8(s.timer, kButtonWindow);
+  const uint8_t bonus = s.side_bonus ? vela::Load8(base, GA(kWindowBonus) + p.U8(field::kSideIndex)) : 0;
+  p.Set8(s.timer, uint8_t(bonus + s.button_window));
   TestButtons(call, base, s.buttons, s.decide);
 }
 
