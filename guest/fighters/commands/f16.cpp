@@ -42,24 +42,6 @@ inline void BeginCharge([[maybe_unused]] Caller& call, uint8_t* base, const Char
   p.Set8(c.timer, vela::Load8(base, Arc(base).A(0)));
 }
 
-// The charge of a command held on the buttons-held word: held, the count runs down and moves the command
-// on at 0; let go, the command ends.
-struct HeldCharge {
-  uint32_t self;
-  uint32_t state, timer;
-  uint16_t bit;  // of the buttons-held word
-  uint32_t reset;
-};
-inline void KeepCharge(Caller& call, uint8_t* base, const HeldCharge& h) {
-  const Player p(base);
-  Arc(base).SetDW(0, p.U16(kHeld) & h.bit);
-  if (Arc(base).DW(0) == 0) {
-    call(h.reset);
-    return;
-  }
-  if (cmd::CountDown(p, h.timer)) p.Set8(h.state, uint8_t(p.U8(h.state) + 2));
-}
-
 // The first steps (hold counts by rule set, and by version for moves 0, 2 and 4).
 inline constexpr ChargeBegin kBegin0{addr::F16_LeapCmdChargeStart, kState0, kTimer0, kStick, 0x0001,
                                      0x83B41B38, 0x83B41C60, 0x83B41BB4};
@@ -78,10 +60,11 @@ inline constexpr cmd::ChargeHold kCharge4{addr::F16_Move4Command_Charge, kState4
                                           addr::CurObj_ClearByteA2};
 inline constexpr cmd::ChargeHold kCharge8{addr::F16_SuperCmdCharge, kState8, kTimer8, 0x0001,
                                           addr::F16_Move8Command_LoadHoldTime};
-inline constexpr HeldCharge kCharge2{addr::F16_Move2Command_Charge, kState2, kTimer2, 0x0004,
-                                     addr::CurObj_ClearByte96};
-inline constexpr HeldCharge kCharge6{addr::F16_RisingLeapCmdCharge, kState6, kTimer6, 0x0004,
-                                     addr::CurObj_ClearByteAB};
+// The buttons-held charges end the command when let go, and leave the flags.
+inline constexpr cmd::ChargeHold kCharge2{addr::F16_Move2Command_Charge, kState2, kTimer2, 0x0004,
+                                          addr::CurObj_ClearByte96, kHeld, false};
+inline constexpr cmd::ChargeHold kCharge6{addr::F16_RisingLeapCmdCharge, kState6, kTimer6, 0x0004,
+                                          addr::CurObj_ClearByteAB, kHeld, false};
 
 // The releases: the direction window drawn from the command's table, or the super move's advance.
 inline constexpr cmd::ChargeRelease kRelease0{addr::F16_LeapCmdReleaseWait, kState0, kStick, 0x0001, kTimer0,
@@ -245,11 +228,11 @@ PUGIL_COMMAND_RELEASE(F16_LeapCmdReleaseWait, f16_commands::kRelease0)
 PUGIL_COMMAND_START(F16_Move0_Start, f16_commands::kStart0)
 PUGIL_FIGHTER_LEAF(CurObj_ClearByteAB, fighters::commands::ClearByte<f16_commands::kState6>)
 PUGIL_FIGHTER_RECORD(F16_Move6Command_Begin, f16_commands::kBegin6, f16_commands::BeginCharge)
-PUGIL_FIGHTER_RECORD(F16_RisingLeapCmdCharge, f16_commands::kCharge6, f16_commands::KeepCharge)
+PUGIL_COMMAND_CHARGE(F16_RisingLeapCmdCharge, f16_commands::kCharge6)
 PUGIL_COMMAND_RELEASE(F16_Move6Command_Release, f16_commands::kRelease6)
 PUGIL_COMMAND_START(F16_Move6_Start, f16_commands::kStart6)
 PUGIL_FIGHTER_RECORD(F16_Move2Command_Begin, f16_commands::kBegin2, f16_commands::BeginCharge)
-PUGIL_FIGHTER_RECORD(F16_Move2Command_Charge, f16_commands::kCharge2, f16_commands::KeepCharge)
+PUGIL_COMMAND_CHARGE(F16_Move2Command_Charge, f16_commands::kCharge2)
 PUGIL_COMMAND_RELEASE(F16_Move2Command_Release, f16_commands::kRelease2)
 PUGIL_COMMAND_START(F16_EnterFlurry, f16_commands::kStart2)
 PUGIL_FIGHTER_RECORD(F16_Move4Command_Begin, f16_commands::kBegin4, f16_commands::BeginCharge)

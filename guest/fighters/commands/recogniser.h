@@ -618,19 +618,23 @@ inline void LoadCharge([[maybe_unused]] Caller& call, uint8_t* base, const Charg
   if (c.window != 0) p.Set8(c.window, 0);
 }
 
-// One frame of the charge: the bit let go starts the count again, the count run out moves on.
+// One frame of the charge: the bit let go starts the count again (or ends the command, through the
+// routine given), the count run out moves on. The bit read into D0.w leaves its flags unless the charge
+// reads the word without them.
 struct ChargeHold {
   uint32_t self;
   uint32_t state, hold;  // the player bytes
-  uint16_t bit;          // of the stick word
+  uint16_t bit;
   uint32_t load;         // the hold count's loader
+  uint32_t word = field::kStickInput;  // the player word the bit is read from
+  bool sets_flags = true;
 };
 inline void HoldCharge(Caller& call, uint8_t* base, const ChargeHold& h) {
   const Player p(base);
   Arc arc(base);
-  arc.SetFA(0);
-  arc.SetDW(0, p.U16(field::kStickInput) & h.bit);
-  arc.SetFR(int16_t(arc.DW(0)));
+  if (h.sets_flags) arc.SetFA(0);
+  arc.SetDW(0, p.U16(h.word) & h.bit);
+  if (h.sets_flags) arc.SetFR(int16_t(arc.DW(0)));
   if (arc.DW(0) == 0) {
     call(h.load);
     return;
