@@ -237,6 +237,37 @@ TEST_F(F16Commands, HoldCountsComeFromThePointerOfTheRuleSetReplacedByTheVersion
   }
 }
 
+// A first step leaves D0 and the flags as the caller had them, and A0 at the hold count it loaded; without
+// its bit it writes nothing.
+TEST_F(F16Commands, FirstStepsLeaveD0AndPointA0AtTheHoldCount) {
+  for (auto [routine, state] : {std::pair{addr::F16_LeapCmdChargeStart, 0x92u}, {addr::F16_Move2Command_Begin, 0x96u},
+                                {addr::F16_Move4Command_Begin, 0xA2u}, {addr::F16_Move6Command_Begin, 0xABu}}) {
+    SCOPED_TRACE(::testing::Message() << std::hex << routine);
+    SetUp();
+    guest::Arc arc(base());
+    arc.SetDL(0, 0xABCD1234u);
+    arc.SetA(0, 0x11111111u);
+    arc.SetFR(-7);
+    arc.SetFA(0x55);
+    PutU16(kPlayer + 0x3A4, 0x000E);
+    PutU16(kPlayer + 0x390, 0x0003);
+    Call(routine);
+    EXPECT_EQ(U8(kPlayer + state), 0);
+    EXPECT_EQ(U8(kPlayer + state + 1), 0);
+    EXPECT_EQ(arc.A(0), 0x11111111u);
+    PutU16(kPlayer + 0x3A4, 0x0001);
+    PutU16(kPlayer + 0x390, 0x0004);
+    Call(routine);
+    EXPECT_EQ(U8(kPlayer + state), 2);
+    EXPECT_EQ(U8(kPlayer + state + 1), 3);
+    EXPECT_EQ(arc.DL(0), 0xABCD1234u);
+    EXPECT_EQ(arc.FR(), -7);
+    EXPECT_EQ(arc.FA(), 0x55);
+    EXPECT_EQ(U8(arc.A(0)), 3);
+    EXPECT_EQ(arc.A(0) & 0xFFFF0000u, 0x40010000u);
+  }
+}
+
 TEST_F(F16Commands, SuperChargeReloadsOnEveryFrameWithoutTheBitAndNeverTimesOut) {
   PutU8(kPlayer + 0xAF, 0);
   PutU8(kPlayer + 0xB0, 0);
