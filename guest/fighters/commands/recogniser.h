@@ -596,7 +596,8 @@ inline void RunResume(Caller& call, uint8_t* base, const Resume& r) {
 // Charge commands: a direction held for a hold count, let go, then a direction and a button in windows.
 
 // The hold count from the byte that a pointer long of the game's data addresses, chosen by the rule set
-// and the version; the direction window cleared with it.
+// and the version; the direction window cleared with it. A charge's first step loads only while the bit
+// of its word is held, and moves its state on first.
 struct ChargeLoad {
   uint32_t self;
   uint32_t hold;                     // the player byte
@@ -604,15 +605,23 @@ struct ChargeLoad {
   std::array<uint32_t, 3> pointers;  // first rule set and version 0, first rule set and other version, other
   bool clear_d0 = true;
   Set state = {};                    // the tracker's state put back first (byte 0: left alone)
+  uint32_t word = 0;                 // a first step: the player word of the held bit (0: loads always)
+  uint16_t bit = 0;
+  uint32_t advances = 0;             // the state byte a first step moves on by 2
+  bool version_first = false;        // the other version's pointer taken under either rule set
 };
 inline void LoadCharge([[maybe_unused]] Caller& call, uint8_t* base, const ChargeLoad& c) {
   const Player p(base);
   Arc arc(base);
+  if (c.word != 0 && (p.U16(c.word) & c.bit) == 0) return;
+  if (c.advances != 0) p.Set8(c.advances, uint8_t(p.U8(c.advances) + 2));
   if (c.state.byte != 0) p.Set8(c.state.byte, c.state.value);
   if (c.clear_d0) arc.SetDL(0, 0);
-  const uint32_t pointer = AlternativeRules(base)              ? c.pointers[2]
-                           : p.U8(field::kVersion) != 0 ? c.pointers[1]
-                                                        : c.pointers[0];
+  const bool version = p.U8(field::kVersion) != 0;
+  const uint32_t pointer = c.version_first && version ? c.pointers[1]
+                           : AlternativeRules(base)   ? c.pointers[2]
+                           : version                  ? c.pointers[1]
+                                                      : c.pointers[0];
   arc.SetA(0, vela::Load32(base, GA(pointer)));
   p.Set8(c.hold, vela::Load8(base, arc.A(0)));
   if (c.window != 0) p.Set8(c.window, 0);
