@@ -201,6 +201,55 @@ TEST_F(F11CommandTest, ButtonWindowTakesTheStrongestVersionsAwayInTurn) {
   EXPECT_EQ(P8(0xDD), 0);
 }
 
+// The button states on their own: the press test, then the release test, with the group in D1.w (under the
+// rule set the hold-filtered tests); a button found goes to the shell, none to the button window's count.
+TEST_F(F11CommandTest, ButtonStatesTestTheirGroupThroughTheRuleSetsTestsThenShellOrCount) {
+  struct State {
+    uint32_t routine;
+    uint16_t group;
+    uint32_t shell, countdown;
+  };
+  constexpr State kStates[] = {
+      {addr::F11_Cmd12Button, 0x0700, addr::F11_Cmd12Shell, addr::F11_Cmd12ButtonWindow},
+      {addr::F11_Cmd10Button, 0x0070, addr::F11_Cmd10Shell, addr::F11_Cmd10ButtonWindow},
+      {addr::F11_Cmd6Button, 0x0070, addr::F11_Cmd6Shell, addr::F11_Cmd6ButtonWindow},
+      {addr::F11_Cmd0Button, 0x0070, addr::F11_Cmd0Shell, addr::CurObj_UpdateState83},
+      {addr::F11_Cmd2Button, 0x0700, addr::F11_Cmd2Shell, addr::CurObj_TickCountdown8B},
+  };
+  for (const State& st : kStates) {
+    for (bool rules : {false, true}) {
+      for (int found : {0, 1, 2}) {  // none, a press, a release
+        SCOPED_TRACE(::testing::Message() << std::hex << st.routine << " rules " << rules << " found " << found);
+        SetUp();
+        PutU8(kRuleSet, rules ? 1 : 0);
+        const uint32_t press = rules ? addr::F11_TestNewPressHoldFiltered : addr::Player_TestNewPress;
+        const uint32_t release = rules ? addr::F11_TestNewReleaseHoldFiltered : addr::Player_TestNewRelease;
+        for (auto [test, answers] : {std::pair{press, found == 1}, std::pair{release, found == 2}}) {
+          Stub(test, [answers](vela::PPCContext&, uint8_t* b) {
+            guest::Arc arc(b);
+            arc.SetDW(0, answers ? arc.DW(1) : 0);
+            arc.SetFR(answers ? 1 : 0);
+          });
+        }
+        StubAll({st.shell, st.countdown});
+        ClearCalls();
+        CallGuest(st.routine);
+        std::vector<uint32_t> targets;
+        std::vector<uint32_t> groups;
+        for (const auto& call : Calls()) {
+          targets.push_back(call.target);
+          if (call.target == press || call.target == release) groups.push_back(call.d[1] & 0xFFFF);
+        }
+        std::vector<uint32_t> expected{press};
+        if (found != 1) expected.push_back(release);
+        expected.push_back(found != 0 ? st.shell : st.countdown);
+        EXPECT_EQ(targets, expected);
+        EXPECT_EQ(groups, std::vector<uint32_t>(found == 1 ? 1 : 2, st.group));
+      }
+    }
+  }
+}
+
 TEST_F(F11CommandTest, CheckListRunsTheChecksInItsOrder) {
   // Each state-0 entry becomes a handler of its own, so the calls show the order.
   const uint32_t tables[] = {0x83A306F4u, 0x83A30724u, 0x83A30738u, 0x83A306E0u,
