@@ -162,14 +162,16 @@ inline void RecordPending(const Player& p, uint8_t move, uint8_t strength) {
   p.Set8(field::kPendingStrength, strength);
 }
 // A new press of a button of the group or, failing that, a new release of one. True when a button was found;
-// its bits are in D0.w.
-inline bool FindButtons(Caller& call, uint8_t* base, uint16_t mask) {
+// its bits are in D0.w. Given a file's own press and release tests, the alternative rule set uses them.
+inline bool FindButtons(Caller& call, uint8_t* base, uint16_t mask, uint32_t rule_set_press = 0,
+                        uint32_t rule_set_release = 0) {
   Arc arc(base);
+  const bool own = rule_set_press != 0 && AlternativeRules(base);
   arc.SetDW(1, mask);
-  call(addr::Player_TestNewPress);
+  call(own ? rule_set_press : addr::Player_TestNewPress);
   if (arc.FR() != 0) return true;
   arc.SetDW(1, mask);
-  call(addr::Player_TestNewRelease);
+  call(own ? rule_set_release : addr::Player_TestNewRelease);
   return arc.FR() != 0;
 }
 // The command's last input: the start decision gets the bits found in D0.w. True when it was called.
@@ -740,6 +742,7 @@ struct ButtonWindow {
   uint16_t buttons;
   uint32_t decide;
   uint32_t state = 0;
+  uint32_t rule_set_press = 0, rule_set_release = 0;  // the file's own button tests under the rule set
 };
 inline void RunButtonWindow(Caller& call, uint8_t* base, const ButtonWindow& w) {
   const Player p(base);
@@ -753,7 +756,11 @@ inline void RunButtonWindow(Caller& call, uint8_t* base, const ButtonWindow& w) 
       return;
     }
   }
-  if (!TestButtons(call, base, w.buttons, w.decide) && w.timer == 0) call(w.counter);
+  if (FindButtons(call, base, w.buttons, w.rule_set_press, w.rule_set_release)) {
+    call(w.decide);
+  } else if (w.timer == 0) {
+    call(w.counter);
+  }
 }
 
 // A button window counted in a pair: frames, then what remains in steps of 2; run out, the command ends.

@@ -464,14 +464,8 @@ uint8_t SideWindow(uint8_t* base) {
 // A new press of a button of `mask` or, failing that, a new release, through the hold-filtered tests under
 // the second rule set. True when a button was found; its bits are in D0.w.
 bool FindButtonsFiltered(Caller& call, uint8_t* base, uint16_t mask) {
-  Arc arc(base);
-  const bool rules = RuleSet(base);
-  arc.SetDW(1, mask);
-  call(rules ? addr::F11_TestNewPressHoldFiltered : addr::Player_TestNewPress);
-  if (arc.FR() != 0) return true;
-  arc.SetDW(1, mask);
-  call(rules ? addr::F11_TestNewReleaseHoldFiltered : addr::Player_TestNewRelease);
-  return arc.FR() != 0;
+  return commands::FindButtons(call, base, mask, addr::F11_TestNewPressHoldFiltered,
+                               addr::F11_TestNewReleaseHoldFiltered);
 }
 
 // State 0 of codes 12, 10, 8, 0 and 2: on at once, with the charge time loaded.
@@ -516,14 +510,12 @@ void DirectionRoutine(Caller& call, uint8_t* base, const Direction& r) {
   if (FindButtonsFiltered(call, base, r.buttons)) call(r.shell);
 }
 
-// The button state: a button goes to the shell, none counts the button window.
-struct Button {
-  uint32_t self;
-  uint16_t buttons;
-  uint32_t shell, countdown;
-};
-void ButtonRoutine(Caller& call, uint8_t* base, const Button& r) {
-  call(FindButtonsFiltered(call, base, r.buttons) ? r.shell : r.countdown);
+// The button state: a button (through the hold-filtered tests under the rule set) goes to the shell, none
+// counts the button window.
+constexpr commands::ButtonWindow Button(uint32_t self, uint16_t buttons, uint32_t shell, uint32_t countdown) {
+  return commands::ButtonWindow{.self = self, .timer = 0, .clear = 0, .counter = countdown, .buttons = buttons,
+                                .decide = shell, .rule_set_press = addr::F11_TestNewPressHoldFiltered,
+                                .rule_set_release = addr::F11_TestNewReleaseHoldFiltered};
 }
 
 // The shell: the strength of the buttons found in D0.w, held against the window's level; recorded for a
@@ -577,12 +569,12 @@ inline constexpr Direction kDirections[] = {
     {addr::F11_Cmd2Direction, field::kCmd2, field::kWindow2, kStickInput, 2, 0, field::kSteps2, field::kLevel2,
      kUpperGroup, addr::F11_Cmd2Shell, addr::CurObj_ClearByte88},
 };
-inline constexpr Button kButtonStates[] = {
-    {addr::F11_Cmd12Button, kUpperGroup, addr::F11_Cmd12Shell, addr::F11_Cmd12ButtonWindow},
-    {addr::F11_Cmd10Button, kLowerGroup, addr::F11_Cmd10Shell, addr::F11_Cmd10ButtonWindow},
-    {addr::F11_Cmd6Button, kLowerGroup, addr::F11_Cmd6Shell, addr::F11_Cmd6ButtonWindow},
-    {addr::F11_Cmd0Button, kLowerGroup, addr::F11_Cmd0Shell, addr::CurObj_UpdateState83},
-    {addr::F11_Cmd2Button, kUpperGroup, addr::F11_Cmd2Shell, addr::CurObj_TickCountdown8B},
+inline constexpr commands::ButtonWindow kButtonStates[] = {
+    Button(addr::F11_Cmd12Button, kUpperGroup, addr::F11_Cmd12Shell, addr::F11_Cmd12ButtonWindow),
+    Button(addr::F11_Cmd10Button, kLowerGroup, addr::F11_Cmd10Shell, addr::F11_Cmd10ButtonWindow),
+    Button(addr::F11_Cmd6Button, kLowerGroup, addr::F11_Cmd6Shell, addr::F11_Cmd6ButtonWindow),
+    Button(addr::F11_Cmd0Button, kLowerGroup, addr::F11_Cmd0Shell, addr::CurObj_UpdateState83),
+    Button(addr::F11_Cmd2Button, kUpperGroup, addr::F11_Cmd2Shell, addr::CurObj_TickCountdown8B),
 };
 inline constexpr Shell kShells[] = {
     {addr::F11_Cmd12Shell, 12, 0x0100, field::kShellStrength12, field::kStrength12, field::kLevel12,
@@ -1538,19 +1530,19 @@ PUGIL_FIGHTER_ROUTINE(F11_TryDeferredMove, f11s::TryDeferredMove)
 PUGIL_FIGHTER_ROUTINE(F11_Class0AttackKind2, f11s::Class0AttackKind2)
 PUGIL_FIGHTER_ROUTINE(F11_AirAttackEntry, f11s::AirAttackEntry)
 PUGIL_FIGHTER_RECORD(F11_Cmd12Direction, f11s::kDirections[0], f11s::DirectionRoutine)
-PUGIL_FIGHTER_RECORD(F11_Cmd12Button, f11s::kButtonStates[0], f11s::ButtonRoutine)
+PUGIL_COMMAND_BUTTON_WINDOW(F11_Cmd12Button, f11s::kButtonStates[0])
 PUGIL_FIGHTER_ROUTINE(F11_AttackButtonEntryClass4, f11s::AttackButtonEntry, addr::F11_AirAttackEntry)
 PUGIL_FIGHTER_RECORD(F11_Cmd10Direction, f11s::kDirections[1], f11s::DirectionRoutine)
-PUGIL_FIGHTER_RECORD(F11_Cmd10Button, f11s::kButtonStates[1], f11s::ButtonRoutine)
+PUGIL_COMMAND_BUTTON_WINDOW(F11_Cmd10Button, f11s::kButtonStates[1])
 PUGIL_FIGHTER_ROUTINE(F11_Cmd8Release, f11s::Cmd8Release)
 PUGIL_FIGHTER_ROUTINE(F11_Cmd8Direction, f11s::Cmd8Direction)
 PUGIL_FIGHTER_ROUTINE(F11_Cmd8Button, f11s::Cmd8Button)
 PUGIL_FIGHTER_RECORD(F11_Cmd6Direction, f11s::kDirections[2], f11s::DirectionRoutine)
-PUGIL_FIGHTER_RECORD(F11_Cmd6Button, f11s::kButtonStates[2], f11s::ButtonRoutine)
+PUGIL_COMMAND_BUTTON_WINDOW(F11_Cmd6Button, f11s::kButtonStates[2])
 PUGIL_FIGHTER_RECORD(F11_Cmd0Direction, f11s::kDirections[3], f11s::DirectionRoutine)
-PUGIL_FIGHTER_RECORD(F11_Cmd0Button, f11s::kButtonStates[3], f11s::ButtonRoutine)
+PUGIL_COMMAND_BUTTON_WINDOW(F11_Cmd0Button, f11s::kButtonStates[3])
 PUGIL_FIGHTER_RECORD(F11_Cmd2Direction, f11s::kDirections[4], f11s::DirectionRoutine)
-PUGIL_FIGHTER_RECORD(F11_Cmd2Button, f11s::kButtonStates[4], f11s::ButtonRoutine)
+PUGIL_COMMAND_BUTTON_WINDOW(F11_Cmd2Button, f11s::kButtonStates[4])
 PUGIL_FIGHTER_MEMBER(F11_Hold70Shell, f11s::kHoldShells, 0, f11s::HoldShellRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Hold700Shell, f11s::kHoldShells, 1, f11s::HoldShellRoutine)
 PUGIL_FIGHTER_ROUTINE(F11_Class0AttackEntry, f11s::Class0AttackEntry)
