@@ -1630,7 +1630,7 @@ inline void RunChordStep(Caller& call, uint8_t* base, const ChordStep& s) {
 // keeping it, the step moves on: through its `advance` routine, or the state advances here and a step with
 // a `reload` reloads the window, while a last direction opens the button window and tests the buttons in
 // the same frame (a window of `button_window`, with the side's bonus where the step adds it). A step with a
-// `bit` tests that bit of the stick word (into D0.w alone) instead of the value. Any other value waits, or
+// `bit` tests that bit of its word (into D0.w alone) instead of the value. Any other value waits, or
 // ends the try where the step says so.
 struct StickStep {
   uint32_t self;
@@ -1646,9 +1646,13 @@ struct StickStep {
   bool clears_on_miss = false;          // another value ends the try
   uint32_t advance = 0;                 // the routine that moves the step on (0: done here)
   bool leaves_d0 = false;               // the stick value compared without going through D0
-  uint16_t bit = 0;                     // a bit of the stick word that moves on (0: the stick value)
+  uint16_t bit = 0;                     // a bit of `bit_word` that moves on (0: the stick value)
   uint8_t button_window = kButtonWindow;  // the button window opened after a last direction
   bool side_bonus = false;              // the side's window bonus added to it
+  uint32_t bit_word = field::kStickInput;
+  uint32_t window_byte = 0;             // the byte the button window goes into (0: the timer)
+  Set level = {};                       // a byte set with the button window (byte 0: none)
+  uint32_t rule_set_press = 0, rule_set_release = 0;  // the file's own button tests under the rule set
 };
 // A first direction: untimed, any other value ends the try, matched the window loader runs.
 constexpr StickStep FirstDirection(uint32_t self, uint32_t state, uint32_t clear, uint32_t window, uint8_t value,
@@ -1662,7 +1666,7 @@ inline void RunStickStep(Caller& call, uint8_t* base, const StickStep& s) {
   Arc arc(base);
   if (s.timed && WindowRanOut(call, p, s.timer, s.clear)) return;
   const bool rules = s.rule_set_value != 0 && AlternativeRules(base);
-  const uint16_t seen = s.bit != 0 ? uint16_t(p.U16(field::kStickInput) & s.bit) : StickValue(p);
+  const uint16_t seen = s.bit != 0 ? uint16_t(p.U16(s.bit_word) & s.bit) : StickValue(p);
   if (!s.leaves_d0) arc.SetDW(0, seen);
   if (s.bit != 0 ? seen == 0 : seen != (rules ? s.rule_set_value : s.value)) {
     if (s.clears_on_miss) call(s.clear);
@@ -1679,8 +1683,9 @@ inline void RunStickStep(Caller& call, uint8_t* base, const StickStep& s) {
     return;
   }
   const uint8_t bonus = s.side_bonus ? vela::Load8(base, GA(kWindowBonus) + p.U8(field::kSideIndex)) : 0;
-  p.Set8(s.timer, uint8_t(bonus + s.button_window));
-  TestButtons(call, base, s.buttons, s.decide);
+  p.Set8(s.window_byte != 0 ? s.window_byte : s.timer, uint8_t(bonus + s.button_window));
+  if (s.level.byte != 0) p.Set8(s.level.byte, s.level.value);
+  if (FindButtons(call, base, s.buttons, s.rule_set_press, s.rule_set_release)) call(s.decide);
 }
 
 }  // namespace guest::fighters::commands
