@@ -21,54 +21,24 @@ inline constexpr uint32_t kState4 = 0xA2, kTimer4 = 0xA3;  // move 4, the projec
 inline constexpr uint32_t kState6 = 0xAB, kTimer6 = 0xAC;  // move 6, the rising leap
 inline constexpr uint32_t kState8 = 0xAF, kTimer8 = 0xB0;  // move 8, the super move
 
-// The first step of a single-charge command: the held direction moves it on with the hold count from the
-// byte a pointer long of the game's data addresses, chosen by the rule set and replaced by the version's
-// own pointer where the command has one.
-struct ChargeBegin {
-  uint32_t self;
-  uint32_t state, timer;
-  uint32_t word;  // the player word the held direction is read from
-  uint16_t bit;
-  uint32_t first_rules, other_rules;
-  uint32_t version;  // the pointer for a player of the other version (0: none)
-};
-inline void BeginCharge([[maybe_unused]] Caller& call, uint8_t* base, const ChargeBegin& c) {
-  const Player p(base);
-  if ((p.U16(c.word) & c.bit) == 0) return;
-  p.Set8(c.state, uint8_t(p.U8(c.state) + 2));
-  uint32_t pointer = cmd::AlternativeRules(base) ? c.other_rules : c.first_rules;
-  if (c.version != 0 && p.U8(fighters::field::kVersion) != 0) pointer = c.version;
-  Arc(base).SetA(0, vela::Load32(base, GA(pointer)));
-  p.Set8(c.timer, vela::Load8(base, Arc(base).A(0)));
+// A first step: the held direction moves it on with the hold count from the byte a pointer long of the
+// game's data addresses, chosen by the rule set and replaced by the version's own pointer where the command
+// has one (move 6 has none).
+constexpr cmd::ChargeLoad Begin(uint32_t self, uint32_t state, uint32_t timer, uint32_t word, uint16_t bit,
+                                uint32_t first_rules, uint32_t other_rules, uint32_t version) {
+  return cmd::ChargeLoad{.self = self, .hold = timer, .window = 0,
+                         .pointers = {first_rules, version != 0 ? version : first_rules, other_rules},
+                         .clear_d0 = false, .word = word, .bit = bit, .advances = state,
+                         .version_first = version != 0};
 }
-
-// The charge of a command held on the buttons-held word: held, the count runs down and moves the command
-// on at 0; let go, the command ends.
-struct HeldCharge {
-  uint32_t self;
-  uint32_t state, timer;
-  uint16_t bit;  // of the buttons-held word
-  uint32_t reset;
-};
-inline void KeepCharge(Caller& call, uint8_t* base, const HeldCharge& h) {
-  const Player p(base);
-  Arc(base).SetDW(0, p.U16(kHeld) & h.bit);
-  if (Arc(base).DW(0) == 0) {
-    call(h.reset);
-    return;
-  }
-  if (cmd::CountDown(p, h.timer)) p.Set8(h.state, uint8_t(p.U8(h.state) + 2));
-}
-
-// The first steps (hold counts by rule set, and by version for moves 0, 2 and 4).
-inline constexpr ChargeBegin kBegin0{addr::F16_LeapCmdChargeStart, kState0, kTimer0, kStick, 0x0001,
-                                     0x83B41B38, 0x83B41C60, 0x83B41BB4};
-inline constexpr ChargeBegin kBegin2{addr::F16_Move2Command_Begin, kState2, kTimer2, kHeld, 0x0004,
-                                     0x83B41B3C, 0x83B41C64, 0x83B41BB8};
-inline constexpr ChargeBegin kBegin4{addr::F16_Move4Command_Begin, kState4, kTimer4, kStick, 0x0001,
-                                     0x83B41B40, 0x83B41C68, 0x83B41BBC};
-inline constexpr ChargeBegin kBegin6{addr::F16_Move6Command_Begin, kState6, kTimer6, kHeld, 0x0004,
-                                     0x83B41B3C, 0x83B41C64, 0};
+inline constexpr cmd::ChargeLoad kBegin0 = Begin(addr::F16_LeapCmdChargeStart, kState0, kTimer0, kStick, 0x0001,
+                                                 0x83B41B38, 0x83B41C60, 0x83B41BB4);
+inline constexpr cmd::ChargeLoad kBegin2 = Begin(addr::F16_Move2Command_Begin, kState2, kTimer2, kHeld, 0x0004,
+                                                 0x83B41B3C, 0x83B41C64, 0x83B41BB8);
+inline constexpr cmd::ChargeLoad kBegin4 = Begin(addr::F16_Move4Command_Begin, kState4, kTimer4, kStick, 0x0001,
+                                                 0x83B41B40, 0x83B41C68, 0x83B41BBC);
+inline constexpr cmd::ChargeLoad kBegin6 = Begin(addr::F16_Move6Command_Begin, kState6, kTimer6, kHeld, 0x0004,
+                                                 0x83B41B3C, 0x83B41C64, 0);
 
 // The charges: moves 0 and 4 (and the super move, which reloads its count when the bit is let go) on the
 // stick, moves 2 and 6 on the buttons-held word.
@@ -78,10 +48,11 @@ inline constexpr cmd::ChargeHold kCharge4{addr::F16_Move4Command_Charge, kState4
                                           addr::CurObj_ClearByteA2};
 inline constexpr cmd::ChargeHold kCharge8{addr::F16_SuperCmdCharge, kState8, kTimer8, 0x0001,
                                           addr::F16_Move8Command_LoadHoldTime};
-inline constexpr HeldCharge kCharge2{addr::F16_Move2Command_Charge, kState2, kTimer2, 0x0004,
-                                     addr::CurObj_ClearByte96};
-inline constexpr HeldCharge kCharge6{addr::F16_RisingLeapCmdCharge, kState6, kTimer6, 0x0004,
-                                     addr::CurObj_ClearByteAB};
+// The buttons-held charges end the command when let go, and leave the flags.
+inline constexpr cmd::ChargeHold kCharge2{addr::F16_Move2Command_Charge, kState2, kTimer2, 0x0004,
+                                          addr::CurObj_ClearByte96, kHeld, false};
+inline constexpr cmd::ChargeHold kCharge6{addr::F16_RisingLeapCmdCharge, kState6, kTimer6, 0x0004,
+                                          addr::CurObj_ClearByteAB, kHeld, false};
 
 // The releases: the direction window drawn from the command's table, or the super move's advance.
 inline constexpr cmd::ChargeRelease kRelease0{addr::F16_LeapCmdReleaseWait, kState0, kStick, 0x0001, kTimer0,
@@ -239,20 +210,20 @@ PUGIL_COMMAND_CHARGE(F16_SuperCmdCharge, f16_commands::kCharge8)
 PUGIL_FIGHTER_LEAF(CurObj_ClearByteAF, fighters::commands::ClearByte<f16_commands::kState8>)
 PUGIL_COMMAND_WINDOW(F16_Move8Command_LoadWindow, f16_commands::kWindow8)
 PUGIL_COMMAND_START(F16_Move8_Start, f16_commands::kStart8)
-PUGIL_FIGHTER_RECORD(F16_LeapCmdChargeStart, f16_commands::kBegin0, f16_commands::BeginCharge)
+PUGIL_COMMAND_CHARGE_LOAD(F16_LeapCmdChargeStart, f16_commands::kBegin0)
 PUGIL_COMMAND_CHARGE(F16_Move0Command_Charge, f16_commands::kCharge0)
 PUGIL_COMMAND_RELEASE(F16_LeapCmdReleaseWait, f16_commands::kRelease0)
 PUGIL_COMMAND_START(F16_Move0_Start, f16_commands::kStart0)
 PUGIL_FIGHTER_LEAF(CurObj_ClearByteAB, fighters::commands::ClearByte<f16_commands::kState6>)
-PUGIL_FIGHTER_RECORD(F16_Move6Command_Begin, f16_commands::kBegin6, f16_commands::BeginCharge)
-PUGIL_FIGHTER_RECORD(F16_RisingLeapCmdCharge, f16_commands::kCharge6, f16_commands::KeepCharge)
+PUGIL_COMMAND_CHARGE_LOAD(F16_Move6Command_Begin, f16_commands::kBegin6)
+PUGIL_COMMAND_CHARGE(F16_RisingLeapCmdCharge, f16_commands::kCharge6)
 PUGIL_COMMAND_RELEASE(F16_Move6Command_Release, f16_commands::kRelease6)
 PUGIL_COMMAND_START(F16_Move6_Start, f16_commands::kStart6)
-PUGIL_FIGHTER_RECORD(F16_Move2Command_Begin, f16_commands::kBegin2, f16_commands::BeginCharge)
-PUGIL_FIGHTER_RECORD(F16_Move2Command_Charge, f16_commands::kCharge2, f16_commands::KeepCharge)
+PUGIL_COMMAND_CHARGE_LOAD(F16_Move2Command_Begin, f16_commands::kBegin2)
+PUGIL_COMMAND_CHARGE(F16_Move2Command_Charge, f16_commands::kCharge2)
 PUGIL_COMMAND_RELEASE(F16_Move2Command_Release, f16_commands::kRelease2)
 PUGIL_COMMAND_START(F16_EnterFlurry, f16_commands::kStart2)
-PUGIL_FIGHTER_RECORD(F16_Move4Command_Begin, f16_commands::kBegin4, f16_commands::BeginCharge)
+PUGIL_COMMAND_CHARGE_LOAD(F16_Move4Command_Begin, f16_commands::kBegin4)
 PUGIL_COMMAND_CHARGE(F16_Move4Command_Charge, f16_commands::kCharge4)
 PUGIL_COMMAND_RELEASE(F16_ProjectileCmdReleaseWait, f16_commands::kRelease4)
 PUGIL_COMMAND_START(F16_Move4_Start, f16_commands::kStart4)

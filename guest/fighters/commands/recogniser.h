@@ -162,14 +162,16 @@ inline void RecordPending(const Player& p, uint8_t move, uint8_t strength) {
   p.Set8(field::kPendingStrength, strength);
 }
 // A new press of a button of the group or, failing that, a new release of one. True when a button was found;
-// its bits are in D0.w.
-inline bool FindButtons(Caller& call, uint8_t* base, uint16_t mask) {
+// its bits are in D0.w. Given a file's own press and release tests, the alternative rule set uses them.
+inline bool FindButtons(Caller& call, uint8_t* base, uint16_t mask, uint32_t rule_set_press = 0,
+                        uint32_t rule_set_release = 0) {
   Arc arc(base);
+  const bool own = rule_set_press != 0 && AlternativeRules(base);
   arc.SetDW(1, mask);
-  call(addr::Player_TestNewPress);
+  call(own ? rule_set_press : addr::Player_TestNewPress);
   if (arc.FR() != 0) return true;
   arc.SetDW(1, mask);
-  call(addr::Player_TestNewRelease);
+  call(own ? rule_set_release : addr::Player_TestNewRelease);
   return arc.FR() != 0;
 }
 // The command's last input: the start decision gets the bits found in D0.w. True when it was called.
@@ -596,7 +598,8 @@ inline void RunResume(Caller& call, uint8_t* base, const Resume& r) {
 // Charge commands: a direction held for a hold count, let go, then a direction and a button in windows.
 
 // The hold count from the byte that a pointer long of the game's data addresses, chosen by the rule set
-// and the version; the direction window cleared with it.
+// and the version; the direction window cleared with it. A charge's first step loads only while the bit
+// of its word is held, and moves its state on first.
 struct ChargeLoad {
   uint32_t self;
   uint32_t hold;                     // the player byte
@@ -604,33 +607,45 @@ struct ChargeLoad {
   std::array<uint32_t, 3> pointers;  // first rule set and version 0, first rule set and other version, other
   bool clear_d0 = true;
   Set state = {};                    // the tracker's state put back first (byte 0: left alone)
+  uint32_t word = 0;                 // a first step: the player word of the held bit (0: loads always)
+  uint16_t bit = 0;
+  uint32_t advances = 0;             // the state byte a first step moves on by 2
+  bool version_first = false;        // the other version's pointer taken under either rule set
 };
 inline void LoadCharge([[maybe_unused]] Caller& call, uint8_t* base, const ChargeLoad& c) {
   const Player p(base);
   Arc arc(base);
+  if (c.word != 0 && (p.U16(c.word) & c.bit) == 0) return;
+  if (c.advances != 0) p.Set8(c.advances, uint8_t(p.U8(c.advances) + 2));
   if (c.state.byte != 0) p.Set8(c.state.byte, c.state.value);
   if (c.clear_d0) arc.SetDL(0, 0);
-  const uint32_t pointer = AlternativeRules(base)              ? c.pointers[2]
-                           : p.U8(field::kVersion) != 0 ? c.pointers[1]
-                                                        : c.pointers[0];
+  const bool version = p.U8(field::kVersion) != 0;
+  const uint32_t pointer = c.version_first && version ? c.pointers[1]
+                           : AlternativeRules(base)   ? c.pointers[2]
+                           : version                  ? c.pointers[1]
+                                                      : c.pointers[0];
   arc.SetA(0, vela::Load32(base, GA(pointer)));
   p.Set8(c.hold, vela::Load8(base, arc.A(0)));
   if (c.window != 0) p.Set8(c.window, 0);
 }
 
-// One frame of the charge: the bit let go starts the count again, the count run out moves on.
+// One frame of the charge: the bit let go starts the count again (or ends the command, through the
+// routine given), the count run out moves on. The bit read into D0.w leaves its flags unless the charge
+// reads the word without them.
 struct ChargeHold {
   uint32_t self;
   uint32_t state, hold;  // the player bytes
-  uint16_t bit;          // of the stick word
+  uint16_t bit;
   uint32_t load;         // the hold count's loader
+  uint32_t word = field::kStickInput;  // the player word the bit is read from
+  bool sets_flags = true;
 };
 inline void HoldCharge(Caller& call, uint8_t* base, const ChargeHold& h) {
   const Player p(base);
   Arc arc(base);
-  arc.SetFA(0);
-  arc.SetDW(0, p.U16(field::kStickInput) & h.bit);
-  arc.SetFR(int16_t(arc.DW(0)));
+  if (h.sets_flags) arc.SetFA(0);
+  arc.SetDW(0, p.U16(h.word) & h.bit);
+  if (h.sets_flags) arc.SetFR(int16_t(arc.DW(0)));
   if (arc.DW(0) == 0) {
     call(h.load);
     return;
@@ -727,6 +742,7 @@ struct ButtonWindow {
   uint16_t buttons;
   uint32_t decide;
   uint32_t state = 0;
+  uint32_t rule_set_press = 0, rule_set_release = 0;  // the file's own button tests under the rule set
 };
 inline void RunButtonWindow(Caller& call, uint8_t* base, const ButtonWindow& w) {
   const Player p(base);
@@ -740,7 +756,11 @@ inline void RunButtonWindow(Caller& call, uint8_t* base, const ButtonWindow& w) 
       return;
     }
   }
-  if (!TestButtons(call, base, w.buttons, w.decide) && w.timer == 0) call(w.counter);
+  if (FindButtons(call, base, w.buttons, w.rule_set_press, w.rule_set_release)) {
+    call(w.decide);
+  } else if (w.timer == 0) {
+    call(w.counter);
+  }
 }
 
 // A button window counted in a pair: frames, then what remains in steps of 2; run out, the command ends.
@@ -1609,7 +1629,9 @@ inline void RunChordStep(Caller& call, uint8_t* base, const ChordStep& s) {
 // (`rule_set_value` under the alternative rules, 0: the same value and advance), and no `holds` test
 // keeping it, the step moves on: through its `advance` routine, or the state advances here and a step with
 // a `reload` reloads the window, while a last direction opens the button window and tests the buttons in
-// the same frame. Any other value waits, or ends the try where the step says so.
+// the same frame (a window of `button_window`, with the side's bonus where the step adds it). A step with a
+// `bit` tests that bit of its word (into D0.w alone) instead of the value. Any other value waits, or
+// ends the try where the step says so.
 struct StickStep {
   uint32_t self;
   uint32_t state, timer, clear;
@@ -1624,6 +1646,13 @@ struct StickStep {
   bool clears_on_miss = false;          // another value ends the try
   uint32_t advance = 0;                 // the routine that moves the step on (0: done here)
   bool leaves_d0 = false;               // the stick value compared without going through D0
+  uint16_t bit = 0;                     // a bit of `bit_word` that moves on (0: the stick value)
+  uint8_t button_window = kButtonWindow;  // the button window opened after a last direction
+  bool side_bonus = false;              // the side's window bonus added to it
+  uint32_t bit_word = field::kStickInput;
+  uint32_t window_byte = 0;             // the byte the button window goes into (0: the timer)
+  Set level = {};                       // a byte set with the button window (byte 0: none)
+  uint32_t rule_set_press = 0, rule_set_release = 0;  // the file's own button tests under the rule set
 };
 // A first direction: untimed, any other value ends the try, matched the window loader runs.
 constexpr StickStep FirstDirection(uint32_t self, uint32_t state, uint32_t clear, uint32_t window, uint8_t value,
@@ -1637,8 +1666,9 @@ inline void RunStickStep(Caller& call, uint8_t* base, const StickStep& s) {
   Arc arc(base);
   if (s.timed && WindowRanOut(call, p, s.timer, s.clear)) return;
   const bool rules = s.rule_set_value != 0 && AlternativeRules(base);
-  if (!s.leaves_d0) arc.SetDW(0, StickValue(p));
-  if (StickValue(p) != (rules ? s.rule_set_value : s.value)) {
+  const uint16_t seen = s.bit != 0 ? uint16_t(p.U16(s.bit_word) & s.bit) : StickValue(p);
+  if (!s.leaves_d0) arc.SetDW(0, seen);
+  if (s.bit != 0 ? seen == 0 : seen != (rules ? s.rule_set_value : s.value)) {
     if (s.clears_on_miss) call(s.clear);
     return;
   }
@@ -1652,8 +1682,10 @@ inline void RunStickStep(Caller& call, uint8_t* base, const StickStep& s) {
     call(s.reload);
     return;
   }
-  p.Set8(s.timer, kButtonWindow);
-  TestButtons(call, base, s.buttons, s.decide);
+  const uint8_t bonus = s.side_bonus ? vela::Load8(base, GA(kWindowBonus) + p.U8(field::kSideIndex)) : 0;
+  p.Set8(s.window_byte != 0 ? s.window_byte : s.timer, uint8_t(bonus + s.button_window));
+  if (s.level.byte != 0) p.Set8(s.level.byte, s.level.value);
+  if (FindButtons(call, base, s.buttons, s.rule_set_press, s.rule_set_release)) call(s.decide);
 }
 
 }  // namespace guest::fighters::commands

@@ -464,14 +464,8 @@ uint8_t SideWindow(uint8_t* base) {
 // A new press of a button of `mask` or, failing that, a new release, through the hold-filtered tests under
 // the second rule set. True when a button was found; its bits are in D0.w.
 bool FindButtonsFiltered(Caller& call, uint8_t* base, uint16_t mask) {
-  Arc arc(base);
-  const bool rules = RuleSet(base);
-  arc.SetDW(1, mask);
-  call(rules ? addr::F11_TestNewPressHoldFiltered : addr::Player_TestNewPress);
-  if (arc.FR() != 0) return true;
-  arc.SetDW(1, mask);
-  call(rules ? addr::F11_TestNewReleaseHoldFiltered : addr::Player_TestNewRelease);
-  return arc.FR() != 0;
+  return commands::FindButtons(call, base, mask, addr::F11_TestNewPressHoldFiltered,
+                               addr::F11_TestNewReleaseHoldFiltered);
 }
 
 // State 0 of codes 12, 10, 8, 0 and 2: on at once, with the charge time loaded.
@@ -485,45 +479,26 @@ void BeginRoutine(Caller& call, uint8_t* base, const Begin& r) {
   call(r.load);
 }
 
-// The direction after the release: the release window counted first; the direction opens the button
-// window and takes a button in the same run.
-struct Direction {
-  uint32_t self;
-  uint32_t command, window;
-  uint32_t word;       // the stick word, or the buttons word for a single bit
-  uint16_t value;      // the stick value wanted; 0: `bit` of `word` set
-  uint16_t bit;
-  uint32_t frames, level;
-  uint16_t buttons;
-  uint32_t shell, clear;
-};
-void DirectionRoutine(Caller& call, uint8_t* base, const Direction& r) {
-  const Player p(base);
-  Arc arc(base);
-  if (commands::WindowRanOut(call, Player(base), r.window, r.clear)) return;
-  if (r.value != 0) {
-    const uint16_t stick = uint16_t(p.U16(r.word) & kStickValue);
-    arc.SetDW(0, stick);
-    if (stick != r.value) return;
-  } else {
-    const uint16_t held = uint16_t(p.U16(r.word) & r.bit);
-    arc.SetDW(0, held);
-    if (held == 0) return;
-  }
-  StepOn(p, r.command);
-  p.Set8(r.frames, uint8_t(SideWindow(base) + kButtonWindowExtra));
-  p.Set8(r.level, kButtonLevel);
-  if (FindButtonsFiltered(call, base, r.buttons)) call(r.shell);
+// The direction after the release: the release window counted first; the direction (the stick value, or a
+// bit of the buttons word) opens the button window (the side's bonus + 8, at level 6) and takes a button in
+// the same run, through the hold-filtered tests under the rule set.
+constexpr commands::StickStep Direction(uint32_t self, uint32_t command, uint32_t window, uint32_t word,
+                                        uint8_t value, uint16_t bit, uint32_t frames, uint32_t level,
+                                        uint16_t buttons, uint32_t shell, uint32_t clear) {
+  return commands::StickStep{.self = self, .state = command, .timer = window, .clear = clear, .value = value,
+                             .rule_set_value = 0, .buttons = buttons, .decide = shell, .bit = bit,
+                             .button_window = kButtonWindowExtra, .side_bonus = true, .bit_word = word,
+                             .window_byte = frames, .level = {level, kButtonLevel},
+                             .rule_set_press = addr::F11_TestNewPressHoldFiltered,
+                             .rule_set_release = addr::F11_TestNewReleaseHoldFiltered};
 }
 
-// The button state: a button goes to the shell, none counts the button window.
-struct Button {
-  uint32_t self;
-  uint16_t buttons;
-  uint32_t shell, countdown;
-};
-void ButtonRoutine(Caller& call, uint8_t* base, const Button& r) {
-  call(FindButtonsFiltered(call, base, r.buttons) ? r.shell : r.countdown);
+// The button state: a button (through the hold-filtered tests under the rule set) goes to the shell, none
+// counts the button window.
+constexpr commands::ButtonWindow Button(uint32_t self, uint16_t buttons, uint32_t shell, uint32_t countdown) {
+  return commands::ButtonWindow{.self = self, .timer = 0, .clear = 0, .counter = countdown, .buttons = buttons,
+                                .decide = shell, .rule_set_press = addr::F11_TestNewPressHoldFiltered,
+                                .rule_set_release = addr::F11_TestNewReleaseHoldFiltered};
 }
 
 // The shell: the strength of the buttons found in D0.w, held against the window's level; recorded for a
@@ -565,24 +540,24 @@ inline constexpr Begin kBegins[] = {
     {addr::F11_Cmd0Begin, field::kCmd0, addr::F11_Cmd0LoadChargeTime},
     {addr::F11_Cmd2Begin, field::kCmd2, addr::F11_Cmd2LoadChargeTime},
 };
-inline constexpr Direction kDirections[] = {
-    {addr::F11_Cmd12Direction, field::kCmd12, field::kWindow12, kStickInput, 6, 0, field::kSteps12, field::kLevel12,
-     kUpperGroup, addr::F11_Cmd12Shell, addr::CurObj_ClearByteDD},
-    {addr::F11_Cmd10Direction, field::kCmd10, field::kWindow10, kStickInput, 6, 0, field::kSteps10, field::kLevel10,
-     kLowerGroup, addr::F11_Cmd10Shell, addr::CurObj_ClearByteD6},
-    {addr::F11_Cmd6Direction, field::kCmd6, field::kWindow6, kButtons, 0, 0x0008, field::kSteps6, field::kLevel6,
-     kLowerGroup, addr::F11_Cmd6Shell, addr::CurObj_ClearByteC0},
-    {addr::F11_Cmd0Direction, field::kCmd0, field::kWindow0, kStickInput, 2, 0, field::kSteps0, field::kLevel0,
-     kLowerGroup, addr::F11_Cmd0Shell, addr::CurObj_ClearByte80},
-    {addr::F11_Cmd2Direction, field::kCmd2, field::kWindow2, kStickInput, 2, 0, field::kSteps2, field::kLevel2,
-     kUpperGroup, addr::F11_Cmd2Shell, addr::CurObj_ClearByte88},
+inline constexpr commands::StickStep kDirections[] = {
+    Direction(addr::F11_Cmd12Direction, field::kCmd12, field::kWindow12, kStickInput, 6, 0, field::kSteps12,
+              field::kLevel12, kUpperGroup, addr::F11_Cmd12Shell, addr::CurObj_ClearByteDD),
+    Direction(addr::F11_Cmd10Direction, field::kCmd10, field::kWindow10, kStickInput, 6, 0, field::kSteps10,
+              field::kLevel10, kLowerGroup, addr::F11_Cmd10Shell, addr::CurObj_ClearByteD6),
+    Direction(addr::F11_Cmd6Direction, field::kCmd6, field::kWindow6, kButtons, 0, 0x0008, field::kSteps6,
+              field::kLevel6, kLowerGroup, addr::F11_Cmd6Shell, addr::CurObj_ClearByteC0),
+    Direction(addr::F11_Cmd0Direction, field::kCmd0, field::kWindow0, kStickInput, 2, 0, field::kSteps0,
+              field::kLevel0, kLowerGroup, addr::F11_Cmd0Shell, addr::CurObj_ClearByte80),
+    Direction(addr::F11_Cmd2Direction, field::kCmd2, field::kWindow2, kStickInput, 2, 0, field::kSteps2,
+              field::kLevel2, kUpperGroup, addr::F11_Cmd2Shell, addr::CurObj_ClearByte88),
 };
-inline constexpr Button kButtonStates[] = {
-    {addr::F11_Cmd12Button, kUpperGroup, addr::F11_Cmd12Shell, addr::F11_Cmd12ButtonWindow},
-    {addr::F11_Cmd10Button, kLowerGroup, addr::F11_Cmd10Shell, addr::F11_Cmd10ButtonWindow},
-    {addr::F11_Cmd6Button, kLowerGroup, addr::F11_Cmd6Shell, addr::F11_Cmd6ButtonWindow},
-    {addr::F11_Cmd0Button, kLowerGroup, addr::F11_Cmd0Shell, addr::CurObj_UpdateState83},
-    {addr::F11_Cmd2Button, kUpperGroup, addr::F11_Cmd2Shell, addr::CurObj_TickCountdown8B},
+inline constexpr commands::ButtonWindow kButtonStates[] = {
+    Button(addr::F11_Cmd12Button, kUpperGroup, addr::F11_Cmd12Shell, addr::F11_Cmd12ButtonWindow),
+    Button(addr::F11_Cmd10Button, kLowerGroup, addr::F11_Cmd10Shell, addr::F11_Cmd10ButtonWindow),
+    Button(addr::F11_Cmd6Button, kLowerGroup, addr::F11_Cmd6Shell, addr::F11_Cmd6ButtonWindow),
+    Button(addr::F11_Cmd0Button, kLowerGroup, addr::F11_Cmd0Shell, addr::CurObj_UpdateState83),
+    Button(addr::F11_Cmd2Button, kUpperGroup, addr::F11_Cmd2Shell, addr::CurObj_TickCountdown8B),
 };
 inline constexpr Shell kShells[] = {
     {addr::F11_Cmd12Shell, 12, 0x0100, field::kShellStrength12, field::kStrength12, field::kLevel12,
@@ -1537,20 +1512,20 @@ PUGIL_FIGHTER_MEMBER(F11_Hold700Start, f11s::kHoldStarts, 1, f11s::HoldStartRout
 PUGIL_FIGHTER_ROUTINE(F11_TryDeferredMove, f11s::TryDeferredMove)
 PUGIL_FIGHTER_ROUTINE(F11_Class0AttackKind2, f11s::Class0AttackKind2)
 PUGIL_FIGHTER_ROUTINE(F11_AirAttackEntry, f11s::AirAttackEntry)
-PUGIL_FIGHTER_RECORD(F11_Cmd12Direction, f11s::kDirections[0], f11s::DirectionRoutine)
-PUGIL_FIGHTER_RECORD(F11_Cmd12Button, f11s::kButtonStates[0], f11s::ButtonRoutine)
+PUGIL_COMMAND_STICK_STEP(F11_Cmd12Direction, f11s::kDirections[0])
+PUGIL_COMMAND_BUTTON_WINDOW(F11_Cmd12Button, f11s::kButtonStates[0])
 PUGIL_FIGHTER_ROUTINE(F11_AttackButtonEntryClass4, f11s::AttackButtonEntry, addr::F11_AirAttackEntry)
-PUGIL_FIGHTER_RECORD(F11_Cmd10Direction, f11s::kDirections[1], f11s::DirectionRoutine)
-PUGIL_FIGHTER_RECORD(F11_Cmd10Button, f11s::kButtonStates[1], f11s::ButtonRoutine)
+PUGIL_COMMAND_STICK_STEP(F11_Cmd10Direction, f11s::kDirections[1])
+PUGIL_COMMAND_BUTTON_WINDOW(F11_Cmd10Button, f11s::kButtonStates[1])
 PUGIL_FIGHTER_ROUTINE(F11_Cmd8Release, f11s::Cmd8Release)
 PUGIL_FIGHTER_ROUTINE(F11_Cmd8Direction, f11s::Cmd8Direction)
 PUGIL_FIGHTER_ROUTINE(F11_Cmd8Button, f11s::Cmd8Button)
-PUGIL_FIGHTER_RECORD(F11_Cmd6Direction, f11s::kDirections[2], f11s::DirectionRoutine)
-PUGIL_FIGHTER_RECORD(F11_Cmd6Button, f11s::kButtonStates[2], f11s::ButtonRoutine)
-PUGIL_FIGHTER_RECORD(F11_Cmd0Direction, f11s::kDirections[3], f11s::DirectionRoutine)
-PUGIL_FIGHTER_RECORD(F11_Cmd0Button, f11s::kButtonStates[3], f11s::ButtonRoutine)
-PUGIL_FIGHTER_RECORD(F11_Cmd2Direction, f11s::kDirections[4], f11s::DirectionRoutine)
-PUGIL_FIGHTER_RECORD(F11_Cmd2Button, f11s::kButtonStates[4], f11s::ButtonRoutine)
+PUGIL_COMMAND_STICK_STEP(F11_Cmd6Direction, f11s::kDirections[2])
+PUGIL_COMMAND_BUTTON_WINDOW(F11_Cmd6Button, f11s::kButtonStates[2])
+PUGIL_COMMAND_STICK_STEP(F11_Cmd0Direction, f11s::kDirections[3])
+PUGIL_COMMAND_BUTTON_WINDOW(F11_Cmd0Button, f11s::kButtonStates[3])
+PUGIL_COMMAND_STICK_STEP(F11_Cmd2Direction, f11s::kDirections[4])
+PUGIL_COMMAND_BUTTON_WINDOW(F11_Cmd2Button, f11s::kButtonStates[4])
 PUGIL_FIGHTER_MEMBER(F11_Hold70Shell, f11s::kHoldShells, 0, f11s::HoldShellRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Hold700Shell, f11s::kHoldShells, 1, f11s::HoldShellRoutine)
 PUGIL_FIGHTER_ROUTINE(F11_Class0AttackEntry, f11s::Class0AttackEntry)

@@ -288,46 +288,27 @@ void CheckList(Caller& call, uint8_t* base) {
 }
 
 // The last direction: the window counted first (its end gives the command up); the direction (the stick
-// value exactly, or one bit) moves on, opens the button window and takes a button in the same frame.
-struct LastStick {
-  uint32_t self;
-  uint32_t command, timer, clear;
-  uint16_t value;  // the stick value wanted; 0: bit 0x0008 of the stick word
-  uint8_t window;  // added to the side's bonus
-  uint16_t group;
-  uint32_t shell;
-};
-void LastStickRoutine(Caller& call, uint8_t* base, const LastStick& r) {
-  const Player p(base);
-  Arc arc(base);
-  if (CountDown(p, r.timer)) {
-    call(r.clear);
-    return;
-  }
-  const uint16_t stick = p.U16(kStickInput);
-  if (r.value != 0) {
-    arc.SetDW(0, uint16_t(stick & commands::kStickBits));
-    if (arc.DW(0) != r.value) return;
-  } else {
-    arc.SetDW(0, uint16_t(stick & kBit3));
-    if (arc.DW(0) == 0) return;
-  }
-  StepOn(p, r.command);
-  p.Set8(r.timer, uint8_t(vela::Load8(base, GA(kWindowBonus) + p.U8(kSideIndex)) + r.window));
-  commands::TestButtons(call, base, r.group, r.shell);
+// value exactly, or bit 0x0008) moves on, opens the button window (the side's bonus + 12, move 2: + 16) and
+// takes a button in the same frame.
+constexpr commands::StickStep LastStick(uint32_t self, uint32_t command, uint32_t timer, uint32_t clear,
+                                        uint8_t value, uint8_t window, uint16_t group, uint32_t shell) {
+  return commands::StickStep{.self = self, .state = command, .timer = timer, .clear = clear, .value = value,
+                             .rule_set_value = 0, .buttons = group, .decide = shell,
+                             .bit = value == 0 ? kBit3 : uint16_t(0), .button_window = window,
+                             .side_bonus = true};
 }
 inline constexpr uint8_t kButtonWindow = 12, kButtonWindow2 = 16;
-inline constexpr LastStick kLastSticks[] = {
-    {addr::F12_Cmd1LastStick, field::kCmd1, field::kTimer1, addr::CurObj_ClearByte9D, kBack, kButtonWindow,
-     kUpperGroup, addr::F12_Move1Shell},
-    {addr::F12_Cmd2LastStick, field::kCmd2, field::kTimer2, addr::CurObj_ClearByte99, 0, kButtonWindow2,
-     kUpperGroup, addr::F12_Move2Shell},
-    {addr::F12_Cmd3LastStick, field::kCmd3, field::kTimer3, addr::CurObj_ClearByte88, kBack, kButtonWindow,
-     kLowerGroup, addr::F12_Move3Shell},
-    {addr::F12_Cmd4LastStick, field::kCmd4, field::kTimer4, addr::CurObj_ClearByte8C, 0, kButtonWindow,
-     kUpperGroup, addr::F12_Cmd4PickStrength},
-    {addr::F12_Cmd5LastStick, field::kCmd5, field::kTimer5, addr::CurObj_ClearByte90, 0, kButtonWindow,
-     kLowerGroup, addr::F12_Move5Shell},
+inline constexpr commands::StickStep kLastSticks[] = {
+    LastStick(addr::F12_Cmd1LastStick, field::kCmd1, field::kTimer1, addr::CurObj_ClearByte9D, kBack, kButtonWindow,
+     kUpperGroup, addr::F12_Move1Shell),
+    LastStick(addr::F12_Cmd2LastStick, field::kCmd2, field::kTimer2, addr::CurObj_ClearByte99, 0, kButtonWindow2,
+     kUpperGroup, addr::F12_Move2Shell),
+    LastStick(addr::F12_Cmd3LastStick, field::kCmd3, field::kTimer3, addr::CurObj_ClearByte88, kBack, kButtonWindow,
+     kLowerGroup, addr::F12_Move3Shell),
+    LastStick(addr::F12_Cmd4LastStick, field::kCmd4, field::kTimer4, addr::CurObj_ClearByte8C, 0, kButtonWindow,
+     kUpperGroup, addr::F12_Cmd4PickStrength),
+    LastStick(addr::F12_Cmd5LastStick, field::kCmd5, field::kTimer5, addr::CurObj_ClearByte90, 0, kButtonWindow,
+     kLowerGroup, addr::F12_Move5Shell),
 };
 // The button waits: the window counted first, then a button of the group to the shell.
 inline constexpr commands::ButtonWindow kButtonWaits[] = {
@@ -589,19 +570,19 @@ PUGIL_FIGHTER_MEMBER(F12_Move4DeferredStart, f12s::kDeferred, 5, f12s::DeferredS
 PUGIL_FIGHTER_MEMBER(F12_Move5Shell, f12s::kShells, 4, f12s::ShellRoutine)
 PUGIL_FIGHTER_MEMBER(F12_Move5DeferredStart, f12s::kDeferred, 6, f12s::DeferredStartRoutine)
 PUGIL_FIGHTER_ROUTINE(F12_RunDeferredMove, f12s::RunDeferredMove)
-PUGIL_FIGHTER_MEMBER(F12_Cmd1LastStick, f12s::kLastSticks, 0, f12s::LastStickRoutine)
+PUGIL_COMMAND_STICK_STEP(F12_Cmd1LastStick, f12s::kLastSticks[0])
 PUGIL_COMMAND_BUTTON_WINDOW(F12_Cmd1Buttons, f12s::kButtonWaits[0])
-PUGIL_FIGHTER_MEMBER(F12_Cmd2LastStick, f12s::kLastSticks, 1, f12s::LastStickRoutine)
+PUGIL_COMMAND_STICK_STEP(F12_Cmd2LastStick, f12s::kLastSticks[1])
 PUGIL_COMMAND_BUTTON_WINDOW(F12_Cmd2Buttons, f12s::kButtonWaits[1])
-PUGIL_FIGHTER_MEMBER(F12_Cmd3LastStick, f12s::kLastSticks, 2, f12s::LastStickRoutine)
+PUGIL_COMMAND_STICK_STEP(F12_Cmd3LastStick, f12s::kLastSticks[2])
 PUGIL_COMMAND_BUTTON_WINDOW(F12_Cmd3Buttons, f12s::kButtonWaits[2])
 PUGIL_FIGHTER_ROUTINE(F12_Cmd4PickStrength, f12s::Cmd4PickStrength)
-PUGIL_FIGHTER_MEMBER(F12_Cmd5LastStick, f12s::kLastSticks, 4, f12s::LastStickRoutine)
+PUGIL_COMMAND_STICK_STEP(F12_Cmd5LastStick, f12s::kLastSticks[4])
 PUGIL_COMMAND_BUTTON_WINDOW(F12_Cmd5Buttons, f12s::kButtonWaits[4])
 PUGIL_FIGHTER_MEMBER(F12_CheckMove1Command, f12s::kMachines, 0, f12s::RunMachine)
 PUGIL_FIGHTER_MEMBER(F12_CheckMove2Command, f12s::kMachines, 1, f12s::RunMachine)
 PUGIL_FIGHTER_MEMBER(F12_CheckMove3Command, f12s::kMachines, 2, f12s::RunMachine)
-PUGIL_FIGHTER_MEMBER(F12_Cmd4LastStick, f12s::kLastSticks, 3, f12s::LastStickRoutine)
+PUGIL_COMMAND_STICK_STEP(F12_Cmd4LastStick, f12s::kLastSticks[3])
 PUGIL_COMMAND_BUTTON_WINDOW(F12_Cmd4Buttons, f12s::kButtonWaits[3])
 PUGIL_FIGHTER_MEMBER(F12_CheckMove5Command, f12s::kMachines, 4, f12s::RunMachine)
 PUGIL_FIGHTER_MEMBER(F12_CheckMove4Command, f12s::kMachines, 3, f12s::RunMachine)

@@ -169,6 +169,41 @@ TEST_F(F16Commands, AChargeLetGoBeforeItsCountEndsTheCommand) {
   EXPECT_EQ(U8(kPlayer + 0xAB), 2);
 }
 
+// One frame of each charge on its own: D0.w the bit as read (the stick for moves 0 and 4, the buttons-held
+// word for moves 2 and 6); only the stick charges leave the flags of that read, the buttons-held ones leave
+// the caller's flags.
+TEST_F(F16Commands, ChargesLeaveTheBitInD0AndOnlyTheStickChargesSetTheFlags) {
+  struct Charge {
+    uint32_t routine, state, timer;
+    uint16_t stick, held, read;
+    bool flags;
+  };
+  constexpr Charge kCharges[] = {
+      {addr::F16_Move0Command_Charge, 0x92, 0x93, 0x0005, 0x0004, 0x0001, true},
+      {addr::F16_Move4Command_Charge, 0xA2, 0xA3, 0x0007, 0x0000, 0x0001, true},
+      {addr::F16_Move2Command_Charge, 0x96, 0x97, 0x0001, 0x0006, 0x0004, false},
+      {addr::F16_RisingLeapCmdCharge, 0xAB, 0xAC, 0x0000, 0x0014, 0x0004, false},
+  };
+  for (const Charge& c : kCharges) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.routine);
+    SetUp();
+    PutU8(kPlayer + c.state, 2);
+    PutU8(kPlayer + c.timer, 3);
+    PutU16(kPlayer + 0x3A4, c.stick);
+    PutU16(kPlayer + 0x390, c.held);
+    guest::Arc arc(base());
+    arc.SetDL(0, 0xABCD0000u);
+    arc.SetFR(-7);
+    arc.SetFA(0x55);
+    Call(c.routine);
+    EXPECT_EQ(arc.DL(0), 0xABCD0000u | c.read);
+    EXPECT_EQ(arc.FR(), c.flags ? int32_t(c.read) : -7);
+    EXPECT_EQ(arc.FA(), c.flags ? 0 : 0x55);
+    EXPECT_EQ(U8(kPlayer + c.state), 2);
+    EXPECT_EQ(U8(kPlayer + c.timer), 2);
+  }
+}
+
 TEST_F(F16Commands, HoldingTheChargeLongerWaitsWithoutLimitForTheRelease) {
   for (int frame = 0; frame < 300; ++frame) Frame({1});
   EXPECT_EQ(U8(kPlayer + 0x92), 4);
@@ -199,6 +234,37 @@ TEST_F(F16Commands, HoldCountsComeFromThePointerOfTheRuleSetReplacedByTheVersion
     EXPECT_EQ(U8(kPlayer + 0xA3), c.projectile);
     EXPECT_EQ(U8(kPlayer + 0xAC), c.rising);
     for (uint32_t b : {0x92u, 0x96u, 0xA2u, 0xABu}) EXPECT_EQ(U8(kPlayer + b), 2);
+  }
+}
+
+// A first step leaves D0 and the flags as the caller had them, and A0 at the hold count it loaded; without
+// its bit it writes nothing.
+TEST_F(F16Commands, FirstStepsLeaveD0AndPointA0AtTheHoldCount) {
+  for (auto [routine, state] : {std::pair{addr::F16_LeapCmdChargeStart, 0x92u}, {addr::F16_Move2Command_Begin, 0x96u},
+                                {addr::F16_Move4Command_Begin, 0xA2u}, {addr::F16_Move6Command_Begin, 0xABu}}) {
+    SCOPED_TRACE(::testing::Message() << std::hex << routine);
+    SetUp();
+    guest::Arc arc(base());
+    arc.SetDL(0, 0xABCD1234u);
+    arc.SetA(0, 0x11111111u);
+    arc.SetFR(-7);
+    arc.SetFA(0x55);
+    PutU16(kPlayer + 0x3A4, 0x000E);
+    PutU16(kPlayer + 0x390, 0x0003);
+    Call(routine);
+    EXPECT_EQ(U8(kPlayer + state), 0);
+    EXPECT_EQ(U8(kPlayer + state + 1), 0);
+    EXPECT_EQ(arc.A(0), 0x11111111u);
+    PutU16(kPlayer + 0x3A4, 0x0001);
+    PutU16(kPlayer + 0x390, 0x0004);
+    Call(routine);
+    EXPECT_EQ(U8(kPlayer + state), 2);
+    EXPECT_EQ(U8(kPlayer + state + 1), 3);
+    EXPECT_EQ(arc.DL(0), 0xABCD1234u);
+    EXPECT_EQ(arc.FR(), -7);
+    EXPECT_EQ(arc.FA(), 0x55);
+    EXPECT_EQ(U8(arc.A(0)), 3);
+    EXPECT_EQ(arc.A(0) & 0xFFFF0000u, 0x40010000u);
   }
 }
 

@@ -201,6 +201,129 @@ TEST_F(F11CommandTest, ButtonWindowTakesTheStrongestVersionsAwayInTurn) {
   EXPECT_EQ(P8(0xDD), 0);
 }
 
+// The button states on their own: the press test, then the release test, with the group in D1.w (under the
+// rule set the hold-filtered tests); a button found goes to the shell, none to the button window's count.
+TEST_F(F11CommandTest, ButtonStatesTestTheirGroupThroughTheRuleSetsTestsThenShellOrCount) {
+  struct State {
+    uint32_t routine;
+    uint16_t group;
+    uint32_t shell, countdown;
+  };
+  constexpr State kStates[] = {
+      {addr::F11_Cmd12Button, 0x0700, addr::F11_Cmd12Shell, addr::F11_Cmd12ButtonWindow},
+      {addr::F11_Cmd10Button, 0x0070, addr::F11_Cmd10Shell, addr::F11_Cmd10ButtonWindow},
+      {addr::F11_Cmd6Button, 0x0070, addr::F11_Cmd6Shell, addr::F11_Cmd6ButtonWindow},
+      {addr::F11_Cmd0Button, 0x0070, addr::F11_Cmd0Shell, addr::CurObj_UpdateState83},
+      {addr::F11_Cmd2Button, 0x0700, addr::F11_Cmd2Shell, addr::CurObj_TickCountdown8B},
+  };
+  for (const State& st : kStates) {
+    for (bool rules : {false, true}) {
+      for (int found : {0, 1, 2}) {  // none, a press, a release
+        SCOPED_TRACE(::testing::Message() << std::hex << st.routine << " rules " << rules << " found " << found);
+        SetUp();
+        PutU8(kRuleSet, rules ? 1 : 0);
+        const uint32_t press = rules ? addr::F11_TestNewPressHoldFiltered : addr::Player_TestNewPress;
+        const uint32_t release = rules ? addr::F11_TestNewReleaseHoldFiltered : addr::Player_TestNewRelease;
+        for (auto [test, answers] : {std::pair{press, found == 1}, std::pair{release, found == 2}}) {
+          Stub(test, [answers](vela::PPCContext&, uint8_t* b) {
+            guest::Arc arc(b);
+            arc.SetDW(0, answers ? arc.DW(1) : 0);
+            arc.SetFR(answers ? 1 : 0);
+          });
+        }
+        StubAll({st.shell, st.countdown});
+        ClearCalls();
+        CallGuest(st.routine);
+        std::vector<uint32_t> targets;
+        std::vector<uint32_t> groups;
+        for (const auto& call : Calls()) {
+          targets.push_back(call.target);
+          if (call.target == press || call.target == release) groups.push_back(call.d[1] & 0xFFFF);
+        }
+        std::vector<uint32_t> expected{press};
+        if (found != 1) expected.push_back(release);
+        expected.push_back(found != 0 ? st.shell : st.countdown);
+        EXPECT_EQ(targets, expected);
+        EXPECT_EQ(groups, std::vector<uint32_t>(found == 1 ? 1 : 2, st.group));
+      }
+    }
+  }
+}
+
+// The direction states on their own: the release window (+2) counted first; the stick value, or (code 6)
+// bit 0x0008 of the buttons word, into D0.w; matched, the command moves on, the button window (+3) is the
+// side's bonus + 8 and its level (+4) 6, and the group is tested at once (the hold-filtered tests under the
+// rule set), a button going to the shell.
+TEST_F(F11CommandTest, DirectionStatesOpenTheirButtonWindowAndTestTheGroupAtOnce) {
+  struct State {
+    uint32_t routine, command;
+    uint16_t miss_stick, miss_buttons, miss_tested, hit_stick, hit_buttons;
+    uint16_t group;
+    uint32_t shell;
+  };
+  constexpr State kStates[] = {
+      {addr::F11_Cmd12Direction, 0xDD, 0x0017, 0x0000, 0x0007, 0x0006, 0x0000, 0x0700, addr::F11_Cmd12Shell},
+      {addr::F11_Cmd10Direction, 0xD6, 0x0007, 0x0000, 0x0007, 0x0016, 0x0000, 0x0070, addr::F11_Cmd10Shell},
+      {addr::F11_Cmd6Direction, 0xC0, 0x0008, 0x0007, 0x0000, 0x0000, 0x000C, 0x0070, addr::F11_Cmd6Shell},
+      {addr::F11_Cmd0Direction, 0x80, 0x0003, 0x0000, 0x0003, 0x0002, 0x0000, 0x0070, addr::F11_Cmd0Shell},
+      {addr::F11_Cmd2Direction, 0x88, 0x000A, 0x0000, 0x000A, 0x0002, 0x0000, 0x0700, addr::F11_Cmd2Shell},
+  };
+  for (const State& st : kStates) {
+    for (bool rules : {false, true}) {
+      for (bool found : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << std::hex << st.routine << " rules " << rules << " found " << found);
+        SetUp();
+        PutU8(kRuleSet, rules ? 1 : 0);
+        PutU8(kBonus, 9);
+        PutU8(kBonus + 1, 3);
+        SetP8(0x381, 1);
+        const uint32_t press = rules ? addr::F11_TestNewPressHoldFiltered : addr::Player_TestNewPress;
+        const uint32_t release = rules ? addr::F11_TestNewReleaseHoldFiltered : addr::Player_TestNewRelease;
+        for (auto [test, answers] : {std::pair{press, found}, std::pair{release, false}}) {
+          Stub(test, [answers](vela::PPCContext&, uint8_t* b) {
+            guest::Arc arc(b);
+            arc.SetDW(0, answers ? arc.DW(1) : 0);
+            arc.SetFR(answers ? 1 : 0);
+          });
+        }
+        StubAll({st.shell});
+        SetP8(st.command, 6);
+        SetP8(st.command + 2, 5);
+        SetP8(st.command + 3, 0x42);
+        SetP8(st.command + 4, 0x42);
+        guest::Arc arc(base());
+        arc.SetDL(0, 0xABCD0000u);
+        SetP16(0x3A4, st.miss_stick);
+        SetP16(0x390, st.miss_buttons);
+        ClearCalls();
+        CallGuest(st.routine);
+        EXPECT_TRUE(Calls().empty());
+        EXPECT_EQ(arc.DL(0), 0xABCD0000u | st.miss_tested);
+        EXPECT_EQ(P8(st.command), 6);
+        EXPECT_EQ(P8(st.command + 2), 4);
+        EXPECT_EQ(P8(st.command + 3), 0x42);
+        EXPECT_EQ(P8(st.command + 4), 0x42);
+        SetP16(0x3A4, st.hit_stick);
+        SetP16(0x390, st.hit_buttons);
+        ClearCalls();
+        CallGuest(st.routine);
+        EXPECT_EQ(P8(st.command), 8);
+        EXPECT_EQ(P8(st.command + 2), 3);
+        EXPECT_EQ(P8(st.command + 3), 11);
+        EXPECT_EQ(P8(st.command + 4), 6);
+        std::vector<uint32_t> targets;
+        for (const auto& call : Calls()) {
+          targets.push_back(call.target);
+          if (call.target == press || call.target == release) EXPECT_EQ(call.d[1] & 0xFFFF, st.group);
+        }
+        const std::vector<uint32_t> expected =
+            found ? std::vector<uint32_t>{press, st.shell} : std::vector<uint32_t>{press, release};
+        EXPECT_EQ(targets, expected);
+      }
+    }
+  }
+}
+
 TEST_F(F11CommandTest, CheckListRunsTheChecksInItsOrder) {
   // Each state-0 entry becomes a handler of its own, so the calls show the order.
   const uint32_t tables[] = {0x83A306F4u, 0x83A30724u, 0x83A30738u, 0x83A306E0u,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "tests/guest/fighters/specials_f12_support.h"
 
@@ -232,6 +233,54 @@ TEST_F(F12Test, ClearsTouchOnlyTheirByte) {
     for (uint32_t b = 0x98; b <= 0x9E; ++b) SetP8(b, 0x42);
     CallGuest(routine);
     for (uint32_t b = 0x98; b <= 0x9E; ++b) EXPECT_EQ(P8(b), b == byte ? 0 : 0x42);
+  }
+}
+
+}  // namespace specials_f12_support_test
+
+namespace specials_f12_support_test {
+
+// The last directions: moves 1 and 3 test the stick value 2 exactly, moves 2, 4 and 5 bit 0x0008 alone,
+// and D0.w is left with what was tested. The button window each opens is the side's bonus plus 12 (move 2:
+// 16).
+TEST_F(F12Test, LastDirectionsTestTheirStickAndOpenTheWindowWithTheSidesBonus) {
+  struct Last {
+    uint32_t routine, command;
+    uint16_t hit, miss, miss_tested;
+    uint8_t window;
+  };
+  constexpr Last kLasts[] = {
+      {addr::F12_Cmd1LastStick, 0x9D, 0x0012, 0x000A, 0x000A, 15},
+      {addr::F12_Cmd2LastStick, 0x99, 0x001F, 0x0017, 0x0000, 19},
+      {addr::F12_Cmd3LastStick, 0x88, 0x0002, 0x0003, 0x0003, 15},
+      {addr::F12_Cmd4LastStick, 0x8C, 0x000B, 0x0007, 0x0000, 15},
+      {addr::F12_Cmd5LastStick, 0x90, 0x0009, 0x00F6, 0x0000, 15},
+  };
+  for (const Last& l : kLasts) {
+    SCOPED_TRACE(testing::Message() << std::hex << l.routine);
+    SetUp();
+    PutU8(kBonus, 9);
+    PutU8(kBonus + 1, 3);
+    SetP8(0x381, 1);
+    SetP8(l.command, 6);
+    SetP8(l.command + 1, 5);
+    arc().SetDL(0, 0xABCD0000u);
+    SetP16(0x3A4, l.miss);
+    ClearCalls();
+    CallGuest(l.routine);
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(P8(l.command), 6);
+    EXPECT_EQ(P8(l.command + 1), 4);
+    EXPECT_EQ(arc().DL(0), 0xABCD0000u | l.miss_tested);
+    arc().SetDL(0, 0xABCD0000u);
+    SetP16(0x3A4, l.hit);
+    ClearCalls();
+    CallGuest(l.routine);
+    EXPECT_EQ(P8(l.command), 8);
+    EXPECT_EQ(P8(l.command + 1), l.window);
+    std::vector<uint32_t> targets;  // the buttons tested in the same frame, none new
+    for (const auto& call : Calls()) targets.push_back(call.target);
+    EXPECT_EQ(targets, (std::vector<uint32_t>{addr::Player_TestNewPress, addr::Player_TestNewRelease}));
   }
 }
 
