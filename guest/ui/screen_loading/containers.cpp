@@ -1,6 +1,6 @@
 // The construction of the guest runtime library's list and ordered map of the pending references: each gets
 // a head node of its own from the engine's aligned allocator and starts empty. The start-up's static
-// initialisers construct the three containers this way. Arrays of 32-byte elements get their storage from the
+// initialisers construct the three containers this way, and their exit functions clear them. Arrays of 32-byte elements get their storage from the
 // same allocator.
 #include <cstdint>
 
@@ -76,6 +76,13 @@ PPC_FUNC(GuestMap_Construct) {
   GuestOrderedMap tree(base, map, kMapColour - kMapValue);
   tree.SetEmptyHead(call(addr::GuestMap_AllocateNode, {map}));
   ctx.r3.u64 = map;
+}
+
+// (list r3): every node unlinked and freed; the head node is left linked to itself and the count is 0.
+PPC_FUNC(GuestList_Clear) {
+  Caller call(ctx, base, addr::GuestList_Clear);
+  StackFrame<0x60> frame(ctx, base);
+  ListClear(call, base, ctx.r3.u32);
 }
 
 }  // namespace guest
