@@ -1,5 +1,5 @@
 // The construction of the pending references' list and ordered map, the node allocations behind it, and the
-// clearing the exit functions run.
+// clearing and destruction the exit functions run.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -135,6 +135,24 @@ TEST_F(ContainersTest, ClearingAListFreesEveryNodeAndLinksTheHeadToItself) {
   EXPECT_TRUE(Calls().empty());
   EXPECT_EQ(U32(kHead + pr::kListNext), kHead);
   EXPECT_EQ(U32(kHeader + pr::kHeaderCount), 0u);
+}
+
+TEST_F(ContainersTest, DestroyingAMapErasesItsNodesThenFreesTheHead) {
+  constexpr uint32_t kHead = 0x40300000u;
+  Stub(addr::Mem_DeleteObject);
+  Stub(addr::GuestMap_EraseAll);
+  PutWords(kHeader, {0x5A5A5A5Au, kHead, 3});
+  const auto snap = Snapshot();
+  CallWith(addr::GuestMap_Destruct, {kHeader});
+  std::vector<std::pair<uint32_t, uint32_t>> made;
+  for (const auto& c : Calls()) made.emplace_back(c.target, c.r3());
+  EXPECT_EQ(made, (std::vector<std::pair<uint32_t, uint32_t>>{{addr::GuestMap_EraseAll, kHeader},
+                                                              {addr::Mem_DeleteObject, kHead}}));
+  EXPECT_EQ(U32(kHeader + pr::kHeaderHead), 0u);
+  EXPECT_EQ(U32(kHeader + pr::kHeaderCount), 0u);
+  EXPECT_EQ(U32(kHeader), 0x5A5A5A5Au);
+  EXPECT_TRUE(snap.ChangesOutside({{kHeader + 4, 8}, {kStackTop - kStackSize, kStackSize}}).empty())
+      << DescribeChanges(snap.Changes());
 }
 
 }  // namespace screen_loading_containers_test
