@@ -1,6 +1,6 @@
 // The construction of the guest runtime library's list and ordered map of the pending references: each gets
 // a head node of its own from the engine's aligned allocator and starts empty. The start-up's static
-// initialisers construct the three containers this way. Arrays of 32-byte elements get their storage from the
+// initialisers construct the three containers this way, and their exit functions clear or destroy them. Arrays of 32-byte elements get their storage from the
 // same allocator.
 #include <cstdint>
 
@@ -76,6 +76,24 @@ PPC_FUNC(GuestMap_Construct) {
   GuestOrderedMap tree(base, map, kMapColour - kMapValue);
   tree.SetEmptyHead(call(addr::GuestMap_AllocateNode, {map}));
   ctx.r3.u64 = map;
+}
+
+// (list r3): every node unlinked and freed; the head node is left linked to itself and the count is 0.
+PPC_FUNC(GuestList_Clear) {
+  Caller call(ctx, base, addr::GuestList_Clear);
+  StackFrame<0x60> frame(ctx, base);
+  ListClear(call, base, ctx.r3.u32);
+}
+
+// (map r3): every node erased, then the head node freed; the map keeps no head and the count 0.
+PPC_FUNC(GuestMap_Destruct) {
+  Caller call(ctx, base, addr::GuestMap_Destruct);
+  StackFrame<0x60> frame(ctx, base);
+  const uint32_t map = ctx.r3.u32;
+  call(addr::GuestMap_EraseAll, {map});
+  call(addr::Mem_DeleteObject, {vela::Load32(base, map + kHeaderHead)});
+  vela::Store32(base, map + kHeaderHead, 0);
+  vela::Store32(base, map + kHeaderCount, 0);
 }
 
 }  // namespace guest

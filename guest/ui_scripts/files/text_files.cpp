@@ -81,6 +81,15 @@ uint32_t TextFile_Load(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint3
   return 1;
 }
 
+namespace {
+
+// The record's eight words set to 0.
+void ClearDiskFileRecord(uint8_t* base, uint32_t record) {
+  for (uint32_t i = 0; i < kDiskFileRecordWords; ++i) vela::Store32(base, record + 4 * i, 0);
+}
+
+}  // namespace
+
 }  // namespace guest::text_files
 
 namespace guest {
@@ -105,11 +114,12 @@ PPC_FUNC(FileAccessLog_WritePath) {
   call(addr::DiskFile_Write, {GA(kFileAccessLog), GA(kLogLineEnd), kLogLineEndSize});
 }
 
-PPC_FUNC(DiskFileRecord_Clear) {
-  for (uint32_t i = 0; i < kDiskFileRecordWords; ++i) vela::Store32(base, ctx.r3.u32 + 4 * i, 0);
-}
+PPC_FUNC(DiskFileRecord_Clear) { ClearDiskFileRecord(base, ctx.r3.u32); }
 
 PPC_FUNC(DiskRequest_Construct) { TailA(ctx, base, addr::DiskFileRecord_Clear); }
+
+// The destructor clears the record's eight words itself.
+PPC_FUNC(ScriptWords_Destruct) { ClearDiskFileRecord(base, ctx.r3.u32); }
 
 PPC_FUNC(File_LoadText) { LoadText(ctx, base, addr::File_LoadText, true); }
 

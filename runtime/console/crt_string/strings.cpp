@@ -1,6 +1,10 @@
 // String and memory routines of the console C runtime.
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <string>
+
+#include <locale.h>
 
 #include "guest/console/crt_string/routines.h"
 #include "runtime/vela/ppc/memory.h"
@@ -41,6 +45,20 @@ PPC_FUNC(Console_atoi) {
     if (value > limit) value = limit;
   }
   ctx.r3.u64 = uint32_t(int32_t(negative ? -value : value));
+}
+
+// atof: r3 text; f1 = its number as a double, read as strtod reads it in the C locale: white space skipped, an
+// optional sign, decimal digits with an optional point and exponent (or inf, nan, a hexadecimal number); 0.0 when
+// the text does not start with a number.
+PPC_FUNC(Console_atof) {
+  std::string text;
+  for (uint32_t a = ctx.r3.u32;; ++a) {
+    const uint8_t c = vela::Load8(base, a);
+    if (c == 0) break;
+    text.push_back(char(c));
+  }
+  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+  ctx.f1.f64 = strtod_l(text.c_str(), nullptr, c_locale);
 }
 
 // strtok: r3 text (0: go on in the last text of this thread), r4 the delimiters; r3 = the next token, its

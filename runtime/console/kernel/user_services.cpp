@@ -1,6 +1,6 @@
 // The user services the lobby calls, as a console without the online service answers them: a user's
 // sign-in information (an offline profile, no flags), the user's id (none), the user's name, a privilege
-// (none held) and the accepted invite. The port's online hooks answer the sign-in information and the id while its online service is in use.
+// (none held), the friend test (no friends) and the accepted invite. The port's online hooks answer the sign-in information and the id while its online service is in use.
 #include "guest/console/kernel/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -22,6 +22,14 @@ PPC_FUNC(Console_XamUserGetXUID) {
 // online privilege: 0 (not granted) is written; r3 = 0.
 PPC_FUNC(Console_XamUserCheckPrivilege) {
   if (ctx.r5.u32 != 0) vela::Store32(base, ctx.r5.u32, 0);
+  ctx.r3.u64 = 0;
+}
+
+// The SDK's friend test, XamUserAreUsersFriends: r3 user, r4 the user ids, r5 their count, r6 address of the
+// answer word, r7 the overlapped request (0). The console's friends list is empty without the online service:
+// 0 (not friends) is written; r3 = 0.
+PPC_FUNC(Sdk_AreUsersFriends) {
+  if (ctx.r6.u32 != 0) vela::Store32(base, ctx.r6.u32, 0);
   ctx.r3.u64 = 0;
 }
 

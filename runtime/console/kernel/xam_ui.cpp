@@ -1,6 +1,8 @@
-// The XAM system screens the game opens: the achievements screen of a signed-in user and the game-invite
-// screen.
+// The XAM system screens the game opens: the achievements screen of a signed-in user, the game-invite
+// screen and the dirty-disc screen.
 #include "guest/console/kernel/routines.h"
+#include "guest/core/call.h"
+#include "guest/core/stack_frame.h"
 
 namespace guest {
 
@@ -16,4 +18,21 @@ PPC_FUNC(XamUi_ShowAchievements) {
 // nothing.
 PPC_FUNC(Console_XShowGameInviteUI) { ctx.r3.u64 = ctx.r3.u32 >= 4 ? 87 : 0; }
 
+// The SDK's dirty-disc call: r3 user index. It shows the system's dirty-disc screen for the user, then
+// launches no title, which on the console leaves the game for the dashboard.
+PPC_FUNC(Sdk_ShowDirtyDiscError) {
+  Caller call(ctx, base, addr::Sdk_ShowDirtyDiscError);
+  StackFrame<0x60> frame(ctx, base);
+  call(addr::XamShowDirtyDiscErrorUI, {ctx.r3.u32});
+  call(addr::Console_XamLoaderLaunchTitle, {0, 0});
+}
+
 }  // namespace guest
+
+namespace vela::imports {
+
+// XamShowDirtyDiscErrorUI: r3 = the user index. This host has no system screens: the call shows nothing and
+// returns.
+PPC_FUNC(__imp__XamShowDirtyDiscErrorUI) {}
+
+}  // namespace vela::imports

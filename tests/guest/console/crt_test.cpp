@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "guest/console/crt_string/routines.h"
 #include "guest/console/routines.h"
 #include "tests/support/guest_fixture.h"
@@ -55,6 +57,35 @@ TEST_F(ConsoleRuntimeTest, AtoiReadsASignedDecimalNumber) {
     EXPECT_EQ(int32_t(ctx().r3.u32), c.value) << c.text;
     EXPECT_TRUE(snap.Changes().empty()) << c.text;
   }
+}
+
+TEST_F(ConsoleRuntimeTest, AtofReadsADecimalFloatingPointNumber) {
+  InstallTable(guest::routine_lists::console_crt_string);
+  const struct {
+    const char* text;
+    double value;
+  } cases[] = {
+      {"1.5", 1.5},       {"  \t\n-0.25x", -0.25}, {"+8", 8.0},     {"x1.5", 0.0},   {"", 0.0},
+      {"- 5", 0.0},       {".5", 0.5},             {"3.", 3.0},     {"1e3", 1000.0}, {"2.5E-2q", 0.025},
+      {"7e", 7.0},        {"12,5", 12.0},          {"0x10", 16.0},  {"1e999", HUGE_VAL},
+  };
+  for (const auto& c : cases) {
+    PutString(0x82000000u, c.text);
+    const auto snap = Snapshot();
+    ctx().r3.u64 = 0x82000000u;
+    ctx().f1.f64 = -123.0;
+    CallGuest(guest::addr::Console_atof);
+    EXPECT_EQ(ctx().f1.f64, c.value) << c.text;
+    EXPECT_TRUE(snap.Changes().empty()) << c.text;
+  }
+  PutString(0x82000000u, "-inf");
+  ctx().r3.u64 = 0x82000000u;
+  CallGuest(guest::addr::Console_atof);
+  EXPECT_EQ(ctx().f1.f64, -HUGE_VAL);
+  PutString(0x82000000u, "nan");
+  ctx().r3.u64 = 0x82000000u;
+  CallGuest(guest::addr::Console_atof);
+  EXPECT_TRUE(std::isnan(ctx().f1.f64));
 }
 
 TEST_F(ConsoleRuntimeTest, StrtokSplitsOnAnyDelimiterAndGoesOnWhereItStopped) {

@@ -1,4 +1,5 @@
-// The construction of the pending references' list and ordered map, and the node allocations behind it.
+// The construction of the pending references' list and ordered map, the node allocations behind it, and the
+// clearing and destruction the exit functions run.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -106,6 +107,52 @@ TEST_F(ContainersTest, ArraysOf32ByteElementsGetAlignedStorageUpToTheirMaximum) 
   EXPECT_EQ(Calls()[0].target, addr::Std_RaiseException);
   EXPECT_EQ(thrown, 0x820233C4u) << "the allocation failure's exception object";
   EXPECT_TRUE(snap.ChangesOutside({{kStackTop - kStackSize, kStackSize}}).empty());
+}
+
+TEST_F(ContainersTest, ClearingAListFreesEveryNodeAndLinksTheHeadToItself) {
+  constexpr uint32_t kHead = 0x40300000u, kFirst = 0x40300100u, kSecond = 0x40300200u;
+  Stub(addr::Mem_DeleteObject);
+  PutWords(kHeader, {0x5A5A5A5Au, kHead, 2});
+  PutWords(kHead, {kFirst, kSecond, 0x11111111u});
+  PutWords(kFirst, {kSecond, kHead, 0x22222222u});
+  PutWords(kSecond, {kHead, kFirst, 0x33333333u});
+  const auto snap = Snapshot();
+  CallWith(addr::GuestList_Clear, {kHeader});
+  std::vector<std::pair<uint32_t, uint32_t>> made;
+  for (const auto& c : Calls()) made.emplace_back(c.target, c.r3());
+  EXPECT_EQ(made, (std::vector<std::pair<uint32_t, uint32_t>>{{addr::Mem_DeleteObject, kFirst},
+                                                              {addr::Mem_DeleteObject, kSecond}}));
+  EXPECT_EQ(U32(kHead + pr::kListNext), kHead);
+  EXPECT_EQ(U32(kHead + pr::kListPrev), kHead);
+  EXPECT_EQ(U32(kHeader + pr::kHeaderHead), kHead) << "the head node stays";
+  EXPECT_EQ(U32(kHeader + pr::kHeaderCount), 0u);
+  EXPECT_TRUE(snap.ChangesOutside({{kHead, 8}, {kHeader + 8, 4}, {kStackTop - kStackSize, kStackSize}}).empty())
+      << DescribeChanges(snap.Changes());
+
+  // An empty list frees nothing.
+  ClearCalls();
+  CallWith(addr::GuestList_Clear, {kHeader});
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_EQ(U32(kHead + pr::kListNext), kHead);
+  EXPECT_EQ(U32(kHeader + pr::kHeaderCount), 0u);
+}
+
+TEST_F(ContainersTest, DestroyingAMapErasesItsNodesThenFreesTheHead) {
+  constexpr uint32_t kHead = 0x40300000u;
+  Stub(addr::Mem_DeleteObject);
+  Stub(addr::GuestMap_EraseAll);
+  PutWords(kHeader, {0x5A5A5A5Au, kHead, 3});
+  const auto snap = Snapshot();
+  CallWith(addr::GuestMap_Destruct, {kHeader});
+  std::vector<std::pair<uint32_t, uint32_t>> made;
+  for (const auto& c : Calls()) made.emplace_back(c.target, c.r3());
+  EXPECT_EQ(made, (std::vector<std::pair<uint32_t, uint32_t>>{{addr::GuestMap_EraseAll, kHeader},
+                                                              {addr::Mem_DeleteObject, kHead}}));
+  EXPECT_EQ(U32(kHeader + pr::kHeaderHead), 0u);
+  EXPECT_EQ(U32(kHeader + pr::kHeaderCount), 0u);
+  EXPECT_EQ(U32(kHeader), 0x5A5A5A5Au);
+  EXPECT_TRUE(snap.ChangesOutside({{kHeader + 4, 8}, {kStackTop - kStackSize, kStackSize}}).empty())
+      << DescribeChanges(snap.Changes());
 }
 
 }  // namespace screen_loading_containers_test

@@ -195,4 +195,27 @@ TEST_F(SessionCallsTest, TheUserServicesOfAnOfflineConsole) {
   EXPECT_EQ(ctx().r3.u64, 0u);
 }
 
+TEST_F(SessionCallsTest, AnOfflineConsoleHasNoFriends) {
+  constexpr uint32_t kIds = 0x40003800u, kAnswer = 0x40003840u;
+  PutU64(kIds, 0x0009000000000001ull);
+  PutU32(kAnswer, 1);
+  const auto before = Snapshot();
+  ctx().r3.u64 = 0;
+  ctx().r4.u64 = kIds;
+  ctx().r5.u64 = 1;
+  ctx().r6.u64 = kAnswer;
+  ctx().r7.u64 = 0;
+  CallGuest(guest::addr::Sdk_AreUsersFriends);
+  EXPECT_EQ(ctx().r3.u64, 0u);
+  EXPECT_EQ(U32(kAnswer), 0u) << "not friends";
+  EXPECT_TRUE(before.ChangesOutside({{kAnswer, 4}}).empty());
+  // Without an answer word nothing is written and the call still succeeds.
+  const auto none = Snapshot();
+  ctx().r3.u64 = 0;
+  ctx().r6.u64 = 0;
+  CallGuest(guest::addr::Sdk_AreUsersFriends);
+  EXPECT_EQ(ctx().r3.u64, 0u);
+  EXPECT_TRUE(none.Changes().empty());
+}
+
 }  // namespace

@@ -1,4 +1,4 @@
-// The kernel's millisecond tick count and the SDK's title launch.
+// The kernel's millisecond tick count, the SDK's title launch and the dirty-disc call that ends in one.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -58,6 +58,30 @@ TEST_F(TickLaunchTest, ATitleLaunchIsKeptForTheHostAndReturns) {
   EXPECT_TRUE(guest::console::RequestedTitleLaunch().path.empty()) << "no path: none";
   EXPECT_EQ(guest::console::RequestedTitleLaunch().flags, 2u);
   guest::console::ForgetTitleLaunch();
+  EXPECT_EQ(guest::console::RequestedTitleLaunch().flags, 0u);
+}
+
+TEST_F(TickLaunchTest, TheDirtyDiscScreenForTheUserThenNoTitleLaunched) {
+  Stub(guest::addr::XamShowDirtyDiscErrorUI);
+  Stub(guest::addr::Console_XamLoaderLaunchTitle);
+  const auto before = Snapshot();
+  ctx().r3.u64 = 2;
+  CallGuest(guest::addr::Sdk_ShowDirtyDiscError);
+  ASSERT_EQ(Calls().size(), 2u);
+  EXPECT_EQ(Calls()[0].target, guest::addr::XamShowDirtyDiscErrorUI);
+  EXPECT_EQ(Calls()[0].r3(), 2u) << "the user index";
+  EXPECT_EQ(Calls()[1].target, guest::addr::Console_XamLoaderLaunchTitle);
+  EXPECT_EQ(Calls()[1].r3(), 0u) << "no title: the dashboard";
+  EXPECT_EQ(Calls()[1].r4(), 0u);
+  EXPECT_TRUE(before.ChangesOutside({{kStackTop - kStackSize, kStackSize}}).empty());
+}
+
+TEST_F(TickLaunchTest, TheDirtyDiscCallEndsInARequestForNoTitle) {
+  guest::console::ForgetTitleLaunch();
+  ctx().r3.u64 = 0;
+  ctx().r4.u64 = 7;
+  CallGuest(guest::addr::Sdk_ShowDirtyDiscError);
+  EXPECT_TRUE(guest::console::RequestedTitleLaunch().path.empty());
   EXPECT_EQ(guest::console::RequestedTitleLaunch().flags, 0u);
 }
 

@@ -90,15 +90,22 @@ TEST_F(TextFilesTest, TheLogWritesThePathWithSlashesAndTheLineEnd) {
 }
 
 TEST_F(TextFilesTest, TheRecordConstructorsClearEightWords) {
-  for (const uint32_t routine : {addr::DiskFileRecord_Clear, addr::DiskRequest_Construct}) {
+  for (const uint32_t routine : {addr::DiskFileRecord_Clear, addr::DiskRequest_Construct, addr::ScriptWords_Destruct}) {
     std::vector<uint32_t> words(10, 0xFFFFFFFFu);
     PutWords(0x41001000u, words);
+    ClearCalls();
+    const auto snap = Snapshot();
     ctx().r3.u64 = 0x41001004u;
     CallGuest(routine);
     EXPECT_EQ(U32(0x41001000u), 0xFFFFFFFFu);
     for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(U32(0x41001004u + 4 * i), 0u) << i;
     EXPECT_EQ(U32(0x41001024u), 0xFFFFFFFFu);
+    EXPECT_TRUE(snap.ChangesOutside({{0x41001004u, 32}}).empty()) << routine;
   }
+  // The destructor clears the words in place, without a call.
+  ctx().r3.u64 = 0x41001004u;
+  CallGuest(addr::ScriptWords_Destruct);
+  EXPECT_TRUE(Calls().empty());
 }
 
 TEST_F(TextFilesTest, TheTextLoadersAppendAZeroAndReportTheFileSize) {
