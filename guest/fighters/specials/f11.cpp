@@ -62,32 +62,23 @@ bool TestInput(uint8_t* base, uint32_t word, uint16_t bit) {
   return held != 0;
 }
 
-// A charge-time load: the byte behind the member's pointer long (one fixed long, or the long the rule set
-// or the version flag chooses) into the timer byte; A0 is left at the byte.
-struct ChargeLoad {
-  uint32_t self;
-  uint32_t timer;
-  uint32_t slot, version_slot, rules_slot;  // the last two 0: the fixed form
-};
-uint32_t ChargeSlot(uint8_t* base, const ChargeLoad& r) {
-  if (r.rules_slot == 0) return r.slot;
-  if (RuleSet(base)) return r.rules_slot;
-  return Player(base).U8(kVersion) != 0 ? r.version_slot : r.slot;
+// The charge-time loads (the recogniser's loader, D0 and no window touched): one fixed long, or the long the
+// rule set or the version flag chooses.
+constexpr commands::ChargeLoad Load(uint32_t self, uint32_t timer, uint32_t slot, uint32_t version_slot,
+                                    uint32_t rules_slot) {
+  return commands::ChargeLoad{.self = self, .hold = timer, .window = 0,
+                              .pointers = {slot, version_slot, rules_slot}, .clear_d0 = false};
 }
-void LoadCharge(uint8_t* base, const ChargeLoad& r) {
-  const uint32_t at = vela::Load32(base, GA(ChargeSlot(base, r)));
-  Arc(base).SetA(0, at);
-  Player(base).Set8(r.timer, vela::Load8(base, at));
+constexpr commands::ChargeLoad FixedLoad(uint32_t self, uint32_t timer, uint32_t slot) {
+  return Load(self, timer, slot, slot, slot);
 }
-void ChargeLoadRoutine([[maybe_unused]] Caller& call, uint8_t* base, const ChargeLoad& r) { LoadCharge(base, r); }
-
-inline constexpr ChargeLoad kLoad12{addr::F11_Cmd12LoadChargeTime, field::kCharge12, kCharge12, 0, 0};
-inline constexpr ChargeLoad kLoad10{addr::F11_Cmd10LoadChargeTime, field::kCharge10, kCharge10, 0, 0};
-inline constexpr ChargeLoad kLoad8{addr::F11_Cmd8LoadChargeTime, field::kCharge8, kCharge8, 0, 0};
+inline constexpr auto kLoad12 = FixedLoad(addr::F11_Cmd12LoadChargeTime, field::kCharge12, kCharge12);
+inline constexpr auto kLoad10 = FixedLoad(addr::F11_Cmd10LoadChargeTime, field::kCharge10, kCharge10);
+inline constexpr auto kLoad8 = FixedLoad(addr::F11_Cmd8LoadChargeTime, field::kCharge8, kCharge8);
 // The charge begin of code 6 loads its timer itself: its slots have no routine of their own.
-inline constexpr ChargeLoad kLoad6{0, field::kCharge6, kCharge6, kCharge6Version, kCharge6Rules};
-inline constexpr ChargeLoad kLoad0{addr::F11_Cmd0LoadChargeTime, field::kCharge0, kCharge0, kCharge0Version, kCharge0Rules};
-inline constexpr ChargeLoad kLoad2{addr::F11_Cmd2LoadChargeTime, field::kCharge2, kCharge2, kCharge2Version, kCharge2Rules};
+inline constexpr auto kLoad6 = Load(0, field::kCharge6, kCharge6, kCharge6Version, kCharge6Rules);
+inline constexpr auto kLoad0 = Load(addr::F11_Cmd0LoadChargeTime, field::kCharge0, kCharge0, kCharge0Version, kCharge0Rules);
+inline constexpr auto kLoad2 = Load(addr::F11_Cmd2LoadChargeTime, field::kCharge2, kCharge2, kCharge2Version, kCharge2Rules);
 
 // A charge hold: while the bit stays held the timer counts down and its end moves the command on; a bit
 // let go calls `on_release` (the charge-time load again, or the command's clear).
@@ -214,7 +205,7 @@ void Cmd6ChargeBegin(Caller& call, uint8_t* base) {
     return;
   }
   StepOn(Player(base), field::kCmd6);
-  LoadCharge(base, kLoad6);
+  commands::LoadCharge(call, base, kLoad6);
 }
 
 // The window of code 8 (which has no release state here): 12 under the second rule set, else a drawn
@@ -1395,19 +1386,19 @@ namespace f11f = fighters::specials::f11::field;
 PUGIL_FIGHTER_LEAF(F11_ReadAttackButtonHoldFiltered, f11s::ReadAttackButtonHoldFiltered)
 PUGIL_FIGHTER_LEAF(F11_TestNewPressHoldFiltered, f11s::TestNewPressHoldFiltered)
 PUGIL_FIGHTER_LEAF(F11_TestNewReleaseHoldFiltered, f11s::TestNewReleaseHoldFiltered)
-PUGIL_FIGHTER_RECORD(F11_Cmd12LoadChargeTime, f11s::kLoad12, f11s::ChargeLoadRoutine)
+PUGIL_COMMAND_CHARGE_LOAD(F11_Cmd12LoadChargeTime, f11s::kLoad12)
 PUGIL_FIGHTER_MEMBER(F11_Cmd12ChargeHold, f11s::kHolds, 0, f11s::ChargeHoldRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Cmd12Release, f11s::kReleases, 0, f11s::ReleaseRoutine)
 PUGIL_FIGHTER_LEAF(CurObj_ClearByteDD, f11s::ClearByte, f11f::kCmd12)
 PUGIL_FIGHTER_MEMBER(F11_Cmd12ButtonWindow, f11s::kButtonWindows, 0, f11s::ButtonWindowRoutine)
 PUGIL_FIGHTER_RECORD(F11_Move12Start, f11s::kStart12, f11s::MoveStartRoutine)
-PUGIL_FIGHTER_RECORD(F11_Cmd10LoadChargeTime, f11s::kLoad10, f11s::ChargeLoadRoutine)
+PUGIL_COMMAND_CHARGE_LOAD(F11_Cmd10LoadChargeTime, f11s::kLoad10)
 PUGIL_FIGHTER_MEMBER(F11_Cmd10ChargeHold, f11s::kHolds, 1, f11s::ChargeHoldRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Cmd10Release, f11s::kReleases, 1, f11s::ReleaseRoutine)
 PUGIL_FIGHTER_LEAF(CurObj_ClearByteD6, f11s::ClearByte, f11f::kCmd10)
 PUGIL_FIGHTER_MEMBER(F11_Cmd10ButtonWindow, f11s::kButtonWindows, 1, f11s::ButtonWindowRoutine)
 PUGIL_FIGHTER_RECORD(F11_Move10Start, f11s::kStart10, f11s::MoveStartRoutine)
-PUGIL_FIGHTER_RECORD(F11_Cmd8LoadChargeTime, f11s::kLoad8, f11s::ChargeLoadRoutine)
+PUGIL_COMMAND_CHARGE_LOAD(F11_Cmd8LoadChargeTime, f11s::kLoad8)
 PUGIL_FIGHTER_MEMBER(F11_Cmd8ChargeHold, f11s::kHolds, 2, f11s::ChargeHoldRoutine)
 PUGIL_FIGHTER_ROUTINE(F11_Cmd8LoadWindow, f11s::Cmd8LoadWindow)
 PUGIL_FIGHTER_LEAF(CurObj_ClearByteD4, f11s::ClearByte, f11f::kCmd8)
@@ -1418,11 +1409,11 @@ PUGIL_FIGHTER_MEMBER(F11_Cmd6ChargeHold, f11s::kHolds, 3, f11s::ChargeHoldRoutin
 PUGIL_FIGHTER_MEMBER(F11_Cmd6Release, f11s::kReleases, 2, f11s::ReleaseRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Cmd6ButtonWindow, f11s::kButtonWindows, 2, f11s::ButtonWindowRoutine)
 PUGIL_FIGHTER_RECORD(F11_Move6Start, f11s::kStart6, f11s::MoveStartRoutine)
-PUGIL_FIGHTER_RECORD(F11_Cmd0LoadChargeTime, f11s::kLoad0, f11s::ChargeLoadRoutine)
+PUGIL_COMMAND_CHARGE_LOAD(F11_Cmd0LoadChargeTime, f11s::kLoad0)
 PUGIL_FIGHTER_MEMBER(F11_Cmd0ChargeHold, f11s::kHolds, 4, f11s::ChargeHoldRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Cmd0Release, f11s::kReleases, 3, f11s::ReleaseRoutine)
 PUGIL_FIGHTER_RECORD(F11_Move0Start, f11s::kStart0, f11s::MoveStartRoutine)
-PUGIL_FIGHTER_RECORD(F11_Cmd2LoadChargeTime, f11s::kLoad2, f11s::ChargeLoadRoutine)
+PUGIL_COMMAND_CHARGE_LOAD(F11_Cmd2LoadChargeTime, f11s::kLoad2)
 PUGIL_FIGHTER_MEMBER(F11_Cmd2ChargeHold, f11s::kHolds, 5, f11s::ChargeHoldRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Cmd2Release, f11s::kReleases, 4, f11s::ReleaseRoutine)
 PUGIL_FIGHTER_RECORD(F11_Move2Start, f11s::kStart2, f11s::MoveStartRoutine)
