@@ -324,6 +324,104 @@ TEST_F(F11CommandTest, DirectionStatesOpenTheirButtonWindowAndTestTheGroupAtOnce
   }
 }
 
+TEST_F(F11CommandTest, ChargeHoldsLeaveTheBitTestsFlagsOrTheCountsFlags) {
+  struct Hold {
+    uint32_t routine, word;
+    uint16_t bit;
+    uint32_t timer, command, on_release;
+  };
+  constexpr Hold kHolds[] = {
+      {addr::F11_Cmd12ChargeHold, 0x3A4, 0x0001, 0xDE, 0xDD, addr::F11_Cmd12LoadChargeTime},
+      {addr::F11_Cmd10ChargeHold, 0x3A4, 0x0001, 0xD7, 0xD6, addr::F11_Cmd10LoadChargeTime},
+      {addr::F11_Cmd8ChargeHold, 0x3A4, 0x0001, 0xD5, 0xD4, addr::F11_Cmd8LoadChargeTime},
+      {addr::F11_Cmd6ChargeHold, 0x390, 0x0004, 0xC1, 0xC0, addr::CurObj_ClearByteC0},
+      {addr::F11_Cmd0ChargeHold, 0x3A4, 0x0001, 0x81, 0x80, addr::F11_Cmd0LoadChargeTime},
+      {addr::F11_Cmd2ChargeHold, 0x3A4, 0x0001, 0x89, 0x88, addr::F11_Cmd2LoadChargeTime},
+  };
+  struct Case {
+    bool held;
+    uint8_t before, after, command_after;
+    int32_t fr, fa;
+  };
+  constexpr Case kCases[] = {
+      {true, 3, 2, 4, 2, 3},          // counting: the flags of the count (FA the count before, FR after)
+      {true, 1, 0, 6, 0, 1},          // run out: the command moves on
+      {true, 0x81, 0x80, 4, -128, -127},  // the flags are the bytes' signed values
+      {false, 3, 3, 4, 0, 0},         // let go: the bit's test and the release routine
+  };
+  for (const Hold& h : kHolds) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(::testing::Message() << std::hex << h.routine << " held " << c.held << " count " << int(c.before));
+      SetUp();
+      StubAll({h.on_release});
+      SetP16(0x3A4, 0);
+      SetP16(0x390, 0);
+      SetP16(h.word, uint16_t(0x0100 | (c.held ? h.bit : 0)));
+      SetP8(h.command, 4);
+      SetP8(h.timer, c.before);
+      guest::Arc arc(base());
+      arc.SetDL(0, 0xABCD0000u);
+      arc.SetFR(7);
+      arc.SetFA(7);
+      ClearCalls();
+      CallGuest(h.routine);
+      EXPECT_EQ(arc.DL(0), 0xABCD0000u | (c.held ? h.bit : 0u));
+      EXPECT_EQ(arc.FR(), c.fr);
+      EXPECT_EQ(arc.FA(), c.fa);
+      EXPECT_EQ(P8(h.timer), c.after);
+      EXPECT_EQ(P8(h.command), c.command_after);
+      std::vector<uint32_t> targets;
+      for (const auto& call : Calls()) targets.push_back(call.target);
+      EXPECT_EQ(targets, c.held ? std::vector<uint32_t>{} : std::vector<uint32_t>{h.on_release});
+    }
+  }
+}
+
+TEST_F(F11CommandTest, ReleasesLeaveTheBitTestsFlagsAndDrawTheirWindowOnceLetGo) {
+  struct Release {
+    uint32_t routine, word;
+    uint16_t bit;
+    uint32_t command, window;
+  };
+  constexpr Release kReleases[] = {
+      {addr::F11_Cmd12Release, 0x3A4, 0x0001, 0xDD, 0xDF},
+      {addr::F11_Cmd10Release, 0x3A4, 0x0001, 0xD6, 0xD8},
+      {addr::F11_Cmd6Release, 0x390, 0x0004, 0xC0, 0xC2},
+      {addr::F11_Cmd0Release, 0x3A4, 0x0001, 0x80, 0x82},
+      {addr::F11_Cmd2Release, 0x3A4, 0x0001, 0x88, 0x8A},
+  };
+  for (const Release& r : kReleases) {
+    for (bool held : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << std::hex << r.routine << " held " << held);
+      SetUp();
+      SetP16(0x3A4, 0);
+      SetP16(0x390, 0);
+      SetP16(r.word, uint16_t(0x0100 | (held ? r.bit : 0)));
+      SetP8(r.command, 2);
+      SetP8(r.window, 0x42);
+      guest::Arc arc(base());
+      arc.SetDL(0, 0xABCD0000u);
+      arc.SetFR(7);
+      arc.SetFA(7);
+      ClearCalls();
+      CallGuest(r.routine);
+      if (held) {
+        EXPECT_EQ(arc.DL(0), 0xABCD0000u | r.bit);
+        EXPECT_EQ(arc.FR(), int32_t(r.bit));
+        EXPECT_EQ(arc.FA(), 0);
+        EXPECT_TRUE(Calls().empty());
+        EXPECT_EQ(P8(r.command), 2);
+        EXPECT_EQ(P8(r.window), 0x42);
+      } else {
+        EXPECT_EQ(P8(r.command), 4);
+        EXPECT_EQ(P8(r.window), 5);
+        EXPECT_EQ(arc.FR(), 0);
+        EXPECT_EQ(arc.FA(), 0);
+      }
+    }
+  }
+}
+
 TEST_F(F11CommandTest, CheckListRunsTheChecksInItsOrder) {
   // Each state-0 entry becomes a handler of its own, so the calls show the order.
   const uint32_t tables[] = {0x83A306F4u, 0x83A30724u, 0x83A30738u, 0x83A306E0u,
