@@ -639,6 +639,7 @@ struct ChargeHold {
   uint32_t load;         // the hold count's loader
   uint32_t word = field::kStickInput;  // the player word the bit is read from
   bool sets_flags = true;
+  bool count_flags = false;  // the count leaves its flags (FA = the count before, FR = the count after)
 };
 inline void HoldCharge(Caller& call, uint8_t* base, const ChargeHold& h) {
   const Player p(base);
@@ -649,6 +650,11 @@ inline void HoldCharge(Caller& call, uint8_t* base, const ChargeHold& h) {
   if (arc.DW(0) == 0) {
     call(h.load);
     return;
+  }
+  if (h.count_flags) {
+    const uint8_t before = p.U8(h.hold);
+    arc.SetFA(int8_t(before));
+    arc.SetFR(int8_t(before - 1));
   }
   if (CountDown(p, h.hold)) p.Set8(h.state, uint8_t(p.U8(h.state) + 2));
 }

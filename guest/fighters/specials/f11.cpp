@@ -80,28 +80,12 @@ inline constexpr auto kLoad6 = Load(0, field::kCharge6, kCharge6, kCharge6Versio
 inline constexpr auto kLoad0 = Load(addr::F11_Cmd0LoadChargeTime, field::kCharge0, kCharge0, kCharge0Version, kCharge0Rules);
 inline constexpr auto kLoad2 = Load(addr::F11_Cmd2LoadChargeTime, field::kCharge2, kCharge2, kCharge2Version, kCharge2Rules);
 
-// A charge hold: while the bit stays held the timer counts down and its end moves the command on; a bit
-// let go calls `on_release` (the charge-time load again, or the command's clear).
-struct ChargeHold {
-  uint32_t self;
-  uint32_t word;
-  uint16_t bit;
-  uint32_t timer, command;
-  uint32_t on_release;
-};
-void ChargeHoldRoutine(Caller& call, uint8_t* base, const ChargeHold& r) {
-  const Player p(base);
-  Arc arc(base);
-  if (!TestInput(base, r.word, r.bit)) {
-    call(r.on_release);
-    return;
-  }
-  const uint8_t before = p.U8(r.timer);
-  arc.SetFA(int8_t(before));
-  const uint8_t left = uint8_t(before - 1);
-  p.Set8(r.timer, left);
-  arc.SetFR(int8_t(left));
-  if (left == 0) StepOn(p, r.command);
+// A charge hold (the recogniser's, its count leaving the flags): while the bit stays held the timer counts
+// down and its end moves the command on; a bit let go calls the charge-time load again, or the command's clear.
+constexpr commands::ChargeHold Hold(uint32_t self, uint32_t word, uint16_t bit, uint32_t timer, uint32_t command,
+                                    uint32_t on_release) {
+  return commands::ChargeHold{.self = self, .state = command, .hold = timer, .bit = bit, .load = on_release,
+                              .word = word, .count_flags = true};
 }
 
 // A release: once the bit is let go the command moves on and a window is drawn into `window`.
@@ -398,15 +382,15 @@ void HoldLevelFromCount(uint8_t* base) {
   arc.SetDL(0, level);
 }
 
-inline constexpr ChargeHold kHolds[] = {
-    {addr::F11_Cmd12ChargeHold, kStickInput, kChargeBit, field::kCharge12, field::kCmd12,
-     addr::F11_Cmd12LoadChargeTime},
-    {addr::F11_Cmd10ChargeHold, kStickInput, kChargeBit, field::kCharge10, field::kCmd10,
-     addr::F11_Cmd10LoadChargeTime},
-    {addr::F11_Cmd8ChargeHold, kStickInput, kChargeBit, field::kCharge8, field::kCmd8, addr::F11_Cmd8LoadChargeTime},
-    {addr::F11_Cmd6ChargeHold, kButtons, kButtonChargeBit, field::kCharge6, field::kCmd6, addr::CurObj_ClearByteC0},
-    {addr::F11_Cmd0ChargeHold, kStickInput, kChargeBit, field::kCharge0, field::kCmd0, addr::F11_Cmd0LoadChargeTime},
-    {addr::F11_Cmd2ChargeHold, kStickInput, kChargeBit, field::kCharge2, field::kCmd2, addr::F11_Cmd2LoadChargeTime},
+inline constexpr commands::ChargeHold kHolds[] = {
+    Hold(addr::F11_Cmd12ChargeHold, kStickInput, kChargeBit, field::kCharge12, field::kCmd12,
+         addr::F11_Cmd12LoadChargeTime),
+    Hold(addr::F11_Cmd10ChargeHold, kStickInput, kChargeBit, field::kCharge10, field::kCmd10,
+         addr::F11_Cmd10LoadChargeTime),
+    Hold(addr::F11_Cmd8ChargeHold, kStickInput, kChargeBit, field::kCharge8, field::kCmd8, addr::F11_Cmd8LoadChargeTime),
+    Hold(addr::F11_Cmd6ChargeHold, kButtons, kButtonChargeBit, field::kCharge6, field::kCmd6, addr::CurObj_ClearByteC0),
+    Hold(addr::F11_Cmd0ChargeHold, kStickInput, kChargeBit, field::kCharge0, field::kCmd0, addr::F11_Cmd0LoadChargeTime),
+    Hold(addr::F11_Cmd2ChargeHold, kStickInput, kChargeBit, field::kCharge2, field::kCmd2, addr::F11_Cmd2LoadChargeTime),
 };
 inline constexpr Release kReleases[] = {
     {addr::F11_Cmd12Release, kStickInput, kChargeBit, field::kCmd12, field::kWindow12, kWindows12},
@@ -1387,34 +1371,34 @@ PUGIL_FIGHTER_LEAF(F11_ReadAttackButtonHoldFiltered, f11s::ReadAttackButtonHoldF
 PUGIL_FIGHTER_LEAF(F11_TestNewPressHoldFiltered, f11s::TestNewPressHoldFiltered)
 PUGIL_FIGHTER_LEAF(F11_TestNewReleaseHoldFiltered, f11s::TestNewReleaseHoldFiltered)
 PUGIL_COMMAND_CHARGE_LOAD(F11_Cmd12LoadChargeTime, f11s::kLoad12)
-PUGIL_FIGHTER_MEMBER(F11_Cmd12ChargeHold, f11s::kHolds, 0, f11s::ChargeHoldRoutine)
+PUGIL_COMMAND_CHARGE(F11_Cmd12ChargeHold, f11s::kHolds[0])
 PUGIL_FIGHTER_MEMBER(F11_Cmd12Release, f11s::kReleases, 0, f11s::ReleaseRoutine)
 PUGIL_FIGHTER_LEAF(CurObj_ClearByteDD, f11s::ClearByte, f11f::kCmd12)
 PUGIL_FIGHTER_MEMBER(F11_Cmd12ButtonWindow, f11s::kButtonWindows, 0, f11s::ButtonWindowRoutine)
 PUGIL_FIGHTER_RECORD(F11_Move12Start, f11s::kStart12, f11s::MoveStartRoutine)
 PUGIL_COMMAND_CHARGE_LOAD(F11_Cmd10LoadChargeTime, f11s::kLoad10)
-PUGIL_FIGHTER_MEMBER(F11_Cmd10ChargeHold, f11s::kHolds, 1, f11s::ChargeHoldRoutine)
+PUGIL_COMMAND_CHARGE(F11_Cmd10ChargeHold, f11s::kHolds[1])
 PUGIL_FIGHTER_MEMBER(F11_Cmd10Release, f11s::kReleases, 1, f11s::ReleaseRoutine)
 PUGIL_FIGHTER_LEAF(CurObj_ClearByteD6, f11s::ClearByte, f11f::kCmd10)
 PUGIL_FIGHTER_MEMBER(F11_Cmd10ButtonWindow, f11s::kButtonWindows, 1, f11s::ButtonWindowRoutine)
 PUGIL_FIGHTER_RECORD(F11_Move10Start, f11s::kStart10, f11s::MoveStartRoutine)
 PUGIL_COMMAND_CHARGE_LOAD(F11_Cmd8LoadChargeTime, f11s::kLoad8)
-PUGIL_FIGHTER_MEMBER(F11_Cmd8ChargeHold, f11s::kHolds, 2, f11s::ChargeHoldRoutine)
+PUGIL_COMMAND_CHARGE(F11_Cmd8ChargeHold, f11s::kHolds[2])
 PUGIL_FIGHTER_ROUTINE(F11_Cmd8LoadWindow, f11s::Cmd8LoadWindow)
 PUGIL_FIGHTER_LEAF(CurObj_ClearByteD4, f11s::ClearByte, f11f::kCmd8)
 PUGIL_FIGHTER_RECORD(F11_Move8Start, f11s::kStart8, f11s::MoveStartRoutine)
 PUGIL_FIGHTER_LEAF(CurObj_ClearByteC0, f11s::ClearByte, f11f::kCmd6)
 PUGIL_FIGHTER_ROUTINE(F11_Cmd6ChargeBegin, f11s::Cmd6ChargeBegin)
-PUGIL_FIGHTER_MEMBER(F11_Cmd6ChargeHold, f11s::kHolds, 3, f11s::ChargeHoldRoutine)
+PUGIL_COMMAND_CHARGE(F11_Cmd6ChargeHold, f11s::kHolds[3])
 PUGIL_FIGHTER_MEMBER(F11_Cmd6Release, f11s::kReleases, 2, f11s::ReleaseRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Cmd6ButtonWindow, f11s::kButtonWindows, 2, f11s::ButtonWindowRoutine)
 PUGIL_FIGHTER_RECORD(F11_Move6Start, f11s::kStart6, f11s::MoveStartRoutine)
 PUGIL_COMMAND_CHARGE_LOAD(F11_Cmd0LoadChargeTime, f11s::kLoad0)
-PUGIL_FIGHTER_MEMBER(F11_Cmd0ChargeHold, f11s::kHolds, 4, f11s::ChargeHoldRoutine)
+PUGIL_COMMAND_CHARGE(F11_Cmd0ChargeHold, f11s::kHolds[4])
 PUGIL_FIGHTER_MEMBER(F11_Cmd0Release, f11s::kReleases, 3, f11s::ReleaseRoutine)
 PUGIL_FIGHTER_RECORD(F11_Move0Start, f11s::kStart0, f11s::MoveStartRoutine)
 PUGIL_COMMAND_CHARGE_LOAD(F11_Cmd2LoadChargeTime, f11s::kLoad2)
-PUGIL_FIGHTER_MEMBER(F11_Cmd2ChargeHold, f11s::kHolds, 5, f11s::ChargeHoldRoutine)
+PUGIL_COMMAND_CHARGE(F11_Cmd2ChargeHold, f11s::kHolds[5])
 PUGIL_FIGHTER_MEMBER(F11_Cmd2Release, f11s::kReleases, 4, f11s::ReleaseRoutine)
 PUGIL_FIGHTER_RECORD(F11_Move2Start, f11s::kStart2, f11s::MoveStartRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Hold70Begin, f11s::kHoldBegins, 0, f11s::HoldBegin)
