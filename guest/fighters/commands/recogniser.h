@@ -671,11 +671,16 @@ struct ChargeRelease {
   uint32_t advance;    // ... or by this routine (0: drawn here); a held bit then calls the debug sink
   uint32_t loader = 0; // with `advance` 0: the state advanced here and this loader draws the window; a held
                        // bit then calls the debug sink (0: drawn here)
+  bool sets_flags = false;  // the bit's test leaves its flags (FA = 0, FR = D0.w)
 };
 inline void WaitRelease(Caller& call, uint8_t* base, const ChargeRelease& r) {
   const Player p(base);
   Arc arc(base);
   arc.SetDW(0, p.U16(r.word) & r.bit);
+  if (r.sets_flags) {
+    arc.SetFA(0);
+    arc.SetFR(int16_t(arc.DW(0)));
+  }
   if (arc.DW(0) != 0) {
     if (r.advance != 0 || r.loader != 0) call(addr::DebugOutputSink);
     return;

@@ -88,18 +88,12 @@ constexpr commands::ChargeHold Hold(uint32_t self, uint32_t word, uint16_t bit, 
                               .word = word, .count_flags = true};
 }
 
-// A release: once the bit is let go the command moves on and a window is drawn into `window`.
-struct Release {
-  uint32_t self;
-  uint32_t word;
-  uint16_t bit;
-  uint32_t command, window, table;
-};
-void ReleaseRoutine(Caller& call, uint8_t* base, const Release& r) {
-  if (TestInput(base, r.word, r.bit)) return;
-  const Player p(base);
-  StepOn(p, r.command);
-  p.Set8(r.window, DrawWindow(call, base, r.table));
+// A release (the recogniser's, its bit test leaving the flags): once the bit is let go the command moves on
+// and a window is drawn into `window`.
+constexpr commands::ChargeRelease Release(uint32_t self, uint32_t word, uint16_t bit, uint32_t command,
+                                          uint32_t window, uint32_t table) {
+  return commands::ChargeRelease{.self = self, .state = command, .word = word, .bit = bit, .window = window,
+                                 .table = table, .advance = 0, .loader = 0, .sets_flags = true};
 }
 
 // A button window: one frame less; at its end the level drops by one strength, and the last level lost
@@ -392,12 +386,12 @@ inline constexpr commands::ChargeHold kHolds[] = {
     Hold(addr::F11_Cmd0ChargeHold, kStickInput, kChargeBit, field::kCharge0, field::kCmd0, addr::F11_Cmd0LoadChargeTime),
     Hold(addr::F11_Cmd2ChargeHold, kStickInput, kChargeBit, field::kCharge2, field::kCmd2, addr::F11_Cmd2LoadChargeTime),
 };
-inline constexpr Release kReleases[] = {
-    {addr::F11_Cmd12Release, kStickInput, kChargeBit, field::kCmd12, field::kWindow12, kWindows12},
-    {addr::F11_Cmd10Release, kStickInput, kChargeBit, field::kCmd10, field::kWindow10, kWindows10},
-    {addr::F11_Cmd6Release, kButtons, kButtonChargeBit, field::kCmd6, field::kWindow6, kWindows6},
-    {addr::F11_Cmd0Release, kStickInput, kChargeBit, field::kCmd0, field::kWindow0, kWindows0},
-    {addr::F11_Cmd2Release, kStickInput, kChargeBit, field::kCmd2, field::kWindow2, kWindows2},
+inline constexpr commands::ChargeRelease kReleases[] = {
+    Release(addr::F11_Cmd12Release, kStickInput, kChargeBit, field::kCmd12, field::kWindow12, kWindows12),
+    Release(addr::F11_Cmd10Release, kStickInput, kChargeBit, field::kCmd10, field::kWindow10, kWindows10),
+    Release(addr::F11_Cmd6Release, kButtons, kButtonChargeBit, field::kCmd6, field::kWindow6, kWindows6),
+    Release(addr::F11_Cmd0Release, kStickInput, kChargeBit, field::kCmd0, field::kWindow0, kWindows0),
+    Release(addr::F11_Cmd2Release, kStickInput, kChargeBit, field::kCmd2, field::kWindow2, kWindows2),
 };
 inline constexpr ButtonWindow kButtonWindows[] = {
     {addr::F11_Cmd12ButtonWindow, field::kSteps12, field::kLevel12, addr::CurObj_ClearByteDD},
@@ -1372,13 +1366,13 @@ PUGIL_FIGHTER_LEAF(F11_TestNewPressHoldFiltered, f11s::TestNewPressHoldFiltered)
 PUGIL_FIGHTER_LEAF(F11_TestNewReleaseHoldFiltered, f11s::TestNewReleaseHoldFiltered)
 PUGIL_COMMAND_CHARGE_LOAD(F11_Cmd12LoadChargeTime, f11s::kLoad12)
 PUGIL_COMMAND_CHARGE(F11_Cmd12ChargeHold, f11s::kHolds[0])
-PUGIL_FIGHTER_MEMBER(F11_Cmd12Release, f11s::kReleases, 0, f11s::ReleaseRoutine)
+PUGIL_COMMAND_RELEASE(F11_Cmd12Release, f11s::kReleases[0])
 PUGIL_FIGHTER_LEAF(CurObj_ClearByteDD, f11s::ClearByte, f11f::kCmd12)
 PUGIL_FIGHTER_MEMBER(F11_Cmd12ButtonWindow, f11s::kButtonWindows, 0, f11s::ButtonWindowRoutine)
 PUGIL_FIGHTER_RECORD(F11_Move12Start, f11s::kStart12, f11s::MoveStartRoutine)
 PUGIL_COMMAND_CHARGE_LOAD(F11_Cmd10LoadChargeTime, f11s::kLoad10)
 PUGIL_COMMAND_CHARGE(F11_Cmd10ChargeHold, f11s::kHolds[1])
-PUGIL_FIGHTER_MEMBER(F11_Cmd10Release, f11s::kReleases, 1, f11s::ReleaseRoutine)
+PUGIL_COMMAND_RELEASE(F11_Cmd10Release, f11s::kReleases[1])
 PUGIL_FIGHTER_LEAF(CurObj_ClearByteD6, f11s::ClearByte, f11f::kCmd10)
 PUGIL_FIGHTER_MEMBER(F11_Cmd10ButtonWindow, f11s::kButtonWindows, 1, f11s::ButtonWindowRoutine)
 PUGIL_FIGHTER_RECORD(F11_Move10Start, f11s::kStart10, f11s::MoveStartRoutine)
@@ -1390,16 +1384,16 @@ PUGIL_FIGHTER_RECORD(F11_Move8Start, f11s::kStart8, f11s::MoveStartRoutine)
 PUGIL_FIGHTER_LEAF(CurObj_ClearByteC0, f11s::ClearByte, f11f::kCmd6)
 PUGIL_FIGHTER_ROUTINE(F11_Cmd6ChargeBegin, f11s::Cmd6ChargeBegin)
 PUGIL_COMMAND_CHARGE(F11_Cmd6ChargeHold, f11s::kHolds[3])
-PUGIL_FIGHTER_MEMBER(F11_Cmd6Release, f11s::kReleases, 2, f11s::ReleaseRoutine)
+PUGIL_COMMAND_RELEASE(F11_Cmd6Release, f11s::kReleases[2])
 PUGIL_FIGHTER_MEMBER(F11_Cmd6ButtonWindow, f11s::kButtonWindows, 2, f11s::ButtonWindowRoutine)
 PUGIL_FIGHTER_RECORD(F11_Move6Start, f11s::kStart6, f11s::MoveStartRoutine)
 PUGIL_COMMAND_CHARGE_LOAD(F11_Cmd0LoadChargeTime, f11s::kLoad0)
 PUGIL_COMMAND_CHARGE(F11_Cmd0ChargeHold, f11s::kHolds[4])
-PUGIL_FIGHTER_MEMBER(F11_Cmd0Release, f11s::kReleases, 3, f11s::ReleaseRoutine)
+PUGIL_COMMAND_RELEASE(F11_Cmd0Release, f11s::kReleases[3])
 PUGIL_FIGHTER_RECORD(F11_Move0Start, f11s::kStart0, f11s::MoveStartRoutine)
 PUGIL_COMMAND_CHARGE_LOAD(F11_Cmd2LoadChargeTime, f11s::kLoad2)
 PUGIL_COMMAND_CHARGE(F11_Cmd2ChargeHold, f11s::kHolds[5])
-PUGIL_FIGHTER_MEMBER(F11_Cmd2Release, f11s::kReleases, 4, f11s::ReleaseRoutine)
+PUGIL_COMMAND_RELEASE(F11_Cmd2Release, f11s::kReleases[4])
 PUGIL_FIGHTER_RECORD(F11_Move2Start, f11s::kStart2, f11s::MoveStartRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Hold70Begin, f11s::kHoldBegins, 0, f11s::HoldBegin)
 PUGIL_FIGHTER_MEMBER(F11_Hold70Reset, f11s::kHoldResets, 0, f11s::HoldResetRoutine)
