@@ -96,17 +96,6 @@ constexpr commands::ChargeRelease Release(uint32_t self, uint32_t word, uint16_t
                                  .table = table, .advance = 0, .loader = 0, .sets_flags = true};
 }
 
-// A button window: one frame less; at its end the level drops by one strength, and the last level lost
-// ends the command (`clear`).
-struct ButtonWindow {
-  uint32_t self;
-  uint32_t frames, level;
-  uint32_t clear;
-};
-void ButtonWindowRoutine(Caller& call, uint8_t* base, const ButtonWindow& r) {
-  if (ButtonWindowRunOut(Player(base), r.frames, r.level)) call(r.clear);
-}
-
 // A command-state clear.
 void ClearByte(uint8_t* base, uint32_t byte) { Player(base).Set8(byte, 0); }
 
@@ -393,7 +382,9 @@ inline constexpr commands::ChargeRelease kReleases[] = {
     Release(addr::F11_Cmd0Release, kStickInput, kChargeBit, field::kCmd0, field::kWindow0, kWindows0),
     Release(addr::F11_Cmd2Release, kStickInput, kChargeBit, field::kCmd2, field::kWindow2, kWindows2),
 };
-inline constexpr ButtonWindow kButtonWindows[] = {
+// The button windows: one frame less; at its end the level drops by one strength, and the last level lost
+// ends the command.
+inline constexpr commands::PairWindow kButtonWindows[] = {
     {addr::F11_Cmd12ButtonWindow, field::kSteps12, field::kLevel12, addr::CurObj_ClearByteDD},
     {addr::F11_Cmd10ButtonWindow, field::kSteps10, field::kLevel10, addr::CurObj_ClearByteD6},
     {addr::F11_Cmd6ButtonWindow, field::kSteps6, field::kLevel6, addr::CurObj_ClearByteC0},
@@ -1368,13 +1359,13 @@ PUGIL_COMMAND_CHARGE_LOAD(F11_Cmd12LoadChargeTime, f11s::kLoad12)
 PUGIL_COMMAND_CHARGE(F11_Cmd12ChargeHold, f11s::kHolds[0])
 PUGIL_COMMAND_RELEASE(F11_Cmd12Release, f11s::kReleases[0])
 PUGIL_FIGHTER_LEAF(CurObj_ClearByteDD, f11s::ClearByte, f11f::kCmd12)
-PUGIL_FIGHTER_MEMBER(F11_Cmd12ButtonWindow, f11s::kButtonWindows, 0, f11s::ButtonWindowRoutine)
+PUGIL_COMMAND_PAIR(F11_Cmd12ButtonWindow, f11s::kButtonWindows[0])
 PUGIL_FIGHTER_RECORD(F11_Move12Start, f11s::kStart12, f11s::MoveStartRoutine)
 PUGIL_COMMAND_CHARGE_LOAD(F11_Cmd10LoadChargeTime, f11s::kLoad10)
 PUGIL_COMMAND_CHARGE(F11_Cmd10ChargeHold, f11s::kHolds[1])
 PUGIL_COMMAND_RELEASE(F11_Cmd10Release, f11s::kReleases[1])
 PUGIL_FIGHTER_LEAF(CurObj_ClearByteD6, f11s::ClearByte, f11f::kCmd10)
-PUGIL_FIGHTER_MEMBER(F11_Cmd10ButtonWindow, f11s::kButtonWindows, 1, f11s::ButtonWindowRoutine)
+PUGIL_COMMAND_PAIR(F11_Cmd10ButtonWindow, f11s::kButtonWindows[1])
 PUGIL_FIGHTER_RECORD(F11_Move10Start, f11s::kStart10, f11s::MoveStartRoutine)
 PUGIL_COMMAND_CHARGE_LOAD(F11_Cmd8LoadChargeTime, f11s::kLoad8)
 PUGIL_COMMAND_CHARGE(F11_Cmd8ChargeHold, f11s::kHolds[2])
@@ -1385,7 +1376,7 @@ PUGIL_FIGHTER_LEAF(CurObj_ClearByteC0, f11s::ClearByte, f11f::kCmd6)
 PUGIL_FIGHTER_ROUTINE(F11_Cmd6ChargeBegin, f11s::Cmd6ChargeBegin)
 PUGIL_COMMAND_CHARGE(F11_Cmd6ChargeHold, f11s::kHolds[3])
 PUGIL_COMMAND_RELEASE(F11_Cmd6Release, f11s::kReleases[2])
-PUGIL_FIGHTER_MEMBER(F11_Cmd6ButtonWindow, f11s::kButtonWindows, 2, f11s::ButtonWindowRoutine)
+PUGIL_COMMAND_PAIR(F11_Cmd6ButtonWindow, f11s::kButtonWindows[2])
 PUGIL_FIGHTER_RECORD(F11_Move6Start, f11s::kStart6, f11s::MoveStartRoutine)
 PUGIL_COMMAND_CHARGE_LOAD(F11_Cmd0LoadChargeTime, f11s::kLoad0)
 PUGIL_COMMAND_CHARGE(F11_Cmd0ChargeHold, f11s::kHolds[4])
