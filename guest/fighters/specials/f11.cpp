@@ -152,18 +152,6 @@ inline constexpr MoveStart kStart0{addr::F11_Move0Start, 0, field::kCmd0, Gain::
 inline constexpr MoveStart kStart2{addr::F11_Move2Start, 2, field::kCmd2, Gain::kFixed, 5, 5};
 inline constexpr MoveStart kStart4{addr::F11_Move4Start, 4, 0, Gain::kByHoldLevel, 0, 0};
 
-// A deferred entry: the strength recorded with the command into the move's strength byte, then the start
-// (whose answer stands).
-struct DeferredStart {
-  uint32_t self;
-  uint32_t strength;
-  uint32_t start;
-};
-void DeferredStartRoutine(Caller& call, uint8_t* base, const DeferredStart& r) {
-  Player(base).Copy8(r.strength, kPendingStrength);
-  call(r.start);
-}
-
 // The charge begin of code 6: bit 0x0004 of the buttons word starts the charge, without it the command
 // stays at rest.
 void Cmd6ChargeBegin(Caller& call, uint8_t* base) {
@@ -389,7 +377,9 @@ inline constexpr commands::PairWindow kButtonWindows[] = {
     {addr::F11_Cmd10ButtonWindow, field::kSteps10, field::kLevel10, addr::CurObj_ClearByteD6},
     {addr::F11_Cmd6ButtonWindow, field::kSteps6, field::kLevel6, addr::CurObj_ClearByteC0},
 };
-inline constexpr DeferredStart kDeferredStarts[] = {
+// The deferred entries (the recogniser's latched starts): the strength recorded with the command into the
+// move's strength byte, then the start (whose answer stands).
+inline constexpr commands::Resume kDeferredStarts[] = {
     {addr::F11_Move0DeferredStart, field::kStrength0, addr::F11_Move0Start},
     {addr::F11_Move2DeferredStart, field::kStrength2, addr::F11_Move2Start},
     {addr::F11_Move4DeferredStart, field::kHoldLevel, addr::F11_Move4Start},
@@ -1424,13 +1414,13 @@ PUGIL_FIGHTER_ROUTINE(F11_JumpMoveTakeOff, f11s::JumpMoveTakeOff)
 PUGIL_FIGHTER_ROUTINE(F11_JumpMoveRise, f11s::JumpMoveRise)
 PUGIL_FIGHTER_ROUTINE(F11_LungeMoveStart, f11s::LungeMoveStart)
 PUGIL_FIGHTER_ROUTINE(F11_LungeMoveLaunch, f11s::LungeMoveLaunch)
-PUGIL_FIGHTER_MEMBER(F11_Move0DeferredStart, f11s::kDeferredStarts, 0, f11s::DeferredStartRoutine)
-PUGIL_FIGHTER_MEMBER(F11_Move2DeferredStart, f11s::kDeferredStarts, 1, f11s::DeferredStartRoutine)
-PUGIL_FIGHTER_MEMBER(F11_Move4DeferredStart, f11s::kDeferredStarts, 2, f11s::DeferredStartRoutine)
-PUGIL_FIGHTER_MEMBER(F11_Move6DeferredStart, f11s::kDeferredStarts, 3, f11s::DeferredStartRoutine)
-PUGIL_FIGHTER_MEMBER(F11_Move8DeferredStart, f11s::kDeferredStarts, 4, f11s::DeferredStartRoutine)
-PUGIL_FIGHTER_MEMBER(F11_Move10DeferredStart, f11s::kDeferredStarts, 5, f11s::DeferredStartRoutine)
-PUGIL_FIGHTER_MEMBER(F11_Move12DeferredStart, f11s::kDeferredStarts, 6, f11s::DeferredStartRoutine)
+PUGIL_COMMAND_RESUME(F11_Move0DeferredStart, f11s::kDeferredStarts[0])
+PUGIL_COMMAND_RESUME(F11_Move2DeferredStart, f11s::kDeferredStarts[1])
+PUGIL_COMMAND_RESUME(F11_Move4DeferredStart, f11s::kDeferredStarts[2])
+PUGIL_COMMAND_RESUME(F11_Move6DeferredStart, f11s::kDeferredStarts[3])
+PUGIL_COMMAND_RESUME(F11_Move8DeferredStart, f11s::kDeferredStarts[4])
+PUGIL_COMMAND_RESUME(F11_Move10DeferredStart, f11s::kDeferredStarts[5])
+PUGIL_COMMAND_RESUME(F11_Move12DeferredStart, f11s::kDeferredStarts[6])
 
 PUGIL_FIGHTER_ROUTINE(F11_DashRunCodes10And12, f11s::DashRunCodes10And12)
 PUGIL_FIGHTER_ROUTINE(F11_DashCoastCodes10And12, f11s::DashCoastCodes10And12)
