@@ -422,6 +422,81 @@ TEST_F(F11CommandTest, ReleasesLeaveTheBitTestsFlagsAndDrawTheirWindowOnceLetGo)
   }
 }
 
+TEST_F(F11CommandTest, MoveStartsBumpTheEventCounterBeforeTheyMarkTheStartAndGainTheirMeter) {
+  struct Start {
+    uint32_t routine;
+    uint8_t code;
+    uint32_t command;      // 0: none
+    int meter, meter_rules;  // -1: no gain
+  };
+  constexpr Start kStarts[] = {
+      {addr::F11_Move12Start, 12, 0xDD, 5, 5}, {addr::F11_Move10Start, 10, 0xD6, 6, 6},
+      {addr::F11_Move8Start, 8, 0xD4, -1, -1}, {addr::F11_Move6Start, 6, 0xC0, 5, 3},
+      {addr::F11_Move0Start, 0, 0x80, 6, 6},   {addr::F11_Move2Start, 2, 0x88, 5, 5},
+      {addr::F11_Move4Start, 4, 0, 0x13, 0x23},  // from the hold level's table
+  };
+  for (const Start& st : kStarts) {
+    for (bool rules : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << std::hex << st.routine << " rules " << rules);
+      SetUp();
+      PutU8(kRuleSet, rules ? 1 : 0);
+      SetP8(0x87, 0x55);
+      SetP8(0x18B, 0);
+      SetP8(0xC9, 0x11);
+      SetP8(0xCA, 0x22);
+      SetP8(0xBC, 3);
+      if (st.command != 0) SetP8(st.command, 6);
+      uint8_t code_at_bump = 0, started_at_bump = 0, variant_at_bump = 0, command_at_bump = 0;
+      uint16_t count_at_bump = 0xFFFF;
+      uint32_t d0_at_meter = 0, d1_at_meter = 0;
+      Stub(addr::Match_BumpEventCounter, [&](vela::PPCContext&, uint8_t*) {
+        code_at_bump = P8(0x87);
+        started_at_bump = P8(0x18B);
+        variant_at_bump = P8(0xC9);
+        count_at_bump = U16(kRam + 0x594);
+        command_at_bump = st.command != 0 ? P8(st.command) : 0;
+      });
+      Stub(addr::Player_AddSuperMeter, [&](vela::PPCContext&, uint8_t* b) {
+        d0_at_meter = guest::Arc(b).DL(0);
+        d1_at_meter = guest::Arc(b).DL(1);
+      });
+      guest::Arc arc(base());
+      arc.SetDL(0, 0xABCD0000u);
+      arc.SetDL(1, 0x12345678u);
+      ClearCalls();
+      CallGuest(st.routine);
+      std::vector<uint32_t> targets;
+      for (const auto& call : Calls()) targets.push_back(call.target);
+      const int meter = rules ? st.meter_rules : st.meter;
+      const std::vector<uint32_t> expected =
+          meter < 0 ? std::vector<uint32_t>{addr::Match_BumpEventCounter}
+                    : std::vector<uint32_t>{addr::Match_BumpEventCounter, addr::Player_AddSuperMeter};
+      EXPECT_EQ(targets, expected);
+      EXPECT_EQ(code_at_bump, 0x55);
+      EXPECT_EQ(started_at_bump, 0);
+      EXPECT_EQ(variant_at_bump, 0x11);
+      EXPECT_EQ(count_at_bump, 0);
+      EXPECT_EQ(command_at_bump, 0);
+      if (st.code == 4) {
+        EXPECT_EQ(d0_at_meter, 0xABCD0000u | uint32_t(meter));
+        EXPECT_EQ(d1_at_meter, 3u);
+      } else if (meter >= 0) {
+        EXPECT_EQ(d0_at_meter, uint32_t(meter));
+        EXPECT_EQ(d1_at_meter, 0x12345678u);
+      }
+      EXPECT_EQ(P8(0x87), st.code);
+      EXPECT_EQ(P8(0x18B), 1);
+      EXPECT_EQ(P8(0xC9), st.code == 8 ? 0x22 : 0x11);
+      EXPECT_EQ(U16(kRam + 0x594), 1);
+      if (st.command != 0) EXPECT_EQ(P8(st.command), 0);
+      EXPECT_EQ(P8(0x03), 12);
+      EXPECT_EQ(arc.DL(0), 0xFFFFFFFFu);
+      EXPECT_EQ(arc.FR(), -1);
+      EXPECT_EQ(arc.FA(), 0);
+    }
+  }
+}
+
 TEST_F(F11CommandTest, CheckListRunsTheChecksInItsOrder) {
   // Each state-0 entry becomes a handler of its own, so the calls show the order.
   const uint32_t tables[] = {0x83A306F4u, 0x83A30724u, 0x83A30738u, 0x83A306E0u,
