@@ -548,6 +548,10 @@ struct Starter {
   uint32_t answer = 1;         // D0 and FR at the end
   bool bumps = true;           // the match's event counter bumped
   uint8_t rule_set_meter = 0;  // the gain under the alternative rules (0: the same)
+  bool bumps_first = false;    // the event counter bumped right after the clears, before the start is marked
+  uint32_t meter_table = 0;    // the gain read from this table by the byte `meter_level` (D1.l = the byte,
+  uint32_t rule_set_meter_table = 0;  // only D0.b written; the second table under the alternative rules)
+  uint32_t meter_level = 0;
 };
 inline void Start(Caller& call, uint8_t* base, const Starter& s) {
   const Player p(base);
@@ -559,6 +563,7 @@ inline void Start(Caller& call, uint8_t* base, const Starter& s) {
   for (uint32_t byte : s.clears) {
     if (byte != 0) p.Set8(byte, 0);
   }
+  if (s.bumps && s.bumps_first) call(addr::Match_BumpEventCounter);
   if (s.move.byte != 0) p.Set8(s.move.byte, s.move.value);
   if (s.committed != 0) p.Copy8(s.committed, s.candidate);
   if (s.opponent.byte != 0) vela::Store8(base, p.Opponent() + s.opponent.byte, s.opponent.value);
@@ -566,15 +571,23 @@ inline void Start(Caller& call, uint8_t* base, const Starter& s) {
   if (s.also.byte != 0) p.Set8(s.also.byte, s.also.value);
   CountStart(base);
   const uint8_t gained = s.rule_set_meter != 0 && AlternativeRules(base) ? s.rule_set_meter : s.meter;
-  const bool meter = gained != 0 &&
+  const bool meter = (gained != 0 || s.meter_table != 0) &&
                      (s.no_meter_flags == 0 || vela::Load8(base, GA(s.no_meter_flags) + p.U8(field::kSideIndex)) == 0);
   const auto gain = [&] {
     if (!meter) return;
-    arc.SetDL(0, uint8_t(gained + (s.meter_plus != 0 ? p.U8(s.meter_plus) : 0)));
+    if (s.meter_table != 0) {
+      arc.SetDL(1, 0);
+      arc.SetDB(1, p.U8(s.meter_level));
+      const uint32_t table =
+          s.rule_set_meter_table != 0 && AlternativeRules(base) ? s.rule_set_meter_table : s.meter_table;
+      arc.SetDB(0, vela::Load8(base, GA(table) + arc.DW(1)));
+    } else {
+      arc.SetDL(0, uint8_t(gained + (s.meter_plus != 0 ? p.U8(s.meter_plus) : 0)));
+    }
     call(addr::Player_AddSuperMeter);
   };
   if (s.meter_first) gain();
-  if (s.bumps) call(addr::Match_BumpEventCounter);
+  if (s.bumps && !s.bumps_first) call(addr::Match_BumpEventCounter);
   if (!s.meter_first) gain();
   AnswerWith(arc, s.answer);
 }

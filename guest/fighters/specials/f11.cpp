@@ -99,58 +99,31 @@ constexpr commands::ChargeRelease Release(uint32_t self, uint32_t word, uint16_t
 // A command-state clear.
 void ClearByte(uint8_t* base, uint32_t byte) { Player(base).Set8(byte, 0); }
 
-// A move start: the player into the special-move state with the move's code, the command ended, the start
-// counted and the meter gain added. The answer is D0 = FR = -1.
-enum class Gain : uint8_t { kFixed, kByRules, kNone, kByHoldLevel };
-struct MoveStart {
-  uint32_t self;
-  uint8_t code;
-  uint32_t command;  // 0: the move has no command byte
-  Gain gain;
-  int8_t amount, amount_with_rules;
-};
-void MoveStartRoutine(Caller& call, uint8_t* base, const MoveStart& r) {
-  const Player p(base);
-  Arc arc(base);
-  p.Set8(specials::field::kState, kSpecialMoveState);
-  p.Set8(specials::field::kSubState, 0);
-  p.Set8(specials::field::kSubSubState, 0);
-  if (r.command != 0) p.Set8(r.command, 0);
-  call(addr::Match_BumpEventCounter);
-  if (r.code == 8) p.Copy8(field::kVariant8, field::kStrength8);
-  CountAction(base);
-  p.Set8(field::kMoveCode, r.code);
-  p.Set8(specials::field::kSpecialStarted, 1);
-  switch (r.gain) {
-    case Gain::kFixed:
-      arc.SetDL(0, uint32_t(int32_t(r.amount)));
-      call(addr::Player_AddSuperMeter);
-      break;
-    case Gain::kByRules:
-      arc.SetDL(0, uint32_t(int32_t(RuleSet(base) ? r.amount_with_rules : r.amount)));
-      call(addr::Player_AddSuperMeter);
-      break;
-    case Gain::kByHoldLevel: {
-      arc.SetDL(1, 0);
-      arc.SetDB(1, p.U8(field::kHoldLevel));
-      const uint32_t table = RuleSet(base) ? kMeter4Rules : kMeter4;
-      arc.SetDB(0, vela::Load8(base, GA(table) + arc.DW(1)));
-      call(addr::Player_AddSuperMeter);
-      break;
-    }
-    case Gain::kNone:
-      break;
-  }
-  Answer(base, -1);
+// The move starts (the recogniser's starters, the event counter bumped before the start is marked): the
+// player into the special-move state with the move's code, the command ended, the start counted and the meter
+// gain added. The answer is D0 = FR = -1.
+constexpr commands::Starter MoveStart(uint32_t self, uint8_t code, uint32_t command, uint8_t meter,
+                                      uint8_t meter_with_rules) {
+  return commands::Starter{.self = self, .tracker = command, .meter = meter, .meter_first = false,
+                           .move = {field::kMoveCode, code}, .answer = 0xFFFFFFFFu,
+                           .rule_set_meter = meter_with_rules == meter ? uint8_t(0) : meter_with_rules,
+                           .bumps_first = true};
 }
-
-inline constexpr MoveStart kStart12{addr::F11_Move12Start, 12, field::kCmd12, Gain::kFixed, 5, 5};
-inline constexpr MoveStart kStart10{addr::F11_Move10Start, 10, field::kCmd10, Gain::kFixed, 6, 6};
-inline constexpr MoveStart kStart8{addr::F11_Move8Start, 8, field::kCmd8, Gain::kNone, 0, 0};
-inline constexpr MoveStart kStart6{addr::F11_Move6Start, 6, field::kCmd6, Gain::kByRules, 5, 3};
-inline constexpr MoveStart kStart0{addr::F11_Move0Start, 0, field::kCmd0, Gain::kFixed, 6, 6};
-inline constexpr MoveStart kStart2{addr::F11_Move2Start, 2, field::kCmd2, Gain::kFixed, 5, 5};
-inline constexpr MoveStart kStart4{addr::F11_Move4Start, 4, 0, Gain::kByHoldLevel, 0, 0};
+inline constexpr auto kStart12 = MoveStart(addr::F11_Move12Start, 12, field::kCmd12, 5, 5);
+inline constexpr auto kStart10 = MoveStart(addr::F11_Move10Start, 10, field::kCmd10, 6, 6);
+// Code 8 gains nothing and takes its variant from the strength.
+inline constexpr commands::Starter kStart8{.self = addr::F11_Move8Start, .tracker = field::kCmd8, .meter = 0,
+                                           .meter_first = false, .move = {field::kMoveCode, 8},
+                                           .committed = field::kVariant8, .candidate = field::kStrength8,
+                                           .answer = 0xFFFFFFFFu, .bumps_first = true};
+inline constexpr auto kStart6 = MoveStart(addr::F11_Move6Start, 6, field::kCmd6, 5, 3);
+inline constexpr auto kStart0 = MoveStart(addr::F11_Move0Start, 0, field::kCmd0, 6, 6);
+inline constexpr auto kStart2 = MoveStart(addr::F11_Move2Start, 2, field::kCmd2, 5, 5);
+// Code 4 (the hold move) has no command byte; its gain comes from a table by the level of the hold.
+inline constexpr commands::Starter kStart4{.self = addr::F11_Move4Start, .tracker = 0, .meter = 0,
+                                           .meter_first = false, .move = {field::kMoveCode, 4},
+                                           .answer = 0xFFFFFFFFu, .bumps_first = true, .meter_table = kMeter4,
+                                           .rule_set_meter_table = kMeter4Rules, .meter_level = field::kHoldLevel};
 
 // The charge begin of code 6: bit 0x0004 of the buttons word starts the charge, without it the command
 // stays at rest.
@@ -1350,32 +1323,32 @@ PUGIL_COMMAND_CHARGE(F11_Cmd12ChargeHold, f11s::kHolds[0])
 PUGIL_COMMAND_RELEASE(F11_Cmd12Release, f11s::kReleases[0])
 PUGIL_FIGHTER_LEAF(CurObj_ClearByteDD, f11s::ClearByte, f11f::kCmd12)
 PUGIL_COMMAND_PAIR(F11_Cmd12ButtonWindow, f11s::kButtonWindows[0])
-PUGIL_FIGHTER_RECORD(F11_Move12Start, f11s::kStart12, f11s::MoveStartRoutine)
+PUGIL_COMMAND_START(F11_Move12Start, f11s::kStart12)
 PUGIL_COMMAND_CHARGE_LOAD(F11_Cmd10LoadChargeTime, f11s::kLoad10)
 PUGIL_COMMAND_CHARGE(F11_Cmd10ChargeHold, f11s::kHolds[1])
 PUGIL_COMMAND_RELEASE(F11_Cmd10Release, f11s::kReleases[1])
 PUGIL_FIGHTER_LEAF(CurObj_ClearByteD6, f11s::ClearByte, f11f::kCmd10)
 PUGIL_COMMAND_PAIR(F11_Cmd10ButtonWindow, f11s::kButtonWindows[1])
-PUGIL_FIGHTER_RECORD(F11_Move10Start, f11s::kStart10, f11s::MoveStartRoutine)
+PUGIL_COMMAND_START(F11_Move10Start, f11s::kStart10)
 PUGIL_COMMAND_CHARGE_LOAD(F11_Cmd8LoadChargeTime, f11s::kLoad8)
 PUGIL_COMMAND_CHARGE(F11_Cmd8ChargeHold, f11s::kHolds[2])
 PUGIL_FIGHTER_ROUTINE(F11_Cmd8LoadWindow, f11s::Cmd8LoadWindow)
 PUGIL_FIGHTER_LEAF(CurObj_ClearByteD4, f11s::ClearByte, f11f::kCmd8)
-PUGIL_FIGHTER_RECORD(F11_Move8Start, f11s::kStart8, f11s::MoveStartRoutine)
+PUGIL_COMMAND_START(F11_Move8Start, f11s::kStart8)
 PUGIL_FIGHTER_LEAF(CurObj_ClearByteC0, f11s::ClearByte, f11f::kCmd6)
 PUGIL_FIGHTER_ROUTINE(F11_Cmd6ChargeBegin, f11s::Cmd6ChargeBegin)
 PUGIL_COMMAND_CHARGE(F11_Cmd6ChargeHold, f11s::kHolds[3])
 PUGIL_COMMAND_RELEASE(F11_Cmd6Release, f11s::kReleases[2])
 PUGIL_COMMAND_PAIR(F11_Cmd6ButtonWindow, f11s::kButtonWindows[2])
-PUGIL_FIGHTER_RECORD(F11_Move6Start, f11s::kStart6, f11s::MoveStartRoutine)
+PUGIL_COMMAND_START(F11_Move6Start, f11s::kStart6)
 PUGIL_COMMAND_CHARGE_LOAD(F11_Cmd0LoadChargeTime, f11s::kLoad0)
 PUGIL_COMMAND_CHARGE(F11_Cmd0ChargeHold, f11s::kHolds[4])
 PUGIL_COMMAND_RELEASE(F11_Cmd0Release, f11s::kReleases[3])
-PUGIL_FIGHTER_RECORD(F11_Move0Start, f11s::kStart0, f11s::MoveStartRoutine)
+PUGIL_COMMAND_START(F11_Move0Start, f11s::kStart0)
 PUGIL_COMMAND_CHARGE_LOAD(F11_Cmd2LoadChargeTime, f11s::kLoad2)
 PUGIL_COMMAND_CHARGE(F11_Cmd2ChargeHold, f11s::kHolds[5])
 PUGIL_COMMAND_RELEASE(F11_Cmd2Release, f11s::kReleases[4])
-PUGIL_FIGHTER_RECORD(F11_Move2Start, f11s::kStart2, f11s::MoveStartRoutine)
+PUGIL_COMMAND_START(F11_Move2Start, f11s::kStart2)
 PUGIL_FIGHTER_MEMBER(F11_Hold70Begin, f11s::kHoldBegins, 0, f11s::HoldBegin)
 PUGIL_FIGHTER_MEMBER(F11_Hold70Reset, f11s::kHoldResets, 0, f11s::HoldResetRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Hold70Count, f11s::kHoldCounts, 0, f11s::HoldCountRoutine)
@@ -1383,7 +1356,7 @@ PUGIL_FIGHTER_LEAF(F11_HoldLevelFromCount, f11s::HoldLevelFromCount)
 PUGIL_FIGHTER_MEMBER(F11_Hold700Begin, f11s::kHoldBegins, 1, f11s::HoldBegin)
 PUGIL_FIGHTER_MEMBER(F11_Hold700Reset, f11s::kHoldResets, 1, f11s::HoldResetRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Hold700Count, f11s::kHoldCounts, 1, f11s::HoldCountRoutine)
-PUGIL_FIGHTER_RECORD(F11_Move4Start, f11s::kStart4, f11s::MoveStartRoutine)
+PUGIL_COMMAND_START(F11_Move4Start, f11s::kStart4)
 PUGIL_FIGHTER_ROUTINE(F11_AttackSetupLightChain, f11s::LightSetUp, true)
 PUGIL_FIGHTER_MEMBER(F11_AttackSetupHeavyOrGrab, f11s::kAttackSetUps, 0, f11s::AttackSetUpRoutine)
 PUGIL_FIGHTER_MEMBER(F11_AttackSetupMediumOrGrab, f11s::kAttackSetUps, 1, f11s::AttackSetUpRoutine)
