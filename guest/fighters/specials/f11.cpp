@@ -77,8 +77,10 @@ inline constexpr auto kLoad10 = FixedLoad(addr::F11_Cmd10LoadChargeTime, field::
 inline constexpr auto kLoad8 = FixedLoad(addr::F11_Cmd8LoadChargeTime, field::kCharge8, kCharge8);
 // The charge begin of code 6 loads its timer itself: its slots have no routine of their own.
 inline constexpr auto kLoad6 = Load(0, field::kCharge6, kCharge6, kCharge6Version, kCharge6Rules);
-inline constexpr auto kLoad0 = Load(addr::F11_Cmd0LoadChargeTime, field::kCharge0, kCharge0, kCharge0Version, kCharge0Rules);
-inline constexpr auto kLoad2 = Load(addr::F11_Cmd2LoadChargeTime, field::kCharge2, kCharge2, kCharge2Version, kCharge2Rules);
+inline constexpr auto kLoad0 =
+    Load(addr::F11_Cmd0LoadChargeTime, field::kCharge0, kCharge0, kCharge0Version, kCharge0Rules);
+inline constexpr auto kLoad2 =
+    Load(addr::F11_Cmd2LoadChargeTime, field::kCharge2, kCharge2, kCharge2Version, kCharge2Rules);
 
 // A charge hold (the recogniser's, its count leaving the flags): while the bit stays held the timer counts
 // down and its end moves the command on; a bit let go calls the charge-time load again, or the command's clear.
@@ -331,10 +333,13 @@ inline constexpr commands::ChargeHold kHolds[] = {
          addr::F11_Cmd12LoadChargeTime),
     Hold(addr::F11_Cmd10ChargeHold, kStickInput, kChargeBit, field::kCharge10, field::kCmd10,
          addr::F11_Cmd10LoadChargeTime),
-    Hold(addr::F11_Cmd8ChargeHold, kStickInput, kChargeBit, field::kCharge8, field::kCmd8, addr::F11_Cmd8LoadChargeTime),
+    Hold(addr::F11_Cmd8ChargeHold, kStickInput, kChargeBit, field::kCharge8, field::kCmd8,
+         addr::F11_Cmd8LoadChargeTime),
     Hold(addr::F11_Cmd6ChargeHold, kButtons, kButtonChargeBit, field::kCharge6, field::kCmd6, addr::CurObj_ClearByteC0),
-    Hold(addr::F11_Cmd0ChargeHold, kStickInput, kChargeBit, field::kCharge0, field::kCmd0, addr::F11_Cmd0LoadChargeTime),
-    Hold(addr::F11_Cmd2ChargeHold, kStickInput, kChargeBit, field::kCharge2, field::kCmd2, addr::F11_Cmd2LoadChargeTime),
+    Hold(addr::F11_Cmd0ChargeHold, kStickInput, kChargeBit, field::kCharge0, field::kCmd0,
+         addr::F11_Cmd0LoadChargeTime),
+    Hold(addr::F11_Cmd2ChargeHold, kStickInput, kChargeBit, field::kCharge2, field::kCmd2,
+         addr::F11_Cmd2LoadChargeTime),
 };
 inline constexpr commands::ChargeRelease kReleases[] = {
     Release(addr::F11_Cmd12Release, kStickInput, kChargeBit, field::kCmd12, field::kWindow12, kWindows12),
