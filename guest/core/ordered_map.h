@@ -159,13 +159,7 @@ class GuestOrderedMap {
     if (node == erased) {
       fix_parent = Link(erased, kParent);
       if (!IsHead(fix)) SetLink(fix, kParent, fix_parent);
-      if (Link(head, kParent) == erased) {
-        SetLink(head, kParent, fix);
-      } else if (Link(fix_parent, kLeft) == erased) {
-        SetLink(fix_parent, kLeft, fix);
-      } else {
-        SetLink(fix_parent, kRight, fix);
-      }
+      ReplaceChild(head, fix_parent, erased, fix);
       if (Link(head, kLeft) == erased) SetLink(head, kLeft, IsHead(fix) ? fix_parent : Min(fix));
       if (Link(head, kRight) == erased) SetLink(head, kRight, IsHead(fix) ? fix_parent : Max(fix));
     } else {
@@ -181,13 +175,7 @@ class GuestOrderedMap {
         SetLink(Link(erased, kRight), kParent, node);
       }
       const uint32_t parent = Link(erased, kParent);
-      if (Link(head, kParent) == erased) {
-        SetLink(head, kParent, node);
-      } else if (Link(parent, kLeft) == erased) {
-        SetLink(parent, kLeft, node);
-      } else {
-        SetLink(parent, kRight, node);
-      }
+      ReplaceChild(head, parent, erased, node);
       SetLink(node, kParent, parent);
       const uint8_t colour = Colour(node);
       SetColour(node, Colour(erased));
@@ -242,6 +230,16 @@ class GuestOrderedMap {
  private:
   uint32_t Link(uint32_t node, uint32_t link) const { return vela::Load32(base_, node + link); }
   void SetLink(uint32_t node, uint32_t link, uint32_t to) { vela::Store32(base_, node + link, to); }
+  // Hangs `to` where `from` hung below `parent`, or at the root link of the head when `from` was the root.
+  void ReplaceChild(uint32_t head, uint32_t parent, uint32_t from, uint32_t to) {
+    if (Link(head, kParent) == from) {
+      SetLink(head, kParent, to);
+    } else if (Link(parent, kLeft) == from) {
+      SetLink(parent, kLeft, to);
+    } else {
+      SetLink(parent, kRight, to);
+    }
+  }
   uint32_t Key(uint32_t node) const { return vela::Load32(base_, node + kKey); }
   uint8_t Colour(uint32_t node) const { return vela::Load8(base_, node + colour_); }
   void SetColour(uint32_t node, uint8_t c) { vela::Store8(base_, node + colour_, c); }
