@@ -415,9 +415,8 @@ bool RollBackUpdate(const fs::path& installDir, const UpdateJournal& journal, co
         if (ec || type == fs::file_type::directory) continue;
         const std::u8string name = walk->path().lexically_relative(backups).generic_u8string();
         const std::string relative(name.begin(), name.end());
-        const bool partial = relative.size() > sizeof(kNewFileSuffix) - 1 &&
-                             relative.compare(relative.size() - (sizeof(kNewFileSuffix) - 1), std::string::npos,
-                                              kNewFileSuffix) == 0;
+        const std::string_view suffix = kNewFileSuffix;
+        const bool partial = relative.size() > suffix.size() && relative.ends_with(suffix);
         if (partial || handled.count(relative)) continue;  // a copy cut off half-way is no backup
         if (type != fs::file_type::regular || !IsStagedFilePath(relative)) {
           log("Could not restore the backup " + relative + ": it is no plain file the update can have replaced");

@@ -156,7 +156,7 @@ std::string TakeFailedGameRunNote(const std::filesystem::path& user_data_folder,
   const size_t first_end = reason.find('\n');
   if (first_end != std::string::npos) {
     for (const auto& [run, name] : kFailedRunWords) {
-      if (reason.compare(0, first_end, name) != 0 || std::string_view(name).size() != first_end) continue;
+      if (std::string_view(reason).substr(0, first_end) != name) continue;
       what = run;
       reason.erase(0, first_end + 1);
       break;
