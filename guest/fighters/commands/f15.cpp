@@ -141,7 +141,7 @@ inline constexpr cmd::Decision kSuperComplete{addr::F15_SuperRushCmd_Fire, 4, kS
 
 inline void RushComplete(Caller& call, uint8_t* base) {
   const bool other = fighters::Player(base).U8(fighters::field::kVersion) != 0;
-  cmd::Decide(call, base, other ? kRushCompleteOtherVersion : kRushComplete);
+  cmd::Run(call, base, other ? kRushCompleteOtherVersion : kRushComplete);
 }
 
 // The entries: the detector they end, the bytes cleared with it, the move and strength they write, and
@@ -153,7 +153,7 @@ struct Entry {
 };
 inline void Enter(Caller& call, uint8_t* base, const Entry& e) {
   Arc arc(base);
-  cmd::Start(call, base, e.start);
+  cmd::Run(call, base, e.start);
   const uint8_t meter = cmd::AlternativeRules(base) ? e.rule_set_meter : e.meter;
   if (meter == 0) return;
   arc.SetDL(0, meter);
@@ -225,53 +225,53 @@ namespace guest {
 
 PUGIL_FIGHTER_RECORD(F15_AirLaunch_Start, f15_commands::kEnterKick, f15_commands::Enter)
 PUGIL_FIGHTER_LEAF(F15_FlyingKickCmdReset, fighters::commands::ClearByte<0xB4>)
-PUGIL_COMMAND_WINDOW(F15_AirLaunchCmd_LoadWindow, f15_commands::kKickLoad)
+PUGIL_COMMAND(F15_AirLaunchCmd_LoadWindow, f15_commands::kKickLoad)
 PUGIL_FIGHTER_LEAF(CurObj_ClearByteB0, fighters::commands::ClearByte<0xB0>)
-PUGIL_COMMAND_WINDOW(F15_SuperRushCmd_LoadWindow, f15_commands::kSuperLoad)
+PUGIL_COMMAND(F15_SuperRushCmd_LoadWindow, f15_commands::kSuperLoad)
 PUGIL_FIGHTER_RECORD(F15_EnterSuper, f15_commands::kEnterSuper, f15_commands::Enter)
-PUGIL_COMMAND_WINDOW(F15_RushCmdLoadWindow, f15_commands::kRushLoad)
+PUGIL_COMMAND(F15_RushCmdLoadWindow, f15_commands::kRushLoad)
 PUGIL_FIGHTER_RECORD(F15_ChainRush_Start, f15_commands::kEnterRush, f15_commands::Enter)
-PUGIL_COMMAND_WINDOW(F15_RisingKickCmdLoadWindow, f15_commands::kRisingLoad)
+PUGIL_COMMAND(F15_RisingKickCmdLoadWindow, f15_commands::kRisingLoad)
 PUGIL_FIGHTER_RECORD(F15_EnterRisingKick, f15_commands::kEnterRising, f15_commands::Enter)
 PUGIL_FIGHTER_LEAF(F15_ChainRushRepeatCmd_Fire, f15_commands::FollowComplete)
 PUGIL_FIGHTER_ROUTINE(F15_ChainRushRepeatCmd_Hold, f15_commands::FollowHold)
 PUGIL_FIGHTER_ROUTINE(F15_ChainRushRepeatCmd_LoadWindow, f15_commands::FollowLoadWindow)
-PUGIL_COMMAND_DIRECTION(F15_AirLaunchCmd_Begin, f15_commands::kKickFirst)
-PUGIL_COMMAND_DIRECTION(F15_AirLaunchCmd_Stick4, f15_commands::kKickDown)
-PUGIL_COMMAND_DIRECTION(F15_FlyingKickCmdDownForward, f15_commands::kKickDownForward)
-PUGIL_COMMAND_DECISION(F15_AirLaunchCmd_Fire, f15_commands::kKickComplete)
-PUGIL_COMMAND_RESUME(F15_AirLaunch_StartPending, f15_commands::kKickPending)
-PUGIL_COMMAND_DIRECTION(F15_SuperRushCmd_Stick4, f15_commands::kSuperDown)
-PUGIL_COMMAND_DIRECTION(F15_SuperCmdDownForward, f15_commands::kSuperDownForward)
-PUGIL_COMMAND_DIRECTION(F15_SuperCmdForward, f15_commands::kSuperForward)
-PUGIL_COMMAND_DECISION(F15_SuperRushCmd_Fire, f15_commands::kSuperComplete)
-PUGIL_COMMAND_DIRECTION(F15_ChainRushCmd_Stick4, f15_commands::kRushDown)
-PUGIL_COMMAND_DIRECTION(F15_ChainRushCmd_Stick6, f15_commands::kRushDownForward)
+PUGIL_COMMAND(F15_AirLaunchCmd_Begin, f15_commands::kKickFirst)
+PUGIL_COMMAND(F15_AirLaunchCmd_Stick4, f15_commands::kKickDown)
+PUGIL_COMMAND(F15_FlyingKickCmdDownForward, f15_commands::kKickDownForward)
+PUGIL_COMMAND(F15_AirLaunchCmd_Fire, f15_commands::kKickComplete)
+PUGIL_COMMAND(F15_AirLaunch_StartPending, f15_commands::kKickPending)
+PUGIL_COMMAND(F15_SuperRushCmd_Stick4, f15_commands::kSuperDown)
+PUGIL_COMMAND(F15_SuperCmdDownForward, f15_commands::kSuperDownForward)
+PUGIL_COMMAND(F15_SuperCmdForward, f15_commands::kSuperForward)
+PUGIL_COMMAND(F15_SuperRushCmd_Fire, f15_commands::kSuperComplete)
+PUGIL_COMMAND(F15_ChainRushCmd_Stick4, f15_commands::kRushDown)
+PUGIL_COMMAND(F15_ChainRushCmd_Stick6, f15_commands::kRushDownForward)
 PUGIL_FIGHTER_ROUTINE(F15_RushCmdComplete, f15_commands::RushComplete)
-PUGIL_COMMAND_RESUME(F15_ChainRush_StartPending, f15_commands::kRushPending)
-PUGIL_COMMAND_DIRECTION(F15_RisingLeapCmd_Stick1, f15_commands::kRisingBack)
-PUGIL_COMMAND_DIRECTION(F15_RisingLeapCmd_Stick4, f15_commands::kRisingDown)
-PUGIL_COMMAND_DECISION(F15_RisingKickCmdComplete, f15_commands::kRisingComplete)
-PUGIL_COMMAND_RESUME(F15_EnterRisingKickPending, f15_commands::kRisingPending)
-PUGIL_COMMAND_DIRECTION(F15_FollowUpCmdDown, f15_commands::kFollowDown)
-PUGIL_COMMAND_DIRECTION(F15_FollowUpCmdDownForward, f15_commands::kFollowDownForward)
-PUGIL_COMMAND_DIRECTION(F15_FollowUpCmdForward, f15_commands::kFollowForward)
-PUGIL_COMMAND_BUTTON_WINDOW(F15_ChainRushRepeatCmd_Button, f15_commands::kFollowButton)
-PUGIL_COMMAND_PENDING(F15_PendingSpecialStart, f15_commands::kPending)
-PUGIL_COMMAND_DIRECTION(F15_FlyingKickCmdLast, f15_commands::kKickLast)
-PUGIL_COMMAND_BUTTON_WINDOW(F15_FlyingKickCmdButtonWait, f15_commands::kKickButton)
+PUGIL_COMMAND(F15_ChainRush_StartPending, f15_commands::kRushPending)
+PUGIL_COMMAND(F15_RisingLeapCmd_Stick1, f15_commands::kRisingBack)
+PUGIL_COMMAND(F15_RisingLeapCmd_Stick4, f15_commands::kRisingDown)
+PUGIL_COMMAND(F15_RisingKickCmdComplete, f15_commands::kRisingComplete)
+PUGIL_COMMAND(F15_EnterRisingKickPending, f15_commands::kRisingPending)
+PUGIL_COMMAND(F15_FollowUpCmdDown, f15_commands::kFollowDown)
+PUGIL_COMMAND(F15_FollowUpCmdDownForward, f15_commands::kFollowDownForward)
+PUGIL_COMMAND(F15_FollowUpCmdForward, f15_commands::kFollowForward)
+PUGIL_COMMAND(F15_ChainRushRepeatCmd_Button, f15_commands::kFollowButton)
+PUGIL_COMMAND(F15_PendingSpecialStart, f15_commands::kPending)
+PUGIL_COMMAND(F15_FlyingKickCmdLast, f15_commands::kKickLast)
+PUGIL_COMMAND(F15_FlyingKickCmdButtonWait, f15_commands::kKickButton)
 PUGIL_FIGHTER_ROUTINE(F15_SuperCmdDownAgain, f15_commands::SuperDownAgain)
-PUGIL_COMMAND_DIRECTION(F15_SuperCmdForwardButton, f15_commands::kSuperForwardButton)
-PUGIL_COMMAND_BUTTON_WINDOW(F15_SuperCmdButtonWait, f15_commands::kSuperButton)
-PUGIL_COMMAND_DIRECTION(F15_ChainRushCmd_Stick2Button, f15_commands::kRushForward)
-PUGIL_COMMAND_BUTTON_WINDOW(F15_ChainRushCmd_Button, f15_commands::kRushButton)
-PUGIL_COMMAND_DIRECTION(F15_RisingLeapCmd_Stick5Button, f15_commands::kRisingDownBack)
-PUGIL_COMMAND_BUTTON_WINDOW(F15_RisingKickCmdButtonWait, f15_commands::kRisingButton)
-PUGIL_COMMAND_DETECTOR(F15_FollowUpCmdRun, f15_commands::kFollowRun)
-PUGIL_COMMAND_DETECTOR(F15_FlyingKickCmdRun, f15_commands::kKickRun)
-PUGIL_COMMAND_DETECTOR(F15_SuperRushCmd_Run, f15_commands::kSuperRun)
-PUGIL_COMMAND_DETECTOR(F15_RushCmdRun, f15_commands::kRushRun)
-PUGIL_COMMAND_DETECTOR(F15_RisingLeapCmd_Run, f15_commands::kRisingRun)
-PUGIL_COMMAND_CHECKS(F15_CheckList, f15_commands::kChecks)
+PUGIL_COMMAND(F15_SuperCmdForwardButton, f15_commands::kSuperForwardButton)
+PUGIL_COMMAND(F15_SuperCmdButtonWait, f15_commands::kSuperButton)
+PUGIL_COMMAND(F15_ChainRushCmd_Stick2Button, f15_commands::kRushForward)
+PUGIL_COMMAND(F15_ChainRushCmd_Button, f15_commands::kRushButton)
+PUGIL_COMMAND(F15_RisingLeapCmd_Stick5Button, f15_commands::kRisingDownBack)
+PUGIL_COMMAND(F15_RisingKickCmdButtonWait, f15_commands::kRisingButton)
+PUGIL_COMMAND(F15_FollowUpCmdRun, f15_commands::kFollowRun)
+PUGIL_COMMAND(F15_FlyingKickCmdRun, f15_commands::kKickRun)
+PUGIL_COMMAND(F15_SuperRushCmd_Run, f15_commands::kSuperRun)
+PUGIL_COMMAND(F15_RushCmdRun, f15_commands::kRushRun)
+PUGIL_COMMAND(F15_RisingLeapCmd_Run, f15_commands::kRisingRun)
+PUGIL_COMMAND(F15_CheckList, f15_commands::kChecks)
 
 }  // namespace guest

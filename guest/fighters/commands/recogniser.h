@@ -1,18 +1,19 @@
 // The command recogniser of the special-move files. A command is followed by a tracker: an even state byte
 // of the player record, a timer byte, and one routine per state reached through the command's jump table
 // of the game's data. Every routine of a tracker is one of a few kinds that differ only in data, so a file
-// writes its commands as constant records and registers each routine in one line:
+// writes its commands as constant records and registers each routine in one line; the record's kind picks
+// the routine's body (the overloads of `Run`):
 //
-//   PUGIL_COMMAND_WINDOW(F1_Move2ReloadWindow, f1_commands::kMove2Window)      window loader
-//   PUGIL_COMMAND_FIRST(F1_Move2FirstStick, f1_commands::kMove2First)          state 0: the first direction
-//   PUGIL_COMMAND_STEP(F1_Move2Stick5, f1_commands::kMove2Stick5)              a direction inside the window
-//   PUGIL_COMMAND_LAST(F1_Move2LastStick, f1_commands::kMove2Last)             the last direction, then buttons
-//   PUGIL_COMMAND_BUTTONS(F1_Move2ButtonWindow, f1_commands::kMove2Buttons)    the button window
-//   PUGIL_COMMAND_DETECTOR(F1_TrackMove2Command, f1_commands::kMove2Detector)  the tracker stub
-//   PUGIL_COMMAND_CHECKS(F1_RunCommandChecks, f1_commands::kChecks)            the file's check list
-//   PUGIL_COMMAND_DECISION(F1_Move4Decide, f1_commands::kMove4Decision)        completion: strength, latch
-//   PUGIL_COMMAND_START(F1_Move4Start, f1_commands::kMove4Start)               the entry into the move
-//   PUGIL_COMMAND_RESUME(F1_Move4Resume, f1_commands::kMove4Resume)            the latched start
+//   PUGIL_COMMAND(F1_Move2ReloadWindow, f1_commands::kMove2Window)   window loader
+//   PUGIL_COMMAND(F1_Move2FirstStick, f1_commands::kMove2First)      state 0: the first direction
+//   PUGIL_COMMAND(F1_Move2Stick5, f1_commands::kMove2Stick5)         a direction inside the window
+//   PUGIL_COMMAND(F1_Move2LastStick, f1_commands::kMove2Last)        the last direction, then buttons
+//   PUGIL_COMMAND(F1_Move2ButtonWindow, f1_commands::kMove2Buttons)  the button window
+//   PUGIL_COMMAND(F1_TrackMove2Command, f1_commands::kMove2Detector) the tracker stub
+//   PUGIL_COMMAND(F1_RunCommandChecks, f1_commands::kChecks)         the file's check list
+//   PUGIL_COMMAND(F1_Move4Decide, f1_commands::kMove4Decision)       completion: strength, latch
+//   PUGIL_COMMAND(F1_Move4Start, f1_commands::kMove4Start)           the entry into the move
+//   PUGIL_COMMAND(F1_Move4Resume, f1_commands::kMove4Resume)         the latched start
 //
 // A timer is counted down by 1 before it is tested, and only the result 0 ends a wait (a timer of 0 becomes
 // 255). A step compares the stick value for equality (a diagonal does not match one of its directions), or
@@ -89,7 +90,7 @@ struct Window {
   bool draws_always = false;   // the random byte is drawn under the alternative rules too
   uint8_t fixed = 0;           // the window is always this, nothing drawn (0: drawn)
 };
-inline void LoadWindow(Caller& call, uint8_t* base, const Window& w) {
+inline void Run(Caller& call, uint8_t* base, const Window& w) {
   const Player p(base);
   Arc arc(base);
   uint8_t window = w.fixed != 0 ? w.fixed : w.simple;
@@ -191,7 +192,7 @@ struct FirstStep {
   const Command& command;
   uint8_t value;
 };
-inline void RunFirstStep(Caller& call, uint8_t* base, const FirstStep& s) {
+inline void Run(Caller& call, uint8_t* base, const FirstStep& s) {
   const Player p(base);
   const Command& c = s.command;
   if (SimpleMode(base, p)) {
@@ -219,7 +220,7 @@ inline bool StepMatches(uint8_t* base, const Player& p, const Step& s) {
   arc.SetDW(0, p.U16(field::kStickInput) & s.bit);
   return arc.DW(0) != 0;
 }
-inline void RunStep(Caller& call, uint8_t* base, const Step& s) {
+inline void Run(Caller& call, uint8_t* base, const Step& s) {
   const Player p(base);
   const Command& c = s.command;
   if (TimedOut(p, c)) {
@@ -241,7 +242,7 @@ struct LastStep {
   uint8_t simple_value;
   bool sink_on_miss = false;  // a frame without the direction calls the debug sink
 };
-inline void RunLastStep(Caller& call, uint8_t* base, const LastStep& s) {
+inline void Run(Caller& call, uint8_t* base, const LastStep& s) {
   const Player p(base);
   const Command& c = s.command;
   const bool simple = SimpleMode(base, p);
@@ -264,7 +265,7 @@ struct ButtonStep {
   uint32_t self;
   const Command& command;
 };
-inline void RunButtonStep(Caller& call, uint8_t* base, const ButtonStep& s) {
+inline void Run(Caller& call, uint8_t* base, const ButtonStep& s) {
   const Player p(base);
   const Command& c = s.command;
   if (TimedOut(p, c)) {
@@ -297,7 +298,7 @@ struct Detector {
   Gate gate = Gate::None;
   Selector selector = Selector::Byte;  // how the state byte picks the table's entry
 };
-inline void RunDetector(Caller& call, uint8_t* base, const Detector& d) {
+inline void Run(Caller& call, uint8_t* base, const Detector& d) {
   const bool byte = d.gate == Gate::VersionByte || d.gate == Gate::Byte || d.gate == Gate::ByteAsking;
   if (byte && Player(base).U8(field::kVersion) != 0) return;
   if (d.gate == Gate::ByteAsking) call(addr::Player_HasFlag3B6);
@@ -323,7 +324,7 @@ struct CheckList {
   uint32_t ram_word = 0;  // CheckGate::RamWordNot: the work RAM word ...
   uint16_t ram_value = 0; // ... and the value that keeps the stub from running
 };
-inline void RunCheckList(Caller& call, uint8_t* base, const CheckList& list) {
+inline void Run(Caller& call, uint8_t* base, const CheckList& list) {
   Player(base).Set8(field::kPendingLatch, 0);
   for (std::size_t i = 0; i < kMaxDetectors && list.detectors[i] != 0; ++i) {
     if (list.gates[i] == CheckGate::RuleSet && !AlternativeRules(base)) continue;
@@ -388,7 +389,7 @@ inline uint8_t StrengthOf(uint16_t buttons, uint16_t lightest) {
   if (buttons & uint16_t(lightest << 1)) return 2;
   return 4;
 }
-inline void Decide(Caller& call, uint8_t* base, const Decision& d) {
+inline void Run(Caller& call, uint8_t* base, const Decision& d) {
   const Player p(base);
   Arc arc(base);
   const bool simple = d.reads_simple && SimpleMode(base, p);
@@ -473,7 +474,7 @@ struct AirDecision {
   uint32_t rule_check;
   uint32_t start;
 };
-inline void DecideAir(Caller& call, uint8_t* base, const AirDecision& d) {
+inline void Run(Caller& call, uint8_t* base, const AirDecision& d) {
   const Player p(base);
   if (p.U16(field::kY) < d.min_height) return;
   call(d.rule_check);
@@ -500,7 +501,7 @@ struct PendingStart {
   uint8_t reach_box = 0;     // ... given this box in D0
   uint32_t meter_start = 0;  // the meter move's own starter, run instead of the table (0: the table)
 };
-inline void StartPending(Caller& call, uint8_t* base, const PendingStart& s) {
+inline void Run(Caller& call, uint8_t* base, const PendingStart& s) {
   const Player p(base);
   Arc arc(base);
   const auto nothing = [&] { AnswerNothing(arc); };
@@ -553,7 +554,7 @@ struct Starter {
   uint32_t rule_set_meter_table = 0;  // only D0.b written; the second table under the alternative rules)
   uint32_t meter_level = 0;
 };
-inline void Start(Caller& call, uint8_t* base, const Starter& s) {
+inline void Run(Caller& call, uint8_t* base, const Starter& s) {
   const Player p(base);
   Arc arc(base);
   p.Set8(field::kState, kSpecialMoveState);
@@ -599,7 +600,7 @@ struct Resume {
   uint32_t start;
   std::array<uint32_t, 2> clears = {};  // bytes cleared with it (0: none)
 };
-inline void RunResume(Caller& call, uint8_t* base, const Resume& r) {
+inline void Run(Caller& call, uint8_t* base, const Resume& r) {
   const Player p(base);
   if (r.committed != 0) p.Copy8(r.committed, field::kPendingStrength);
   for (uint32_t byte : r.clears) {
@@ -625,7 +626,7 @@ struct ChargeLoad {
   uint32_t advances = 0;             // the state byte a first step moves on by 2
   bool version_first = false;        // the other version's pointer taken under either rule set
 };
-inline void LoadCharge([[maybe_unused]] Caller& call, uint8_t* base, const ChargeLoad& c) {
+inline void Run([[maybe_unused]] Caller& call, uint8_t* base, const ChargeLoad& c) {
   const Player p(base);
   Arc arc(base);
   if (c.word != 0 && (p.U16(c.word) & c.bit) == 0) return;
@@ -654,7 +655,7 @@ struct ChargeHold {
   bool sets_flags = true;
   bool count_flags = false;  // the count leaves its flags (FA = the count before, FR = the count after)
 };
-inline void HoldCharge(Caller& call, uint8_t* base, const ChargeHold& h) {
+inline void Run(Caller& call, uint8_t* base, const ChargeHold& h) {
   const Player p(base);
   Arc arc(base);
   if (h.sets_flags) arc.SetFA(0);
@@ -686,7 +687,7 @@ struct ChargeRelease {
                        // bit then calls the debug sink (0: drawn here)
   bool sets_flags = false;  // the bit's test leaves its flags (FA = 0, FR = D0.w)
 };
-inline void WaitRelease(Caller& call, uint8_t* base, const ChargeRelease& r) {
+inline void Run(Caller& call, uint8_t* base, const ChargeRelease& r) {
   const Player p(base);
   Arc arc(base);
   arc.SetDW(0, p.U16(r.word) & r.bit);
@@ -716,7 +717,7 @@ struct Advance {
   uint32_t state;
   uint32_t load;
 };
-inline void RunAdvance(Caller& call, uint8_t* base, const Advance& a) {
+inline void Run(Caller& call, uint8_t* base, const Advance& a) {
   const Player p(base);
   p.Set8(a.state, uint8_t(p.U8(a.state) + 2));
   call(a.load);
@@ -737,7 +738,7 @@ struct WindowStep {
   uint32_t decide = 0;
   int rule_bit = -1;   // a last step advances only while this rule bit is set (-1: always)
 };
-inline void RunWindowStep(Caller& call, uint8_t* base, const WindowStep& s) {
+inline void Run(Caller& call, uint8_t* base, const WindowStep& s) {
   const Player p(base);
   Arc arc(base);
   if (WindowRanOut(call, p, s.timer, s.clear)) return;
@@ -768,7 +769,7 @@ struct ButtonWindow {
   uint32_t state = 0;
   uint32_t rule_set_press = 0, rule_set_release = 0;  // the file's own button tests under the rule set
 };
-inline void RunButtonWindow(Caller& call, uint8_t* base, const ButtonWindow& w) {
+inline void Run(Caller& call, uint8_t* base, const ButtonWindow& w) {
   const Player p(base);
   if (w.timer != 0) {
     if (CountDown(p, w.timer)) {
@@ -793,7 +794,7 @@ struct PairWindow {
   uint32_t frames, remaining;
   uint32_t reset;
 };
-inline void CountPair(Caller& call, uint8_t* base, const PairWindow& w) {
+inline void Run(Caller& call, uint8_t* base, const PairWindow& w) {
   const Player p(base);
   const uint8_t frames = uint8_t(p.U8(w.frames) - 1);
   p.Set8(w.frames, frames);
@@ -835,7 +836,7 @@ struct Direction {
   uint32_t complete = 0;      // and its completion
   uint32_t button_timer = 0;  // the button window's byte (0: the direction window's)
 };
-inline void RunDirection(Caller& call, uint8_t* base, const Direction& d) {
+inline void Run(Caller& call, uint8_t* base, const Direction& d) {
   const Player p(base);
   if (d.timer != 0 && CountDown(p, d.timer)) {
     if (d.clear != 0) {
@@ -878,7 +879,7 @@ struct FreezeStarter {
   bool counts;                 // the work RAM start count
   uint8_t meter;               // the super meter gained (0: none)
 };
-inline void StartFrozen(Caller& call, uint8_t* base, const FreezeStarter& s) {
+inline void Run(Caller& call, uint8_t* base, const FreezeStarter& s) {
   const Player p(base);
   Arc arc(base);
   p.Set8(s.strength, s.from != 0 ? p.U8(s.from) : arc.DB(0));
@@ -931,7 +932,7 @@ inline bool CombinationIn(uint8_t* base, const Combination& c, uint16_t edges) {
   }
   return false;
 }
-inline void CheckCombination(Caller& call, uint8_t* base, const Combination& c) {
+inline void Run(Caller& call, uint8_t* base, const Combination& c) {
   const Player p(base);
   Arc arc(base);
   if (p.U8(field::kVersion) != 0) return;
@@ -1003,7 +1004,7 @@ struct IndexDecision {
   bool latches_over;         // the latch set without looking whether it stands already
   uint32_t rule_check, start;
 };
-inline void DecideByIndex(Caller& call, uint8_t* base, const IndexDecision& d) {
+inline void Run(Caller& call, uint8_t* base, const IndexDecision& d) {
   const Player p(base);
   Arc arc(base);
   const uint16_t buttons = arc.DW(0);
@@ -1088,7 +1089,7 @@ struct PathFirst {
                                   // the alternative rules
   bool any_miss_resets = false;   // any other code resets (otherwise only the neutral stick does)
 };
-inline void RunPathFirst(Caller& call, uint8_t* base, const PathFirst& f) {
+inline void Run(Caller& call, uint8_t* base, const PathFirst& f) {
   const Player p(base);
   const uint8_t d = PathStick(p, f.path);
   if (d == 0 && !f.any_miss_resets) {
@@ -1114,7 +1115,7 @@ struct PathPair {
   uint32_t table;           // two codes per even path index
   uint32_t rule_set_table;  // under the alternative rules (0: the same)
 };
-inline void RunPathPair(Caller& call, uint8_t* base, const PathPair& s) {
+inline void Run(Caller& call, uint8_t* base, const PathPair& s) {
   const Player p(base);
   if (PathTimedOut(call, p, s.path)) return;
   const uint8_t d = PathStick(p, s.path);
@@ -1157,7 +1158,7 @@ struct PathStep {
   uint16_t buttons = 0;       // the group tested here ...
   uint32_t complete = 0;      // ... and the completion given the bits found in D0.w
 };
-inline void RunPathStep(Caller& call, uint8_t* base, const PathStep& s) {
+inline void Run(Caller& call, uint8_t* base, const PathStep& s) {
   const Player p(base);
   if (PathTimedOut(call, p, s.path)) return;
   const uint8_t d = PathStick(p, s.path);
@@ -1195,7 +1196,7 @@ struct RisingButtons {
   uint16_t lightest = 0x0010;
   uint8_t middle_last = 10, heaviest_last = 8, end = 14;
 };
-inline void RunRisingButtons(Caller& call, uint8_t* base, const RisingButtons& w) {
+inline void Run(Caller& call, uint8_t* base, const RisingButtons& w) {
   const Player p(base);
   Arc arc(base);
   if (FindButtons(call, base, uint16_t(w.lightest * 7))) {
@@ -1251,7 +1252,7 @@ struct CatchStart {
   uint32_t self;
   Catch grab;
 };
-inline void RunCatchStart(Caller& call, uint8_t* base, const CatchStart& s) {
+inline void Run(Caller& call, uint8_t* base, const CatchStart& s) {
   Arc arc(base);
   if (!TryCatch(call, base, s.grab, field::kPendingStrength)) AnswerNothing(arc);
 }
@@ -1267,7 +1268,7 @@ struct CatchDecision {
   uint8_t end;
   uint32_t reset;
 };
-inline void DecideCatch(Caller& call, uint8_t* base, const CatchDecision& d) {
+inline void Run(Caller& call, uint8_t* base, const CatchDecision& d) {
   const Player p(base);
   Arc arc(base);
   p.Set8(d.candidate, arc.DB(6));
@@ -1307,7 +1308,7 @@ struct ReachButtons {
   uint8_t box;         // into D0
   uint32_t start;
 };
-inline void RunReachButtons(Caller& call, uint8_t* base, const ReachButtons& r) {
+inline void Run(Caller& call, uint8_t* base, const ReachButtons& r) {
   const Player p(base);
   Arc arc(base);
   if (WindowRanOut(call, p, r.window, r.reset)) return;
@@ -1344,7 +1345,7 @@ inline bool AirSetIn(uint8_t* base, const AirCombination& c, uint16_t edges) {
   }
   return false;
 }
-inline void CheckAirCombination(Caller& call, uint8_t* base, const AirCombination& c) {
+inline void Run(Caller& call, uint8_t* base, const AirCombination& c) {
   const Player p(base);
   if (p.U8(field::kAirborne) == 0 || p.U16(field::kY) < c.min_height || p.S16(field::kVelocityY) < 0) return;
   const uint16_t held = p.U16(field::kButtons), before = p.U16(field::kButtonsPrevious);
@@ -1381,7 +1382,7 @@ struct MashDecision {
   uint32_t candidate = 0, committed = 0; // the strength bytes: found, and committed at the start (0: none)
   uint32_t move_byte = 0;                // the move number written at the start (0: the entry writes it)
 };
-inline void DecideMash(Caller& call, uint8_t* base, const MashDecision& d) {
+inline void Run(Caller& call, uint8_t* base, const MashDecision& d) {
   const Player p(base);
   Arc arc(base);
   const uint16_t presses = uint16_t(p.U16(field::kStickInput) & ~p.U16(field::kStickInputPrevious));
@@ -1429,7 +1430,7 @@ struct MashSetup {
   uint32_t state;
   std::array<uint32_t, 3> timers;
 };
-inline void SetUpMash([[maybe_unused]] Caller& call, uint8_t* base, const MashSetup& m) {
+inline void Run([[maybe_unused]] Caller& call, uint8_t* base, const MashSetup& m) {
   const Player p(base);
   p.Set8(m.state, uint8_t(p.U8(m.state) + 2));
   for (uint32_t timer : m.timers) {
@@ -1446,7 +1447,7 @@ struct MashCount {
   uint32_t self;
   uint32_t presses;  // the player word of the bits new this run
 };
-inline void CountMash([[maybe_unused]] Caller& call, uint8_t* base, const MashCount& m) {
+inline void Run([[maybe_unused]] Caller& call, uint8_t* base, const MashCount& m) {
   const Player p(base);
   Arc arc(base);
   const uint32_t timer = arc.A(0);
@@ -1502,7 +1503,7 @@ inline bool Picks(const BufferedChoice& c, uint8_t move, bool version_zero) {
   }
   return false;
 }
-inline void StartBuffered(Caller& call, uint8_t* base, const BufferedStart& s) {
+inline void Run(Caller& call, uint8_t* base, const BufferedStart& s) {
   const Player p(base);
   Arc arc(base);
   const auto started = [&] { AnswerWith(arc, 1); };
@@ -1529,73 +1530,6 @@ inline void StartBuffered(Caller& call, uint8_t* base, const BufferedStart& s) {
 }
 
 }  // namespace guest::fighters::commands
-
-#define PUGIL_COMMAND_WINDOW(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::LoadWindow)
-#define PUGIL_COMMAND_FIRST(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunFirstStep)
-#define PUGIL_COMMAND_STEP(name, record) PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunStep)
-#define PUGIL_COMMAND_LAST(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunLastStep)
-#define PUGIL_COMMAND_BUTTONS(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunButtonStep)
-#define PUGIL_COMMAND_DETECTOR(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunDetector)
-#define PUGIL_COMMAND_CHECKS(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunCheckList)
-#define PUGIL_COMMAND_DECISION(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::Decide)
-#define PUGIL_COMMAND_START(name, record) PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::Start)
-#define PUGIL_COMMAND_RESUME(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunResume)
-#define PUGIL_COMMAND_CHARGE_LOAD(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::LoadCharge)
-#define PUGIL_COMMAND_CHARGE(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::HoldCharge)
-#define PUGIL_COMMAND_RELEASE(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::WaitRelease)
-#define PUGIL_COMMAND_ADVANCE(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunAdvance)
-#define PUGIL_COMMAND_WINDOW_STEP(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunWindowStep)
-#define PUGIL_COMMAND_BUTTON_WINDOW(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunButtonWindow)
-#define PUGIL_COMMAND_PAIR(name, record) PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::CountPair)
-#define PUGIL_COMMAND_AIR_DECISION(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::DecideAir)
-#define PUGIL_COMMAND_PENDING(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::StartPending)
-#define PUGIL_COMMAND_DIRECTION(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunDirection)
-#define PUGIL_COMMAND_FROZEN_START(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::StartFrozen)
-#define PUGIL_COMMAND_COMBINATION(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::CheckCombination)
-#define PUGIL_COMMAND_INDEX_DECISION(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::DecideByIndex)
-#define PUGIL_COMMAND_PATH_FIRST(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunPathFirst)
-#define PUGIL_COMMAND_PATH_PAIR(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunPathPair)
-#define PUGIL_COMMAND_PATH_STEP(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunPathStep)
-#define PUGIL_COMMAND_RISING_BUTTONS(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunRisingButtons)
-#define PUGIL_COMMAND_CATCH_START(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunCatchStart)
-#define PUGIL_COMMAND_CATCH_DECISION(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::DecideCatch)
-#define PUGIL_COMMAND_REACH_BUTTONS(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunReachButtons)
-#define PUGIL_COMMAND_AIR_COMBINATION(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::CheckAirCombination)
-#define PUGIL_COMMAND_MASH(name, record) PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::DecideMash)
-#define PUGIL_COMMAND_MASH_SETUP(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::SetUpMash)
-#define PUGIL_COMMAND_MASH_COUNT(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::CountMash)
-#define PUGIL_COMMAND_BUFFERED(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::StartBuffered)
 
 // First directions and directions that ignore the simple mode.
 namespace guest::fighters::commands {
@@ -1635,7 +1569,7 @@ struct ChordStep {
   uint32_t test;      // the chord test routine
   uint32_t complete;
 };
-inline void RunChordStep(Caller& call, uint8_t* base, const ChordStep& s) {
+inline void Run(Caller& call, uint8_t* base, const ChordStep& s) {
   const Player p(base);
   Arc arc(base);
   if (WindowRanOut(call, p, s.timer, s.clear)) return;
@@ -1685,7 +1619,7 @@ constexpr StickStep FirstDirection(uint32_t self, uint32_t state, uint32_t clear
                    .rule_set_value = rule_set_value, .buttons = 0, .decide = 0, .jump = jump,
                    .rule_set_jump = rule_set_jump, .reload = window, .timed = false, .clears_on_miss = true};
 }
-inline void RunStickStep(Caller& call, uint8_t* base, const StickStep& s) {
+inline void Run(Caller& call, uint8_t* base, const StickStep& s) {
   const Player p(base);
   Arc arc(base);
   if (s.timed && WindowRanOut(call, p, s.timer, s.clear)) return;
@@ -1714,7 +1648,5 @@ inline void RunStickStep(Caller& call, uint8_t* base, const StickStep& s) {
 
 }  // namespace guest::fighters::commands
 
-#define PUGIL_COMMAND_CHORD_STEP(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunChordStep)
-#define PUGIL_COMMAND_STICK_STEP(name, record) \
-  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunStickStep)
+// The routine `name` whose body is the recogniser's routine for the kind of `record`.
+#define PUGIL_COMMAND(name, record) PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::Run)
