@@ -398,9 +398,7 @@ inline void HopAttackTakeoff(Caller& call, uint8_t* base) {
 inline void HopKickLand(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
-  if (p.S16(common::kVelocityY) >= 0) return;
-  call(addr::CurObj_CheckLanding);
-  if (Arc(base).FR() == 0) return;
+  if (!fighters::FallingAndLanded(call, base)) return;
   StepOn(p);
   for (uint32_t word : {common::kVelocityX, common::kAccelerationX, common::kVelocityY, common::kAccelerationY}) {
     p.Set16(word, 0);
