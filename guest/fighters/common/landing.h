@@ -9,6 +9,7 @@ namespace guest::fighters {
 
 using arcade::FallingAndLanded;
 using arcade::Landed;
+using arcade::LevelOrFallingAndLanded;
 
 inline bool Falling(const Player& p) { return p.S16(field::kVelocityY) < 0; }
 
