@@ -4,6 +4,7 @@
 
 #include "guest/arcade/core/work_ram.h"
 #include "guest/arcade/cpu/routines.h"
+#include "guest/arcade/player_helpers/landing.h"
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
 
@@ -74,8 +75,7 @@ PPC_FUNC(Cpu_AirStep) {
     call.Tail(addr::CurObj_StepAnimation);
     return;
   }
-  call(addr::CurObj_CheckLanding);
-  if (arc.FR() != 0) {
+  if (arcade::Landed(call, base)) {
     call(addr::Player_ClearByte1B2);
     Set(base, player + wr::object::kSubState, kLandingSubState);
     Set(base, player + kLandingTimer, 7);

@@ -647,6 +647,7 @@ inline void SpawnDrawnDust(Caller& call, uint8_t* base, uint32_t kinds, uint32_t
 using fighters::Falling;
 using fighters::FallingAndLanded;
 using fighters::Landed;
+using fighters::LevelOrFallingAndLanded;
 
 // A step in the air: the move (`mover`), then the landing test (only while falling, or on every step); on
 // landing the phase byte `phase` advances and the airborne flag drops. Whether the player landed.

@@ -326,11 +326,9 @@ void SpinLoop(Caller& call, uint8_t* base) {
 
 // The drop after the ground spin; on landing the reach lock-out takes one of sixteen values at random.
 void SpinHopLand(Caller& call, uint8_t* base) {
-  Arc arc(base);
   const Player p(base);
   call(addr::CurObj_ApplyVelocity);
-  call(addr::CurObj_CheckLanding);
-  if (arc.FR() == 0) {
+  if (!Landed(call, base)) {
     call(addr::CurObj_StepAnimation);
     return;
   }

@@ -345,7 +345,7 @@ void M11_FallToLanding(Caller& call, uint8_t* base) {
   const Player p(base);
   if (!Marked(p)) Step(call);
   Move(call);
-  if (p.S16(field::kVelocityY) > 0 || !Landed(call, base)) return;
+  if (!LevelOrFallingAndLanded(call, base)) return;
   Advance(p, field::kSubState);
   p.Set8(kAirborne, 0);
   call(addr::SoundCmd_PlayCommonSound);

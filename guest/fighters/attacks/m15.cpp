@@ -561,8 +561,7 @@ inline void DrawLandingLock(Caller& call, uint8_t* base) {
 void M15_SpinLand(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_ApplyVelocity);
-  call(addr::CurObj_CheckLanding);
-  if (Arc(base).FR() == 0) {
+  if (!attacks::Landed(call, base)) {
     Step(call);
     return;
   }

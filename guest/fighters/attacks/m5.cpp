@@ -432,11 +432,9 @@ struct HopLanding {
 inline constexpr HopLanding kHopLandings[] = {{addr::M5_HopLand, false}, {addr::M5_HopOverLand, true}};
 
 void HopLandingRoutine(Caller& call, uint8_t* base, const HopLanding& landing) {
-  Arc arc(base);
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
-  call(addr::CurObj_CheckLanding);
-  if (arc.FR() == 0) {
+  if (!Landed(call, base)) {
     call(addr::CurObj_StepAnimation);
     return;
   }
@@ -720,8 +718,7 @@ void SpinDescend(Caller& call, uint8_t* base) {
   const uint8_t counter = uint8_t(p.U8(own::kCounter) - 1);
   p.Set8(own::kCounter, counter);
   if (int8_t(counter) < 0) {
-    call(addr::CurObj_CheckLanding);
-    if (Arc(base).FR() != 0) {
+    if (Landed(call, base)) {
       Advance(p, field::kSubState);
       Animate(call, base, kSpinLanding, p.U8(own::kSpinRow), Width::Long, Width::Long);
       call(addr::CurObj_StepAnimation);
@@ -854,11 +851,10 @@ void FlipLandReset(Caller& call, uint8_t* base) {
 // Until the last frame the player moves (and lands, when it moves sideways); then the roll starts, fast
 // along the motion it had or slow toward the facing.
 void RollStart(Caller& call, uint8_t* base) {
-  Arc arc(base);
   const Player p(base);
   if (!LastFrameOnShow(p)) {
     call(addr::CurObj_AccelerateAndMove);
-    if (p.U16(field::kVelocityX) != 0 && (call(addr::CurObj_CheckLanding), arc.FR() != 0)) {
+    if (p.U16(field::kVelocityX) != 0 && Landed(call, base)) {
       call(addr::M5_FlipLandReset);
       return;
     }

@@ -1,24 +1,16 @@
-// The landing test of a player in the air, on every step or only while it falls.
+// The landing test of a player in the air, on every step or only while it falls: the current object's test
+// (`guest/arcade/player_helpers/landing.h`), read in FR.
 #pragma once
 
-#include <cstdint>
-
-#include "guest/core/arc.h"
-#include "guest/core/call.h"
+#include "guest/arcade/player_helpers/landing.h"
 #include "guest/fighters/common/player.h"
-#include "guest/fighters/common/routines.h"
 
 namespace guest::fighters {
 
-// The landing test; whether the player has landed.
-inline bool Landed(Caller& call, uint8_t* base) {
-  call(addr::CurObj_CheckLanding);
-  return Arc(base).FR() != 0;
-}
+using arcade::FallingAndLanded;
+using arcade::Landed;
+using arcade::LevelOrFallingAndLanded;
 
 inline bool Falling(const Player& p) { return p.S16(field::kVelocityY) < 0; }
-
-// The landing test, made only while the player falls.
-inline bool FallingAndLanded(Caller& call, uint8_t* base) { return Falling(Player(base)) && Landed(call, base); }
 
 }  // namespace guest::fighters

@@ -4,6 +4,7 @@
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/common/flight.h"
+#include "guest/fighters/common/landing.h"
 #include "guest/fighters/common/player.h"
 #include "guest/fighters/common/switch.h"
 #include "guest/fighters/common/routines.h"
@@ -160,20 +161,17 @@ void PlayerFlyUntilLanding(Caller& call, uint8_t* base) {
   if (FreezeHolds(arc, p, true)) return;
   call(addr::CurObj_AccelerateAndMove);
   if (Contact(arc, p) != 0 && p.U8(field::kImpactTaken) == 0) StopAtWall(p);
-  if (p.S16(field::kVelocityY) < 0) {
-    call(addr::CurObj_CheckLanding);
-    if (arc.FR() != 0) {
-      call(addr::Arcade_RandomByte);
-      arc.SetDW(0, arc.DW(0) & kTimerMask);
-      arc.SetA(0, vela::Load32(base, GA(kLandingTimers)));
-      p.Set8(field::kLandingTimer, vela::Load8(base, arc.A(0) + arc.DW(0)));
-      p.Set8(field::kFreezeBack, 0);
-      p.Set8(field::kClear196, 0);
-      p.Set8(field::kPendingFollowUp, 1);
-      p.Set8(field::kClear16E, 0);
-      call(addr::Player_EnterState4);
-      return;
-    }
+  if (FallingAndLanded(call, base)) {
+    call(addr::Arcade_RandomByte);
+    arc.SetDW(0, arc.DW(0) & kTimerMask);
+    arc.SetA(0, vela::Load32(base, GA(kLandingTimers)));
+    p.Set8(field::kLandingTimer, vela::Load8(base, arc.A(0) + arc.DW(0)));
+    p.Set8(field::kFreezeBack, 0);
+    p.Set8(field::kClear196, 0);
+    p.Set8(field::kPendingFollowUp, 1);
+    p.Set8(field::kClear16E, 0);
+    call(addr::Player_EnterState4);
+    return;
   }
   PushAlongStream(base, arc, p);
   call(addr::CurObj_StepAnimation);

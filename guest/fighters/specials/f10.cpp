@@ -1,6 +1,7 @@
 // Fighter file F10's move programs: the special-move runner and the state dispatchers of its tables, the
 // attack-button entries, the attacks chosen by strength and by the gap to the opponent, the follow-ups, the
 // attack animations and the window in which a marked frame chains the next attack.
+#include "guest/fighters/common/landing.h"
 #include "guest/fighters/specials/special_frame.h"
 
 namespace guest::f10_moves {
@@ -310,8 +311,7 @@ void StepMoveAdvance(Caller& call, uint8_t* base) {
 void AirborneUntilLanding(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
-  call(addr::CurObj_CheckLanding);
-  if (Arc(base).FR() != 0) {
+  if (fighters::Landed(call, base)) {
     NextSubState(p);
     p.Set8(kStepPhaseOver, 0);
     call(addr::SoundCmd_PlayCommonSound);
@@ -354,8 +354,7 @@ void SuperMoveAir(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc arc(base);
   call(addr::CurObj_AccelerateAndMove);
-  call(addr::CurObj_CheckLanding);
-  if (arc.FR() == 0) {
+  if (!fighters::Landed(call, base)) {
     call(addr::F10_StepUnlessByte15);
     return;
   }

@@ -445,7 +445,7 @@ void WallArrivalCheck(Caller& call, uint8_t* base) {
   call(addr::CurObj_AccelerateAndMove);
   arc.SetFA(0);
   arc.SetFR(p.S16(kVelocityY));
-  if (attacks::Falling(p) && attacks::Landed(call, base)) {
+  if (attacks::FallingAndLanded(call, base)) {
     call(addr::Player_ResetByFrameFlag);
     return;
   }

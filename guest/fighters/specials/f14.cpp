@@ -63,6 +63,7 @@ inline void Sound(Caller& call, uint8_t* base, uint32_t pair) {
   call(addr::SoundCmd_PlayObjectSound);
 }
 inline void Step(Caller& call) { call(addr::CurObj_StepAnimation); }
+using fighters::FallingAndLanded;
 using fighters::Landed;
 // The four motion words: x velocity, x deceleration, y velocity, y deceleration.
 inline void SetMotion(const Player& p, uint16_t vx, uint16_t dx, uint16_t vy, uint16_t dy) {
@@ -469,9 +470,8 @@ void AirDiveRebound(Caller& call, uint8_t* base) {
 }
 
 void AirDiveReboundLand(Caller& call, uint8_t* base) {
-  const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
-  if (Rising(p) || !Landed(call, base)) {
+  if (!FallingAndLanded(call, base)) {
     Step(call);
     return;
   }

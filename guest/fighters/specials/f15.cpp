@@ -398,9 +398,7 @@ inline void HopAttackTakeoff(Caller& call, uint8_t* base) {
 inline void HopKickLand(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
-  if (p.S16(common::kVelocityY) >= 0) return;
-  call(addr::CurObj_CheckLanding);
-  if (Arc(base).FR() == 0) return;
+  if (!fighters::FallingAndLanded(call, base)) return;
   StepOn(p);
   for (uint32_t word : {common::kVelocityX, common::kAccelerationX, common::kVelocityY, common::kAccelerationY}) {
     p.Set16(word, 0);
@@ -491,12 +489,7 @@ inline void PlaceAtOpponentOffset(uint8_t* base) {
 // The air throw's carry: held to the opponent until the landing.
 inline void AirThrowCarry(Caller& call, uint8_t* base) {
   const Player p(base);
-  bool landed = false;
-  if (p.S16(common::kVelocityY) <= 0) {
-    call(addr::CurObj_CheckLanding);
-    landed = Arc(base).FR() != 0;
-  }
-  if (!landed) {
+  if (!fighters::LevelOrFallingAndLanded(call, base)) {
     if (p.U8(field::kCue) == 0) call(addr::CurObj_StepAnimation);
     call(addr::F15_PlaceAtOpponentOffset);
     call(addr::CurObj_AccelerateAndMove);

@@ -168,15 +168,11 @@ struct Landing {
 };
 inline void RunLanding(Caller& call, uint8_t* base, const Landing& l) {
   const Player p(base);
-  Arc arc(base);
   MoveMirrored(call, p, (p.U8(common::kFacing) != 0) == l.mirrored_when_facing);
-  if (p.S16(common::kVelocityY) < 0) {
-    call(addr::CurObj_CheckLanding);
-    if (arc.FR() != 0) {
-      StepOn(p, kSequenceStep);
-      attacks::Animate(call, base, 0x0A, 0, Width::Word, Width::Long);
-      return;
-    }
+  if (fighters::FallingAndLanded(call, base)) {
+    StepOn(p, kSequenceStep);
+    attacks::Animate(call, base, 0x0A, 0, Width::Word, Width::Long);
+    return;
   }
   call(addr::CurObj_StepAnimation);
 }

@@ -3,6 +3,7 @@
 // slide and throw phases, the leap, rising leap and hop flights, the flurry's staged presses, the
 // projectile, the flash wait and the pose.
 #include "guest/fighters/attacks/m14.h"
+#include "guest/fighters/common/landing.h"
 #include "guest/fighters/common/routine.h"
 #include "guest/fighters/common/switch.h"
 #include "guest/fighters/specials/moves.h"
@@ -423,24 +424,21 @@ void HopFlightRoutine(Caller& call, uint8_t* base, const HopFlight& h) {
   const Player p(base);
   const uint32_t step = h.step_call ? addr::AnimationStep_Call : addr::CurObj_StepAnimation;
   call(addr::CurObj_AccelerateAndMove);
-  if (p.S16(pf::kVelocityY) < 0) {
-    call(addr::CurObj_CheckLanding);
-    if (Arc(base).FR() != 0) {
-      fighters::Advance(p, sf::kSubState);
-      if (h.object_sound) {
-        PlayPair(call, base, kLandingPair);
-      } else {
-        StrengthSound(call, base, 1);
-      }
-      p.Set8(pf::kAirborne, 0);
-      if (p.Ram8(ram::kStageFlag) != 0) {
-        Animate(call, base, 0x56, h.variant);
-      } else {
-        p.Set16(pf::kFrameTimer, 1);
-        call(step);
-      }
-      return;
+  if (fighters::FallingAndLanded(call, base)) {
+    fighters::Advance(p, sf::kSubState);
+    if (h.object_sound) {
+      PlayPair(call, base, kLandingPair);
+    } else {
+      StrengthSound(call, base, 1);
     }
+    p.Set8(pf::kAirborne, 0);
+    if (p.Ram8(ram::kStageFlag) != 0) {
+      Animate(call, base, 0x56, h.variant);
+    } else {
+      p.Set16(pf::kFrameTimer, 1);
+      call(step);
+    }
+    return;
   }
   if (int8_t(p.U8(sf::kCue)) < 0) return;
   call(step);
@@ -501,16 +499,13 @@ void LeapLaunch(Caller& call, uint8_t* base) {
 void LeapAir(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
-  if (p.S16(pf::kVelocityY) < 0) {
-    call(addr::CurObj_CheckLanding);
-    if (Arc(base).FR() != 0) {
-      p.Set8(sf::kSubState, kLeapLanded);
-      PlayPair(call, base, kLandingPair);
-      p.Set8(pf::kAirborne, 0);
-      p.Set16(pf::kFrameTimer, 1);
-      Step(call);
-      return;
-    }
+  if (fighters::FallingAndLanded(call, base)) {
+    p.Set8(sf::kSubState, kLeapLanded);
+    PlayPair(call, base, kLandingPair);
+    p.Set8(pf::kAirborne, 0);
+    p.Set16(pf::kFrameTimer, 1);
+    Step(call);
+    return;
   }
   if (int8_t(p.U8(sf::kCue)) < 0) return;
   Step(call);
@@ -547,15 +542,12 @@ void RisingTakeOff(Caller& call, uint8_t* base) {
 void RisingFlight(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
-  if (p.S16(pf::kVelocityY) < 0) {
-    call(addr::CurObj_CheckLanding);
-    if (Arc(base).FR() != 0) {
-      fighters::Advance(p, sf::kSubState);
-      p.Set8(pf::kAirborne, 0);
-      p.Set16(pf::kFrameTimer, 1);
-      Step(call);
-      return;
-    }
+  if (fighters::FallingAndLanded(call, base)) {
+    fighters::Advance(p, sf::kSubState);
+    p.Set8(pf::kAirborne, 0);
+    p.Set16(pf::kFrameTimer, 1);
+    Step(call);
+    return;
   }
   if (p.U8(sf::kCue) == 0) {
     Step(call);

@@ -3,6 +3,7 @@
 // strength and the attack's states.
 #include "guest/fighters/specials/f18.h"
 
+#include "guest/fighters/common/landing.h"
 #include "guest/fighters/common/routine.h"
 #include "guest/fighters/common/switch.h"
 #include "guest/fighters/specials/moves.h"
@@ -94,8 +95,7 @@ void RisingArcRise(Caller& call, uint8_t* base) {
 void RisingArcFall(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
-  call(addr::CurObj_CheckLanding);
-  if (Arc(base).FR() != 0) {
+  if (fighters::Landed(call, base)) {
     StepOn(p, kSubState);
     p.Set8(kAirborne, 0);
     call(addr::SoundCmd_PlayCommonSound);

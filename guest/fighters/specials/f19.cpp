@@ -412,11 +412,8 @@ inline void ProjectileRelease(Caller& call, uint8_t* base) {
 }
 // Moving in the air; falling and landed, the landing state ends the move.
 inline void AirborneMotion(Caller& call, uint8_t* base) {
-  const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
-  if (p.S16(field::kVelocityY) >= 0) return;
-  call(addr::CurObj_CheckLanding);
-  if (Arc(base).FR() != 0) call(addr::Player_EnterState4);
+  if (fighters::FallingAndLanded(call, base)) call(addr::Player_EnterState4);
 }
 inline void PlayShotSound(Caller& call, uint8_t* base) {
   Arc arc(base);
@@ -491,19 +488,16 @@ inline void AirSpinStep(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc arc(base);
   call(addr::CurObj_AccelerateAndMove);
-  if (p.S16(field::kVelocityY) < 0) {
-    call(addr::CurObj_CheckLanding);
-    if (arc.FR() != 0) {
-      Next(p);
-      p.Set8(field::kAirborne, 0);
-      call(addr::Arcade_RandomByte);
-      arc.SetDW(0, arc.DW(0) & 0x000F);
-      arc.SetA(0, vela::Load32(base, GA(kLandingPicks)));
-      p.Set8(kLandingPick, vela::Load8(base, arc.A(0) + arc.DW(0)));
-      Animate(call, base, kSpinAnimation, 11, Width::Long, Width::Long);
-      call(addr::SoundCmd_PlayCommonSound);
-      return;
-    }
+  if (fighters::FallingAndLanded(call, base)) {
+    Next(p);
+    p.Set8(field::kAirborne, 0);
+    call(addr::Arcade_RandomByte);
+    arc.SetDW(0, arc.DW(0) & 0x000F);
+    arc.SetA(0, vela::Load32(base, GA(kLandingPicks)));
+    p.Set8(kLandingPick, vela::Load8(base, arc.A(0) + arc.DW(0)));
+    Animate(call, base, kSpinAnimation, 11, Width::Long, Width::Long);
+    call(addr::SoundCmd_PlayCommonSound);
+    return;
   }
   call(addr::CurObj_StepAnimation);
   if (p.U8(kSpinFalling) != 0 || !LastFrame(p)) {

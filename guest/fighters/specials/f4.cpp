@@ -573,8 +573,7 @@ void LeapAir(Caller& call, uint8_t* base, Landing landing) {
     call(addr::CurObj_StepAnimation);
     return;
   }
-  call(addr::CurObj_CheckLanding);
-  if (Arc(base).FR() == 0) {
+  if (!fighters::Landed(call, base)) {
     if (p.U8(specials::field::kCue) == 0) call(addr::CurObj_StepAnimation);
     return;
   }
@@ -924,8 +923,7 @@ void F4_CatchHoldStart(Caller& call, uint8_t* base) {
 void F4_CatchDescend(Caller& call, uint8_t* base) {
   call(addr::CurObj_StepAnimation);
   call(addr::CurObj_AccelerateAndMove);
-  call(addr::CurObj_CheckLanding);
-  if (Arc(base).FR() == 0) return;
+  if (!fighters::Landed(call, base)) return;
   StepOn(Player(base), specials::field::kSubState);
   AnimateFirst(call, base, kCatchLandingAnimation);
   ObjectSound(call, base, kCatchLandingSound);

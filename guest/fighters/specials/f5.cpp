@@ -629,8 +629,7 @@ void F5_LeapLand(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc arc(base);
   call(addr::CurObj_MoveUnlessFrozen);
-  call(addr::CurObj_CheckLanding);
-  if (arc.FR() == 0) {
+  if (!fighters::Landed(call, base)) {
     call(addr::CurObj_StepAnimation);
     return;
   }
@@ -972,14 +971,11 @@ void F5_TurnToMotion(Caller&, uint8_t* base) {
 void F5_AirLandingStep(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
-  if (p.S16(fighters::field::kVelocityY) < 0) {
-    call(addr::CurObj_CheckLanding);
-    if (Arc(base).FR() != 0) {
-      p.Set8(fighters::field::kAirborne, 0);
-      call(addr::SoundCmd_PlayCommonSound);
-      call(addr::Player_ResetByFrameFlag);
-      return;
-    }
+  if (fighters::FallingAndLanded(call, base)) {
+    p.Set8(fighters::field::kAirborne, 0);
+    call(addr::SoundCmd_PlayCommonSound);
+    call(addr::Player_ResetByFrameFlag);
+    return;
   }
   call(addr::AnimationStep_Call);
 }

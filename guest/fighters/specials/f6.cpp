@@ -88,6 +88,7 @@ void Result(uint8_t* base, int32_t value) {
   arc.SetDL(0, uint32_t(value));
   arc.SetFR(value);
 }
+using fighters::FallingAndLanded;
 using fighters::Landed;
 void ClearMotion(const Player& p) {
   p.Set16(kVelocityX, 0);
@@ -438,7 +439,7 @@ void F6_FlyHoldFrame(Caller& call, uint8_t* base) {
 void F6_FlyFlight(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
-  if (p.S16(kVelocityY) >= 0 || !Landed(call, base)) {
+  if (!FallingAndLanded(call, base)) {
     F6_FlyHoldFrame(call, base);
     return;
   }
@@ -613,7 +614,7 @@ void F6_SpinFallTurn(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_StepAnimation);
   call(addr::CurObj_AccelerateAndMove);
-  if (p.S16(kVelocityY) >= 0 || !Landed(call, base)) return;
+  if (!FallingAndLanded(call, base)) return;
   StepOn(p, kSubState);
   ClearMotion(p);
   p.Set8(kAirborne, 0);
@@ -1370,7 +1371,7 @@ void F6_SpinRollLoop(Caller& call, uint8_t* base) {
   }
   if (!loops_done) {
     call(addr::CurObj_AccelerateAndMove);
-    if (p.S16(kVelocityY) < 0 && Landed(call, base)) F6_SpinLandTurn(call, base);
+    if (FallingAndLanded(call, base)) F6_SpinLandTurn(call, base);
     return;
   }
   const bool rules = RuleSet(base);
@@ -1429,7 +1430,7 @@ void F6_ReboundOrLand(Caller& call, uint8_t* base) {
   Arc arc(base);
   if (p.U8(field::kRebound) == 0) {
     call(addr::CurObj_AccelerateAndMove);
-    if (p.S16(kVelocityY) < 0 && Landed(call, base)) {
+    if (FallingAndLanded(call, base)) {
       call(addr::Player_EnterState4);
     } else {
       call(addr::CurObj_StepAnimation);
@@ -1453,7 +1454,7 @@ void F6_ReboundOrLand(Caller& call, uint8_t* base) {
 void F6_AirGrabState(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
-  if (p.S16(kVelocityY) < 0 && Landed(call, base)) {
+  if (FallingAndLanded(call, base)) {
     Player_LandThrowFinish(call, base);
     return;
   }

@@ -344,8 +344,7 @@ void LongLeapWindup(Caller& call, uint8_t* base) {
 void FallUntilLanding(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
-  call(addr::CurObj_CheckLanding);
-  if (Arc(base).FR() == 0) {
+  if (!fighters::Landed(call, base)) {
     call(addr::CurObj_SetAirDriftAndStep);
     return;
   }
@@ -496,9 +495,7 @@ void PunchThrowSlam(Caller& call, uint8_t* base) {
 void BounceUntilLanding(Caller& call, uint8_t* base) {
   call(addr::CurObj_StepAnimation);
   call(addr::CurObj_AccelerateAndMove);
-  if (Player(base).S16(kVelocityY) >= 0) return;
-  call(addr::CurObj_CheckLanding);
-  if (Arc(base).FR() != 0) call(addr::Player_EnterState4);
+  if (fighters::FallingAndLanded(call, base)) call(addr::Player_EnterState4);
 }
 
 // The sub-state on, and the next animation frame at once.
@@ -645,8 +642,7 @@ void ThrowLeapFall(Caller& call, uint8_t* base) {
     call(addr::CurObj_PlaceRelativeToOpponent);
     p.Set8(field::kCue, 0);
   }
-  call(addr::CurObj_CheckLanding);
-  if (Arc(base).FR() == 0) return;
+  if (!fighters::Landed(call, base)) return;
   StepOn(p, field::kSubState);
   p.Set8(kAirborne, 0);
 }

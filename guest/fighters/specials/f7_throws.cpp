@@ -88,8 +88,7 @@ void HopThrowApex(Caller& call, uint8_t* base) {
 void HopThrowFall(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
-  call(addr::CurObj_CheckLanding);
-  if (Arc(base).FR() != 0) StepOn(p, field::kSubState);
+  if (fighters::Landed(call, base)) StepOn(p, field::kSubState);
 }
 
 // A slam's opening: the state steps on, both players are held by the hit freeze, the opponent's side is
@@ -452,9 +451,7 @@ void PressThrowFall(Caller& call, uint8_t* base) {
     if (p.U8(field::kCue) == kFallPoseMarker) p.Set8(kFallPose, 1);
   }
   call(addr::CurObj_AccelerateAndMove);
-  if (p.S16(kVelocityY) >= 0) return;
-  call(addr::CurObj_CheckLanding);
-  if (arc.FR() == 0) return;
+  if (!fighters::FallingAndLanded(call, base)) return;
   StepOn(p, field::kSubState);
   attacks::FreezeBoth(base, p);
   if (p.U8(kFallPose) == 0) NextFrameNow(call, p);
@@ -520,11 +517,7 @@ void ThrowRelease(Caller& call, uint8_t* base, const Release& r) {
   const Player p(base);
   Arc arc(base);
   call(addr::CurObj_AccelerateAndMove);
-  bool landed = false;
-  if (p.S16(kVelocityY) < 0) {
-    call(addr::CurObj_CheckLanding);
-    landed = arc.FR() != 0;
-  }
+  const bool landed = fighters::FallingAndLanded(call, base);
   if (landed && p.U8(kLandingSound) != 0) {
     p.Set8(kLandingSound, 0);
     call(addr::SoundCmd_PlayCommonSound);

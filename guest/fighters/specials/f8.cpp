@@ -1,5 +1,6 @@
 // Fighter file F8: its attack-button entries with their bodies, and the dispatchers that choose an attack
 // routine by the button kind, the strength or the attack variant.
+#include "guest/fighters/common/landing.h"
 #include "guest/fighters/common/routine.h"
 #include "guest/fighters/common/switch.h"
 #include "guest/fighters/specials/special_frame.h"
@@ -545,8 +546,7 @@ void F8_FlightStep(Caller& call, uint8_t* base) {
   arc.SetA(0, vela::Load32(base, p.at() + kFlightTable));
   arc.SetDB(0, p.U8(kFlightDirection));
   call(addr::CurObj_MoveByTableStep);
-  call(addr::CurObj_CheckLanding);
-  if (arc.FR() == 0) {
+  if (!fighters::Landed(call, base)) {
     call(addr::CurObj_StepAnimation);
     return;
   }

@@ -812,16 +812,13 @@ void FallThenLand(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc arc(base);
   arc.SetFA(0);
-  if (p.S16(kVelocityY) < 0) {
-    call(addr::CurObj_CheckLanding);
-    if (arc.FR() != 0) {
-      StepOn(p, specials::field::kSubState);
-      p.Set8(kAirborne, 0);
-      for (uint32_t word : {kVelocityX, kAccelerationX, kVelocityY, kAccelerationY}) p.Set16(word, 0);
-      p.Set16(kFrameTimer, 1);
-      call(addr::CurObj_StepAnimation);
-      return;
-    }
+  if (attacks::FallingAndLanded(call, base)) {
+    StepOn(p, specials::field::kSubState);
+    p.Set8(kAirborne, 0);
+    for (uint32_t word : {kVelocityX, kAccelerationX, kVelocityY, kAccelerationY}) p.Set16(word, 0);
+    p.Set16(kFrameTimer, 1);
+    call(addr::CurObj_StepAnimation);
+    return;
   }
   call(addr::F9_StepUnlessMarkerAndMove);
 }
@@ -950,8 +947,7 @@ void AirAttackEntry(Caller& call, uint8_t* base) {
 // The airborne attack falls until it lands, which ends it in state 4; until then its animation runs.
 void AirAttackFall(Caller& call, uint8_t* base) {
   call(addr::CurObj_AccelerateAndMove);
-  call(addr::CurObj_CheckLanding);
-  if (Arc(base).FR() != 0) {
+  if (attacks::Landed(call, base)) {
     call(addr::Player_EnterState4);
     return;
   }
@@ -1007,8 +1003,7 @@ void AttackRunWithRepeat(Caller& call, uint8_t* base) {
 void Move4Rise(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::F9_MoveWithVerticalSwing);
-  call(addr::CurObj_CheckLanding);
-  if (Arc(base).FR() != 0) {
+  if (attacks::Landed(call, base)) {
     if (call(addr::RuleFlags_TestBit, {kRuleKeepsHitPause}) == 0) p.Set8(specials::field::kHitPause, 0);
     call(addr::Player_EnterState4);
     return;
@@ -1119,8 +1114,7 @@ void Move6AirFollowUp(Caller& call, uint8_t* base) {
   Arc arc(base);
   call(addr::F9_MoveWithVerticalSwing);
   call(addr::CurObj_StepAnimation);
-  call(addr::CurObj_CheckLanding);
-  if (arc.FR() != 0) {
+  if (attacks::Landed(call, base)) {
     call(addr::Player_EnterState4);
     return;
   }
@@ -1443,8 +1437,7 @@ void Move6Descend(Caller& call, uint8_t* base) {
   Arc(base).SetFA(0);
   if (p.U8(specials::field::kCue) == 0) call(addr::CurObj_StepAnimation);
   call(addr::CurObj_AccelerateAndMove);
-  call(addr::CurObj_CheckLanding);
-  if (Arc(base).FR() == 0) return;
+  if (!attacks::Landed(call, base)) return;
   StepOn(p, specials::field::kSubState);
   p.Set8(kAirborne, 0);
 }
@@ -1502,8 +1495,7 @@ void FlightToApex(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::F9_MoveWithVerticalSwing);
   call(addr::CurObj_StepAnimation);
-  call(addr::CurObj_CheckLanding);
-  if (Arc(base).FR() != 0) {
+  if (attacks::Landed(call, base)) {
     call(addr::Player_EnterState4);
     return;
   }
@@ -1520,8 +1512,7 @@ void FlightWallStop(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc arc(base);
   call(addr::F9_MoveWithVerticalSwing);
-  call(addr::CurObj_CheckLanding);
-  if (arc.FR() != 0) {
+  if (attacks::Landed(call, base)) {
     EndAtLanding(call, base);
     return;
   }
@@ -1563,8 +1554,7 @@ void AirAttackFollowUp(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc arc(base);
   call(addr::CurObj_AccelerateAndMove);
-  call(addr::CurObj_CheckLanding);
-  if (arc.FR() != 0) {
+  if (attacks::Landed(call, base)) {
     call(addr::Player_EnterState4);
     return;
   }
@@ -1717,8 +1707,7 @@ void Move0Hover(Caller& call, uint8_t* base) {
 // Move 0's fall: the landing takes the next sub-state with an animation step, otherwise the motion.
 void Move0Fall(Caller& call, uint8_t* base) {
   const Player p(base);
-  call(addr::CurObj_CheckLanding);
-  if (Arc(base).FR() == 0) {
+  if (!attacks::Landed(call, base)) {
     call(addr::CurObj_AccelerateAndMove);
     return;
   }

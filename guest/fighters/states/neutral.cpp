@@ -4,6 +4,7 @@
 // flight step with its landing and edge rebound, and the air attack check in front of it.
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
+#include "guest/fighters/common/landing.h"
 #include "guest/fighters/common/player.h"
 #include "guest/fighters/common/routine.h"
 #include "guest/fighters/states/routines.h"
@@ -253,28 +254,25 @@ void PlayerAirStep(Caller& call, uint8_t* base) {
   const Player p(base);
   if (p.U8(field::kMoveState) != 0) p.Set8(field::kMoveState, uint8_t(p.U8(field::kMoveState) - 1));
   call(addr::CurObj_AccelerateAndMove);
-  if (p.S16(field::kVelocityY) < 0) {
-    call(addr::CurObj_CheckLanding);
-    if (arc.FR() != 0) {
-      call(addr::Player_ClearByte1B2);
-      p.Set8(field::kSubState, kLandingSub);
-      p.Set8(field::kFrameCountdown, kLandingFrames);
-      p.Set8(field::kAirborne, 0);
-      call(addr::SoundCmd_PlayCommonSound);
-      arc.SetDW(1, kLandingAnimation);
-      call(addr::Player_SetAnimationFirst);
-      if (Asks(call, arc, addr::Arcade_TestFlag584)) {
-        call(addr::Player_EnterRoundEndState);
-        return;
-      }
-      p.Set8(kLandingTurn, 1);
-      if (Asks(call, arc, addr::Player_CompareFacingToOpponentSide)) {
-        call(addr::Player_EnterTurn);
-      } else {
-        p.Set8(kLandingTurn, 0);
-      }
+  if (FallingAndLanded(call, base)) {
+    call(addr::Player_ClearByte1B2);
+    p.Set8(field::kSubState, kLandingSub);
+    p.Set8(field::kFrameCountdown, kLandingFrames);
+    p.Set8(field::kAirborne, 0);
+    call(addr::SoundCmd_PlayCommonSound);
+    arc.SetDW(1, kLandingAnimation);
+    call(addr::Player_SetAnimationFirst);
+    if (Asks(call, arc, addr::Arcade_TestFlag584)) {
+      call(addr::Player_EnterRoundEndState);
       return;
     }
+    p.Set8(kLandingTurn, 1);
+    if (Asks(call, arc, addr::Player_CompareFacingToOpponentSide)) {
+      call(addr::Player_EnterTurn);
+    } else {
+      p.Set8(kLandingTurn, 0);
+    }
+    return;
   }
   const uint8_t edge = ReboundEdge(arc, p);
   if (edge == 0) {

@@ -2,6 +2,7 @@
 // that fly from a struck object, one for 20 steps and one until it lands and bounces; both blink out.
 #include <cstdint>
 
+#include "guest/arcade/player_helpers/landing.h"
 #include "guest/core/arc.h"
 #include "guest/core/call.h"
 #include "guest/core/image.h"
@@ -226,12 +227,9 @@ PPC_FUNC(FragmentPair_Flight) {
     const uint8_t left = uint8_t(U8(base, piece + obj::kCountdown) - 1);
     Put8(base, piece + obj::kCountdown, left);
     if (left == 0) StartBlink(base, piece, kPairBlink);
-  } else if (S16(base, piece + obj::kVelocityY) < 0) {
-    call(addr::CurObj_CheckLanding);
-    if (arc.DL(0) != 0) {
-      StartBlink(base, piece, kPairBlink);
-      Put16(base, piece + obj::kVelocityY, kBounce);
-    }
+  } else if (arcade::FallingAndLanded(call, base, arcade::LandingAnswer::D0)) {
+    StartBlink(base, piece, kPairBlink);
+    Put16(base, piece + obj::kVelocityY, kBounce);
   }
   call(addr::CurObj_AccelerateAndMove);
 }

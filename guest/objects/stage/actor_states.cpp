@@ -3,6 +3,7 @@
 // the scene steps they publish, and the hit that freezes both actors, throws a spark and plays the sound.
 #include <cstdint>
 
+#include "guest/arcade/player_helpers/landing.h"
 #include "guest/core/arc.h"
 #include "guest/core/call.h"
 #include "guest/core/image.h"
@@ -54,11 +55,6 @@ void Motion(uint8_t* base, const Arc& arc, uint16_t vx, uint16_t vy, uint16_t ax
   SetWord(base, arc, kYVelocity, vy);
   SetWord(base, arc, kXAcceleration, ax);
   SetWord(base, arc, kYAcceleration, ay);
-}
-
-bool Landed(Caller& call, const Arc& arc) {
-  call(addr::CurObj_CheckLanding);
-  return arc.DL(0) != 0;
 }
 
 }  // namespace objects_stage_actor_states_detail
@@ -171,7 +167,7 @@ PPC_FUNC(ObjType99_FlyUntilLanding) {
     return;
   }
   call(addr::CurObj_AccelerateAndMove);
-  if (int16_t(Word(base, arc, kYVelocity)) < 0 && Landed(call, arc)) SetByte(base, arc, kSub, 0);
+  if (arcade::FallingAndLanded(call, base, arcade::LandingAnswer::D0)) SetByte(base, arc, kSub, 0);
   call(addr::CurObj_StepAnimation);
 }
 
@@ -183,7 +179,7 @@ PPC_FUNC(ObjType99_Fall) {
   call(addr::CurObj_ApplyVelocity);
   if (int16_t(Word(base, arc, kYVelocity)) < 0) {
     vela::Store8(base, arc.A(5) + kSceneStep, kSceneStand);
-    if (Landed(call, arc)) {
+    if (arcade::Landed(call, base, arcade::LandingAnswer::D0)) {
       Advance(base, arc, kStep);
       call(addr::CurObj_StepAnimation);
       return;

@@ -3,6 +3,7 @@
 // falls fast, or settles and rests again. Hits still count in flight.
 #include <cstdint>
 
+#include "guest/arcade/player_helpers/landing.h"
 #include "guest/core/arc.h"
 #include "guest/core/call.h"
 #include "guest/core/image.h"
@@ -102,12 +103,9 @@ PPC_FUNC(StackBlock_Fly) {
   call(addr::StackBlock_CollideWithBlocks);
   if (arc.DW(3) & kCameDown) {
     Advance(base, arc, kSub);
-  } else {
-    call(addr::CurObj_CheckLanding);
-    if (arc.DL(0) != 0) {
-      SetByte(base, arc, kSub, kOnGround);
-      vela::Store16(base, self + kY, Word(base, arc.A(5) + kGroundLevel));
-    }
+  } else if (arcade::Landed(call, base, arcade::LandingAnswer::D0)) {
+    SetByte(base, arc, kSub, kOnGround);
+    vela::Store16(base, self + kY, Word(base, arc.A(5) + kGroundLevel));
   }
   call(addr::StackBlock_MovePartner);
   call(addr::CurObj_CullAndDispatch);
@@ -200,8 +198,7 @@ PPC_FUNC(StackBlock_LandOnBlock) {
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   const uint32_t self = arc.A(6);
-  call(addr::CurObj_CheckLanding);
-  if (arc.DL(0) != 0) {
+  if (arcade::Landed(call, base, arcade::LandingAnswer::D0)) {
     call(addr::StackBlock_LandOnGround);
     return;
   }
