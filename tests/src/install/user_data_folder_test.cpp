@@ -445,6 +445,21 @@ TEST_F(UserDataFolderTest, LegacyFolderHoldingTheProgramIsNotMovedIntoItself) {
   EXPECT_TRUE(ops.calls.empty());
 }
 
+TEST_F(UserDataFolderTest, AProgramFolderReachedThroughALinkIntoTheLegacyFolderIsSeenInsideIt) {
+  // The program started through a link whose target lies inside the per-user folder: the link is followed.
+  FillLegacy();
+  WriteFile(legacy_ / "game" / "pugil_hd_port", "program");
+  fs::remove_all(program_);
+  fs::create_directory_symlink(legacy_ / "game", program_);
+  const auto before = TreeEntries(legacy_);
+  ScriptedOps ops;
+  const UserDataResolution result = Resolve(ops.Make());
+  EXPECT_EQ(result.outcome, UserDataOutcome::PortableUnavailable);
+  EXPECT_EQ(result.selected_folder, legacy_);
+  EXPECT_EQ(TreeEntries(legacy_), before);
+  EXPECT_TRUE(ops.calls.empty());
+}
+
 TEST_F(UserDataFolderTest, UnsetOperationFailsTheMoveInsteadOfThrowing) {
   FillLegacy();
   const auto before = TreeEntries(legacy_);

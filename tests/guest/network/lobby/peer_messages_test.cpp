@@ -209,6 +209,8 @@ TEST_F(PeerMessagesTest, SmallQueries) {
 }
 
 TEST_F(PeerMessagesTest, LogTextsFormatIntoTheirBuffers) {
+  // The C library's formatter answers the count it wrote; the texts answer their buffers all the same.
+  Stub(addr::Console_snprintf, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 6; });
   EXPECT_EQ(Run(addr::NetText_FormatValue, {0x1234}), 0x847F7E60u);
   auto printed = CallsTo(addr::Console_snprintf);
   ASSERT_EQ(printed.size(), 1u);
