@@ -458,6 +458,41 @@ TEST_F(F10CommandsTest, EntriesCountTheStartAndGainTheirMeter) {
   EXPECT_EQ(P8(0x98), 0x33) << "the rule bit keeps the move code";
 }
 
+// Move 6's entry gains its meter after it has answered: the meter's call sees the answer's flags (FR = 1,
+// FA = 0), not the event counter's, and the answer is set again after it.
+TEST_F(F10CommandsTest, MoveSixEntryGainsItsMeterAfterItHasAnswered) {
+  for (bool rules : {false, true}) {
+    SCOPED_TRACE(rules ? "rules" : "no rules");
+    SetUp();
+    AlternativeRules(rules);
+    int32_t fr_at_meter = 0, fa_at_meter = 0;
+    uint32_t d0_at_meter = 0;
+    Stub(addr::Match_BumpEventCounter, [](vela::PPCContext&, uint8_t* b) {
+      guest::Arc arc(b);
+      arc.SetDL(0, 0x77);
+      arc.SetFR(-5);
+      arc.SetFA(9);
+    });
+    Stub(addr::Player_AddSuperMeter, [&](vela::PPCContext&, uint8_t* b) {
+      guest::Arc arc(b);
+      d0_at_meter = arc.DL(0);
+      fr_at_meter = arc.FR();
+      fa_at_meter = arc.FA();
+      arc.SetDL(0, 0x99);
+      arc.SetFR(0);
+      arc.SetFA(3);
+    });
+    CallGuest(addr::F10_Move2Start);
+    EXPECT_EQ(Count(addr::Match_BumpEventCounter), 1u);
+    EXPECT_EQ(d0_at_meter, rules ? 5u : 6u);
+    EXPECT_EQ(fr_at_meter, 1);
+    EXPECT_EQ(fa_at_meter, 0);
+    EXPECT_EQ(arc().DL(0), 1u);
+    EXPECT_EQ(arc().FR(), 1);
+    EXPECT_EQ(arc().FA(), 0);
+  }
+}
+
 TEST_F(F10CommandsTest, PendingStartGoesThroughItsCheckAndTheLatchedStarts) {
   PutTable(0x83A30364, {Handler(0), Handler(1), Handler(2), Handler(3), Handler(4)});
   // The buffer flag clear: false without any check.

@@ -370,6 +370,44 @@ TEST_F(F15Commands, EntriesEnterTheSpecialMoveStateAndGainTheirMeterByRuleSet) {
   EXPECT_EQ(U8(kPlayer + 0xB7), 4);
 }
 
+// The entries gain their meter after the start has answered: the meter's call sees the answer's flags
+// (FR = 1, FA = 0), not the event counter's, and the answer is set again after it.
+TEST_F(F15Commands, EntriesGainTheirMeterAfterTheyHaveAnswered) {
+  for (const Gain& g : std::vector<Gain>{{addr::F15_ChainRush_Start, 0x90, 6, 4},
+                                         {addr::F15_EnterRisingKick, 0x94, 8, 6},
+                                         {addr::F15_AirLaunch_Start, 0xB4, 7, 6}}) {
+    for (bool rules : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << std::hex << g.entry << " rules " << rules);
+      AlternativeRules(rules);
+      int32_t fr_at_meter = 0, fa_at_meter = 0;
+      uint32_t d0_at_meter = 0;
+      Stub(addr::Match_BumpEventCounter, [](vela::PPCContext&, uint8_t* b) {
+        guest::Arc arc(b);
+        arc.SetDL(0, 0x77);
+        arc.SetFR(-5);
+        arc.SetFA(9);
+      });
+      Stub(addr::Player_AddSuperMeter, [&](vela::PPCContext&, uint8_t* b) {
+        guest::Arc arc(b);
+        d0_at_meter = arc.DL(0);
+        fr_at_meter = arc.FR();
+        fa_at_meter = arc.FA();
+        arc.SetDL(0, 0x99);
+        arc.SetFR(0);
+        arc.SetFA(3);
+      });
+      Call(g.entry);
+      EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Match_BumpEventCounter, addr::Player_AddSuperMeter}));
+      EXPECT_EQ(d0_at_meter, rules ? g.rules : g.clear);
+      EXPECT_EQ(fr_at_meter, 1);
+      EXPECT_EQ(fa_at_meter, 0);
+      EXPECT_EQ(arc().DL(0), 1u);
+      EXPECT_EQ(arc().FR(), 1);
+      EXPECT_EQ(arc().FA(), 0);
+    }
+  }
+}
+
 TEST_F(F15Commands, PendingStartAsksTheRightCheckAndStartsTheRecordedMove) {
   Call(addr::F15_PendingSpecialStart);  // nothing enabled: no check at all
   EXPECT_TRUE(Called().empty());
