@@ -149,20 +149,12 @@ inline constexpr cmd::Decision kMove5Shell = Completion(addr::F10_Move5Shell, 4,
                                                         addr::F10_Move5Start);
 
 // The entries: the tracker ended, the start counted, then the meter.
-inline constexpr cmd::Starter kMove3Start{addr::F10_Move3Start, 0x80, 7, false};
-inline constexpr cmd::Starter kMove4Start{addr::F10_Move4Start, 0x88, 3, false};
-inline constexpr cmd::Starter kMove5Start{addr::F10_Move5Start, 0x8C, 3, false};
-inline constexpr cmd::Starter kMove2Start{addr::F10_Move2Start, 0x84, 0, false};
-inline constexpr uint8_t kMove2Meter = 6, kMove2MeterRuleSet = 5;
-
-// Move 6's entry: its meter gain depends on the rule set.
-void Move2Start(Caller& call, uint8_t* base) {
-  cmd::Run(call, base, kMove2Start);
-  Arc arc(base);
-  arc.SetDL(0, cmd::AlternativeRules(base) ? kMove2MeterRuleSet : kMove2Meter);
-  call(addr::Player_AddSuperMeter);
-  cmd::AnswerWith(arc, 1);
-}
+inline constexpr cmd::Starter kMove3Start{addr::F10_Move3Start, 0x80, 7};
+inline constexpr cmd::Starter kMove4Start{addr::F10_Move4Start, 0x88, 3};
+inline constexpr cmd::Starter kMove5Start{addr::F10_Move5Start, 0x8C, 3};
+// Move 6's entry: its meter gain depends on the rule set and comes after the answer.
+inline constexpr cmd::Starter kMove2Start{.self = addr::F10_Move2Start, .tracker = 0x84, .meter = 6,
+                                          .order = cmd::Order::MeterAfterAnswer, .rule_set_meter = 5};
 
 // Move 8's entry: no meter; the move code is written unless the rule bit is set; only D0.b answers.
 void Move1Start(Caller& call, uint8_t* base) {
@@ -247,7 +239,7 @@ PUGIL_FIGHTER_ROUTINE(F10_Move1Start, f10_commands::Move1Start)
 PUGIL_COMMAND(F10_RollWindow9B, f10_commands::kWindow9B)
 PUGIL_FIGHTER_LEAF(CurObj_ClearByte84, fighters::commands::ClearByte<0x84>)
 PUGIL_COMMAND(F10_RollWindow85, f10_commands::kWindow85)
-PUGIL_FIGHTER_ROUTINE(F10_Move2Start, f10_commands::Move2Start)
+PUGIL_COMMAND(F10_Move2Start, f10_commands::kMove2Start)
 PUGIL_FIGHTER_LEAF(CurObj_ClearByte80, fighters::commands::ClearByte<0x80>)
 PUGIL_COMMAND(F10_Cmd3ReloadTimer, f10_commands::kWindow81)
 PUGIL_COMMAND(F10_Move3Start, f10_commands::kMove3Start)

@@ -100,12 +100,13 @@ inline constexpr cmd::AirCombination kAirDive{addr::F14_AirDiveCheck, 0x38, 0x07
 
 // The starts: the detector they end, the meter and when, and their own writes.
 inline constexpr uint32_t kCaught = 0x1F5, kThrowFlag = 0x2BF;
-inline constexpr cmd::Starter kLeapStart{addr::F14_LeapStart, 0x8D, 6, true};
-inline constexpr cmd::Starter kAirDiveStart{addr::F14_AirDiveStart, 0x8C, 8, false};
-inline constexpr cmd::Starter kThrowBegin{addr::F14_ThrowBegin, 0x92, 20, false, 0, 0, {}, {}, 0, 0,
-                                          Set{kCaught, 1}, Set{kThrowFlag, 1}};
-inline constexpr cmd::Starter kSuperThrowStart{addr::F14_SuperThrowStart, 0x9E, 0, false, 0, 0, {}, Set{kMove, 6},
-                                               0, 0, Set{kCaught, 1}, Set{kThrowFlag, 1}, 0xFFFFFFFFu};
+inline constexpr cmd::Starter kLeapStart{addr::F14_LeapStart, 0x8D, 6, cmd::Order::MeterThenBump};
+inline constexpr cmd::Starter kAirDiveStart{addr::F14_AirDiveStart, 0x8C, 8};
+inline constexpr cmd::Starter kThrowBegin{.self = addr::F14_ThrowBegin, .tracker = 0x92, .meter = 20,
+                                          .opponent = Set{kCaught, 1}, .also = Set{kThrowFlag, 1}};
+inline constexpr cmd::Starter kSuperThrowStart{.self = addr::F14_SuperThrowStart, .tracker = 0x9E, .meter = 0,
+                                               .move = Set{kMove, 6}, .opponent = Set{kCaught, 1},
+                                               .also = Set{kThrowFlag, 1}, .answer = 0xFFFFFFFFu};
 
 // The super throw's latched start: the opponent within reach box 4.
 inline constexpr cmd::CatchStart kSuperPending{

@@ -69,12 +69,12 @@ inline constexpr cmd::ButtonWindow kForwardButton{addr::F18_ForwardChargeCmd_But
                                                   addr::F18_ForwardChargeCmd_Fire};
 // The starts: the command's state ended, the strength committed, the start counted; no event counter, no
 // meter; D0 = FR = -1.
-inline constexpr cmd::Starter kRisingArcBegin{addr::F18_RisingArc_Begin, kUpState, 0, false, 0, 0,
+inline constexpr cmd::Starter kRisingArcBegin{addr::F18_RisingArc_Begin, kUpState, 0, cmd::Order::NoBump, 0, 0,
                                               {kMoveFlagA8, 0}, Set{kMoveByte, kRisingArc}, kArcStrength,
-                                              kUpStrength, {}, {}, kStarted, false};
-inline constexpr cmd::Starter kChargeDashBegin{addr::F18_ChargeDash_Begin, kForwardState, 0, false, 0, 0,
+                                              kUpStrength, {}, {}, kStarted};
+inline constexpr cmd::Starter kChargeDashBegin{addr::F18_ChargeDash_Begin, kForwardState, 0, cmd::Order::NoBump, 0, 0,
                                                {kMoveFlagA8, kMoveFlagA9}, Set{kMoveByte, kChargeDash},
-                                               kDashStrength, kForwardStrength, {}, {}, kStarted, false};
+                                               kDashStrength, kForwardStrength, {}, {}, kStarted};
 // The trackers and the check list: forward charge, up charge, rapid press.
 inline constexpr cmd::Detector kUpRun{addr::F18_UpChargeCmd_Run, kUpState, kUpStates, 5};
 inline constexpr cmd::Detector kForwardRun{addr::F18_ForwardChargeCmd_Run, kForwardState, kForwardStates, 5};

@@ -534,11 +534,19 @@ inline void Run(Caller& call, uint8_t* base, const PendingStart& s) {
 }
 
 // The entry: the player into the special-move state, the command's tracker ended, the start counted.
+// Where the match's event counter is bumped against the start's marks, its meter and its answer:
+enum class Order : uint8_t {
+  BumpThenMeter,     // the start counted, the counter bumped, then the meter
+  MeterThenBump,     // the start counted, the meter, then the counter bumped
+  BumpFirst,         // the counter bumped right after the clears, before the start is marked; the meter last
+  MeterAfterAnswer,  // the counter bumped and the answer set; the meter after it, then the answer again
+  NoBump,            // the counter not bumped; the start counted, then the meter
+};
 struct Starter {
   uint32_t self;
   uint32_t tracker;            // the command's state byte (0: the tracker keeps its state)
   uint8_t meter;               // the super meter gained (0: none)
-  bool meter_first;            // the meter before the event counter
+  Order order = Order::BumpThenMeter;
   uint32_t no_meter_flags = 0; // one byte per side: a marked start gains no meter (0: none)
   uint32_t meter_plus = 0;     // a byte added to the meter gain (0: none)
   std::array<uint32_t, 2> clears = {};  // further bytes cleared (0: none)
@@ -547,9 +555,7 @@ struct Starter {
   Set opponent = {};           // a byte of the opponent's record set (byte 0: none)
   Set also = {};               // a further byte of the player set (byte 0: none)
   uint32_t answer = 1;         // D0 and FR at the end
-  bool bumps = true;           // the match's event counter bumped
   uint8_t rule_set_meter = 0;  // the gain under the alternative rules (0: the same)
-  bool bumps_first = false;    // the event counter bumped right after the clears, before the start is marked
   uint32_t meter_table = 0;    // the gain read from this table by the byte `meter_level` (D1.l = the byte,
   uint32_t rule_set_meter_table = 0;  // only D0.b written; the second table under the alternative rules)
   uint32_t meter_level = 0;
@@ -557,6 +563,9 @@ struct Starter {
 inline void Run(Caller& call, uint8_t* base, const Starter& s) {
   const Player p(base);
   Arc arc(base);
+  const auto bump = [&] {
+    if (s.order != Order::NoBump) call(addr::Match_BumpEventCounter);
+  };
   p.Set8(field::kState, kSpecialMoveState);
   if (s.tracker != 0) p.Set8(s.tracker, 0);
   p.Set8(field::kSubState, 0);
@@ -564,7 +573,7 @@ inline void Run(Caller& call, uint8_t* base, const Starter& s) {
   for (uint32_t byte : s.clears) {
     if (byte != 0) p.Set8(byte, 0);
   }
-  if (s.bumps && s.bumps_first) call(addr::Match_BumpEventCounter);
+  if (s.order == Order::BumpFirst) bump();
   if (s.move.byte != 0) p.Set8(s.move.byte, s.move.value);
   if (s.committed != 0) p.Copy8(s.committed, s.candidate);
   if (s.opponent.byte != 0) vela::Store8(base, p.Opponent() + s.opponent.byte, s.opponent.value);
@@ -587,9 +596,25 @@ inline void Run(Caller& call, uint8_t* base, const Starter& s) {
     }
     call(addr::Player_AddSuperMeter);
   };
-  if (s.meter_first) gain();
-  if (s.bumps && !s.bumps_first) call(addr::Match_BumpEventCounter);
-  if (!s.meter_first) gain();
+  switch (s.order) {
+    case Order::BumpThenMeter:
+      bump();
+      gain();
+      break;
+    case Order::MeterThenBump:
+      gain();
+      bump();
+      break;
+    case Order::MeterAfterAnswer:
+      bump();
+      AnswerWith(arc, s.answer);
+      gain();
+      break;
+    case Order::BumpFirst:
+    case Order::NoBump:
+      gain();
+      break;
+  }
   AnswerWith(arc, s.answer);
 }
 
