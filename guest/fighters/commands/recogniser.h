@@ -542,6 +542,12 @@ enum class Order : uint8_t {
   MeterAfterAnswer,  // the counter bumped and the answer set; the meter after it, then the answer again
   NoBump,            // the counter not bumped; the start counted, then the meter
 };
+// The running hit freeze handed over to the move: the move's delay byte takes the start delay, which is
+// cleared with the contact byte.
+struct Freeze {
+  uint32_t delay = 0;    // 0: no hand-over
+  uint32_t contact = 0;  // 0: left
+};
 struct Starter {
   uint32_t self;
   uint32_t tracker;            // the command's state byte (0: the tracker keeps its state)
@@ -551,7 +557,8 @@ struct Starter {
   uint32_t meter_plus = 0;     // a byte added to the meter gain (0: none)
   std::array<uint32_t, 2> clears = {};  // further bytes cleared (0: none)
   Set move = {};               // the move number written (byte 0: none)
-  uint32_t committed = 0, candidate = 0;  // the strength committed from the candidate (0: none)
+  uint32_t committed = 0, candidate = 0;  // the strength committed from the candidate (0: none; a candidate
+                                          // of 0: D0.b)
   Set opponent = {};           // a byte of the opponent's record set (byte 0: none)
   Set also = {};               // a further byte of the player set (byte 0: none)
   uint32_t answer = 1;         // D0 and FR at the end
@@ -559,6 +566,9 @@ struct Starter {
   uint32_t meter_table = 0;    // the gain read from this table by the byte `meter_level` (D1.l = the byte,
   uint32_t rule_set_meter_table = 0;  // only D0.b written; the second table under the alternative rules)
   uint32_t meter_level = 0;
+  bool counts = true;          // the work RAM start count
+  uint8_t started = 1;         // the started flag's value (the combination's entry clears it)
+  Freeze freeze = {};
 };
 inline void Run(Caller& call, uint8_t* base, const Starter& s) {
   const Player p(base);
@@ -568,6 +578,11 @@ inline void Run(Caller& call, uint8_t* base, const Starter& s) {
   };
   p.Set8(field::kState, kSpecialMoveState);
   if (s.tracker != 0) p.Set8(s.tracker, 0);
+  if (s.freeze.delay != 0) {
+    p.Copy8(s.freeze.delay, field::kStartDelay);
+    if (s.freeze.contact != 0) p.Set8(s.freeze.contact, 0);
+    p.Set8(field::kStartDelay, 0);
+  }
   p.Set8(field::kSubState, 0);
   p.Set8(field::kSubSubState, 0);
   for (uint32_t byte : s.clears) {
@@ -575,11 +590,11 @@ inline void Run(Caller& call, uint8_t* base, const Starter& s) {
   }
   if (s.order == Order::BumpFirst) bump();
   if (s.move.byte != 0) p.Set8(s.move.byte, s.move.value);
-  if (s.committed != 0) p.Copy8(s.committed, s.candidate);
+  if (s.committed != 0) p.Set8(s.committed, s.candidate != 0 ? p.U8(s.candidate) : arc.DB(0));
   if (s.opponent.byte != 0) vela::Store8(base, p.Opponent() + s.opponent.byte, s.opponent.value);
-  p.Set8(field::kSpecialStarted, 1);
+  p.Set8(field::kSpecialStarted, s.started);
   if (s.also.byte != 0) p.Set8(s.also.byte, s.also.value);
-  CountStart(base);
+  if (s.counts) CountStart(base);
   const uint8_t gained = s.rule_set_meter != 0 && AlternativeRules(base) ? s.rule_set_meter : s.meter;
   const bool meter = (gained != 0 || s.meter_table != 0) &&
                      (s.no_meter_flags == 0 || vela::Load8(base, GA(s.no_meter_flags) + p.U8(field::kSideIndex)) == 0);
@@ -891,44 +906,6 @@ inline void Run(Caller& call, uint8_t* base, const Direction& d) {
   call(d.window);
 }
 
-// The entry of a file that hands the running hit freeze over to the move: the move's delay takes the
-// freeze, which is cleared; the start reports D0 = FR = -1.
-struct FreezeStarter {
-  uint32_t self;
-  uint8_t move;                // into the move byte
-  uint32_t move_byte;
-  uint32_t strength, from;     // the move's strength byte and its source (0: D0.b)
-  uint32_t delay;              // takes the hit freeze
-  uint32_t contact;            // cleared (0: left)
-  std::array<uint32_t, 2> steps;  // the command bytes cleared (0: none)
-  bool counts;                 // the work RAM start count
-  uint8_t meter;               // the super meter gained (0: none)
-};
-inline void Run(Caller& call, uint8_t* base, const FreezeStarter& s) {
-  const Player p(base);
-  Arc arc(base);
-  p.Set8(s.strength, s.from != 0 ? p.U8(s.from) : arc.DB(0));
-  p.Set8(field::kState, kSpecialMoveState);
-  p.Copy8(s.delay, field::kStartDelay);
-  if (s.contact != 0) p.Set8(s.contact, 0);
-  p.Set8(field::kStartDelay, 0);
-  p.Set8(field::kSubState, 0);
-  p.Set8(field::kSubSubState, 0);
-  for (uint32_t step : s.steps) {
-    if (step != 0) p.Set8(step, 0);
-  }
-  p.Set8(field::kSpecialStarted, 1);
-  p.Set8(s.move_byte, s.move);
-  if (s.counts) {
-    CountStart(base);
-  }
-  if (s.meter != 0) {
-    arc.SetDL(0, s.meter);
-    call(addr::Player_AddSuperMeter);
-  }
-  AnswerWith(arc, 0xFFFFFFFFu);
-}
-
 // A refused start keeps its move pending: the latch of this run set when a pending move exists. The
 // answer is always D0 = 0 with the zero flags.
 inline void LatchPending(uint8_t* base) {
@@ -990,19 +967,6 @@ inline void Run(Caller& call, uint8_t* base, const Combination& c) {
     return;
   }
   LatchIfPending(p);
-}
-
-// The entry of a combination move: the special-move state, counted; its move code stands already.
-inline void StartCombination(Caller& call, uint8_t* base) {
-  const Player p(base);
-  Arc arc(base);
-  p.Set8(field::kState, kSpecialMoveState);
-  p.Set8(field::kSubState, 0);
-  p.Set8(field::kSubSubState, 0);
-  call(addr::Match_BumpEventCounter);
-  CountStart(base);
-  p.Set8(field::kSpecialStarted, 0);
-  AnswerWith(arc, 0xFFFFFFFFu);
 }
 
 // The start decision of a file that keeps the strength as an index (0, 1, 2) or as the button itself, and
