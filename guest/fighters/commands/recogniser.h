@@ -633,15 +633,46 @@ inline void Run(Caller& call, uint8_t* base, const Starter& s) {
   AnswerWith(arc, s.answer);
 }
 
-// The latched start: the latched strength committed, then the starter.
+// The reach test of a catch: the opponent within the box of the reach check (the box into D0). Caught, a
+// byte may be cleared under the alternative rules; missed, under the alternative rules the miss start runs.
+struct Reach {
+  uint32_t check = 0;           // 0: no test
+  uint8_t box = 0;
+  uint32_t rule_set_clear = 0;  // cleared on a catch under the alternative rules (0: none)
+  uint32_t miss_start = 0;      // run on a miss under the alternative rules (0: none)
+};
+enum class Reached : uint8_t { In, Missed, MissStarted };
+inline Reached TestReach(Caller& call, uint8_t* base, const Reach& r) {
+  if (r.check == 0) return Reached::In;
+  Arc arc(base);
+  arc.SetDL(0, r.box);
+  call(r.check);
+  if (arc.FR() != 0) {
+    if (r.rule_set_clear != 0 && AlternativeRules(base)) Player(base).Set8(r.rule_set_clear, 0);
+    return Reached::In;
+  }
+  if (r.miss_start != 0 && AlternativeRules(base)) {
+    call(r.miss_start);
+    return Reached::MissStarted;
+  }
+  return Reached::Missed;
+}
+
+// The latched start: the latched strength committed, then the starter. A latched catch first needs the
+// opponent within its reach box; missed, it answers 0 (or its miss start answers).
 struct Resume {
   uint32_t self;
   uint32_t committed;  // 0: a move without a strength
   uint32_t start;
   std::array<uint32_t, 2> clears = {};  // bytes cleared with it (0: none)
+  Reach reach = {};
 };
 inline void Run(Caller& call, uint8_t* base, const Resume& r) {
   const Player p(base);
+  Arc arc(base);
+  const Reached reached = TestReach(call, base, r.reach);
+  if (reached == Reached::MissStarted) return;
+  if (reached == Reached::Missed) return AnswerNothing(arc);
   if (r.committed != 0) p.Copy8(r.committed, field::kPendingStrength);
   for (uint32_t byte : r.clears) {
     if (byte != 0) p.Set8(byte, 0);
@@ -1206,44 +1237,22 @@ inline void Run(Caller& call, uint8_t* base, const RisingButtons& w) {
   AnswerNothing(arc);
 }
 
-// A catch: the reach test of a box against the opponent; caught, the strength committed and the move
-// started; missed, under the alternative rules the miss start. True when something started.
+// A catch: the reach test; caught, the strength committed and the move started. True when something
+// started (the move, or the miss start).
 struct Catch {
-  uint32_t reach;
-  uint8_t box;               // into D0
-  uint32_t rule_set_clear;   // a byte cleared on a catch under the alternative rules (0: none)
+  Reach reach;
   uint32_t committed;        // the running move's strength byte (0: none)
   Set move;                  // the move number written (byte 0: none)
   uint32_t start;
-  uint32_t miss_start;       // under the alternative rules (0: none)
 };
 inline bool TryCatch(Caller& call, uint8_t* base, const Catch& c, uint32_t strength) {
   const Player p(base);
-  Arc arc(base);
-  arc.SetDL(0, c.box);
-  call(c.reach);
-  if (arc.FR() != 0) {
-    if (c.rule_set_clear != 0 && AlternativeRules(base)) p.Set8(c.rule_set_clear, 0);
-    if (c.committed != 0) p.Copy8(c.committed, strength);
-    if (c.move.byte != 0) p.Set8(c.move.byte, c.move.value);
-    call(c.start);
-    return true;
-  }
-  if (c.miss_start != 0 && AlternativeRules(base)) {
-    call(c.miss_start);
-    return true;
-  }
-  return false;
-}
-// The latched catch: the latched strength; nothing started answers 0. A latched start that only needs the
-// opponent within the reach box commits nothing and has no miss.
-struct CatchStart {
-  uint32_t self;
-  Catch grab;
-};
-inline void Run(Caller& call, uint8_t* base, const CatchStart& s) {
-  Arc arc(base);
-  if (!TryCatch(call, base, s.grab, field::kPendingStrength)) AnswerNothing(arc);
+  const Reached reached = TestReach(call, base, c.reach);
+  if (reached != Reached::In) return reached == Reached::MissStarted;
+  if (c.committed != 0) p.Copy8(c.committed, strength);
+  if (c.move.byte != 0) p.Set8(c.move.byte, c.move.value);
+  call(c.start);
+  return true;
 }
 // The completion of a catching command given the strength in D6: recorded, the rule check, the catch;
 // nothing started, the command's window counts one frame (and at `end` the command resets).
@@ -1277,9 +1286,7 @@ inline void Run(Caller& call, uint8_t* base, const CatchDecision& d) {
 // The opponent within a reach box, the start; out of reach the answer 0.
 inline void ReachThenStart(Caller& call, uint8_t* base, uint32_t reach, uint8_t box, uint32_t start) {
   Arc arc(base);
-  arc.SetDL(0, box);
-  call(reach);
-  if (arc.FR() == 0) return AnswerNothing(arc);
+  if (TestReach(call, base, Reach{.check = reach, .box = box}) != Reached::In) return AnswerNothing(arc);
   call(start);
 }
 
