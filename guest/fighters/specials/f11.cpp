@@ -137,13 +137,11 @@ void Cmd6ChargeBegin(Caller& call, uint8_t* base) {
   commands::Run(call, base, kLoad6);
 }
 
-// The window of code 8 (which has no release state here): 12 under the second rule set, else a drawn
-// window; then 8 frames more.
-void Cmd8LoadWindow(Caller& call, uint8_t* base) {
-  const uint8_t drawn = DrawWindow(call, base, kWindows8);
-  const uint8_t window = RuleSet(base) ? kRuleSetWindow8 : drawn;
-  Player(base).Set8(field::kCharge8, uint8_t(window + kWindow8Extra));
-}
+// The window of code 8 (the recogniser's loader; code 8 has no release state here): 12 under the second
+// rule set (the random byte drawn all the same), else a drawn window; then 8 frames more.
+inline constexpr commands::Window kWindow8{.self = addr::F11_Cmd8LoadWindow, .timer = field::kCharge8,
+                                           .table = kWindows8, .rule_set = kRuleSetWindow8 + kWindow8Extra,
+                                           .extra = kWindow8Extra, .reads_simple = false, .draws_always = true};
 
 
 // The button tests that leave out a group held past the limit in a button-hold command.
@@ -395,16 +393,7 @@ bool FindButtonsFiltered(Caller& call, uint8_t* base, uint16_t mask) {
                                addr::F11_TestNewReleaseHoldFiltered);
 }
 
-// State 0 of codes 12, 10, 8, 0 and 2: on at once, with the charge time loaded.
-struct Begin {
-  uint32_t self;
-  uint32_t command;
-  uint32_t load;
-};
-void BeginRoutine(Caller& call, uint8_t* base, const Begin& r) {
-  StepOn(Player(base), r.command);
-  call(r.load);
-}
+// State 0 of codes 12, 10, 8, 0 and 2 (the recogniser's advances): on at once, with the charge time loaded.
 
 // The direction after the release: the release window counted first; the direction (the stick value, or a
 // bit of the buttons word) opens the button window (the side's bonus + 8, at level 6) and takes a button in
@@ -460,7 +449,7 @@ void ShellRoutine(Caller& call, uint8_t* base, const Shell& r) {
   call(r.start);
 }
 
-inline constexpr Begin kBegins[] = {
+inline constexpr commands::Advance kBegins[] = {
     {addr::F11_Cmd12Begin, field::kCmd12, addr::F11_Cmd12LoadChargeTime},
     {addr::F11_Cmd10Begin, field::kCmd10, addr::F11_Cmd10LoadChargeTime},
     {addr::F11_Cmd8Begin, field::kCmd8, addr::F11_Cmd8LoadChargeTime},
@@ -500,10 +489,7 @@ inline constexpr Shell kShells[] = {
 };
 
 // The super-move command: single countdowns in +0xD5 between its steps, then both groups' buttons.
-void Cmd8Advance(Caller& call, uint8_t* base) {
-  StepOn(Player(base), field::kCmd8);
-  call(addr::F11_Cmd8LoadWindow);
-}
+inline constexpr commands::Advance kCmd8Advance{addr::F11_Cmd8Advance, field::kCmd8, addr::F11_Cmd8LoadWindow};
 bool StickBit(uint8_t* base, uint16_t bit) {
   const uint16_t held = uint16_t(Player(base).U16(kStickInput) & bit);
   Arc(base).SetDW(0, held);
@@ -1336,7 +1322,7 @@ PUGIL_COMMAND(F11_Cmd10ButtonWindow, f11s::kButtonWindows[1])
 PUGIL_COMMAND(F11_Move10Start, f11s::kStart10)
 PUGIL_COMMAND(F11_Cmd8LoadChargeTime, f11s::kLoad8)
 PUGIL_COMMAND(F11_Cmd8ChargeHold, f11s::kHolds[2])
-PUGIL_FIGHTER_ROUTINE(F11_Cmd8LoadWindow, f11s::Cmd8LoadWindow)
+PUGIL_COMMAND(F11_Cmd8LoadWindow, f11s::kWindow8)
 PUGIL_FIGHTER_LEAF(CurObj_ClearByteD4, f11s::ClearByte, f11f::kCmd8)
 PUGIL_COMMAND(F11_Move8Start, f11s::kStart8)
 PUGIL_FIGHTER_LEAF(CurObj_ClearByteC0, f11s::ClearByte, f11f::kCmd6)
@@ -1418,19 +1404,19 @@ PUGIL_FIGHTER_SWITCH(F11_SubStateStubG, f11s::kSubStateStubs, 6)
 PUGIL_FIGHTER_ROUTINE(F11_CallSubStateStubE, fighters::Forward, addr::F11_SubStateStubE)
 
 PUGIL_FIGHTER_ROUTINE(F11_AttackButtonEntryClass2, f11s::AttackButtonEntry, addr::F11_AttackStartFromButton)
-PUGIL_FIGHTER_RECORD(F11_Cmd12Begin, f11s::kBegins[0], f11s::BeginRoutine)
+PUGIL_COMMAND(F11_Cmd12Begin, f11s::kBegins[0])
 PUGIL_FIGHTER_RECORD(F11_Cmd12Shell, f11s::kShells[0], f11s::ShellRoutine)
-PUGIL_FIGHTER_RECORD(F11_Cmd10Begin, f11s::kBegins[1], f11s::BeginRoutine)
+PUGIL_COMMAND(F11_Cmd10Begin, f11s::kBegins[1])
 PUGIL_FIGHTER_RECORD(F11_Cmd10Shell, f11s::kShells[1], f11s::ShellRoutine)
-PUGIL_FIGHTER_RECORD(F11_Cmd8Begin, f11s::kBegins[2], f11s::BeginRoutine)
-PUGIL_FIGHTER_ROUTINE(F11_Cmd8Advance, f11s::Cmd8Advance)
+PUGIL_COMMAND(F11_Cmd8Begin, f11s::kBegins[2])
+PUGIL_COMMAND(F11_Cmd8Advance, f11s::kCmd8Advance)
 PUGIL_FIGHTER_ROUTINE(F11_Cmd8StepBit1Clear, f11s::Cmd8StepBit1Clear)
 PUGIL_FIGHTER_ROUTINE(F11_Cmd8StepBit0, f11s::Cmd8StepBit0)
 PUGIL_FIGHTER_ROUTINE(F11_Cmd8Shell, f11s::Cmd8Shell)
 PUGIL_FIGHTER_RECORD(F11_Cmd6Shell, f11s::kShells[2], f11s::ShellRoutine)
-PUGIL_FIGHTER_RECORD(F11_Cmd0Begin, f11s::kBegins[3], f11s::BeginRoutine)
+PUGIL_COMMAND(F11_Cmd0Begin, f11s::kBegins[3])
 PUGIL_FIGHTER_RECORD(F11_Cmd0Shell, f11s::kShells[3], f11s::ShellRoutine)
-PUGIL_FIGHTER_RECORD(F11_Cmd2Begin, f11s::kBegins[4], f11s::BeginRoutine)
+PUGIL_COMMAND(F11_Cmd2Begin, f11s::kBegins[4])
 PUGIL_FIGHTER_RECORD(F11_Cmd2Shell, f11s::kShells[4], f11s::ShellRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Hold70Level, f11s::kHoldLevels, 0, f11s::HoldLevelRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Hold700Level, f11s::kHoldLevels, 1, f11s::HoldLevelRoutine)
