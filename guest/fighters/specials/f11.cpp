@@ -2,6 +2,7 @@
 // button windows, command-state clears, move starts and deferred starts) and the button tests that leave
 // out a group held too long, the button-hold machines, and the dispatch stubs of the moves' programs.
 #include "guest/fighters/attacks/frame.h"
+#include "guest/fighters/common/landing.h"
 #include "guest/fighters/common/routine.h"
 #include "guest/fighters/common/switch.h"
 #include "guest/fighters/specials/special_frame.h"
@@ -705,14 +706,11 @@ void AirAttackSteerAndLand(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc arc(base);
   arc.SetFA(0);
-  if (p.S16(fighters::field::kVelocityY) < 0) {
-    call(addr::CurObj_CheckLanding);
-    if (arc.FR() != 0) {
-      for (uint32_t byte : kLandingClears) p.Set8(byte, 0);
-      call(addr::SoundCmd_PlayCommonSound);
-      call(addr::Player_EnterState4);
-      return;
-    }
+  if (FallingAndLanded(call, base)) {
+    for (uint32_t byte : kLandingClears) p.Set8(byte, 0);
+    call(addr::SoundCmd_PlayCommonSound);
+    call(addr::Player_EnterState4);
+    return;
   }
   call(addr::CurObj_StepAnimation);
   if (p.S16(specials::field::kFrameWord) >= 0) {
