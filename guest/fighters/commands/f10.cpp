@@ -184,33 +184,12 @@ inline constexpr uint32_t kLatchedStartsRoom = 5;
 
 // The pending start: nothing while the buffer flag is clear; move 8 of a first-version player through the
 // roster check and its entry; every other move through the rule check and the table of latched starts.
-void StartPendingSpecial(Caller& call, uint8_t* base) {
-  const Player p(base);
-  Arc arc(base);
-  arc.SetFA(0);
-  if (p.U8(field::kFrameFlag169) == 0) {
-    cmd::AnswerNothing(arc);
-    return;
-  }
-  if (p.U8(field::kVersion) == 0 && p.U8(field::kPendingMove) == kMove8) {
-    call(addr::VezovRosterValueHook);
-    if (arc.FR() != 0) {
-      cmd::AnswerNothing(arc);
-      return;
-    }
-    call(addr::F10_Move1Start);
-    return;
-  }
-  call(addr::Player_VersionRuleCheckEntry);
-  if (arc.FR() != 0) {
-    cmd::AnswerNothing(arc);
-    return;
-  }
-  p.Copy8(kMoveCode, field::kPendingMove);
-  fighters::DispatchState(call, base,
-                          fighters::SwitchTable{kMoveCode, kLatchedStarts, kLatchedStartsRoom,
-                                                fighters::Selector::Byte, true});
-}
+inline constexpr cmd::PendingStart kPending{.self = addr::F10_StartPendingSpecial, .meter_move = kMove8,
+                                            .meter_check = addr::VezovRosterValueHook,
+                                            .rule_check = addr::Player_VersionRuleCheckEntry,
+                                            .table = kLatchedStarts, .room = kLatchedStartsRoom,
+                                            .move_byte = kMoveCode, .meter_check_needs_version_zero = true,
+                                            .meter_start = addr::F10_Move1Start};
 
 // The shared button window of the tracker +0x88: one frame less; at its end one level less (two frames
 // each), and at level 0 the command is lost.
@@ -273,7 +252,7 @@ PUGIL_COMMAND(F10_StartPending8C, f10_commands::kPending8C)
 PUGIL_COMMAND(F10_Cmd1FirstStick4, f10_commands::kCmd1FirstStick4)
 PUGIL_FIGHTER_ROUTINE(F10_Detector9A_WaitStick6, f10_commands::Detector9AStick6)
 PUGIL_COMMAND(F10_Detector9A_WaitButton, f10_commands::kDetector9AButton)
-PUGIL_FIGHTER_ROUTINE(F10_StartPendingSpecial, f10_commands::StartPendingSpecial)
+PUGIL_COMMAND(F10_StartPendingSpecial, f10_commands::kPending)
 PUGIL_COMMAND(F10_Detector84_WaitStick, f10_commands::kDetector84Stick)
 PUGIL_COMMAND(F10_Cmd2Button, f10_commands::kCmd2Button)
 PUGIL_COMMAND(F10_Cmd3TimedStick6, f10_commands::kCmd3TimedStick6)
