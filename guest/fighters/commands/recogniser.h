@@ -1486,6 +1486,7 @@ struct BufferedStart {
   uint32_t rule_check;
   uint32_t move_byte;
   std::array<BufferedChoice, 5> choices;  // in order; the last one applies to any number
+  bool clears_fa = false;  // FA cleared first, so the checks see it clear
 };
 inline bool Picks(const BufferedChoice& c, uint8_t move, bool version_zero) {
   if (c.version_zero && !version_zero) return false;
@@ -1503,6 +1504,7 @@ inline void Run(Caller& call, uint8_t* base, const BufferedStart& s) {
   const Player p(base);
   Arc arc(base);
   const auto started = [&] { AnswerWith(arc, 1); };
+  if (s.clears_fa) arc.SetFA(0);
   if (p.U8(field::kFrameFlag169) == 0) return AnswerNothing(arc);
   const bool version_zero = p.U8(field::kVersion) == 0;
   if (s.meter_check != 0 && version_zero && p.U8(field::kPendingMove) == s.meter_move) {
