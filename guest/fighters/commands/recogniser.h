@@ -757,6 +757,7 @@ struct ChargeRelease {
   uint32_t loader = 0; // with `advance` 0: the state advanced here and this loader draws the window; a held
                        // bit then calls the debug sink (0: drawn here)
   bool sets_flags = false;  // the bit's test leaves its flags (FA = 0, FR = D0.w)
+  bool sinks = true;        // with an advance or a loader, a held bit calls the debug sink
 };
 inline void Run(Caller& call, uint8_t* base, const ChargeRelease& r) {
   const Player p(base);
@@ -767,7 +768,7 @@ inline void Run(Caller& call, uint8_t* base, const ChargeRelease& r) {
     arc.SetFR(int16_t(arc.DW(0)));
   }
   if (arc.DW(0) != 0) {
-    if (r.advance != 0 || r.loader != 0) call(addr::DebugOutputSink);
+    if (r.sinks && (r.advance != 0 || r.loader != 0)) call(addr::DebugOutputSink);
     return;
   }
   if (r.advance != 0) {

@@ -496,9 +496,10 @@ bool StickBit(uint8_t* base, uint16_t bit) {
   Arc(base).SetDW(0, held);
   return held != 0;
 }
-void Cmd8Release(Caller& call, uint8_t* base) {
-  if (!StickBit(base, kChargeBit)) call(addr::F11_Cmd8Advance);
-}
+// The release (the recogniser's): the bit let go runs the advance; held, it waits without a call.
+inline constexpr commands::ChargeRelease kCmd8Release{.self = addr::F11_Cmd8Release, .state = field::kCmd8,
+                                                      .word = kStickInput, .bit = kChargeBit, .window = 0,
+                                                      .table = 0, .advance = addr::F11_Cmd8Advance, .sinks = false};
 void Cmd8StepBit1Clear(Caller& call, uint8_t* base) {
   if (commands::WindowRanOut(call, Player(base), field::kCharge8, addr::CurObj_ClearByteD4)) return;
   if (!StickBit(base, 0x0002)) call(addr::F11_Cmd8Advance);
@@ -1428,7 +1429,7 @@ PUGIL_COMMAND(F11_Cmd12Button, f11s::kButtonStates[0])
 PUGIL_FIGHTER_ROUTINE(F11_AttackButtonEntryClass4, f11s::AttackButtonEntry, addr::F11_AirAttackEntry)
 PUGIL_COMMAND(F11_Cmd10Direction, f11s::kDirections[1])
 PUGIL_COMMAND(F11_Cmd10Button, f11s::kButtonStates[1])
-PUGIL_FIGHTER_ROUTINE(F11_Cmd8Release, f11s::Cmd8Release)
+PUGIL_COMMAND(F11_Cmd8Release, f11s::kCmd8Release)
 PUGIL_FIGHTER_ROUTINE(F11_Cmd8Direction, f11s::Cmd8Direction)
 PUGIL_FIGHTER_ROUTINE(F11_Cmd8Button, f11s::Cmd8Button)
 PUGIL_COMMAND(F11_Cmd6Direction, f11s::kDirections[2])
