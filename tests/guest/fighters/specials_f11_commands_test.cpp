@@ -595,7 +595,7 @@ TEST_F(F11CommandTest, SuperCommandRunsItsTimedStepsToTheButtons) {
 // The super command's release: the held bit waits without any call (D0.w = the bit, the flags left), the
 // bit let go runs the advance.
 TEST_F(F11CommandTest, SuperCommandReleaseWaitsWithoutACallWhileTheBitIsHeld) {
-  Stub(addr::F11_Cmd8Advance);
+  StubAll({addr::F11_Cmd8Advance, addr::DebugOutputSink});
   for (uint16_t stick : {0x0001, 0x0003, 0x0002, 0x0000}) {
     SCOPED_TRACE(stick);
     SetP8(0xD4, 4);
