@@ -149,12 +149,12 @@ inline constexpr cmd::Decision kMove5Shell = Completion(addr::F10_Move5Shell, 4,
                                                         addr::F10_Move5Start);
 
 // The entries: the tracker ended, the start counted, then the meter.
-inline constexpr cmd::Starter kMove3Start{addr::F10_Move3Start, 0x80, 7};
-inline constexpr cmd::Starter kMove4Start{addr::F10_Move4Start, 0x88, 3};
-inline constexpr cmd::Starter kMove5Start{addr::F10_Move5Start, 0x8C, 3};
+inline constexpr cmd::Starter kMove3Start{addr::F10_Move3Start, 0x80, {7}};
+inline constexpr cmd::Starter kMove4Start{addr::F10_Move4Start, 0x88, {3}};
+inline constexpr cmd::Starter kMove5Start{addr::F10_Move5Start, 0x8C, {3}};
 // Move 6's entry: its meter gain depends on the rule set and comes after the answer.
-inline constexpr cmd::Starter kMove2Start{.self = addr::F10_Move2Start, .tracker = 0x84, .meter = 6,
-                                          .order = cmd::Order::MeterAfterAnswer, .rule_set_meter = 5};
+inline constexpr cmd::Starter kMove2Start{.self = addr::F10_Move2Start, .tracker = 0x84, .meter = {6, 5},
+                                          .order = cmd::Order::MeterAfterAnswer};
 
 // Move 8's entry: no meter; the move code is written unless the rule bit is set; only D0.b answers.
 void Move1Start(Caller& call, uint8_t* base) {

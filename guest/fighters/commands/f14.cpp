@@ -99,11 +99,11 @@ inline constexpr cmd::AirCombination kAirDive{addr::F14_AirDiveCheck, 0x38, 0x07
 
 // The starts: the detector they end, the meter and when, and their own writes.
 inline constexpr uint32_t kCaught = 0x1F5, kThrowFlag = 0x2BF;
-inline constexpr cmd::Starter kLeapStart{addr::F14_LeapStart, 0x8D, 6, cmd::Order::MeterThenBump};
-inline constexpr cmd::Starter kAirDiveStart{addr::F14_AirDiveStart, 0x8C, 8};
-inline constexpr cmd::Starter kThrowBegin{.self = addr::F14_ThrowBegin, .tracker = 0x92, .meter = 20,
+inline constexpr cmd::Starter kLeapStart{addr::F14_LeapStart, 0x8D, {6}, cmd::Order::MeterThenBump};
+inline constexpr cmd::Starter kAirDiveStart{addr::F14_AirDiveStart, 0x8C, {8}};
+inline constexpr cmd::Starter kThrowBegin{.self = addr::F14_ThrowBegin, .tracker = 0x92, .meter = {20},
                                           .opponent = Set{kCaught, 1}, .also = Set{kThrowFlag, 1}};
-inline constexpr cmd::Starter kSuperThrowStart{.self = addr::F14_SuperThrowStart, .tracker = 0x9E, .meter = 0,
+inline constexpr cmd::Starter kSuperThrowStart{.self = addr::F14_SuperThrowStart, .tracker = 0x9E, .meter = {},
                                                .move = Set{kMove, 6}, .opponent = Set{kCaught, 1},
                                                .also = Set{kThrowFlag, 1}, .answer = 0xFFFFFFFFu};
 

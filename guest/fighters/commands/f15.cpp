@@ -147,16 +147,16 @@ inline void RushComplete(Caller& call, uint8_t* base) {
 // The entries: the detector they end, the bytes cleared with it, the move and strength they write, and
 // the super meter gained by rule set (0: none), after the event counter and the answer.
 inline constexpr auto kAfterAnswer = cmd::Order::MeterAfterAnswer;
-inline constexpr cmd::Starter kEnterKick{.self = addr::F15_AirLaunch_Start, .tracker = kKickState, .meter = 7,
-                                         .order = kAfterAnswer, .move = {kMove, 6}, .committed = 0xB7,
-                                         .candidate = 0xB8, .rule_set_meter = 6};
-inline constexpr cmd::Starter kEnterSuper{.self = addr::F15_EnterSuper, .tracker = kSuperState, .meter = 0,
+inline constexpr cmd::Starter kEnterKick{.self = addr::F15_AirLaunch_Start, .tracker = kKickState,
+                                         .meter = {7, 6}, .order = kAfterAnswer, .move = {kMove, 6},
+                                         .committed = 0xB7, .candidate = 0xB8};
+inline constexpr cmd::Starter kEnterSuper{.self = addr::F15_EnterSuper, .tracker = kSuperState, .meter = {},
                                           .order = kAfterAnswer, .clears = {kFollowState, kFollowRequest}};
-inline constexpr cmd::Starter kEnterRush{.self = addr::F15_ChainRush_Start, .tracker = kRushState, .meter = 6,
-                                         .order = kAfterAnswer, .clears = {kFollowState, kFollowRequest},
-                                         .rule_set_meter = 4};
-inline constexpr cmd::Starter kEnterRising{.self = addr::F15_EnterRisingKick, .tracker = kRisingState, .meter = 8,
-                                           .order = kAfterAnswer, .rule_set_meter = 6};
+inline constexpr cmd::Starter kEnterRush{.self = addr::F15_ChainRush_Start, .tracker = kRushState,
+                                         .meter = {6, 4}, .order = kAfterAnswer,
+                                         .clears = {kFollowState, kFollowRequest}};
+inline constexpr cmd::Starter kEnterRising{.self = addr::F15_EnterRisingKick, .tracker = kRisingState,
+                                           .meter = {8, 6}, .order = kAfterAnswer};
 
 // The pending starters: the recorded strength into the move's strength byte, then the entry.
 inline constexpr cmd::Resume kKickPending{addr::F15_AirLaunch_StartPending, 0xB8, addr::F15_AirLaunch_Start};

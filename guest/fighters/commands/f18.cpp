@@ -69,10 +69,10 @@ inline constexpr cmd::ButtonWindow kForwardButton{addr::F18_ForwardChargeCmd_But
                                                   addr::F18_ForwardChargeCmd_Fire};
 // The starts: the command's state ended, the strength committed, the start counted; no event counter, no
 // meter; D0 = FR = -1.
-inline constexpr cmd::Starter kRisingArcBegin{addr::F18_RisingArc_Begin, kUpState, 0, cmd::Order::NoBump, 0, 0,
+inline constexpr cmd::Starter kRisingArcBegin{addr::F18_RisingArc_Begin, kUpState, {}, cmd::Order::NoBump,
                                               {kMoveFlagA8, 0}, Set{kMoveByte, kRisingArc}, kArcStrength,
                                               kUpStrength, {}, {}, kStarted};
-inline constexpr cmd::Starter kChargeDashBegin{addr::F18_ChargeDash_Begin, kForwardState, 0, cmd::Order::NoBump, 0, 0,
+inline constexpr cmd::Starter kChargeDashBegin{addr::F18_ChargeDash_Begin, kForwardState, {}, cmd::Order::NoBump,
                                                {kMoveFlagA8, kMoveFlagA9}, Set{kMoveByte, kChargeDash},
                                                kDashStrength, kForwardStrength, {}, {}, kStarted};
 // The trackers and the check list: forward charge, up charge, rapid press.

@@ -30,19 +30,19 @@ inline constexpr cmd::Window kCmdE0Window{addr::F19_CmdE0_LoadWindow, 0xE1, 0x83
 
 // The starts: the command they end, the meter they add (only under the alternative rules), the further
 // byte cleared, the move number move 10 writes itself, the answer.
-inline constexpr cmd::Starter kMove10Start{.self = addr::F19_Move10_Start, .tracker = 0, .meter = 0,
+inline constexpr cmd::Starter kMove10Start{.self = addr::F19_Move10_Start, .tracker = 0, .meter = {},
                                            .move = cmd::Set{kMove, 10}, .answer = 0xFFFFFFFFu};
-inline constexpr cmd::Starter kMove8Start{addr::F19_Move8_Start, 0x98, 0};
-inline constexpr cmd::Starter kMove2Start{addr::F19_Move2_Start, 0x90, 4};
-inline constexpr cmd::Starter kMove4Start{addr::F19_Move4_Start, 0x98, 5};
-inline constexpr cmd::Starter kMove0Start{addr::F19_Move0_Start, 0x94, 2};
-inline constexpr cmd::Starter kMove6Start{.self = addr::F19_Move6_Start, .tracker = 0xE0, .meter = 4,
+inline constexpr cmd::Starter kMove8Start{addr::F19_Move8_Start, 0x98, {}};
+inline constexpr cmd::Starter kMove2Start{addr::F19_Move2_Start, 0x90, {4}};
+inline constexpr cmd::Starter kMove4Start{addr::F19_Move4_Start, 0x98, {5}};
+inline constexpr cmd::Starter kMove0Start{addr::F19_Move0_Start, 0x94, {2}};
+inline constexpr cmd::Starter kMove6Start{.self = addr::F19_Move6_Start, .tracker = 0xE0, .meter = {4},
                                           .clears = {kMove0Air}};
 // Without the alternative rules no start adds meter.
 inline void StartMove(Caller& call, uint8_t* base, const cmd::Starter& s) {
   if (cmd::AlternativeRules(base)) return cmd::Run(call, base, s);
   cmd::Starter plain = s;
-  plain.meter = 0;
+  plain.meter = {};
   cmd::Run(call, base, plain);
 }
 

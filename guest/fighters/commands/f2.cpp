@@ -112,17 +112,17 @@ inline constexpr cmd::MashSetup kMove2Setup{addr::F2_InitMove2Counters, 0x8C, {0
 inline constexpr cmd::MashCount kMashCount{addr::F2_UpdateMashCounter, 0xC0};
 
 // The starters: the tracker ended, the meter and the event counter, the move's flag bytes, the answer.
-inline constexpr cmd::Starter kStart8{.self = addr::F2_StartMove8, .tracker = 0x96, .meter = 12,
+inline constexpr cmd::Starter kStart8{.self = addr::F2_StartMove8, .tracker = 0x96, .meter = {12},
                                       .order = cmd::Order::MeterThenBump, .clears = {0x9A, 0}, .also = {0x2BF, 1},
                                       .answer = kAnswerStarted};
-inline constexpr cmd::Starter kStart6{.self = addr::F2_StartMove6, .tracker = 0x94, .meter = 0, .clears = {0x9A, 0},
+inline constexpr cmd::Starter kStart6{.self = addr::F2_StartMove6, .tracker = 0x94, .meter = {}, .clears = {0x9A, 0},
                                       .move = {kMoveByte, 6}, .answer = kAnswerStarted};
-inline constexpr cmd::Starter kStart4{.self = addr::F2_StartMove4, .tracker = 0x90, .meter = 9,
+inline constexpr cmd::Starter kStart4{.self = addr::F2_StartMove4, .tracker = 0x90, .meter = {9},
                                       .order = cmd::Order::NoBump, .clears = {0x9A, 0}, .move = {kMoveByte, 4},
                                       .answer = kAnswerStarted};
-inline constexpr cmd::Starter kStart2{addr::F2_StartMove2, 0, 6};
-inline constexpr cmd::Starter kStart0{.self = addr::F2_StartMove0, .tracker = 0x88, .meter = 9, .clears = {0x9A, 0x9B},
-                                      .move = {kMoveByte, 0}};
+inline constexpr cmd::Starter kStart2{addr::F2_StartMove2, 0, {6}};
+inline constexpr cmd::Starter kStart0{.self = addr::F2_StartMove0, .tracker = 0x88, .meter = {9},
+                                      .clears = {0x9A, 0x9B}, .move = {kMoveByte, 0}};
 
 // The start decisions: the strength written before the window is tested against the least window left
 // by strength; move 8 needs the opponent in reach, move 6 has no strength, move 0 always records its move.

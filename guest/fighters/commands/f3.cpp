@@ -87,7 +87,7 @@ inline constexpr cmd::CheckList kChecks{
 inline constexpr uint32_t kMoveCode = 0x86, kDelay = 0xAE, kContact = 0xAC;
 constexpr cmd::Starter FreezeStart(uint32_t self, uint8_t code, uint32_t strength, uint32_t from, uint32_t contact,
                                    std::array<uint32_t, 2> steps, bool counts, uint8_t meter) {
-  return cmd::Starter{.self = self, .tracker = steps[0], .meter = meter, .order = cmd::Order::NoBump,
+  return cmd::Starter{.self = self, .tracker = steps[0], .meter = {meter}, .order = cmd::Order::NoBump,
                       .clears = {steps[1], 0}, .move = {kMoveCode, code}, .committed = strength, .candidate = from,
                       .answer = 0xFFFFFFFFu, .counts = counts, .freeze = {kDelay, contact}};
 }
@@ -98,7 +98,7 @@ inline constexpr auto kStart6 = FreezeStart(addr::F3_StartMove6, 6, 0xBE, 0xBF, 
 inline constexpr auto kStart8 = FreezeStart(addr::F3_StartMove8, 8, 0xC6, 0xC5, kContact, {0xC1, 0xC7}, true, 0);
 // The combination entry: its move code stands already; the event counter is bumped before the start is
 // counted, and the started flag is cleared.
-inline constexpr cmd::Starter kComboStart{.self = addr::F3_StartComboMove, .tracker = 0, .meter = 0,
+inline constexpr cmd::Starter kComboStart{.self = addr::F3_StartComboMove, .tracker = 0, .meter = {},
                                           .order = cmd::Order::BumpFirst, .answer = 0xFFFFFFFFu, .started = 0};
 
 // The start decisions: move, how the strength is kept, the strength byte, the limit and what a late

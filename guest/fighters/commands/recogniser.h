@@ -548,13 +548,22 @@ struct Freeze {
   uint32_t delay = 0;    // 0: no hand-over
   uint32_t contact = 0;  // 0: left
 };
+// The super meter a start gains, into D0 for the meter routine: a fixed gain by rule set plus a player byte,
+// or a byte of a table by a level byte; none for a side its flags mark.
+struct Gain {
+  uint8_t fixed = 0;            // 0: none (unless a table)
+  uint8_t rule_set = 0;         // the gain under the alternative rules (0: the same)
+  uint32_t plus = 0;            // a player byte added to the gain (0: none)
+  uint32_t table = 0;           // the gain read from this table by the byte `level` (D1.l = the byte, only
+  uint32_t rule_set_table = 0;  // D0.b written; the second table under the alternative rules)
+  uint32_t level = 0;
+  uint32_t no_meter_flags = 0;  // one byte per side: a marked start gains nothing (0: none)
+};
 struct Starter {
   uint32_t self;
   uint32_t tracker;            // the command's state byte (0: the tracker keeps its state)
-  uint8_t meter;               // the super meter gained (0: none)
+  Gain meter;
   Order order = Order::BumpThenMeter;
-  uint32_t no_meter_flags = 0; // one byte per side: a marked start gains no meter (0: none)
-  uint32_t meter_plus = 0;     // a byte added to the meter gain (0: none)
   std::array<uint32_t, 2> clears = {};  // further bytes cleared (0: none)
   Set move = {};               // the move number written (byte 0: none)
   uint32_t committed = 0, candidate = 0;  // the strength committed from the candidate (0: none; a candidate
@@ -562,10 +571,6 @@ struct Starter {
   Set opponent = {};           // a byte of the opponent's record set (byte 0: none)
   Set also = {};               // a further byte of the player set (byte 0: none)
   uint32_t answer = 1;         // D0 and FR at the end
-  uint8_t rule_set_meter = 0;  // the gain under the alternative rules (0: the same)
-  uint32_t meter_table = 0;    // the gain read from this table by the byte `meter_level` (D1.l = the byte,
-  uint32_t rule_set_meter_table = 0;  // only D0.b written; the second table under the alternative rules)
-  uint32_t meter_level = 0;
   bool counts = true;          // the work RAM start count
   uint8_t started = 1;         // the started flag's value (the combination's entry clears it)
   Freeze freeze = {};
@@ -595,19 +600,19 @@ inline void Run(Caller& call, uint8_t* base, const Starter& s) {
   p.Set8(field::kSpecialStarted, s.started);
   if (s.also.byte != 0) p.Set8(s.also.byte, s.also.value);
   if (s.counts) CountStart(base);
-  const uint8_t gained = s.rule_set_meter != 0 && AlternativeRules(base) ? s.rule_set_meter : s.meter;
-  const bool meter = (gained != 0 || s.meter_table != 0) &&
-                     (s.no_meter_flags == 0 || vela::Load8(base, GA(s.no_meter_flags) + p.U8(field::kSideIndex)) == 0);
+  const Gain& m = s.meter;
+  const uint8_t gained = m.rule_set != 0 && AlternativeRules(base) ? m.rule_set : m.fixed;
+  const bool meter = (gained != 0 || m.table != 0) &&
+                     (m.no_meter_flags == 0 || vela::Load8(base, GA(m.no_meter_flags) + p.U8(field::kSideIndex)) == 0);
   const auto gain = [&] {
     if (!meter) return;
-    if (s.meter_table != 0) {
+    if (m.table != 0) {
       arc.SetDL(1, 0);
-      arc.SetDB(1, p.U8(s.meter_level));
-      const uint32_t table =
-          s.rule_set_meter_table != 0 && AlternativeRules(base) ? s.rule_set_meter_table : s.meter_table;
+      arc.SetDB(1, p.U8(m.level));
+      const uint32_t table = m.rule_set_table != 0 && AlternativeRules(base) ? m.rule_set_table : m.table;
       arc.SetDB(0, vela::Load8(base, GA(table) + arc.DW(1)));
     } else {
-      arc.SetDL(0, uint8_t(gained + (s.meter_plus != 0 ? p.U8(s.meter_plus) : 0)));
+      arc.SetDL(0, uint8_t(gained + (m.plus != 0 ? p.U8(m.plus) : 0)));
     }
     call(addr::Player_AddSuperMeter);
   };

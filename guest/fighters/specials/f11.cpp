@@ -107,14 +107,14 @@ void ClearByte(uint8_t* base, uint32_t byte) { Player(base).Set8(byte, 0); }
 // gain added. The answer is D0 = FR = -1.
 constexpr commands::Starter MoveStart(uint32_t self, uint8_t code, uint32_t command, uint8_t meter,
                                       uint8_t meter_with_rules) {
-  return commands::Starter{.self = self, .tracker = command, .meter = meter, .order = commands::Order::BumpFirst,
-                           .move = {field::kMoveCode, code}, .answer = 0xFFFFFFFFu,
-                           .rule_set_meter = meter_with_rules == meter ? uint8_t(0) : meter_with_rules};
+  return commands::Starter{.self = self, .tracker = command, .meter = {meter, meter_with_rules},
+                           .order = commands::Order::BumpFirst, .move = {field::kMoveCode, code},
+                           .answer = 0xFFFFFFFFu};
 }
 inline constexpr auto kStart12 = MoveStart(addr::F11_Move12Start, 12, field::kCmd12, 5, 5);
 inline constexpr auto kStart10 = MoveStart(addr::F11_Move10Start, 10, field::kCmd10, 6, 6);
 // Code 8 gains nothing and takes its variant from the strength.
-inline constexpr commands::Starter kStart8{.self = addr::F11_Move8Start, .tracker = field::kCmd8, .meter = 0,
+inline constexpr commands::Starter kStart8{.self = addr::F11_Move8Start, .tracker = field::kCmd8, .meter = {},
                                            .order = commands::Order::BumpFirst, .move = {field::kMoveCode, 8},
                                            .committed = field::kVariant8, .candidate = field::kStrength8,
                                            .answer = 0xFFFFFFFFu};
@@ -122,10 +122,11 @@ inline constexpr auto kStart6 = MoveStart(addr::F11_Move6Start, 6, field::kCmd6,
 inline constexpr auto kStart0 = MoveStart(addr::F11_Move0Start, 0, field::kCmd0, 6, 6);
 inline constexpr auto kStart2 = MoveStart(addr::F11_Move2Start, 2, field::kCmd2, 5, 5);
 // Code 4 (the hold move) has no command byte; its gain comes from a table by the level of the hold.
-inline constexpr commands::Starter kStart4{.self = addr::F11_Move4Start, .tracker = 0, .meter = 0,
+inline constexpr commands::Starter kStart4{.self = addr::F11_Move4Start, .tracker = 0,
+                                           .meter = {.table = kMeter4, .rule_set_table = kMeter4Rules,
+                                                     .level = field::kHoldLevel},
                                            .order = commands::Order::BumpFirst, .move = {field::kMoveCode, 4},
-                                           .answer = 0xFFFFFFFFu, .meter_table = kMeter4,
-                                           .rule_set_meter_table = kMeter4Rules, .meter_level = field::kHoldLevel};
+                                           .answer = 0xFFFFFFFFu};
 
 // The charge begin of code 6: bit 0x0004 of the buttons word starts the charge, without it the command
 // stays at rest.
