@@ -465,28 +465,13 @@ TEST_F(F10CommandsTest, MoveSixEntryGainsItsMeterAfterItHasAnswered) {
     SCOPED_TRACE(rules ? "rules" : "no rules");
     SetUp();
     AlternativeRules(rules);
-    int32_t fr_at_meter = 0, fa_at_meter = 0;
-    uint32_t d0_at_meter = 0;
-    Stub(addr::Match_BumpEventCounter, [](vela::PPCContext&, uint8_t* b) {
-      guest::Arc arc(b);
-      arc.SetDL(0, 0x77);
-      arc.SetFR(-5);
-      arc.SetFA(9);
-    });
-    Stub(addr::Player_AddSuperMeter, [&](vela::PPCContext&, uint8_t* b) {
-      guest::Arc arc(b);
-      d0_at_meter = arc.DL(0);
-      fr_at_meter = arc.FR();
-      fa_at_meter = arc.FA();
-      arc.SetDL(0, 0x99);
-      arc.SetFR(0);
-      arc.SetFA(3);
-    });
+    AtMeter seen;
+    WatchTheMeter(seen);
     CallGuest(addr::F10_Move2Start);
     EXPECT_EQ(Count(addr::Match_BumpEventCounter), 1u);
-    EXPECT_EQ(d0_at_meter, rules ? 5u : 6u);
-    EXPECT_EQ(fr_at_meter, 1);
-    EXPECT_EQ(fa_at_meter, 0);
+    EXPECT_EQ(seen.d0, rules ? 5u : 6u);
+    EXPECT_EQ(seen.fr, 1);
+    EXPECT_EQ(seen.fa, 0);
     EXPECT_EQ(arc().DL(0), 1u);
     EXPECT_EQ(arc().FR(), 1);
     EXPECT_EQ(arc().FA(), 0);

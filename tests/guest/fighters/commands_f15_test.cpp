@@ -379,28 +379,13 @@ TEST_F(F15Commands, EntriesGainTheirMeterAfterTheyHaveAnswered) {
     for (bool rules : {false, true}) {
       SCOPED_TRACE(::testing::Message() << std::hex << g.entry << " rules " << rules);
       AlternativeRules(rules);
-      int32_t fr_at_meter = 0, fa_at_meter = 0;
-      uint32_t d0_at_meter = 0;
-      Stub(addr::Match_BumpEventCounter, [](vela::PPCContext&, uint8_t* b) {
-        guest::Arc arc(b);
-        arc.SetDL(0, 0x77);
-        arc.SetFR(-5);
-        arc.SetFA(9);
-      });
-      Stub(addr::Player_AddSuperMeter, [&](vela::PPCContext&, uint8_t* b) {
-        guest::Arc arc(b);
-        d0_at_meter = arc.DL(0);
-        fr_at_meter = arc.FR();
-        fa_at_meter = arc.FA();
-        arc.SetDL(0, 0x99);
-        arc.SetFR(0);
-        arc.SetFA(3);
-      });
+      AtMeter seen;
+      WatchTheMeter(seen);
       Call(g.entry);
       EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Match_BumpEventCounter, addr::Player_AddSuperMeter}));
-      EXPECT_EQ(d0_at_meter, rules ? g.rules : g.clear);
-      EXPECT_EQ(fr_at_meter, 1);
-      EXPECT_EQ(fa_at_meter, 0);
+      EXPECT_EQ(seen.d0, rules ? g.rules : g.clear);
+      EXPECT_EQ(seen.fr, 1);
+      EXPECT_EQ(seen.fa, 0);
       EXPECT_EQ(arc().DL(0), 1u);
       EXPECT_EQ(arc().FR(), 1);
       EXPECT_EQ(arc().FA(), 0);
