@@ -533,8 +533,7 @@ inline void Run(Caller& call, uint8_t* base, const PendingStart& s) {
   DispatchState(call, base, SwitchTable{s.move_byte, s.table, s.room, Selector::Byte, true});
 }
 
-// The entry: the player into the special-move state, the command's tracker ended, the start counted.
-// Where the match's event counter is bumped against the start's marks, its meter and its answer:
+// Where an entry bumps the match's event counter against the start's marks, its meter and its answer:
 enum class Order : uint8_t {
   BumpThenMeter,     // the start counted, the counter bumped, then the meter
   MeterThenBump,     // the start counted, the meter, then the counter bumped
@@ -559,6 +558,7 @@ struct Gain {
   uint32_t level = 0;
   uint32_t no_meter_flags = 0;  // one byte per side: a marked start gains nothing (0: none)
 };
+// The entry: the player into the special-move state, the command's tracker ended, the start counted.
 struct Starter {
   uint32_t self;
   uint32_t tracker;            // the command's state byte (0: the tracker keeps its state)
