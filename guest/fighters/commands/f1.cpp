@@ -101,11 +101,11 @@ inline constexpr cmd::PendingStart kPending{addr::F1_StartPendingMove, 8, addr::
                                             addr::Player_VersionRuleCheckEntry, 0x83A2E564, 5};
 
 // The starters: the tracker they end, the meter they add and in which order.
-inline constexpr cmd::Starter kMove0Start{addr::F1_Move0Start, 0x94, 2, false, kMove0NoShotFlags};
-inline constexpr cmd::Starter kMove2Start{addr::F1_Move2Start, 0x90, 6, false};
-inline constexpr cmd::Starter kMove4Start{addr::F1_Move4Start, 0x98, 7, false};
-inline constexpr cmd::Starter kMove6Start{addr::F1_Move6Start, 0xE0, 2, true};
-inline constexpr cmd::Starter kMove8Start{addr::F1_Move8Start, 0xA0, 0, false};
+inline constexpr cmd::Starter kMove0Start{addr::F1_Move0Start, 0x94, {.fixed = 2, .no_meter_flags = kMove0NoShotFlags}};
+inline constexpr cmd::Starter kMove2Start{addr::F1_Move2Start, 0x90, {6}};
+inline constexpr cmd::Starter kMove4Start{addr::F1_Move4Start, 0x98, {7}};
+inline constexpr cmd::Starter kMove6Start{addr::F1_Move6Start, 0xE0, {2}, cmd::Order::MeterThenBump};
+inline constexpr cmd::Starter kMove8Start{addr::F1_Move8Start, 0xA0, {}};
 
 // The latched starts.
 inline constexpr cmd::Resume kMove0Resume{addr::F1_Move0Resume, 0x97, addr::F1_Move0Start};

@@ -149,20 +149,12 @@ inline constexpr cmd::Decision kMove5Shell = Completion(addr::F10_Move5Shell, 4,
                                                         addr::F10_Move5Start);
 
 // The entries: the tracker ended, the start counted, then the meter.
-inline constexpr cmd::Starter kMove3Start{addr::F10_Move3Start, 0x80, 7, false};
-inline constexpr cmd::Starter kMove4Start{addr::F10_Move4Start, 0x88, 3, false};
-inline constexpr cmd::Starter kMove5Start{addr::F10_Move5Start, 0x8C, 3, false};
-inline constexpr cmd::Starter kMove2Start{addr::F10_Move2Start, 0x84, 0, false};
-inline constexpr uint8_t kMove2Meter = 6, kMove2MeterRuleSet = 5;
-
-// Move 6's entry: its meter gain depends on the rule set.
-void Move2Start(Caller& call, uint8_t* base) {
-  cmd::Run(call, base, kMove2Start);
-  Arc arc(base);
-  arc.SetDL(0, cmd::AlternativeRules(base) ? kMove2MeterRuleSet : kMove2Meter);
-  call(addr::Player_AddSuperMeter);
-  cmd::AnswerWith(arc, 1);
-}
+inline constexpr cmd::Starter kMove3Start{addr::F10_Move3Start, 0x80, {7}};
+inline constexpr cmd::Starter kMove4Start{addr::F10_Move4Start, 0x88, {3}};
+inline constexpr cmd::Starter kMove5Start{addr::F10_Move5Start, 0x8C, {3}};
+// Move 6's entry: its meter gain depends on the rule set and comes after the answer.
+inline constexpr cmd::Starter kMove2Start{.self = addr::F10_Move2Start, .tracker = 0x84, .meter = {6, 5},
+                                          .order = cmd::Order::MeterAfterAnswer};
 
 // Move 8's entry: no meter; the move code is written unless the rule bit is set; only D0.b answers.
 void Move1Start(Caller& call, uint8_t* base) {
@@ -192,33 +184,12 @@ inline constexpr uint32_t kLatchedStartsRoom = 5;
 
 // The pending start: nothing while the buffer flag is clear; move 8 of a first-version player through the
 // roster check and its entry; every other move through the rule check and the table of latched starts.
-void StartPendingSpecial(Caller& call, uint8_t* base) {
-  const Player p(base);
-  Arc arc(base);
-  arc.SetFA(0);
-  if (p.U8(field::kFrameFlag169) == 0) {
-    cmd::AnswerNothing(arc);
-    return;
-  }
-  if (p.U8(field::kVersion) == 0 && p.U8(field::kPendingMove) == kMove8) {
-    call(addr::VezovRosterValueHook);
-    if (arc.FR() != 0) {
-      cmd::AnswerNothing(arc);
-      return;
-    }
-    call(addr::F10_Move1Start);
-    return;
-  }
-  call(addr::Player_VersionRuleCheckEntry);
-  if (arc.FR() != 0) {
-    cmd::AnswerNothing(arc);
-    return;
-  }
-  p.Copy8(kMoveCode, field::kPendingMove);
-  fighters::DispatchState(call, base,
-                          fighters::SwitchTable{kMoveCode, kLatchedStarts, kLatchedStartsRoom,
-                                                fighters::Selector::Byte, true});
-}
+inline constexpr cmd::PendingStart kPending{.self = addr::F10_StartPendingSpecial, .meter_move = kMove8,
+                                            .meter_check = addr::VezovRosterValueHook,
+                                            .rule_check = addr::Player_VersionRuleCheckEntry,
+                                            .table = kLatchedStarts, .room = kLatchedStartsRoom,
+                                            .move_byte = kMoveCode, .meter_check_needs_version_zero = true,
+                                            .meter_start = addr::F10_Move1Start};
 
 // The shared button window of the tracker +0x88: one frame less; at its end one level less (two frames
 // each), and at level 0 the command is lost.
@@ -247,7 +218,7 @@ PUGIL_FIGHTER_ROUTINE(F10_Move1Start, f10_commands::Move1Start)
 PUGIL_COMMAND(F10_RollWindow9B, f10_commands::kWindow9B)
 PUGIL_FIGHTER_LEAF(CurObj_ClearByte84, fighters::commands::ClearByte<0x84>)
 PUGIL_COMMAND(F10_RollWindow85, f10_commands::kWindow85)
-PUGIL_FIGHTER_ROUTINE(F10_Move2Start, f10_commands::Move2Start)
+PUGIL_COMMAND(F10_Move2Start, f10_commands::kMove2Start)
 PUGIL_FIGHTER_LEAF(CurObj_ClearByte80, fighters::commands::ClearByte<0x80>)
 PUGIL_COMMAND(F10_Cmd3ReloadTimer, f10_commands::kWindow81)
 PUGIL_COMMAND(F10_Move3Start, f10_commands::kMove3Start)
@@ -281,7 +252,7 @@ PUGIL_COMMAND(F10_StartPending8C, f10_commands::kPending8C)
 PUGIL_COMMAND(F10_Cmd1FirstStick4, f10_commands::kCmd1FirstStick4)
 PUGIL_FIGHTER_ROUTINE(F10_Detector9A_WaitStick6, f10_commands::Detector9AStick6)
 PUGIL_COMMAND(F10_Detector9A_WaitButton, f10_commands::kDetector9AButton)
-PUGIL_FIGHTER_ROUTINE(F10_StartPendingSpecial, f10_commands::StartPendingSpecial)
+PUGIL_COMMAND(F10_StartPendingSpecial, f10_commands::kPending)
 PUGIL_COMMAND(F10_Detector84_WaitStick, f10_commands::kDetector84Stick)
 PUGIL_COMMAND(F10_Cmd2Button, f10_commands::kCmd2Button)
 PUGIL_COMMAND(F10_Cmd3TimedStick6, f10_commands::kCmd3TimedStick6)

@@ -113,11 +113,12 @@ inline constexpr cmd::Decision kComplete4{addr::F13_Kind4CmdComplete, 4, 0xA3, 0
 
 // The entries: the detector they end, the meter, and their own writes.
 inline constexpr uint32_t kContact = 0xA0;
-inline constexpr cmd::Starter kEnter8{addr::F13_EnterKind8, 0xA9, 0, false, 0, 0, {}, {kKind, 8}, 0xAC, 0xAD};
-inline constexpr cmd::Starter kEnter6{addr::F13_EnterKind6, 0xA6, 0, false, 0, 0, {kContact, 0}};
-inline constexpr cmd::Starter kEnter0{addr::F13_EnterKind0, 0x92, 6, false, 0, 0, {kContact, 0}};
-inline constexpr cmd::Starter kEnter2{addr::F13_EnterKind2, 0x96, 7, false, 0, 0x99};
-inline constexpr cmd::Starter kEnter4{addr::F13_EnterKind4, 0xA2, 4, false, 0, 0, {kContact, 0}};
+inline constexpr cmd::Starter kEnter8{.self = addr::F13_EnterKind8, .tracker = 0xA9, .meter = {}, .move = {kKind, 8},
+                                      .committed = 0xAC, .candidate = 0xAD};
+inline constexpr cmd::Starter kEnter6{addr::F13_EnterKind6, 0xA6, {}, cmd::Order::BumpThenMeter, {kContact, 0}};
+inline constexpr cmd::Starter kEnter0{addr::F13_EnterKind0, 0x92, {6}, cmd::Order::BumpThenMeter, {kContact, 0}};
+inline constexpr cmd::Starter kEnter2{addr::F13_EnterKind2, 0x96, {.fixed = 7, .plus = 0x99}};
+inline constexpr cmd::Starter kEnter4{addr::F13_EnterKind4, 0xA2, {4}, cmd::Order::BumpThenMeter, {kContact, 0}};
 
 // The pending start and the pending starters of each kind.
 inline constexpr cmd::PendingStart kPending{addr::F13_PendingSpecialStart, 6, addr::VezovRosterValueHook,

@@ -84,13 +84,12 @@ inline constexpr cmd::Decision kLeapButton{addr::F14_LeapCmdButton, 0, 0x8E, 0x9
 // The throw: the reach test of box 3 (the function table's throw reach check, which the port's boss fix
 // hooks as GorrathFixMoveHelperHook); caught, the running strength +0x95; missed, under the alternative
 // rules the miss start. Both throw commands complete here and count the throw command's window.
-inline constexpr cmd::Catch kThrowCatch{addr::Player_GrabReachCheck, 3, 0xA7, 0x95, Set{kMove, 4},
-                                        addr::F14_ThrowBegin, addr::F14_ThrowMissBegin};
+inline constexpr cmd::Reach kThrowReach{addr::Player_GrabReachCheck, 3, 0xA7, addr::F14_ThrowMissBegin};
+inline constexpr cmd::Catch kThrowCatch{kThrowReach, 0x95, Set{kMove, 4}, addr::F14_ThrowBegin};
 inline constexpr cmd::CatchDecision kThrowStart{addr::F14_ThrowStart, 4, 0x94, addr::Player_VersionRuleCheckEntry,
                                                 kThrowCatch, 0x93, 14, addr::F14_ThrowCmdReset};
-inline constexpr cmd::CatchStart kThrowPending{addr::F14_ThrowPendingStart,
-                                               {addr::Player_GrabReachCheck, 3, 0xA7, 0x95, Set{},
-                                                addr::F14_ThrowBegin, addr::F14_ThrowMissBegin}};
+// The latched throw: the same reach test, with the latched strength.
+inline constexpr cmd::Resume kThrowPending{addr::F14_ThrowPendingStart, 0x95, addr::F14_ThrowBegin, {}, kThrowReach};
 
 // The air dive: three punches together, or under the alternative rules a punch and the kick of its
 // strength, newly pressed or released, at least 0x38 high.
@@ -100,17 +99,17 @@ inline constexpr cmd::AirCombination kAirDive{addr::F14_AirDiveCheck, 0x38, 0x07
 
 // The starts: the detector they end, the meter and when, and their own writes.
 inline constexpr uint32_t kCaught = 0x1F5, kThrowFlag = 0x2BF;
-inline constexpr cmd::Starter kLeapStart{addr::F14_LeapStart, 0x8D, 6, true};
-inline constexpr cmd::Starter kAirDiveStart{addr::F14_AirDiveStart, 0x8C, 8, false};
-inline constexpr cmd::Starter kThrowBegin{addr::F14_ThrowBegin, 0x92, 20, false, 0, 0, {}, {}, 0, 0,
-                                          Set{kCaught, 1}, Set{kThrowFlag, 1}};
-inline constexpr cmd::Starter kSuperThrowStart{addr::F14_SuperThrowStart, 0x9E, 0, false, 0, 0, {}, Set{kMove, 6},
-                                               0, 0, Set{kCaught, 1}, Set{kThrowFlag, 1}, 0xFFFFFFFFu};
+inline constexpr cmd::Starter kLeapStart{addr::F14_LeapStart, 0x8D, {6}, cmd::Order::MeterThenBump};
+inline constexpr cmd::Starter kAirDiveStart{addr::F14_AirDiveStart, 0x8C, {8}};
+inline constexpr cmd::Starter kThrowBegin{.self = addr::F14_ThrowBegin, .tracker = 0x92, .meter = {20},
+                                          .opponent = Set{kCaught, 1}, .also = Set{kThrowFlag, 1}};
+inline constexpr cmd::Starter kSuperThrowStart{.self = addr::F14_SuperThrowStart, .tracker = 0x9E, .meter = {},
+                                               .move = Set{kMove, 6}, .opponent = Set{kCaught, 1},
+                                               .also = Set{kThrowFlag, 1}, .answer = 0xFFFFFFFFu};
 
 // The super throw's latched start: the opponent within reach box 4.
-inline constexpr cmd::CatchStart kSuperPending{
-    addr::F14_SuperThrowPendingStart,
-    {addr::Player_ReachCheckIfAllowed, 4, 0, 0, Set{}, addr::F14_SuperThrowStart, 0}};
+inline constexpr cmd::Resume kSuperPending{addr::F14_SuperThrowPendingStart, 0, addr::F14_SuperThrowStart, {},
+                                          {addr::Player_ReachCheckIfAllowed, 4}};
 
 // The pending start: the super throw asks the meter's check while the version byte is clear.
 inline constexpr cmd::PendingStart kPending{addr::F14_PendingSpecialStart, 6, addr::VezovRosterValueHook,

@@ -145,33 +145,18 @@ inline void RushComplete(Caller& call, uint8_t* base) {
 }
 
 // The entries: the detector they end, the bytes cleared with it, the move and strength they write, and
-// the super meter gained by rule set (0: none), after the event counter.
-struct Entry {
-  uint32_t self;
-  cmd::Starter start;
-  uint8_t meter, rule_set_meter;
-};
-inline void Enter(Caller& call, uint8_t* base, const Entry& e) {
-  Arc arc(base);
-  cmd::Run(call, base, e.start);
-  const uint8_t meter = cmd::AlternativeRules(base) ? e.rule_set_meter : e.meter;
-  if (meter == 0) return;
-  arc.SetDL(0, meter);
-  call(addr::Player_AddSuperMeter);
-  cmd::AnswerWith(arc, 1);
-}
-inline constexpr Entry kEnterKick{addr::F15_AirLaunch_Start,
-                                  {addr::F15_AirLaunch_Start, kKickState, 0, false, 0, 0, {}, {kMove, 6}, 0xB7, 0xB8},
-                                  7, 6};
-inline constexpr Entry kEnterSuper{addr::F15_EnterSuper,
-                                   {addr::F15_EnterSuper, kSuperState, 0, false, 0, 0, {kFollowState, kFollowRequest}},
-                                   0, 0};
-inline constexpr Entry kEnterRush{addr::F15_ChainRush_Start,
-                                  {addr::F15_ChainRush_Start, kRushState, 0, false, 0, 0,
-                                   {kFollowState, kFollowRequest}},
-                                  6, 4};
-inline constexpr Entry kEnterRising{addr::F15_EnterRisingKick,
-                                    {addr::F15_EnterRisingKick, kRisingState, 0, false}, 8, 6};
+// the super meter gained by rule set (0: none), after the event counter and the answer.
+inline constexpr auto kAfterAnswer = cmd::Order::MeterAfterAnswer;
+inline constexpr cmd::Starter kEnterKick{.self = addr::F15_AirLaunch_Start, .tracker = kKickState,
+                                         .meter = {7, 6}, .order = kAfterAnswer, .move = {kMove, 6},
+                                         .committed = 0xB7, .candidate = 0xB8};
+inline constexpr cmd::Starter kEnterSuper{.self = addr::F15_EnterSuper, .tracker = kSuperState, .meter = {},
+                                          .order = kAfterAnswer, .clears = {kFollowState, kFollowRequest}};
+inline constexpr cmd::Starter kEnterRush{.self = addr::F15_ChainRush_Start, .tracker = kRushState,
+                                         .meter = {6, 4}, .order = kAfterAnswer,
+                                         .clears = {kFollowState, kFollowRequest}};
+inline constexpr cmd::Starter kEnterRising{.self = addr::F15_EnterRisingKick, .tracker = kRisingState,
+                                           .meter = {8, 6}, .order = kAfterAnswer};
 
 // The pending starters: the recorded strength into the move's strength byte, then the entry.
 inline constexpr cmd::Resume kKickPending{addr::F15_AirLaunch_StartPending, 0xB8, addr::F15_AirLaunch_Start};
@@ -223,16 +208,16 @@ inline void FollowHold(Caller& call, uint8_t* base) {
 
 namespace guest {
 
-PUGIL_FIGHTER_RECORD(F15_AirLaunch_Start, f15_commands::kEnterKick, f15_commands::Enter)
+PUGIL_COMMAND(F15_AirLaunch_Start, f15_commands::kEnterKick)
 PUGIL_FIGHTER_LEAF(F15_FlyingKickCmdReset, fighters::commands::ClearByte<0xB4>)
 PUGIL_COMMAND(F15_AirLaunchCmd_LoadWindow, f15_commands::kKickLoad)
 PUGIL_FIGHTER_LEAF(CurObj_ClearByteB0, fighters::commands::ClearByte<0xB0>)
 PUGIL_COMMAND(F15_SuperRushCmd_LoadWindow, f15_commands::kSuperLoad)
-PUGIL_FIGHTER_RECORD(F15_EnterSuper, f15_commands::kEnterSuper, f15_commands::Enter)
+PUGIL_COMMAND(F15_EnterSuper, f15_commands::kEnterSuper)
 PUGIL_COMMAND(F15_RushCmdLoadWindow, f15_commands::kRushLoad)
-PUGIL_FIGHTER_RECORD(F15_ChainRush_Start, f15_commands::kEnterRush, f15_commands::Enter)
+PUGIL_COMMAND(F15_ChainRush_Start, f15_commands::kEnterRush)
 PUGIL_COMMAND(F15_RisingKickCmdLoadWindow, f15_commands::kRisingLoad)
-PUGIL_FIGHTER_RECORD(F15_EnterRisingKick, f15_commands::kEnterRising, f15_commands::Enter)
+PUGIL_COMMAND(F15_EnterRisingKick, f15_commands::kEnterRising)
 PUGIL_FIGHTER_LEAF(F15_ChainRushRepeatCmd_Fire, f15_commands::FollowComplete)
 PUGIL_FIGHTER_ROUTINE(F15_ChainRushRepeatCmd_Hold, f15_commands::FollowHold)
 PUGIL_FIGHTER_ROUTINE(F15_ChainRushRepeatCmd_LoadWindow, f15_commands::FollowLoadWindow)

@@ -184,11 +184,12 @@ inline void DecideSuper(Caller& call, uint8_t* base) {
 
 // The entries: the command's tracker ended, the start counted and the meter gained (the super move writes
 // its move number and gains nothing).
-inline constexpr cmd::Starter kStart0{addr::F16_Move0_Start, kState0, 8, false};
-inline constexpr cmd::Starter kStart2{addr::F16_EnterFlurry, kState2, 7, false};
-inline constexpr cmd::Starter kStart4{addr::F16_Move4_Start, kState4, 4, false};
-inline constexpr cmd::Starter kStart6{addr::F16_Move6_Start, kState6, 9, false};
-inline constexpr cmd::Starter kStart8{addr::F16_Move8_Start, kState8, 0, false, 0, 0, {}, Set{kMoveByte, 8}};
+inline constexpr cmd::Starter kStart0{addr::F16_Move0_Start, kState0, {8}};
+inline constexpr cmd::Starter kStart2{addr::F16_EnterFlurry, kState2, {7}};
+inline constexpr cmd::Starter kStart4{addr::F16_Move4_Start, kState4, {4}};
+inline constexpr cmd::Starter kStart6{addr::F16_Move6_Start, kState6, {9}};
+inline constexpr cmd::Starter kStart8{.self = addr::F16_Move8_Start, .tracker = kState8, .meter = {},
+                                      .move = Set{kMoveByte, 8}};
 
 // The pending starts: the latched strength into the move's own byte, then the entry.
 inline constexpr cmd::Resume kResume0{addr::F16_Move0_StartPending, 0x95, addr::F16_Move0_Start};

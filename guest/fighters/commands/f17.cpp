@@ -158,9 +158,9 @@ inline void FireAir(Caller& call, uint8_t* base) {
 }
 
 // The entries: the command's tracker ended, no meter.
-inline constexpr cmd::Starter kRushStart{addr::F17_RepeatRush_Start, kRushState, 0, false};
-inline constexpr cmd::Starter kShotStart{addr::F17_Projectile_Start, kShotState, 0, false};
-inline constexpr cmd::Starter kExtraStart{addr::F17_ExtraProjectile_Start, kExtraState, 0, false};
+inline constexpr cmd::Starter kRushStart{addr::F17_RepeatRush_Start, kRushState, {}};
+inline constexpr cmd::Starter kShotStart{addr::F17_Projectile_Start, kShotState, {}};
+inline constexpr cmd::Starter kExtraStart{addr::F17_ExtraProjectile_Start, kExtraState, {}};
 
 // The deferred starts of each move: the recorded strength committed, then the entry (a deferred rush is
 // always the ground variant).

@@ -69,12 +69,12 @@ inline constexpr cmd::ButtonWindow kForwardButton{addr::F18_ForwardChargeCmd_But
                                                   addr::F18_ForwardChargeCmd_Fire};
 // The starts: the command's state ended, the strength committed, the start counted; no event counter, no
 // meter; D0 = FR = -1.
-inline constexpr cmd::Starter kRisingArcBegin{addr::F18_RisingArc_Begin, kUpState, 0, false, 0, 0,
+inline constexpr cmd::Starter kRisingArcBegin{addr::F18_RisingArc_Begin, kUpState, {}, cmd::Order::NoBump,
                                               {kMoveFlagA8, 0}, Set{kMoveByte, kRisingArc}, kArcStrength,
-                                              kUpStrength, {}, {}, kStarted, false};
-inline constexpr cmd::Starter kChargeDashBegin{addr::F18_ChargeDash_Begin, kForwardState, 0, false, 0, 0,
+                                              kUpStrength, {}, {}, kStarted};
+inline constexpr cmd::Starter kChargeDashBegin{addr::F18_ChargeDash_Begin, kForwardState, {}, cmd::Order::NoBump,
                                                {kMoveFlagA8, kMoveFlagA9}, Set{kMoveByte, kChargeDash},
-                                               kDashStrength, kForwardStrength, {}, {}, kStarted, false};
+                                               kDashStrength, kForwardStrength, {}, {}, kStarted};
 // The trackers and the check list: forward charge, up charge, rapid press.
 inline constexpr cmd::Detector kUpRun{addr::F18_UpChargeCmd_Run, kUpState, kUpStates, 5};
 inline constexpr cmd::Detector kForwardRun{addr::F18_ForwardChargeCmd_Run, kForwardState, kForwardStates, 5};
@@ -176,30 +176,20 @@ void MashAttackBegin(uint8_t* base) {
   Answer(base, kStarted);
 }
 
-// The pending start: with the buffer flag set and the rule check allowing it, the recorded move with the
-// recorded strength (any number but 0 and 4 the rapid-press attack). D0 = FR = 1 when it started, else 0.
-void StartDeferredMove(Caller& call, uint8_t* base) {
-  const Player p(base);
-  Arc arc(base);
-  arc.SetFA(0);
-  if (p.U8(field::kFrameFlag169) == 0 || Refused(call, base)) {
-    Answer(base, 0);
-    return;
-  }
-  const uint8_t move = p.U8(field::kPendingMove);
-  p.Set8(kMoveByte, move);
-  if (move == kChargeDash) {
-    p.Copy8(kForwardStrength, field::kPendingStrength);
-    call(addr::F18_ChargeDash_Begin);
-  } else if (move == kRisingArc) {
-    p.Copy8(kUpStrength, field::kPendingStrength);
-    call(addr::F18_RisingArc_Begin);
-  } else {
-    arc.SetDB(0, p.U8(field::kPendingStrength));
-    call(addr::F18_MashAttack_Begin);
-  }
-  Answer(base, 1);
-}
+// The pending start: with the buffer flag set and the rule check allowing it (FA cleared before it), the
+// recorded move with the recorded strength (any number but 0 and 4 the rapid-press attack, its strength in
+// D0.b). D0 = FR = 1 when it started, else 0.
+using cmd::BufferedChoice;
+using cmd::Carry;
+using cmd::Pick;
+inline constexpr cmd::BufferedStart kPending{
+    .self = addr::F18_StartDeferredMove, .meter_move = 0, .meter_check = 0, .meter_start = 0,
+    .rule_check = addr::Player_VersionRuleCheckEntry, .move_byte = kMoveByte,
+    .choices = {BufferedChoice{Pick::Equal, kChargeDash, false, Carry::Byte, kForwardStrength,
+                               addr::F18_ChargeDash_Begin},
+                BufferedChoice{Pick::Equal, kRisingArc, false, Carry::Byte, kUpStrength, addr::F18_RisingArc_Begin},
+                BufferedChoice{Pick::Any, 0, false, Carry::D0, 0, addr::F18_MashAttack_Begin}},
+    .clears_fa = true};
 
 }  // namespace guest::f18_commands
 
@@ -217,7 +207,7 @@ PUGIL_FIGHTER_LEAF(F18_MashAttack_Begin, f18_commands::MashAttackBegin)
 PUGIL_FIGHTER_ROUTINE(F18_UpChargeCmd_Fire, f18_commands::UpChargeFire)
 PUGIL_COMMAND(F18_ForwardChargeCmd_Begin, f18_commands::kForwardBegin)
 PUGIL_FIGHTER_ROUTINE(F18_ForwardChargeCmd_Fire, f18_commands::ForwardChargeFire)
-PUGIL_FIGHTER_ROUTINE(F18_StartDeferredMove, f18_commands::StartDeferredMove)
+PUGIL_COMMAND(F18_StartDeferredMove, f18_commands::kPending)
 PUGIL_COMMAND(F18_MashCmd_Check, f18_commands::kMashCheck)
 PUGIL_COMMAND(F18_UpChargeCmd_Up, f18_commands::kUpStep)
 PUGIL_COMMAND(F18_UpChargeCmd_Button, f18_commands::kUpButton)

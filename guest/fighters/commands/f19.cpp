@@ -30,20 +30,15 @@ inline constexpr cmd::Window kCmdE0Window{addr::F19_CmdE0_LoadWindow, 0xE1, 0x83
 
 // The starts: the command they end, the meter they add (only under the alternative rules), the further
 // byte cleared, the move number move 10 writes itself, the answer.
-inline constexpr cmd::Starter kMove10Start{addr::F19_Move10_Start, 0, 0, false, 0, 0, {}, cmd::Set{kMove, 10}, 0,
-                                           0, {}, {}, 0xFFFFFFFFu};
-inline constexpr cmd::Starter kMove8Start{addr::F19_Move8_Start, 0x98, 0, false};
-inline constexpr cmd::Starter kMove2Start{addr::F19_Move2_Start, 0x90, 4, false};
-inline constexpr cmd::Starter kMove4Start{addr::F19_Move4_Start, 0x98, 5, false};
-inline constexpr cmd::Starter kMove0Start{addr::F19_Move0_Start, 0x94, 2, false};
-inline constexpr cmd::Starter kMove6Start{addr::F19_Move6_Start, 0xE0, 4, false, 0, 0, {kMove0Air}};
-// Without the alternative rules no start adds meter.
-inline void StartMove(Caller& call, uint8_t* base, const cmd::Starter& s) {
-  if (cmd::AlternativeRules(base)) return cmd::Run(call, base, s);
-  cmd::Starter plain = s;
-  plain.meter = 0;
-  cmd::Run(call, base, plain);
-}
+inline constexpr cmd::Starter kMove10Start{.self = addr::F19_Move10_Start, .tracker = 0, .meter = {},
+                                           .move = cmd::Set{kMove, 10}, .answer = 0xFFFFFFFFu};
+// Only under the alternative rules does a start add meter.
+inline constexpr cmd::Starter kMove8Start{addr::F19_Move8_Start, 0x98, {}};
+inline constexpr cmd::Starter kMove2Start{addr::F19_Move2_Start, 0x90, {.rule_set = 4}};
+inline constexpr cmd::Starter kMove4Start{addr::F19_Move4_Start, 0x98, {.rule_set = 5}};
+inline constexpr cmd::Starter kMove0Start{addr::F19_Move0_Start, 0x94, {.rule_set = 2}};
+inline constexpr cmd::Starter kMove6Start{.self = addr::F19_Move6_Start, .tracker = 0xE0, .meter = {.rule_set = 4},
+                                          .clears = {kMove0Air}};
 
 // The first directions: state, reset, window loader, code (and the alternative rules' code and advance).
 inline constexpr cmd::StickStep kCmd90Step0 =
@@ -268,15 +263,15 @@ namespace guest {
 PUGIL_COMMAND(F19_Move10_Start, f19_commands::kMove10Start)
 PUGIL_FIGHTER_LEAF(CurObj_ClearByte9E, fighters::commands::ClearByte<0x9E>)
 PUGIL_COMMAND(F19_Cmd9E_LoadWindow, f19_commands::kCmd9EWindow)
-PUGIL_FIGHTER_RECORD(F19_Move8_Start, f19_commands::kMove8Start, f19_commands::StartMove)
+PUGIL_COMMAND(F19_Move8_Start, f19_commands::kMove8Start)
 PUGIL_COMMAND(F19_Cmd90_LoadWindow, f19_commands::kCmd90Window)
-PUGIL_FIGHTER_RECORD(F19_Move2_Start, f19_commands::kMove2Start, f19_commands::StartMove)
+PUGIL_COMMAND(F19_Move2_Start, f19_commands::kMove2Start)
 PUGIL_COMMAND(F19_Cmd98_LoadWindow, f19_commands::kCmd98Window)
-PUGIL_FIGHTER_RECORD(F19_Move4_Start, f19_commands::kMove4Start, f19_commands::StartMove)
+PUGIL_COMMAND(F19_Move4_Start, f19_commands::kMove4Start)
 PUGIL_COMMAND(F19_Cmd94_LoadWindow, f19_commands::kCmd94Window)
-PUGIL_FIGHTER_RECORD(F19_Move0_Start, f19_commands::kMove0Start, f19_commands::StartMove)
+PUGIL_COMMAND(F19_Move0_Start, f19_commands::kMove0Start)
 PUGIL_COMMAND(F19_CmdE0_LoadWindow, f19_commands::kCmdE0Window)
-PUGIL_FIGHTER_RECORD(F19_Move6_Start, f19_commands::kMove6Start, f19_commands::StartMove)
+PUGIL_COMMAND(F19_Move6_Start, f19_commands::kMove6Start)
 PUGIL_FIGHTER_ROUTINE(F19_CheckSuperCommand, f19_commands::CheckSuperCommand)
 PUGIL_FIGHTER_ROUTINE(F19_StartBufferedMove10, fighters::Forward, addr::F19_Move10_Start)
 PUGIL_FIGHTER_ROUTINE(F19_Cmd9E_Step0, f19_commands::Cmd9EStep0)

@@ -112,14 +112,17 @@ inline constexpr cmd::MashSetup kMove2Setup{addr::F2_InitMove2Counters, 0x8C, {0
 inline constexpr cmd::MashCount kMashCount{addr::F2_UpdateMashCounter, 0xC0};
 
 // The starters: the tracker ended, the meter and the event counter, the move's flag bytes, the answer.
-inline constexpr cmd::Starter kStart8{addr::F2_StartMove8, 0x96, 12, true, 0, 0, {0x9A, 0}, {}, 0, 0, {},
-                                      {0x2BF, 1}, kAnswerStarted};
-inline constexpr cmd::Starter kStart6{addr::F2_StartMove6, 0x94, 0, false, 0, 0, {0x9A, 0}, {kMoveByte, 6}, 0, 0,
-                                      {}, {}, kAnswerStarted};
-inline constexpr cmd::Starter kStart4{addr::F2_StartMove4, 0x90, 9, false, 0, 0, {0x9A, 0}, {kMoveByte, 4}, 0, 0,
-                                      {}, {}, kAnswerStarted, false};
-inline constexpr cmd::Starter kStart2{addr::F2_StartMove2, 0, 6, false};
-inline constexpr cmd::Starter kStart0{addr::F2_StartMove0, 0x88, 9, false, 0, 0, {0x9A, 0x9B}, {kMoveByte, 0}};
+inline constexpr cmd::Starter kStart8{.self = addr::F2_StartMove8, .tracker = 0x96, .meter = {12},
+                                      .order = cmd::Order::MeterThenBump, .clears = {0x9A, 0}, .also = {0x2BF, 1},
+                                      .answer = kAnswerStarted};
+inline constexpr cmd::Starter kStart6{.self = addr::F2_StartMove6, .tracker = 0x94, .meter = {}, .clears = {0x9A, 0},
+                                      .move = {kMoveByte, 6}, .answer = kAnswerStarted};
+inline constexpr cmd::Starter kStart4{.self = addr::F2_StartMove4, .tracker = 0x90, .meter = {9},
+                                      .order = cmd::Order::NoBump, .clears = {0x9A, 0}, .move = {kMoveByte, 4},
+                                      .answer = kAnswerStarted};
+inline constexpr cmd::Starter kStart2{addr::F2_StartMove2, 0, {6}};
+inline constexpr cmd::Starter kStart0{.self = addr::F2_StartMove0, .tracker = 0x88, .meter = {9},
+                                      .clears = {0x9A, 0x9B}, .move = {kMoveByte, 0}};
 
 // The start decisions: the strength written before the window is tested against the least window left
 // by strength; move 8 needs the opponent in reach, move 6 has no strength, move 0 always records its move.

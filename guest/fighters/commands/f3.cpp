@@ -81,18 +81,25 @@ inline constexpr cmd::CheckList kChecks{
     {addr::F3_CheckButtonCombo, addr::F3_RunCommandA, addr::F3_RunCommandD, addr::F3_RunCommandE,
      addr::F3_RunCommandB, addr::F3_RunCommandC}};
 
-// The starters: move code, strength and its source, the command cleared, the count and the meter. Every
-// one hands the hit freeze to the move's delay; move 2 keeps the contact byte and the start count.
+// The starters: move code, strength and its source (0: D0.b), the command bytes cleared, the count and the
+// meter. Every one hands the hit freeze to the move's delay, bumps no event counter and answers -1; move 2
+// keeps the contact byte and the start count.
 inline constexpr uint32_t kMoveCode = 0x86, kDelay = 0xAE, kContact = 0xAC;
-inline constexpr cmd::FreezeStarter kStart0{addr::F3_StartMove0, 0, kMoveCode, 0x87, 0x88, kDelay, kContact,
-                                            {0x80, 0}, true, 7};
-inline constexpr cmd::FreezeStarter kStart2{addr::F3_StartMove2, 2, kMoveCode, 0x98, 0, kDelay, 0, {0, 0}, false, 5};
-inline constexpr cmd::FreezeStarter kStart4{addr::F3_StartMove4, 4, kMoveCode, 0xB3, 0xB2, kDelay, kContact,
-                                            {0xB0, 0}, true, 7};
-inline constexpr cmd::FreezeStarter kStart6{addr::F3_StartMove6, 6, kMoveCode, 0xBE, 0xBF, kDelay, kContact,
-                                            {0xB9, 0}, true, 7};
-inline constexpr cmd::FreezeStarter kStart8{addr::F3_StartMove8, 8, kMoveCode, 0xC6, 0xC5, kDelay, kContact,
-                                            {0xC1, 0xC7}, true, 0};
+constexpr cmd::Starter FreezeStart(uint32_t self, uint8_t code, uint32_t strength, uint32_t from, uint32_t contact,
+                                   std::array<uint32_t, 2> steps, bool counts, uint8_t meter) {
+  return cmd::Starter{.self = self, .tracker = steps[0], .meter = {meter}, .order = cmd::Order::NoBump,
+                      .clears = {steps[1], 0}, .move = {kMoveCode, code}, .committed = strength, .candidate = from,
+                      .answer = 0xFFFFFFFFu, .counts = counts, .freeze = {kDelay, contact}};
+}
+inline constexpr auto kStart0 = FreezeStart(addr::F3_StartMove0, 0, 0x87, 0x88, kContact, {0x80, 0}, true, 7);
+inline constexpr auto kStart2 = FreezeStart(addr::F3_StartMove2, 2, 0x98, 0, 0, {0, 0}, false, 5);
+inline constexpr auto kStart4 = FreezeStart(addr::F3_StartMove4, 4, 0xB3, 0xB2, kContact, {0xB0, 0}, true, 7);
+inline constexpr auto kStart6 = FreezeStart(addr::F3_StartMove6, 6, 0xBE, 0xBF, kContact, {0xB9, 0}, true, 7);
+inline constexpr auto kStart8 = FreezeStart(addr::F3_StartMove8, 8, 0xC6, 0xC5, kContact, {0xC1, 0xC7}, true, 0);
+// The combination entry: its move code stands already; the event counter is bumped before the start is
+// counted, and the started flag is cleared.
+inline constexpr cmd::Starter kComboStart{.self = addr::F3_StartComboMove, .tracker = 0, .meter = {},
+                                          .order = cmd::Order::BumpFirst, .answer = 0xFFFFFFFFu, .started = 0};
 
 // The start decisions: move, how the strength is kept, the strength byte, the limit and what a late
 // button runs; move 0 records for a player of the other version whatever stands.
@@ -204,7 +211,7 @@ PUGIL_COMMAND(F3_DecideMove2, f3_commands::kDecide2)
 PUGIL_COMMAND(F3_DecideMove4, f3_commands::kDecide4)
 PUGIL_COMMAND(F3_DecideMove6, f3_commands::kDecide6)
 PUGIL_COMMAND(F3_DecideMove8, f3_commands::kDecide8)
-PUGIL_FIGHTER_ROUTINE(F3_StartComboMove, fighters::commands::StartCombination)
+PUGIL_COMMAND(F3_StartComboMove, f3_commands::kComboStart)
 PUGIL_COMMAND(F3_StartMove8, f3_commands::kStart8)
 PUGIL_COMMAND(F3_StartMove4, f3_commands::kStart4)
 PUGIL_COMMAND(F3_StartMove6, f3_commands::kStart6)

@@ -45,12 +45,10 @@ inline constexpr cmd::Window kKickRoll{.self = addr::F7_RollWindow9D, .timer = k
 
 // Move 10 (meter 6 after the event count, +0xB5 from +0xB6) and the super throw (no meter: its first
 // state empties the meter; answered -1).
-inline constexpr cmd::Starter kMove10{.self = addr::F7_EnterMove10, .tracker = kMove10Step, .meter = 6,
-                                      .meter_first = false, .move = Set{kMove, 10}, .committed = kMove10Copy,
-                                      .candidate = kMove10Source};
-inline constexpr cmd::Starter kMove8{.self = addr::F7_EnterMove8, .tracker = kMove8Step, .meter = 0,
-                                     .meter_first = false, .move = Set{kMove, 8}, .also = Set{kThrowFlag, 1},
-                                     .answer = 0xFFFFFFFFu};
+inline constexpr cmd::Starter kMove10{.self = addr::F7_EnterMove10, .tracker = kMove10Step, .meter = {6},
+                                      .move = Set{kMove, 10}, .committed = kMove10Copy, .candidate = kMove10Source};
+inline constexpr cmd::Starter kMove8{.self = addr::F7_EnterMove8, .tracker = kMove8Step, .meter = {},
+                                     .move = Set{kMove, 8}, .also = Set{kThrowFlag, 1}, .answer = 0xFFFFFFFFu};
 
 // The kick throw's window: drawn, doubled under the alternative rules.
 inline void RollKickWindow(Caller& call, uint8_t* base) {

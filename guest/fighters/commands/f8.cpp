@@ -21,8 +21,7 @@ inline constexpr cmd::Window kWindow81{addr::F8_ReloadStepTimer81, 0x81, 0x83A2F
 // The move entries: the detector ended, the start counted, the meter (which for two of them depends on
 // the rule set).
 inline constexpr cmd::Starter Starter(uint32_t self, uint32_t detector, uint8_t meter, uint8_t rule_set_meter) {
-  return cmd::Starter{.self = self, .tracker = detector, .meter = meter, .meter_first = false,
-                      .rule_set_meter = rule_set_meter};
+  return cmd::Starter{.self = self, .tracker = detector, .meter = {meter, rule_set_meter}};
 }
 inline constexpr cmd::Starter kEnter88 = Starter(addr::F8_EnterSpecialFrom88, 0x88, 6, 6);
 inline constexpr cmd::Starter kEnter9A = Starter(addr::F8_EnterSpecialFrom9A, 0x9A, 8, 6);

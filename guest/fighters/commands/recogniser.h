@@ -533,75 +533,151 @@ inline void Run(Caller& call, uint8_t* base, const PendingStart& s) {
   DispatchState(call, base, SwitchTable{s.move_byte, s.table, s.room, Selector::Byte, true});
 }
 
+// Where an entry bumps the match's event counter against the start's marks, its meter and its answer:
+enum class Order : uint8_t {
+  BumpThenMeter,     // the start counted, the counter bumped, then the meter
+  MeterThenBump,     // the start counted, the meter, then the counter bumped
+  BumpFirst,         // the counter bumped right after the clears, before the start is marked; the meter last
+  MeterAfterAnswer,  // the counter bumped and the answer set; the meter after it, then the answer again
+  NoBump,            // the counter not bumped; the start counted, then the meter
+};
+// The running hit freeze handed over to the move: the move's delay byte takes the start delay, which is
+// cleared with the contact byte.
+struct Freeze {
+  uint32_t delay = 0;    // 0: no hand-over
+  uint32_t contact = 0;  // 0: left
+};
+// The super meter a start gains, into D0 for the meter routine: a fixed gain by rule set plus a player byte,
+// or a byte of a table by a level byte; none for a side its flags mark.
+struct Gain {
+  uint8_t fixed = 0;            // 0: none (unless a table)
+  uint8_t rule_set = 0;         // the gain under the alternative rules (0: the same)
+  uint32_t plus = 0;            // a player byte added to the gain (0: none)
+  uint32_t table = 0;           // the gain read from this table by the byte `level` (D1.l = the byte, only
+  uint32_t rule_set_table = 0;  // D0.b written; the second table under the alternative rules)
+  uint32_t level = 0;
+  uint32_t no_meter_flags = 0;  // one byte per side: a marked start gains nothing (0: none)
+};
 // The entry: the player into the special-move state, the command's tracker ended, the start counted.
 struct Starter {
   uint32_t self;
   uint32_t tracker;            // the command's state byte (0: the tracker keeps its state)
-  uint8_t meter;               // the super meter gained (0: none)
-  bool meter_first;            // the meter before the event counter
-  uint32_t no_meter_flags = 0; // one byte per side: a marked start gains no meter (0: none)
-  uint32_t meter_plus = 0;     // a byte added to the meter gain (0: none)
+  Gain meter;
+  Order order = Order::BumpThenMeter;
   std::array<uint32_t, 2> clears = {};  // further bytes cleared (0: none)
   Set move = {};               // the move number written (byte 0: none)
-  uint32_t committed = 0, candidate = 0;  // the strength committed from the candidate (0: none)
+  uint32_t committed = 0, candidate = 0;  // the strength committed from the candidate (0: none; a candidate
+                                          // of 0: D0.b)
   Set opponent = {};           // a byte of the opponent's record set (byte 0: none)
   Set also = {};               // a further byte of the player set (byte 0: none)
   uint32_t answer = 1;         // D0 and FR at the end
-  bool bumps = true;           // the match's event counter bumped
-  uint8_t rule_set_meter = 0;  // the gain under the alternative rules (0: the same)
-  bool bumps_first = false;    // the event counter bumped right after the clears, before the start is marked
-  uint32_t meter_table = 0;    // the gain read from this table by the byte `meter_level` (D1.l = the byte,
-  uint32_t rule_set_meter_table = 0;  // only D0.b written; the second table under the alternative rules)
-  uint32_t meter_level = 0;
+  bool counts = true;          // the work RAM start count
+  uint8_t started = 1;         // the started flag's value (the combination's entry clears it)
+  Freeze freeze = {};
 };
 inline void Run(Caller& call, uint8_t* base, const Starter& s) {
   const Player p(base);
   Arc arc(base);
+  const auto bump = [&] {
+    if (s.order != Order::NoBump) call(addr::Match_BumpEventCounter);
+  };
   p.Set8(field::kState, kSpecialMoveState);
   if (s.tracker != 0) p.Set8(s.tracker, 0);
+  if (s.freeze.delay != 0) {
+    p.Copy8(s.freeze.delay, field::kStartDelay);
+    if (s.freeze.contact != 0) p.Set8(s.freeze.contact, 0);
+    p.Set8(field::kStartDelay, 0);
+  }
   p.Set8(field::kSubState, 0);
   p.Set8(field::kSubSubState, 0);
   for (uint32_t byte : s.clears) {
     if (byte != 0) p.Set8(byte, 0);
   }
-  if (s.bumps && s.bumps_first) call(addr::Match_BumpEventCounter);
+  if (s.order == Order::BumpFirst) bump();
   if (s.move.byte != 0) p.Set8(s.move.byte, s.move.value);
-  if (s.committed != 0) p.Copy8(s.committed, s.candidate);
+  if (s.committed != 0) p.Set8(s.committed, s.candidate != 0 ? p.U8(s.candidate) : arc.DB(0));
   if (s.opponent.byte != 0) vela::Store8(base, p.Opponent() + s.opponent.byte, s.opponent.value);
-  p.Set8(field::kSpecialStarted, 1);
+  p.Set8(field::kSpecialStarted, s.started);
   if (s.also.byte != 0) p.Set8(s.also.byte, s.also.value);
-  CountStart(base);
-  const uint8_t gained = s.rule_set_meter != 0 && AlternativeRules(base) ? s.rule_set_meter : s.meter;
-  const bool meter = (gained != 0 || s.meter_table != 0) &&
-                     (s.no_meter_flags == 0 || vela::Load8(base, GA(s.no_meter_flags) + p.U8(field::kSideIndex)) == 0);
+  if (s.counts) CountStart(base);
+  const Gain& m = s.meter;
+  const uint8_t gained = m.rule_set != 0 && AlternativeRules(base) ? m.rule_set : m.fixed;
+  const bool meter = (gained != 0 || m.table != 0) &&
+                     (m.no_meter_flags == 0 || vela::Load8(base, GA(m.no_meter_flags) + p.U8(field::kSideIndex)) == 0);
   const auto gain = [&] {
     if (!meter) return;
-    if (s.meter_table != 0) {
+    if (m.table != 0) {
       arc.SetDL(1, 0);
-      arc.SetDB(1, p.U8(s.meter_level));
-      const uint32_t table =
-          s.rule_set_meter_table != 0 && AlternativeRules(base) ? s.rule_set_meter_table : s.meter_table;
+      arc.SetDB(1, p.U8(m.level));
+      const uint32_t table = m.rule_set_table != 0 && AlternativeRules(base) ? m.rule_set_table : m.table;
       arc.SetDB(0, vela::Load8(base, GA(table) + arc.DW(1)));
     } else {
-      arc.SetDL(0, uint8_t(gained + (s.meter_plus != 0 ? p.U8(s.meter_plus) : 0)));
+      arc.SetDL(0, uint8_t(gained + (m.plus != 0 ? p.U8(m.plus) : 0)));
     }
     call(addr::Player_AddSuperMeter);
   };
-  if (s.meter_first) gain();
-  if (s.bumps && !s.bumps_first) call(addr::Match_BumpEventCounter);
-  if (!s.meter_first) gain();
+  switch (s.order) {
+    case Order::BumpThenMeter:
+      bump();
+      gain();
+      break;
+    case Order::MeterThenBump:
+      gain();
+      bump();
+      break;
+    case Order::MeterAfterAnswer:
+      bump();
+      AnswerWith(arc, s.answer);
+      gain();
+      break;
+    case Order::BumpFirst:
+    case Order::NoBump:
+      gain();
+      break;
+  }
   AnswerWith(arc, s.answer);
 }
 
-// The latched start: the latched strength committed, then the starter.
+// The reach test of a catch: the opponent within the box of the reach check (the box into D0). Caught, a
+// byte may be cleared under the alternative rules; missed, under the alternative rules the miss start runs.
+struct Reach {
+  uint32_t check = 0;           // 0: no test
+  uint8_t box = 0;
+  uint32_t rule_set_clear = 0;  // cleared on a catch under the alternative rules (0: none)
+  uint32_t miss_start = 0;      // run on a miss under the alternative rules (0: none)
+};
+enum class Reached : uint8_t { In, Missed, MissStarted };
+inline Reached TestReach(Caller& call, uint8_t* base, const Reach& r) {
+  if (r.check == 0) return Reached::In;
+  Arc arc(base);
+  arc.SetDL(0, r.box);
+  call(r.check);
+  if (arc.FR() != 0) {
+    if (r.rule_set_clear != 0 && AlternativeRules(base)) Player(base).Set8(r.rule_set_clear, 0);
+    return Reached::In;
+  }
+  if (r.miss_start != 0 && AlternativeRules(base)) {
+    call(r.miss_start);
+    return Reached::MissStarted;
+  }
+  return Reached::Missed;
+}
+
+// The latched start: the latched strength committed, then the starter. A latched catch first needs the
+// opponent within its reach box; missed, it answers 0 (or its miss start answers).
 struct Resume {
   uint32_t self;
   uint32_t committed;  // 0: a move without a strength
   uint32_t start;
   std::array<uint32_t, 2> clears = {};  // bytes cleared with it (0: none)
+  Reach reach = {};
 };
 inline void Run(Caller& call, uint8_t* base, const Resume& r) {
   const Player p(base);
+  Arc arc(base);
+  const Reached reached = TestReach(call, base, r.reach);
+  if (reached == Reached::MissStarted) return;
+  if (reached == Reached::Missed) return AnswerNothing(arc);
   if (r.committed != 0) p.Copy8(r.committed, field::kPendingStrength);
   for (uint32_t byte : r.clears) {
     if (byte != 0) p.Set8(byte, 0);
@@ -686,6 +762,7 @@ struct ChargeRelease {
   uint32_t loader = 0; // with `advance` 0: the state advanced here and this loader draws the window; a held
                        // bit then calls the debug sink (0: drawn here)
   bool sets_flags = false;  // the bit's test leaves its flags (FA = 0, FR = D0.w)
+  bool sinks = true;        // with an advance or a loader, a held bit calls the debug sink
 };
 inline void Run(Caller& call, uint8_t* base, const ChargeRelease& r) {
   const Player p(base);
@@ -696,7 +773,7 @@ inline void Run(Caller& call, uint8_t* base, const ChargeRelease& r) {
     arc.SetFR(int16_t(arc.DW(0)));
   }
   if (arc.DW(0) != 0) {
-    if (r.advance != 0 || r.loader != 0) call(addr::DebugOutputSink);
+    if (r.sinks && (r.advance != 0 || r.loader != 0)) call(addr::DebugOutputSink);
     return;
   }
   if (r.advance != 0) {
@@ -866,44 +943,6 @@ inline void Run(Caller& call, uint8_t* base, const Direction& d) {
   call(d.window);
 }
 
-// The entry of a file that hands the running hit freeze over to the move: the move's delay takes the
-// freeze, which is cleared; the start reports D0 = FR = -1.
-struct FreezeStarter {
-  uint32_t self;
-  uint8_t move;                // into the move byte
-  uint32_t move_byte;
-  uint32_t strength, from;     // the move's strength byte and its source (0: D0.b)
-  uint32_t delay;              // takes the hit freeze
-  uint32_t contact;            // cleared (0: left)
-  std::array<uint32_t, 2> steps;  // the command bytes cleared (0: none)
-  bool counts;                 // the work RAM start count
-  uint8_t meter;               // the super meter gained (0: none)
-};
-inline void Run(Caller& call, uint8_t* base, const FreezeStarter& s) {
-  const Player p(base);
-  Arc arc(base);
-  p.Set8(s.strength, s.from != 0 ? p.U8(s.from) : arc.DB(0));
-  p.Set8(field::kState, kSpecialMoveState);
-  p.Copy8(s.delay, field::kStartDelay);
-  if (s.contact != 0) p.Set8(s.contact, 0);
-  p.Set8(field::kStartDelay, 0);
-  p.Set8(field::kSubState, 0);
-  p.Set8(field::kSubSubState, 0);
-  for (uint32_t step : s.steps) {
-    if (step != 0) p.Set8(step, 0);
-  }
-  p.Set8(field::kSpecialStarted, 1);
-  p.Set8(s.move_byte, s.move);
-  if (s.counts) {
-    CountStart(base);
-  }
-  if (s.meter != 0) {
-    arc.SetDL(0, s.meter);
-    call(addr::Player_AddSuperMeter);
-  }
-  AnswerWith(arc, 0xFFFFFFFFu);
-}
-
 // A refused start keeps its move pending: the latch of this run set when a pending move exists. The
 // answer is always D0 = 0 with the zero flags.
 inline void LatchPending(uint8_t* base) {
@@ -965,19 +1004,6 @@ inline void Run(Caller& call, uint8_t* base, const Combination& c) {
     return;
   }
   LatchIfPending(p);
-}
-
-// The entry of a combination move: the special-move state, counted; its move code stands already.
-inline void StartCombination(Caller& call, uint8_t* base) {
-  const Player p(base);
-  Arc arc(base);
-  p.Set8(field::kState, kSpecialMoveState);
-  p.Set8(field::kSubState, 0);
-  p.Set8(field::kSubSubState, 0);
-  call(addr::Match_BumpEventCounter);
-  CountStart(base);
-  p.Set8(field::kSpecialStarted, 0);
-  AnswerWith(arc, 0xFFFFFFFFu);
 }
 
 // The start decision of a file that keeps the strength as an index (0, 1, 2) or as the button itself, and
@@ -1217,44 +1243,22 @@ inline void Run(Caller& call, uint8_t* base, const RisingButtons& w) {
   AnswerNothing(arc);
 }
 
-// A catch: the reach test of a box against the opponent; caught, the strength committed and the move
-// started; missed, under the alternative rules the miss start. True when something started.
+// A catch: the reach test; caught, the strength committed and the move started. True when something
+// started (the move, or the miss start).
 struct Catch {
-  uint32_t reach;
-  uint8_t box;               // into D0
-  uint32_t rule_set_clear;   // a byte cleared on a catch under the alternative rules (0: none)
+  Reach reach;
   uint32_t committed;        // the running move's strength byte (0: none)
   Set move;                  // the move number written (byte 0: none)
   uint32_t start;
-  uint32_t miss_start;       // under the alternative rules (0: none)
 };
 inline bool TryCatch(Caller& call, uint8_t* base, const Catch& c, uint32_t strength) {
   const Player p(base);
-  Arc arc(base);
-  arc.SetDL(0, c.box);
-  call(c.reach);
-  if (arc.FR() != 0) {
-    if (c.rule_set_clear != 0 && AlternativeRules(base)) p.Set8(c.rule_set_clear, 0);
-    if (c.committed != 0) p.Copy8(c.committed, strength);
-    if (c.move.byte != 0) p.Set8(c.move.byte, c.move.value);
-    call(c.start);
-    return true;
-  }
-  if (c.miss_start != 0 && AlternativeRules(base)) {
-    call(c.miss_start);
-    return true;
-  }
-  return false;
-}
-// The latched catch: the latched strength; nothing started answers 0. A latched start that only needs the
-// opponent within the reach box commits nothing and has no miss.
-struct CatchStart {
-  uint32_t self;
-  Catch grab;
-};
-inline void Run(Caller& call, uint8_t* base, const CatchStart& s) {
-  Arc arc(base);
-  if (!TryCatch(call, base, s.grab, field::kPendingStrength)) AnswerNothing(arc);
+  const Reached reached = TestReach(call, base, c.reach);
+  if (reached != Reached::In) return reached == Reached::MissStarted;
+  if (c.committed != 0) p.Copy8(c.committed, strength);
+  if (c.move.byte != 0) p.Set8(c.move.byte, c.move.value);
+  call(c.start);
+  return true;
 }
 // The completion of a catching command given the strength in D6: recorded, the rule check, the catch;
 // nothing started, the command's window counts one frame (and at `end` the command resets).
@@ -1288,9 +1292,7 @@ inline void Run(Caller& call, uint8_t* base, const CatchDecision& d) {
 // The opponent within a reach box, the start; out of reach the answer 0.
 inline void ReachThenStart(Caller& call, uint8_t* base, uint32_t reach, uint8_t box, uint32_t start) {
   Arc arc(base);
-  arc.SetDL(0, box);
-  call(reach);
-  if (arc.FR() == 0) return AnswerNothing(arc);
+  if (TestReach(call, base, Reach{.check = reach, .box = box}) != Reached::In) return AnswerNothing(arc);
   call(start);
 }
 
@@ -1490,6 +1492,7 @@ struct BufferedStart {
   uint32_t rule_check;
   uint32_t move_byte;
   std::array<BufferedChoice, 5> choices;  // in order; the last one applies to any number
+  bool clears_fa = false;  // FA cleared first, so the checks see it clear
 };
 inline bool Picks(const BufferedChoice& c, uint8_t move, bool version_zero) {
   if (c.version_zero && !version_zero) return false;
@@ -1507,6 +1510,7 @@ inline void Run(Caller& call, uint8_t* base, const BufferedStart& s) {
   const Player p(base);
   Arc arc(base);
   const auto started = [&] { AnswerWith(arc, 1); };
+  if (s.clears_fa) arc.SetFA(0);
   if (p.U8(field::kFrameFlag169) == 0) return AnswerNothing(arc);
   const bool version_zero = p.U8(field::kVersion) == 0;
   if (s.meter_check != 0 && version_zero && p.U8(field::kPendingMove) == s.meter_move) {

@@ -2,6 +2,7 @@
 // button windows, command-state clears, move starts and deferred starts) and the button tests that leave
 // out a group held too long, the button-hold machines, and the dispatch stubs of the moves' programs.
 #include "guest/fighters/attacks/frame.h"
+#include "guest/fighters/common/landing.h"
 #include "guest/fighters/common/routine.h"
 #include "guest/fighters/common/switch.h"
 #include "guest/fighters/specials/special_frame.h"
@@ -106,26 +107,26 @@ void ClearByte(uint8_t* base, uint32_t byte) { Player(base).Set8(byte, 0); }
 // gain added. The answer is D0 = FR = -1.
 constexpr commands::Starter MoveStart(uint32_t self, uint8_t code, uint32_t command, uint8_t meter,
                                       uint8_t meter_with_rules) {
-  return commands::Starter{.self = self, .tracker = command, .meter = meter, .meter_first = false,
-                           .move = {field::kMoveCode, code}, .answer = 0xFFFFFFFFu,
-                           .rule_set_meter = meter_with_rules == meter ? uint8_t(0) : meter_with_rules,
-                           .bumps_first = true};
+  return commands::Starter{.self = self, .tracker = command, .meter = {meter, meter_with_rules},
+                           .order = commands::Order::BumpFirst, .move = {field::kMoveCode, code},
+                           .answer = 0xFFFFFFFFu};
 }
 inline constexpr auto kStart12 = MoveStart(addr::F11_Move12Start, 12, field::kCmd12, 5, 5);
 inline constexpr auto kStart10 = MoveStart(addr::F11_Move10Start, 10, field::kCmd10, 6, 6);
 // Code 8 gains nothing and takes its variant from the strength.
-inline constexpr commands::Starter kStart8{.self = addr::F11_Move8Start, .tracker = field::kCmd8, .meter = 0,
-                                           .meter_first = false, .move = {field::kMoveCode, 8},
+inline constexpr commands::Starter kStart8{.self = addr::F11_Move8Start, .tracker = field::kCmd8, .meter = {},
+                                           .order = commands::Order::BumpFirst, .move = {field::kMoveCode, 8},
                                            .committed = field::kVariant8, .candidate = field::kStrength8,
-                                           .answer = 0xFFFFFFFFu, .bumps_first = true};
+                                           .answer = 0xFFFFFFFFu};
 inline constexpr auto kStart6 = MoveStart(addr::F11_Move6Start, 6, field::kCmd6, 5, 3);
 inline constexpr auto kStart0 = MoveStart(addr::F11_Move0Start, 0, field::kCmd0, 6, 6);
 inline constexpr auto kStart2 = MoveStart(addr::F11_Move2Start, 2, field::kCmd2, 5, 5);
 // Code 4 (the hold move) has no command byte; its gain comes from a table by the level of the hold.
-inline constexpr commands::Starter kStart4{.self = addr::F11_Move4Start, .tracker = 0, .meter = 0,
-                                           .meter_first = false, .move = {field::kMoveCode, 4},
-                                           .answer = 0xFFFFFFFFu, .bumps_first = true, .meter_table = kMeter4,
-                                           .rule_set_meter_table = kMeter4Rules, .meter_level = field::kHoldLevel};
+inline constexpr commands::Starter kStart4{.self = addr::F11_Move4Start, .tracker = 0,
+                                           .meter = {.table = kMeter4, .rule_set_table = kMeter4Rules,
+                                                     .level = field::kHoldLevel},
+                                           .order = commands::Order::BumpFirst, .move = {field::kMoveCode, 4},
+                                           .answer = 0xFFFFFFFFu};
 
 // The charge begin of code 6: bit 0x0004 of the buttons word starts the charge, without it the command
 // stays at rest.
@@ -138,13 +139,11 @@ void Cmd6ChargeBegin(Caller& call, uint8_t* base) {
   commands::Run(call, base, kLoad6);
 }
 
-// The window of code 8 (which has no release state here): 12 under the second rule set, else a drawn
-// window; then 8 frames more.
-void Cmd8LoadWindow(Caller& call, uint8_t* base) {
-  const uint8_t drawn = DrawWindow(call, base, kWindows8);
-  const uint8_t window = RuleSet(base) ? kRuleSetWindow8 : drawn;
-  Player(base).Set8(field::kCharge8, uint8_t(window + kWindow8Extra));
-}
+// The window of code 8 (the recogniser's loader; code 8 has no release state here): 12 under the second
+// rule set (the random byte drawn all the same), else a drawn window; then 8 frames more.
+inline constexpr commands::Window kWindow8{.self = addr::F11_Cmd8LoadWindow, .timer = field::kCharge8,
+                                           .table = kWindows8, .rule_set = kRuleSetWindow8 + kWindow8Extra,
+                                           .extra = kWindow8Extra, .reads_simple = false, .draws_always = true};
 
 
 // The button tests that leave out a group held past the limit in a button-hold command.
@@ -396,16 +395,7 @@ bool FindButtonsFiltered(Caller& call, uint8_t* base, uint16_t mask) {
                                addr::F11_TestNewReleaseHoldFiltered);
 }
 
-// State 0 of codes 12, 10, 8, 0 and 2: on at once, with the charge time loaded.
-struct Begin {
-  uint32_t self;
-  uint32_t command;
-  uint32_t load;
-};
-void BeginRoutine(Caller& call, uint8_t* base, const Begin& r) {
-  StepOn(Player(base), r.command);
-  call(r.load);
-}
+// State 0 of codes 12, 10, 8, 0 and 2 (the recogniser's advances): on at once, with the charge time loaded.
 
 // The direction after the release: the release window counted first; the direction (the stick value, or a
 // bit of the buttons word) opens the button window (the side's bonus + 8, at level 6) and takes a button in
@@ -461,7 +451,7 @@ void ShellRoutine(Caller& call, uint8_t* base, const Shell& r) {
   call(r.start);
 }
 
-inline constexpr Begin kBegins[] = {
+inline constexpr commands::Advance kBegins[] = {
     {addr::F11_Cmd12Begin, field::kCmd12, addr::F11_Cmd12LoadChargeTime},
     {addr::F11_Cmd10Begin, field::kCmd10, addr::F11_Cmd10LoadChargeTime},
     {addr::F11_Cmd8Begin, field::kCmd8, addr::F11_Cmd8LoadChargeTime},
@@ -501,18 +491,16 @@ inline constexpr Shell kShells[] = {
 };
 
 // The super-move command: single countdowns in +0xD5 between its steps, then both groups' buttons.
-void Cmd8Advance(Caller& call, uint8_t* base) {
-  StepOn(Player(base), field::kCmd8);
-  call(addr::F11_Cmd8LoadWindow);
-}
+inline constexpr commands::Advance kCmd8Advance{addr::F11_Cmd8Advance, field::kCmd8, addr::F11_Cmd8LoadWindow};
 bool StickBit(uint8_t* base, uint16_t bit) {
   const uint16_t held = uint16_t(Player(base).U16(kStickInput) & bit);
   Arc(base).SetDW(0, held);
   return held != 0;
 }
-void Cmd8Release(Caller& call, uint8_t* base) {
-  if (!StickBit(base, kChargeBit)) call(addr::F11_Cmd8Advance);
-}
+// The release (the recogniser's): the bit let go runs the advance; held, it waits without a call.
+inline constexpr commands::ChargeRelease kCmd8Release{.self = addr::F11_Cmd8Release, .state = field::kCmd8,
+                                                      .word = kStickInput, .bit = kChargeBit, .window = 0,
+                                                      .table = 0, .advance = addr::F11_Cmd8Advance, .sinks = false};
 void Cmd8StepBit1Clear(Caller& call, uint8_t* base) {
   if (commands::WindowRanOut(call, Player(base), field::kCharge8, addr::CurObj_ClearByteD4)) return;
   if (!StickBit(base, 0x0002)) call(addr::F11_Cmd8Advance);
@@ -720,14 +708,11 @@ void AirAttackSteerAndLand(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc arc(base);
   arc.SetFA(0);
-  if (p.S16(fighters::field::kVelocityY) < 0) {
-    call(addr::CurObj_CheckLanding);
-    if (arc.FR() != 0) {
-      for (uint32_t byte : kLandingClears) p.Set8(byte, 0);
-      call(addr::SoundCmd_PlayCommonSound);
-      call(addr::Player_EnterState4);
-      return;
-    }
+  if (FallingAndLanded(call, base)) {
+    for (uint32_t byte : kLandingClears) p.Set8(byte, 0);
+    call(addr::SoundCmd_PlayCommonSound);
+    call(addr::Player_EnterState4);
+    return;
   }
   call(addr::CurObj_StepAnimation);
   if (p.S16(specials::field::kFrameWord) >= 0) {
@@ -1337,7 +1322,7 @@ PUGIL_COMMAND(F11_Cmd10ButtonWindow, f11s::kButtonWindows[1])
 PUGIL_COMMAND(F11_Move10Start, f11s::kStart10)
 PUGIL_COMMAND(F11_Cmd8LoadChargeTime, f11s::kLoad8)
 PUGIL_COMMAND(F11_Cmd8ChargeHold, f11s::kHolds[2])
-PUGIL_FIGHTER_ROUTINE(F11_Cmd8LoadWindow, f11s::Cmd8LoadWindow)
+PUGIL_COMMAND(F11_Cmd8LoadWindow, f11s::kWindow8)
 PUGIL_FIGHTER_LEAF(CurObj_ClearByteD4, f11s::ClearByte, f11f::kCmd8)
 PUGIL_COMMAND(F11_Move8Start, f11s::kStart8)
 PUGIL_FIGHTER_LEAF(CurObj_ClearByteC0, f11s::ClearByte, f11f::kCmd6)
@@ -1419,19 +1404,19 @@ PUGIL_FIGHTER_SWITCH(F11_SubStateStubG, f11s::kSubStateStubs, 6)
 PUGIL_FIGHTER_ROUTINE(F11_CallSubStateStubE, fighters::Forward, addr::F11_SubStateStubE)
 
 PUGIL_FIGHTER_ROUTINE(F11_AttackButtonEntryClass2, f11s::AttackButtonEntry, addr::F11_AttackStartFromButton)
-PUGIL_FIGHTER_RECORD(F11_Cmd12Begin, f11s::kBegins[0], f11s::BeginRoutine)
+PUGIL_COMMAND(F11_Cmd12Begin, f11s::kBegins[0])
 PUGIL_FIGHTER_RECORD(F11_Cmd12Shell, f11s::kShells[0], f11s::ShellRoutine)
-PUGIL_FIGHTER_RECORD(F11_Cmd10Begin, f11s::kBegins[1], f11s::BeginRoutine)
+PUGIL_COMMAND(F11_Cmd10Begin, f11s::kBegins[1])
 PUGIL_FIGHTER_RECORD(F11_Cmd10Shell, f11s::kShells[1], f11s::ShellRoutine)
-PUGIL_FIGHTER_RECORD(F11_Cmd8Begin, f11s::kBegins[2], f11s::BeginRoutine)
-PUGIL_FIGHTER_ROUTINE(F11_Cmd8Advance, f11s::Cmd8Advance)
+PUGIL_COMMAND(F11_Cmd8Begin, f11s::kBegins[2])
+PUGIL_COMMAND(F11_Cmd8Advance, f11s::kCmd8Advance)
 PUGIL_FIGHTER_ROUTINE(F11_Cmd8StepBit1Clear, f11s::Cmd8StepBit1Clear)
 PUGIL_FIGHTER_ROUTINE(F11_Cmd8StepBit0, f11s::Cmd8StepBit0)
 PUGIL_FIGHTER_ROUTINE(F11_Cmd8Shell, f11s::Cmd8Shell)
 PUGIL_FIGHTER_RECORD(F11_Cmd6Shell, f11s::kShells[2], f11s::ShellRoutine)
-PUGIL_FIGHTER_RECORD(F11_Cmd0Begin, f11s::kBegins[3], f11s::BeginRoutine)
+PUGIL_COMMAND(F11_Cmd0Begin, f11s::kBegins[3])
 PUGIL_FIGHTER_RECORD(F11_Cmd0Shell, f11s::kShells[3], f11s::ShellRoutine)
-PUGIL_FIGHTER_RECORD(F11_Cmd2Begin, f11s::kBegins[4], f11s::BeginRoutine)
+PUGIL_COMMAND(F11_Cmd2Begin, f11s::kBegins[4])
 PUGIL_FIGHTER_RECORD(F11_Cmd2Shell, f11s::kShells[4], f11s::ShellRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Hold70Level, f11s::kHoldLevels, 0, f11s::HoldLevelRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Hold700Level, f11s::kHoldLevels, 1, f11s::HoldLevelRoutine)
@@ -1445,7 +1430,7 @@ PUGIL_COMMAND(F11_Cmd12Button, f11s::kButtonStates[0])
 PUGIL_FIGHTER_ROUTINE(F11_AttackButtonEntryClass4, f11s::AttackButtonEntry, addr::F11_AirAttackEntry)
 PUGIL_COMMAND(F11_Cmd10Direction, f11s::kDirections[1])
 PUGIL_COMMAND(F11_Cmd10Button, f11s::kButtonStates[1])
-PUGIL_FIGHTER_ROUTINE(F11_Cmd8Release, f11s::Cmd8Release)
+PUGIL_COMMAND(F11_Cmd8Release, f11s::kCmd8Release)
 PUGIL_FIGHTER_ROUTINE(F11_Cmd8Direction, f11s::Cmd8Direction)
 PUGIL_FIGHTER_ROUTINE(F11_Cmd8Button, f11s::Cmd8Button)
 PUGIL_COMMAND(F11_Cmd6Direction, f11s::kDirections[2])

@@ -458,6 +458,26 @@ TEST_F(F10CommandsTest, EntriesCountTheStartAndGainTheirMeter) {
   EXPECT_EQ(P8(0x98), 0x33) << "the rule bit keeps the move code";
 }
 
+// Move 6's entry gains its meter after it has answered: the meter's call sees the answer's flags (FR = 1,
+// FA = 0), not the event counter's, and the answer is set again after it.
+TEST_F(F10CommandsTest, MoveSixEntryGainsItsMeterAfterItHasAnswered) {
+  for (bool rules : {false, true}) {
+    SCOPED_TRACE(rules ? "rules" : "no rules");
+    SetUp();
+    AlternativeRules(rules);
+    AtMeter seen;
+    WatchTheMeter(seen);
+    CallGuest(addr::F10_Move2Start);
+    EXPECT_EQ(Count(addr::Match_BumpEventCounter), 1u);
+    EXPECT_EQ(seen.d0, rules ? 5u : 6u);
+    EXPECT_EQ(seen.fr, 1);
+    EXPECT_EQ(seen.fa, 0);
+    EXPECT_EQ(arc().DL(0), 1u);
+    EXPECT_EQ(arc().FR(), 1);
+    EXPECT_EQ(arc().FA(), 0);
+  }
+}
+
 TEST_F(F10CommandsTest, PendingStartGoesThroughItsCheckAndTheLatchedStarts) {
   PutTable(0x83A30364, {Handler(0), Handler(1), Handler(2), Handler(3), Handler(4)});
   // The buffer flag clear: false without any check.

@@ -370,6 +370,29 @@ TEST_F(F15Commands, EntriesEnterTheSpecialMoveStateAndGainTheirMeterByRuleSet) {
   EXPECT_EQ(U8(kPlayer + 0xB7), 4);
 }
 
+// The entries gain their meter after the start has answered: the meter's call sees the answer's flags
+// (FR = 1, FA = 0), not the event counter's, and the answer is set again after it.
+TEST_F(F15Commands, EntriesGainTheirMeterAfterTheyHaveAnswered) {
+  for (const Gain& g : std::vector<Gain>{{addr::F15_ChainRush_Start, 0x90, 6, 4},
+                                         {addr::F15_EnterRisingKick, 0x94, 8, 6},
+                                         {addr::F15_AirLaunch_Start, 0xB4, 7, 6}}) {
+    for (bool rules : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << std::hex << g.entry << " rules " << rules);
+      AlternativeRules(rules);
+      AtMeter seen;
+      WatchTheMeter(seen);
+      Call(g.entry);
+      EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Match_BumpEventCounter, addr::Player_AddSuperMeter}));
+      EXPECT_EQ(seen.d0, rules ? g.rules : g.clear);
+      EXPECT_EQ(seen.fr, 1);
+      EXPECT_EQ(seen.fa, 0);
+      EXPECT_EQ(arc().DL(0), 1u);
+      EXPECT_EQ(arc().FR(), 1);
+      EXPECT_EQ(arc().FA(), 0);
+    }
+  }
+}
+
 TEST_F(F15Commands, PendingStartAsksTheRightCheckAndStartsTheRecordedMove) {
   Call(addr::F15_PendingSpecialStart);  // nothing enabled: no check at all
   EXPECT_TRUE(Called().empty());

@@ -267,6 +267,30 @@ TEST_F(F18CommandTest, ThePendingStartTakesTheRecordedMove) {
   EXPECT_EQ(arc().DL(0), 0u);
 }
 
+// The pending start clears FA before it asks the rule check, so the check sees it clear.
+TEST_F(F18CommandTest, ThePendingStartAsksTheRuleCheckWithFACleared) {
+  for (int32_t refused : {0, 1}) {
+    SetUp();
+    PutU8(kPlayer + 0x169, 1);
+    PutU8(kPlayer + 0x16A, 4);
+    PutU8(kPlayer + 0x16B, 2);
+    int32_t fa_at_check = -1;
+    Stub(addr::Player_VersionRuleCheckEntry, [&](vela::PPCContext&, uint8_t* b) {
+      guest::Arc arc(b);
+      fa_at_check = arc.FA();
+      arc.SetFR(refused);
+    });
+    arc().SetFA(0x55);
+    arc().SetFR(0x66);
+    ClearCalls();
+    Run(guest::F18_StartDeferredMove);
+    EXPECT_EQ(fa_at_check, 0) << refused;
+    EXPECT_EQ(Started(), refused == 0);
+    EXPECT_EQ(arc().DL(0), refused == 0 ? 1u : 0u);
+    EXPECT_EQ(arc().FA(), 0);
+  }
+}
+
 // The check list clears the latch and runs forward charge, up charge, rapid press, answering with the last.
 TEST_F(F18CommandTest, TheCheckListRunsItsThreeCommandsInOrder) {
   StubAll({addr::F18_ForwardChargeCmd_Run, addr::F18_UpChargeCmd_Run});

@@ -421,6 +421,27 @@ TEST_F(F3Commands, CombinationEntryCountsAndLeavesTheFreeze) {
   EXPECT_EQ(arc().FR(), -1);
 }
 
+// The combination entry bumps the event counter before it counts the start and clears the started flag.
+TEST_F(F3Commands, CombinationEntryBumpsTheEventCounterBeforeItCountsTheStart) {
+  PutU8(kPlayer + 0x18B, 1);
+  PutU16(kRam + 0x594, 7);
+  uint16_t count_at_bump = 0;
+  uint8_t started_at_bump = 0, state_at_bump = 0;
+  Stub(addr::Match_BumpEventCounter, [&](vela::PPCContext&, uint8_t*) {
+    count_at_bump = U16(kRam + 0x594);
+    started_at_bump = U8(kPlayer + 0x18B);
+    state_at_bump = U8(kPlayer + 0x03);
+  });
+  Call(addr::F3_StartComboMove);
+  EXPECT_EQ(count_at_bump, 7);
+  EXPECT_EQ(started_at_bump, 1);
+  EXPECT_EQ(state_at_bump, 12);
+  EXPECT_EQ(U16(kRam + 0x594), 8);
+  EXPECT_EQ(U8(kPlayer + 0x18B), 0);
+  EXPECT_EQ(arc().DL(0), 0xFFFFFFFFu);
+  EXPECT_EQ(arc().FA(), 0);
+}
+
 // Command E: quick presses of one punch counted by the shared press counter, which the fixture models as
 // the game's counter routine does (a watched press counts and reloads the timer; otherwise the timer runs
 // down and at 0 clears the count and reloads).

@@ -95,6 +95,28 @@ class CommandTest : public AttackTest<> {
     }
   }
 
+  // D0 and the flags the meter routine sees, the event counter leaving other values in them; the meter
+  // routine then leaves others again.
+  struct AtMeter {
+    uint32_t d0 = 0;
+    int32_t fr = 0, fa = 0;
+  };
+  void WatchTheMeter(AtMeter& seen) {
+    Stub(guest::addr::Match_BumpEventCounter, [](vela::PPCContext&, uint8_t* b) {
+      guest::Arc arc(b);
+      arc.SetDL(0, 0x77);
+      arc.SetFR(-5);
+      arc.SetFA(9);
+    });
+    Stub(guest::addr::Player_AddSuperMeter, [&seen](vela::PPCContext&, uint8_t* b) {
+      guest::Arc arc(b);
+      seen = {arc.DL(0), arc.FR(), arc.FA()};
+      arc.SetDL(0, 0x99);
+      arc.SetFR(0);
+      arc.SetFA(3);
+    });
+  }
+
   int32_t pressed_ = 0, released_ = 0, version_ = 0;
   uint8_t random_ = 0;
 };

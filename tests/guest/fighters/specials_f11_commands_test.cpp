@@ -592,6 +592,31 @@ TEST_F(F11CommandTest, SuperCommandRunsItsTimedStepsToTheButtons) {
   EXPECT_EQ(Count(addr::Player_VersionRuleCheckMarked), 1u);
 }
 
+// The super command's release: the held bit waits without any call (D0.w = the bit, the flags left), the
+// bit let go runs the advance.
+TEST_F(F11CommandTest, SuperCommandReleaseWaitsWithoutACallWhileTheBitIsHeld) {
+  StubAll({addr::F11_Cmd8Advance, addr::DebugOutputSink});
+  for (uint16_t stick : {0x0001, 0x0003, 0x0002, 0x0000}) {
+    SCOPED_TRACE(stick);
+    SetP8(0xD4, 4);
+    SetP16(0x3A4, stick);
+    guest::Arc arc(base());
+    arc.SetDL(0, 0xABCD5555u);
+    arc.SetFR(-3);
+    arc.SetFA(7);
+    ClearCalls();
+    CallGuest(addr::F11_Cmd8Release);
+    const bool held = (stick & 0x0001) != 0;
+    std::vector<uint32_t> targets;
+    for (const auto& call : Calls()) targets.push_back(call.target);
+    EXPECT_EQ(targets, held ? std::vector<uint32_t>{} : std::vector<uint32_t>{addr::F11_Cmd8Advance});
+    EXPECT_EQ(arc.DL(0), held ? 0xABCD0001u : 0xABCD0000u);
+    EXPECT_EQ(arc.FR(), -3);
+    EXPECT_EQ(arc.FA(), 7);
+    EXPECT_EQ(P8(0xD4), 4);
+  }
+}
+
 TEST_F(F11CommandTest, SuperCommandStepWindowsAreTwentyUnderTheRuleSet) {
   Rules(true);
   for (int i = 0; i < 4; ++i) Frame(0x0001);

@@ -197,6 +197,22 @@ TEST_F(F11SupportTest, Code8WindowIsTwentyUnderTheRuleSetElseDrawnPlusEight) {
   EXPECT_EQ(P8(0xD5), 25 + 3 + 8);
 }
 
+// Code 8's window draws the random byte under either rule set: one call, its low five bits left in D0.w,
+// the rest of D0 kept.
+TEST_F(F11SupportTest, Code8WindowDrawsTheRandomByteUnderEitherRuleSet) {
+  for (bool rules : {true, false}) {
+    SCOPED_TRACE(rules ? "rules" : "no rules");
+    random_ = 0x1239;
+    guest::Arc(base()).SetDL(0, 0xABCD0000u);
+    Rules(rules);
+    Run(addr::F11_Cmd8LoadWindow);
+    std::vector<uint32_t> targets;
+    for (const auto& c : Calls()) targets.push_back(c.target);
+    EXPECT_EQ(targets, std::vector<uint32_t>{addr::Arcade_RandomByte});
+    EXPECT_EQ(guest::Arc(base()).DL(0), 0xABCD0019u);
+  }
+}
+
 // The button windows: each expiry of the frames takes a level away and leaves two frames for the next; the
 // last level lost clears the command.
 struct WindowCase {
