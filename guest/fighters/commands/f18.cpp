@@ -64,9 +64,10 @@ inline constexpr cmd::WindowStep kForwardStep{addr::F18_ForwardChargeCmd_Forward
 // The button windows: the up charge's counted before the test, the forward charge's stepped after a miss.
 inline constexpr cmd::ButtonWindow kUpButton{addr::F18_UpChargeCmd_Button, kUpCount, addr::F18_UpChargeCmd_Reset,
                                              0, cmd::kKicks, addr::F18_UpChargeCmd_Fire};
-inline constexpr cmd::ButtonWindow kForwardButton{addr::F18_ForwardChargeCmd_Button, 0, 0,
-                                                  addr::CurObj_UpdateState83, cmd::kPunches,
-                                                  addr::F18_ForwardChargeCmd_Fire};
+inline constexpr cmd::ButtonWindow kForwardButton{.self = addr::F18_ForwardChargeCmd_Button, .timer = 0, .clear = 0,
+                                                  .counter = addr::CurObj_UpdateState83, .buttons = cmd::kPunches,
+                                                  .decide = addr::F18_ForwardChargeCmd_Fire,
+                                                  .counted = cmd::Counted::ByCounter};
 // The starts: the command's state ended, the strength committed, the start counted; no event counter, no
 // meter; D0 = FR = -1.
 inline constexpr cmd::Starter kRisingArcBegin{addr::F18_RisingArc_Begin, kUpState, 0, false, 0, 0,

@@ -63,10 +63,12 @@ inline constexpr cmd::ButtonWindow kButtonsA{addr::F3_CmdA_ButtonWindow, 0xC4, a
                                              cmd::kPunches, addr::F3_DecideMove8};
 inline constexpr cmd::ButtonWindow kButtonsB{addr::F3_CmdB_ButtonWindow, 0xB6, addr::CurObj_ClearByteB0, 0,
                                              cmd::kKicks, addr::F3_DecideMove4};
-inline constexpr cmd::ButtonWindow kButtonsC{addr::F3_CmdC_ButtonWindow, 0, addr::F3_CmdC_Reset,
-                                             addr::F3_CmdC_CountWindow, cmd::kKicks, addr::F3_DecideMove6};
-inline constexpr cmd::ButtonWindow kButtonsD{addr::F3_CmdD_ButtonWindow, 0, addr::CurObj_ClearByte80,
-                                             addr::CurObj_UpdateState83, cmd::kPunches, addr::F3_DecideMove0};
+inline constexpr cmd::ButtonWindow kButtonsC{.self = addr::F3_CmdC_ButtonWindow, .timer = 0, .clear = 0,
+                                             .counter = addr::F3_CmdC_CountWindow, .buttons = cmd::kKicks,
+                                             .decide = addr::F3_DecideMove6, .counted = cmd::Counted::ByCounter};
+inline constexpr cmd::ButtonWindow kButtonsD{.self = addr::F3_CmdD_ButtonWindow, .timer = 0, .clear = 0,
+                                             .counter = addr::CurObj_UpdateState83, .buttons = cmd::kPunches,
+                                             .decide = addr::F3_DecideMove0, .counted = cmd::Counted::ByCounter};
 inline constexpr cmd::PairWindow kPairC{addr::F3_CmdC_CountWindow, 0xBC, 0xBD, addr::F3_CmdC_Reset};
 
 // The dispatchers: step byte, table and its room; command A does not run for a player of the other version.

@@ -259,27 +259,6 @@ inline void Run(Caller& call, uint8_t* base, const LastStep& s) {
   TestButtons(call, base, c);
 }
 
-// The button window: a closed window ends the try (in simple mode it goes back to the last direction,
-// which runs at once).
-struct ButtonStep {
-  uint32_t self;
-  const Command& command;
-};
-inline void Run(Caller& call, uint8_t* base, const ButtonStep& s) {
-  const Player p(base);
-  const Command& c = s.command;
-  if (TimedOut(p, c)) {
-    if (SimpleMode(base, p)) {
-      p.Set8(c.state, c.last_state);
-      call(c.last);
-    } else {
-      call(c.clear);
-    }
-    return;
-  }
-  TestButtons(call, base, c);
-}
-
 // A tracker stub: D0 cleared, the state byte into D0.b, and the routine of the command's jump table for
 // that state; a gated stub first asks whether the player's version flag is set and then only calls the
 // debug sink.
@@ -758,32 +737,48 @@ inline void Run(Caller& call, uint8_t* base, const WindowStep& s) {
   TestButtons(call, base, s.buttons, s.decide);
 }
 
-// A button window counted down before the test, or tested first and then counted by its own routine.
+// A button window: how it counts its frames, and a new press (or release) of a button of its group into the
+// decision given the bits found in D0.w. A window counted down that runs out ends the try; in simple mode a
+// command's window goes back to the command's last direction instead, which runs at once.
+enum class Counted : uint8_t {
+  Down,       // counted down before the buttons are tested
+  ByCounter,  // the buttons tested first; a frame without one runs `counter`
+};
 struct ButtonWindow {
   uint32_t self;
-  uint32_t timer;    // counted here (0: `counter` counts it after a failed test)
+  uint32_t timer;    // Counted::Down: the window byte
   uint32_t clear;    // the routine that ends the try (0: `state` cleared here)
-  uint32_t counter;
+  uint32_t counter;  // Counted::ByCounter: the routine that counts the window
   uint16_t buttons;
   uint32_t decide;
   uint32_t state = 0;
   uint32_t rule_set_press = 0, rule_set_release = 0;  // the file's own button tests under the rule set
+  Counted counted = Counted::Down;
+  uint16_t rule_set_buttons = 0;     // the group under the alternative rules (0: the same)
+  const Command* simple = nullptr;   // the command whose last direction a run-out goes back to in simple mode
 };
+// The button window of a tracker that knows the simple mode.
+constexpr ButtonWindow ButtonStep(uint32_t self, const Command& c) {
+  return ButtonWindow{.self = self, .timer = c.timer, .clear = c.clear, .counter = 0, .buttons = c.buttons,
+                      .decide = c.decide, .rule_set_buttons = c.rule_set_buttons, .simple = &c};
+}
 inline void Run(Caller& call, uint8_t* base, const ButtonWindow& w) {
   const Player p(base);
-  if (w.timer != 0) {
-    if (CountDown(p, w.timer)) {
-      if (w.clear != 0) {
-        call(w.clear);
-      } else {
-        p.Set8(w.state, 0);
-      }
-      return;
+  if (w.counted == Counted::Down && CountDown(p, w.timer)) {
+    if (w.simple != nullptr && SimpleMode(base, p)) {
+      p.Set8(w.simple->state, w.simple->last_state);
+      call(w.simple->last);
+    } else if (w.clear != 0) {
+      call(w.clear);
+    } else {
+      p.Set8(w.state, 0);
     }
+    return;
   }
-  if (FindButtons(call, base, w.buttons, w.rule_set_press, w.rule_set_release)) {
+  const uint16_t buttons = w.rule_set_buttons != 0 && AlternativeRules(base) ? w.rule_set_buttons : w.buttons;
+  if (FindButtons(call, base, buttons, w.rule_set_press, w.rule_set_release)) {
     call(w.decide);
-  } else if (w.timer == 0) {
+  } else if (w.counted == Counted::ByCounter) {
     call(w.counter);
   }
 }
