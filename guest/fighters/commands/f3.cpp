@@ -148,14 +148,7 @@ inline constexpr cmd::BufferedStart kBuffered{
      BufferedChoice{Pick::Any, 0, false, Carry::D0, 0, addr::F3_StartMove2}}};
 
 // Command E's first step: its step on, the three press counters (timer, count) armed.
-inline void InitCounters(uint8_t* base) {
-  const fighters::Player p(base);
-  p.Set8(0x96, uint8_t(p.U8(0x96) + 2));
-  for (uint32_t timer : {0x99u, 0x9Bu, 0x9Du}) {
-    p.Set8(timer, 1);
-    p.Set8(timer + 1, 0);
-  }
-}
+inline constexpr cmd::MashSetup kSetupE{addr::F3_CmdE_InitCounters, 0x96, {0x99, 0x9B, 0x9D}};
 
 }  // namespace guest::f3_commands
 
@@ -176,7 +169,7 @@ PUGIL_COMMAND(F3_CmdC_CountWindow, f3_commands::kPairC)
 PUGIL_COMMAND(F3_CmdD_LoadChargeTime, f3_commands::kLoadD)
 PUGIL_COMMAND(F3_CmdD_HoldCharge, f3_commands::kHoldD)
 PUGIL_COMMAND(F3_CmdD_WaitRelease, f3_commands::kReleaseD)
-PUGIL_FIGHTER_LEAF(F3_CmdE_InitCounters, f3_commands::InitCounters)
+PUGIL_COMMAND(F3_CmdE_InitCounters, f3_commands::kSetupE)
 PUGIL_COMMAND(F3_CmdA_AdvanceLoadHold, f3_commands::kAdvanceHoldA)
 PUGIL_COMMAND(F3_CmdA_AdvanceLoadWindow, f3_commands::kAdvanceWindowA)
 PUGIL_COMMAND(F3_CmdA_WaitDir2, f3_commands::kWaitDir2A)
