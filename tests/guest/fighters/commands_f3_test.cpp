@@ -373,8 +373,10 @@ TEST_F(F3Decisions, StrengthIsAnIndexLimitedByTheWindowPair) {
 TEST_F(F3Decisions, MoveFourEndsCommandBWhenItsThresholdIsNotBelowTheWindow) {
   PutU8(0x83A2EAAC + 1, 7);
   PutU8(kPlayer + 0xB6, 7);
+  PutU8(kPlayer + 0xB2, 0x55);
   Decide(addr::F3_DecideMove4, 0x0200);
   EXPECT_EQ(Called(), std::vector<uint32_t>{addr::CurObj_ClearByteB0});
+  EXPECT_EQ(U8(kPlayer + 0xB2), 0x55);  // too late: the strength byte is not written
   PutU8(kPlayer + 0xB6, 8);
   Decide(addr::F3_DecideMove4, 0x0200);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_VersionRuleCheckEntry, addr::F3_StartMove4}));
