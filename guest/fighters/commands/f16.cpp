@@ -150,7 +150,7 @@ inline constexpr cmd::Decision Completion(uint32_t self, uint8_t move, uint32_t 
                   false,    own_object, 0, kRuleCheck, start};
   d.move_byte = kMoveByte;
   d.reads_simple = false;
-  d.records_always = records_always;
+  d.records = records_always ? cmd::Records::Always : cmd::Records::UnlessLatched;
   return d;
 }
 inline constexpr cmd::Decision kDecide0 = Completion(addr::F16_LeapCmdComplete, 0, kTimer0, 0x94, 0x95, 0x0100,

@@ -143,7 +143,7 @@ inline constexpr cmd::Decision kRushFire{addr::F17_RepeatRushCmd_Fire,
                                          false,
                                          false,
                                          false,
-                                         true};
+                                         cmd::Records::Always};
 
 // The air rush: fighter 0 high enough, the second rule check allowing it; nothing is recorded.
 inline void FireAir(Caller& call, uint8_t* base) {

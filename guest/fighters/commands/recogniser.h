@@ -321,12 +321,34 @@ inline void Run(Caller& call, uint8_t* base, const CheckList& list) {
   }
 }
 
-// Completion: the start decision of a completed command. The buttons that completed it are in D0.w.
+// Completion: the start decision of a completed command. The buttons that completed it are in D0.w; the
+// strength found goes to D1.
 enum class Strength : uint8_t {
   Lightest,   // 0, 2 or 4 by the lightest button of the group found
   Heaviest,   // always 4, whichever button completed the command
   NoShotKick, // as Lightest, but under the alternative rules the lightest kick gives 0 and marks the move
   None,       // no strength: D1 and the latched strength left alone, the least window left put in D0.w
+  Index,      // 0, 1 or 2 by the lightest button of the group found
+  Button,     // the lightest button of the group found, its bit kept as the strength
+};
+// How the window left limits the strength.
+enum class Limit : uint8_t {
+  Least,  // the window byte must hold the least window left for the strength (not in simple mode); too
+          // late, nothing more
+  Pair,   // 2 x strength + 2 (into D1.b) must not be above the window byte; too late, `late` runs
+  Table,  // the table's byte for the strength (into D0.b) must be below the window byte; too late, `late` runs
+  None,
+};
+struct Late {
+  Limit limit = Limit::Least;
+  uint32_t routine = 0;        // run for a button too late for its strength
+  bool after_refusal = false;  // and after a refusal
+};
+// When the pending move is recorded.
+enum class Records : uint8_t {
+  UnlessLatched,   // only while this run's latch is clear
+  Always,          // even over this run's latch, which a refusal then sets outright
+  OverForVersion,  // for a player of the other version as Always, otherwise as UnlessLatched
 };
 inline constexpr uint8_t kSpecialMoveState = 12;
 // The buttons of strengths 1 and 2 of the group whose strength-0 button is `lightest`: a new press of one
@@ -353,10 +375,11 @@ struct Decision {
   bool reads_simple = true;      // the side's simple mode skips the least window left
   bool candidate_first = false;  // the strength byte written before the window is tested
   bool threshold_bytes = false;  // the least windows are bytes by strength, not words
-  bool records_always = false;   // latched even over this run's latch, which a refusal then sets outright
+  Records records = Records::UnlessLatched;
   uint32_t reach = 0;            // allowed, the opponent must be within this reach check's box (0: none)
   uint8_t reach_box = 0;         // into D0
   bool latches_outright = false; // a refusal sets this run's latch without looking whether it stands
+  Late late = {};                // the limit (Limit::Table reads `thresholds`, a byte by strength)
 };
 // Refused or out of reach: the pending move kept by this run's latch.
 inline void LatchRefused(const Player& p, bool always) {
@@ -367,6 +390,36 @@ inline uint8_t StrengthOf(uint16_t buttons, uint16_t lightest) {
   if (buttons & lightest) return 0;
   if (buttons & uint16_t(lightest << 1)) return 2;
   return 4;
+}
+// Whether the strength passes the window's limit; too late, the limit's routine has run.
+inline bool WithinLimit(Caller& call, uint8_t* base, const Decision& d, uint8_t strength, bool simple) {
+  const Player p(base);
+  Arc arc(base);
+  switch (d.late.limit) {
+    case Limit::Least: {
+      if (simple) return true;
+      uint8_t threshold = d.fixed_threshold;
+      if (d.rule_set_threshold != 0 && AlternativeRules(base)) {
+        threshold = d.rule_set_threshold;
+      } else if (d.thresholds != 0) {
+        threshold = vela::Load8(base, GA(d.thresholds) + strength + (d.threshold_bytes ? 0 : 1));
+      }
+      if (d.strength == Strength::None) arc.SetDW(0, threshold);
+      return p.U8(d.timer) >= threshold;
+    }
+    case Limit::Pair:
+      arc.SetDB(1, uint8_t(2 * strength + 2));
+      if (arc.DB(1) <= p.U8(d.timer)) return true;
+      break;
+    case Limit::Table:
+      arc.SetDB(0, vela::Load8(base, GA(d.thresholds) + strength));
+      if (arc.DB(0) < p.U8(d.timer)) return true;
+      break;
+    case Limit::None:
+      return true;
+  }
+  call(d.late.routine);
+  return false;
 }
 inline void Run(Caller& call, uint8_t* base, const Decision& d) {
   const Player p(base);
@@ -396,40 +449,38 @@ inline void Run(Caller& call, uint8_t* base, const Decision& d) {
     }
   } else if (d.strength == Strength::Lightest) {
     strength = StrengthOf(buttons, d.lightest);
+  } else if (d.strength == Strength::Index) {
+    strength = uint8_t(StrengthOf(buttons, d.lightest) / 2);
+  } else if (d.strength == Strength::Button) {
+    strength = uint8_t(d.lightest << (StrengthOf(buttons, d.lightest) / 2));
   }
   const bool strong = d.strength != Strength::None;
   if (strong) arc.SetDL(1, strength);
   if (d.candidate_first && d.candidate != 0) p.Set8(d.candidate, strength);
-  if (!simple) {
-    uint8_t threshold = d.fixed_threshold;
-    if (d.rule_set_threshold != 0 && AlternativeRules(base)) {
-      threshold = d.rule_set_threshold;
-    } else if (d.thresholds != 0) {
-      threshold = vela::Load8(base, GA(d.thresholds) + strength + (d.threshold_bytes ? 0 : 1));
-    }
-    if (!strong) arc.SetDW(0, threshold);
-    if (p.U8(d.timer) < threshold) return;
-  }
+  if (!WithinLimit(call, base, d, strength, simple)) return;
   if (d.own_object && p.U16(field::kOwnedObjectA) != 0) return;
   if (!d.candidate_first && d.candidate != 0) p.Set8(d.candidate, strength);
   if (d.air != 0 && p.U8(field::kAirborne) != 0) {
     call(d.air);
     return;
   }
-  if (d.records_always || p.U8(field::kPendingLatch) == 0) {
+  const bool always = d.records == Records::Always ||
+                      (d.records == Records::OverForVersion && p.U8(field::kVersion) != 0);
+  if (always || p.U8(field::kPendingLatch) == 0) {
     p.Set8(field::kPendingMove, d.move);
     if (strong) p.Set8(field::kPendingStrength, strength);
   }
   call(d.rule_check);
   if (arc.FR() != 0) {
-    LatchRefused(p, d.records_always || d.latches_outright);
+    LatchRefused(p, always || d.latches_outright);
+    if (d.late.after_refusal) call(d.late.routine);
     return;
   }
   if (d.reach != 0) {
     arc.SetDL(0, d.reach_box);
     call(d.reach);
     if (arc.FR() == 0) {
-      LatchRefused(p, d.records_always);
+      LatchRefused(p, always);
       return;
     }
   }
@@ -974,72 +1025,6 @@ inline void StartCombination(Caller& call, uint8_t* base) {
   p.Set8(field::kSpecialStarted, 0);
   AnswerWith(arc, 0xFFFFFFFFu);
 }
-
-// The start decision of a file that keeps the strength as an index (0, 1, 2) or as the button itself, and
-// whose button window limits the strengths: a button too late for its strength runs `late` (the window's
-// counter, or the command's end).
-enum class Kept : uint8_t { Index, Button };
-enum class Limit : uint8_t {
-  None,
-  Pair,   // 2 x strength + 2 must not be above the window byte
-  Table,  // the table's byte for the strength must be below the window byte
-};
-struct IndexDecision {
-  uint32_t self;
-  uint8_t move;
-  Kept kept;
-  uint16_t lightest;         // the button of strength 0
-  uint32_t candidate;        // the strength byte
-  Limit limit;
-  uint32_t window;           // the byte the limit reads
-  uint32_t table;            // Limit::Table
-  uint32_t late;             // run when the button comes too late
-  uint32_t after_refusal;    // run after a refusal (0: none)
-  bool records_other_version;  // records even over this run's latch for a player of the other version
-  bool latches_over;         // the latch set without looking whether it stands already
-  uint32_t rule_check, start;
-};
-inline void Run(Caller& call, uint8_t* base, const IndexDecision& d) {
-  const Player p(base);
-  Arc arc(base);
-  const uint16_t buttons = arc.DW(0);
-  uint8_t strength;
-  if (d.kept == Kept::Button) {
-    strength = uint8_t(buttons & d.lightest ? d.lightest : buttons & (d.lightest << 1) ? d.lightest << 1 : d.lightest << 2);
-  } else {
-    strength = uint8_t(StrengthOf(buttons, d.lightest) / 2);
-  }
-  arc.SetDL(1, strength);
-  if (d.limit == Limit::Table) {
-    arc.SetDB(0, vela::Load8(base, GA(d.table) + strength));
-    if (arc.DB(0) >= p.U8(d.window)) {
-      call(d.late);
-      return;
-    }
-  }
-  p.Set8(d.candidate, strength);
-  if (d.limit == Limit::Pair) {
-    arc.SetDB(1, uint8_t(2 * strength + 2));
-    if (arc.DB(1) > p.U8(d.window)) {
-      call(d.late);
-      return;
-    }
-  }
-  if (p.U8(field::kPendingLatch) == 0 || (d.records_other_version && p.U8(field::kVersion) != 0)) {
-    p.Set8(field::kPendingMove, d.move);
-    p.Copy8(field::kPendingStrength, d.candidate);
-  }
-  call(d.rule_check);
-  if (arc.FR() == 0) {
-    call(d.start);
-    return;
-  }
-  if ((d.latches_over || p.U8(field::kPendingLatch) == 0) && p.U8(field::kFrameFlag169) != 0) {
-    p.Set8(field::kPendingLatch, 1);
-  }
-  if (d.after_refusal != 0) call(d.after_refusal);
-}
-
 
 // The resets of a command: its state byte cleared, with or without the zero answer.
 template <uint32_t kByte>
