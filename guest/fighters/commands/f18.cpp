@@ -95,6 +95,25 @@ inline constexpr cmd::MashDecision kMashCheck{addr::F18_MashCmd_Check,
                                               addr::Player_VersionRuleCheckEntry,
                                               addr::F18_MashAttack_Begin,
                                               0};
+// The forward charge's completion: the strength (0, 1, 2) needs its level of the button window (2, 4, 6); the
+// record is written whatever this run's latch; a refusal, or a strength above the level, steps the window.
+inline constexpr cmd::Decision kForwardFire = [] {
+  cmd::Decision d{};
+  d.self = addr::F18_ForwardChargeCmd_Fire;
+  d.move = kChargeDash;
+  d.timer = kForwardLevel;
+  d.candidate = kForwardStrength;
+  d.strength = cmd::Strength::Index;
+  d.lightest = 0x0010;
+  d.rule_check = addr::Player_VersionRuleCheckEntry;
+  d.start = addr::F18_ChargeDash_Begin;
+  d.move_byte = 0;
+  d.reads_simple = false;
+  d.candidate_first = true;
+  d.records = cmd::Records::Always;
+  d.late = {cmd::Limit::Pair, addr::CurObj_UpdateState83, true};
+  return d;
+}();
 inline constexpr cmd::CheckList kChecks{addr::F18_SpecialMoveCheckList,
                                         {addr::F18_ForwardChargeCmd_Run, addr::F18_UpChargeCmd_Run,
                                          addr::F18_MashCmd_Run}};
@@ -140,29 +159,6 @@ void UpChargeFire(Caller& call, uint8_t* base) {
     return;
   }
   cmd::LatchIfPending(p);
-}
-
-// The forward charge's completion: the strength needs its level of the button window (2, 4, 6); the record
-// is written whatever this run's latch; a refusal, or a strength above the level, steps the window.
-void ForwardChargeFire(Caller& call, uint8_t* base) {
-  const Player p(base);
-  Arc arc(base);
-  const uint8_t strength = StrengthInD1(base, 0x0010);
-  p.Set8(kForwardStrength, strength);
-  const uint8_t needed = uint8_t(2 * strength + 2);
-  arc.SetDB(1, needed);
-  if (needed > p.U8(kForwardLevel)) {
-    call(addr::CurObj_UpdateState83);
-    return;
-  }
-  p.Set8(field::kPendingMove, kChargeDash);
-  p.Set8(field::kPendingStrength, p.U8(kForwardStrength));
-  if (!Refused(call, base)) {
-    call(addr::F18_ChargeDash_Begin);
-    return;
-  }
-  if (p.U8(field::kFrameFlag169) != 0) p.Set8(field::kPendingLatch, 1);
-  call(addr::CurObj_UpdateState83);
 }
 
 // The rapid-press attack's start with the strength in D0.b: not counted, no command state ended.
@@ -217,7 +213,7 @@ PUGIL_COMMAND(MashCounter_Update, f18_commands::kMashCount)
 PUGIL_FIGHTER_LEAF(F18_MashAttack_Begin, f18_commands::MashAttackBegin)
 PUGIL_FIGHTER_ROUTINE(F18_UpChargeCmd_Fire, f18_commands::UpChargeFire)
 PUGIL_COMMAND(F18_ForwardChargeCmd_Begin, f18_commands::kForwardBegin)
-PUGIL_FIGHTER_ROUTINE(F18_ForwardChargeCmd_Fire, f18_commands::ForwardChargeFire)
+PUGIL_COMMAND(F18_ForwardChargeCmd_Fire, f18_commands::kForwardFire)
 PUGIL_FIGHTER_ROUTINE(F18_StartDeferredMove, f18_commands::StartDeferredMove)
 PUGIL_COMMAND(F18_MashCmd_Check, f18_commands::kMashCheck)
 PUGIL_COMMAND(F18_UpChargeCmd_Up, f18_commands::kUpStep)
