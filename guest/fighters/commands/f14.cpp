@@ -65,9 +65,26 @@ inline constexpr cmd::PathStep kLeapStep3{addr::F14_LeapCmdStep3, kLeapPath, 0, 
 
 // The button steps: the super throw's in one routine with its reach test (box 4), the throws' counting
 // up, the leap's counted down.
-inline constexpr cmd::ReachButtons kSuperButton{addr::F14_SuperThrowCmdButton, 0xA0, addr::F14_SuperThrowCmdReset,
-                                                cmd::kPunches, 0x0010, 6, 0xA1, addr::VezovRosterValueHook,
-                                                addr::Player_ReachCheckIfAllowed, 4, addr::F14_SuperThrowStart};
+inline constexpr cmd::Decision kSuperDecision = [] {
+  cmd::Decision d{};
+  d.self = addr::F14_SuperThrowCmdButton;
+  d.move = 6;
+  d.candidate = 0xA1;
+  d.strength = cmd::Strength::Index;
+  d.lightest = 0x0010;
+  d.rule_check = addr::VezovRosterValueHook;
+  d.start = addr::F14_SuperThrowStart;
+  d.move_byte = 0;
+  d.reads_simple = false;
+  d.reach = addr::Player_ReachCheckIfAllowed;
+  d.reach_box = 4;
+  d.late = {cmd::Limit::None};
+  d.answers_refusal = true;
+  return d;
+}();
+inline constexpr cmd::ButtonWindow kSuperButton{.self = addr::F14_SuperThrowCmdButton, .timer = 0xA0,
+                                                .clear = addr::F14_SuperThrowCmdReset, .counter = 0,
+                                                .buttons = cmd::kPunches, .decide = 0, .in_place = &kSuperDecision};
 inline constexpr cmd::RisingButtons kThrowButton{addr::F14_ThrowCmdButton, 0x93, addr::F14_ThrowCmdReset,
                                                  addr::F14_ThrowStart};
 inline constexpr cmd::RisingButtons kAltButton{addr::F14_ThrowAltCmdButton, 0xA6, addr::F14_ThrowAltCmdReset,

@@ -380,6 +380,8 @@ struct Decision {
   uint8_t reach_box = 0;         // into D0
   bool latches_outright = false; // a refusal sets this run's latch without looking whether it stands
   Late late = {};                // the limit (Limit::Table reads `thresholds`, a byte by strength)
+  bool answers_refusal = false;  // a refusal answers D0 = 0 with the zero flags after its latch, and an
+                                 // opponent out of reach only that answer, without a latch
 };
 // Refused or out of reach: the pending move kept by this run's latch.
 inline void LatchRefused(const Player& p, bool always) {
@@ -474,12 +476,14 @@ inline void Run(Caller& call, uint8_t* base, const Decision& d) {
   if (arc.FR() != 0) {
     LatchRefused(p, always || d.latches_outright);
     if (d.late.after_refusal) call(d.late.routine);
+    if (d.answers_refusal) AnswerNothing(arc);
     return;
   }
   if (d.reach != 0) {
     arc.SetDL(0, d.reach_box);
     call(d.reach);
     if (arc.FR() == 0) {
+      if (d.answers_refusal) return AnswerNothing(arc);
       LatchRefused(p, always);
       return;
     }
@@ -789,7 +793,8 @@ inline void Run(Caller& call, uint8_t* base, const WindowStep& s) {
 }
 
 // A button window: how it counts its frames, and a new press (or release) of a button of its group into the
-// decision given the bits found in D0.w. A window counted down that runs out ends the try; in simple mode a
+// decision given the bits found in D0.w, or into a decision made in place (a frame without a button then
+// answers D0 = 0 with the zero flags). A window counted down that runs out ends the try; in simple mode a
 // command's window goes back to the command's last direction instead, which runs at once.
 enum class Counted : uint8_t {
   Down,       // counted down before the buttons are tested
@@ -807,6 +812,7 @@ struct ButtonWindow {
   Counted counted = Counted::Down;
   uint16_t rule_set_buttons = 0;     // the group under the alternative rules (0: the same)
   const Command* simple = nullptr;   // the command whose last direction a run-out goes back to in simple mode
+  const Decision* in_place = nullptr;  // the decision made here (0: `decide` called)
 };
 // The button window of a tracker that knows the simple mode.
 constexpr ButtonWindow ButtonStep(uint32_t self, const Command& c) {
@@ -828,9 +834,13 @@ inline void Run(Caller& call, uint8_t* base, const ButtonWindow& w) {
   }
   const uint16_t buttons = w.rule_set_buttons != 0 && AlternativeRules(base) ? w.rule_set_buttons : w.buttons;
   if (FindButtons(call, base, buttons, w.rule_set_press, w.rule_set_release)) {
+    if (w.in_place != nullptr) return Run(call, base, *w.in_place);
     call(w.decide);
   } else if (w.counted == Counted::ByCounter) {
     call(w.counter);
+  } else if (w.in_place != nullptr) {
+    Arc arc(base);
+    AnswerNothing(arc);
   }
 }
 
@@ -1263,46 +1273,6 @@ inline void Run(Caller& call, uint8_t* base, const CatchDecision& d) {
   p.Set8(d.window, window);
   if (window >= d.end) call(d.reset);
   AnswerNothing(arc);
-}
-
-// The opponent within a reach box, the start; out of reach the answer 0.
-inline void ReachThenStart(Caller& call, uint8_t* base, uint32_t reach, uint8_t box, uint32_t start) {
-  Arc arc(base);
-  arc.SetDL(0, box);
-  call(reach);
-  if (arc.FR() == 0) return AnswerNothing(arc);
-  call(start);
-}
-
-// A button step that completes in its own routine: the window counted down first, then the buttons, the
-// strength as an index (0, 1, 2) recorded, the rule check, and the opponent within a reach box before the
-// start. Refused, out of reach or without a button, the step waits: D0 = 0 with the zero flags.
-struct ReachButtons {
-  uint32_t self;
-  uint32_t window, reset;
-  uint16_t buttons, lightest;
-  uint8_t move;
-  uint32_t candidate;  // the strength byte
-  uint32_t rule_check;
-  uint32_t reach;
-  uint8_t box;         // into D0
-  uint32_t start;
-};
-inline void Run(Caller& call, uint8_t* base, const ReachButtons& r) {
-  const Player p(base);
-  Arc arc(base);
-  if (WindowRanOut(call, p, r.window, r.reset)) return;
-  if (!FindButtons(call, base, r.buttons)) return AnswerNothing(arc);
-  const uint8_t strength = uint8_t(StrengthOf(arc.DW(0), r.lightest) / 2);
-  arc.SetDL(1, strength);
-  p.Set8(r.candidate, strength);
-  RecordPending(p, r.move, strength);
-  call(r.rule_check);
-  if (arc.FR() != 0) {
-    LatchIfPending(p);
-    return AnswerNothing(arc);
-  }
-  ReachThenStart(call, base, r.reach, r.box, r.start);
 }
 
 // A button combination in the air: high enough and not falling, the buttons newly pressed (or, failing
