@@ -85,10 +85,14 @@ inline constexpr cmd::Decision kSuperDecision = [] {
 inline constexpr cmd::ButtonWindow kSuperButton{.self = addr::F14_SuperThrowCmdButton, .timer = 0xA0,
                                                 .clear = addr::F14_SuperThrowCmdReset, .counter = 0,
                                                 .buttons = cmd::kPunches, .decide = 0, .in_place = &kSuperDecision};
-inline constexpr cmd::RisingButtons kThrowButton{addr::F14_ThrowCmdButton, 0x93, addr::F14_ThrowCmdReset,
-                                                 addr::F14_ThrowStart};
-inline constexpr cmd::RisingButtons kAltButton{addr::F14_ThrowAltCmdButton, 0xA6, addr::F14_ThrowAltCmdReset,
-                                               addr::F14_ThrowStart};
+inline constexpr cmd::ButtonWindow kThrowButton{.self = addr::F14_ThrowCmdButton, .timer = 0x93,
+                                                .clear = addr::F14_ThrowCmdReset, .counter = 0,
+                                                .buttons = cmd::kPunches, .decide = addr::F14_ThrowStart,
+                                                .counted = cmd::Counted::Up};
+inline constexpr cmd::ButtonWindow kAltButton{.self = addr::F14_ThrowAltCmdButton, .timer = 0xA6,
+                                              .clear = addr::F14_ThrowAltCmdReset, .counter = 0,
+                                              .buttons = cmd::kPunches, .decide = addr::F14_ThrowStart,
+                                              .counted = cmd::Counted::Up};
 inline constexpr cmd::ButtonWindow kLeapWait{addr::F14_LeapCmdButtonWait, 0x8E, addr::F14_LeapCmdReset, 0,
                                              cmd::kPunches, addr::F14_LeapCmdButton};
 

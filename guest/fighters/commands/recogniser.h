@@ -799,6 +799,14 @@ inline void Run(Caller& call, uint8_t* base, const WindowStep& s) {
 enum class Counted : uint8_t {
   Down,       // counted down before the buttons are tested
   ByCounter,  // the buttons tested first; a frame without one runs `counter`
+  Up,         // counted up from 0 after the test, see `Rising`
+};
+// A window counted up: the lightest button of the group is taken on every frame of the window, the middle
+// one only up to `middle_last`, the heaviest up to `heaviest_last`; `decide` gets the strength (0, 2, 4) in
+// D6. Past that a button that is not the lightest stops the frame without counting; otherwise the window
+// counts and at `end` the command resets through `clear`. Nothing taken answers D0 = 0 with the zero flags.
+struct Rising {
+  uint8_t middle_last = 10, heaviest_last = 8, end = 14;
 };
 struct ButtonWindow {
   uint32_t self;
@@ -813,7 +821,29 @@ struct ButtonWindow {
   uint16_t rule_set_buttons = 0;     // the group under the alternative rules (0: the same)
   const Command* simple = nullptr;   // the command whose last direction a run-out goes back to in simple mode
   const Decision* in_place = nullptr;  // the decision made here (0: `decide` called)
+  Rising rising = {};
 };
+inline void CountUp(Caller& call, uint8_t* base, const ButtonWindow& w, bool found) {
+  const Player p(base);
+  Arc arc(base);
+  const uint16_t lightest = uint16_t(w.buttons & -w.buttons);
+  if (found) {
+    const uint16_t bits = arc.DW(0);
+    const uint8_t window = p.U8(w.timer);
+    const auto complete = [&](uint8_t strength) {
+      arc.SetDL(6, strength);
+      call(w.decide);
+    };
+    if (bits & lightest) return complete(0);
+    if (window <= w.rising.middle_last && (bits & uint16_t(lightest << 1))) return complete(2);
+    if (window > w.rising.heaviest_last) return AnswerNothing(arc);
+    if (bits & uint16_t(lightest << 2)) return complete(4);
+  }
+  const uint8_t window = uint8_t(p.U8(w.timer) + 1);
+  p.Set8(w.timer, window);
+  if (window == w.rising.end) call(w.clear);
+  AnswerNothing(arc);
+}
 // The button window of a tracker that knows the simple mode.
 constexpr ButtonWindow ButtonStep(uint32_t self, const Command& c) {
   return ButtonWindow{.self = self, .timer = c.timer, .clear = c.clear, .counter = 0, .buttons = c.buttons,
@@ -833,7 +863,9 @@ inline void Run(Caller& call, uint8_t* base, const ButtonWindow& w) {
     return;
   }
   const uint16_t buttons = w.rule_set_buttons != 0 && AlternativeRules(base) ? w.rule_set_buttons : w.buttons;
-  if (FindButtons(call, base, buttons, w.rule_set_press, w.rule_set_release)) {
+  const bool found = FindButtons(call, base, buttons, w.rule_set_press, w.rule_set_release);
+  if (w.counted == Counted::Up) return CountUp(call, base, w, found);
+  if (found) {
     if (w.in_place != nullptr) return Run(call, base, *w.in_place);
     call(w.decide);
   } else if (w.counted == Counted::ByCounter) {
@@ -1173,38 +1205,6 @@ inline void Run(Caller& call, uint8_t* base, const PathStep& s) {
   } else {
     TestButtons(call, base, s.buttons, s.complete);
   }
-}
-
-// A button window that counts up from 0: the lightest button is taken on every frame of the window, the
-// middle one only up to `middle_last`, the heaviest up to `heaviest_last`. Past that a button that is not
-// the lightest stops the frame without counting; otherwise the window counts and at `end` the command
-// resets. The completion gets the strength (0, 2, 4) in D6.
-struct RisingButtons {
-  uint32_t self;
-  uint32_t window, reset;
-  uint32_t complete;
-  uint16_t lightest = 0x0010;
-  uint8_t middle_last = 10, heaviest_last = 8, end = 14;
-};
-inline void Run(Caller& call, uint8_t* base, const RisingButtons& w) {
-  const Player p(base);
-  Arc arc(base);
-  if (FindButtons(call, base, uint16_t(w.lightest * 7))) {
-    const uint16_t found = arc.DW(0);
-    const uint8_t window = p.U8(w.window);
-    const auto complete = [&](uint8_t strength) {
-      arc.SetDL(6, strength);
-      call(w.complete);
-    };
-    if (found & w.lightest) return complete(0);
-    if (window <= w.middle_last && (found & uint16_t(w.lightest << 1))) return complete(2);
-    if (window > w.heaviest_last) return AnswerNothing(arc);
-    if (found & uint16_t(w.lightest << 2)) return complete(4);
-  }
-  const uint8_t window = uint8_t(p.U8(w.window) + 1);
-  p.Set8(w.window, window);
-  if (window == w.end) call(w.reset);
-  AnswerNothing(arc);
 }
 
 // A catch: the reach test of a box against the opponent; caught, the strength committed and the move
