@@ -165,19 +165,20 @@ inline constexpr cmd::Decision kDecide2 = Completion(addr::F16_Move2Command_Trig
 inline constexpr cmd::Decision kDecide4 = Completion(addr::F16_Move4Command_Trigger, 4, kTimer4, 0xA8, 0xA9, 0x0010,
                                                      0x83A317CC, true, addr::F16_Move4_Start);
 
-
-// The super move's completion: no strength; move 8 recorded unless this run's latch stands, then the
-// super move's rule check.
-inline void DecideSuper(Caller& call, uint8_t* base) {
-  const Player p(base);
-  if (p.U8(fighters::field::kPendingLatch) == 0) p.Set8(fighters::field::kPendingMove, 8);
-  call(addr::VezovRosterValueHook);
-  if (Arc(base).FR() != 0) {
-    cmd::LatchIfPending(p);
-    return;
-  }
-  call(addr::F16_Move8_Start);
-}
+// The super move's completion: no strength and no least window; move 8 recorded unless this run's latch
+// stands, then the super move's rule check.
+inline constexpr cmd::Decision kDecideSuper = [] {
+  cmd::Decision d{};
+  d.self = addr::F16_SuperCmdComplete;
+  d.move = 8;
+  d.strength = cmd::Strength::None;
+  d.rule_check = addr::VezovRosterValueHook;
+  d.start = addr::F16_Move8_Start;
+  d.move_byte = 0;
+  d.reads_simple = false;
+  d.late = {cmd::Limit::None};
+  return d;
+}();
 
 // The entries: the command's tracker ended, the start counted and the meter gained (the super move writes
 // its move number and gains nothing).
@@ -228,7 +229,7 @@ PUGIL_COMMAND(F16_SuperCmdAdvanceReload, f16_commands::kReload8)
 PUGIL_COMMAND(F16_SuperCmdAdvanceWindow, f16_commands::kAdvance8)
 PUGIL_COMMAND(F16_SuperCmdTowardStep, f16_commands::kToward8)
 PUGIL_COMMAND(F16_SuperCmdAwayStep, f16_commands::kAway8)
-PUGIL_FIGHTER_ROUTINE(F16_SuperCmdComplete, f16_commands::DecideSuper)
+PUGIL_COMMAND(F16_SuperCmdComplete, f16_commands::kDecideSuper)
 PUGIL_COMMAND(F16_Move8_StartPending, f16_commands::kResume8)
 PUGIL_COMMAND(F16_LeapCmdComplete, f16_commands::kDecide0)
 PUGIL_COMMAND(F16_Move0_StartPending, f16_commands::kResume0)

@@ -327,7 +327,7 @@ enum class Strength : uint8_t {
   Lightest,   // 0, 2 or 4 by the lightest button of the group found
   Heaviest,   // always 4, whichever button completed the command
   NoShotKick, // as Lightest, but under the alternative rules the lightest kick gives 0 and marks the move
-  None,       // no strength: D1 and the latched strength left alone, the least window left put in D0.w
+  None,       // no strength: D1 and the latched strength left alone (a least window left put in D0.w)
   Index,      // 0, 1 or 2 by the lightest button of the group found
   Button,     // the lightest button of the group found, its bit kept as the strength
 };
