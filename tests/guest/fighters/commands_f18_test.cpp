@@ -400,4 +400,32 @@ TEST_F(F18CommandTest, TheForwardChargesCompletionRecordsOverTheLatchAndStepsThe
   }
 }
 
+// The up charge's completion on its own: the strength index in D1 and its byte, the word of its least window
+// in D0.w; too late (the word's low byte above the count) nothing more, in time the record and the start.
+TEST_F(F18CommandTest, TheUpChargesCompletionLeavesItsLeastWindowWordInD0) {
+  for (uint8_t count : {2, 3}) {
+    SetUp();
+    Stub(addr::F18_RisingArc_Begin);
+    PutU16(0x83A31CA8u + 2, 0x7703);
+    PutU8(kPlayer + 0xAB, count);
+    PutU8(kPlayer + 0x16A, 9);
+    arc().SetDL(0, 0x00010000u | kMediumKick);
+    ClearCalls();
+    Run(guest::F18_UpChargeCmd_Fire);
+    EXPECT_EQ(P8(0xAC), 1);
+    if (count == 2) {
+      EXPECT_TRUE(Called().empty());
+      EXPECT_EQ(arc().DL(0), 0x00017703u);
+      EXPECT_EQ(arc().DL(1), 1u);
+      EXPECT_EQ(P8(0x16A), 9);
+      continue;
+    }
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_VersionRuleCheckEntry, addr::F18_RisingArc_Begin}));
+    EXPECT_EQ(Only(addr::Player_VersionRuleCheckEntry).d[0], 0x00017703u);
+    EXPECT_EQ(Only(addr::F18_RisingArc_Begin).d[1], 1u);
+    EXPECT_EQ(P8(0x16A), 4);
+    EXPECT_EQ(P8(0x16B), 1);
+  }
+}
+
 }  // namespace commands_f18_test
