@@ -95,6 +95,26 @@ inline constexpr cmd::MashDecision kMashCheck{addr::F18_MashCmd_Check,
                                               addr::Player_VersionRuleCheckEntry,
                                               addr::F18_MashAttack_Begin,
                                               0};
+// The up charge's completion: the strength (0, 1, 2) too late for its least window left (the low byte of its
+// word, which goes to D0.w) does nothing; otherwise the pending record (unless this run's latch stands) and
+// the rising arc, or the latch.
+inline constexpr cmd::Decision kUpFire = [] {
+  cmd::Decision d{};
+  d.self = addr::F18_UpChargeCmd_Fire;
+  d.move = kRisingArc;
+  d.timer = kUpCount;
+  d.candidate = kUpStrength;
+  d.strength = cmd::Strength::Index;
+  d.lightest = 0x0100;
+  d.thresholds = kUpThresholds;
+  d.rule_check = addr::Player_VersionRuleCheckEntry;
+  d.start = addr::F18_RisingArc_Begin;
+  d.move_byte = 0;
+  d.reads_simple = false;
+  d.candidate_first = true;
+  d.late = {cmd::Limit::LeastInD0};
+  return d;
+}();
 // The forward charge's completion: the strength (0, 1, 2) needs its level of the button window (2, 4, 6); the
 // record is written whatever this run's latch; a refusal, or a strength above the level, steps the window.
 inline constexpr cmd::Decision kForwardFire = [] {
@@ -126,40 +146,12 @@ void Answer(uint8_t* base, uint32_t answer) {
   cmd::AnswerWith(arc, answer);
 }
 
-// The strength of the buttons in D0.w: 0, 1 or 2 by the lightest of the group whose lightest is `lightest`,
-// put in D1.
-uint8_t StrengthInD1(uint8_t* base, uint16_t lightest) {
-  Arc arc(base);
-  const uint16_t buttons = arc.DW(0);
-  const uint8_t strength = (buttons & lightest) != 0 ? 0 : (buttons & uint16_t(lightest << 1)) != 0 ? 1 : 2;
-  arc.SetDL(1, strength);
-  return strength;
-}
-
 bool Refused(Caller& call, uint8_t* base) {
   call(addr::Player_VersionRuleCheckEntry);
   return Arc(base).FR() != 0;
 }
 
 }  // namespace
-
-// The up charge's completion: too late for the strength's least window left does nothing; otherwise the
-// pending record (unless this run's latch stands) and the rising arc, or the latch.
-void UpChargeFire(Caller& call, uint8_t* base) {
-  const Player p(base);
-  Arc arc(base);
-  const uint8_t strength = StrengthInD1(base, 0x0100);
-  p.Set8(kUpStrength, strength);
-  const uint16_t least = vela::Load16(base, GA(kUpThresholds) + 2u * strength);
-  arc.SetDW(0, least);
-  if (uint8_t(least) > p.U8(kUpCount)) return;
-  cmd::RecordPending(p, kRisingArc, p.U8(kUpStrength));
-  if (!Refused(call, base)) {
-    call(addr::F18_RisingArc_Begin);
-    return;
-  }
-  cmd::LatchIfPending(p);
-}
 
 // The rapid-press attack's start with the strength in D0.b: not counted, no command state ended.
 void MashAttackBegin(uint8_t* base) {
@@ -211,7 +203,7 @@ PUGIL_COMMAND(F18_ForwardChargeCmd_AwaitRelease, f18_commands::kForwardRelease)
 PUGIL_COMMAND(F18_ChargeDash_Begin, f18_commands::kChargeDashBegin)
 PUGIL_COMMAND(MashCounter_Update, f18_commands::kMashCount)
 PUGIL_FIGHTER_LEAF(F18_MashAttack_Begin, f18_commands::MashAttackBegin)
-PUGIL_FIGHTER_ROUTINE(F18_UpChargeCmd_Fire, f18_commands::UpChargeFire)
+PUGIL_COMMAND(F18_UpChargeCmd_Fire, f18_commands::kUpFire)
 PUGIL_COMMAND(F18_ForwardChargeCmd_Begin, f18_commands::kForwardBegin)
 PUGIL_COMMAND(F18_ForwardChargeCmd_Fire, f18_commands::kForwardFire)
 PUGIL_FIGHTER_ROUTINE(F18_StartDeferredMove, f18_commands::StartDeferredMove)

@@ -333,8 +333,9 @@ enum class Strength : uint8_t {
 };
 // How the window left limits the strength.
 enum class Limit : uint8_t {
-  Least,  // the window byte must hold the least window left for the strength (not in simple mode); too
-          // late, nothing more
+  Least,      // the window byte must hold the least window left for the strength (not in simple mode); too
+              // late, nothing more
+  LeastInD0,  // as Least, the strength's word of the table put in D0.w (an index strength: its word)
   Pair,   // 2 x strength + 2 (into D1.b) must not be above the window byte; too late, `late` runs
   Table,  // the table's byte for the strength (into D0.b) must be below the window byte; too late, `late` runs
   None,
@@ -398,11 +399,16 @@ inline bool WithinLimit(Caller& call, uint8_t* base, const Decision& d, uint8_t 
   const Player p(base);
   Arc arc(base);
   switch (d.late.limit) {
-    case Limit::Least: {
+    case Limit::Least:
+    case Limit::LeastInD0: {
       if (simple) return true;
       uint8_t threshold = d.fixed_threshold;
       if (d.rule_set_threshold != 0 && AlternativeRules(base)) {
         threshold = d.rule_set_threshold;
+      } else if (d.late.limit == Limit::LeastInD0) {
+        const uint32_t word = d.strength == Strength::Index ? 2u * strength : strength;
+        arc.SetDW(0, vela::Load16(base, GA(d.thresholds) + word));
+        threshold = arc.DB(0);
       } else if (d.thresholds != 0) {
         threshold = vela::Load8(base, GA(d.thresholds) + strength + (d.threshold_bytes ? 0 : 1));
       }
