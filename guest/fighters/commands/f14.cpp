@@ -66,19 +66,10 @@ inline constexpr cmd::PathStep kLeapStep3{addr::F14_LeapCmdStep3, kLeapPath, 0, 
 // The button steps: the super throw's in one routine with its reach test (box 4), the throws' counting
 // up, the leap's counted down.
 inline constexpr cmd::Decision kSuperDecision = [] {
-  cmd::Decision d{};
-  d.self = addr::F14_SuperThrowCmdButton;
-  d.move = 6;
-  d.candidate = 0xA1;
-  d.strength = cmd::Strength::Index;
-  d.lightest = 0x0010;
-  d.rule_check = addr::VezovRosterValueHook;
-  d.start = addr::F14_SuperThrowStart;
-  d.move_byte = 0;
-  d.reads_simple = false;
+  cmd::Decision d = cmd::OwnDecision(addr::F14_SuperThrowCmdButton, 6, cmd::Strength::Index, 0x0010, 0xA1, 0,
+                                     {cmd::Limit::None}, addr::VezovRosterValueHook, addr::F14_SuperThrowStart);
   d.reach = addr::Player_ReachCheckIfAllowed;
   d.reach_box = 4;
-  d.late = {cmd::Limit::None};
   d.answers_refusal = true;
   return d;
 }();

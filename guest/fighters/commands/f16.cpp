@@ -167,18 +167,9 @@ inline constexpr cmd::Decision kDecide4 = Completion(addr::F16_Move4Command_Trig
 
 // The super move's completion: no strength and no least window; move 8 recorded unless this run's latch
 // stands, then the super move's rule check.
-inline constexpr cmd::Decision kDecideSuper = [] {
-  cmd::Decision d{};
-  d.self = addr::F16_SuperCmdComplete;
-  d.move = 8;
-  d.strength = cmd::Strength::None;
-  d.rule_check = addr::VezovRosterValueHook;
-  d.start = addr::F16_Move8_Start;
-  d.move_byte = 0;
-  d.reads_simple = false;
-  d.late = {cmd::Limit::None};
-  return d;
-}();
+inline constexpr cmd::Decision kDecideSuper =
+    cmd::OwnDecision(addr::F16_SuperCmdComplete, 8, cmd::Strength::None, 0, 0, 0, {cmd::Limit::None},
+                     addr::VezovRosterValueHook, addr::F16_Move8_Start);
 
 // The entries: the command's tracker ended, the start counted and the meter gained (the super move writes
 // its move number and gains nothing).

@@ -99,39 +99,20 @@ inline constexpr cmd::MashDecision kMashCheck{addr::F18_MashCmd_Check,
 // word, which goes to D0.w) does nothing; otherwise the pending record (unless this run's latch stands) and
 // the rising arc, or the latch.
 inline constexpr cmd::Decision kUpFire = [] {
-  cmd::Decision d{};
-  d.self = addr::F18_UpChargeCmd_Fire;
-  d.move = kRisingArc;
-  d.timer = kUpCount;
-  d.candidate = kUpStrength;
-  d.strength = cmd::Strength::Index;
-  d.lightest = 0x0100;
+  cmd::Decision d = cmd::OwnDecision(addr::F18_UpChargeCmd_Fire, kRisingArc, cmd::Strength::Index, 0x0100,
+                                     kUpStrength, kUpCount, {cmd::Limit::LeastInD0},
+                                     addr::Player_VersionRuleCheckEntry, addr::F18_RisingArc_Begin);
   d.thresholds = kUpThresholds;
-  d.rule_check = addr::Player_VersionRuleCheckEntry;
-  d.start = addr::F18_RisingArc_Begin;
-  d.move_byte = 0;
-  d.reads_simple = false;
-  d.candidate_first = true;
-  d.late = {cmd::Limit::LeastInD0};
   return d;
 }();
 // The forward charge's completion: the strength (0, 1, 2) needs its level of the button window (2, 4, 6); the
 // record is written whatever this run's latch; a refusal, or a strength above the level, steps the window.
 inline constexpr cmd::Decision kForwardFire = [] {
-  cmd::Decision d{};
-  d.self = addr::F18_ForwardChargeCmd_Fire;
-  d.move = kChargeDash;
-  d.timer = kForwardLevel;
-  d.candidate = kForwardStrength;
-  d.strength = cmd::Strength::Index;
-  d.lightest = 0x0010;
-  d.rule_check = addr::Player_VersionRuleCheckEntry;
-  d.start = addr::F18_ChargeDash_Begin;
-  d.move_byte = 0;
-  d.reads_simple = false;
-  d.candidate_first = true;
+  cmd::Decision d = cmd::OwnDecision(addr::F18_ForwardChargeCmd_Fire, kChargeDash, cmd::Strength::Index, 0x0010,
+                                     kForwardStrength, kForwardLevel,
+                                     {cmd::Limit::Pair, addr::CurObj_UpdateState83, true},
+                                     addr::Player_VersionRuleCheckEntry, addr::F18_ChargeDash_Begin);
   d.records = cmd::Records::Always;
-  d.late = {cmd::Limit::Pair, addr::CurObj_UpdateState83, true};
   return d;
 }();
 inline constexpr cmd::CheckList kChecks{addr::F18_SpecialMoveCheckList,

@@ -99,24 +99,6 @@ inline constexpr cmd::FreezeStarter kStart8{addr::F3_StartMove8, 8, kMoveCode, 0
 // The start decisions: move, how the strength is kept (an index, move 8 the button itself), the strength
 // byte, the limit and what a late button runs (and a refusal after the latch); move 0 records for a player of
 // the other version whatever stands. No simple mode, no move byte written here.
-constexpr cmd::Decision Decide(uint32_t self, uint8_t move, cmd::Strength strength, uint16_t lightest,
-                               uint32_t candidate, uint32_t window, cmd::Late late, uint32_t rule_check,
-                               uint32_t start) {
-  cmd::Decision d{};
-  d.self = self;
-  d.move = move;
-  d.timer = window;
-  d.candidate = candidate;
-  d.strength = strength;
-  d.lightest = lightest;
-  d.rule_check = rule_check;
-  d.start = start;
-  d.move_byte = 0;
-  d.reads_simple = false;
-  d.candidate_first = late.limit != cmd::Limit::Table;
-  d.late = late;
-  return d;
-}
 constexpr cmd::Decision LatchingOverForVersion(cmd::Decision d) {
   d.records = cmd::Records::OverForVersion;
   d.latches_outright = true;
@@ -126,22 +108,21 @@ constexpr cmd::Decision WithTable(cmd::Decision d, uint32_t table) {
   d.thresholds = table;
   return d;
 }
+inline constexpr uint32_t kEntryCheck = addr::Player_VersionRuleCheckEntry;
 inline constexpr cmd::Decision kDecide0 = LatchingOverForVersion(
-    Decide(addr::F3_DecideMove0, 0, cmd::Strength::Index, 0x0010, 0x88, 0x84,
-           {cmd::Limit::Pair, addr::CurObj_UpdateState83, true}, addr::Player_VersionRuleCheckEntry,
-           addr::F3_StartMove0));
+    cmd::OwnDecision(addr::F3_DecideMove0, 0, cmd::Strength::Index, 0x0010, 0x88, 0x84,
+                     {cmd::Limit::Pair, addr::CurObj_UpdateState83, true}, kEntryCheck, addr::F3_StartMove0));
 inline constexpr cmd::Decision kDecide4 =
-    WithTable(Decide(addr::F3_DecideMove4, 4, cmd::Strength::Index, 0x0100, 0xB2, 0xB6,
-                     {cmd::Limit::Table, addr::CurObj_ClearByteB0, false}, addr::Player_VersionRuleCheckEntry,
-                     addr::F3_StartMove4),
+    WithTable(cmd::OwnDecision(addr::F3_DecideMove4, 4, cmd::Strength::Index, 0x0100, 0xB2, 0xB6,
+                               {cmd::Limit::Table, addr::CurObj_ClearByteB0, false}, kEntryCheck,
+                               addr::F3_StartMove4),
               0x83A2EAAC);
 inline constexpr cmd::Decision kDecide6 =
-    Decide(addr::F3_DecideMove6, 6, cmd::Strength::Index, 0x0100, 0xBF, 0xBD,
-           {cmd::Limit::Pair, addr::F3_CmdC_CountWindow, true}, addr::Player_VersionRuleCheckEntry,
-           addr::F3_StartMove6);
+    cmd::OwnDecision(addr::F3_DecideMove6, 6, cmd::Strength::Index, 0x0100, 0xBF, 0xBD,
+                     {cmd::Limit::Pair, addr::F3_CmdC_CountWindow, true}, kEntryCheck, addr::F3_StartMove6);
 inline constexpr cmd::Decision kDecide8 = [] {
-  cmd::Decision d = Decide(addr::F3_DecideMove8, 8, cmd::Strength::Button, 0x0010, 0xC5, 0, {cmd::Limit::None},
-                           addr::VezovRosterValueHook, addr::F3_StartMove8);
+  cmd::Decision d = cmd::OwnDecision(addr::F3_DecideMove8, 8, cmd::Strength::Button, 0x0010, 0xC5, 0,
+                                     {cmd::Limit::None}, addr::VezovRosterValueHook, addr::F3_StartMove8);
   d.latches_outright = true;
   return d;
 }();

@@ -384,6 +384,25 @@ struct Decision {
   bool answers_refusal = false;  // a refusal answers D0 = 0 with the zero flags after its latch, and an
                                  // opponent out of reach only that answer, without a latch
 };
+// A decision that reads no simple mode and leaves the move number to its entry; its strength byte is written
+// before the limit is tested, unless the limit is a table.
+constexpr Decision OwnDecision(uint32_t self, uint8_t move, Strength strength, uint16_t lightest, uint32_t candidate,
+                               uint32_t window, Late late, uint32_t rule_check, uint32_t start) {
+  Decision d{};
+  d.self = self;
+  d.move = move;
+  d.timer = window;
+  d.candidate = candidate;
+  d.strength = strength;
+  d.lightest = lightest;
+  d.rule_check = rule_check;
+  d.start = start;
+  d.move_byte = 0;
+  d.reads_simple = false;
+  d.candidate_first = late.limit != Limit::Table;
+  d.late = late;
+  return d;
+}
 // Refused or out of reach: the pending move kept by this run's latch.
 inline void LatchRefused(const Player& p, bool always) {
   if (!always) return LatchIfPending(p);
