@@ -528,20 +528,22 @@ struct AirDecision {
   uint8_t move;
   uint32_t candidate, committed;
   uint32_t version;      // set to 1
-  uint32_t cleared;      // cleared
+  uint32_t cleared;      // cleared (0: none)
   uint16_t min_height;   // the height word, unsigned
   uint32_t rule_check;
   uint32_t start;
+  bool fighter_zero_height = false;  // the height asked only of fighter 0, the others start at any height
 };
 inline void Run(Caller& call, uint8_t* base, const AirDecision& d) {
   const Player p(base);
-  if (p.U16(field::kY) < d.min_height) return;
+  const bool asked = !d.fighter_zero_height || p.U8(field::kFighter) == 0;
+  if (asked && p.U16(field::kY) < d.min_height) return;
   call(d.rule_check);
   if (Arc(base).FR() != 0) return;
   p.Set8(d.version, 1);
   p.Set8(field::kSpecialMove, d.move);
   p.Copy8(d.committed, d.candidate);
-  p.Set8(d.cleared, 0);
+  if (d.cleared != 0) p.Set8(d.cleared, 0);
   call(d.start);
 }
 
