@@ -353,6 +353,7 @@ TEST_F(F17Commands, TheAirRushWritesOnlyItsVariantMoveAndStrengthBeforeItsStart)
   PutU8(kPlayer + 0x39D, 0);
   PutU16(kPlayer + 0x0C, 0x40);
   PutU8(kPlayer + 0x92, 2);
+  PutU8(kPlayer + 0x00, 0x5A);  // the first byte of the record: a cleared byte of 0 would show here
   refused_b_ = 0;
   const MemorySnapshot before = Snapshot();
   Call(addr::F17_RepeatRushCmd_FireAir);
