@@ -336,10 +336,12 @@ enum class Limit : uint8_t {
   Least,      // the window byte must hold the least window left for the strength (not in simple mode); too
               // late, nothing more
   LeastInD0,  // as Least, the strength's word of the table put in D0.w (an index strength: its word)
-  Pair,   // 2 x strength + 2 (into D1.b) must not be above the window byte; too late, `late` runs
-  Table,  // the table's byte for the strength (into D0.b) must be below the window byte; too late, `late` runs
+  Pair,       // 2 x strength + 2 (into D1.b) must not be above the window byte; too late, `Late::routine`
+  Table,      // the table's byte for the strength (into D0.b) must be below the window byte; too late,
+              // `Late::routine`
   None,
 };
+// A decision's limit, and the routine a button too late for it runs.
 struct Late {
   Limit limit = Limit::Least;
   uint32_t routine = 0;        // run for a button too late for its strength
@@ -847,8 +849,8 @@ struct ButtonWindow {
   Counted counted = Counted::Down;
   uint16_t rule_set_buttons = 0;     // the group under the alternative rules (0: the same)
   const Command* simple = nullptr;   // the command whose last direction a run-out goes back to in simple mode
-  const Decision* in_place = nullptr;  // the decision made here (0: `decide` called)
-  Rising rising = {};
+  const Decision* in_place = nullptr;  // the decision made here (none: `decide` called)
+  Rising rising = {};                  // Counted::Up
 };
 inline void CountUp(Caller& call, uint8_t* base, const ButtonWindow& w, bool found) {
   const Player p(base);
