@@ -53,11 +53,11 @@ inline constexpr cmd::LastStep kMove6Last{addr::F1_Move6LastStick, kMove6, 2, 1}
 inline constexpr cmd::LastStep kMove8Last{addr::F1_Move8LastStick, kMove8, 2, 2, true};
 
 // The button windows.
-inline constexpr cmd::ButtonStep kMove0Buttons{addr::F1_Move0ButtonWindow, kMove0};
-inline constexpr cmd::ButtonStep kMove2Buttons{addr::F1_Move2ButtonWindow, kMove2};
-inline constexpr cmd::ButtonStep kMove4Buttons{addr::F1_Move4ButtonWindow, kMove4};
-inline constexpr cmd::ButtonStep kMove6Buttons{addr::F1_Move6ButtonWindow, kMove6};
-inline constexpr cmd::ButtonStep kMove8Buttons{addr::F1_Move8ButtonWindow, kMove8};
+inline constexpr cmd::ButtonWindow kMove0Buttons = cmd::ButtonStep(addr::F1_Move0ButtonWindow, kMove0);
+inline constexpr cmd::ButtonWindow kMove2Buttons = cmd::ButtonStep(addr::F1_Move2ButtonWindow, kMove2);
+inline constexpr cmd::ButtonWindow kMove4Buttons = cmd::ButtonStep(addr::F1_Move4ButtonWindow, kMove4);
+inline constexpr cmd::ButtonWindow kMove6Buttons = cmd::ButtonStep(addr::F1_Move6ButtonWindow, kMove6);
+inline constexpr cmd::ButtonWindow kMove8Buttons = cmd::ButtonStep(addr::F1_Move8ButtonWindow, kMove8);
 
 // The tracker stubs: state byte, jump table and its states; move 8 is not followed for a player whose
 // version flag is set.

@@ -65,13 +65,25 @@ inline constexpr cmd::PathStep kLeapStep3{addr::F14_LeapCmdStep3, kLeapPath, 0, 
 
 // The button steps: the super throw's in one routine with its reach test (box 4), the throws' counting
 // up, the leap's counted down.
-inline constexpr cmd::ReachButtons kSuperButton{addr::F14_SuperThrowCmdButton, 0xA0, addr::F14_SuperThrowCmdReset,
-                                                cmd::kPunches, 0x0010, 6, 0xA1, addr::VezovRosterValueHook,
-                                                addr::Player_ReachCheckIfAllowed, 4, addr::F14_SuperThrowStart};
-inline constexpr cmd::RisingButtons kThrowButton{addr::F14_ThrowCmdButton, 0x93, addr::F14_ThrowCmdReset,
-                                                 addr::F14_ThrowStart};
-inline constexpr cmd::RisingButtons kAltButton{addr::F14_ThrowAltCmdButton, 0xA6, addr::F14_ThrowAltCmdReset,
-                                               addr::F14_ThrowStart};
+inline constexpr cmd::Decision kSuperDecision = [] {
+  cmd::Decision d = cmd::OwnDecision(addr::F14_SuperThrowCmdButton, 6, cmd::Strength::Index, 0x0010, 0xA1, 0,
+                                     {cmd::Limit::None}, addr::VezovRosterValueHook, addr::F14_SuperThrowStart);
+  d.reach = addr::Player_ReachCheckIfAllowed;
+  d.reach_box = 4;
+  d.answers_refusal = true;
+  return d;
+}();
+inline constexpr cmd::ButtonWindow kSuperButton{.self = addr::F14_SuperThrowCmdButton, .timer = 0xA0,
+                                                .clear = addr::F14_SuperThrowCmdReset, .counter = 0,
+                                                .buttons = cmd::kPunches, .decide = 0, .in_place = &kSuperDecision};
+inline constexpr cmd::ButtonWindow kThrowButton{.self = addr::F14_ThrowCmdButton, .timer = 0x93,
+                                                .clear = addr::F14_ThrowCmdReset, .counter = 0,
+                                                .buttons = cmd::kPunches, .decide = addr::F14_ThrowStart,
+                                                .counted = cmd::Counted::Up};
+inline constexpr cmd::ButtonWindow kAltButton{.self = addr::F14_ThrowAltCmdButton, .timer = 0xA6,
+                                              .clear = addr::F14_ThrowAltCmdReset, .counter = 0,
+                                              .buttons = cmd::kPunches, .decide = addr::F14_ThrowStart,
+                                              .counted = cmd::Counted::Up};
 inline constexpr cmd::ButtonWindow kLeapWait{addr::F14_LeapCmdButtonWait, 0x8E, addr::F14_LeapCmdReset, 0,
                                              cmd::kPunches, addr::F14_LeapCmdButton};
 

@@ -121,12 +121,7 @@ inline constexpr cmd::CheckList kChecks{addr::F15_CheckList,
 inline constexpr cmd::Decision kRushComplete{addr::F15_RushCmdComplete, 0, kRushWindow, 0x92, 0x93,
                                              cmd::Strength::Lightest, 0x0010, 0x83A31420, 0, 0, false, false, 0,
                                              addr::Player_VersionRuleCheckEntry, addr::F15_ChainRush_Start, 0, {},
-                                             kMove, false};
-inline constexpr cmd::Decision kRushCompleteOtherVersion{addr::F15_RushCmdComplete, 0, kRushWindow, 0x92, 0x93,
-                                                         cmd::Strength::Lightest, 0x0010, 0x83A31420, 0, 0, false,
-                                                         false, 0, addr::Player_VersionRuleCheckEntry,
-                                                         addr::F15_ChainRush_Start, 0, {}, kMove, false, false,
-                                                         false, true};
+                                             kMove, false, false, false, cmd::Records::OverForVersion};
 inline constexpr cmd::Decision kRisingComplete{addr::F15_RisingKickCmdComplete, 2, kRisingWindow, 0x96, 0x97,
                                                cmd::Strength::Lightest, 0x0100, 0x83A31428, 0, 0, false, false, 0,
                                                addr::Player_VersionRuleCheckEntry, addr::F15_EnterRisingKick, 0,
@@ -139,10 +134,6 @@ inline constexpr cmd::Decision kSuperComplete{addr::F15_SuperRushCmd_Fire, 4, kS
                                               cmd::Strength::None, 0, 0, 4, 0, false, false, 0,
                                               addr::VezovRosterValueHook, addr::F15_EnterSuper, 0, {}, kMove, false};
 
-inline void RushComplete(Caller& call, uint8_t* base) {
-  const bool other = fighters::Player(base).U8(fighters::field::kVersion) != 0;
-  cmd::Run(call, base, other ? kRushCompleteOtherVersion : kRushComplete);
-}
 
 // The entries: the detector they end, the bytes cleared with it, the move and strength they write, and
 // the super meter gained by rule set (0: none), after the event counter and the answer.
@@ -232,7 +223,7 @@ PUGIL_COMMAND(F15_SuperCmdForward, f15_commands::kSuperForward)
 PUGIL_COMMAND(F15_SuperRushCmd_Fire, f15_commands::kSuperComplete)
 PUGIL_COMMAND(F15_ChainRushCmd_Stick4, f15_commands::kRushDown)
 PUGIL_COMMAND(F15_ChainRushCmd_Stick6, f15_commands::kRushDownForward)
-PUGIL_FIGHTER_ROUTINE(F15_RushCmdComplete, f15_commands::RushComplete)
+PUGIL_COMMAND(F15_RushCmdComplete, f15_commands::kRushComplete)
 PUGIL_COMMAND(F15_ChainRush_StartPending, f15_commands::kRushPending)
 PUGIL_COMMAND(F15_RisingLeapCmd_Stick1, f15_commands::kRisingBack)
 PUGIL_COMMAND(F15_RisingLeapCmd_Stick4, f15_commands::kRisingDown)

@@ -145,19 +145,19 @@ inline constexpr cmd::CheckList kChecks{
 // refused while its object lives.
 inline constexpr cmd::Decision Completion(uint32_t self, uint8_t move, uint32_t timer, uint32_t candidate,
                                           uint32_t committed, uint16_t lightest, uint32_t thresholds,
-                                          bool own_object, uint32_t start, bool records_always = false) {
+                                          bool own_object, uint32_t start,
+                                          cmd::Records records = cmd::Records::UnlessLatched) {
   cmd::Decision d{self,     move,  timer, candidate, committed, cmd::Strength::Lightest, lightest, thresholds, 0, 0,
                   false,    own_object, 0, kRuleCheck, start};
   d.move_byte = kMoveByte;
   d.reads_simple = false;
-  d.records_always = records_always;
+  d.records = records;
   return d;
 }
-inline constexpr cmd::Decision kDecide0 = Completion(addr::F16_LeapCmdComplete, 0, kTimer0, 0x94, 0x95, 0x0100,
-                                                     0x83A317B4, false, addr::F16_Move0_Start);
 // A player of the other version records move 0 over this run's latch.
-inline constexpr cmd::Decision kDecide0Version = Completion(addr::F16_LeapCmdComplete, 0, kTimer0, 0x94, 0x95,
-                                                            0x0100, 0x83A317B4, false, addr::F16_Move0_Start, true);
+inline constexpr cmd::Decision kDecide0 = Completion(addr::F16_LeapCmdComplete, 0, kTimer0, 0x94, 0x95, 0x0100,
+                                                     0x83A317B4, false, addr::F16_Move0_Start,
+                                                     cmd::Records::OverForVersion);
 inline constexpr cmd::Decision kDecide6 = Completion(addr::F16_Move6Command_Trigger, 6, kTimer6, 0xAD, 0xAE, 0x0100,
                                                      0x83A317BC, false, addr::F16_Move6_Start);
 inline constexpr cmd::Decision kDecide2 = Completion(addr::F16_Move2Command_Trigger, 2, kTimer2, 0x98, 0x99, 0x0010,
@@ -165,22 +165,11 @@ inline constexpr cmd::Decision kDecide2 = Completion(addr::F16_Move2Command_Trig
 inline constexpr cmd::Decision kDecide4 = Completion(addr::F16_Move4Command_Trigger, 4, kTimer4, 0xA8, 0xA9, 0x0010,
                                                      0x83A317CC, true, addr::F16_Move4_Start);
 
-inline void DecideLeap(Caller& call, uint8_t* base) {
-  cmd::Run(call, base, Player(base).U8(fighters::field::kVersion) != 0 ? kDecide0Version : kDecide0);
-}
-
-// The super move's completion: no strength; move 8 recorded unless this run's latch stands, then the
-// super move's rule check.
-inline void DecideSuper(Caller& call, uint8_t* base) {
-  const Player p(base);
-  if (p.U8(fighters::field::kPendingLatch) == 0) p.Set8(fighters::field::kPendingMove, 8);
-  call(addr::VezovRosterValueHook);
-  if (Arc(base).FR() != 0) {
-    cmd::LatchIfPending(p);
-    return;
-  }
-  call(addr::F16_Move8_Start);
-}
+// The super move's completion: no strength and no least window; move 8 recorded unless this run's latch
+// stands, then the super move's rule check.
+inline constexpr cmd::Decision kDecideSuper =
+    cmd::OwnDecision(addr::F16_SuperCmdComplete, 8, cmd::Strength::None, 0, 0, 0, {cmd::Limit::None},
+                     addr::VezovRosterValueHook, addr::F16_Move8_Start);
 
 // The entries: the command's tracker ended, the start counted and the meter gained (the super move writes
 // its move number and gains nothing).
@@ -232,9 +221,9 @@ PUGIL_COMMAND(F16_SuperCmdAdvanceReload, f16_commands::kReload8)
 PUGIL_COMMAND(F16_SuperCmdAdvanceWindow, f16_commands::kAdvance8)
 PUGIL_COMMAND(F16_SuperCmdTowardStep, f16_commands::kToward8)
 PUGIL_COMMAND(F16_SuperCmdAwayStep, f16_commands::kAway8)
-PUGIL_FIGHTER_ROUTINE(F16_SuperCmdComplete, f16_commands::DecideSuper)
+PUGIL_COMMAND(F16_SuperCmdComplete, f16_commands::kDecideSuper)
 PUGIL_COMMAND(F16_Move8_StartPending, f16_commands::kResume8)
-PUGIL_FIGHTER_ROUTINE(F16_LeapCmdComplete, f16_commands::DecideLeap)
+PUGIL_COMMAND(F16_LeapCmdComplete, f16_commands::kDecide0)
 PUGIL_COMMAND(F16_Move0_StartPending, f16_commands::kResume0)
 PUGIL_COMMAND(F16_Move6Command_Trigger, f16_commands::kDecide6)
 PUGIL_COMMAND(F16_Move6_StartPending, f16_commands::kResume6)

@@ -143,19 +143,12 @@ inline constexpr cmd::Decision kRushFire{addr::F17_RepeatRushCmd_Fire,
                                          false,
                                          false,
                                          false,
-                                         true};
+                                         cmd::Records::Always};
 
 // The air rush: fighter 0 high enough, the second rule check allowing it; nothing is recorded.
-inline void FireAir(Caller& call, uint8_t* base) {
-  const Player p(base);
-  if (p.U8(field::kFighter) == 0 && p.U16(field::kY) < kAirRushHeight) return;
-  call(addr::Player_VersionRuleCheckB);
-  if (Arc(base).FR() != 0) return;
-  p.Set8(kRushVariant, 1);
-  p.Set8(field::kSpecialMove, kRushMove);
-  p.Copy8(kRushStrength, kRushCandidate);
-  call(addr::F17_RepeatRush_Start);
-}
+inline constexpr cmd::AirDecision kFireAir{addr::F17_RepeatRushCmd_FireAir, kRushMove, kRushCandidate,
+                                           kRushStrength, kRushVariant, 0, kAirRushHeight,
+                                           addr::Player_VersionRuleCheckB, addr::F17_RepeatRush_Start, true};
 
 // The entries: the command's tracker ended, no meter.
 inline constexpr cmd::Starter kRushStart{addr::F17_RepeatRush_Start, kRushState, {}};
@@ -195,7 +188,7 @@ PUGIL_COMMAND(F17_ExtraProjectileCmd_LoadWindow, f17_commands::kExtraLoad)
 PUGIL_COMMAND(F17_ExtraProjectile_Start, f17_commands::kExtraStart)
 PUGIL_COMMAND(F17_RepeatRushCmd_Stick4, f17_commands::kRushStick4)
 PUGIL_COMMAND(F17_RepeatRushCmd_Stick5, f17_commands::kRushStick5)
-PUGIL_FIGHTER_ROUTINE(F17_RepeatRushCmd_FireAir, f17_commands::FireAir)
+PUGIL_COMMAND(F17_RepeatRushCmd_FireAir, f17_commands::kFireAir)
 PUGIL_COMMAND(F17_RepeatRush_StartDeferred, f17_commands::kRushDeferred)
 PUGIL_COMMAND(F17_RisingAttackCmd_Stick2, f17_commands::kRiseStick2)
 PUGIL_COMMAND(F17_RisingAttackCmd_Stick4, f17_commands::kRiseStick4)

@@ -64,9 +64,10 @@ inline constexpr cmd::WindowStep kForwardStep{addr::F18_ForwardChargeCmd_Forward
 // The button windows: the up charge's counted before the test, the forward charge's stepped after a miss.
 inline constexpr cmd::ButtonWindow kUpButton{addr::F18_UpChargeCmd_Button, kUpCount, addr::F18_UpChargeCmd_Reset,
                                              0, cmd::kKicks, addr::F18_UpChargeCmd_Fire};
-inline constexpr cmd::ButtonWindow kForwardButton{addr::F18_ForwardChargeCmd_Button, 0, 0,
-                                                  addr::CurObj_UpdateState83, cmd::kPunches,
-                                                  addr::F18_ForwardChargeCmd_Fire};
+inline constexpr cmd::ButtonWindow kForwardButton{.self = addr::F18_ForwardChargeCmd_Button, .timer = 0, .clear = 0,
+                                                  .counter = addr::CurObj_UpdateState83, .buttons = cmd::kPunches,
+                                                  .decide = addr::F18_ForwardChargeCmd_Fire,
+                                                  .counted = cmd::Counted::ByCounter};
 // The starts: the command's state ended, the strength committed, the start counted; no event counter, no
 // meter; D0 = FR = -1.
 inline constexpr cmd::Starter kRisingArcBegin{addr::F18_RisingArc_Begin, kUpState, {}, cmd::Order::NoBump,
@@ -94,6 +95,26 @@ inline constexpr cmd::MashDecision kMashCheck{addr::F18_MashCmd_Check,
                                               addr::Player_VersionRuleCheckEntry,
                                               addr::F18_MashAttack_Begin,
                                               0};
+// The up charge's completion: the strength (0, 1, 2) too late for its least window left (the low byte of its
+// word, which goes to D0.w) does nothing; otherwise the pending record (unless this run's latch stands) and
+// the rising arc, or the latch.
+inline constexpr cmd::Decision kUpFire = [] {
+  cmd::Decision d = cmd::OwnDecision(addr::F18_UpChargeCmd_Fire, kRisingArc, cmd::Strength::Index, 0x0100,
+                                     kUpStrength, kUpCount, {cmd::Limit::LeastInD0},
+                                     addr::Player_VersionRuleCheckEntry, addr::F18_RisingArc_Begin);
+  d.thresholds = kUpThresholds;
+  return d;
+}();
+// The forward charge's completion: the strength (0, 1, 2) needs its level of the button window (2, 4, 6); the
+// record is written whatever this run's latch; a refusal, or a strength above the level, steps the window.
+inline constexpr cmd::Decision kForwardFire = [] {
+  cmd::Decision d = cmd::OwnDecision(addr::F18_ForwardChargeCmd_Fire, kChargeDash, cmd::Strength::Index, 0x0010,
+                                     kForwardStrength, kForwardLevel,
+                                     {cmd::Limit::Pair, addr::CurObj_UpdateState83, true},
+                                     addr::Player_VersionRuleCheckEntry, addr::F18_ChargeDash_Begin);
+  d.records = cmd::Records::Always;
+  return d;
+}();
 inline constexpr cmd::CheckList kChecks{addr::F18_SpecialMoveCheckList,
                                         {addr::F18_ForwardChargeCmd_Run, addr::F18_UpChargeCmd_Run,
                                          addr::F18_MashCmd_Run}};
@@ -106,63 +127,7 @@ void Answer(uint8_t* base, uint32_t answer) {
   cmd::AnswerWith(arc, answer);
 }
 
-// The strength of the buttons in D0.w: 0, 1 or 2 by the lightest of the group whose lightest is `lightest`,
-// put in D1.
-uint8_t StrengthInD1(uint8_t* base, uint16_t lightest) {
-  Arc arc(base);
-  const uint16_t buttons = arc.DW(0);
-  const uint8_t strength = (buttons & lightest) != 0 ? 0 : (buttons & uint16_t(lightest << 1)) != 0 ? 1 : 2;
-  arc.SetDL(1, strength);
-  return strength;
-}
-
-bool Refused(Caller& call, uint8_t* base) {
-  call(addr::Player_VersionRuleCheckEntry);
-  return Arc(base).FR() != 0;
-}
-
 }  // namespace
-
-// The up charge's completion: too late for the strength's least window left does nothing; otherwise the
-// pending record (unless this run's latch stands) and the rising arc, or the latch.
-void UpChargeFire(Caller& call, uint8_t* base) {
-  const Player p(base);
-  Arc arc(base);
-  const uint8_t strength = StrengthInD1(base, 0x0100);
-  p.Set8(kUpStrength, strength);
-  const uint16_t least = vela::Load16(base, GA(kUpThresholds) + 2u * strength);
-  arc.SetDW(0, least);
-  if (uint8_t(least) > p.U8(kUpCount)) return;
-  cmd::RecordPending(p, kRisingArc, p.U8(kUpStrength));
-  if (!Refused(call, base)) {
-    call(addr::F18_RisingArc_Begin);
-    return;
-  }
-  cmd::LatchIfPending(p);
-}
-
-// The forward charge's completion: the strength needs its level of the button window (2, 4, 6); the record
-// is written whatever this run's latch; a refusal, or a strength above the level, steps the window.
-void ForwardChargeFire(Caller& call, uint8_t* base) {
-  const Player p(base);
-  Arc arc(base);
-  const uint8_t strength = StrengthInD1(base, 0x0010);
-  p.Set8(kForwardStrength, strength);
-  const uint8_t needed = uint8_t(2 * strength + 2);
-  arc.SetDB(1, needed);
-  if (needed > p.U8(kForwardLevel)) {
-    call(addr::CurObj_UpdateState83);
-    return;
-  }
-  p.Set8(field::kPendingMove, kChargeDash);
-  p.Set8(field::kPendingStrength, p.U8(kForwardStrength));
-  if (!Refused(call, base)) {
-    call(addr::F18_ChargeDash_Begin);
-    return;
-  }
-  if (p.U8(field::kFrameFlag169) != 0) p.Set8(field::kPendingLatch, 1);
-  call(addr::CurObj_UpdateState83);
-}
 
 // The rapid-press attack's start with the strength in D0.b: not counted, no command state ended.
 void MashAttackBegin(uint8_t* base) {
@@ -204,9 +169,9 @@ PUGIL_COMMAND(F18_ForwardChargeCmd_AwaitRelease, f18_commands::kForwardRelease)
 PUGIL_COMMAND(F18_ChargeDash_Begin, f18_commands::kChargeDashBegin)
 PUGIL_COMMAND(MashCounter_Update, f18_commands::kMashCount)
 PUGIL_FIGHTER_LEAF(F18_MashAttack_Begin, f18_commands::MashAttackBegin)
-PUGIL_FIGHTER_ROUTINE(F18_UpChargeCmd_Fire, f18_commands::UpChargeFire)
+PUGIL_COMMAND(F18_UpChargeCmd_Fire, f18_commands::kUpFire)
 PUGIL_COMMAND(F18_ForwardChargeCmd_Begin, f18_commands::kForwardBegin)
-PUGIL_FIGHTER_ROUTINE(F18_ForwardChargeCmd_Fire, f18_commands::ForwardChargeFire)
+PUGIL_COMMAND(F18_ForwardChargeCmd_Fire, f18_commands::kForwardFire)
 PUGIL_COMMAND(F18_StartDeferredMove, f18_commands::kPending)
 PUGIL_COMMAND(F18_MashCmd_Check, f18_commands::kMashCheck)
 PUGIL_COMMAND(F18_UpChargeCmd_Up, f18_commands::kUpStep)

@@ -152,7 +152,7 @@ constexpr cmd::Decision WithReach(cmd::Decision d) {
 }
 constexpr cmd::Decision ByteThresholdsAlwaysRecorded(cmd::Decision d) {
   d.threshold_bytes = true;
-  d.records_always = true;
+  d.records = cmd::Records::Always;
   return d;
 }
 constexpr cmd::Decision WithoutStrength(uint32_t self, uint8_t move, uint32_t timer, uint8_t least,

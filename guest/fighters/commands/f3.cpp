@@ -63,10 +63,12 @@ inline constexpr cmd::ButtonWindow kButtonsA{addr::F3_CmdA_ButtonWindow, 0xC4, a
                                              cmd::kPunches, addr::F3_DecideMove8};
 inline constexpr cmd::ButtonWindow kButtonsB{addr::F3_CmdB_ButtonWindow, 0xB6, addr::CurObj_ClearByteB0, 0,
                                              cmd::kKicks, addr::F3_DecideMove4};
-inline constexpr cmd::ButtonWindow kButtonsC{addr::F3_CmdC_ButtonWindow, 0, addr::F3_CmdC_Reset,
-                                             addr::F3_CmdC_CountWindow, cmd::kKicks, addr::F3_DecideMove6};
-inline constexpr cmd::ButtonWindow kButtonsD{addr::F3_CmdD_ButtonWindow, 0, addr::CurObj_ClearByte80,
-                                             addr::CurObj_UpdateState83, cmd::kPunches, addr::F3_DecideMove0};
+inline constexpr cmd::ButtonWindow kButtonsC{.self = addr::F3_CmdC_ButtonWindow, .timer = 0, .clear = 0,
+                                             .counter = addr::F3_CmdC_CountWindow, .buttons = cmd::kKicks,
+                                             .decide = addr::F3_DecideMove6, .counted = cmd::Counted::ByCounter};
+inline constexpr cmd::ButtonWindow kButtonsD{.self = addr::F3_CmdD_ButtonWindow, .timer = 0, .clear = 0,
+                                             .counter = addr::CurObj_UpdateState83, .buttons = cmd::kPunches,
+                                             .decide = addr::F3_DecideMove0, .counted = cmd::Counted::ByCounter};
 inline constexpr cmd::PairWindow kPairC{addr::F3_CmdC_CountWindow, 0xBC, 0xBD, addr::F3_CmdC_Reset};
 
 // The dispatchers: step byte, table and its room; command A does not run for a player of the other version.
@@ -101,22 +103,36 @@ inline constexpr auto kStart8 = FreezeStart(addr::F3_StartMove8, 8, 0xC6, 0xC5, 
 inline constexpr cmd::Starter kComboStart{.self = addr::F3_StartComboMove, .tracker = 0, .meter = {},
                                           .order = cmd::Order::BumpFirst, .answer = 0xFFFFFFFFu, .started = 0};
 
-// The start decisions: move, how the strength is kept, the strength byte, the limit and what a late
-// button runs; move 0 records for a player of the other version whatever stands.
-inline constexpr cmd::IndexDecision kDecide0{addr::F3_DecideMove0, 0, cmd::Kept::Index, 0x0010, 0x88,
-                                             cmd::Limit::Pair, 0x84, 0, addr::CurObj_UpdateState83,
-                                             addr::CurObj_UpdateState83, true, true,
-                                             addr::Player_VersionRuleCheckEntry, addr::F3_StartMove0};
-inline constexpr cmd::IndexDecision kDecide4{addr::F3_DecideMove4, 4, cmd::Kept::Index, 0x0100, 0xB2,
-                                             cmd::Limit::Table, 0xB6, 0x83A2EAAC, addr::CurObj_ClearByteB0, 0, false,
-                                             false, addr::Player_VersionRuleCheckEntry, addr::F3_StartMove4};
-inline constexpr cmd::IndexDecision kDecide6{addr::F3_DecideMove6, 6, cmd::Kept::Index, 0x0100, 0xBF,
-                                             cmd::Limit::Pair, 0xBD, 0, addr::F3_CmdC_CountWindow,
-                                             addr::F3_CmdC_CountWindow, false, false,
-                                             addr::Player_VersionRuleCheckEntry, addr::F3_StartMove6};
-inline constexpr cmd::IndexDecision kDecide8{addr::F3_DecideMove8, 8, cmd::Kept::Button, 0x0010, 0xC5,
-                                             cmd::Limit::None, 0, 0, 0, 0, false, true, addr::VezovRosterValueHook,
-                                             addr::F3_StartMove8};
+// The start decisions: move, how the strength is kept (an index, move 8 the button itself), the strength
+// byte, the limit and what a late button runs (and a refusal after the latch); move 0 records for a player of
+// the other version whatever stands. No simple mode, no move byte written here.
+constexpr cmd::Decision LatchingOverForVersion(cmd::Decision d) {
+  d.records = cmd::Records::OverForVersion;
+  d.latches_outright = true;
+  return d;
+}
+constexpr cmd::Decision WithTable(cmd::Decision d, uint32_t table) {
+  d.thresholds = table;
+  return d;
+}
+inline constexpr uint32_t kEntryCheck = addr::Player_VersionRuleCheckEntry;
+inline constexpr cmd::Decision kDecide0 = LatchingOverForVersion(
+    cmd::OwnDecision(addr::F3_DecideMove0, 0, cmd::Strength::Index, 0x0010, 0x88, 0x84,
+                     {cmd::Limit::Pair, addr::CurObj_UpdateState83, true}, kEntryCheck, addr::F3_StartMove0));
+inline constexpr cmd::Decision kDecide4 =
+    WithTable(cmd::OwnDecision(addr::F3_DecideMove4, 4, cmd::Strength::Index, 0x0100, 0xB2, 0xB6,
+                               {cmd::Limit::Table, addr::CurObj_ClearByteB0, false}, kEntryCheck,
+                               addr::F3_StartMove4),
+              0x83A2EAAC);
+inline constexpr cmd::Decision kDecide6 =
+    cmd::OwnDecision(addr::F3_DecideMove6, 6, cmd::Strength::Index, 0x0100, 0xBF, 0xBD,
+                     {cmd::Limit::Pair, addr::F3_CmdC_CountWindow, true}, kEntryCheck, addr::F3_StartMove6);
+inline constexpr cmd::Decision kDecide8 = [] {
+  cmd::Decision d = cmd::OwnDecision(addr::F3_DecideMove8, 8, cmd::Strength::Button, 0x0010, 0xC5, 0,
+                                     {cmd::Limit::None}, addr::VezovRosterValueHook, addr::F3_StartMove8);
+  d.latches_outright = true;
+  return d;
+}();
 
 // The button combination: all three kicks, or under the alternative rules a punch and the kick of its
 // strength alone; the direction 0x0002 gives move 0x0A, else 0x0001 move 0x0C.
@@ -153,14 +169,7 @@ inline constexpr cmd::BufferedStart kBuffered{
      BufferedChoice{Pick::Any, 0, false, Carry::D0, 0, addr::F3_StartMove2}}};
 
 // Command E's first step: its step on, the three press counters (timer, count) armed.
-inline void InitCounters(uint8_t* base) {
-  const fighters::Player p(base);
-  p.Set8(0x96, uint8_t(p.U8(0x96) + 2));
-  for (uint32_t timer : {0x99u, 0x9Bu, 0x9Du}) {
-    p.Set8(timer, 1);
-    p.Set8(timer + 1, 0);
-  }
-}
+inline constexpr cmd::MashSetup kSetupE{addr::F3_CmdE_InitCounters, 0x96, {0x99, 0x9B, 0x9D}};
 
 }  // namespace guest::f3_commands
 
@@ -181,7 +190,7 @@ PUGIL_COMMAND(F3_CmdC_CountWindow, f3_commands::kPairC)
 PUGIL_COMMAND(F3_CmdD_LoadChargeTime, f3_commands::kLoadD)
 PUGIL_COMMAND(F3_CmdD_HoldCharge, f3_commands::kHoldD)
 PUGIL_COMMAND(F3_CmdD_WaitRelease, f3_commands::kReleaseD)
-PUGIL_FIGHTER_LEAF(F3_CmdE_InitCounters, f3_commands::InitCounters)
+PUGIL_COMMAND(F3_CmdE_InitCounters, f3_commands::kSetupE)
 PUGIL_COMMAND(F3_CmdA_AdvanceLoadHold, f3_commands::kAdvanceHoldA)
 PUGIL_COMMAND(F3_CmdA_AdvanceLoadWindow, f3_commands::kAdvanceWindowA)
 PUGIL_COMMAND(F3_CmdA_WaitDir2, f3_commands::kWaitDir2A)

@@ -259,27 +259,6 @@ inline void Run(Caller& call, uint8_t* base, const LastStep& s) {
   TestButtons(call, base, c);
 }
 
-// The button window: a closed window ends the try (in simple mode it goes back to the last direction,
-// which runs at once).
-struct ButtonStep {
-  uint32_t self;
-  const Command& command;
-};
-inline void Run(Caller& call, uint8_t* base, const ButtonStep& s) {
-  const Player p(base);
-  const Command& c = s.command;
-  if (TimedOut(p, c)) {
-    if (SimpleMode(base, p)) {
-      p.Set8(c.state, c.last_state);
-      call(c.last);
-    } else {
-      call(c.clear);
-    }
-    return;
-  }
-  TestButtons(call, base, c);
-}
-
 // A tracker stub: D0 cleared, the state byte into D0.b, and the routine of the command's jump table for
 // that state; a gated stub first asks whether the player's version flag is set and then only calls the
 // debug sink.
@@ -342,12 +321,37 @@ inline void Run(Caller& call, uint8_t* base, const CheckList& list) {
   }
 }
 
-// Completion: the start decision of a completed command. The buttons that completed it are in D0.w.
+// Completion: the start decision of a completed command. The buttons that completed it are in D0.w; the
+// strength found goes to D1.
 enum class Strength : uint8_t {
   Lightest,   // 0, 2 or 4 by the lightest button of the group found
   Heaviest,   // always 4, whichever button completed the command
   NoShotKick, // as Lightest, but under the alternative rules the lightest kick gives 0 and marks the move
-  None,       // no strength: D1 and the latched strength left alone, the least window left put in D0.w
+  None,       // no strength: D1 and the latched strength left alone (a least window left put in D0.w)
+  Index,      // 0, 1 or 2 by the lightest button of the group found
+  Button,     // the lightest button of the group found, its bit kept as the strength
+};
+// How the window left limits the strength.
+enum class Limit : uint8_t {
+  Least,      // the window byte must hold the least window left for the strength (not in simple mode); too
+              // late, nothing more
+  LeastInD0,  // as Least, the strength's word of the table put in D0.w (an index strength: its word)
+  Pair,       // 2 x strength + 2 (into D1.b) must not be above the window byte; too late, `Late::routine`
+  Table,      // the table's byte for the strength (into D0.b) must be below the window byte; too late,
+              // `Late::routine`
+  None,
+};
+// A decision's limit, and the routine a button too late for it runs.
+struct Late {
+  Limit limit = Limit::Least;
+  uint32_t routine = 0;        // run for a button too late for its strength
+  bool after_refusal = false;  // and after a refusal
+};
+// When the pending move is recorded.
+enum class Records : uint8_t {
+  UnlessLatched,   // only while this run's latch is clear
+  Always,          // even over this run's latch, which a refusal then sets outright
+  OverForVersion,  // for a player of the other version as Always, otherwise as UnlessLatched
 };
 inline constexpr uint8_t kSpecialMoveState = 12;
 // The buttons of strengths 1 and 2 of the group whose strength-0 button is `lightest`: a new press of one
@@ -374,11 +378,33 @@ struct Decision {
   bool reads_simple = true;      // the side's simple mode skips the least window left
   bool candidate_first = false;  // the strength byte written before the window is tested
   bool threshold_bytes = false;  // the least windows are bytes by strength, not words
-  bool records_always = false;   // latched even over this run's latch, which a refusal then sets outright
+  Records records = Records::UnlessLatched;
   uint32_t reach = 0;            // allowed, the opponent must be within this reach check's box (0: none)
   uint8_t reach_box = 0;         // into D0
   bool latches_outright = false; // a refusal sets this run's latch without looking whether it stands
+  Late late = {};                // the limit (Limit::Table reads `thresholds`, a byte by strength)
+  bool answers_refusal = false;  // a refusal answers D0 = 0 with the zero flags after its latch, and an
+                                 // opponent out of reach only that answer, without a latch
 };
+// A decision that reads no simple mode and leaves the move number to its entry; its strength byte is written
+// before the limit is tested, unless the limit is a table.
+constexpr Decision OwnDecision(uint32_t self, uint8_t move, Strength strength, uint16_t lightest, uint32_t candidate,
+                               uint32_t window, Late late, uint32_t rule_check, uint32_t start) {
+  Decision d{};
+  d.self = self;
+  d.move = move;
+  d.timer = window;
+  d.candidate = candidate;
+  d.strength = strength;
+  d.lightest = lightest;
+  d.rule_check = rule_check;
+  d.start = start;
+  d.move_byte = 0;
+  d.reads_simple = false;
+  d.candidate_first = late.limit != Limit::Table;
+  d.late = late;
+  return d;
+}
 // Refused or out of reach: the pending move kept by this run's latch.
 inline void LatchRefused(const Player& p, bool always) {
   if (!always) return LatchIfPending(p);
@@ -388,6 +414,41 @@ inline uint8_t StrengthOf(uint16_t buttons, uint16_t lightest) {
   if (buttons & lightest) return 0;
   if (buttons & uint16_t(lightest << 1)) return 2;
   return 4;
+}
+// Whether the strength passes the window's limit; too late, the limit's routine has run.
+inline bool WithinLimit(Caller& call, uint8_t* base, const Decision& d, uint8_t strength, bool simple) {
+  const Player p(base);
+  Arc arc(base);
+  switch (d.late.limit) {
+    case Limit::Least:
+    case Limit::LeastInD0: {
+      if (simple) return true;
+      uint8_t threshold = d.fixed_threshold;
+      if (d.rule_set_threshold != 0 && AlternativeRules(base)) {
+        threshold = d.rule_set_threshold;
+      } else if (d.late.limit == Limit::LeastInD0) {
+        const uint32_t word = d.strength == Strength::Index ? 2u * strength : strength;
+        arc.SetDW(0, vela::Load16(base, GA(d.thresholds) + word));
+        threshold = arc.DB(0);
+      } else if (d.thresholds != 0) {
+        threshold = vela::Load8(base, GA(d.thresholds) + strength + (d.threshold_bytes ? 0 : 1));
+      }
+      if (d.strength == Strength::None) arc.SetDW(0, threshold);
+      return p.U8(d.timer) >= threshold;
+    }
+    case Limit::Pair:
+      arc.SetDB(1, uint8_t(2 * strength + 2));
+      if (arc.DB(1) <= p.U8(d.timer)) return true;
+      break;
+    case Limit::Table:
+      arc.SetDB(0, vela::Load8(base, GA(d.thresholds) + strength));
+      if (arc.DB(0) < p.U8(d.timer)) return true;
+      break;
+    case Limit::None:
+      return true;
+  }
+  call(d.late.routine);
+  return false;
 }
 inline void Run(Caller& call, uint8_t* base, const Decision& d) {
   const Player p(base);
@@ -417,40 +478,40 @@ inline void Run(Caller& call, uint8_t* base, const Decision& d) {
     }
   } else if (d.strength == Strength::Lightest) {
     strength = StrengthOf(buttons, d.lightest);
+  } else if (d.strength == Strength::Index) {
+    strength = uint8_t(StrengthOf(buttons, d.lightest) / 2);
+  } else if (d.strength == Strength::Button) {
+    strength = uint8_t(d.lightest << (StrengthOf(buttons, d.lightest) / 2));
   }
   const bool strong = d.strength != Strength::None;
   if (strong) arc.SetDL(1, strength);
   if (d.candidate_first && d.candidate != 0) p.Set8(d.candidate, strength);
-  if (!simple) {
-    uint8_t threshold = d.fixed_threshold;
-    if (d.rule_set_threshold != 0 && AlternativeRules(base)) {
-      threshold = d.rule_set_threshold;
-    } else if (d.thresholds != 0) {
-      threshold = vela::Load8(base, GA(d.thresholds) + strength + (d.threshold_bytes ? 0 : 1));
-    }
-    if (!strong) arc.SetDW(0, threshold);
-    if (p.U8(d.timer) < threshold) return;
-  }
+  if (!WithinLimit(call, base, d, strength, simple)) return;
   if (d.own_object && p.U16(field::kOwnedObjectA) != 0) return;
   if (!d.candidate_first && d.candidate != 0) p.Set8(d.candidate, strength);
   if (d.air != 0 && p.U8(field::kAirborne) != 0) {
     call(d.air);
     return;
   }
-  if (d.records_always || p.U8(field::kPendingLatch) == 0) {
+  const bool always = d.records == Records::Always ||
+                      (d.records == Records::OverForVersion && p.U8(field::kVersion) != 0);
+  if (always || p.U8(field::kPendingLatch) == 0) {
     p.Set8(field::kPendingMove, d.move);
     if (strong) p.Set8(field::kPendingStrength, strength);
   }
   call(d.rule_check);
   if (arc.FR() != 0) {
-    LatchRefused(p, d.records_always || d.latches_outright);
+    LatchRefused(p, always || d.latches_outright);
+    if (d.late.after_refusal) call(d.late.routine);
+    if (d.answers_refusal) AnswerNothing(arc);
     return;
   }
   if (d.reach != 0) {
     arc.SetDL(0, d.reach_box);
     call(d.reach);
     if (arc.FR() == 0) {
-      LatchRefused(p, d.records_always);
+      if (d.answers_refusal) return AnswerNothing(arc);
+      LatchRefused(p, always);
       return;
     }
   }
@@ -469,20 +530,22 @@ struct AirDecision {
   uint8_t move;
   uint32_t candidate, committed;
   uint32_t version;      // set to 1
-  uint32_t cleared;      // cleared
+  uint32_t cleared;      // cleared (0: none)
   uint16_t min_height;   // the height word, unsigned
   uint32_t rule_check;
   uint32_t start;
+  bool fighter_zero_height = false;  // the height asked only of fighter 0, the others start at any height
 };
 inline void Run(Caller& call, uint8_t* base, const AirDecision& d) {
   const Player p(base);
-  if (p.U16(field::kY) < d.min_height) return;
+  const bool asked = !d.fighter_zero_height || p.U8(field::kFighter) == 0;
+  if (asked && p.U16(field::kY) < d.min_height) return;
   call(d.rule_check);
   if (Arc(base).FR() != 0) return;
   p.Set8(d.version, 1);
   p.Set8(field::kSpecialMove, d.move);
   p.Copy8(d.committed, d.candidate);
-  p.Set8(d.cleared, 0);
+  if (d.cleared != 0) p.Set8(d.cleared, 0);
   call(d.start);
 }
 
@@ -835,33 +898,87 @@ inline void Run(Caller& call, uint8_t* base, const WindowStep& s) {
   TestButtons(call, base, s.buttons, s.decide);
 }
 
-// A button window counted down before the test, or tested first and then counted by its own routine.
+// A button window: how it counts its frames, and a new press (or release) of a button of its group into the
+// decision given the bits found in D0.w, or into a decision made in place (a frame without a button then
+// answers D0 = 0 with the zero flags). A window counted down that runs out ends the try; in simple mode a
+// command's window goes back to the command's last direction instead, which runs at once.
+enum class Counted : uint8_t {
+  Down,       // counted down before the buttons are tested
+  ByCounter,  // the buttons tested first; a frame without one runs `counter`
+  Up,         // counted up from 0 after the test, see `Rising`
+};
+// A window counted up: the lightest button of the group is taken on every frame of the window, the middle
+// one only up to `middle_last`, the heaviest up to `heaviest_last`; `decide` gets the strength (0, 2, 4) in
+// D6. Past that a button that is not the lightest stops the frame without counting; otherwise the window
+// counts and at `end` the command resets through `clear`. Nothing taken answers D0 = 0 with the zero flags.
+struct Rising {
+  uint8_t middle_last = 10, heaviest_last = 8, end = 14;
+};
 struct ButtonWindow {
   uint32_t self;
-  uint32_t timer;    // counted here (0: `counter` counts it after a failed test)
+  uint32_t timer;    // Counted::Down: the window byte
   uint32_t clear;    // the routine that ends the try (0: `state` cleared here)
-  uint32_t counter;
+  uint32_t counter;  // Counted::ByCounter: the routine that counts the window
   uint16_t buttons;
   uint32_t decide;
   uint32_t state = 0;
   uint32_t rule_set_press = 0, rule_set_release = 0;  // the file's own button tests under the rule set
+  Counted counted = Counted::Down;
+  uint16_t rule_set_buttons = 0;     // the group under the alternative rules (0: the same)
+  const Command* simple = nullptr;   // the command whose last direction a run-out goes back to in simple mode
+  const Decision* in_place = nullptr;  // the decision made here (none: `decide` called)
+  Rising rising = {};                  // Counted::Up
 };
+inline void CountUp(Caller& call, uint8_t* base, const ButtonWindow& w, bool found) {
+  const Player p(base);
+  Arc arc(base);
+  const uint16_t lightest = uint16_t(w.buttons & -w.buttons);
+  if (found) {
+    const uint16_t bits = arc.DW(0);
+    const uint8_t window = p.U8(w.timer);
+    const auto complete = [&](uint8_t strength) {
+      arc.SetDL(6, strength);
+      call(w.decide);
+    };
+    if (bits & lightest) return complete(0);
+    if (window <= w.rising.middle_last && (bits & uint16_t(lightest << 1))) return complete(2);
+    if (window > w.rising.heaviest_last) return AnswerNothing(arc);
+    if (bits & uint16_t(lightest << 2)) return complete(4);
+  }
+  const uint8_t window = uint8_t(p.U8(w.timer) + 1);
+  p.Set8(w.timer, window);
+  if (window == w.rising.end) call(w.clear);
+  AnswerNothing(arc);
+}
+// The button window of a tracker that knows the simple mode.
+constexpr ButtonWindow ButtonStep(uint32_t self, const Command& c) {
+  return ButtonWindow{.self = self, .timer = c.timer, .clear = c.clear, .counter = 0, .buttons = c.buttons,
+                      .decide = c.decide, .rule_set_buttons = c.rule_set_buttons, .simple = &c};
+}
 inline void Run(Caller& call, uint8_t* base, const ButtonWindow& w) {
   const Player p(base);
-  if (w.timer != 0) {
-    if (CountDown(p, w.timer)) {
-      if (w.clear != 0) {
-        call(w.clear);
-      } else {
-        p.Set8(w.state, 0);
-      }
-      return;
+  if (w.counted == Counted::Down && CountDown(p, w.timer)) {
+    if (w.simple != nullptr && SimpleMode(base, p)) {
+      p.Set8(w.simple->state, w.simple->last_state);
+      call(w.simple->last);
+    } else if (w.clear != 0) {
+      call(w.clear);
+    } else {
+      p.Set8(w.state, 0);
     }
+    return;
   }
-  if (FindButtons(call, base, w.buttons, w.rule_set_press, w.rule_set_release)) {
+  const uint16_t buttons = w.rule_set_buttons != 0 && AlternativeRules(base) ? w.rule_set_buttons : w.buttons;
+  const bool found = FindButtons(call, base, buttons, w.rule_set_press, w.rule_set_release);
+  if (w.counted == Counted::Up) return CountUp(call, base, w, found);
+  if (found) {
+    if (w.in_place != nullptr) return Run(call, base, *w.in_place);
     call(w.decide);
-  } else if (w.timer == 0) {
+  } else if (w.counted == Counted::ByCounter) {
     call(w.counter);
+  } else if (w.in_place != nullptr) {
+    Arc arc(base);
+    AnswerNothing(arc);
   }
 }
 
@@ -1006,72 +1123,6 @@ inline void Run(Caller& call, uint8_t* base, const Combination& c) {
   LatchIfPending(p);
 }
 
-// The start decision of a file that keeps the strength as an index (0, 1, 2) or as the button itself, and
-// whose button window limits the strengths: a button too late for its strength runs `late` (the window's
-// counter, or the command's end).
-enum class Kept : uint8_t { Index, Button };
-enum class Limit : uint8_t {
-  None,
-  Pair,   // 2 x strength + 2 must not be above the window byte
-  Table,  // the table's byte for the strength must be below the window byte
-};
-struct IndexDecision {
-  uint32_t self;
-  uint8_t move;
-  Kept kept;
-  uint16_t lightest;         // the button of strength 0
-  uint32_t candidate;        // the strength byte
-  Limit limit;
-  uint32_t window;           // the byte the limit reads
-  uint32_t table;            // Limit::Table
-  uint32_t late;             // run when the button comes too late
-  uint32_t after_refusal;    // run after a refusal (0: none)
-  bool records_other_version;  // records even over this run's latch for a player of the other version
-  bool latches_over;         // the latch set without looking whether it stands already
-  uint32_t rule_check, start;
-};
-inline void Run(Caller& call, uint8_t* base, const IndexDecision& d) {
-  const Player p(base);
-  Arc arc(base);
-  const uint16_t buttons = arc.DW(0);
-  uint8_t strength;
-  if (d.kept == Kept::Button) {
-    strength = uint8_t(buttons & d.lightest ? d.lightest : buttons & (d.lightest << 1) ? d.lightest << 1 : d.lightest << 2);
-  } else {
-    strength = uint8_t(StrengthOf(buttons, d.lightest) / 2);
-  }
-  arc.SetDL(1, strength);
-  if (d.limit == Limit::Table) {
-    arc.SetDB(0, vela::Load8(base, GA(d.table) + strength));
-    if (arc.DB(0) >= p.U8(d.window)) {
-      call(d.late);
-      return;
-    }
-  }
-  p.Set8(d.candidate, strength);
-  if (d.limit == Limit::Pair) {
-    arc.SetDB(1, uint8_t(2 * strength + 2));
-    if (arc.DB(1) > p.U8(d.window)) {
-      call(d.late);
-      return;
-    }
-  }
-  if (p.U8(field::kPendingLatch) == 0 || (d.records_other_version && p.U8(field::kVersion) != 0)) {
-    p.Set8(field::kPendingMove, d.move);
-    p.Copy8(field::kPendingStrength, d.candidate);
-  }
-  call(d.rule_check);
-  if (arc.FR() == 0) {
-    call(d.start);
-    return;
-  }
-  if ((d.latches_over || p.U8(field::kPendingLatch) == 0) && p.U8(field::kFrameFlag169) != 0) {
-    p.Set8(field::kPendingLatch, 1);
-  }
-  if (d.after_refusal != 0) call(d.after_refusal);
-}
-
-
 // The resets of a command: its state byte cleared, with or without the zero answer.
 template <uint32_t kByte>
 inline void ClearByte(uint8_t* base) {
@@ -1211,38 +1262,6 @@ inline void Run(Caller& call, uint8_t* base, const PathStep& s) {
   }
 }
 
-// A button window that counts up from 0: the lightest button is taken on every frame of the window, the
-// middle one only up to `middle_last`, the heaviest up to `heaviest_last`. Past that a button that is not
-// the lightest stops the frame without counting; otherwise the window counts and at `end` the command
-// resets. The completion gets the strength (0, 2, 4) in D6.
-struct RisingButtons {
-  uint32_t self;
-  uint32_t window, reset;
-  uint32_t complete;
-  uint16_t lightest = 0x0010;
-  uint8_t middle_last = 10, heaviest_last = 8, end = 14;
-};
-inline void Run(Caller& call, uint8_t* base, const RisingButtons& w) {
-  const Player p(base);
-  Arc arc(base);
-  if (FindButtons(call, base, uint16_t(w.lightest * 7))) {
-    const uint16_t found = arc.DW(0);
-    const uint8_t window = p.U8(w.window);
-    const auto complete = [&](uint8_t strength) {
-      arc.SetDL(6, strength);
-      call(w.complete);
-    };
-    if (found & w.lightest) return complete(0);
-    if (window <= w.middle_last && (found & uint16_t(w.lightest << 1))) return complete(2);
-    if (window > w.heaviest_last) return AnswerNothing(arc);
-    if (found & uint16_t(w.lightest << 2)) return complete(4);
-  }
-  const uint8_t window = uint8_t(p.U8(w.window) + 1);
-  p.Set8(w.window, window);
-  if (window == w.end) call(w.reset);
-  AnswerNothing(arc);
-}
-
 // A catch: the reach test; caught, the strength committed and the move started. True when something
 // started (the move, or the miss start).
 struct Catch {
@@ -1287,44 +1306,6 @@ inline void Run(Caller& call, uint8_t* base, const CatchDecision& d) {
   p.Set8(d.window, window);
   if (window >= d.end) call(d.reset);
   AnswerNothing(arc);
-}
-
-// The opponent within a reach box, the start; out of reach the answer 0.
-inline void ReachThenStart(Caller& call, uint8_t* base, uint32_t reach, uint8_t box, uint32_t start) {
-  Arc arc(base);
-  if (TestReach(call, base, Reach{.check = reach, .box = box}) != Reached::In) return AnswerNothing(arc);
-  call(start);
-}
-
-// A button step that completes in its own routine: the window counted down first, then the buttons, the
-// strength as an index (0, 1, 2) recorded, the rule check, and the opponent within a reach box before the
-// start. Refused, out of reach or without a button, the step waits: D0 = 0 with the zero flags.
-struct ReachButtons {
-  uint32_t self;
-  uint32_t window, reset;
-  uint16_t buttons, lightest;
-  uint8_t move;
-  uint32_t candidate;  // the strength byte
-  uint32_t rule_check;
-  uint32_t reach;
-  uint8_t box;         // into D0
-  uint32_t start;
-};
-inline void Run(Caller& call, uint8_t* base, const ReachButtons& r) {
-  const Player p(base);
-  Arc arc(base);
-  if (WindowRanOut(call, p, r.window, r.reset)) return;
-  if (!FindButtons(call, base, r.buttons)) return AnswerNothing(arc);
-  const uint8_t strength = uint8_t(StrengthOf(arc.DW(0), r.lightest) / 2);
-  arc.SetDL(1, strength);
-  p.Set8(r.candidate, strength);
-  RecordPending(p, r.move, strength);
-  call(r.rule_check);
-  if (arc.FR() != 0) {
-    LatchIfPending(p);
-    return AnswerNothing(arc);
-  }
-  ReachThenStart(call, base, r.reach, r.box, r.start);
 }
 
 // A button combination in the air: high enough and not falling, the buttons newly pressed (or, failing

@@ -416,7 +416,8 @@ constexpr commands::StickStep Direction(uint32_t self, uint32_t command, uint32_
 constexpr commands::ButtonWindow Button(uint32_t self, uint16_t buttons, uint32_t shell, uint32_t countdown) {
   return commands::ButtonWindow{.self = self, .timer = 0, .clear = 0, .counter = countdown, .buttons = buttons,
                                 .decide = shell, .rule_set_press = addr::F11_TestNewPressHoldFiltered,
-                                .rule_set_release = addr::F11_TestNewReleaseHoldFiltered};
+                                .rule_set_release = addr::F11_TestNewReleaseHoldFiltered,
+                                .counted = commands::Counted::ByCounter};
 }
 
 // The shell: the strength of the buttons found in D0.w, held against the window's level; recorded for a

@@ -66,6 +66,43 @@ TEST_F(F14Commands, SuperThrowStartsWithItsStrengthIndexAndCatchesTheOpponent) {
   EXPECT_EQ(U8(kOpponent + 0x1F5), 1);
 }
 
+// The super throw's button step on its own: the strength index in D1 and its byte, the record, the rule
+// check, the opponent within box 4 (in D0); a refusal latches and answers D0 = FR = 0, the opponent out of
+// reach leaves the latch alone.
+TEST_F(F14Commands, SuperThrowButtonRecordsChecksAndReachesBeforeItStarts) {
+  struct Case {
+    int32_t refused, reach;
+    std::vector<uint32_t> calls;
+    uint8_t latch;
+  };
+  const uint32_t press = addr::Player_TestNewPress, check = addr::VezovRosterValueHook;
+  const uint32_t reach = addr::Player_ReachCheckIfAllowed;
+  for (const Case& c : {Case{0, 1, {press, check, reach, addr::F14_SuperThrowStart}, 0},
+                        Case{1, 1, {press, check}, 1},
+                        Case{0, 0, {press, check, reach}, 0}}) {
+    Stub(addr::F14_SuperThrowStart);
+    refused_ = c.refused;
+    reach_ = c.reach;
+    pressed_ = 0x0020;
+    PutU8(kPlayer + 0xA0, 5);
+    PutU8(kPlayer + 0x169, 1);
+    PutU8(kPlayer + 0x16D, 0);
+    ClearCalls();
+    Call(addr::F14_SuperThrowCmdButton);
+    EXPECT_EQ(Called(), c.calls) << c.refused << c.reach;
+    EXPECT_EQ(Only(check).d[1], 1u);
+    EXPECT_EQ(U8(kPlayer + 0xA1), 1);
+    EXPECT_EQ(U8(kPlayer + 0x16A), 6);
+    EXPECT_EQ(U8(kPlayer + 0x16B), 1);
+    EXPECT_EQ(U8(kPlayer + 0x16D), c.latch);
+    if (c.refused == 0) EXPECT_EQ(Only(reach).d[0], 4u);
+    if (c.refused != 0) {
+      EXPECT_EQ(arc().DL(0), 0u);
+      EXPECT_EQ(arc().FR(), 0);
+    }
+  }
+}
+
 TEST_F(F14Commands, EachCommandMissesByAFrameOfItsWindow) {
   // A code that comes on the window's last frame is taken; one frame later the command has reset.
   struct Case {

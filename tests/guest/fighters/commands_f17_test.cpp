@@ -348,6 +348,23 @@ TEST_F(F17Commands, TheAirRushNeedsHeightForFighterZeroAndRecordsNothing) {
   }
 }
 
+TEST_F(F17Commands, TheAirRushWritesOnlyItsVariantMoveAndStrengthBeforeItsStart) {
+  Stub(addr::F17_RepeatRush_Start);
+  PutU8(kPlayer + 0x39D, 0);
+  PutU16(kPlayer + 0x0C, 0x40);
+  PutU8(kPlayer + 0x92, 2);
+  PutU8(kPlayer + 0x00, 0x5A);  // the first byte of the record: a cleared byte of 0 would show here
+  refused_b_ = 0;
+  const MemorySnapshot before = Snapshot();
+  Call(addr::F17_RepeatRushCmd_FireAir);
+  ExpectOnlyWrote(before, {{kPlayer + 0x9C, 1}, {kPlayer + 0x88, 1}, {kPlayer + 0x93, 1},
+                           {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
+  EXPECT_EQ(U8(kPlayer + 0x9C), 1);
+  EXPECT_EQ(U8(kPlayer + 0x88), 2);
+  EXPECT_EQ(U8(kPlayer + 0x93), 2);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_VersionRuleCheckB, addr::F17_RepeatRush_Start}));
+}
+
 TEST_F(F17Commands, TheEntriesWriteTheStateAndCountTheStart) {
   for (auto [routine, tracker] : {std::pair{addr::F17_RepeatRush_Start, 0x90u}, {addr::F17_Projectile_Start, 0x94u},
                                   {addr::F17_ExtraProjectile_Start, 0xE0u}}) {

@@ -391,4 +391,65 @@ TEST_F(F18CommandTest, TheRapidPressCounterCountsAndTimesOut) {
   }
 }
 
+// The forward charge's completion on its own: the strength's level (2 x strength + 2) left in D1.b; in
+// time, the record written over this run's latch; refused, the latch set whatever it stood at and the window
+// stepped; too late, only the strength byte and the step.
+TEST_F(F18CommandTest, TheForwardChargesCompletionRecordsOverTheLatchAndStepsTheWindow) {
+  struct Case {
+    int32_t refused;
+    uint8_t level;
+    std::vector<uint32_t> calls;
+    uint8_t move, latch;
+  };
+  const uint32_t entry = addr::Player_VersionRuleCheckEntry, step = addr::CurObj_UpdateState83;
+  for (const Case& c : {Case{0, 6, {entry, addr::F18_ChargeDash_Begin}, 0, 2},
+                        Case{1, 6, {entry, step}, 0, 1},
+                        Case{0, 4, {step}, 9, 2}}) {
+    SetUp();
+    Stub(addr::F18_ChargeDash_Begin);
+    refused_ = c.refused;
+    PutU8(kPlayer + 0x84, c.level);
+    PutU8(kPlayer + 0x169, 1);
+    PutU8(kPlayer + 0x16A, 9);
+    PutU8(kPlayer + 0x16D, 2);
+    arc().SetDL(0, kHeavyPunch);
+    ClearCalls();
+    Run(guest::F18_ForwardChargeCmd_Fire);
+    EXPECT_EQ(Called(), c.calls) << c.refused << " " << int(c.level);
+    EXPECT_EQ(Only(c.calls.back()).d[1], 6u);
+    EXPECT_EQ(P8(0x88), 2);
+    EXPECT_EQ(P8(0x16A), c.move);
+    if (c.move == 0) EXPECT_EQ(P8(0x16B), 2);
+    EXPECT_EQ(P8(0x16D), c.latch);
+  }
+}
+
+// The up charge's completion on its own: the strength index in D1 and its byte, the word of its least window
+// in D0.w; too late (the word's low byte above the count) nothing more, in time the record and the start.
+TEST_F(F18CommandTest, TheUpChargesCompletionLeavesItsLeastWindowWordInD0) {
+  for (uint8_t count : {2, 3}) {
+    SetUp();
+    Stub(addr::F18_RisingArc_Begin);
+    PutU16(0x83A31CA8u + 2, 0x7703);
+    PutU8(kPlayer + 0xAB, count);
+    PutU8(kPlayer + 0x16A, 9);
+    arc().SetDL(0, 0x00010000u | kMediumKick);
+    ClearCalls();
+    Run(guest::F18_UpChargeCmd_Fire);
+    EXPECT_EQ(P8(0xAC), 1);
+    if (count == 2) {
+      EXPECT_TRUE(Called().empty());
+      EXPECT_EQ(arc().DL(0), 0x00017703u);
+      EXPECT_EQ(arc().DL(1), 1u);
+      EXPECT_EQ(P8(0x16A), 9);
+      continue;
+    }
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_VersionRuleCheckEntry, addr::F18_RisingArc_Begin}));
+    EXPECT_EQ(Only(addr::Player_VersionRuleCheckEntry).d[0], 0x00017703u);
+    EXPECT_EQ(Only(addr::F18_RisingArc_Begin).d[1], 1u);
+    EXPECT_EQ(P8(0x16A), 4);
+    EXPECT_EQ(P8(0x16B), 1);
+  }
+}
+
 }  // namespace commands_f18_test

@@ -373,8 +373,10 @@ TEST_F(F3Decisions, StrengthIsAnIndexLimitedByTheWindowPair) {
 TEST_F(F3Decisions, MoveFourEndsCommandBWhenItsThresholdIsNotBelowTheWindow) {
   PutU8(0x83A2EAAC + 1, 7);
   PutU8(kPlayer + 0xB6, 7);
+  PutU8(kPlayer + 0xB2, 0x55);
   Decide(addr::F3_DecideMove4, 0x0200);
   EXPECT_EQ(Called(), std::vector<uint32_t>{addr::CurObj_ClearByteB0});
+  EXPECT_EQ(U8(kPlayer + 0xB2), 0x55);  // too late: the strength byte is not written
   PutU8(kPlayer + 0xB6, 8);
   Decide(addr::F3_DecideMove4, 0x0200);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_VersionRuleCheckEntry, addr::F3_StartMove4}));
@@ -387,6 +389,29 @@ TEST_F(F3Decisions, MoveEightKeepsTheButtonAndTakesTheMeterCheck) {
   Decide(addr::F3_DecideMove8, 0x0060);
   EXPECT_EQ(U8(kPlayer + 0xC5), 0x20);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::VezovRosterValueHook, addr::F3_StartMove8}));
+}
+
+TEST_F(F3Decisions, LimitsLeaveTheirValueInDZeroOrDOneAndTheStrengthInDOne) {
+  struct Case {
+    uint32_t decision, window;
+    uint16_t buttons;
+    uint8_t left;
+    uint32_t called, d1;  // D1 where the decision ends
+    uint32_t asked, d0;   // D0 at the first call after the limit
+  };
+  const uint32_t entry = addr::Player_VersionRuleCheckEntry;
+  PutU8(0x83A2EAAC + 1, 7);
+  for (const Case& c :
+       {Case{addr::F3_DecideMove4, 0xB6, 0x0200, 7, addr::CurObj_ClearByteB0, 1, addr::CurObj_ClearByteB0, 0x0207},
+        Case{addr::F3_DecideMove4, 0xB6, 0x0200, 8, addr::F3_StartMove4, 1, entry, 0x0207},
+        Case{addr::F3_DecideMove6, 0xBD, 0x0400, 4, addr::F3_CmdC_CountWindow, 6, addr::F3_CmdC_CountWindow, 0x0400},
+        Case{addr::F3_DecideMove6, 0xBD, 0x0200, 4, addr::F3_StartMove6, 4, entry, 0x0200},
+        Case{addr::F3_DecideMove8, 0, 0x0060, 0, addr::F3_StartMove8, 0x20, addr::VezovRosterValueHook, 0x0060}}) {
+    if (c.window != 0) PutU8(kPlayer + c.window, c.left);
+    Decide(c.decision, c.buttons);
+    EXPECT_EQ(Only(c.called).d[1], c.d1) << std::hex << c.decision << " " << c.called;
+    EXPECT_EQ(Only(c.asked).d[0], c.d0) << std::hex << c.decision << " " << c.asked;
+  }
 }
 
 TEST_F(F3Decisions, LatchesAndRecordsFollowEachMovesRule) {
