@@ -229,14 +229,15 @@ inline uint16_t StickCode(const Player& p) { return p.U16(field::kStickInput) & 
 
 // Move 10: codes 2, 6, 4 (4, 6, 2 under the alternative rules) and a punch.
 inline constexpr cmd::StickStep kMove10First{.self = addr::F7_DetectorB3_Step0, .state = kMove10Step,
-                                            .timer = kMove10Window, .clear = addr::F7_ResetDetectorB3, .value = 2,
-                                            .rule_set_value = 4, .buttons = 0, .decide = 0, .timed = false,
-                                            .clears_on_miss = true, .advance = addr::F7_DetectorB3_Advance,
+                                            .timer = kMove10Window, .clear = addr::F7_ResetDetectorB3,
+                                            .match = cmd::Code(2), .rule_set_match = cmd::Code(4), .timed = false,
+                                            .miss = cmd::Miss::EndsTry, .advance = addr::F7_DetectorB3_Advance,
                                             .leaves_d0 = true};
 inline constexpr cmd::StickStep kMove10Last{.self = addr::F7_DetectorB3_Step4, .state = kMove10Step,
-                                           .timer = kMove10Window, .clear = addr::F7_ResetDetectorB3, .value = 4,
-                                           .rule_set_value = 2, .buttons = cmd::kPunches,
-                                           .decide = addr::F7_DetectorB3_Accept, .leaves_d0 = true};
+                                           .timer = kMove10Window, .clear = addr::F7_ResetDetectorB3,
+                                           .match = cmd::Code(4), .rule_set_match = cmd::Code(2),
+                                           .buttons = cmd::kPunches, .decide = addr::F7_DetectorB3_Accept,
+                                           .leaves_d0 = true};
 inline constexpr cmd::ButtonWindow kMove10Buttons{.self = addr::F7_DetectorB3_Step6, .timer = kMove10Window,
                                                   .clear = addr::F7_ResetDetectorB3, .counter = 0,
                                                   .buttons = cmd::kPunches, .decide = addr::F7_DetectorB3_Accept};
@@ -659,9 +660,9 @@ inline void LatchPendingAndFail(Caller& call, uint8_t* base) {
 inline constexpr cmd::Advance kMove10Advance{.self = addr::F7_DetectorB3_Advance, .state = kMove10Step,
                                              .load = addr::F7_RollWindowB4};
 inline constexpr cmd::StickStep kMove10Second{.self = addr::F7_DetectorB3_Step2, .state = kMove10Step,
-                                             .timer = kMove10Window, .clear = addr::F7_ResetDetectorB3, .value = 6,
-                                             .rule_set_value = 0, .buttons = 0, .decide = 0,
-                                             .advance = addr::F7_DetectorB3_Advance, .leaves_d0 = true};
+                                             .timer = kMove10Window, .clear = addr::F7_ResetDetectorB3,
+                                             .match = cmd::Code(6), .advance = addr::F7_DetectorB3_Advance,
+                                             .leaves_d0 = true};
 inline constexpr uint32_t kMove10Thresholds = 0x83A2F7ECu;  // a word per strength index, its low byte used
 inline void Move10Accept(Caller& call, uint8_t* base) {
   const Player p(base);

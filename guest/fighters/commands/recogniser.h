@@ -48,6 +48,18 @@ struct Set {
   uint8_t value;
 };
 
+// How a direction is read: a word of the player masked, equal to a value, or any bit of the mask set when
+// the value is 0 (mask 0: no match given).
+struct Match {
+  uint16_t mask = 0;
+  uint16_t value = 0;
+  uint32_t word = field::kStickInput;
+};
+// The stick value whole (a diagonal does not match one of its directions).
+constexpr Match Code(uint16_t value) { return Match{kStickBits, value}; }
+// One bit of a word.
+constexpr Match Bit(uint16_t bit, uint32_t word = field::kStickInput) { return Match{bit, 0, word}; }
+
 // The answer D0 = FR = `value`, FA cleared; nothing started answers 0.
 inline void AnswerWith(Arc& arc, uint32_t value) {
   arc.SetFA(0);
@@ -812,12 +824,8 @@ inline void Run(Caller& call, uint8_t* base, const PairWindow& w) {
 // stick word (one value, or any bit of the mask when the value is 0), possibly another under the
 // alternative rules; a first step has no window. The last direction runs the completion when a button of
 // its group comes in that frame, and only otherwise advances into the button window.
-struct Match {
-  uint16_t mask = kStickBits;
-  uint16_t value = 0;  // 0: any bit of the mask
-};
 inline bool Matches(const Player& p, Match m) {
-  const uint16_t got = p.U16(field::kStickInput) & m.mask;
+  const uint16_t got = p.U16(m.word) & m.mask;
   return m.value == 0 ? got != 0 : got == m.value;
 }
 struct Direction {
@@ -1582,68 +1590,121 @@ inline void Run(Caller& call, uint8_t* base, const ChordStep& s) {
   TestChords(call, base, s.test, s.complete);
 }
 
-// A direction that ignores the simple mode: the window counted down first unless the step is untimed (its
-// end gives the try up); the stick value (into D0.w, unless the step leaves D0) equal to `value`
-// (`rule_set_value` under the alternative rules, 0: the same value and advance), and no `holds` test
-// keeping it, the step moves on: through its `advance` routine, or the state advances here and a step with
-// a `reload` reloads the window, while a last direction opens the button window and tests the buttons in
-// the same frame (a window of `button_window`, with the side's bonus where the step adds it). A step with a
-// `bit` tests that bit of its word (into D0.w alone) instead of the value. Any other value waits, or
-// ends the try where the step says so.
+// What a frame without the direction does.
+enum class Miss : uint8_t {
+  Waits,    // nothing: the step runs again on the next frame
+  EndsTry,  // the try ends, as when the window runs out
+  Sinks,    // the debug sink is called, and the step waits
+};
+// The order of a last direction's work.
+enum class LastOrder : uint8_t {
+  AdvanceFirst,  // the state advanced, the button window opened, then the buttons tested
+  OpenFirst,     // the button window opened, the state advanced (under the rule bit), then the buttons tested
+  ButtonsFirst,  // the buttons tested first; only when none came, the state advanced and the window opened
+};
+// The button window a last direction opens: its frames (with the side's bonus where the step adds it) into
+// a byte, and a further byte set with it.
+struct Opening {
+  uint8_t frames = kButtonWindow;
+  bool side_bonus = false;
+  uint32_t byte = 0;  // 0: the step's timer
+  Set level = {};     // byte 0: none
+};
+
+// A direction step: the window counted down first unless the step is untimed (its end gives the try up:
+// the clear routine, or the state byte cleared here); the direction read through its `match` (the
+// `rule_set_match` under the alternative rules, with its own advance; mask 0: the same), the masked word
+// into D0.w unless the step leaves D0; a miss does what `miss` says. No `holds` test keeping it, the step
+// moves on: through its `advance` routine (an advance of 2), or the state advances here and a step with a
+// `reload` reloads the window, while a last direction opens the button window and tests the buttons in
+// the same frame, in its `order`.
 struct StickStep {
   uint32_t self;
-  uint32_t state, timer, clear;
-  uint8_t value;
-  uint8_t rule_set_value;
-  uint16_t buttons;
-  uint32_t decide;
+  uint32_t state, timer, clear;  // clear 0: the state byte cleared here
+  Match match;
+  Match rule_set_match = {};
+  uint16_t buttons = 0;          // a last direction: the group ...
+  uint32_t decide = 0;           // ... and the decision given the bits found in D0.w
   bool (*holds)(uint8_t* base) = nullptr;
   uint8_t jump = 2, rule_set_jump = 2;  // the state's advance by rule set
   uint32_t reload = 0;                  // the window reload (0: a last direction)
   bool timed = true;                    // the window counted down first
-  bool clears_on_miss = false;          // another value ends the try
-  uint32_t advance = 0;                 // the routine that moves the step on (0: done here)
-  bool leaves_d0 = false;               // the stick value compared without going through D0
-  uint16_t bit = 0;                     // a bit of `bit_word` that moves on (0: the stick value)
-  uint8_t button_window = kButtonWindow;  // the button window opened after a last direction
-  bool side_bonus = false;              // the side's window bonus added to it
-  uint32_t bit_word = field::kStickInput;
-  uint32_t window_byte = 0;             // the byte the button window goes into (0: the timer)
-  Set level = {};                       // a byte set with the button window (byte 0: none)
+  Miss miss = Miss::Waits;
+  uint32_t advance = 0;                 // the routine that moves the step on by 2 (0: done here)
+  bool leaves_d0 = false;               // the direction compared without going through D0
+  Opening opens = {};
   uint32_t rule_set_press = 0, rule_set_release = 0;  // the file's own button tests under the rule set
+  LastOrder order = LastOrder::AdvanceFirst;
+  int rule_bit = -1;  // LastOrder::OpenFirst: the state advances only while this rule bit is set (-1: always)
 };
 // A first direction: untimed, any other value ends the try, matched the window loader runs.
 constexpr StickStep FirstDirection(uint32_t self, uint32_t state, uint32_t clear, uint32_t window, uint8_t value,
                                    uint8_t rule_set_value = 0, uint8_t jump = 2, uint8_t rule_set_jump = 2) {
-  return StickStep{.self = self, .state = state, .timer = 0, .clear = clear, .value = value,
-                   .rule_set_value = rule_set_value, .buttons = 0, .decide = 0, .jump = jump,
-                   .rule_set_jump = rule_set_jump, .reload = window, .timed = false, .clears_on_miss = true};
+  return StickStep{.self = self, .state = state, .timer = 0, .clear = clear, .match = Code(value),
+                   .rule_set_match = rule_set_value != 0 ? Code(rule_set_value) : Match{}, .jump = jump,
+                   .rule_set_jump = rule_set_jump, .reload = window, .timed = false, .miss = Miss::EndsTry};
+}
+// The try ended: through the clear routine, or the state byte cleared here.
+inline void EndTry(Caller& call, const Player& p, const StickStep& s) {
+  if (s.clear != 0) {
+    call(s.clear);
+  } else {
+    p.Set8(s.state, 0);
+  }
 }
 inline void Run(Caller& call, uint8_t* base, const StickStep& s) {
   const Player p(base);
   Arc arc(base);
-  if (s.timed && WindowRanOut(call, p, s.timer, s.clear)) return;
-  const bool rules = s.rule_set_value != 0 && AlternativeRules(base);
-  const uint16_t seen = s.bit != 0 ? uint16_t(p.U16(s.bit_word) & s.bit) : StickValue(p);
+  if (s.timed && CountDown(p, s.timer)) return EndTry(call, p, s);
+  const bool rules = s.rule_set_match.mask != 0 && AlternativeRules(base);
+  const Match& m = rules ? s.rule_set_match : s.match;
+  const uint16_t seen = uint16_t(p.U16(m.word) & m.mask);
   if (!s.leaves_d0) arc.SetDW(0, seen);
-  if (s.bit != 0 ? seen == 0 : seen != (rules ? s.rule_set_value : s.value)) {
-    if (s.clears_on_miss) call(s.clear);
+  if (m.value == 0 ? seen == 0 : seen != m.value) {
+    if (s.miss == Miss::EndsTry) EndTry(call, p, s);
+    if (s.miss == Miss::Sinks) call(addr::DebugOutputSink);
     return;
   }
   if (s.holds != nullptr && s.holds(base)) return;
-  if (s.advance != 0) {
+  const uint8_t jump = rules ? s.rule_set_jump : s.jump;
+  if (s.advance != 0 && jump == 2) {
     call(s.advance);
     return;
   }
-  p.Set8(s.state, uint8_t(p.U8(s.state) + (rules ? s.rule_set_jump : s.jump)));
+  const auto advance = [&] { p.Set8(s.state, uint8_t(p.U8(s.state) + jump)); };
   if (s.reload != 0) {
+    advance();
     call(s.reload);
     return;
   }
-  const uint8_t bonus = s.side_bonus ? vela::Load8(base, GA(kWindowBonus) + p.U8(field::kSideIndex)) : 0;
-  p.Set8(s.window_byte != 0 ? s.window_byte : s.timer, uint8_t(bonus + s.button_window));
-  if (s.level.byte != 0) p.Set8(s.level.byte, s.level.value);
-  if (FindButtons(call, base, s.buttons, s.rule_set_press, s.rule_set_release)) call(s.decide);
+  const auto open = [&] {
+    const uint8_t bonus =
+        s.opens.side_bonus ? vela::Load8(base, GA(kWindowBonus) + p.U8(field::kSideIndex)) : 0;
+    p.Set8(s.opens.byte != 0 ? s.opens.byte : s.timer, uint8_t(bonus + s.opens.frames));
+    if (s.opens.level.byte != 0) p.Set8(s.opens.level.byte, s.opens.level.value);
+  };
+  const auto buttons = [&] {
+    if (!FindButtons(call, base, s.buttons, s.rule_set_press, s.rule_set_release)) return false;
+    call(s.decide);
+    return true;
+  };
+  switch (s.order) {
+    case LastOrder::AdvanceFirst:
+      advance();
+      open();
+      buttons();
+      return;
+    case LastOrder::OpenFirst:
+      open();
+      if (s.rule_bit < 0 || call(addr::RuleFlags_TestBit, {uint64_t(s.rule_bit)}) != 0) advance();
+      buttons();
+      return;
+    case LastOrder::ButtonsFirst:
+      if (buttons()) return;
+      advance();
+      open();
+      return;
+  }
 }
 
 }  // namespace guest::fighters::commands
