@@ -12,9 +12,9 @@ namespace cmd = fighters::commands;
 // Move 8's motion command: state +0x96, timer +0x97; its last direction and start decision follow it.
 inline constexpr cmd::Command kMove8{0x96, 0x97, addr::CurObj_ClearByte96, addr::F2_ReloadMove8Window,
                                      addr::F2_Move8LastStep, 6, cmd::kPunches, 0, addr::F2_DecideMove8};
-inline constexpr cmd::Step kMove8Step2{addr::F2_Move8Step2, kMove8, 2};
-inline constexpr cmd::Step kMove8Step6{addr::F2_Move8Step6, kMove8, 6};
-inline constexpr cmd::Step kMove8Step4{addr::F2_Move8Step4, kMove8, 4};
+inline constexpr cmd::StickStep kMove8Step2 = cmd::TrackerStep(addr::F2_Move8Step2, kMove8, cmd::Code(2));
+inline constexpr cmd::StickStep kMove8Step6 = cmd::TrackerStep(addr::F2_Move8Step6, kMove8, cmd::Code(6));
+inline constexpr cmd::StickStep kMove8Step4 = cmd::TrackerStep(addr::F2_Move8Step4, kMove8, cmd::Code(4));
 
 // The windows: a table value drawn at random plus the side's bonus; move 6 takes 12 frames under the
 // alternative rule set and draws the random byte all the same. No shortened commands in this file.
@@ -95,8 +95,8 @@ inline constexpr cmd::Command kMove6{0x94, 0x95, addr::F2_ResetMove6Charge, addr
                                      addr::F2_Move6LastStep, 10, cmd::kPunches, 0, addr::F2_DecideMove6};
 inline constexpr cmd::ChargeRelease kMove6Release{addr::F2_ReleaseMove6Charge, 0x94, fighters::field::kStickInput,
                                                   0x0001, 0, 0, 0, addr::F2_ReloadMove6Window};
-inline constexpr cmd::Step kMove6StepBit2{addr::F2_Move6StepBit2, kMove6, 0, false, 0x0002};
-inline constexpr cmd::Step kMove6StepBit1{addr::F2_Move6StepBit1, kMove6, 0, false, 0x0001};
+inline constexpr cmd::StickStep kMove6StepBit2 = cmd::TrackerStep(addr::F2_Move6StepBit2, kMove6, cmd::Bit(0x0002));
+inline constexpr cmd::StickStep kMove6StepBit1 = cmd::TrackerStep(addr::F2_Move6StepBit1, kMove6, cmd::Bit(0x0001));
 
 // The last directions of moves 8 and 6: the bit inside the window reloads the button window (12 and 16
 // frames) and tests the punches at once; the state moves on to the button window only under its rule bit.

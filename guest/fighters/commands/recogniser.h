@@ -218,33 +218,6 @@ inline void Run(Caller& call, uint8_t* base, const FirstStep& s) {
   }
 }
 
-// A direction inside the window (the trackers jump over these in simple mode).
-struct Step {
-  uint32_t self;
-  const Command& command;
-  uint8_t value;
-  bool sink_on_wait = false;  // a frame without the direction calls the debug sink
-  uint16_t bit = 0;  // a bit of the stick word tested into D0.w instead (0: the stick value compared whole)
-};
-inline bool StepMatches(uint8_t* base, const Player& p, const Step& s) {
-  if (s.bit == 0) return StickValue(p) == s.value;
-  Arc arc(base);
-  arc.SetDW(0, p.U16(field::kStickInput) & s.bit);
-  return arc.DW(0) != 0;
-}
-inline void Run(Caller& call, uint8_t* base, const Step& s) {
-  const Player p(base);
-  const Command& c = s.command;
-  if (TimedOut(p, c)) {
-    call(c.clear);
-  } else if (StepMatches(base, p, s)) {
-    p.Set8(c.state, uint8_t(p.U8(c.state) + 2));
-    call(c.window);
-  } else if (s.sink_on_wait) {
-    call(addr::DebugOutputSink);
-  }
-}
-
 // The last direction: it opens the button window and tests the buttons in the same frame. In simple mode
 // the timer is not counted here, so the state waits without limit.
 struct LastStep {
@@ -1643,6 +1616,13 @@ constexpr StickStep FirstDirection(uint32_t self, uint32_t state, uint32_t clear
   return StickStep{.self = self, .state = state, .timer = 0, .clear = clear, .match = Code(value),
                    .rule_set_match = rule_set_value != 0 ? Code(rule_set_value) : Match{}, .jump = jump,
                    .rule_set_jump = rule_set_jump, .reload = window, .timed = false, .miss = Miss::EndsTry};
+}
+// A direction inside a tracker's window (the trackers jump over these in simple mode): the stick value
+// compared without going through D0, or a bit of the stick word tested into D0.w; matched, the state
+// advances and the window loader runs.
+constexpr StickStep TrackerStep(uint32_t self, const Command& c, Match match, Miss miss = Miss::Waits) {
+  return StickStep{.self = self, .state = c.state, .timer = c.timer, .clear = c.clear, .match = match,
+                   .reload = c.window, .miss = miss, .leaves_d0 = match.value != 0};
 }
 // The try ended: through the clear routine, or the state byte cleared here.
 inline void EndTry(Caller& call, const Player& p, const StickStep& s) {
