@@ -708,41 +708,6 @@ inline void Run(Caller& call, uint8_t* base, const Advance& a) {
   call(a.load);
 }
 
-// A direction inside a counted window, matched on one bit or on the whole stick value, read from the stick
-// or the buttons-held word. A step that goes on runs `advance`, or (a last step) advances itself, opens
-// its button window with up to two bytes and tests the buttons in the same frame.
-struct WindowStep {
-  uint32_t self;
-  uint32_t state, timer, clear;
-  uint32_t word;       // the player word the direction is read from
-  uint16_t mask;
-  uint16_t value;      // the masked word equal to it (0: any bit of the mask)
-  uint32_t advance;    // the next step's routine (0: a last step)
-  std::array<Set, 2> opens = {};
-  uint16_t buttons = 0;
-  uint32_t decide = 0;
-  int rule_bit = -1;   // a last step advances only while this rule bit is set (-1: always)
-};
-inline void Run(Caller& call, uint8_t* base, const WindowStep& s) {
-  const Player p(base);
-  Arc arc(base);
-  if (WindowRanOut(call, p, s.timer, s.clear)) return;
-  arc.SetDW(0, p.U16(s.word) & s.mask);
-  const bool match = s.value == 0 ? arc.DW(0) != 0 : arc.DW(0) == s.value;
-  if (s.advance != 0) {
-    call(match ? s.advance : addr::DebugOutputSink);
-    return;
-  }
-  if (!match) return;
-  for (const Set& o : s.opens) {
-    if (o.byte != 0) p.Set8(o.byte, o.value);
-  }
-  if (s.rule_bit < 0 || call(addr::RuleFlags_TestBit, {uint64_t(s.rule_bit)}) != 0) {
-    p.Set8(s.state, uint8_t(p.U8(s.state) + 2));
-  }
-  TestButtons(call, base, s.buttons, s.decide);
-}
-
 // A button window counted down before the test, or tested first and then counted by its own routine.
 struct ButtonWindow {
   uint32_t self;
@@ -1623,6 +1588,25 @@ constexpr StickStep FirstDirection(uint32_t self, uint32_t state, uint32_t clear
 constexpr StickStep TrackerStep(uint32_t self, const Command& c, Match match, Miss miss = Miss::Waits) {
   return StickStep{.self = self, .state = c.state, .timer = c.timer, .clear = c.clear, .match = match,
                    .reload = c.window, .miss = miss, .leaves_d0 = match.value != 0};
+}
+// A button window of `frames` into `byte`, with a further byte set (no side bonus).
+constexpr Opening OpenWindow(uint32_t byte, uint8_t frames, Set level = {}) {
+  return Opening{.frames = frames, .byte = byte, .level = level};
+}
+// A direction inside a counted window read on a masked word into D0.w: matched, the next step's routine
+// runs; a frame without it calls the debug sink.
+constexpr StickStep WindowStep(uint32_t self, uint32_t state, uint32_t timer, uint32_t clear, Match match,
+                               uint32_t advance) {
+  return StickStep{.self = self, .state = state, .timer = timer, .clear = clear, .match = match,
+                   .miss = Miss::Sinks, .advance = advance};
+}
+// Such a last direction: it opens its button window, advances (only while `rule_bit` is set, -1: always)
+// and tests the buttons in the same frame; a frame without it waits.
+constexpr StickStep WindowLast(uint32_t self, uint32_t state, uint32_t timer, uint32_t clear, Match match,
+                               Opening opens, uint16_t buttons, uint32_t decide, int rule_bit = -1) {
+  return StickStep{.self = self, .state = state, .timer = timer, .clear = clear, .match = match,
+                   .buttons = buttons, .decide = decide, .opens = opens, .order = LastOrder::OpenFirst,
+                   .rule_bit = rule_bit};
 }
 // The try ended: through the clear routine, or the state byte cleared here.
 inline void EndTry(Caller& call, const Player& p, const StickStep& s) {
