@@ -758,60 +758,6 @@ inline void Run(Caller& call, uint8_t* base, const PairWindow& w) {
   }
 }
 
-// Files whose last direction takes the button before it advances: a direction is matched on the masked
-// stick word (one value, or any bit of the mask when the value is 0), possibly another under the
-// alternative rules; a first step has no window. The last direction runs the completion when a button of
-// its group comes in that frame, and only otherwise advances into the button window.
-inline bool Matches(const Player& p, Match m) {
-  const uint16_t got = p.U16(m.word) & m.mask;
-  return m.value == 0 ? got != 0 : got == m.value;
-}
-struct Direction {
-  uint32_t self;
-  uint32_t state;
-  uint32_t timer;             // counted down first (0: a first step, without a window)
-  uint32_t clear;             // the routine that ends the try (0: the state byte cleared here)
-  Match match;
-  Match rule_set_match;       // under the alternative rules (mask 0: the same)
-  uint8_t jump;               // the state's advance ...
-  uint8_t rule_set_jump;      // ... under the alternative rules
-  uint32_t window;            // the loader, called after the state advanced here
-  uint32_t advance;           // the routine that advances by 2 and loads (0: none)
-  bool sink_on_miss = false;  // a frame without the direction calls the debug sink
-  uint16_t buttons = 0;       // a last direction: its group (0: not the last)
-  uint32_t complete = 0;      // and its completion
-  uint32_t button_timer = 0;  // the button window's byte (0: the direction window's)
-};
-inline void Run(Caller& call, uint8_t* base, const Direction& d) {
-  const Player p(base);
-  if (d.timer != 0 && CountDown(p, d.timer)) {
-    if (d.clear != 0) {
-      call(d.clear);
-    } else {
-      p.Set8(d.state, 0);
-    }
-    return;
-  }
-  const bool rules = d.rule_set_match.mask != 0 && AlternativeRules(base);
-  if (!Matches(p, rules ? d.rule_set_match : d.match)) {
-    if (d.sink_on_miss) call(addr::DebugOutputSink);
-    return;
-  }
-  if (d.buttons != 0) {
-    if (TestButtons(call, base, d.buttons, d.complete)) return;
-    p.Set8(d.state, uint8_t(p.U8(d.state) + 2));
-    p.Set8(d.button_timer != 0 ? d.button_timer : d.timer, kButtonWindow);
-    return;
-  }
-  const uint8_t jump = rules ? d.rule_set_jump : d.jump;
-  if (d.advance != 0 && jump == 2) {
-    call(d.advance);
-    return;
-  }
-  p.Set8(d.state, uint8_t(p.U8(d.state) + jump));
-  call(d.window);
-}
-
 // The entry of a file that hands the running hit freeze over to the move: the move's delay takes the
 // freeze, which is cleared; the start reports D0 = FR = -1.
 struct FreezeStarter {
@@ -1607,6 +1553,27 @@ constexpr StickStep WindowLast(uint32_t self, uint32_t state, uint32_t timer, ui
   return StickStep{.self = self, .state = state, .timer = timer, .clear = clear, .match = match,
                    .buttons = buttons, .decide = decide, .opens = opens, .order = LastOrder::OpenFirst,
                    .rule_bit = rule_bit};
+}
+// A direction of the files whose last direction takes the button before it advances: the masked stick word
+// compared without going through D0 (the `rule_set_match` under the alternative rules, mask 0: the same); a
+// first step (timer 0) has no window, and a try ends through `clear` (0: the state byte cleared here).
+// Matched, the `advance` routine runs (an advance of 2), or the state advances here and the window loader
+// runs.
+constexpr StickStep Direction(uint32_t self, uint32_t state, uint32_t timer, uint32_t clear, Match match,
+                              Match rule_set_match, uint8_t jump, uint8_t rule_set_jump, uint32_t window,
+                              uint32_t advance, Miss miss = Miss::Waits) {
+  return StickStep{.self = self, .state = state, .timer = timer, .clear = clear, .match = match,
+                   .rule_set_match = rule_set_match, .jump = jump, .rule_set_jump = rule_set_jump,
+                   .reload = window, .timed = timer != 0, .miss = miss, .advance = advance, .leaves_d0 = true};
+}
+// Such a last direction: a button of its group in that frame runs the completion; only otherwise the state
+// advances into the button window (12 frames into `button_timer`, 0: the direction window's byte).
+constexpr StickStep DirectionLast(uint32_t self, uint32_t state, uint32_t timer, uint32_t clear, Match match,
+                                  Match rule_set_match, Miss miss, uint16_t buttons, uint32_t complete,
+                                  uint32_t button_timer = 0) {
+  return StickStep{.self = self, .state = state, .timer = timer, .clear = clear, .match = match,
+                   .rule_set_match = rule_set_match, .buttons = buttons, .decide = complete, .miss = miss,
+                   .leaves_d0 = true, .opens = {.byte = button_timer}, .order = LastOrder::ButtonsFirst};
 }
 // The try ended: through the clear routine, or the state byte cleared here.
 inline void EndTry(Caller& call, const Player& p, const StickStep& s) {
