@@ -316,6 +316,21 @@ TEST_F(Recogniser, AlternativeRulesLetMoveZeroTakeTheLightestKick) {
   }
 }
 
+TEST_F(Recogniser, AlternativeRulesLetMoveZerosLastDirectionTestTheLightestKickInItsFrame) {
+  for (bool rules : {false, true}) {
+    AlternativeRules(rules);
+    PutU8(kPlayer + 0x94, 4);
+    PutU8(kPlayer + 0x95, 5);
+    Stick(2);
+    pressed_ = 0x0100;
+    Call(addr::F1_Move0LastStick);
+    EXPECT_EQ(U8(kPlayer + 0x94), 6);
+    EXPECT_EQ(U8(kPlayer + 0x95), 12);
+    EXPECT_EQ(Only(addr::Player_TestNewPress).d[1] & 0xFFFF, rules ? 0x0170u : 0x0070u);
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_TestNewPress, addr::F1_Move0Decide})) << rules;
+  }
+}
+
 TEST_F(Recogniser, StubClearsD0AndCallsTheEntryOfItsState) {
   const uint32_t entries[] = {Handler(0), Handler(1), Handler(2), Handler(3)};
   PutTable(0x83A2E688, {entries[0], entries[1], entries[2], entries[3]});
