@@ -198,52 +198,6 @@ inline void TestButtons(Caller& call, uint8_t* base, const Command& c) {
   TestButtons(call, base, mask, c.decide);
 }
 
-// State 0: the first direction (in simple mode, straight on to the last direction).
-struct FirstStep {
-  uint32_t self;
-  const Command& command;
-  uint8_t value;
-};
-inline void Run(Caller& call, uint8_t* base, const FirstStep& s) {
-  const Player p(base);
-  const Command& c = s.command;
-  if (SimpleMode(base, p)) {
-    p.Set8(c.state, uint8_t(p.U8(c.state) + c.last_state));
-    call(c.last);
-  } else if (StickValue(p) == s.value) {
-    p.Set8(c.state, uint8_t(p.U8(c.state) + 2));
-    call(c.window);
-  } else {
-    call(c.clear);
-  }
-}
-
-// The last direction: it opens the button window and tests the buttons in the same frame. In simple mode
-// the timer is not counted here, so the state waits without limit.
-struct LastStep {
-  uint32_t self;
-  const Command& command;
-  uint8_t value;
-  uint8_t simple_value;
-  bool sink_on_miss = false;  // a frame without the direction calls the debug sink
-};
-inline void Run(Caller& call, uint8_t* base, const LastStep& s) {
-  const Player p(base);
-  const Command& c = s.command;
-  const bool simple = SimpleMode(base, p);
-  if (!simple && TimedOut(p, c)) {
-    call(c.clear);
-    return;
-  }
-  if (StickValue(p) != (simple ? s.simple_value : s.value)) {
-    if (s.sink_on_miss) call(addr::DebugOutputSink);
-    return;
-  }
-  p.Set8(c.state, uint8_t(p.U8(c.state) + 2));
-  p.Set8(c.timer, kButtonWindow);
-  TestButtons(call, base, c);
-}
-
 // The button window: a closed window ends the try (in simple mode it goes back to the last direction,
 // which runs at once).
 struct ButtonStep {
@@ -1495,6 +1449,13 @@ struct Opening {
   Set level = {};     // byte 0: none
 };
 
+// What the side's simple mode does to a tracker's step (all 0: the simple mode not read).
+struct Shortened {
+  uint8_t jump = 0;   // a first step: the state moves on by this and `last` runs, the stick not read
+  uint32_t last = 0;
+  uint8_t value = 0;  // a last direction: the value it takes instead, its window not counted
+};
+
 // A direction step: the window counted down first unless the step is untimed (its end gives the try up:
 // the clear routine, or the state byte cleared here); the direction read through its `match` (the
 // `rule_set_match` under the alternative rules, with its own advance; mask 0: the same), the masked word
@@ -1520,6 +1481,8 @@ struct StickStep {
   uint32_t rule_set_press = 0, rule_set_release = 0;  // the file's own button tests under the rule set
   LastOrder order = LastOrder::AdvanceFirst;
   int rule_bit = -1;  // LastOrder::OpenFirst: the state advances only while this rule bit is set (-1: always)
+  uint16_t rule_set_buttons = 0;        // the group under the alternative rules (0: the same)
+  Shortened simple = {};
 };
 // A first direction: untimed, any other value ends the try, matched the window loader runs.
 constexpr StickStep FirstDirection(uint32_t self, uint32_t state, uint32_t clear, uint32_t window, uint8_t value,
@@ -1527,6 +1490,22 @@ constexpr StickStep FirstDirection(uint32_t self, uint32_t state, uint32_t clear
   return StickStep{.self = self, .state = state, .timer = 0, .clear = clear, .match = Code(value),
                    .rule_set_match = rule_set_value != 0 ? Code(rule_set_value) : Match{}, .jump = jump,
                    .rule_set_jump = rule_set_jump, .reload = window, .timed = false, .miss = Miss::EndsTry};
+}
+// State 0 of a tracker: the first direction (in simple mode, straight on to the last direction), compared
+// without going through D0; any other value ends the try, matched the window loader runs.
+constexpr StickStep TrackerFirst(uint32_t self, const Command& c, uint8_t value) {
+  return StickStep{.self = self, .state = c.state, .timer = c.timer, .clear = c.clear, .match = Code(value),
+                   .reload = c.window, .timed = false, .miss = Miss::EndsTry, .leaves_d0 = true,
+                   .simple = {.jump = c.last_state, .last = c.last}};
+}
+// A tracker's last direction, compared without going through D0: it opens the button window and tests the
+// command's buttons in the same frame. In simple mode it takes `simple_value` and the timer is not counted
+// here, so the state waits without limit.
+constexpr StickStep TrackerLast(uint32_t self, const Command& c, uint8_t value, uint8_t simple_value,
+                                Miss miss = Miss::Waits) {
+  return StickStep{.self = self, .state = c.state, .timer = c.timer, .clear = c.clear, .match = Code(value),
+                   .buttons = c.buttons, .decide = c.decide, .miss = miss, .leaves_d0 = true,
+                   .rule_set_buttons = c.rule_set_buttons, .simple = {.value = simple_value}};
 }
 // A direction inside a tracker's window (the trackers jump over these in simple mode): the stick value
 // compared without going through D0, or a bit of the stick word tested into D0.w; matched, the state
@@ -1586,9 +1565,15 @@ inline void EndTry(Caller& call, const Player& p, const StickStep& s) {
 inline void Run(Caller& call, uint8_t* base, const StickStep& s) {
   const Player p(base);
   Arc arc(base);
-  if (s.timed && CountDown(p, s.timer)) return EndTry(call, p, s);
+  const bool simple = (s.simple.jump != 0 || s.simple.value != 0) && SimpleMode(base, p);
+  if (simple && s.simple.jump != 0) {
+    p.Set8(s.state, uint8_t(p.U8(s.state) + s.simple.jump));
+    call(s.simple.last);
+    return;
+  }
+  if (s.timed && !simple && CountDown(p, s.timer)) return EndTry(call, p, s);
   const bool rules = s.rule_set_match.mask != 0 && AlternativeRules(base);
-  const Match& m = rules ? s.rule_set_match : s.match;
+  const Match m = simple ? Code(s.simple.value) : rules ? s.rule_set_match : s.match;
   const uint16_t seen = uint16_t(p.U16(m.word) & m.mask);
   if (!s.leaves_d0) arc.SetDW(0, seen);
   if (m.value == 0 ? seen == 0 : seen != m.value) {
@@ -1615,7 +1600,8 @@ inline void Run(Caller& call, uint8_t* base, const StickStep& s) {
     if (s.opens.level.byte != 0) p.Set8(s.opens.level.byte, s.opens.level.value);
   };
   const auto buttons = [&] {
-    if (!FindButtons(call, base, s.buttons, s.rule_set_press, s.rule_set_release)) return false;
+    const uint16_t group = s.rule_set_buttons != 0 && AlternativeRules(base) ? s.rule_set_buttons : s.buttons;
+    if (!FindButtons(call, base, group, s.rule_set_press, s.rule_set_release)) return false;
     call(s.decide);
     return true;
   };
