@@ -41,6 +41,7 @@ inline constexpr uint8_t kSimpleWindow = 8;                 // every window of s
 inline constexpr uint8_t kButtonWindow = 12;                // the button window after the last direction
 inline constexpr uint16_t kStickBits = 0x000F;
 inline constexpr uint16_t kPunches = 0x0070, kKicks = 0x0700;
+inline constexpr uint8_t kUpBit = 0x08;  // of the stick value
 
 // A byte of the player record set to a value.
 struct Set {
@@ -49,11 +50,15 @@ struct Set {
 };
 
 // How a direction is read: a word of the player masked, equal to a value, or any bit of the mask set when
-// the value is 0 (mask 0: no match given).
+// the value is 0 (mask 0: no match given); or equal to the byte of a table of the game's data at a path
+// index, which a neutral stick never matches. With `up`, any value with the up bit matches too.
 struct Match {
   uint16_t mask = 0;
   uint16_t value = 0;
   uint32_t word = field::kStickInput;
+  uint32_t table = 0;  // 0: `value`
+  uint32_t index = 0;  // the player byte of the path index (0: the table's first byte)
+  bool up = false;
 };
 // The stick value whole (a diagonal does not match one of its directions).
 constexpr Match Code(uint16_t value) { return Match{kStickBits, value}; }
@@ -981,55 +986,13 @@ inline void Run(Caller& call, uint8_t* base, const PathPair& s) {
   call(s.path.loader);
 }
 
-// A single step: the path's code from a table (or one fixed code). A last step opens the button window
-// instead of loading the direction window and runs the button step in the same frame: the button step's
-// own routine, or the buttons tested here into the completion.
+// The single and last steps of a path are stick steps (`PathStep`, `PathLast`); under the alternative
+// rules a last step may also take any code with the up bit.
 enum class UpBit : uint8_t {
   Never,
   RuleSet,  // under the alternative rules any code with the up bit also matches
   Always,   // any code with the up bit also matches
 };
-inline constexpr uint8_t kUpBit = 0x08;
-struct PathStep {
-  uint32_t self;
-  const Path& path;
-  uint32_t table;           // one code per path index (0: `code`)
-  uint32_t rule_set_table;  // under the alternative rules (0: the same)
-  uint8_t code = 0;
-  uint8_t jump = 2, rule_set_jump = 2;  // the state's advance by rule set
-  UpBit up = UpBit::Never;
-  bool last = false;
-  uint8_t button_window = 0;  // a last step: the window byte's new value
-  uint32_t button = 0;        // and the button step it runs (0: the buttons tested here)
-  uint16_t buttons = 0;       // the group tested here ...
-  uint32_t complete = 0;      // ... and the completion given the bits found in D0.w
-};
-inline void Run(Caller& call, uint8_t* base, const PathStep& s) {
-  const Player p(base);
-  if (PathTimedOut(call, p, s.path)) return;
-  const uint8_t d = PathStick(p, s.path);
-  if (d == 0) return;
-  const bool rules = AlternativeRules(base);
-  uint8_t code = s.code;
-  if (s.table != 0) {
-    const uint32_t table = GA(s.rule_set_table != 0 && rules ? s.rule_set_table : s.table);
-    code = vela::Load8(base, table + (s.path.index != 0 ? p.U8(s.path.index) : 0));
-  }
-  const bool up = s.up == UpBit::Always || (s.up == UpBit::RuleSet && rules);
-  if (d != code && !(up && (d & kUpBit) != 0)) return;
-  if (!s.last) {
-    p.Set8(s.path.state, uint8_t(p.U8(s.path.state) + (rules ? s.rule_set_jump : s.jump)));
-    call(s.path.loader);
-    return;
-  }
-  p.Set8(s.path.state, uint8_t(p.U8(s.path.state) + 2));
-  p.Set8(s.path.timer, s.button_window);
-  if (s.button != 0) {
-    call(s.button);
-  } else {
-    TestButtons(call, base, s.buttons, s.complete);
-  }
-}
 
 // A button window that counts up from 0: the lightest button is taken on every frame of the window, the
 // middle one only up to `middle_last`, the heaviest up to `heaviest_last`. Past that a button that is not
@@ -1456,6 +1419,15 @@ struct Shortened {
   uint8_t value = 0;  // a last direction: the value it takes instead, its window not counted
 };
 
+// Whether the masked word `seen` is the direction `m` asks for.
+inline bool Matches(uint8_t* base, const Player& p, const Match& m, uint16_t seen) {
+  if (m.up && (seen & kUpBit) != 0) return true;
+  if (m.table != 0) {
+    return seen != 0 && seen == vela::Load8(base, GA(m.table) + (m.index != 0 ? p.U8(m.index) : 0));
+  }
+  return m.value == 0 ? seen != 0 : seen == m.value;
+}
+
 // A direction step: the window counted down first unless the step is untimed (its end gives the try up:
 // the clear routine, or the state byte cleared here); the direction read through its `match` (the
 // `rule_set_match` under the alternative rules, with its own advance; mask 0: the same), the masked word
@@ -1468,7 +1440,7 @@ struct StickStep {
   uint32_t state, timer, clear;  // clear 0: the state byte cleared here
   Match match;
   Match rule_set_match = {};
-  uint16_t buttons = 0;          // a last direction: the group ...
+  uint16_t buttons = 0;          // a last direction: the group (0: `decide` is the button step, run at once) ...
   uint32_t decide = 0;           // ... and the decision given the bits found in D0.w
   bool (*holds)(uint8_t* base) = nullptr;
   uint8_t jump = 2, rule_set_jump = 2;  // the state's advance by rule set
@@ -1554,6 +1526,29 @@ constexpr StickStep DirectionLast(uint32_t self, uint32_t state, uint32_t timer,
                    .rule_set_match = rule_set_match, .buttons = buttons, .decide = complete, .miss = miss,
                    .leaves_d0 = true, .opens = {.byte = button_timer}, .order = LastOrder::ButtonsFirst};
 }
+// A path's step (see `Path`): the code from a table at the path index (`table` 0: the fixed `code`),
+// compared without going through D0; a neutral stick or a wrong code waits, and only the window ends the
+// try. Matched, the state advances by rule set and the window loader runs.
+constexpr Match PathMatch(const Path& path, uint32_t table, uint8_t code, bool up) {
+  return Match{.mask = kStickBits, .value = code, .word = path.word, .table = table, .index = path.index, .up = up};
+}
+constexpr StickStep PathStep(uint32_t self, const Path& path, uint32_t table, uint32_t rule_set_table,
+                             uint8_t code = 0, uint8_t jump = 2, uint8_t rule_set_jump = 2) {
+  return StickStep{.self = self, .state = path.state, .timer = path.timer, .clear = path.reset,
+                   .match = PathMatch(path, table, code, false),
+                   .rule_set_match = PathMatch(path, rule_set_table != 0 ? rule_set_table : table, code, false),
+                   .jump = jump, .rule_set_jump = rule_set_jump, .reload = path.loader, .leaves_d0 = true};
+}
+// A path's last step: the state advances, the window byte takes `button_window`, and in the same frame
+// the buttons of the group are tested into `next` (group 0: `next` is the button step, run at once).
+constexpr StickStep PathLast(uint32_t self, const Path& path, uint32_t table, uint32_t rule_set_table, uint8_t code,
+                             UpBit up, uint8_t button_window, uint16_t buttons, uint32_t next) {
+  return StickStep{.self = self, .state = path.state, .timer = path.timer, .clear = path.reset,
+                   .match = PathMatch(path, table, code, up == UpBit::Always),
+                   .rule_set_match = PathMatch(path, rule_set_table != 0 ? rule_set_table : table, code,
+                                               up != UpBit::Never),
+                   .buttons = buttons, .decide = next, .leaves_d0 = true, .opens = {.frames = button_window}};
+}
 // The try ended: through the clear routine, or the state byte cleared here.
 inline void EndTry(Caller& call, const Player& p, const StickStep& s) {
   if (s.clear != 0) {
@@ -1576,7 +1571,7 @@ inline void Run(Caller& call, uint8_t* base, const StickStep& s) {
   const Match m = simple ? Code(s.simple.value) : rules ? s.rule_set_match : s.match;
   const uint16_t seen = uint16_t(p.U16(m.word) & m.mask);
   if (!s.leaves_d0) arc.SetDW(0, seen);
-  if (m.value == 0 ? seen == 0 : seen != m.value) {
+  if (!Matches(base, p, m, seen)) {
     if (s.miss == Miss::EndsTry) EndTry(call, p, s);
     if (s.miss == Miss::Sinks) call(addr::DebugOutputSink);
     return;
@@ -1600,6 +1595,10 @@ inline void Run(Caller& call, uint8_t* base, const StickStep& s) {
     if (s.opens.level.byte != 0) p.Set8(s.opens.level.byte, s.opens.level.value);
   };
   const auto buttons = [&] {
+    if (s.buttons == 0) {
+      call(s.decide);
+      return true;
+    }
     const uint16_t group = s.rule_set_buttons != 0 && AlternativeRules(base) ? s.rule_set_buttons : s.buttons;
     if (!FindButtons(call, base, group, s.rule_set_press, s.rule_set_release)) return false;
     call(s.decide);
