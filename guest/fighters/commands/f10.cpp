@@ -61,7 +61,7 @@ inline uint8_t ReadStick(uint8_t* base, const Player& p) {
 inline constexpr cmd::StickStep LastStick(uint32_t self, const cmd::Command& c, uint8_t value,
                                           uint8_t rule_set_value = 0) {
   return cmd::StickStep{self, c.state, c.timer, c.clear, cmd::Code(value),
-                        rule_set_value != 0 ? cmd::Code(rule_set_value) : cmd::Match{}, c.buttons, c.decide};
+                        rule_set_value != 0 ? cmd::Code(rule_set_value) : cmd::Match{}, {c.buttons, c.decide}};
 }
 inline constexpr cmd::ButtonWindow ButtonWait(uint32_t self, const cmd::Command& c) {
   return cmd::ButtonWindow{self, c.timer, c.clear, 0, c.buttons, c.decide};

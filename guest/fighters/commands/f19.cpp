@@ -109,13 +109,13 @@ inline bool MeterHolds(uint8_t* base) {
   return cmd::AlternativeRules(base) && p.U8(field::kSuperMeter) >= 0x80 && p.U8(field::kAirborne) != 0;
 }
 inline constexpr cmd::StickStep kCmd98Step4{addr::F19_Cmd98_Step4, 0x98, 0x99, addr::CurObj_ClearByte98, Code(6), {},
-                                            cmd::kPunches, addr::F19_Cmd98_Complete};
+                                            {cmd::kPunches, addr::F19_Cmd98_Complete}};
 inline constexpr cmd::StickStep kCmd94Step4{addr::F19_Cmd94_Step4, 0x94, 0x95, addr::CurObj_ClearByte94, Code(2), {},
-                                            cmd::kPunches, addr::F19_Cmd94_Complete, MeterHolds};
+                                            {cmd::kPunches, addr::F19_Cmd94_Complete}, MeterHolds};
 inline constexpr cmd::StickStep kCmdE0Step8{addr::F19_CmdE0_Step8, 0xE0, 0xE1, addr::CurObj_ClearByteE0, Code(2),
-                                            Code(1), cmd::kPunches, addr::F19_CmdE0_Complete};
+                                            Code(1), {cmd::kPunches, addr::F19_CmdE0_Complete}};
 inline constexpr cmd::StickStep kCmd90Step4{addr::F19_Cmd90_Step4, 0x90, 0x91, addr::CurObj_ClearByte90, Code(1), {},
-                                            cmd::kKicks, addr::F19_Cmd90_Complete};
+                                            {cmd::kKicks, addr::F19_Cmd90_Complete}};
 
 // The button windows: counted down first, then a new press or release of the group.
 inline constexpr cmd::ButtonWindow kCmd98Step6{addr::F19_Cmd98_Step6, 0x99, addr::CurObj_ClearByte98, 0,

@@ -236,7 +236,7 @@ inline constexpr cmd::StickStep kMove10First{.self = addr::F7_DetectorB3_Step0, 
 inline constexpr cmd::StickStep kMove10Last{.self = addr::F7_DetectorB3_Step4, .state = kMove10Step,
                                            .timer = kMove10Window, .clear = addr::F7_ResetDetectorB3,
                                            .match = cmd::Code(4), .rule_set_match = cmd::Code(2),
-                                           .buttons = cmd::kPunches, .decide = addr::F7_DetectorB3_Accept,
+                                           .last = {.buttons = cmd::kPunches, .decide = addr::F7_DetectorB3_Accept},
                                            .leaves_d0 = true};
 inline constexpr cmd::ButtonWindow kMove10Buttons{.self = addr::F7_DetectorB3_Step6, .timer = kMove10Window,
                                                   .clear = addr::F7_ResetDetectorB3, .counter = 0,

@@ -64,7 +64,7 @@ inline constexpr cmd::StickStep Direction(uint32_t self, uint32_t state, uint32_
 }
 inline constexpr cmd::StickStep Last(uint32_t self, uint32_t state, uint32_t clear, uint8_t code, uint8_t rules_code,
                                      uint16_t buttons, uint32_t accept) {
-  return cmd::StickStep{self, state, state + 1, clear, cmd::Code(code), cmd::Code(rules_code), buttons, accept};
+  return cmd::StickStep{self, state, state + 1, clear, cmd::Code(code), cmd::Code(rules_code), {buttons, accept}};
 }
 inline constexpr cmd::ButtonWindow Buttons(uint32_t self, uint32_t state, uint32_t clear, uint16_t buttons,
                                            uint32_t accept) {

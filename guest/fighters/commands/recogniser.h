@@ -1412,6 +1412,18 @@ struct Opening {
   Set level = {};     // byte 0: none
 };
 
+// How a last direction finishes: it opens its button window and tests its group (through the file's own
+// press and release tests under the alternative rules, where it has them) into `decide`, in its `order`.
+struct LastDirection {
+  uint16_t buttons = 0;           // the group (0: `decide` is the button step, run at once)
+  uint32_t decide = 0;            // the decision given the bits found in D0.w
+  Opening opens = {};
+  LastOrder order = LastOrder::AdvanceFirst;
+  int rule_bit = -1;              // LastOrder::OpenFirst: the state advances only while this bit is set (-1: always)
+  uint16_t rule_set_buttons = 0;  // the group under the alternative rules (0: the same)
+  uint32_t rule_set_press = 0, rule_set_release = 0;
+};
+
 // What the side's simple mode does to a tracker's step (all 0: the simple mode not read).
 struct Shortened {
   uint8_t jump = 0;   // a first step: the state moves on by this and `last` runs, the stick not read
@@ -1433,15 +1445,13 @@ inline bool Matches(uint8_t* base, const Player& p, const Match& m, uint16_t see
 // `rule_set_match` under the alternative rules, with its own advance; mask 0: the same), the masked word
 // into D0.w unless the step leaves D0; a miss does what `miss` says. No `holds` test keeping it, the step
 // moves on: through its `advance` routine (an advance of 2), or the state advances here and a step with a
-// `reload` reloads the window, while a last direction opens the button window and tests the buttons in
-// the same frame, in its `order`.
+// `reload` reloads the window, while a last direction finishes as its `last` says.
 struct StickStep {
   uint32_t self;
   uint32_t state, timer, clear;  // clear 0: the state byte cleared here
   Match match;
   Match rule_set_match = {};
-  uint16_t buttons = 0;          // a last direction: the group (0: `decide` is the button step, run at once) ...
-  uint32_t decide = 0;           // ... and the decision given the bits found in D0.w
+  LastDirection last = {};
   bool (*holds)(uint8_t* base) = nullptr;
   uint8_t jump = 2, rule_set_jump = 2;  // the state's advance by rule set
   uint32_t reload = 0;                  // the window reload (0: a last direction)
@@ -1449,11 +1459,6 @@ struct StickStep {
   Miss miss = Miss::Waits;
   uint32_t advance = 0;                 // the routine that moves the step on by 2 (0: done here)
   bool leaves_d0 = false;               // the direction compared without going through D0
-  Opening opens = {};
-  uint32_t rule_set_press = 0, rule_set_release = 0;  // the file's own button tests under the rule set
-  LastOrder order = LastOrder::AdvanceFirst;
-  int rule_bit = -1;  // LastOrder::OpenFirst: the state advances only while this rule bit is set (-1: always)
-  uint16_t rule_set_buttons = 0;        // the group under the alternative rules (0: the same)
   Shortened simple = {};
 };
 // A first direction: untimed, any other value ends the try, matched the window loader runs.
@@ -1476,8 +1481,8 @@ constexpr StickStep TrackerFirst(uint32_t self, const Command& c, uint8_t value)
 constexpr StickStep TrackerLast(uint32_t self, const Command& c, uint8_t value, uint8_t simple_value,
                                 Miss miss = Miss::Waits) {
   return StickStep{.self = self, .state = c.state, .timer = c.timer, .clear = c.clear, .match = Code(value),
-                   .buttons = c.buttons, .decide = c.decide, .miss = miss, .leaves_d0 = true,
-                   .rule_set_buttons = c.rule_set_buttons, .simple = {.value = simple_value}};
+                   .last = {.buttons = c.buttons, .decide = c.decide, .rule_set_buttons = c.rule_set_buttons},
+                   .miss = miss, .leaves_d0 = true, .simple = {.value = simple_value}};
 }
 // A direction inside a tracker's window (the trackers jump over these in simple mode): the stick value
 // compared without going through D0, or a bit of the stick word tested into D0.w; matched, the state
@@ -1502,8 +1507,8 @@ constexpr StickStep WindowStep(uint32_t self, uint32_t state, uint32_t timer, ui
 constexpr StickStep WindowLast(uint32_t self, uint32_t state, uint32_t timer, uint32_t clear, Match match,
                                Opening opens, uint16_t buttons, uint32_t decide, int rule_bit = -1) {
   return StickStep{.self = self, .state = state, .timer = timer, .clear = clear, .match = match,
-                   .buttons = buttons, .decide = decide, .opens = opens, .order = LastOrder::OpenFirst,
-                   .rule_bit = rule_bit};
+                   .last = {.buttons = buttons, .decide = decide, .opens = opens, .order = LastOrder::OpenFirst,
+                            .rule_bit = rule_bit}};
 }
 // A direction of the files whose last direction takes the button before it advances: the masked stick word
 // compared without going through D0 (the `rule_set_match` under the alternative rules, mask 0: the same); a
@@ -1523,8 +1528,10 @@ constexpr StickStep DirectionLast(uint32_t self, uint32_t state, uint32_t timer,
                                   Match rule_set_match, Miss miss, uint16_t buttons, uint32_t complete,
                                   uint32_t button_timer = 0) {
   return StickStep{.self = self, .state = state, .timer = timer, .clear = clear, .match = match,
-                   .rule_set_match = rule_set_match, .buttons = buttons, .decide = complete, .miss = miss,
-                   .leaves_d0 = true, .opens = {.byte = button_timer}, .order = LastOrder::ButtonsFirst};
+                   .rule_set_match = rule_set_match,
+                   .last = {.buttons = buttons, .decide = complete, .opens = {.byte = button_timer},
+                            .order = LastOrder::ButtonsFirst},
+                   .miss = miss, .leaves_d0 = true};
 }
 // A path's step (see `Path`): the code from a table at the path index (`table` 0: the fixed `code`),
 // compared without going through D0; a neutral stick or a wrong code waits, and only the window ends the
@@ -1547,7 +1554,8 @@ constexpr StickStep PathLast(uint32_t self, const Path& path, uint32_t table, ui
                    .match = PathMatch(path, table, code, up == UpBit::Always),
                    .rule_set_match = PathMatch(path, rule_set_table != 0 ? rule_set_table : table, code,
                                                up != UpBit::Never),
-                   .buttons = buttons, .decide = next, .leaves_d0 = true, .opens = {.frames = button_window}};
+                   .last = {.buttons = buttons, .decide = next, .opens = {.frames = button_window}},
+                   .leaves_d0 = true};
 }
 // The try ended: through the clear routine, or the state byte cleared here.
 inline void EndTry(Caller& call, const Player& p, const StickStep& s) {
@@ -1588,23 +1596,25 @@ inline void Run(Caller& call, uint8_t* base, const StickStep& s) {
     call(s.reload);
     return;
   }
+  const LastDirection& last = s.last;
   const auto open = [&] {
-    const uint8_t bonus =
-        s.opens.side_bonus ? vela::Load8(base, GA(kWindowBonus) + p.U8(field::kSideIndex)) : 0;
-    p.Set8(s.opens.byte != 0 ? s.opens.byte : s.timer, uint8_t(bonus + s.opens.frames));
-    if (s.opens.level.byte != 0) p.Set8(s.opens.level.byte, s.opens.level.value);
+    const Opening& o = last.opens;
+    const uint8_t bonus = o.side_bonus ? vela::Load8(base, GA(kWindowBonus) + p.U8(field::kSideIndex)) : 0;
+    p.Set8(o.byte != 0 ? o.byte : s.timer, uint8_t(bonus + o.frames));
+    if (o.level.byte != 0) p.Set8(o.level.byte, o.level.value);
   };
   const auto buttons = [&] {
-    if (s.buttons == 0) {
-      call(s.decide);
+    if (last.buttons == 0) {
+      call(last.decide);
       return true;
     }
-    const uint16_t group = s.rule_set_buttons != 0 && AlternativeRules(base) ? s.rule_set_buttons : s.buttons;
-    if (!FindButtons(call, base, group, s.rule_set_press, s.rule_set_release)) return false;
-    call(s.decide);
+    const uint16_t group =
+        last.rule_set_buttons != 0 && AlternativeRules(base) ? last.rule_set_buttons : last.buttons;
+    if (!FindButtons(call, base, group, last.rule_set_press, last.rule_set_release)) return false;
+    call(last.decide);
     return true;
   };
-  switch (s.order) {
+  switch (last.order) {
     case LastOrder::AdvanceFirst:
       advance();
       open();
@@ -1612,7 +1622,7 @@ inline void Run(Caller& call, uint8_t* base, const StickStep& s) {
       return;
     case LastOrder::OpenFirst:
       open();
-      if (s.rule_bit < 0 || call(addr::RuleFlags_TestBit, {uint64_t(s.rule_bit)}) != 0) advance();
+      if (last.rule_bit < 0 || call(addr::RuleFlags_TestBit, {uint64_t(last.rule_bit)}) != 0) advance();
       buttons();
       return;
     case LastOrder::ButtonsFirst:

@@ -415,10 +415,10 @@ constexpr commands::StickStep Direction(uint32_t self, uint32_t command, uint32_
                                         uint16_t buttons, uint32_t shell, uint32_t clear) {
   return commands::StickStep{.self = self, .state = command, .timer = window, .clear = clear,
                              .match = bit != 0 ? commands::Bit(bit, word) : commands::Code(value),
-                             .buttons = buttons, .decide = shell,
-                             .opens = {kButtonWindowExtra, true, frames, {level, kButtonLevel}},
-                             .rule_set_press = addr::F11_TestNewPressHoldFiltered,
-                             .rule_set_release = addr::F11_TestNewReleaseHoldFiltered};
+                             .last = {.buttons = buttons, .decide = shell,
+                                      .opens = {kButtonWindowExtra, true, frames, {level, kButtonLevel}},
+                                      .rule_set_press = addr::F11_TestNewPressHoldFiltered,
+                                      .rule_set_release = addr::F11_TestNewReleaseHoldFiltered}};
 }
 
 // The button state: a button (through the hold-filtered tests under the rule set) goes to the shell, none
