@@ -1340,7 +1340,7 @@ inline void Run(Caller& call, uint8_t* base, const BufferedStart& s) {
 
 }  // namespace guest::fighters::commands
 
-// First directions and directions that ignore the simple mode.
+// The chord steps and the direction steps.
 namespace guest::fighters::commands {
 
 // A chord: the buttons of a set changing together, asked of the chord test routine with the set in D1.w
