@@ -28,29 +28,30 @@ inline constexpr cmd::Window kMove0Window{addr::F1_Move0ReloadWindow, 0x95, 0x83
 inline constexpr cmd::Window kMove6Window{addr::F1_Move6ReloadWindow, 0xE1, 0x83A2E4A8};
 
 // The first directions.
-inline constexpr cmd::FirstStep kMove0First{addr::F1_Move0FirstStick, kMove0, 4};
-inline constexpr cmd::FirstStep kMove2First{addr::F1_Move2FirstStick, kMove2, 4};
-inline constexpr cmd::FirstStep kMove4First{addr::F1_Move4FirstStick, kMove4, 2};
-inline constexpr cmd::FirstStep kMove6First{addr::F1_Move6FirstStick, kMove6, 1};
-inline constexpr cmd::FirstStep kMove8First{addr::F1_Move8FirstStick, kMove8, 4};
+inline constexpr cmd::StickStep kMove0First = cmd::TrackerFirst(addr::F1_Move0FirstStick, kMove0, 4);
+inline constexpr cmd::StickStep kMove2First = cmd::TrackerFirst(addr::F1_Move2FirstStick, kMove2, 4);
+inline constexpr cmd::StickStep kMove4First = cmd::TrackerFirst(addr::F1_Move4FirstStick, kMove4, 2);
+inline constexpr cmd::StickStep kMove6First = cmd::TrackerFirst(addr::F1_Move6FirstStick, kMove6, 1);
+inline constexpr cmd::StickStep kMove8First = cmd::TrackerFirst(addr::F1_Move8FirstStick, kMove8, 4);
 
-// The directions inside the windows.
-inline constexpr cmd::Step kMove2Stick5{addr::F1_Move2Stick5, kMove2, 5};
-inline constexpr cmd::Step kMove4Stick4{addr::F1_Move4Stick4, kMove4, 4};
-inline constexpr cmd::Step kMove8Stick6{addr::F1_Move8Stick6, kMove8, 6, true};
-inline constexpr cmd::Step kMove8Stick2{addr::F1_Move8Stick2, kMove8, 2, true};
-inline constexpr cmd::Step kMove8Stick4{addr::F1_Move8Stick4, kMove8, 4, true};
-inline constexpr cmd::Step kMove0Stick6{addr::F1_Move0Stick6, kMove0, 6};
-inline constexpr cmd::Step kMove6Stick5{addr::F1_Move6Stick5, kMove6, 5, true};
-inline constexpr cmd::Step kMove6Stick4{addr::F1_Move6Stick4, kMove6, 4, true};
-inline constexpr cmd::Step kMove6Stick6{addr::F1_Move6Stick6, kMove6, 6, true};
+// The directions inside the windows (moves 8 and 6 call the debug sink on a frame without theirs).
+inline constexpr cmd::Miss kSinks = cmd::Miss::Sinks;
+inline constexpr cmd::StickStep kMove2Stick5 = cmd::TrackerStep(addr::F1_Move2Stick5, kMove2, cmd::Code(5));
+inline constexpr cmd::StickStep kMove4Stick4 = cmd::TrackerStep(addr::F1_Move4Stick4, kMove4, cmd::Code(4));
+inline constexpr cmd::StickStep kMove8Stick6 = cmd::TrackerStep(addr::F1_Move8Stick6, kMove8, cmd::Code(6), kSinks);
+inline constexpr cmd::StickStep kMove8Stick2 = cmd::TrackerStep(addr::F1_Move8Stick2, kMove8, cmd::Code(2), kSinks);
+inline constexpr cmd::StickStep kMove8Stick4 = cmd::TrackerStep(addr::F1_Move8Stick4, kMove8, cmd::Code(4), kSinks);
+inline constexpr cmd::StickStep kMove0Stick6 = cmd::TrackerStep(addr::F1_Move0Stick6, kMove0, cmd::Code(6));
+inline constexpr cmd::StickStep kMove6Stick5 = cmd::TrackerStep(addr::F1_Move6Stick5, kMove6, cmd::Code(5), kSinks);
+inline constexpr cmd::StickStep kMove6Stick4 = cmd::TrackerStep(addr::F1_Move6Stick4, kMove6, cmd::Code(4), kSinks);
+inline constexpr cmd::StickStep kMove6Stick6 = cmd::TrackerStep(addr::F1_Move6Stick6, kMove6, cmd::Code(6), kSinks);
 
 // The last directions (normal and simple mode).
-inline constexpr cmd::LastStep kMove0Last{addr::F1_Move0LastStick, kMove0, 2, 2};
-inline constexpr cmd::LastStep kMove2Last{addr::F1_Move2LastStick, kMove2, 1, 1};
-inline constexpr cmd::LastStep kMove4Last{addr::F1_Move4LastStick, kMove4, 6, 6};
-inline constexpr cmd::LastStep kMove6Last{addr::F1_Move6LastStick, kMove6, 2, 1};
-inline constexpr cmd::LastStep kMove8Last{addr::F1_Move8LastStick, kMove8, 2, 2, true};
+inline constexpr cmd::StickStep kMove0Last = cmd::TrackerLast(addr::F1_Move0LastStick, kMove0, 2, 2);
+inline constexpr cmd::StickStep kMove2Last = cmd::TrackerLast(addr::F1_Move2LastStick, kMove2, 1, 1);
+inline constexpr cmd::StickStep kMove4Last = cmd::TrackerLast(addr::F1_Move4LastStick, kMove4, 6, 6);
+inline constexpr cmd::StickStep kMove6Last = cmd::TrackerLast(addr::F1_Move6LastStick, kMove6, 2, 1);
+inline constexpr cmd::StickStep kMove8Last = cmd::TrackerLast(addr::F1_Move8LastStick, kMove8, 2, 2, kSinks);
 
 // The button windows.
 inline constexpr cmd::ButtonWindow kMove0Buttons = cmd::ButtonStep(addr::F1_Move0ButtonWindow, kMove0);

@@ -43,10 +43,10 @@ inline constexpr cmd::Window kWindow8D{addr::F10_Cmd5ReloadTimer, 0x8D, 0x83A302
 // A direction step on a tracker's bytes: timed or not, the stick value (another under the alternative rule
 // set), what a wrong value does, and how a match moves on (0: state + 2 and the window loader).
 inline constexpr cmd::StickStep Stick(uint32_t self, const cmd::Command& c, uint8_t value, uint8_t rule_set_value,
-                                      bool timed, bool clears_on_miss, uint32_t advance = 0) {
-  return cmd::StickStep{.self = self, .state = c.state, .timer = c.timer, .clear = c.clear, .value = value,
-                        .rule_set_value = rule_set_value, .buttons = 0, .decide = 0, .reload = c.window,
-                        .timed = timed, .clears_on_miss = clears_on_miss, .advance = advance};
+                                      bool timed, cmd::Miss miss, uint32_t advance = 0) {
+  return cmd::StickStep{.self = self, .state = c.state, .timer = c.timer, .clear = c.clear, .match = cmd::Code(value),
+                        .rule_set_match = rule_set_value != 0 ? cmd::Code(rule_set_value) : cmd::Match{},
+                        .reload = c.window, .timed = timed, .miss = miss, .advance = advance};
 }
 // The stick value into D0.w, as the arcade program reads it.
 inline uint8_t ReadStick(uint8_t* base, const Player& p) {
@@ -60,30 +60,32 @@ inline uint8_t ReadStick(uint8_t* base, const Player& p) {
 // command), on a tracker's bytes.
 inline constexpr cmd::StickStep LastStick(uint32_t self, const cmd::Command& c, uint8_t value,
                                           uint8_t rule_set_value = 0) {
-  return cmd::StickStep{self, c.state, c.timer, c.clear, value, rule_set_value, c.buttons, c.decide};
+  return cmd::StickStep{self, c.state, c.timer, c.clear, cmd::Code(value),
+                        rule_set_value != 0 ? cmd::Code(rule_set_value) : cmd::Match{}, {c.buttons, c.decide}};
 }
 inline constexpr cmd::ButtonWindow ButtonWait(uint32_t self, const cmd::Command& c) {
   return cmd::ButtonWindow{self, c.timer, c.clear, 0, c.buttons, c.decide};
 }
 
 inline constexpr uint32_t kCmd1Advance = addr::F10_Cmd1Advance;
+inline constexpr cmd::Miss kWaits = cmd::Miss::Waits, kEnds = cmd::Miss::EndsTry;
 inline constexpr cmd::StickStep kCmd1FirstStick4 =
-    Stick(addr::F10_Cmd1FirstStick4, kTrack9A, 4, 0, false, false, kCmd1Advance);
+    Stick(addr::F10_Cmd1FirstStick4, kTrack9A, 4, 0, false, kWaits, kCmd1Advance);
 inline constexpr cmd::StickStep kCmd1TimedStick6 =
-    Stick(addr::F10_Cmd1TimedStick6, kTrack9A, 6, 0, true, false, kCmd1Advance);
+    Stick(addr::F10_Cmd1TimedStick6, kTrack9A, 6, 0, true, kWaits, kCmd1Advance);
 inline constexpr cmd::StickStep kDetector9AStick2 =
-    Stick(addr::F10_Detector9A_WaitStick2, kTrack9A, 2, 0, true, false, kCmd1Advance);
+    Stick(addr::F10_Detector9A_WaitStick2, kTrack9A, 2, 0, true, kWaits, kCmd1Advance);
 inline constexpr cmd::StickStep kCmd1TimedStick4 =
-    Stick(addr::F10_Cmd1TimedStick4, kTrack9A, 4, 0, true, false, kCmd1Advance);
-inline constexpr cmd::StickStep kCmd2FirstStick = Stick(addr::F10_Cmd2FirstStick, kTrack84, 4, 2, false, true);
-inline constexpr cmd::StickStep kCmd2TimedStick = Stick(addr::F10_Cmd2TimedStick, kTrack84, 2, 4, true, false);
-inline constexpr cmd::StickStep kDetector80Start = Stick(addr::F10_Detector80_Start, kTrack80, 2, 0, false, true);
+    Stick(addr::F10_Cmd1TimedStick4, kTrack9A, 4, 0, true, kWaits, kCmd1Advance);
+inline constexpr cmd::StickStep kCmd2FirstStick = Stick(addr::F10_Cmd2FirstStick, kTrack84, 4, 2, false, kEnds);
+inline constexpr cmd::StickStep kCmd2TimedStick = Stick(addr::F10_Cmd2TimedStick, kTrack84, 2, 4, true, kWaits);
+inline constexpr cmd::StickStep kDetector80Start = Stick(addr::F10_Detector80_Start, kTrack80, 2, 0, false, kEnds);
 inline constexpr cmd::StickStep kDetector80Stick4 =
-    Stick(addr::F10_Detector80_WaitStick4, kTrack80, 4, 0, true, false);
-inline constexpr cmd::StickStep kCmd4FirstStick4 = Stick(addr::F10_Cmd4FirstStick4, kTrack88, 4, 0, false, true);
-inline constexpr cmd::StickStep kCmd4TimedStick6 = Stick(addr::F10_Cmd4TimedStick6, kTrack88, 6, 0, true, false);
-inline constexpr cmd::StickStep kDetector8CStart = Stick(addr::F10_Detector8C_Start, kTrack8C, 4, 0, false, true);
-inline constexpr cmd::StickStep kCmd5TimedStick6 = Stick(addr::F10_Cmd5TimedStick6, kTrack8C, 6, 0, true, false);
+    Stick(addr::F10_Detector80_WaitStick4, kTrack80, 4, 0, true, kWaits);
+inline constexpr cmd::StickStep kCmd4FirstStick4 = Stick(addr::F10_Cmd4FirstStick4, kTrack88, 4, 0, false, kEnds);
+inline constexpr cmd::StickStep kCmd4TimedStick6 = Stick(addr::F10_Cmd4TimedStick6, kTrack88, 6, 0, true, kWaits);
+inline constexpr cmd::StickStep kDetector8CStart = Stick(addr::F10_Detector8C_Start, kTrack8C, 4, 0, false, kEnds);
+inline constexpr cmd::StickStep kCmd5TimedStick6 = Stick(addr::F10_Cmd5TimedStick6, kTrack8C, 6, 0, true, kWaits);
 
 inline constexpr cmd::StickStep kDetector84Stick = LastStick(addr::F10_Detector84_WaitStick, kTrack84, 10, 6);
 inline constexpr cmd::StickStep kCmd3TimedStick6 = LastStick(addr::F10_Cmd3TimedStick6, kTrack80, 6);

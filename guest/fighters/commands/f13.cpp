@@ -19,51 +19,65 @@ inline constexpr cmd::Advance kAdvance8{addr::F13_Kind8CmdAdvance, 0xA9, addr::F
 inline constexpr cmd::Advance kAdvance6{addr::F13_Kind6CmdAdvance, 0xA6, addr::F13_Kind6CmdLoadWindow};
 
 // Direction steps: state, window (0: a first step), reset (0: the state cleared here, kind 8's), the code,
-// the code under the alternative rules, the advances, the loader or the advance routine, the debug sink,
-// and for a last direction its group, completion and button window.
-constexpr Match Code(uint16_t value) { return {cmd::kStickBits, value}; }
+// the code under the alternative rules, the advances, the loader or the advance routine, and what a frame
+// without the code does; a last direction has, instead of the advances, its group, completion and button
+// window.
+using cmd::Code;
+inline constexpr cmd::Miss kWaits = cmd::Miss::Waits, kSinks = cmd::Miss::Sinks;
 inline constexpr Match kSame{0, 0};
 
-inline constexpr cmd::Direction kKind6Step0{addr::F13_Kind6CmdStep0, 0xA6, 0, 0, Code(4), kSame, 2, 2, 0,
-                                            addr::F13_Kind6CmdAdvance, true};
-inline constexpr cmd::Direction kKind6Step2{addr::F13_Kind6CmdStep2, 0xA6, 0xA7, addr::CurObj_ClearByteA6, Code(6),
-                                            kSame, 2, 2, 0, addr::F13_Kind6CmdAdvance, true};
-inline constexpr cmd::Direction kKind6Step4{addr::F13_Kind6CmdStep4, 0xA6, 0xA7, addr::CurObj_ClearByteA6, Code(2),
-                                            kSame, 2, 2, 0, addr::F13_Kind6CmdAdvance, true};
-inline constexpr cmd::Direction kKind6Step6{addr::F13_Kind6CmdStep6, 0xA6, 0xA7, addr::CurObj_ClearByteA6, Code(4),
-                                            kSame, 2, 2, 0, addr::F13_Kind6CmdAdvance, true};
-inline constexpr cmd::Direction kKind6Step8{addr::F13_Kind6CmdStep8, 0xA6, 0xA7, addr::CurObj_ClearByteA6, Code(6),
-                                            kSame, 2, 2, 0, 0, true, cmd::kKicks, addr::F13_Kind6CmdComplete};
+inline constexpr cmd::StickStep kKind6Step0 = cmd::Direction(addr::F13_Kind6CmdStep0, 0xA6, 0, 0, Code(4), kSame, 2, 2,
+                                                             0, addr::F13_Kind6CmdAdvance, kSinks);
+inline constexpr cmd::StickStep kKind6Step2 =
+    cmd::Direction(addr::F13_Kind6CmdStep2, 0xA6, 0xA7, addr::CurObj_ClearByteA6, Code(6), kSame, 2, 2, 0,
+                   addr::F13_Kind6CmdAdvance, kSinks);
+inline constexpr cmd::StickStep kKind6Step4 =
+    cmd::Direction(addr::F13_Kind6CmdStep4, 0xA6, 0xA7, addr::CurObj_ClearByteA6, Code(2), kSame, 2, 2, 0,
+                   addr::F13_Kind6CmdAdvance, kSinks);
+inline constexpr cmd::StickStep kKind6Step6 =
+    cmd::Direction(addr::F13_Kind6CmdStep6, 0xA6, 0xA7, addr::CurObj_ClearByteA6, Code(4), kSame, 2, 2, 0,
+                   addr::F13_Kind6CmdAdvance, kSinks);
+inline constexpr cmd::StickStep kKind6Step8 =
+    cmd::DirectionLast(addr::F13_Kind6CmdStep8, 0xA6, 0xA7, addr::CurObj_ClearByteA6, Code(6), kSame, kSinks,
+                       cmd::kKicks, addr::F13_Kind6CmdComplete);
 
-inline constexpr cmd::Direction kKind8Step0{addr::F13_Kind8CmdStep0, 0xA9, 0, 0, Match{0x0001, 0}, Code(4), 2, 4,
-                                            addr::F13_Kind8CmdLoadWindow, addr::F13_Kind8CmdAdvance, true};
-inline constexpr cmd::Direction kKind8Step2{addr::F13_Kind8CmdStep2, 0xA9, 0xAA, 0, Code(4), kSame, 2, 2, 0,
-                                            addr::F13_Kind8CmdAdvance, true};
-inline constexpr cmd::Direction kKind8Step4{addr::F13_Kind8CmdStep4, 0xA9, 0xAA, 0, Code(6), kSame, 2, 2, 0,
-                                            addr::F13_Kind8CmdAdvance, true};
-inline constexpr cmd::Direction kKind8Step6{addr::F13_Kind8CmdStep6, 0xA9, 0xAA, 0, Code(10), Code(2), 2, 2, 0, 0,
-                                            true, cmd::kPunches, addr::F13_Kind8CmdComplete, 0xAB};
+inline constexpr cmd::StickStep kKind8Step0 =
+    cmd::Direction(addr::F13_Kind8CmdStep0, 0xA9, 0, 0, Match{0x0001, 0}, Code(4), 2, 4, addr::F13_Kind8CmdLoadWindow,
+                   addr::F13_Kind8CmdAdvance, kSinks);
+inline constexpr cmd::StickStep kKind8Step2 = cmd::Direction(addr::F13_Kind8CmdStep2, 0xA9, 0xAA, 0, Code(4), kSame, 2,
+                                                             2, 0, addr::F13_Kind8CmdAdvance, kSinks);
+inline constexpr cmd::StickStep kKind8Step4 = cmd::Direction(addr::F13_Kind8CmdStep4, 0xA9, 0xAA, 0, Code(6), kSame, 2,
+                                                             2, 0, addr::F13_Kind8CmdAdvance, kSinks);
+inline constexpr cmd::StickStep kKind8Step6 =
+    cmd::DirectionLast(addr::F13_Kind8CmdStep6, 0xA9, 0xAA, 0, Code(10), Code(2), kSinks, cmd::kPunches,
+                       addr::F13_Kind8CmdComplete, 0xAB);
 
-inline constexpr cmd::Direction kKind0Step0{addr::F13_Kind0CmdStep0, 0x92, 0, 0, Code(2), kSame, 2, 2,
-                                            addr::F13_Kind0CmdLoadWindow, 0};
-inline constexpr cmd::Direction kKind0Step2{addr::F13_Kind0CmdStep2, 0x92, 0x93, addr::CurObj_ClearByte92, Code(4),
-                                            kSame, 2, 2, addr::F13_Kind0CmdLoadWindow, 0};
-inline constexpr cmd::Direction kKind0Step4{addr::F13_Kind0CmdStep4, 0x92, 0x93, addr::CurObj_ClearByte92, Code(6),
-                                            kSame, 2, 2, 0, 0, false, cmd::kKicks, addr::F13_Kind0CmdComplete};
+inline constexpr cmd::StickStep kKind0Step0 = cmd::Direction(addr::F13_Kind0CmdStep0, 0x92, 0, 0, Code(2), kSame, 2, 2,
+                                                             addr::F13_Kind0CmdLoadWindow, 0);
+inline constexpr cmd::StickStep kKind0Step2 =
+    cmd::Direction(addr::F13_Kind0CmdStep2, 0x92, 0x93, addr::CurObj_ClearByte92, Code(4), kSame, 2, 2,
+                   addr::F13_Kind0CmdLoadWindow, 0);
+inline constexpr cmd::StickStep kKind0Step4 =
+    cmd::DirectionLast(addr::F13_Kind0CmdStep4, 0x92, 0x93, addr::CurObj_ClearByte92, Code(6), kSame, kWaits,
+                       cmd::kKicks, addr::F13_Kind0CmdComplete);
 
-inline constexpr cmd::Direction kKind2Step0{addr::F13_Kind2CmdStep0, 0x96, 0, 0, Code(4), kSame, 2, 2,
-                                            addr::F13_Kind2CmdLoadWindow, 0};
-inline constexpr cmd::Direction kKind2Step2{addr::F13_Kind2CmdStep2, 0x96, 0x97, addr::CurObj_ClearByte96, Code(6),
-                                            kSame, 2, 2, addr::F13_Kind2CmdLoadWindow, 0};
-inline constexpr cmd::Direction kKind2Step4{addr::F13_Kind2CmdStep4, 0x96, 0x97, addr::CurObj_ClearByte96, Code(2),
-                                            kSame, 2, 2, 0, 0, false, cmd::kKicks, addr::F13_Kind2CmdComplete};
+inline constexpr cmd::StickStep kKind2Step0 = cmd::Direction(addr::F13_Kind2CmdStep0, 0x96, 0, 0, Code(4), kSame, 2, 2,
+                                                             addr::F13_Kind2CmdLoadWindow, 0);
+inline constexpr cmd::StickStep kKind2Step2 =
+    cmd::Direction(addr::F13_Kind2CmdStep2, 0x96, 0x97, addr::CurObj_ClearByte96, Code(6), kSame, 2, 2,
+                   addr::F13_Kind2CmdLoadWindow, 0);
+inline constexpr cmd::StickStep kKind2Step4 =
+    cmd::DirectionLast(addr::F13_Kind2CmdStep4, 0x96, 0x97, addr::CurObj_ClearByte96, Code(2), kSame, kWaits,
+                       cmd::kKicks, addr::F13_Kind2CmdComplete);
 
-inline constexpr cmd::Direction kKind4Step0{addr::F13_Kind4CmdStep0, 0xA2, 0, 0, Code(1), Code(4), 2, 2,
-                                            addr::F13_Kind4CmdLoadWindow, 0};
-inline constexpr cmd::Direction kKind4Step2{addr::F13_Kind4CmdStep2, 0xA2, 0xA3, addr::CurObj_ClearByteA2, Code(5),
-                                            kSame, 2, 2, addr::F13_Kind4CmdLoadWindow, 0};
-inline constexpr cmd::Direction kKind4Step4{addr::F13_Kind4CmdStep4, 0xA2, 0xA3, addr::CurObj_ClearByteA2, Code(2),
-                                            Code(1), 2, 2, 0, 0, false, cmd::kPunches, addr::F13_Kind4CmdComplete};
+inline constexpr cmd::StickStep kKind4Step0 = cmd::Direction(addr::F13_Kind4CmdStep0, 0xA2, 0, 0, Code(1), Code(4), 2,
+                                                             2, addr::F13_Kind4CmdLoadWindow, 0);
+inline constexpr cmd::StickStep kKind4Step2 =
+    cmd::Direction(addr::F13_Kind4CmdStep2, 0xA2, 0xA3, addr::CurObj_ClearByteA2, Code(5), kSame, 2, 2,
+                   addr::F13_Kind4CmdLoadWindow, 0);
+inline constexpr cmd::StickStep kKind4Step4 =
+    cmd::DirectionLast(addr::F13_Kind4CmdStep4, 0xA2, 0xA3, addr::CurObj_ClearByteA2, Code(2), Code(1), kWaits,
+                       cmd::kPunches, addr::F13_Kind4CmdComplete);
 
 // The button steps: window, reset, group, completion (kind 8 clears its state here).
 inline constexpr cmd::ButtonWindow kKind6Step10{addr::F13_Kind6CmdStep10, 0xA7, addr::CurObj_ClearByteA6, 0,

@@ -44,24 +44,30 @@ inline constexpr cmd::PathPair kSuperStep2{addr::F14_SuperThrowCmdStep2, kSuperP
 inline constexpr cmd::PathPair kAltStep2{addr::F14_ThrowAltCmdStep2, kAltPath, 0x83A30F88, 0};
 inline constexpr cmd::PathPair kThrowStep2{addr::F14_ThrowCmdStep2, kThrowPath, 0x83A30F94, 0};
 
-// The single and last steps: the code tables by rule set (or a fixed code), the advances by rule set, the
-// up bit, and for a last step its button window and button step.
-inline constexpr cmd::PathStep kSuperStep3{addr::F14_SuperThrowCmdStep3, kSuperPath, 0x83A30F54, 0, 0, 2, 4};
-inline constexpr cmd::PathStep kSuperStep4{addr::F14_SuperThrowCmdStep4, kSuperPath, 0x83A30F5C, 0};
-inline constexpr cmd::PathStep kSuperStep5{addr::F14_SuperThrowCmdStep5, kSuperPath, 0x83A30F64, 0};
-inline constexpr cmd::PathStep kSuperStep6{addr::F14_SuperThrowCmdStep6, kSuperPath, 0x83A30F6C, 0x83A30F74};
-inline constexpr cmd::PathStep kSuperStep7{addr::F14_SuperThrowCmdStep7, kSuperPath, 0x83A30F78, 0};
-inline constexpr cmd::PathStep kSuperStep8{addr::F14_SuperThrowCmdStep8, kSuperPath, 0x83A31058, 0x83A31060, 0, 2,
-                                           2, cmd::UpBit::RuleSet, true, 18, addr::F14_SuperThrowCmdButton};
-inline constexpr cmd::PathStep kAltStep3{addr::F14_ThrowAltCmdStep3, kAltPath, 0x83A30F8C, 0};
-inline constexpr cmd::PathStep kAltStep4{addr::F14_ThrowAltCmdStep4, kAltPath, 0x83A31134, 0, 0, 2, 2,
-                                         cmd::UpBit::Always, true, 0, addr::F14_ThrowAltCmdButton};
-inline constexpr cmd::PathStep kThrowStep3{addr::F14_ThrowCmdStep3, kThrowPath, 0x83A30F9C, 0};
-inline constexpr cmd::PathStep kThrowStep4{addr::F14_ThrowCmdStep4, kThrowPath, 0x83A31138, 0, 0, 2, 2,
-                                           cmd::UpBit::Never, true, 0, addr::F14_ThrowCmdButton};
-inline constexpr cmd::PathStep kLeapStep2{addr::F14_LeapCmdStep2, kLeapPath, 0, 0, 4};
-inline constexpr cmd::PathStep kLeapStep3{addr::F14_LeapCmdStep3, kLeapPath, 0, 0, 6, 2, 2, cmd::UpBit::Never,
-                                          true, 12, 0, cmd::kPunches, addr::F14_LeapCmdButton};
+// The single and last steps: the code tables by rule set (or a fixed code), the advances by rule set; a
+// last step has instead the up bit, its button window, and its group and completion (group 0: its button
+// step).
+using cmd::PathLast;
+using cmd::PathStep;
+inline constexpr cmd::StickStep kSuperStep3 =
+    PathStep(addr::F14_SuperThrowCmdStep3, kSuperPath, 0x83A30F54, 0, 0, 2, 4);
+inline constexpr cmd::StickStep kSuperStep4 = PathStep(addr::F14_SuperThrowCmdStep4, kSuperPath, 0x83A30F5C, 0);
+inline constexpr cmd::StickStep kSuperStep5 = PathStep(addr::F14_SuperThrowCmdStep5, kSuperPath, 0x83A30F64, 0);
+inline constexpr cmd::StickStep kSuperStep6 =
+    PathStep(addr::F14_SuperThrowCmdStep6, kSuperPath, 0x83A30F6C, 0x83A30F74);
+inline constexpr cmd::StickStep kSuperStep7 = PathStep(addr::F14_SuperThrowCmdStep7, kSuperPath, 0x83A30F78, 0);
+inline constexpr cmd::StickStep kSuperStep8 = PathLast(addr::F14_SuperThrowCmdStep8, kSuperPath, 0x83A31058,
+                                                       0x83A31060, 0, cmd::UpBit::RuleSet, 18, 0,
+                                                       addr::F14_SuperThrowCmdButton);
+inline constexpr cmd::StickStep kAltStep3 = PathStep(addr::F14_ThrowAltCmdStep3, kAltPath, 0x83A30F8C, 0);
+inline constexpr cmd::StickStep kAltStep4 = PathLast(addr::F14_ThrowAltCmdStep4, kAltPath, 0x83A31134, 0, 0,
+                                                     cmd::UpBit::Always, 0, 0, addr::F14_ThrowAltCmdButton);
+inline constexpr cmd::StickStep kThrowStep3 = PathStep(addr::F14_ThrowCmdStep3, kThrowPath, 0x83A30F9C, 0);
+inline constexpr cmd::StickStep kThrowStep4 = PathLast(addr::F14_ThrowCmdStep4, kThrowPath, 0x83A31138, 0, 0,
+                                                       cmd::UpBit::Never, 0, 0, addr::F14_ThrowCmdButton);
+inline constexpr cmd::StickStep kLeapStep2 = PathStep(addr::F14_LeapCmdStep2, kLeapPath, 0, 0, 4);
+inline constexpr cmd::StickStep kLeapStep3 = PathLast(addr::F14_LeapCmdStep3, kLeapPath, 0, 0, 6, cmd::UpBit::Never,
+                                                      12, cmd::kPunches, addr::F14_LeapCmdButton);
 
 // The button steps: the super throw's in one routine with its reach test (box 4), the throws' counting
 // up, the leap's counted down.

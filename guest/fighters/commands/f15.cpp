@@ -29,62 +29,66 @@ inline constexpr cmd::Window kRisingLoad{addr::F15_RisingKickCmdLoadWindow, kRis
                                          false};
 
 // Direction steps: state, window (0: a first step), reset, the code, the code under the alternative rules,
-// the advances, the loader, and for a last direction its group, completion and button window.
-constexpr Match Code(uint16_t value) { return {cmd::kStickBits, value}; }
+// the advances and the loader; a last direction has, instead of the advances, what a frame without the code
+// does, its group, completion and button window.
+using cmd::Code;
+inline constexpr cmd::Miss kWaits = cmd::Miss::Waits;
 inline constexpr Match kSame{0, 0};
 
-inline constexpr cmd::Direction kSuperDown{addr::F15_SuperRushCmd_Stick4, kSuperState, 0, 0, Code(4), kSame, 2, 2,
-                                           addr::F15_SuperRushCmd_LoadWindow, 0};
-inline constexpr cmd::Direction kSuperDownForward{addr::F15_SuperCmdDownForward, kSuperState, kSuperWindow,
-                                                  addr::CurObj_ClearByteB0, Code(6), kSame, 2, 2,
-                                                  addr::F15_SuperRushCmd_LoadWindow, 0};
-inline constexpr cmd::Direction kSuperForward{addr::F15_SuperCmdForward, kSuperState, kSuperWindow,
-                                              addr::CurObj_ClearByteB0, Code(2), kSame, 2, 2,
-                                              addr::F15_SuperRushCmd_LoadWindow, 0};
-inline constexpr cmd::Direction kSuperForwardButton{addr::F15_SuperCmdForwardButton, kSuperState, kSuperWindow,
-                                                    addr::CurObj_ClearByteB0, Code(2), kSame, 2, 2, 0, 0, false,
-                                                    cmd::kPunches, addr::F15_SuperRushCmd_Fire};
+inline constexpr cmd::StickStep kSuperDown = cmd::Direction(addr::F15_SuperRushCmd_Stick4, kSuperState, 0, 0, Code(4),
+                                                            kSame, 2, 2, addr::F15_SuperRushCmd_LoadWindow, 0);
+inline constexpr cmd::StickStep kSuperDownForward =
+    cmd::Direction(addr::F15_SuperCmdDownForward, kSuperState, kSuperWindow, addr::CurObj_ClearByteB0, Code(6), kSame,
+                   2, 2, addr::F15_SuperRushCmd_LoadWindow, 0);
+inline constexpr cmd::StickStep kSuperForward =
+    cmd::Direction(addr::F15_SuperCmdForward, kSuperState, kSuperWindow, addr::CurObj_ClearByteB0, Code(2), kSame, 2, 2,
+                   addr::F15_SuperRushCmd_LoadWindow, 0);
+inline constexpr cmd::StickStep kSuperForwardButton =
+    cmd::DirectionLast(addr::F15_SuperCmdForwardButton, kSuperState, kSuperWindow, addr::CurObj_ClearByteB0, Code(2),
+                       kSame, kWaits, cmd::kPunches, addr::F15_SuperRushCmd_Fire);
 
-inline constexpr cmd::Direction kRushDown{addr::F15_ChainRushCmd_Stick4, kRushState, 0, 0, Code(4), kSame, 2, 2,
-                                          addr::F15_RushCmdLoadWindow, 0};
-inline constexpr cmd::Direction kRushDownForward{addr::F15_ChainRushCmd_Stick6, kRushState, kRushWindow,
-                                                 addr::CurObj_ClearByte90, Code(6), kSame, 2, 2,
-                                                 addr::F15_RushCmdLoadWindow, 0};
-inline constexpr cmd::Direction kRushForward{addr::F15_ChainRushCmd_Stick2Button, kRushState, kRushWindow,
-                                             addr::CurObj_ClearByte90, Code(2), kSame, 2, 2, 0, 0, false,
-                                             cmd::kPunches, addr::F15_RushCmdComplete};
+inline constexpr cmd::StickStep kRushDown = cmd::Direction(addr::F15_ChainRushCmd_Stick4, kRushState, 0, 0, Code(4),
+                                                           kSame, 2, 2, addr::F15_RushCmdLoadWindow, 0);
+inline constexpr cmd::StickStep kRushDownForward =
+    cmd::Direction(addr::F15_ChainRushCmd_Stick6, kRushState, kRushWindow, addr::CurObj_ClearByte90, Code(6), kSame, 2,
+                   2, addr::F15_RushCmdLoadWindow, 0);
+inline constexpr cmd::StickStep kRushForward =
+    cmd::DirectionLast(addr::F15_ChainRushCmd_Stick2Button, kRushState, kRushWindow, addr::CurObj_ClearByte90, Code(2),
+                       kSame, kWaits, cmd::kPunches, addr::F15_RushCmdComplete);
 
 // The flying kick's first step takes any code with the back bit, or under the alternative rules down, which
 // then jumps over the down step.
-inline constexpr cmd::Direction kKickFirst{addr::F15_AirLaunchCmd_Begin, kKickState, 0, 0, Match{0x0001, 0}, Code(4),
-                                           2, 4, addr::F15_AirLaunchCmd_LoadWindow, 0};
-inline constexpr cmd::Direction kKickDown{addr::F15_AirLaunchCmd_Stick4, kKickState, kKickWindow,
-                                          addr::F15_FlyingKickCmdReset, Code(4), kSame, 2, 2,
-                                          addr::F15_AirLaunchCmd_LoadWindow, 0};
-inline constexpr cmd::Direction kKickDownForward{addr::F15_FlyingKickCmdDownForward, kKickState, kKickWindow,
-                                                 addr::F15_FlyingKickCmdReset, Code(6), kSame, 2, 2,
-                                                 addr::F15_AirLaunchCmd_LoadWindow, 0};
-inline constexpr cmd::Direction kKickLast{addr::F15_FlyingKickCmdLast, kKickState, kKickWindow,
-                                          addr::F15_FlyingKickCmdReset, Code(10), Code(2), 2, 2, 0, 0, false,
-                                          cmd::kKicks, addr::F15_AirLaunchCmd_Fire, kKickButtonWindow};
+inline constexpr cmd::StickStep kKickFirst =
+    cmd::Direction(addr::F15_AirLaunchCmd_Begin, kKickState, 0, 0, Match{0x0001, 0}, Code(4), 2, 4,
+                   addr::F15_AirLaunchCmd_LoadWindow, 0);
+inline constexpr cmd::StickStep kKickDown =
+    cmd::Direction(addr::F15_AirLaunchCmd_Stick4, kKickState, kKickWindow, addr::F15_FlyingKickCmdReset, Code(4), kSame,
+                   2, 2, addr::F15_AirLaunchCmd_LoadWindow, 0);
+inline constexpr cmd::StickStep kKickDownForward =
+    cmd::Direction(addr::F15_FlyingKickCmdDownForward, kKickState, kKickWindow, addr::F15_FlyingKickCmdReset, Code(6),
+                   kSame, 2, 2, addr::F15_AirLaunchCmd_LoadWindow, 0);
+inline constexpr cmd::StickStep kKickLast =
+    cmd::DirectionLast(addr::F15_FlyingKickCmdLast, kKickState, kKickWindow, addr::F15_FlyingKickCmdReset, Code(10),
+                       Code(2), kWaits, cmd::kKicks, addr::F15_AirLaunchCmd_Fire, kKickButtonWindow);
 
-inline constexpr cmd::Direction kRisingBack{addr::F15_RisingLeapCmd_Stick1, kRisingState, 0, 0, Code(1), kSame, 2, 2,
-                                            addr::F15_RisingKickCmdLoadWindow, 0};
-inline constexpr cmd::Direction kRisingDown{addr::F15_RisingLeapCmd_Stick4, kRisingState, kRisingWindow,
-                                            addr::CurObj_ClearByte94, Code(4), kSame, 2, 2,
-                                            addr::F15_RisingKickCmdLoadWindow, 0};
-inline constexpr cmd::Direction kRisingDownBack{addr::F15_RisingLeapCmd_Stick5Button, kRisingState, kRisingWindow,
-                                                addr::CurObj_ClearByte94, Code(5), kSame, 2, 2, 0, 0, false,
-                                                cmd::kKicks, addr::F15_RisingKickCmdComplete};
+inline constexpr cmd::StickStep kRisingBack =
+    cmd::Direction(addr::F15_RisingLeapCmd_Stick1, kRisingState, 0, 0, Code(1), kSame, 2, 2,
+                   addr::F15_RisingKickCmdLoadWindow, 0);
+inline constexpr cmd::StickStep kRisingDown =
+    cmd::Direction(addr::F15_RisingLeapCmd_Stick4, kRisingState, kRisingWindow, addr::CurObj_ClearByte94, Code(4),
+                   kSame, 2, 2, addr::F15_RisingKickCmdLoadWindow, 0);
+inline constexpr cmd::StickStep kRisingDownBack =
+    cmd::DirectionLast(addr::F15_RisingLeapCmd_Stick5Button, kRisingState, kRisingWindow, addr::CurObj_ClearByte94,
+                       Code(5), kSame, kWaits, cmd::kKicks, addr::F15_RisingKickCmdComplete);
 
-inline constexpr cmd::Direction kFollowDown{addr::F15_FollowUpCmdDown, kFollowState, 0, 0, Code(4), kSame, 2, 2,
-                                            addr::F15_ChainRushRepeatCmd_LoadWindow, 0};
-inline constexpr cmd::Direction kFollowDownForward{addr::F15_FollowUpCmdDownForward, kFollowState, kFollowWindow,
-                                                   addr::CurObj_ClearByteA0, Code(6), kSame, 2, 2,
-                                                   addr::F15_ChainRushRepeatCmd_LoadWindow, 0};
-inline constexpr cmd::Direction kFollowForward{addr::F15_FollowUpCmdForward, kFollowState, kFollowWindow,
-                                               addr::CurObj_ClearByteA0, Code(2), kSame, 2, 2, 0, 0, false,
-                                               cmd::kPunches, addr::F15_ChainRushRepeatCmd_Fire};
+inline constexpr cmd::StickStep kFollowDown = cmd::Direction(addr::F15_FollowUpCmdDown, kFollowState, 0, 0, Code(4),
+                                                             kSame, 2, 2, addr::F15_ChainRushRepeatCmd_LoadWindow, 0);
+inline constexpr cmd::StickStep kFollowDownForward =
+    cmd::Direction(addr::F15_FollowUpCmdDownForward, kFollowState, kFollowWindow, addr::CurObj_ClearByteA0, Code(6),
+                   kSame, 2, 2, addr::F15_ChainRushRepeatCmd_LoadWindow, 0);
+inline constexpr cmd::StickStep kFollowForward =
+    cmd::DirectionLast(addr::F15_FollowUpCmdForward, kFollowState, kFollowWindow, addr::CurObj_ClearByteA0, Code(2),
+                       kSame, kWaits, cmd::kPunches, addr::F15_ChainRushRepeatCmd_Fire);
 
 // The button steps: window, reset, group, completion.
 inline constexpr cmd::ButtonWindow kSuperButton{addr::F15_SuperCmdButtonWait, kSuperWindow, addr::CurObj_ClearByteB0,

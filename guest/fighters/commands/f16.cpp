@@ -79,25 +79,24 @@ inline constexpr cmd::Advance kAdvance8{addr::F16_SuperCmdAdvanceWindow, kState8
 // The directions inside the windows: the super move's toward and away steps on one bit each, the last
 // directions (the whole stick value 2 for moves 0 and 4, the up bit for moves 2 and 6) with their button
 // windows of 12.
-inline constexpr cmd::WindowStep kToward8{addr::F16_SuperCmdTowardStep, kState8, kTimer8, addr::CurObj_ClearByteAF,
-                                          kStick, 0x0002, 0, addr::F16_SuperCmdAdvanceWindow};
-inline constexpr cmd::WindowStep kAway8{addr::F16_SuperCmdAwayStep, kState8, kTimer8, addr::CurObj_ClearByteAF,
-                                        kStick, 0x0001, 0, addr::F16_SuperCmdAdvanceWindow};
-inline constexpr cmd::WindowStep kLast0{addr::F16_Move0Command_WaitDirection, kState0, kTimer0,
-                                        addr::CurObj_ClearByte92, kStick, 0x000F, 2, 0,
-                                        {Set{kTimer0, cmd::kButtonWindow}, Set{}}, cmd::kKicks,
-                                        addr::F16_LeapCmdComplete};
-inline constexpr cmd::WindowStep kLast2{addr::F16_FlurryCmdUpStep, kState2, kTimer2, addr::CurObj_ClearByte96,
-                                        kStick, 0x0008, 0, 0, {Set{kTimer2, cmd::kButtonWindow}, Set{}},
-                                        cmd::kPunches, addr::F16_Move2Command_Trigger};
-inline constexpr cmd::WindowStep kLast4{addr::F16_ProjectileCmdTowardStep, kState4, kTimer4,
-                                        addr::CurObj_ClearByteA2, kStick, 0x000F, 2, 0,
-                                        {Set{kTimer4, cmd::kButtonWindow}, Set{}}, cmd::kPunches,
-                                        addr::F16_Move4Command_Trigger};
-inline constexpr cmd::WindowStep kLast6{addr::F16_Move6Command_WaitDirection, kState6, kTimer6,
-                                        addr::CurObj_ClearByteAB, kStick, 0x0008, 0, 0,
-                                        {Set{kTimer6, cmd::kButtonWindow}, Set{}}, cmd::kKicks,
-                                        addr::F16_Move6Command_Trigger};
+inline constexpr cmd::StickStep kToward8 = cmd::WindowStep(addr::F16_SuperCmdTowardStep, kState8, kTimer8,
+                                                           addr::CurObj_ClearByteAF, cmd::Bit(0x0002),
+                                                           addr::F16_SuperCmdAdvanceWindow);
+inline constexpr cmd::StickStep kAway8 = cmd::WindowStep(addr::F16_SuperCmdAwayStep, kState8, kTimer8,
+                                                         addr::CurObj_ClearByteAF, cmd::Bit(0x0001),
+                                                         addr::F16_SuperCmdAdvanceWindow);
+inline constexpr cmd::StickStep kLast0 =
+    cmd::WindowLast(addr::F16_Move0Command_WaitDirection, kState0, kTimer0, addr::CurObj_ClearByte92, cmd::Code(2),
+                    cmd::OpenWindow(kTimer0, cmd::kButtonWindow), cmd::kKicks, addr::F16_LeapCmdComplete);
+inline constexpr cmd::StickStep kLast2 =
+    cmd::WindowLast(addr::F16_FlurryCmdUpStep, kState2, kTimer2, addr::CurObj_ClearByte96, cmd::Bit(0x0008),
+                    cmd::OpenWindow(kTimer2, cmd::kButtonWindow), cmd::kPunches, addr::F16_Move2Command_Trigger);
+inline constexpr cmd::StickStep kLast4 =
+    cmd::WindowLast(addr::F16_ProjectileCmdTowardStep, kState4, kTimer4, addr::CurObj_ClearByteA2, cmd::Code(2),
+                    cmd::OpenWindow(kTimer4, cmd::kButtonWindow), cmd::kPunches, addr::F16_Move4Command_Trigger);
+inline constexpr cmd::StickStep kLast6 =
+    cmd::WindowLast(addr::F16_Move6Command_WaitDirection, kState6, kTimer6, addr::CurObj_ClearByteAB, cmd::Bit(0x0008),
+                    cmd::OpenWindow(kTimer6, cmd::kButtonWindow), cmd::kKicks, addr::F16_Move6Command_Trigger);
 
 // The super move's last direction: toward within the window opens a button window of 14 and tests the
 // kicks at once; without it the debug sink.

@@ -49,32 +49,32 @@ constexpr cmd::PathFirst First(uint32_t self, const cmd::Path& path, uint8_t cod
   return {self, path, {{{code, 0}}}, 1, true};
 }
 // A code inside the window.
-constexpr cmd::PathStep Step(uint32_t self, const cmd::Path& path, uint8_t code) {
-  return {self, path, 0, 0, code};
+constexpr cmd::StickStep Step(uint32_t self, const cmd::Path& path, uint8_t code) {
+  return cmd::PathStep(self, path, 0, 0, code);
 }
 // The last code: the button window of 12 opened and the group's buttons tested in the same frame.
-constexpr cmd::PathStep Last(uint32_t self, const cmd::Path& path, uint8_t code, uint16_t buttons,
-                             uint32_t fire) {
-  return {self, path, 0, 0, code, 2, 2, cmd::UpBit::Never, true, cmd::kButtonWindow, 0, buttons, fire};
+constexpr cmd::StickStep Last(uint32_t self, const cmd::Path& path, uint8_t code, uint16_t buttons,
+                              uint32_t fire) {
+  return cmd::PathLast(self, path, 0, 0, code, cmd::UpBit::Never, cmd::kButtonWindow, buttons, fire);
 }
 
 inline constexpr cmd::PathFirst kRushStick4 = First(addr::F17_RepeatRushCmd_Stick4, kRush, 4);
-inline constexpr cmd::PathStep kRushStick5 = Step(addr::F17_RepeatRushCmd_Stick5, kRush, 5);
-inline constexpr cmd::PathStep kRushStick1 =
+inline constexpr cmd::StickStep kRushStick5 = Step(addr::F17_RepeatRushCmd_Stick5, kRush, 5);
+inline constexpr cmd::StickStep kRushStick1 =
     Last(addr::F17_RepeatRushCmd_Stick1Button, kRush, 1, cmd::kKicks, addr::F17_RepeatRushCmd_Fire);
 inline constexpr cmd::PathFirst kRiseStick2 = First(addr::F17_RisingAttackCmd_Stick2, kRise, 2);
-inline constexpr cmd::PathStep kRiseStick4 = Step(addr::F17_RisingAttackCmd_Stick4, kRise, 4);
-inline constexpr cmd::PathStep kRiseStick6 =
+inline constexpr cmd::StickStep kRiseStick4 = Step(addr::F17_RisingAttackCmd_Stick4, kRise, 4);
+inline constexpr cmd::StickStep kRiseStick6 =
     Last(addr::F17_RisingAttackCmd_Stick6Button, kRise, 6, cmd::kPunches, addr::F17_RisingAttackCmd_Fire);
 inline constexpr cmd::PathFirst kShotStick4 = First(addr::F17_ProjectileCmd_Stick4, kShot, 4);
-inline constexpr cmd::PathStep kShotStick6 = Step(addr::F17_ProjectileCmd_Stick6, kShot, 6);
-inline constexpr cmd::PathStep kShotStick2 =
+inline constexpr cmd::StickStep kShotStick6 = Step(addr::F17_ProjectileCmd_Stick6, kShot, 6);
+inline constexpr cmd::StickStep kShotStick2 =
     Last(addr::F17_ProjectileCmd_Stick2Button, kShot, 2, cmd::kPunches, addr::F17_ProjectileCmd_Fire);
 inline constexpr cmd::PathFirst kExtraStick1 = First(addr::F17_ExtraProjectileCmd_Stick1, kExtra, 1);
-inline constexpr cmd::PathStep kExtraStick5 = Step(addr::F17_ExtraProjectileCmd_Stick5, kExtra, 5);
-inline constexpr cmd::PathStep kExtraStick4 = Step(addr::F17_ExtraProjectileCmd_Stick4, kExtra, 4);
-inline constexpr cmd::PathStep kExtraStick6 = Step(addr::F17_ExtraProjectileCmd_Stick6, kExtra, 6);
-inline constexpr cmd::PathStep kExtraStick2 = Last(addr::F17_ExtraProjectileCmd_Stick2Button, kExtra, 2,
+inline constexpr cmd::StickStep kExtraStick5 = Step(addr::F17_ExtraProjectileCmd_Stick5, kExtra, 5);
+inline constexpr cmd::StickStep kExtraStick4 = Step(addr::F17_ExtraProjectileCmd_Stick4, kExtra, 4);
+inline constexpr cmd::StickStep kExtraStick6 = Step(addr::F17_ExtraProjectileCmd_Stick6, kExtra, 6);
+inline constexpr cmd::StickStep kExtraStick2 = Last(addr::F17_ExtraProjectileCmd_Stick2Button, kExtra, 2,
                                                    cmd::kPunches, addr::F17_ExtraProjectileCmd_Fire);
 
 // The button windows: window byte, reset, group, completion.

@@ -54,13 +54,13 @@ inline constexpr cmd::ChargeRelease kForwardRelease{addr::F18_ForwardChargeCmd_A
                                                     0};
 // The last directions: up (any up diagonal) with 12 frames for a kick; forward alone with the punch window
 // of 8 frames at level 6.
-inline constexpr cmd::WindowStep kUpStep{addr::F18_UpChargeCmd_Up, kUpState, kUpCount, addr::F18_UpChargeCmd_Reset,
-                                         field::kStickInput, 0x0008, 0, 0, {Set{kUpCount, cmd::kButtonWindow}},
-                                         cmd::kKicks, addr::F18_UpChargeCmd_Fire};
-inline constexpr cmd::WindowStep kForwardStep{addr::F18_ForwardChargeCmd_Forward, kForwardState, kForwardWindow,
-                                              addr::CurObj_ClearByte80, field::kStickInput, cmd::kStickBits, 2, 0,
-                                              {Set{kForwardFrames, 8}, Set{kForwardLevel, 6}}, cmd::kPunches,
-                                              addr::F18_ForwardChargeCmd_Fire};
+inline constexpr cmd::StickStep kUpStep =
+    cmd::WindowLast(addr::F18_UpChargeCmd_Up, kUpState, kUpCount, addr::F18_UpChargeCmd_Reset, cmd::Bit(0x0008),
+                    cmd::OpenWindow(kUpCount, cmd::kButtonWindow), cmd::kKicks, addr::F18_UpChargeCmd_Fire);
+inline constexpr cmd::StickStep kForwardStep =
+    cmd::WindowLast(addr::F18_ForwardChargeCmd_Forward, kForwardState, kForwardWindow, addr::CurObj_ClearByte80,
+                    cmd::Code(2), cmd::OpenWindow(kForwardFrames, 8, {kForwardLevel, 6}), cmd::kPunches,
+                    addr::F18_ForwardChargeCmd_Fire);
 // The button windows: the up charge's counted before the test, the forward charge's stepped after a miss.
 inline constexpr cmd::ButtonWindow kUpButton{addr::F18_UpChargeCmd_Button, kUpCount, addr::F18_UpChargeCmd_Reset,
                                              0, cmd::kKicks, addr::F18_UpChargeCmd_Fire};

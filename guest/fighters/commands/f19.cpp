@@ -52,21 +52,29 @@ inline constexpr cmd::StickStep kCmdE0Step0 = cmd::FirstDirection(addr::F19_CmdE
 
 // The directions inside the windows: state, timer, reset, code (the alternative rules' code), advances,
 // window loader, and whether a frame without the code calls the debug sink.
-inline constexpr cmd::Match Code(uint16_t value) { return cmd::Match{cmd::kStickBits, value}; }
-inline constexpr cmd::Direction kCmd90Step2{addr::F19_Cmd90_Step2, 0x90, 0x91, addr::CurObj_ClearByte90, Code(5),
-                                            {0, 0}, 2, 2, addr::F19_Cmd90_LoadWindow, 0};
-inline constexpr cmd::Direction kCmd98Step2{addr::F19_Cmd98_Step2, 0x98, 0x99, addr::CurObj_ClearByte98, Code(4),
-                                            {0, 0}, 2, 2, addr::F19_Cmd98_LoadWindow, 0};
-inline constexpr cmd::Direction kCmd94Step2{addr::F19_Cmd94_Step2, 0x94, 0x95, addr::CurObj_ClearByte94, Code(6),
-                                            {0, 0}, 2, 2, addr::F19_Cmd94_LoadWindow, 0};
-inline constexpr cmd::Direction kCmd9EStep2{addr::F19_Cmd9E_Step2, 0x9E, 0x9F, addr::CurObj_ClearByte9E, Code(4),
-                                            {0, 0}, 2, 2, addr::F19_Cmd9E_LoadWindow, 0};
-inline constexpr cmd::Direction kCmdE0Step2{addr::F19_CmdE0_Step2, 0xE0, 0xE1, addr::CurObj_ClearByteE0, Code(5),
-                                            {0, 0}, 2, 2, addr::F19_CmdE0_LoadWindow, 0, true};
-inline constexpr cmd::Direction kCmdE0Step4{addr::F19_CmdE0_Step4, 0xE0, 0xE1, addr::CurObj_ClearByteE0, Code(4),
-                                            Code(5), 2, 4, addr::F19_CmdE0_LoadWindow, 0, true};
-inline constexpr cmd::Direction kCmdE0Step6{addr::F19_CmdE0_Step6, 0xE0, 0xE1, addr::CurObj_ClearByteE0, Code(6),
-                                            {0, 0}, 2, 2, addr::F19_CmdE0_LoadWindow, 0, true};
+using cmd::Code;
+inline constexpr cmd::Miss kSinks = cmd::Miss::Sinks;
+inline constexpr cmd::StickStep kCmd90Step2 =
+    cmd::Direction(addr::F19_Cmd90_Step2, 0x90, 0x91, addr::CurObj_ClearByte90, Code(5), {0, 0}, 2, 2,
+                   addr::F19_Cmd90_LoadWindow, 0);
+inline constexpr cmd::StickStep kCmd98Step2 =
+    cmd::Direction(addr::F19_Cmd98_Step2, 0x98, 0x99, addr::CurObj_ClearByte98, Code(4), {0, 0}, 2, 2,
+                   addr::F19_Cmd98_LoadWindow, 0);
+inline constexpr cmd::StickStep kCmd94Step2 =
+    cmd::Direction(addr::F19_Cmd94_Step2, 0x94, 0x95, addr::CurObj_ClearByte94, Code(6), {0, 0}, 2, 2,
+                   addr::F19_Cmd94_LoadWindow, 0);
+inline constexpr cmd::StickStep kCmd9EStep2 =
+    cmd::Direction(addr::F19_Cmd9E_Step2, 0x9E, 0x9F, addr::CurObj_ClearByte9E, Code(4), {0, 0}, 2, 2,
+                   addr::F19_Cmd9E_LoadWindow, 0);
+inline constexpr cmd::StickStep kCmdE0Step2 =
+    cmd::Direction(addr::F19_CmdE0_Step2, 0xE0, 0xE1, addr::CurObj_ClearByteE0, Code(5), {0, 0}, 2, 2,
+                   addr::F19_CmdE0_LoadWindow, 0, kSinks);
+inline constexpr cmd::StickStep kCmdE0Step4 =
+    cmd::Direction(addr::F19_CmdE0_Step4, 0xE0, 0xE1, addr::CurObj_ClearByteE0, Code(4), Code(5), 2, 4,
+                   addr::F19_CmdE0_LoadWindow, 0, kSinks);
+inline constexpr cmd::StickStep kCmdE0Step6 =
+    cmd::Direction(addr::F19_CmdE0_Step6, 0xE0, 0xE1, addr::CurObj_ClearByteE0, Code(6), {0, 0}, 2, 2,
+                   addr::F19_CmdE0_LoadWindow, 0, kSinks);
 
 // The dash's first direction: forward (its code 6 next) or back (5 next); the way it began in +0xA0.
 inline void Cmd9EStep0(Caller& call, uint8_t* base) {
@@ -95,14 +103,14 @@ inline bool MeterHolds(uint8_t* base) {
   const Player p(base);
   return cmd::AlternativeRules(base) && p.U8(field::kSuperMeter) >= 0x80 && p.U8(field::kAirborne) != 0;
 }
-inline constexpr cmd::StickStep kCmd98Step4{addr::F19_Cmd98_Step4, 0x98, 0x99, addr::CurObj_ClearByte98, 6, 0,
-                                            cmd::kPunches, addr::F19_Cmd98_Complete};
-inline constexpr cmd::StickStep kCmd94Step4{addr::F19_Cmd94_Step4, 0x94, 0x95, addr::CurObj_ClearByte94, 2, 0,
-                                            cmd::kPunches, addr::F19_Cmd94_Complete, MeterHolds};
-inline constexpr cmd::StickStep kCmdE0Step8{addr::F19_CmdE0_Step8, 0xE0, 0xE1, addr::CurObj_ClearByteE0, 2, 1,
-                                            cmd::kPunches, addr::F19_CmdE0_Complete};
-inline constexpr cmd::StickStep kCmd90Step4{addr::F19_Cmd90_Step4, 0x90, 0x91, addr::CurObj_ClearByte90, 1, 0,
-                                            cmd::kKicks, addr::F19_Cmd90_Complete};
+inline constexpr cmd::StickStep kCmd98Step4{addr::F19_Cmd98_Step4, 0x98, 0x99, addr::CurObj_ClearByte98, Code(6), {},
+                                            {cmd::kPunches, addr::F19_Cmd98_Complete}};
+inline constexpr cmd::StickStep kCmd94Step4{addr::F19_Cmd94_Step4, 0x94, 0x95, addr::CurObj_ClearByte94, Code(2), {},
+                                            {cmd::kPunches, addr::F19_Cmd94_Complete}, MeterHolds};
+inline constexpr cmd::StickStep kCmdE0Step8{addr::F19_CmdE0_Step8, 0xE0, 0xE1, addr::CurObj_ClearByteE0, Code(2),
+                                            Code(1), {cmd::kPunches, addr::F19_CmdE0_Complete}};
+inline constexpr cmd::StickStep kCmd90Step4{addr::F19_Cmd90_Step4, 0x90, 0x91, addr::CurObj_ClearByte90, Code(1), {},
+                                            {cmd::kKicks, addr::F19_Cmd90_Complete}};
 
 // The button windows: counted down first, then a new press or release of the group.
 inline constexpr cmd::ButtonWindow kCmd98Step6{addr::F19_Cmd98_Step6, 0x99, addr::CurObj_ClearByte98, 0,

@@ -12,9 +12,9 @@ namespace cmd = fighters::commands;
 // Move 8's motion command: state +0x96, timer +0x97; its last direction and start decision follow it.
 inline constexpr cmd::Command kMove8{0x96, 0x97, addr::CurObj_ClearByte96, addr::F2_ReloadMove8Window,
                                      addr::F2_Move8LastStep, 6, cmd::kPunches, 0, addr::F2_DecideMove8};
-inline constexpr cmd::Step kMove8Step2{addr::F2_Move8Step2, kMove8, 2};
-inline constexpr cmd::Step kMove8Step6{addr::F2_Move8Step6, kMove8, 6};
-inline constexpr cmd::Step kMove8Step4{addr::F2_Move8Step4, kMove8, 4};
+inline constexpr cmd::StickStep kMove8Step2 = cmd::TrackerStep(addr::F2_Move8Step2, kMove8, cmd::Code(2));
+inline constexpr cmd::StickStep kMove8Step6 = cmd::TrackerStep(addr::F2_Move8Step6, kMove8, cmd::Code(6));
+inline constexpr cmd::StickStep kMove8Step4 = cmd::TrackerStep(addr::F2_Move8Step4, kMove8, cmd::Code(4));
 
 // The windows: a table value drawn at random plus the side's bonus; move 6 takes 12 frames under the
 // alternative rule set and draws the random byte all the same. No shortened commands in this file.
@@ -39,12 +39,14 @@ inline constexpr cmd::ChargeRelease kMove0Release{addr::F2_ReleaseMove0Charge, 0
 
 // The last directions of moves 4 and 0: the bit 0x0008, or the stick value 2 exactly, inside the window;
 // the state moves on, the button window opens with 12 frames and the buttons are tested at once.
-inline constexpr cmd::WindowStep kMove4Last{addr::F2_Move4LastStep, 0x90, 0x91, addr::F2_ResetMove4Charge,
-                                            fighters::field::kStickInput, 0x0008, 0, 0, {{{0x91, 12}}},
-                                            cmd::kKicks, addr::F2_DecideMove4};
-inline constexpr cmd::WindowStep kMove0Last{addr::F2_Move0LastStep, 0x88, 0x89, addr::CurObj_ClearByte88,
-                                            fighters::field::kStickInput, cmd::kStickBits, 2, 0, {{{0x89, 12}}},
-                                            cmd::kPunches, addr::F2_DecideMove0};
+inline constexpr cmd::StickStep kMove4Last = cmd::WindowLast(addr::F2_Move4LastStep, 0x90, 0x91,
+                                                             addr::F2_ResetMove4Charge, cmd::Bit(0x0008),
+                                                             cmd::OpenWindow(0x91, 12), cmd::kKicks,
+                                                             addr::F2_DecideMove4);
+inline constexpr cmd::StickStep kMove0Last = cmd::WindowLast(addr::F2_Move0LastStep, 0x88, 0x89,
+                                                             addr::CurObj_ClearByte88, cmd::Code(2),
+                                                             cmd::OpenWindow(0x89, 12), cmd::kPunches,
+                                                             addr::F2_DecideMove0);
 // Move 0's first state: the state moved on and the charge time loaded.
 inline constexpr cmd::Advance kMove0Begin{addr::F2_BeginMove0Charge, 0x88, addr::F2_LoadMove0ChargeTime};
 
@@ -95,17 +97,19 @@ inline constexpr cmd::Command kMove6{0x94, 0x95, addr::F2_ResetMove6Charge, addr
                                      addr::F2_Move6LastStep, 10, cmd::kPunches, 0, addr::F2_DecideMove6};
 inline constexpr cmd::ChargeRelease kMove6Release{addr::F2_ReleaseMove6Charge, 0x94, fighters::field::kStickInput,
                                                   0x0001, 0, 0, 0, addr::F2_ReloadMove6Window};
-inline constexpr cmd::Step kMove6StepBit2{addr::F2_Move6StepBit2, kMove6, 0, false, 0x0002};
-inline constexpr cmd::Step kMove6StepBit1{addr::F2_Move6StepBit1, kMove6, 0, false, 0x0001};
+inline constexpr cmd::StickStep kMove6StepBit2 = cmd::TrackerStep(addr::F2_Move6StepBit2, kMove6, cmd::Bit(0x0002));
+inline constexpr cmd::StickStep kMove6StepBit1 = cmd::TrackerStep(addr::F2_Move6StepBit1, kMove6, cmd::Bit(0x0001));
 
 // The last directions of moves 8 and 6: the bit inside the window reloads the button window (12 and 16
 // frames) and tests the punches at once; the state moves on to the button window only under its rule bit.
-inline constexpr cmd::WindowStep kMove8Last{addr::F2_Move8LastStep, 0x96, 0x97, addr::CurObj_ClearByte96,
-                                            fighters::field::kStickInput, 0x0001, 0, 0, {{{0x97, 12}}},
-                                            cmd::kPunches, addr::F2_DecideMove8, 18};
-inline constexpr cmd::WindowStep kMove6Last{addr::F2_Move6LastStep, 0x94, 0x95, addr::F2_ResetMove6Charge,
-                                            fighters::field::kStickInput, 0x0002, 0, 0, {{{0x95, 16}}},
-                                            cmd::kPunches, addr::F2_DecideMove6, 17};
+inline constexpr cmd::StickStep kMove8Last = cmd::WindowLast(addr::F2_Move8LastStep, 0x96, 0x97,
+                                                             addr::CurObj_ClearByte96, cmd::Bit(0x0001),
+                                                             cmd::OpenWindow(0x97, 12), cmd::kPunches,
+                                                             addr::F2_DecideMove8, 18);
+inline constexpr cmd::StickStep kMove6Last = cmd::WindowLast(addr::F2_Move6LastStep, 0x94, 0x95,
+                                                             addr::F2_ResetMove6Charge, cmd::Bit(0x0002),
+                                                             cmd::OpenWindow(0x95, 16), cmd::kPunches,
+                                                             addr::F2_DecideMove6, 17);
 
 // Move 2's mash command: three press counters, set up once, counted every frame.
 inline constexpr cmd::MashSetup kMove2Setup{addr::F2_InitMove2Counters, 0x8C, {0xC5, 0xC7, 0xC9}};

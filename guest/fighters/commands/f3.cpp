@@ -7,7 +7,6 @@
 namespace guest::f3_commands {
 
 namespace cmd = fighters::commands;
-using cmd::Set;
 
 inline constexpr uint32_t kStick = fighters::field::kStickInput, kHeld = fighters::field::kButtons;
 
@@ -45,18 +44,22 @@ inline constexpr cmd::Advance kAdvanceHoldC{addr::F3_CmdC_AdvanceLoadHold, 0xB9,
 inline constexpr cmd::Advance kAdvanceHoldD{addr::F3_CmdD_AdvanceLoadHold, 0x80, addr::F3_CmdD_LoadChargeTime};
 
 // The directions inside the windows: command A's waits on one bit each, the last steps and what they open.
-inline constexpr cmd::WindowStep kWaitDir2A{addr::F3_CmdA_WaitDir2, 0xC1, 0xC3, addr::F3_CmdA_Reset, kStick,
-                                            0x0002, 0, addr::F3_CmdA_AdvanceLoadWindow};
-inline constexpr cmd::WindowStep kWaitDir1A{addr::F3_CmdA_WaitDir1, 0xC1, 0xC3, addr::F3_CmdA_Reset, kStick,
-                                            0x0001, 0, addr::F3_CmdA_AdvanceLoadWindow};
-inline constexpr cmd::WindowStep kLastA{addr::F3_CmdA_LastStep, 0xC1, 0xC3, addr::F3_CmdA_Reset, kStick, 0x0002, 0,
-                                        0, {Set{0xC4, 16}, Set{0x84, 6}}, cmd::kPunches, addr::F3_DecideMove8};
-inline constexpr cmd::WindowStep kLastB{addr::F3_CmdB_LastStep, 0xB0, 0xB5, addr::CurObj_ClearByteB0, kHeld, 0x0008,
-                                        0, 0, {Set{0xB6, 12}, Set{}}, cmd::kKicks, addr::F3_DecideMove4};
-inline constexpr cmd::WindowStep kLastC{addr::F3_CmdC_LastStep, 0xB9, 0xBB, addr::F3_CmdC_Reset, kStick, 0x000F, 2,
-                                        0, {Set{0xBC, 8}, Set{0xBD, 6}}, cmd::kKicks, addr::F3_DecideMove6};
-inline constexpr cmd::WindowStep kLastD{addr::F3_CmdD_LastStep, 0x80, 0x82, addr::CurObj_ClearByte80, kStick, 0x000F,
-                                        2, 0, {Set{0x83, 8}, Set{0x84, 6}}, cmd::kPunches, addr::F3_DecideMove0};
+inline constexpr cmd::StickStep kWaitDir2A = cmd::WindowStep(addr::F3_CmdA_WaitDir2, 0xC1, 0xC3, addr::F3_CmdA_Reset,
+                                                             cmd::Bit(0x0002), addr::F3_CmdA_AdvanceLoadWindow);
+inline constexpr cmd::StickStep kWaitDir1A = cmd::WindowStep(addr::F3_CmdA_WaitDir1, 0xC1, 0xC3, addr::F3_CmdA_Reset,
+                                                             cmd::Bit(0x0001), addr::F3_CmdA_AdvanceLoadWindow);
+inline constexpr cmd::StickStep kLastA =
+    cmd::WindowLast(addr::F3_CmdA_LastStep, 0xC1, 0xC3, addr::F3_CmdA_Reset, cmd::Bit(0x0002),
+                    cmd::OpenWindow(0xC4, 16, {0x84, 6}), cmd::kPunches, addr::F3_DecideMove8);
+inline constexpr cmd::StickStep kLastB =
+    cmd::WindowLast(addr::F3_CmdB_LastStep, 0xB0, 0xB5, addr::CurObj_ClearByteB0, cmd::Bit(0x0008, kHeld),
+                    cmd::OpenWindow(0xB6, 12), cmd::kKicks, addr::F3_DecideMove4);
+inline constexpr cmd::StickStep kLastC =
+    cmd::WindowLast(addr::F3_CmdC_LastStep, 0xB9, 0xBB, addr::F3_CmdC_Reset, cmd::Code(2),
+                    cmd::OpenWindow(0xBC, 8, {0xBD, 6}), cmd::kKicks, addr::F3_DecideMove6);
+inline constexpr cmd::StickStep kLastD =
+    cmd::WindowLast(addr::F3_CmdD_LastStep, 0x80, 0x82, addr::CurObj_ClearByte80, cmd::Code(2),
+                    cmd::OpenWindow(0x83, 8, {0x84, 6}), cmd::kPunches, addr::F3_DecideMove0);
 
 // The button windows: A and B counted before the test, C and D in a pair after a failed test.
 inline constexpr cmd::ButtonWindow kButtonsA{addr::F3_CmdA_ButtonWindow, 0xC4, addr::F3_CmdA_Reset, 0,

@@ -227,14 +227,15 @@ inline uint16_t StickCode(const Player& p) { return p.U16(field::kStickInput) & 
 
 // Move 10: codes 2, 6, 4 (4, 6, 2 under the alternative rules) and a punch.
 inline constexpr cmd::StickStep kMove10First{.self = addr::F7_DetectorB3_Step0, .state = kMove10Step,
-                                            .timer = kMove10Window, .clear = addr::F7_ResetDetectorB3, .value = 2,
-                                            .rule_set_value = 4, .buttons = 0, .decide = 0, .timed = false,
-                                            .clears_on_miss = true, .advance = addr::F7_DetectorB3_Advance,
+                                            .timer = kMove10Window, .clear = addr::F7_ResetDetectorB3,
+                                            .match = cmd::Code(2), .rule_set_match = cmd::Code(4), .timed = false,
+                                            .miss = cmd::Miss::EndsTry, .advance = addr::F7_DetectorB3_Advance,
                                             .leaves_d0 = true};
 inline constexpr cmd::StickStep kMove10Last{.self = addr::F7_DetectorB3_Step4, .state = kMove10Step,
-                                           .timer = kMove10Window, .clear = addr::F7_ResetDetectorB3, .value = 4,
-                                           .rule_set_value = 2, .buttons = cmd::kPunches,
-                                           .decide = addr::F7_DetectorB3_Accept, .leaves_d0 = true};
+                                           .timer = kMove10Window, .clear = addr::F7_ResetDetectorB3,
+                                           .match = cmd::Code(4), .rule_set_match = cmd::Code(2),
+                                           .last = {.buttons = cmd::kPunches, .decide = addr::F7_DetectorB3_Accept},
+                                           .leaves_d0 = true};
 inline constexpr cmd::ButtonWindow kMove10Buttons{.self = addr::F7_DetectorB3_Step6, .timer = kMove10Window,
                                                   .clear = addr::F7_ResetDetectorB3, .counter = 0,
                                                   .buttons = cmd::kPunches, .decide = addr::F7_DetectorB3_Accept};
@@ -285,10 +286,9 @@ inline void RunThrowLast(Caller& call, uint8_t* base, const ThrowLast& s) {
 inline constexpr cmd::Path kMove8Turn{kMove8Step, kMove8Variant, kMove8Window, kRawStick - 1, addr::F7_FailDetectorAC,
                                       addr::F7_RollWindowAE};
 // Move 8, the last direction of the full turn (any stick with up too under the alternative rules).
-inline constexpr cmd::PathStep kMove8Step14{.self = addr::F7_DetectorAC_Step14, .path = kMove8Turn,
-                                            .table = 0x83A2FA0Cu, .rule_set_table = 0x83A2FA14u,
-                                            .up = cmd::UpBit::RuleSet, .last = true, .button_window = 18,
-                                            .button = addr::F7_DetectorAC_Step16};
+inline constexpr cmd::StickStep kMove8Step14 =
+    cmd::PathLast(addr::F7_DetectorAC_Step14, kMove8Turn, 0x83A2FA0Cu, 0x83A2FA14u, 0, cmd::UpBit::RuleSet, 18, 0,
+                  addr::F7_DetectorAC_Step16);
 // Move 8, the punch: recorded as pending, the super check, then the opponent inside reach record 15.
 inline void Move8Step16(Caller& call, uint8_t* base) {
   const Player p(base);
@@ -636,16 +636,15 @@ inline void Move8Step2(Caller& call, uint8_t* base) {
   AcceptTurn(call, p, 2);
 }
 // Steps 4 to 12: the direction of the step's table (under the alternative rules step 4 skips step 6).
-constexpr cmd::PathStep TurnStep(uint32_t self, uint32_t table, uint32_t rule_set_table = 0,
-                                 uint8_t rule_set_jump = 2) {
-  return {.self = self, .path = kMove8Turn, .table = table, .rule_set_table = rule_set_table,
-          .rule_set_jump = rule_set_jump};
+constexpr cmd::StickStep TurnStep(uint32_t self, uint32_t table, uint32_t rule_set_table = 0,
+                                  uint8_t rule_set_jump = 2) {
+  return cmd::PathStep(self, kMove8Turn, table, rule_set_table, 0, 2, rule_set_jump);
 }
-inline constexpr cmd::PathStep kMove8Step4 = TurnStep(addr::F7_DetectorAC_Step4, 0x83A2F800u, 0, 4);
-inline constexpr cmd::PathStep kMove8Step6 = TurnStep(addr::F7_DetectorAC_Step6, 0x83A2F808u);
-inline constexpr cmd::PathStep kMove8Step8 = TurnStep(addr::F7_DetectorAC_Step8, 0x83A2F810u);
-inline constexpr cmd::PathStep kMove8Step10 = TurnStep(addr::F7_DetectorAC_Step10, 0x83A2F818u, 0x83A2F820u);
-inline constexpr cmd::PathStep kMove8Step12 = TurnStep(addr::F7_DetectorAC_Step12, 0x83A2F824u);
+inline constexpr cmd::StickStep kMove8Step4 = TurnStep(addr::F7_DetectorAC_Step4, 0x83A2F800u, 0, 4);
+inline constexpr cmd::StickStep kMove8Step6 = TurnStep(addr::F7_DetectorAC_Step6, 0x83A2F808u);
+inline constexpr cmd::StickStep kMove8Step8 = TurnStep(addr::F7_DetectorAC_Step8, 0x83A2F810u);
+inline constexpr cmd::StickStep kMove8Step10 = TurnStep(addr::F7_DetectorAC_Step10, 0x83A2F818u, 0x83A2F820u);
+inline constexpr cmd::StickStep kMove8Step12 = TurnStep(addr::F7_DetectorAC_Step12, 0x83A2F824u);
 // The latch of a refused command, at most once per check list; always false.
 inline void LatchPendingAndFail(Caller& call, uint8_t* base) {
   cmd::LatchIfPending(Player(base));
@@ -657,9 +656,9 @@ inline void LatchPendingAndFail(Caller& call, uint8_t* base) {
 inline constexpr cmd::Advance kMove10Advance{.self = addr::F7_DetectorB3_Advance, .state = kMove10Step,
                                              .load = addr::F7_RollWindowB4};
 inline constexpr cmd::StickStep kMove10Second{.self = addr::F7_DetectorB3_Step2, .state = kMove10Step,
-                                             .timer = kMove10Window, .clear = addr::F7_ResetDetectorB3, .value = 6,
-                                             .rule_set_value = 0, .buttons = 0, .decide = 0,
-                                             .advance = addr::F7_DetectorB3_Advance, .leaves_d0 = true};
+                                             .timer = kMove10Window, .clear = addr::F7_ResetDetectorB3,
+                                             .match = cmd::Code(6), .advance = addr::F7_DetectorB3_Advance,
+                                             .leaves_d0 = true};
 inline constexpr uint32_t kMove10Thresholds = 0x83A2F7ECu;  // a word per strength index, its low byte used
 inline void Move10Accept(Caller& call, uint8_t* base) {
   const Player p(base);

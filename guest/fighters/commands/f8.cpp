@@ -57,13 +57,13 @@ inline constexpr cmd::StickStep First(uint32_t self, uint32_t state, uint32_t cl
 }
 inline constexpr cmd::StickStep Direction(uint32_t self, uint32_t state, uint32_t clear, uint8_t code,
                                           uint8_t rules_code, uint8_t jump, uint8_t rules_jump, uint32_t reload) {
-  return cmd::StickStep{.self = self, .state = state, .timer = state + 1, .clear = clear, .value = code,
-                        .rule_set_value = rules_code, .buttons = 0, .decide = 0, .jump = jump,
-                        .rule_set_jump = rules_jump, .reload = reload};
+  return cmd::StickStep{.self = self, .state = state, .timer = state + 1, .clear = clear, .match = cmd::Code(code),
+                        .rule_set_match = cmd::Code(rules_code), .jump = jump, .rule_set_jump = rules_jump,
+                        .reload = reload};
 }
 inline constexpr cmd::StickStep Last(uint32_t self, uint32_t state, uint32_t clear, uint8_t code, uint8_t rules_code,
                                      uint16_t buttons, uint32_t accept) {
-  return cmd::StickStep{self, state, state + 1, clear, code, rules_code, buttons, accept};
+  return cmd::StickStep{self, state, state + 1, clear, cmd::Code(code), cmd::Code(rules_code), {buttons, accept}};
 }
 inline constexpr cmd::ButtonWindow Buttons(uint32_t self, uint32_t state, uint32_t clear, uint16_t buttons,
                                            uint32_t accept) {
@@ -124,13 +124,13 @@ inline constexpr auto kButtons80 =
 template <std::size_t N>
 constexpr bool RuleSetCodesGiven(const std::array<cmd::StickStep, N>& steps) {
   for (const cmd::StickStep& s : steps)
-    if (s.rule_set_value == 0) return false;
+    if (s.rule_set_match.value == 0) return false;
   return true;
 }
 static_assert(RuleSetCodesGiven(kSteps9A) && RuleSetCodesGiven(kSteps84) && RuleSetCodesGiven(kSteps96) &&
               RuleSetCodesGiven(kSteps80) && RuleSetCodesGiven(std::array{kStepE96TitleUpdate}));
-static_assert(kFirst9A.rule_set_value != 0 && kFirst84.rule_set_value != 0 && kFirst96.rule_set_value != 0 &&
-              kFirst80.rule_set_value != 0);
+static_assert(kFirst9A.rule_set_match.value != 0 && kFirst84.rule_set_match.value != 0 &&
+              kFirst96.rule_set_match.value != 0 && kFirst80.rule_set_match.value != 0);
 
 // The runners: D0 cleared, the step byte into D0.b, the routine of the detector's jump table.
 inline constexpr cmd::Detector kRun88{addr::F8_RunDetector88, 0x88, 0x83A2FD94, 4};
@@ -181,8 +181,8 @@ inline void Detector88Step0(Caller& call, uint8_t* base) {
   call(addr::F8_ReloadStepTimer89);
 }
 inline constexpr cmd::StickStep kStep88Down{.self = addr::F8_Detector88_Step2, .state = kState88, .timer = kTimer88,
-                                           .clear = addr::CurObj_ClearByte88, .value = 4, .rule_set_value = 0,
-                                           .buttons = 0, .decide = 0, .reload = addr::F8_ReloadStepTimer89};
+                                           .clear = addr::CurObj_ClearByte88, .match = cmd::Code(4),
+                                           .reload = addr::F8_ReloadStepTimer89};
 // The last direction (the code the first step chose) and the button window: the button sets of each
 // group, D4 = the group; the first set that passes completes the command.
 inline constexpr cmd::ChordStep kStep88Last{addr::F8_Detector88_Step4, kState88, kTimer88, addr::CurObj_ClearByte88,

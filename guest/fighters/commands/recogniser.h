@@ -41,12 +41,29 @@ inline constexpr uint8_t kSimpleWindow = 8;                 // every window of s
 inline constexpr uint8_t kButtonWindow = 12;                // the button window after the last direction
 inline constexpr uint16_t kStickBits = 0x000F;
 inline constexpr uint16_t kPunches = 0x0070, kKicks = 0x0700;
+inline constexpr uint8_t kUpBit = 0x08;  // of the stick value
 
 // A byte of the player record set to a value.
 struct Set {
   uint32_t byte;  // 0: none
   uint8_t value;
 };
+
+// How a direction is read: a word of the player masked, equal to a value, or any bit of the mask set when
+// the value is 0 (mask 0: no match given); or equal to the byte of a table of the game's data at a path
+// index, which a neutral stick never matches. With `up`, any value with the up bit matches too.
+struct Match {
+  uint16_t mask = 0;
+  uint16_t value = 0;
+  uint32_t word = field::kStickInput;
+  uint32_t table = 0;  // 0: `value`
+  uint32_t index = 0;  // the player byte of the path index (0: the table's first byte)
+  bool up = false;
+};
+// The stick value whole (a diagonal does not match one of its directions).
+constexpr Match Code(uint16_t value) { return Match{kStickBits, value}; }
+// One bit of a word.
+constexpr Match Bit(uint16_t bit, uint32_t word = field::kStickInput) { return Match{bit, 0, word}; }
 
 // The answer D0 = FR = `value`, FA cleared; nothing started answers 0.
 inline void AnswerWith(Arc& arc, uint32_t value) {
@@ -184,79 +201,6 @@ inline bool TestButtons(Caller& call, uint8_t* base, uint16_t mask, uint32_t dec
 inline void TestButtons(Caller& call, uint8_t* base, const Command& c) {
   const uint16_t mask = (c.rule_set_buttons != 0 && AlternativeRules(base)) ? c.rule_set_buttons : c.buttons;
   TestButtons(call, base, mask, c.decide);
-}
-
-// State 0: the first direction (in simple mode, straight on to the last direction).
-struct FirstStep {
-  uint32_t self;
-  const Command& command;
-  uint8_t value;
-};
-inline void Run(Caller& call, uint8_t* base, const FirstStep& s) {
-  const Player p(base);
-  const Command& c = s.command;
-  if (SimpleMode(base, p)) {
-    p.Set8(c.state, uint8_t(p.U8(c.state) + c.last_state));
-    call(c.last);
-  } else if (StickValue(p) == s.value) {
-    p.Set8(c.state, uint8_t(p.U8(c.state) + 2));
-    call(c.window);
-  } else {
-    call(c.clear);
-  }
-}
-
-// A direction inside the window (the trackers jump over these in simple mode).
-struct Step {
-  uint32_t self;
-  const Command& command;
-  uint8_t value;
-  bool sink_on_wait = false;  // a frame without the direction calls the debug sink
-  uint16_t bit = 0;  // a bit of the stick word tested into D0.w instead (0: the stick value compared whole)
-};
-inline bool StepMatches(uint8_t* base, const Player& p, const Step& s) {
-  if (s.bit == 0) return StickValue(p) == s.value;
-  Arc arc(base);
-  arc.SetDW(0, p.U16(field::kStickInput) & s.bit);
-  return arc.DW(0) != 0;
-}
-inline void Run(Caller& call, uint8_t* base, const Step& s) {
-  const Player p(base);
-  const Command& c = s.command;
-  if (TimedOut(p, c)) {
-    call(c.clear);
-  } else if (StepMatches(base, p, s)) {
-    p.Set8(c.state, uint8_t(p.U8(c.state) + 2));
-    call(c.window);
-  } else if (s.sink_on_wait) {
-    call(addr::DebugOutputSink);
-  }
-}
-
-// The last direction: it opens the button window and tests the buttons in the same frame. In simple mode
-// the timer is not counted here, so the state waits without limit.
-struct LastStep {
-  uint32_t self;
-  const Command& command;
-  uint8_t value;
-  uint8_t simple_value;
-  bool sink_on_miss = false;  // a frame without the direction calls the debug sink
-};
-inline void Run(Caller& call, uint8_t* base, const LastStep& s) {
-  const Player p(base);
-  const Command& c = s.command;
-  const bool simple = SimpleMode(base, p);
-  if (!simple && TimedOut(p, c)) {
-    call(c.clear);
-    return;
-  }
-  if (StickValue(p) != (simple ? s.simple_value : s.value)) {
-    if (s.sink_on_miss) call(addr::DebugOutputSink);
-    return;
-  }
-  p.Set8(c.state, uint8_t(p.U8(c.state) + 2));
-  p.Set8(c.timer, kButtonWindow);
-  TestButtons(call, base, c);
 }
 
 // A tracker stub: D0 cleared, the state byte into D0.b, and the routine of the command's jump table for
@@ -863,41 +807,6 @@ inline void Run(Caller& call, uint8_t* base, const Advance& a) {
   call(a.load);
 }
 
-// A direction inside a counted window, matched on one bit or on the whole stick value, read from the stick
-// or the buttons-held word. A step that goes on runs `advance`, or (a last step) advances itself, opens
-// its button window with up to two bytes and tests the buttons in the same frame.
-struct WindowStep {
-  uint32_t self;
-  uint32_t state, timer, clear;
-  uint32_t word;       // the player word the direction is read from
-  uint16_t mask;
-  uint16_t value;      // the masked word equal to it (0: any bit of the mask)
-  uint32_t advance;    // the next step's routine (0: a last step)
-  std::array<Set, 2> opens = {};
-  uint16_t buttons = 0;
-  uint32_t decide = 0;
-  int rule_bit = -1;   // a last step advances only while this rule bit is set (-1: always)
-};
-inline void Run(Caller& call, uint8_t* base, const WindowStep& s) {
-  const Player p(base);
-  Arc arc(base);
-  if (WindowRanOut(call, p, s.timer, s.clear)) return;
-  arc.SetDW(0, p.U16(s.word) & s.mask);
-  const bool match = s.value == 0 ? arc.DW(0) != 0 : arc.DW(0) == s.value;
-  if (s.advance != 0) {
-    call(match ? s.advance : addr::DebugOutputSink);
-    return;
-  }
-  if (!match) return;
-  for (const Set& o : s.opens) {
-    if (o.byte != 0) p.Set8(o.byte, o.value);
-  }
-  if (s.rule_bit < 0 || call(addr::RuleFlags_TestBit, {uint64_t(s.rule_bit)}) != 0) {
-    p.Set8(s.state, uint8_t(p.U8(s.state) + 2));
-  }
-  TestButtons(call, base, s.buttons, s.decide);
-}
-
 // A button window: how it counts its frames, and a new press (or release) of a button of its group into the
 // decision given the bits found in D0.w, or into a decision made in place (a frame without a button then
 // answers D0 = 0 with the zero flags). A window counted down that runs out ends the try; in simple mode a
@@ -1000,64 +909,6 @@ inline void Run(Caller& call, uint8_t* base, const PairWindow& w) {
   } else {
     p.Set8(w.frames, 2);
   }
-}
-
-// Files whose last direction takes the button before it advances: a direction is matched on the masked
-// stick word (one value, or any bit of the mask when the value is 0), possibly another under the
-// alternative rules; a first step has no window. The last direction runs the completion when a button of
-// its group comes in that frame, and only otherwise advances into the button window.
-struct Match {
-  uint16_t mask = kStickBits;
-  uint16_t value = 0;  // 0: any bit of the mask
-};
-inline bool Matches(const Player& p, Match m) {
-  const uint16_t got = p.U16(field::kStickInput) & m.mask;
-  return m.value == 0 ? got != 0 : got == m.value;
-}
-struct Direction {
-  uint32_t self;
-  uint32_t state;
-  uint32_t timer;             // counted down first (0: a first step, without a window)
-  uint32_t clear;             // the routine that ends the try (0: the state byte cleared here)
-  Match match;
-  Match rule_set_match;       // under the alternative rules (mask 0: the same)
-  uint8_t jump;               // the state's advance ...
-  uint8_t rule_set_jump;      // ... under the alternative rules
-  uint32_t window;            // the loader, called after the state advanced here
-  uint32_t advance;           // the routine that advances by 2 and loads (0: none)
-  bool sink_on_miss = false;  // a frame without the direction calls the debug sink
-  uint16_t buttons = 0;       // a last direction: its group (0: not the last)
-  uint32_t complete = 0;      // and its completion
-  uint32_t button_timer = 0;  // the button window's byte (0: the direction window's)
-};
-inline void Run(Caller& call, uint8_t* base, const Direction& d) {
-  const Player p(base);
-  if (d.timer != 0 && CountDown(p, d.timer)) {
-    if (d.clear != 0) {
-      call(d.clear);
-    } else {
-      p.Set8(d.state, 0);
-    }
-    return;
-  }
-  const bool rules = d.rule_set_match.mask != 0 && AlternativeRules(base);
-  if (!Matches(p, rules ? d.rule_set_match : d.match)) {
-    if (d.sink_on_miss) call(addr::DebugOutputSink);
-    return;
-  }
-  if (d.buttons != 0) {
-    if (TestButtons(call, base, d.buttons, d.complete)) return;
-    p.Set8(d.state, uint8_t(p.U8(d.state) + 2));
-    p.Set8(d.button_timer != 0 ? d.button_timer : d.timer, kButtonWindow);
-    return;
-  }
-  const uint8_t jump = rules ? d.rule_set_jump : d.jump;
-  if (d.advance != 0 && jump == 2) {
-    call(d.advance);
-    return;
-  }
-  p.Set8(d.state, uint8_t(p.U8(d.state) + jump));
-  call(d.window);
 }
 
 // A refused start keeps its move pending: the latch of this run set when a pending move exists. The
@@ -1212,55 +1063,13 @@ inline void Run(Caller& call, uint8_t* base, const PathPair& s) {
   call(s.path.loader);
 }
 
-// A single step: the path's code from a table (or one fixed code). A last step opens the button window
-// instead of loading the direction window and runs the button step in the same frame: the button step's
-// own routine, or the buttons tested here into the completion.
+// The single and last steps of a path are stick steps (`PathStep`, `PathLast`); under the alternative
+// rules a last step may also take any code with the up bit.
 enum class UpBit : uint8_t {
   Never,
   RuleSet,  // under the alternative rules any code with the up bit also matches
   Always,   // any code with the up bit also matches
 };
-inline constexpr uint8_t kUpBit = 0x08;
-struct PathStep {
-  uint32_t self;
-  const Path& path;
-  uint32_t table;           // one code per path index (0: `code`)
-  uint32_t rule_set_table;  // under the alternative rules (0: the same)
-  uint8_t code = 0;
-  uint8_t jump = 2, rule_set_jump = 2;  // the state's advance by rule set
-  UpBit up = UpBit::Never;
-  bool last = false;
-  uint8_t button_window = 0;  // a last step: the window byte's new value
-  uint32_t button = 0;        // and the button step it runs (0: the buttons tested here)
-  uint16_t buttons = 0;       // the group tested here ...
-  uint32_t complete = 0;      // ... and the completion given the bits found in D0.w
-};
-inline void Run(Caller& call, uint8_t* base, const PathStep& s) {
-  const Player p(base);
-  if (PathTimedOut(call, p, s.path)) return;
-  const uint8_t d = PathStick(p, s.path);
-  if (d == 0) return;
-  const bool rules = AlternativeRules(base);
-  uint8_t code = s.code;
-  if (s.table != 0) {
-    const uint32_t table = GA(s.rule_set_table != 0 && rules ? s.rule_set_table : s.table);
-    code = vela::Load8(base, table + (s.path.index != 0 ? p.U8(s.path.index) : 0));
-  }
-  const bool up = s.up == UpBit::Always || (s.up == UpBit::RuleSet && rules);
-  if (d != code && !(up && (d & kUpBit) != 0)) return;
-  if (!s.last) {
-    p.Set8(s.path.state, uint8_t(p.U8(s.path.state) + (rules ? s.rule_set_jump : s.jump)));
-    call(s.path.loader);
-    return;
-  }
-  p.Set8(s.path.state, uint8_t(p.U8(s.path.state) + 2));
-  p.Set8(s.path.timer, s.button_window);
-  if (s.button != 0) {
-    call(s.button);
-  } else {
-    TestButtons(call, base, s.buttons, s.complete);
-  }
-}
 
 // A catch: the reach test; caught, the strength committed and the move started. True when something
 // started (the move, or the miss start).
@@ -1516,7 +1325,7 @@ inline void Run(Caller& call, uint8_t* base, const BufferedStart& s) {
 
 }  // namespace guest::fighters::commands
 
-// First directions and directions that ignore the simple mode.
+// The chord steps and the direction steps.
 namespace guest::fighters::commands {
 
 // A chord: the buttons of a set changing together, asked of the chord test routine with the set in D1.w
@@ -1567,68 +1376,246 @@ inline void Run(Caller& call, uint8_t* base, const ChordStep& s) {
   TestChords(call, base, s.test, s.complete);
 }
 
-// A direction that ignores the simple mode: the window counted down first unless the step is untimed (its
-// end gives the try up); the stick value (into D0.w, unless the step leaves D0) equal to `value`
-// (`rule_set_value` under the alternative rules, 0: the same value and advance), and no `holds` test
-// keeping it, the step moves on: through its `advance` routine, or the state advances here and a step with
-// a `reload` reloads the window, while a last direction opens the button window and tests the buttons in
-// the same frame (a window of `button_window`, with the side's bonus where the step adds it). A step with a
-// `bit` tests that bit of its word (into D0.w alone) instead of the value. Any other value waits, or
-// ends the try where the step says so.
+// What a frame without the direction does.
+enum class Miss : uint8_t {
+  Waits,    // nothing: the step runs again on the next frame
+  EndsTry,  // the try ends, as when the window runs out
+  Sinks,    // the debug sink is called, and the step waits
+};
+// The order of a last direction's work.
+enum class LastOrder : uint8_t {
+  AdvanceFirst,  // the state advanced, the button window opened, then the buttons tested
+  OpenFirst,     // the button window opened, the state advanced (under the rule bit), then the buttons tested
+  ButtonsFirst,  // the buttons tested first; only when none came, the state advanced and the window opened
+};
+// The button window a last direction opens: its frames (with the side's bonus where the step adds it) into
+// a byte, and a further byte set with it.
+struct Opening {
+  uint8_t frames = kButtonWindow;
+  bool side_bonus = false;
+  uint32_t byte = 0;  // 0: the step's timer
+  Set level = {};     // byte 0: none
+};
+
+// How a last direction finishes: it opens its button window and tests its group (through the file's own
+// press and release tests under the alternative rules, where it has them) into `decide`, in its `order`.
+struct LastDirection {
+  uint16_t buttons = 0;           // the group (0: `decide` is the button step, run at once)
+  uint32_t decide = 0;            // the decision given the bits found in D0.w
+  Opening opens = {};
+  LastOrder order = LastOrder::AdvanceFirst;
+  int rule_bit = -1;              // LastOrder::OpenFirst: the state advances only while this bit is set (-1: always)
+  uint16_t rule_set_buttons = 0;  // the group under the alternative rules (0: the same)
+  uint32_t rule_set_press = 0, rule_set_release = 0;
+};
+
+// What the side's simple mode does to a tracker's step (all 0: the simple mode not read).
+struct Shortened {
+  uint8_t jump = 0;   // a first step: the state moves on by this and `last` runs, the stick not read
+  uint32_t last = 0;
+  uint8_t value = 0;  // a last direction: the value it takes instead, its window not counted
+};
+
+// Whether the masked word `seen` is the direction `m` asks for.
+inline bool Matches(uint8_t* base, const Player& p, const Match& m, uint16_t seen) {
+  if (m.up && (seen & kUpBit) != 0) return true;
+  if (m.table != 0) {
+    return seen != 0 && seen == vela::Load8(base, GA(m.table) + (m.index != 0 ? p.U8(m.index) : 0));
+  }
+  return m.value == 0 ? seen != 0 : seen == m.value;
+}
+
+// A direction step: the window counted down first unless the step is untimed (its end gives the try up:
+// the clear routine, or the state byte cleared here); the direction read through its `match` (the
+// `rule_set_match` under the alternative rules, with its own advance; mask 0: the same), the masked word
+// into D0.w unless the step leaves D0; a miss does what `miss` says. No `holds` test keeping it, the step
+// moves on: through its `advance` routine (an advance of 2), or the state advances here and a step with a
+// `reload` reloads the window, while a last direction finishes as its `last` says.
 struct StickStep {
   uint32_t self;
-  uint32_t state, timer, clear;
-  uint8_t value;
-  uint8_t rule_set_value;
-  uint16_t buttons;
-  uint32_t decide;
+  uint32_t state, timer, clear;  // clear 0: the state byte cleared here
+  Match match;
+  Match rule_set_match = {};
+  LastDirection last = {};
   bool (*holds)(uint8_t* base) = nullptr;
   uint8_t jump = 2, rule_set_jump = 2;  // the state's advance by rule set
   uint32_t reload = 0;                  // the window reload (0: a last direction)
   bool timed = true;                    // the window counted down first
-  bool clears_on_miss = false;          // another value ends the try
-  uint32_t advance = 0;                 // the routine that moves the step on (0: done here)
-  bool leaves_d0 = false;               // the stick value compared without going through D0
-  uint16_t bit = 0;                     // a bit of `bit_word` that moves on (0: the stick value)
-  uint8_t button_window = kButtonWindow;  // the button window opened after a last direction
-  bool side_bonus = false;              // the side's window bonus added to it
-  uint32_t bit_word = field::kStickInput;
-  uint32_t window_byte = 0;             // the byte the button window goes into (0: the timer)
-  Set level = {};                       // a byte set with the button window (byte 0: none)
-  uint32_t rule_set_press = 0, rule_set_release = 0;  // the file's own button tests under the rule set
+  Miss miss = Miss::Waits;
+  uint32_t advance = 0;                 // the routine that moves the step on by 2 (0: done here)
+  bool leaves_d0 = false;               // the direction compared without going through D0
+  Shortened simple = {};
 };
 // A first direction: untimed, any other value ends the try, matched the window loader runs.
 constexpr StickStep FirstDirection(uint32_t self, uint32_t state, uint32_t clear, uint32_t window, uint8_t value,
                                    uint8_t rule_set_value = 0, uint8_t jump = 2, uint8_t rule_set_jump = 2) {
-  return StickStep{.self = self, .state = state, .timer = 0, .clear = clear, .value = value,
-                   .rule_set_value = rule_set_value, .buttons = 0, .decide = 0, .jump = jump,
-                   .rule_set_jump = rule_set_jump, .reload = window, .timed = false, .clears_on_miss = true};
+  return StickStep{.self = self, .state = state, .timer = 0, .clear = clear, .match = Code(value),
+                   .rule_set_match = rule_set_value != 0 ? Code(rule_set_value) : Match{}, .jump = jump,
+                   .rule_set_jump = rule_set_jump, .reload = window, .timed = false, .miss = Miss::EndsTry};
+}
+// State 0 of a tracker: the first direction (in simple mode, straight on to the last direction), compared
+// without going through D0; any other value ends the try, matched the window loader runs.
+constexpr StickStep TrackerFirst(uint32_t self, const Command& c, uint8_t value) {
+  return StickStep{.self = self, .state = c.state, .timer = c.timer, .clear = c.clear, .match = Code(value),
+                   .reload = c.window, .timed = false, .miss = Miss::EndsTry, .leaves_d0 = true,
+                   .simple = {.jump = c.last_state, .last = c.last}};
+}
+// A tracker's last direction, compared without going through D0: it opens the button window and tests the
+// command's buttons in the same frame. In simple mode it takes `simple_value` and the timer is not counted
+// here, so the state waits without limit.
+constexpr StickStep TrackerLast(uint32_t self, const Command& c, uint8_t value, uint8_t simple_value,
+                                Miss miss = Miss::Waits) {
+  return StickStep{.self = self, .state = c.state, .timer = c.timer, .clear = c.clear, .match = Code(value),
+                   .last = {.buttons = c.buttons, .decide = c.decide, .rule_set_buttons = c.rule_set_buttons},
+                   .miss = miss, .leaves_d0 = true, .simple = {.value = simple_value}};
+}
+// A direction inside a tracker's window (the trackers jump over these in simple mode): the stick value
+// compared without going through D0, or a bit of the stick word tested into D0.w; matched, the state
+// advances and the window loader runs.
+constexpr StickStep TrackerStep(uint32_t self, const Command& c, Match match, Miss miss = Miss::Waits) {
+  return StickStep{.self = self, .state = c.state, .timer = c.timer, .clear = c.clear, .match = match,
+                   .reload = c.window, .miss = miss, .leaves_d0 = match.value != 0};
+}
+// A button window of `frames` into `byte`, with a further byte set (no side bonus).
+constexpr Opening OpenWindow(uint32_t byte, uint8_t frames, Set level = {}) {
+  return Opening{.frames = frames, .byte = byte, .level = level};
+}
+// A direction inside a counted window read on a masked word into D0.w: matched, the next step's routine
+// runs; a frame without it calls the debug sink.
+constexpr StickStep WindowStep(uint32_t self, uint32_t state, uint32_t timer, uint32_t clear, Match match,
+                               uint32_t advance) {
+  return StickStep{.self = self, .state = state, .timer = timer, .clear = clear, .match = match,
+                   .miss = Miss::Sinks, .advance = advance};
+}
+// Such a last direction: it opens its button window, advances (only while `rule_bit` is set, -1: always)
+// and tests the buttons in the same frame; a frame without it waits.
+constexpr StickStep WindowLast(uint32_t self, uint32_t state, uint32_t timer, uint32_t clear, Match match,
+                               Opening opens, uint16_t buttons, uint32_t decide, int rule_bit = -1) {
+  return StickStep{.self = self, .state = state, .timer = timer, .clear = clear, .match = match,
+                   .last = {.buttons = buttons, .decide = decide, .opens = opens, .order = LastOrder::OpenFirst,
+                            .rule_bit = rule_bit}};
+}
+// A direction of the files whose last direction takes the button before it advances: the masked stick word
+// compared without going through D0 (the `rule_set_match` under the alternative rules, mask 0: the same); a
+// first step (timer 0) has no window, and a try ends through `clear` (0: the state byte cleared here).
+// Matched, the `advance` routine runs (an advance of 2), or the state advances here and the window loader
+// runs.
+constexpr StickStep Direction(uint32_t self, uint32_t state, uint32_t timer, uint32_t clear, Match match,
+                              Match rule_set_match, uint8_t jump, uint8_t rule_set_jump, uint32_t window,
+                              uint32_t advance, Miss miss = Miss::Waits) {
+  return StickStep{.self = self, .state = state, .timer = timer, .clear = clear, .match = match,
+                   .rule_set_match = rule_set_match, .jump = jump, .rule_set_jump = rule_set_jump,
+                   .reload = window, .timed = timer != 0, .miss = miss, .advance = advance, .leaves_d0 = true};
+}
+// Such a last direction: a button of its group in that frame runs the completion; only otherwise the state
+// advances into the button window (12 frames into `button_timer`, 0: the direction window's byte).
+constexpr StickStep DirectionLast(uint32_t self, uint32_t state, uint32_t timer, uint32_t clear, Match match,
+                                  Match rule_set_match, Miss miss, uint16_t buttons, uint32_t complete,
+                                  uint32_t button_timer = 0) {
+  return StickStep{.self = self, .state = state, .timer = timer, .clear = clear, .match = match,
+                   .rule_set_match = rule_set_match,
+                   .last = {.buttons = buttons, .decide = complete, .opens = {.byte = button_timer},
+                            .order = LastOrder::ButtonsFirst},
+                   .miss = miss, .leaves_d0 = true};
+}
+// A path's step (see `Path`): the code from a table at the path index (`table` 0: the fixed `code`),
+// compared without going through D0; a neutral stick or a wrong code waits, and only the window ends the
+// try. Matched, the state advances by rule set and the window loader runs.
+constexpr Match PathMatch(const Path& path, uint32_t table, uint8_t code, bool up) {
+  return Match{.mask = kStickBits, .value = code, .word = path.word, .table = table, .index = path.index, .up = up};
+}
+constexpr StickStep PathStep(uint32_t self, const Path& path, uint32_t table, uint32_t rule_set_table,
+                             uint8_t code = 0, uint8_t jump = 2, uint8_t rule_set_jump = 2) {
+  return StickStep{.self = self, .state = path.state, .timer = path.timer, .clear = path.reset,
+                   .match = PathMatch(path, table, code, false),
+                   .rule_set_match = PathMatch(path, rule_set_table != 0 ? rule_set_table : table, code, false),
+                   .jump = jump, .rule_set_jump = rule_set_jump, .reload = path.loader, .leaves_d0 = true};
+}
+// A path's last step: the state advances, the window byte takes `button_window`, and in the same frame
+// the buttons of the group are tested into `next` (group 0: `next` is the button step, run at once).
+constexpr StickStep PathLast(uint32_t self, const Path& path, uint32_t table, uint32_t rule_set_table, uint8_t code,
+                             UpBit up, uint8_t button_window, uint16_t buttons, uint32_t next) {
+  return StickStep{.self = self, .state = path.state, .timer = path.timer, .clear = path.reset,
+                   .match = PathMatch(path, table, code, up == UpBit::Always),
+                   .rule_set_match = PathMatch(path, rule_set_table != 0 ? rule_set_table : table, code,
+                                               up != UpBit::Never),
+                   .last = {.buttons = buttons, .decide = next, .opens = {.frames = button_window}},
+                   .leaves_d0 = true};
+}
+// The try ended: through the clear routine, or the state byte cleared here.
+inline void EndTry(Caller& call, const Player& p, const StickStep& s) {
+  if (s.clear != 0) {
+    call(s.clear);
+  } else {
+    p.Set8(s.state, 0);
+  }
 }
 inline void Run(Caller& call, uint8_t* base, const StickStep& s) {
   const Player p(base);
   Arc arc(base);
-  if (s.timed && WindowRanOut(call, p, s.timer, s.clear)) return;
-  const bool rules = s.rule_set_value != 0 && AlternativeRules(base);
-  const uint16_t seen = s.bit != 0 ? uint16_t(p.U16(s.bit_word) & s.bit) : StickValue(p);
+  const bool simple = (s.simple.jump != 0 || s.simple.value != 0) && SimpleMode(base, p);
+  if (simple && s.simple.jump != 0) {
+    p.Set8(s.state, uint8_t(p.U8(s.state) + s.simple.jump));
+    call(s.simple.last);
+    return;
+  }
+  if (s.timed && !simple && CountDown(p, s.timer)) return EndTry(call, p, s);
+  const bool rules = s.rule_set_match.mask != 0 && AlternativeRules(base);
+  const Match m = simple ? Code(s.simple.value) : rules ? s.rule_set_match : s.match;
+  const uint16_t seen = uint16_t(p.U16(m.word) & m.mask);
   if (!s.leaves_d0) arc.SetDW(0, seen);
-  if (s.bit != 0 ? seen == 0 : seen != (rules ? s.rule_set_value : s.value)) {
-    if (s.clears_on_miss) call(s.clear);
+  if (!Matches(base, p, m, seen)) {
+    if (s.miss == Miss::EndsTry) EndTry(call, p, s);
+    if (s.miss == Miss::Sinks) call(addr::DebugOutputSink);
     return;
   }
   if (s.holds != nullptr && s.holds(base)) return;
-  if (s.advance != 0) {
+  const uint8_t jump = rules ? s.rule_set_jump : s.jump;
+  if (s.advance != 0 && jump == 2) {
     call(s.advance);
     return;
   }
-  p.Set8(s.state, uint8_t(p.U8(s.state) + (rules ? s.rule_set_jump : s.jump)));
+  const auto advance = [&] { p.Set8(s.state, uint8_t(p.U8(s.state) + jump)); };
   if (s.reload != 0) {
+    advance();
     call(s.reload);
     return;
   }
-  const uint8_t bonus = s.side_bonus ? vela::Load8(base, GA(kWindowBonus) + p.U8(field::kSideIndex)) : 0;
-  p.Set8(s.window_byte != 0 ? s.window_byte : s.timer, uint8_t(bonus + s.button_window));
-  if (s.level.byte != 0) p.Set8(s.level.byte, s.level.value);
-  if (FindButtons(call, base, s.buttons, s.rule_set_press, s.rule_set_release)) call(s.decide);
+  const LastDirection& last = s.last;
+  const auto open = [&] {
+    const Opening& o = last.opens;
+    const uint8_t bonus = o.side_bonus ? vela::Load8(base, GA(kWindowBonus) + p.U8(field::kSideIndex)) : 0;
+    p.Set8(o.byte != 0 ? o.byte : s.timer, uint8_t(bonus + o.frames));
+    if (o.level.byte != 0) p.Set8(o.level.byte, o.level.value);
+  };
+  const auto buttons = [&] {
+    if (last.buttons == 0) {
+      call(last.decide);
+      return true;
+    }
+    const uint16_t group =
+        last.rule_set_buttons != 0 && AlternativeRules(base) ? last.rule_set_buttons : last.buttons;
+    if (!FindButtons(call, base, group, last.rule_set_press, last.rule_set_release)) return false;
+    call(last.decide);
+    return true;
+  };
+  switch (last.order) {
+    case LastOrder::AdvanceFirst:
+      advance();
+      open();
+      buttons();
+      return;
+    case LastOrder::OpenFirst:
+      open();
+      if (last.rule_bit < 0 || call(addr::RuleFlags_TestBit, {uint64_t(last.rule_bit)}) != 0) advance();
+      buttons();
+      return;
+    case LastOrder::ButtonsFirst:
+      if (buttons()) return;
+      advance();
+      open();
+      return;
+  }
 }
 
 }  // namespace guest::fighters::commands

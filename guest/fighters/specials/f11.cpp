@@ -403,12 +403,12 @@ bool FindButtonsFiltered(Caller& call, uint8_t* base, uint16_t mask) {
 constexpr commands::StickStep Direction(uint32_t self, uint32_t command, uint32_t window, uint32_t word,
                                         uint8_t value, uint16_t bit, uint32_t frames, uint32_t level,
                                         uint16_t buttons, uint32_t shell, uint32_t clear) {
-  return commands::StickStep{.self = self, .state = command, .timer = window, .clear = clear, .value = value,
-                             .rule_set_value = 0, .buttons = buttons, .decide = shell, .bit = bit,
-                             .button_window = kButtonWindowExtra, .side_bonus = true, .bit_word = word,
-                             .window_byte = frames, .level = {level, kButtonLevel},
-                             .rule_set_press = addr::F11_TestNewPressHoldFiltered,
-                             .rule_set_release = addr::F11_TestNewReleaseHoldFiltered};
+  return commands::StickStep{.self = self, .state = command, .timer = window, .clear = clear,
+                             .match = bit != 0 ? commands::Bit(bit, word) : commands::Code(value),
+                             .last = {.buttons = buttons, .decide = shell,
+                                      .opens = {kButtonWindowExtra, true, frames, {level, kButtonLevel}},
+                                      .rule_set_press = addr::F11_TestNewPressHoldFiltered,
+                                      .rule_set_release = addr::F11_TestNewReleaseHoldFiltered}};
 }
 
 // The button state: a button (through the hold-filtered tests under the rule set) goes to the shell, none

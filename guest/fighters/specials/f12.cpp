@@ -292,10 +292,10 @@ void CheckList(Caller& call, uint8_t* base) {
 // takes a button in the same frame.
 constexpr commands::StickStep LastStick(uint32_t self, uint32_t command, uint32_t timer, uint32_t clear,
                                         uint8_t value, uint8_t window, uint16_t group, uint32_t shell) {
-  return commands::StickStep{.self = self, .state = command, .timer = timer, .clear = clear, .value = value,
-                             .rule_set_value = 0, .buttons = group, .decide = shell,
-                             .bit = value == 0 ? kBit3 : uint16_t(0), .button_window = window,
-                             .side_bonus = true};
+  return commands::StickStep{.self = self, .state = command, .timer = timer, .clear = clear,
+                             .match = value == 0 ? commands::Bit(kBit3) : commands::Code(value),
+                             .last = {.buttons = group, .decide = shell,
+                                      .opens = {.frames = window, .side_bonus = true}}};
 }
 inline constexpr uint8_t kButtonWindow = 12, kButtonWindow2 = 16;
 inline constexpr commands::StickStep kLastSticks[] = {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "tests/guest/fighters/commands_test_support.h"
@@ -183,6 +185,27 @@ TEST_F(F2StartsTest, MovesEightAndSixReachTheirButtonWindowsOnlyUnderTheirRuleBi
       Frame(0x0000, 0x0010);
       EXPECT_EQ(P8(0x03), rule ? 0x0C : 0) << c.bit;
     }
+  }
+}
+
+// The last steps of moves 8 and 6 open their button window before they ask the rule bit, and move on only
+// after its answer.
+TEST_F(F2StartsTest, LastStepsOfMovesEightAndSixOpenTheirWindowBeforeTheyAskTheRuleBit) {
+  for (auto [step, state, window] : {std::tuple{addr::F2_Move8LastStep, 0x96u, uint8_t(12)},
+                                     {addr::F2_Move6LastStep, 0x94u, uint8_t(16)}}) {
+    SetUp();
+    rule_bits_ = ~0u;
+    std::vector<std::pair<uint8_t, uint8_t>> seen;
+    Stub(addr::RuleFlags_TestBit, [&, state = state](vela::PPCContext& ctx, uint8_t*) {
+      seen.emplace_back(P8(state), P8(state + 1));
+      ctx.r3.u64 = 1;
+    });
+    SetP8(state, 6);
+    SetP8(state + 1, 5);
+    Stick(0x000F);
+    CallGuest(step);
+    EXPECT_EQ(seen, (std::vector<std::pair<uint8_t, uint8_t>>{{6, window}})) << std::hex << step;
+    EXPECT_EQ(P8(state), 8) << std::hex << step;
   }
 }
 

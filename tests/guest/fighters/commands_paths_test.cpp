@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 #include "tests/guest/fighters/commands_test_support.h"
@@ -127,6 +128,38 @@ TEST_F(Paths, SingleStepReadsItsCodeAtThePathIndex) {
     EXPECT_EQ(U8(kPlayer + 0x92), c.advances ? 6 : 4) << int(c.index) << " " << int(c.code);
     EXPECT_EQ(U8(kPlayer + 0x93), c.advances ? 9 : 4);
     EXPECT_EQ(U8(kPlayer + 0x91), c.index);  // a single step keeps the path index
+  }
+}
+
+// A single step compares the stick with its code without going through D0, on a match as on a miss, and a
+// neutral stick waits even where the table's code is 0.
+TEST_F(Paths, SingleStepLeavesD0AndANeutralStickNeverMatchesACodeOfZero) {
+  struct Case {
+    uint8_t index, code;
+    bool advances;
+  };
+  PutU8(0x83A30F9C + 2, 0);
+  for (const Case& c : {Case{2, 0, false}, Case{2, 6, false}, Case{0, 6, true}, Case{0, 4, false}}) {
+    PutU8(kPlayer + 0x92, 4);
+    PutU8(kPlayer + 0x91, c.index);
+    PutU8(kPlayer + 0x93, 5);
+    Code(c.code);
+    arc().SetDL(0, 0xDEADBEEFu);
+    Call(addr::F14_ThrowCmdStep3);
+    EXPECT_EQ(U8(kPlayer + 0x92), c.advances ? 6 : 4) << int(c.index) << " " << int(c.code);
+    if (!c.advances) EXPECT_EQ(arc().DL(0), 0xDEADBEEFu) << int(c.index) << " " << int(c.code);
+    if (!c.advances) EXPECT_TRUE(Called().empty());
+  }
+  // The fixed codes of the leap and F17's steps leave D0 as well.
+  for (auto [step, state, value] : {std::tuple{addr::F14_LeapCmdStep2, 0x8Du, uint8_t(2)},
+                                    {addr::F17_RepeatRushCmd_Stick5, 0x90u, uint8_t(2)}}) {
+    PutU8(kPlayer + state, value);
+    PutU8(kPlayer + state + 1, 5);
+    Code(1);
+    arc().SetDL(0, 0xDEADBEEFu);
+    Call(step);
+    EXPECT_EQ(arc().DL(0), 0xDEADBEEFu) << std::hex << step;
+    EXPECT_EQ(U8(kPlayer + state), value) << std::hex << step;
   }
 }
 

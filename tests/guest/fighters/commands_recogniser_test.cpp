@@ -146,6 +146,45 @@ TEST_F(StepTest, StepsThatSinkAWaitingFrameCallTheDebugSink) {
   }
 }
 
+// A frame without the direction: the steps that compare the stick value leave D0 as the caller had it; the
+// steps that test a bit or a masked word leave that word in D0.w (the high half kept). The stick word has
+// bits above the four of the stick.
+TEST_F(Recogniser, DirectionStepsThatMissLeaveD0OrTheMaskedWordThere) {
+  struct Case {
+    uint32_t step, state;
+    uint8_t value;
+    uint16_t stick;
+    uint32_t d0;
+    bool sinks;
+  };
+  constexpr uint32_t kKept = 0xDEADBEEFu;
+  for (const Case& c : {Case{addr::F1_Move2Stick5, 0x90, 2, 0x0036, kKept, false},
+                        Case{addr::F1_Move8Stick6, 0xA0, 2, 0x0035, kKept, true},
+                        Case{addr::F1_Move4LastStick, 0x98, 4, 0x0035, kKept, false},
+                        Case{addr::F1_Move4FirstStick, 0x98, 0, 0x0035, kKept, false},
+                        Case{addr::F2_Move6StepBit2, 0x94, 2, 0x0035, 0xDEAD0000u, false},
+                        Case{addr::F13_Kind0CmdStep2, 0x92, 2, 0x0036, kKept, false},
+                        Case{addr::F13_Kind6CmdStep2, 0xA6, 2, 0x0035, kKept, true},
+                        Case{addr::F19_Cmd90_Step2, 0x90, 2, 0x0036, kKept, false},
+                        Case{addr::F3_CmdA_LastStep, 0xC1, 2, 0x0035, 0xDEAD0000u, false},
+                        Case{addr::F3_CmdC_LastStep, 0xB9, 2, 0x0035, 0xDEAD0005u, false},
+                        Case{addr::F16_SuperCmdTowardStep, 0xAF, 2, 0x0035, 0xDEAD0000u, true},
+                        Case{addr::F18_ForwardChargeCmd_Forward, 0x80, 2, 0x0035, 0xDEAD0005u, false}}) {
+    const uint32_t timer = c.step == addr::F3_CmdA_LastStep   ? 0xC3u
+                           : c.step == addr::F3_CmdC_LastStep ? 0xBBu
+                           : c.step == addr::F18_ForwardChargeCmd_Forward ? 0x82u
+                                                              : c.state + 1;
+    PutU8(kPlayer + c.state, c.value);
+    PutU8(kPlayer + timer, 5);
+    Stick(c.stick);
+    arc().SetDL(0, kKept);
+    Call(c.step);
+    EXPECT_EQ(arc().DL(0), c.d0) << std::hex << c.step;
+    EXPECT_EQ(U8(kPlayer + c.state), c.step == addr::F1_Move4FirstStick ? 0 : c.value) << std::hex << c.step;
+    EXPECT_EQ(CallsTo(addr::DebugOutputSink).size(), c.sinks ? 1u : 0u) << std::hex << c.step;
+  }
+}
+
 TEST_F(Recogniser, FirstStepMatchesLoadsOrClears) {
   FillWindows(kMove4Table, 6);
   Stick(6);  // the diagonal holding 2
@@ -274,6 +313,21 @@ TEST_F(Recogniser, AlternativeRulesLetMoveZeroTakeTheLightestKick) {
     PutU8(kPlayer + 0x95, 5);
     Call(addr::F1_Move0ButtonWindow);
     EXPECT_EQ(Only(addr::Player_TestNewPress).d[1] & 0xFFFF, rules ? 0x0170u : 0x0070u);
+  }
+}
+
+TEST_F(Recogniser, AlternativeRulesLetMoveZerosLastDirectionTestTheLightestKickInItsFrame) {
+  for (bool rules : {false, true}) {
+    AlternativeRules(rules);
+    PutU8(kPlayer + 0x94, 4);
+    PutU8(kPlayer + 0x95, 5);
+    Stick(2);
+    pressed_ = 0x0100;
+    Call(addr::F1_Move0LastStick);
+    EXPECT_EQ(U8(kPlayer + 0x94), 6);
+    EXPECT_EQ(U8(kPlayer + 0x95), 12);
+    EXPECT_EQ(Only(addr::Player_TestNewPress).d[1] & 0xFFFF, rules ? 0x0170u : 0x0070u);
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_TestNewPress, addr::F1_Move0Decide})) << rules;
   }
 }
 
