@@ -354,6 +354,19 @@ TEST_F(InterruptedUpdateTest, KilledHalfWayTheNextStartPutsTheInstallationBack) 
   EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::Nothing);
 }
 
+TEST_F(InterruptedUpdateTest, TheJournalNamesEachNewFolderOnceParentsFirst) {
+  Stage("data/fresh/c.txt", "new c");
+  Stage("data/fresh/deeper/d.txt", "new d");
+  WriteFile(workspace_ / "manifest.txt", manifest_);
+  ApplyAndDieAt(job_, manifest_, "Replaced data/a.bin");
+  std::string error;
+  const auto journal = update::ParseUpdateJournal(ReadFile(update::JournalPath(install_.path())), error);
+  ASSERT_TRUE(journal.has_value()) << error;
+  EXPECT_EQ(journal->folders, (std::vector<std::string>{"data/fresh", "data/fresh/deeper"}));
+  EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::RolledBack);
+  EXPECT_FALSE(fs::exists(install_ / "data" / "fresh"));
+}
+
 TEST_F(InterruptedUpdateTest, KilledHalfWayTheHelperStartedAgainUndoesItAndThenUpdates) {
   WriteFile(workspace_ / "manifest.txt", manifest_);
   ApplyAndDieAt(job_, manifest_, "Added data/fresh/b.txt");

@@ -190,6 +190,7 @@ TEST_F(GridCellTest, ChildrenAreFoundByKindAndAppendedLast) {
   EXPECT_EQ(Call(guest::UIElement_FindChildByKey, {parent, 7}), 0u);
   const auto before = Snapshot();
   EXPECT_EQ(int32_t(Call(guest::UIElement_AppendChild, {parent, 0})), ug::kNoChild);
+  EXPECT_EQ(ctx().r3.s64, int64_t(ug::kNoChild)) << "the whole register holds the answer, sign-extended";
   EXPECT_TRUE(before.Changes().empty());
 }
 
