@@ -614,12 +614,20 @@ def run_tests(target, timeout, gtest_filter=None):
     if gtest_filter:
         cmd.append("--gtest_filter=" + gtest_filter)
     start = time.time()
-    try:
-        r = subprocess.run(cmd, cwd=ROOT / "build" / "tests", env=env, stdout=subprocess.PIPE,
-                           stderr=subprocess.STDOUT, text=True, errors="replace", timeout=timeout,
-                           start_new_session=True)
-    except subprocess.TimeoutExpired:
-        return "killed", ["(time-out)"], time.time() - start
+    # The program runs in a session of its own, so that a time-out ends it together with every process it
+    # started there (a mutant that loops in a helper program the test runs would otherwise go on spinning).
+    with subprocess.Popen(cmd, cwd=ROOT / "build" / "tests", env=env, stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, text=True, errors="replace", start_new_session=True) as proc:
+        try:
+            stdout, _ = proc.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            try:
+                os.killpg(proc.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            proc.communicate()
+            return "killed", ["(time-out)"], time.time() - start
+    r = subprocess.CompletedProcess(cmd, proc.returncode, stdout)
     failed = re.findall(r"^\[  FAILED  \] (\S+)", r.stdout, re.M)
     failed = list(dict.fromkeys(f for f in failed if "." in f))
     if r.returncode == 0:

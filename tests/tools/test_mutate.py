@@ -5,6 +5,7 @@ import importlib.util
 import os
 import sys
 import tempfile
+import time
 import unittest
 from pathlib import Path
 
@@ -80,6 +81,33 @@ class MutationTest(unittest.TestCase):
     def test_a_declaration_is_not_taken_for_a_store(self):
         self.assertNotIn("drop store", self.kinds("  const uint32_t x = y;"))
         self.assertNotIn("drop store", self.kinds("  uint32_t x = y;"))
+
+
+class RunTest(unittest.TestCase):
+    def test_a_time_out_ends_the_program_and_what_it_started(self):
+        with tempfile.TemporaryDirectory() as folder:
+            tests = Path(folder) / "build" / "tests"
+            tests.mkdir(parents=True)
+            program = tests / "looping_tests"
+            program.write_text("#!/bin/sh\nsleep 300 &\necho $! > child.pid\nwait\n")
+            program.chmod(0o755)
+            root = mutate.ROOT
+            mutate.ROOT = Path(folder)
+            try:
+                outcome, failed, _ = mutate.run_tests("looping_tests", 1)
+            finally:
+                mutate.ROOT = root
+            self.assertEqual((outcome, failed), ("killed", ["(time-out)"]))
+            child = int((tests / "child.pid").read_text())
+            for _ in range(50):
+                try:
+                    os.kill(child, 0)
+                except ProcessLookupError:
+                    break
+                time.sleep(0.1)
+            else:
+                os.kill(child, 9)
+                self.fail("the program's child outlived the time-out")
 
 
 if __name__ == "__main__":
