@@ -66,8 +66,6 @@ inline void Meter(Caller& call, uint8_t* base, uint8_t gain) {
   Arc(base).SetDL(0, gain);
   call(addr::Player_AddSuperMeter);
 }
-// 1 unless the right stick bit of the buttons word is held.
-inline uint8_t Forward(const Player& p) { return (p.U16(field::kButtons) & 0x0001) == 0 ? 1 : 0; }
 // The special-move state with its sub-states cleared.
 inline void EnterState(const Player& p) {
   p.Set8(field::kState, cmd::kSpecialMoveState);
@@ -85,18 +83,6 @@ inline void EnterThrow(const Player& p, uint8_t missed, uint8_t move, uint32_t s
   p.Set8(detector, 0);
   EnterState(p);
 }
-// The full start's marks, the count, then the meter and the event count in the throw's order.
-inline void CountFullThrow(Caller& call, uint8_t* base, uint8_t meter, bool meter_first) {
-  const Player p(base);
-  p.Set8(field::kSpecialStarted, 1);
-  p.Set8(kThrowFlag, 1);
-  cmd::CountStart(base);
-  if (meter_first) Meter(call, base, meter);
-  call(addr::Match_BumpEventCounter);
-  if (!meter_first) Meter(call, base, meter);
-  Answer(base, 0xFFFFFFFFu);
-}
-
 // The three-punch (0) and three-kick (6) moves: full starts with a sound, meter 6; the kick's sound pair
 // changes with the rule set.
 inline void EnterThreeMove(Caller& call, uint8_t* base, uint8_t move) {
@@ -118,17 +104,25 @@ inline void StartThreeMove(Caller& call, uint8_t* base, uint32_t entry) {
   Answer(base, 1);
 }
 
-// The punch throw taken, from detector A (step +0xB7) or B (+0x80): meter 20.
-inline void EnterPunchThrow(Caller& call, uint8_t* base, uint32_t detector) {
-  const Player p(base);
-  p.Set8(kPunchForward, Forward(p));
-  EnterThrow(p, 0, 2, kPunchStrength, kPunchLatched, detector);
-  CountFullThrow(call, base, 20, false);
+// The throws taken: the punch throw from detector A (step +0xB7) or B (+0x80), meter 20 after the event
+// count; the kick throw, meter 24 before it. The strength from the button step's, the direction flag.
+constexpr cmd::Starter ThrowStart(uint32_t self, uint32_t detector, cmd::Order order, uint8_t meter, uint8_t move,
+                                  uint32_t strength, uint32_t latched, uint32_t forward) {
+  return cmd::Starter{.self = self, .tracker = detector, .meter = {meter}, .order = order,
+                      .clears = {kMissed, kThrowA1}, .move = Set{kMove, move}, .committed = strength,
+                      .candidate = latched, .also = Set{kThrowFlag, 1}, .answer = 0xFFFFFFFFu, .forward = forward};
 }
+inline constexpr auto kBumpThenMeter = cmd::Order::BumpThenMeter, kMeterThenBump = cmd::Order::MeterThenBump;
+inline constexpr cmd::Starter kPunchThrowA = ThrowStart(addr::F7_EnterPunchThrowA, kPunchAStep, kBumpThenMeter, 20, 2,
+                                                        kPunchStrength, kPunchLatched, kPunchForward);
+inline constexpr cmd::Starter kPunchThrowB = ThrowStart(addr::F7_EnterPunchThrowB, kPunchBStep, kBumpThenMeter, 20, 2,
+                                                        kPunchStrength, kPunchLatched, kPunchForward);
+inline constexpr cmd::Starter kKickThrow = ThrowStart(addr::F7_EnterKickThrow, kKickStep, kMeterThenBump, 24, 4,
+                                                      kKickStrength, kKickLatched, kKickForward);
 // The punch throw missed: counted in work RAM only (no start mark, no meter, no event).
 inline void EnterPunchThrowMiss(uint8_t* base) {
   const Player p(base);
-  p.Set8(kMissForward, Forward(p));
+  p.Set8(kMissForward, cmd::ThrowForward(p));
   p.Set8(kMissA8, 0);
   p.Copy8(kMissCount, kPunchBWindow);
   EnterThrow(p, 1, 2, kPunchStrength, kPunchLatched, kPunchBStep);
@@ -155,13 +149,7 @@ inline void StartPunchThrow(Caller& call, uint8_t* base) {
   Answer(base, 1);
 }
 
-// The kick throw, taken (meter 24 before the event count) or missed (counted in work RAM only).
-inline void EnterKickThrow(Caller& call, uint8_t* base) {
-  const Player p(base);
-  p.Set8(kKickForward, Forward(p));
-  EnterThrow(p, 0, 4, kKickStrength, kKickLatched, kKickStep);
-  CountFullThrow(call, base, 24, true);
-}
+// The kick throw missed: counted in work RAM only.
 inline void EnterKickThrowMiss(uint8_t* base) {
   EnterThrow(Player(base), 1, 4, kKickStrength, kKickLatched, kKickStep);
   cmd::CountStart(base);
@@ -696,15 +684,15 @@ PUGIL_FIGHTER_ROUTINE(F7_EnterThreeKickMove, f7_commands::EnterThreeMove, 6)
 PUGIL_FIGHTER_ROUTINE(F7_StartThreePunchMove, f7_commands::StartThreeMove, addr::F7_EnterThreePunchMove)
 PUGIL_FIGHTER_ROUTINE(F7_StartThreeKickMove, f7_commands::StartThreeMove, addr::F7_EnterThreeKickMove)
 PUGIL_FIGHTER_LEAF(F7_FailDetectorB7, fighters::commands::ClearByteAnswering<f7_commands::kPunchAStep>)
-PUGIL_FIGHTER_ROUTINE(F7_EnterPunchThrowA, f7_commands::EnterPunchThrow, f7_commands::kPunchAStep)
+PUGIL_COMMAND(F7_EnterPunchThrowA, f7_commands::kPunchThrowA)
 PUGIL_COMMAND(F7_SetWindowB9, f7_commands::kPunchAWindowSet)
 PUGIL_FIGHTER_LEAF(F7_FailDetector80, fighters::commands::ClearByteAnswering<f7_commands::kPunchBStep>)
-PUGIL_FIGHTER_ROUTINE(F7_EnterPunchThrowB, f7_commands::EnterPunchThrow, f7_commands::kPunchBStep)
+PUGIL_COMMAND(F7_EnterPunchThrowB, f7_commands::kPunchThrowB)
 PUGIL_FIGHTER_LEAF(F7_EnterPunchThrowMiss, f7_commands::EnterPunchThrowMiss)
 PUGIL_FIGHTER_ROUTINE(F7_StartPunchThrow, f7_commands::StartPunchThrow)
 PUGIL_COMMAND(F7_RollWindow82, f7_commands::kPunchBRoll)
 PUGIL_FIGHTER_LEAF(F7_FailDetector9B, fighters::commands::ClearByteAnswering<f7_commands::kKickStep>)
-PUGIL_FIGHTER_ROUTINE(F7_EnterKickThrow, f7_commands::EnterKickThrow)
+PUGIL_COMMAND(F7_EnterKickThrow, f7_commands::kKickThrow)
 PUGIL_FIGHTER_LEAF(F7_EnterKickThrowMiss, f7_commands::EnterKickThrowMiss)
 PUGIL_FIGHTER_ROUTINE(F7_RollWindow9D, f7_commands::RollKickWindow)
 PUGIL_COMMAND(F7_DetectorB3_Advance, f7_commands::kMove10Advance)

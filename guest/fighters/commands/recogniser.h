@@ -1310,6 +1310,8 @@ struct Gain {
   uint32_t level = 0;
   uint32_t no_meter_flags = 0;  // one byte per side: a marked start gains nothing (0: none)
 };
+// A throw's direction flag: 1 unless the right bit of the buttons word is held.
+inline uint8_t ThrowForward(const Player& p) { return (p.U16(field::kButtons) & 0x0001) == 0 ? 1 : 0; }
 // The entry: the player into the special-move state, the command's tracker ended, the start counted.
 struct Starter {
   uint32_t self;
@@ -1326,6 +1328,7 @@ struct Starter {
   bool counts = true;          // the work RAM start count
   uint8_t started = 1;         // the started flag's value (the combination's entry clears it)
   Freeze freeze = {};
+  uint32_t forward = 0;        // a throw's byte that takes its direction flag (0: none)
 };
 inline void Run(Caller& call, uint8_t* base, const Starter& s) {
   const Player p(base);
@@ -1345,6 +1348,7 @@ inline void Run(Caller& call, uint8_t* base, const Starter& s) {
   for (uint32_t byte : s.clears) {
     if (byte != 0) p.Set8(byte, 0);
   }
+  if (s.forward != 0) p.Set8(s.forward, ThrowForward(p));
   if (s.order == Order::BumpFirst) bump();
   if (s.move.byte != 0) p.Set8(s.move.byte, s.move.value);
   if (s.committed != 0) p.Set8(s.committed, s.candidate != 0 ? p.U8(s.candidate) : arc.DB(0));
