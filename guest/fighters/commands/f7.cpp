@@ -99,10 +99,11 @@ inline void EnterThreeMove(Caller& call, uint8_t* base, uint8_t move) {
   p.Set8(kMove, move);
   Answer(base, 0xFFFFFFFFu);
 }
-inline void StartThreeMove(Caller& call, uint8_t* base, uint32_t entry) {
-  call(entry);
-  Answer(base, 1);
-}
+// Their latched starts answer 1 over the entry's answer.
+inline constexpr cmd::Resume kThreePunchStart{.self = addr::F7_StartThreePunchMove, .committed = 0,
+                                              .start = addr::F7_EnterThreePunchMove, .answer = 1};
+inline constexpr cmd::Resume kThreeKickStart{.self = addr::F7_StartThreeKickMove, .committed = 0,
+                                             .start = addr::F7_EnterThreeKickMove, .answer = 1};
 
 // The throws taken: the punch throw from detector A (step +0xB7) or B (+0x80), meter 20 after the event
 // count; the kick throw, meter 24 before it. The strength from the button step's, the direction flag.
@@ -156,18 +157,11 @@ inline void EnterKickThrowMiss(uint8_t* base) {
   Answer(base, 0xFFFFFFFFu);
 }
 
-// The super throw when the opponent is inside reach record 15; refused, the zero answer.
-inline void TryMove8InReach(Caller& call, uint8_t* base) {
-  Arc arc(base);
-  arc.SetDL(0, 15);
-  call(addr::Player_ReachCheckIfAllowed);
-  if (arc.FR() == 0) {
-    call(addr::Arcade_ClearD0);
-    return;
-  }
-  call(addr::F7_EnterMove8);
-  Answer(base, 1);
-}
+// The super throw when the opponent is inside reach record 15, answering 1; refused, the zero answer.
+inline constexpr cmd::Resume kMove8InReach{.self = addr::F7_TryMove8InReach, .committed = 0,
+                                           .start = addr::F7_EnterMove8,
+                                           .reach = {.check = addr::Player_ReachCheckIfAllowed, .box = 15},
+                                           .answer = 1, .missed = addr::Arcade_ClearD0};
 
 
 // The check list and the detectors' runners, last direction steps and button steps.
@@ -677,12 +671,12 @@ PUGIL_COMMAND(F7_RollWindowB4, f7_commands::kMove10Roll)
 PUGIL_COMMAND(F7_EnterMove10, f7_commands::kMove10)
 PUGIL_FIGHTER_LEAF(F7_FailDetectorAC, fighters::commands::ClearByteAnswering<f7_commands::kMove8Step>)
 PUGIL_COMMAND(F7_EnterMove8, f7_commands::kMove8)
-PUGIL_FIGHTER_ROUTINE(F7_TryMove8InReach, f7_commands::TryMove8InReach)
+PUGIL_COMMAND(F7_TryMove8InReach, f7_commands::kMove8InReach)
 PUGIL_COMMAND(F7_RollWindowAE, f7_commands::kMove8Roll)
 PUGIL_FIGHTER_ROUTINE(F7_EnterThreePunchMove, f7_commands::EnterThreeMove, 0)
 PUGIL_FIGHTER_ROUTINE(F7_EnterThreeKickMove, f7_commands::EnterThreeMove, 6)
-PUGIL_FIGHTER_ROUTINE(F7_StartThreePunchMove, f7_commands::StartThreeMove, addr::F7_EnterThreePunchMove)
-PUGIL_FIGHTER_ROUTINE(F7_StartThreeKickMove, f7_commands::StartThreeMove, addr::F7_EnterThreeKickMove)
+PUGIL_COMMAND(F7_StartThreePunchMove, f7_commands::kThreePunchStart)
+PUGIL_COMMAND(F7_StartThreeKickMove, f7_commands::kThreeKickStart)
 PUGIL_FIGHTER_LEAF(F7_FailDetectorB7, fighters::commands::ClearByteAnswering<f7_commands::kPunchAStep>)
 PUGIL_COMMAND(F7_EnterPunchThrowA, f7_commands::kPunchThrowA)
 PUGIL_COMMAND(F7_SetWindowB9, f7_commands::kPunchAWindowSet)

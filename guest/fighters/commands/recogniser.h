@@ -1394,26 +1394,34 @@ inline void Run(Caller& call, uint8_t* base, const Starter& s) {
   AnswerWith(arc, s.answer);
 }
 
-// The latched start: the latched strength committed, then the starter. A latched catch first needs the
-// opponent within its reach box; missed, it answers 0 (or its miss start answers).
+// The latched start: the latched strength committed, then the starter, whose answer stands or is replaced. A
+// latched catch first needs the opponent within its reach box; missed, it answers 0 (or its miss start
+// answers, or the miss routine it names).
 struct Resume {
   uint32_t self;
   uint32_t committed;  // 0: a move without a strength
   uint32_t start;
   std::array<uint32_t, 2> clears = {};  // bytes cleared with it (0: none)
   Reach reach = {};
+  uint32_t answer = 0;  // D0 = FR = this after the start (0: the start's answer stands)
+  uint32_t missed = 0;  // out of reach, this routine is called (0: D0 = 0 answered here)
 };
 inline void Run(Caller& call, uint8_t* base, const Resume& r) {
   const Player p(base);
   Arc arc(base);
   const Reached reached = TestReach(call, base, r.reach);
   if (reached == Reached::MissStarted) return;
-  if (reached == Reached::Missed) return AnswerNothing(arc);
+  if (reached == Reached::Missed) {
+    if (r.missed == 0) return AnswerNothing(arc);
+    call(r.missed);
+    return;
+  }
   if (r.committed != 0) p.Copy8(r.committed, field::kPendingStrength);
   for (uint32_t byte : r.clears) {
     if (byte != 0) p.Set8(byte, 0);
   }
   call(r.start);
+  if (r.answer != 0) AnswerWith(arc, r.answer);
 }
 
 // The pending start: with the buffer flag set and the rule check allowing it, the latched move through the
