@@ -363,57 +363,39 @@ inline void CheckThreeButtons(Caller& call, uint8_t* base, const ThreeButtons& t
   }
 }
 
-// The command throws' detectors, steps 0, 2, 4 and the button step 8.
-struct ThrowDetector {
-  uint32_t step, variant, window, fail, load;
-};
-inline constexpr ThrowDetector kPunchA{kPunchAStep, kPunchAVariant, kPunchAWindow, addr::F7_FailDetectorB7,
-                                       addr::F7_SetWindowB9};
-inline constexpr ThrowDetector kPunchB{kPunchBStep, kPunchBVariant, kPunchBWindow, addr::F7_FailDetector80,
-                                       addr::F7_RollWindow82};
-inline constexpr ThrowDetector kKick{kKickStep, kKickVariant, kKickWindow, addr::F7_FailDetector9B,
-                                     addr::F7_RollWindow9D};
+// The command throws' detectors: paths of the raw stick with the variant as their path index. Under the
+// alternative rules the kick's steps read the facing-relative stick code instead.
+inline constexpr uint32_t kRawWord = kRawStick - 1;
+inline constexpr cmd::Path kPunchA{kPunchAStep, kPunchAVariant, kPunchAWindow, kRawWord, addr::F7_FailDetectorB7,
+                                   addr::F7_SetWindowB9};
+inline constexpr cmd::Path kPunchB{kPunchBStep, kPunchBVariant, kPunchBWindow, kRawWord, addr::F7_FailDetector80,
+                                   addr::F7_RollWindow82};
+inline constexpr cmd::Path kKick{kKickStep, kKickVariant, kKickWindow, kRawWord, addr::F7_FailDetector9B,
+                                 addr::F7_RollWindow9D};
 
-inline void AcceptDirection(Caller& call, const Player& p, const ThrowDetector& d) {
-  p.Set8(d.step, uint8_t(p.U8(d.step) + 2));
-  call(d.load);
+inline void AcceptDirection(Caller& call, const Player& p, const cmd::Path& d) {
+  p.Set8(d.state, uint8_t(p.U8(d.state) + 2));
+  call(d.loader);
 }
 
-// Step 0: the first direction gives the variant; the raw stick at rest resets (the kick's stick codes of
-// the alternative rules do not).
-struct ThrowDirection {
-  uint8_t value, variant;
-};
-struct ThrowFirst {
-  uint32_t self;
-  ThrowDetector detector;
-  std::array<ThrowDirection, 4> directions;
-  bool kick;  // under the alternative rules: stick codes 1 and 2 only
-};
-inline constexpr ThrowFirst kPunchAFirst{addr::F7_DetectorB7_Step0, kPunchA, {{{1, 0}, {5, 0}, {2, 2}, {6, 2}}}, false};
-inline constexpr ThrowFirst kPunchBFirst{addr::F7_Detector80_Step0, kPunchB, {{{1, 0}, {2, 2}, {8, 4}, {4, 6}}}, false};
-inline constexpr ThrowFirst kKickFirst{addr::F7_Detector9B_Step0, kKick, {{{1, 0}, {2, 2}, {8, 4}, {4, 6}}}, true};
-inline void RunThrowFirst(Caller& call, uint8_t* base, const ThrowFirst& s) {
+// Step 0: the first direction gives the variant and moves the step on by 2; the raw stick at rest resets
+// (the kick's stick codes 1 and 2 of the alternative rules do not).
+constexpr cmd::PathFirst ThrowFirst(uint32_t self, const cmd::Path& path, std::array<cmd::PathCode, 4> codes) {
+  return cmd::PathFirst{.self = self, .path = path, .codes = codes, .always = 4, .adds = true};
+}
+inline constexpr cmd::PathFirst kPunchAFirst =
+    ThrowFirst(addr::F7_DetectorB7_Step0, kPunchA, {{{1, 0}, {5, 0}, {2, 2}, {6, 2}}});
+inline constexpr cmd::PathFirst kPunchBFirst =
+    ThrowFirst(addr::F7_Detector80_Step0, kPunchB, {{{1, 0}, {2, 2}, {8, 4}, {4, 6}}});
+inline constexpr cmd::PathFirst kKickFirst =
+    ThrowFirst(addr::F7_Detector9B_Step0, kKick, {{{1, 0}, {2, 2}, {8, 4}, {4, 6}}});
+inline void RunKickFirst(Caller& call, uint8_t* base) {
+  if (!cmd::AlternativeRules(base)) return cmd::Run(call, base, kKickFirst);
   const Player p(base);
-  const ThrowDetector& d = s.detector;
-  if (s.kick && cmd::AlternativeRules(base)) {
-    const uint16_t code = StickCode(p);
-    if (code != 1 && code != 2) return;
-    p.Set8(d.variant, code == 1 ? 0 : 2);
-    AcceptDirection(call, p, d);
-    return;
-  }
-  const uint8_t raw = RawStick(p);
-  if (raw == 0) {
-    call(d.fail);
-    return;
-  }
-  for (const ThrowDirection& f : s.directions) {
-    if (raw != f.value) continue;
-    p.Set8(d.variant, f.variant);
-    AcceptDirection(call, p, d);
-    return;
-  }
+  const uint16_t code = StickCode(p);
+  if (code != 1 && code != 2) return;
+  p.Set8(kKickVariant, code == 1 ? 0 : 2);
+  AcceptDirection(call, p, kKick);
 }
 
 // Steps 2 and 4: the window counted first; the raw stick against the table at the variant (step 2: the
@@ -421,7 +403,7 @@ inline void RunThrowFirst(Caller& call, uint8_t* base, const ThrowFirst& s) {
 // codes instead (step 2: 4; step 4: 6 for variant 0, else 5).
 struct ThrowTurn {
   uint32_t self;
-  ThrowDetector detector;
+  const cmd::Path& detector;
   uint32_t table;
   bool pair;  // step 2
   bool kick;
@@ -435,16 +417,16 @@ inline constexpr ThrowTurn kKickStep4{addr::F7_Detector9B_Step4, kKick, 0x83A2F8
 inline void RunThrowTurn(Caller& call, uint8_t* base, const ThrowTurn& s) {
   const Player p(base);
   Arc arc(base);
-  const ThrowDetector& d = s.detector;
-  const uint8_t old = p.U8(d.window), left = uint8_t(old - 1);
-  p.Set8(d.window, left);
+  const cmd::Path& d = s.detector;
+  const uint8_t old = p.U8(d.timer), left = uint8_t(old - 1);
+  p.Set8(d.timer, left);
   arc.SetFA(int32_t(old ^ left));
   arc.SetFR(int8_t(left));
   if (left == 0) {
-    call(d.fail);
+    call(d.reset);
     return;
   }
-  const uint8_t variant = p.U8(d.variant);
+  const uint8_t variant = p.U8(d.index);
   uint8_t sense = 0;
   bool match;
   if (s.kick && cmd::AlternativeRules(base)) {
@@ -464,7 +446,7 @@ inline void RunThrowTurn(Caller& call, uint8_t* base, const ThrowTurn& s) {
     call(addr::DebugOutputSink);
     return;
   }
-  if (s.pair) p.Set8(d.variant, uint8_t(variant + sense));
+  if (s.pair) p.Set8(d.index, uint8_t(variant + sense));
   AcceptDirection(call, p, d);
 }
 
@@ -473,7 +455,7 @@ inline void RunThrowTurn(Caller& call, uint8_t* base, const ThrowTurn& s) {
 // throw's reach record for the caught or missed entry.
 struct ThrowButton {
   uint32_t self;
-  ThrowDetector detector;
+  const cmd::Path& detector;
   uint16_t lightest;
   uint32_t strength;  // the strength byte
   uint8_t move;
@@ -491,8 +473,8 @@ inline constexpr ThrowButton kKickButton{addr::F7_Detector9B_Step8, kKick, 0x010
 inline void RunThrowButton(Caller& call, uint8_t* base, const ThrowButton& b) {
   const Player p(base);
   Arc arc(base);
-  const ThrowDetector& d = b.detector;
-  const uint8_t count = p.U8(d.window);
+  const cmd::Path& d = b.detector;
+  const uint8_t count = p.U8(d.timer);
   bool taken = false;
   if (cmd::FindButtons(call, base, uint16_t(b.lightest * 7))) {
     const uint16_t found = arc.DW(0);
@@ -510,9 +492,9 @@ inline void RunThrowButton(Caller& call, uint8_t* base, const ThrowButton& b) {
   }
   if (!taken) {
     const uint8_t next = uint8_t(count + 1);
-    p.Set8(d.window, next);
+    p.Set8(d.timer, next);
     if (next >= 14) {
-      call(d.fail);
+      call(d.reset);
       return;
     }
     return cmd::AnswerNothing(arc);
@@ -702,15 +684,15 @@ PUGIL_COMMAND(F7_DetectorAC_Step10, f7_commands::kMove8Step10)
 PUGIL_COMMAND(F7_DetectorAC_Step12, f7_commands::kMove8Step12)
 PUGIL_FIGHTER_ROUTINE(F7_LatchPendingAndFail, f7_commands::LatchPendingAndFail)
 PUGIL_FIGHTER_ROUTINE(F7_StartKickThrow, f7_commands::StartKickThrow)
-PUGIL_FIGHTER_RECORD(F7_DetectorB7_Step0, f7_commands::kPunchAFirst, f7_commands::RunThrowFirst)
+PUGIL_COMMAND(F7_DetectorB7_Step0, f7_commands::kPunchAFirst)
 PUGIL_FIGHTER_RECORD(F7_DetectorB7_Step2, f7_commands::kPunchAStep2, f7_commands::RunThrowTurn)
 PUGIL_FIGHTER_RECORD(F7_DetectorB7_Step4, f7_commands::kPunchAStep4, f7_commands::RunThrowTurn)
 PUGIL_FIGHTER_RECORD(F7_DetectorB7_Step8, f7_commands::kPunchAButton, f7_commands::RunThrowButton)
-PUGIL_FIGHTER_RECORD(F7_Detector80_Step0, f7_commands::kPunchBFirst, f7_commands::RunThrowFirst)
+PUGIL_COMMAND(F7_Detector80_Step0, f7_commands::kPunchBFirst)
 PUGIL_FIGHTER_RECORD(F7_Detector80_Step2, f7_commands::kPunchBStep2, f7_commands::RunThrowTurn)
 PUGIL_FIGHTER_RECORD(F7_Detector80_Step4, f7_commands::kPunchBStep4, f7_commands::RunThrowTurn)
 PUGIL_FIGHTER_RECORD(F7_Detector80_Step8, f7_commands::kPunchBButton, f7_commands::RunThrowButton)
-PUGIL_FIGHTER_RECORD(F7_Detector9B_Step0, f7_commands::kKickFirst, f7_commands::RunThrowFirst)
+PUGIL_FIGHTER_ROUTINE(F7_Detector9B_Step0, f7_commands::RunKickFirst)
 PUGIL_FIGHTER_RECORD(F7_Detector9B_Step2, f7_commands::kKickStep2, f7_commands::RunThrowTurn)
 PUGIL_FIGHTER_RECORD(F7_Detector9B_Step4, f7_commands::kKickStep4, f7_commands::RunThrowTurn)
 PUGIL_FIGHTER_RECORD(F7_Detector9B_Step8, f7_commands::kKickButton, f7_commands::RunThrowButton)

@@ -231,7 +231,8 @@ inline bool PathTimedOut(Caller& call, const Player& p, const Path& path) {
   return WindowRanOut(call, p, path.timer, path.reset);
 }
 
-// State 0, without a window: the first code that matches gives the path index.
+// State 0, without a window: the first code that matches gives the path index, and the state is set to 2
+// (or moves on by 2).
 struct PathCode {
   uint8_t code;   // 0 ends the list
   uint8_t index;
@@ -243,6 +244,7 @@ struct PathFirst {
   uint8_t always;                 // the first codes that count under both rule sets; the rest only without
                                   // the alternative rules
   bool any_miss_resets = false;   // any other code resets (otherwise only the neutral stick does)
+  bool adds = false;              // the state moves on by 2 rather than being set to 2
 };
 inline void Run(Caller& call, uint8_t* base, const PathFirst& f) {
   const Player p(base);
@@ -255,7 +257,7 @@ inline void Run(Caller& call, uint8_t* base, const PathFirst& f) {
   for (std::size_t i = 0; i < f.codes.size() && f.codes[i].code != 0; ++i) {
     if (i >= f.always && rules) break;
     if (d != f.codes[i].code) continue;
-    p.Set8(f.path.state, 2);
+    p.Set8(f.path.state, uint8_t(f.adds ? p.U8(f.path.state) + 2 : 2));
     if (f.path.index != 0) p.Set8(f.path.index, f.codes[i].index);
     call(f.path.loader);
     return;
