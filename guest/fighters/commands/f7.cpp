@@ -222,47 +222,6 @@ inline constexpr cmd::ButtonWindow kMove10Buttons{.self = addr::F7_DetectorB3_St
                                                   .clear = addr::F7_ResetDetectorB3, .counter = 0,
                                                   .buttons = cmd::kPunches, .decide = addr::F7_DetectorB3_Accept};
 
-// The last direction of the throw detectors: matched, the button step runs in the same frame.
-enum class LastDirection : uint8_t { UpToo, Exact, KickByRules };
-struct ThrowLast {
-  uint32_t self;
-  uint32_t step, variant, window, fail;
-  uint32_t table;  // the expected raw stick by variant
-  LastDirection form;
-  uint32_t buttons;
-};
-inline constexpr ThrowLast kPunchALast{addr::F7_DetectorB7_Step6, kPunchAStep, kPunchAVariant, kPunchAWindow,
-                                       addr::F7_FailDetectorB7, 0x83A2F8F8u, LastDirection::UpToo,
-                                       addr::F7_DetectorB7_Step8};
-inline constexpr ThrowLast kPunchBLast{addr::F7_Detector80_Step6, kPunchBStep, kPunchBVariant, kPunchBWindow,
-                                       addr::F7_FailDetector80, 0x83A2F900u, LastDirection::Exact,
-                                       addr::F7_Detector80_Step8};
-inline constexpr ThrowLast kKickLast{addr::F7_Detector9B_Step6, kKickStep, kKickVariant, kKickWindow,
-                                     addr::F7_FailDetector9B, 0x83A2F908u, LastDirection::KickByRules,
-                                     addr::F7_Detector9B_Step8};
-inline bool RawMatches(uint8_t* base, const Player& p, uint32_t table, uint32_t variant, bool up_too) {
-  const uint8_t raw = RawStick(p);
-  if (raw == 0) return false;
-  return raw == vela::Load8(base, GA(table) + p.U8(variant)) || (up_too && (raw & kUp) != 0);
-}
-inline void RunThrowLast(Caller& call, uint8_t* base, const ThrowLast& s) {
-  const Player p(base);
-  if (cmd::WindowRanOut(call, p, s.window, s.fail)) return;
-  bool match;
-  if (s.form == LastDirection::KickByRules && cmd::AlternativeRules(base)) {
-    match = StickCode(p) == (p.U8(s.variant) != 0 ? 1 : 2);
-  } else {
-    match = RawMatches(base, p, s.table, s.variant, s.form == LastDirection::UpToo);
-  }
-  if (!match) {
-    call(addr::DebugOutputSink);
-    return;
-  }
-  p.Set8(s.step, uint8_t(p.U8(s.step) + 2));
-  p.Set8(s.window, 0);
-  call(s.buttons);
-}
-
 // Move 8's full turn as a path of the raw stick (the low four bits of the word before it) with the
 // direction record as its index.
 inline constexpr cmd::Path kMove8Turn{kMove8Step, kMove8Variant, kMove8Window, kRawStick - 1, addr::F7_FailDetectorAC,
@@ -396,6 +355,34 @@ inline void RunKickFirst(Caller& call, uint8_t* base) {
   if (code != 1 && code != 2) return;
   p.Set8(kKickVariant, code == 1 ? 0 : 2);
   AcceptDirection(call, p, kKick);
+}
+
+// Step 6, the last direction: the raw stick against the table at the variant (detector A: or any stick with
+// up); matched, the window byte cleared and the button step run in the same frame; a frame without it calls
+// the debug sink. The kick under the alternative rules wants code 1 for a variant other than 0, else 2.
+constexpr cmd::StickStep ThrowLast(uint32_t self, const cmd::Path& path, uint32_t table, cmd::UpBit up,
+                                   uint32_t buttons) {
+  cmd::StickStep s = cmd::PathLast(self, path, table, 0, 0, up, 0, 0, buttons);
+  s.miss = cmd::Miss::Sinks;
+  return s;
+}
+inline constexpr cmd::StickStep kPunchALast =
+    ThrowLast(addr::F7_DetectorB7_Step6, kPunchA, 0x83A2F8F8u, cmd::UpBit::Always, addr::F7_DetectorB7_Step8);
+inline constexpr cmd::StickStep kPunchBLast =
+    ThrowLast(addr::F7_Detector80_Step6, kPunchB, 0x83A2F900u, cmd::UpBit::Never, addr::F7_Detector80_Step8);
+inline constexpr cmd::StickStep kKickLast =
+    ThrowLast(addr::F7_Detector9B_Step6, kKick, 0x83A2F908u, cmd::UpBit::Never, addr::F7_Detector9B_Step8);
+inline void RunKickLast(Caller& call, uint8_t* base) {
+  if (!cmd::AlternativeRules(base)) return cmd::Run(call, base, kKickLast);
+  const Player p(base);
+  if (cmd::WindowRanOut(call, p, kKickWindow, kKick.reset)) return;
+  if (StickCode(p) != (p.U8(kKickVariant) != 0 ? 1 : 2)) {
+    call(addr::DebugOutputSink);
+    return;
+  }
+  p.Set8(kKickStep, uint8_t(p.U8(kKickStep) + 2));
+  p.Set8(kKickWindow, 0);
+  call(addr::F7_Detector9B_Step8);
 }
 
 // Steps 2 and 4: the window counted first; the raw stick against the table at the variant (step 2: the
@@ -703,9 +690,9 @@ PUGIL_COMMAND(F7_DetectorB3_Step4, f7_commands::kMove10Last)
 PUGIL_COMMAND(F7_DetectorB3_Step6, f7_commands::kMove10Buttons)
 PUGIL_FIGHTER_ROUTINE(F7_DetectorAC_Step16, f7_commands::Move8Step16)
 PUGIL_FIGHTER_ROUTINE(F7_StartPendingSpecialMove, f7_commands::StartPendingSpecialMove)
-PUGIL_FIGHTER_RECORD(F7_DetectorB7_Step6, f7_commands::kPunchALast, f7_commands::RunThrowLast)
-PUGIL_FIGHTER_RECORD(F7_Detector80_Step6, f7_commands::kPunchBLast, f7_commands::RunThrowLast)
-PUGIL_FIGHTER_RECORD(F7_Detector9B_Step6, f7_commands::kKickLast, f7_commands::RunThrowLast)
+PUGIL_COMMAND(F7_DetectorB7_Step6, f7_commands::kPunchALast)
+PUGIL_COMMAND(F7_Detector80_Step6, f7_commands::kPunchBLast)
+PUGIL_FIGHTER_ROUTINE(F7_Detector9B_Step6, f7_commands::RunKickLast)
 PUGIL_COMMAND(F7_RunDetectorB3, f7_commands::kMove10Steps)
 PUGIL_COMMAND(F7_DetectorAC_Step14, f7_commands::kMove8Step14)
 PUGIL_COMMAND(F7_RunDetectorB7, f7_commands::kPunchASteps)
