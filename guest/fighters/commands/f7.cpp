@@ -31,7 +31,7 @@ inline constexpr uint32_t kReachRecord = 0xAA, kLatchedWindow = 0xAB, kThreeMove
 inline constexpr uint32_t kReachRecords = 0x83A2F6E8u;  // one reach record per punch-throw strength
 
 // The window loaders: none reads the simple mode; the punch throw's detector B takes 15 under the
-// alternative rules without drawing.
+// alternative rules without drawing, and the kick throw's window is doubled under them.
 inline constexpr cmd::Window kMove10Roll{.self = addr::F7_RollWindowB4, .timer = kMove10Window,
                                          .table = 0x83A2F710, .reads_simple = false};
 inline constexpr cmd::Window kMove8Roll{.self = addr::F7_RollWindowAE, .timer = kMove8Window, .table = 0x83A2F730,
@@ -41,7 +41,7 @@ inline constexpr cmd::Window kPunchBRoll{.self = addr::F7_RollWindow82, .timer =
 inline constexpr cmd::Window kPunchAWindowSet{.self = addr::F7_SetWindowB9, .timer = kPunchAWindow, .table = 0,
                                               .reads_simple = false, .fixed = 15};
 inline constexpr cmd::Window kKickRoll{.self = addr::F7_RollWindow9D, .timer = kKickWindow, .table = 0x83A2F770,
-                                       .reads_simple = false};
+                                       .reads_simple = false, .rule_set_doubles = true};
 
 // Move 10 (meter 6 after the event count, +0xB5 from +0xB6) and the super throw (no meter: its first
 // state empties the meter; answered -1).
@@ -49,13 +49,6 @@ inline constexpr cmd::Starter kMove10{.self = addr::F7_EnterMove10, .tracker = k
                                       .move = Set{kMove, 10}, .committed = kMove10Copy, .candidate = kMove10Source};
 inline constexpr cmd::Starter kMove8{.self = addr::F7_EnterMove8, .tracker = kMove8Step, .meter = {},
                                      .move = Set{kMove, 8}, .also = Set{kThrowFlag, 1}, .answer = 0xFFFFFFFFu};
-
-// The kick throw's window: drawn, doubled under the alternative rules.
-inline void RollKickWindow(Caller& call, uint8_t* base) {
-  const Player p(base);
-  cmd::Run(call, base, kKickRoll);
-  if (cmd::AlternativeRules(base)) p.Set8(kKickWindow, uint8_t(p.U8(kKickWindow) << 1));
-}
 
 // D0 = FR = `value`, FA cleared.
 inline void Answer(uint8_t* base, uint32_t value) {
@@ -657,7 +650,7 @@ PUGIL_COMMAND(F7_RollWindow82, f7_commands::kPunchBRoll)
 PUGIL_FIGHTER_LEAF(F7_FailDetector9B, fighters::commands::ClearByteAnswering<f7_commands::kKickStep>)
 PUGIL_COMMAND(F7_EnterKickThrow, f7_commands::kKickThrow)
 PUGIL_FIGHTER_LEAF(F7_EnterKickThrowMiss, f7_commands::EnterKickThrowMiss)
-PUGIL_FIGHTER_ROUTINE(F7_RollWindow9D, f7_commands::RollKickWindow)
+PUGIL_COMMAND(F7_RollWindow9D, f7_commands::kKickRoll)
 PUGIL_COMMAND(F7_DetectorB3_Advance, f7_commands::kMove10Advance)
 PUGIL_COMMAND(F7_DetectorB3_Step2, f7_commands::kMove10Second)
 PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Accept, f7_commands::Move10Accept)

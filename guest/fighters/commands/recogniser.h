@@ -116,6 +116,7 @@ struct Window {
   bool reads_simple = true;    // the side's simple mode gives `simple`
   bool draws_always = false;   // the random byte is drawn under the alternative rules too
   uint8_t fixed = 0;           // the window is always this, nothing drawn (0: drawn)
+  bool rule_set_doubles = false;  // under the alternative rules the drawn window is stored, then doubled
 };
 inline void Run(Caller& call, uint8_t* base, const Window& w) {
   const Player p(base);
@@ -130,6 +131,10 @@ inline void Run(Caller& call, uint8_t* base, const Window& w) {
       window = w.rule_set;
     } else {
       window = DrawWindow(call, base, w.table);
+      if (w.rule_set_doubles && AlternativeRules(base)) {
+        p.Set8(w.timer, window);
+        window = uint8_t(window << 1);
+      }
       if (w.extra != 0) {
         p.Set8(w.timer, window);
         window = uint8_t(window + w.extra);
