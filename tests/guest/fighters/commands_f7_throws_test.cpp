@@ -389,6 +389,30 @@ TEST_F(F7Move8, SecondDirectionReadsThePairAtTheStepValue) {
   EXPECT_EQ(U8(kPlayer + 0xAD), 2);
 }
 
+// The pair's offset comes from D0.w, which the step then clears: a wrong stick leaves D0 = 0, while a
+// stick at rest returns before the pair is read and leaves D0 as the runner left it.
+TEST_F(F7Move8, SecondDirectionClearsD0OnceItHasReadThePair) {
+  AlternativeRules(false);
+  struct Case {
+    uint8_t raw;
+    uint32_t d0;
+  };
+  for (const Case& c : {Case{0, 2}, Case{3, 0}}) {
+    PutU8(kPlayer + 0xAC, 2);
+    PutU8(kPlayer + 0xAD, 0);
+    PutU8(kPlayer + 0xAE, 5);
+    PutU16(kPlayer + 0x390, c.raw);
+    arc().SetDL(0, 2);
+    ClearCalls();
+    Call(addr::F7_DetectorAC_Step2);
+    EXPECT_EQ(arc().DL(0), c.d0) << int(c.raw);
+    EXPECT_EQ(U8(kPlayer + 0xAC), 2) << int(c.raw);
+    EXPECT_EQ(U8(kPlayer + 0xAD), 0) << int(c.raw);
+    EXPECT_EQ(U8(kPlayer + 0xAE), 4) << int(c.raw);
+    EXPECT_TRUE(Called().empty()) << int(c.raw);
+  }
+}
+
 TEST_F(F7Move8, LatchPendingAndFail) {
   StubClearD0();
   struct Case {
