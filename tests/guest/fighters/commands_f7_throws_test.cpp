@@ -483,6 +483,31 @@ TEST_F(F7Move10, ButtonNeedsItsLeastWindowLeft) {
   }
 }
 
+// The acceptance gives its strength to +0xB6 and the pending record, never to D1: taken, too late or
+// refused, D1 stays as the caller had it.
+TEST_F(F7Move10, AcceptanceLeavesD1AsTheCallerHadIt) {
+  struct Case {
+    const char* name;
+    uint16_t buttons;
+    uint8_t window;
+    int32_t refused;
+    bool started;
+  };
+  for (const Case& c : {Case{"light taken", 0x0010, 3, 0, true}, Case{"heavy taken", 0x0040, 10, 0, true},
+                        Case{"heavy too late", 0x0040, 9, 0, false}, Case{"medium refused", 0x0020, 9, 1, false}}) {
+    IdleMove10();
+    AlternativeRules(false);
+    refused_ = c.refused;
+    PutU8(kPlayer + 0xB3, 6);
+    PutU8(kPlayer + 0xB4, c.window);
+    arc().SetDL(0, c.buttons);
+    arc().SetDL(1, 0x12345678u);
+    Call(addr::F7_DetectorB3_Accept);
+    EXPECT_EQ(arc().DL(1), 0x12345678u) << c.name;
+    EXPECT_EQ(InMove(10), c.started) << c.name;
+  }
+}
+
 TEST_F(F7Move10, SecondCodeMissedByAFrameAndHeldByAWrongCode) {
   for (int late : {0, 1}) {
     IdleMove10();
