@@ -604,21 +604,14 @@ inline constexpr cmd::StickStep kMove10Second{.self = addr::F7_DetectorB3_Step2,
                                              .match = cmd::Code(6), .advance = addr::F7_DetectorB3_Advance,
                                              .leaves_d0 = true};
 inline constexpr uint32_t kMove10Thresholds = 0x83A2F7ECu;  // a word per strength index, its low byte used
-inline void Move10Accept(Caller& call, uint8_t* base) {
-  const Player p(base);
-  Arc arc(base);
-  const uint16_t found = arc.DW(0);
-  const uint8_t index = (found & 0x0010) ? 0 : (found & 0x0020) ? 2 : 4;
-  if (vela::Load8(base, GA(kMove10Thresholds) + index + 1u) > p.U8(kMove10Window)) return;
-  p.Set8(kMove10Source, index);
-  cmd::RecordPending(p, 10, index);
-  call(addr::Player_VersionRuleCheckEntry);
-  if (arc.FR() == 0) {
-    call(addr::F7_EnterMove10);
-    return;
-  }
-  cmd::LatchIfPending(p);
-}
+inline constexpr cmd::Decision kMove10Accept{.self = addr::F7_DetectorB3_Accept, .move = 10, .timer = kMove10Window,
+                                             .candidate = kMove10Source, .committed = 0,
+                                             .strength = cmd::Strength::Lightest, .lightest = 0x0010,
+                                             .thresholds = kMove10Thresholds, .fixed_threshold = 0,
+                                             .rule_set_threshold = 0, .simple_guard = false, .own_object = false,
+                                             .no_shot_flags = 0, .rule_check = addr::Player_VersionRuleCheckEntry,
+                                             .start = addr::F7_EnterMove10, .move_byte = 0, .reads_simple = false,
+                                             .leaves_d1 = true};
 inline constexpr cmd::Resume kMove10Resume{.self = addr::F7_StartMove10, .committed = kMove10Source,
                                            .start = addr::F7_EnterMove10};
 
@@ -653,7 +646,7 @@ PUGIL_FIGHTER_LEAF(F7_EnterKickThrowMiss, f7_commands::EnterKickThrowMiss)
 PUGIL_COMMAND(F7_RollWindow9D, f7_commands::kKickRoll)
 PUGIL_COMMAND(F7_DetectorB3_Advance, f7_commands::kMove10Advance)
 PUGIL_COMMAND(F7_DetectorB3_Step2, f7_commands::kMove10Second)
-PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Accept, f7_commands::Move10Accept)
+PUGIL_COMMAND(F7_DetectorB3_Accept, f7_commands::kMove10Accept)
 PUGIL_COMMAND(F7_StartMove10, f7_commands::kMove10Resume)
 PUGIL_FIGHTER_ROUTINE(F7_DetectorAC_Step0, f7_commands::RunMove8Step0, false)
 PUGIL_FIGHTER_ROUTINE(F7_DetectorAC_Step2, f7_commands::Move8Step2)

@@ -841,6 +841,7 @@ struct Decision {
   Late late = {};                // the limit (Limit::Table reads `thresholds`, a byte by strength)
   bool answers_refusal = false;  // a refusal answers D0 = 0 with the zero flags after its latch, and an
                                  // opponent out of reach only that answer, without a latch
+  bool leaves_d1 = false;        // the strength found is not put in D1
 };
 // A decision that reads no simple mode and leaves the move number to its entry; its strength byte is written
 // before the limit is tested, unless the limit is a table.
@@ -940,7 +941,7 @@ inline void Run(Caller& call, uint8_t* base, const Decision& d) {
     strength = uint8_t(d.lightest << (StrengthOf(buttons, d.lightest) / 2));
   }
   const bool strong = d.strength != Strength::None;
-  if (strong) arc.SetDL(1, strength);
+  if (strong && !d.leaves_d1) arc.SetDL(1, strength);
   if (d.candidate_first && d.candidate != 0) p.Set8(d.candidate, strength);
   if (!WithinLimit(call, base, d, strength, simple)) return;
   if (d.own_object && p.U16(field::kOwnedObjectA) != 0) return;
