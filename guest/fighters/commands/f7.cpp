@@ -558,27 +558,11 @@ inline void RunMove8Step0(Caller& call, uint8_t* base, bool rules_test_after_two
   p.Set8(kMove8Variant, uint8_t(arc.DL(1)));
   AcceptTurn(call, p, 2);
 }
-// The pair is read at D0.w as the runner leaves it (the step value 2), whatever the start direction.
-inline void Move8Step2(Caller& call, uint8_t* base) {
-  const Player p(base);
-  Arc arc(base);
-  if (cmd::WindowRanOut(call, p, kMove8Window, addr::F7_FailDetectorAC)) return;
-  const uint8_t raw = RawStick(p);
-  if (raw == 0) return;
-  const uint32_t pair = GA(cmd::AlternativeRules(base) ? 0x83A2F7FCu : 0x83A2F7F4u) + arc.DW(0);
-  const uint8_t first = vela::Load8(base, pair), second = vela::Load8(base, pair + 1);
-  arc.SetDL(0, 0);
-  uint8_t sense;
-  if (raw == first) {
-    sense = 0;
-  } else if (raw == second) {
-    sense = 1;
-  } else {
-    return;
-  }
-  p.Set8(kMove8Variant, uint8_t(p.U8(kMove8Variant) + sense));
-  AcceptTurn(call, p, 2);
-}
+// The second direction fixes the sense: the pair is read at D0.w as the runner leaves it (the step value
+// 2), whatever the start direction.
+inline constexpr cmd::PathPair kMove8Step2{.self = addr::F7_DetectorAC_Step2, .path = kMove8Turn,
+                                           .table = 0x83A2F7F4u, .rule_set_table = 0x83A2F7FCu,
+                                           .at = cmd::PairAt::D0};
 // Steps 4 to 12: the direction of the step's table (under the alternative rules step 4 skips step 6).
 constexpr cmd::StickStep TurnStep(uint32_t self, uint32_t table, uint32_t rule_set_table = 0,
                                   uint8_t rule_set_jump = 2) {
@@ -649,7 +633,7 @@ PUGIL_COMMAND(F7_DetectorB3_Step2, f7_commands::kMove10Second)
 PUGIL_COMMAND(F7_DetectorB3_Accept, f7_commands::kMove10Accept)
 PUGIL_COMMAND(F7_StartMove10, f7_commands::kMove10Resume)
 PUGIL_FIGHTER_ROUTINE(F7_DetectorAC_Step0, f7_commands::RunMove8Step0, false)
-PUGIL_FIGHTER_ROUTINE(F7_DetectorAC_Step2, f7_commands::Move8Step2)
+PUGIL_COMMAND(F7_DetectorAC_Step2, f7_commands::kMove8Step2)
 PUGIL_COMMAND(F7_DetectorAC_Step4, f7_commands::kMove8Step4)
 PUGIL_COMMAND(F7_DetectorAC_Step6, f7_commands::kMove8Step6)
 PUGIL_COMMAND(F7_DetectorAC_Step8, f7_commands::kMove8Step8)

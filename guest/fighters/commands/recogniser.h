@@ -270,12 +270,18 @@ inline void Run(Caller& call, uint8_t* base, const PathFirst& f) {
   if (f.any_miss_resets) call(f.path.reset);
 }
 
-// A pair step: either of the two codes of the path's pair, the second adding 1 to the path index.
+// A pair step: either of the two codes of the path's pair, the second adding 1 to the path index. The pair
+// stands in the table at the path index, or at D0.w as the tracker stub leaves it (the step's own state).
+enum class PairAt : uint8_t {
+  Index,
+  D0,  // D0.w, then D0 cleared once the pair is read
+};
 struct PathPair {
   uint32_t self;
   const Path& path;
   uint32_t table;           // two codes per even path index
   uint32_t rule_set_table;  // under the alternative rules (0: the same)
+  PairAt at = PairAt::Index;
 };
 inline void Run(Caller& call, uint8_t* base, const PathPair& s) {
   const Player p(base);
@@ -284,10 +290,16 @@ inline void Run(Caller& call, uint8_t* base, const PathPair& s) {
   if (d == 0) return;
   const uint32_t table = GA(s.rule_set_table != 0 && AlternativeRules(base) ? s.rule_set_table : s.table);
   const uint8_t index = p.U8(s.path.index);
+  uint32_t at = index;
+  if (s.at == PairAt::D0) {
+    Arc arc(base);
+    at = arc.DW(0);
+    arc.SetDL(0, 0);
+  }
   uint8_t taken;
-  if (d == vela::Load8(base, table + index)) {
+  if (d == vela::Load8(base, table + at)) {
     taken = 0;
-  } else if (d == vela::Load8(base, table + index + 1)) {
+  } else if (d == vela::Load8(base, table + at + 1)) {
     taken = 1;
   } else {
     return;
