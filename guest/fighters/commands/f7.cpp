@@ -66,16 +66,6 @@ inline void EnterState(const Player& p) {
   p.Set8(field::kSubSubState, 0);
 }
 
-// A throw's start: taken or missed, the move, its strength from the button step's, its detector idle.
-inline void EnterThrow(const Player& p, uint8_t missed, uint8_t move, uint32_t strength, uint32_t latched,
-                       uint32_t detector) {
-  p.Set8(kMissed, missed);
-  p.Set8(kThrowA1, 0);
-  p.Set8(kMove, move);
-  p.Copy8(strength, latched);
-  p.Set8(detector, 0);
-  EnterState(p);
-}
 // The three-punch (0) and three-kick (6) moves: full starts with a sound, meter 6; the kick's sound pair
 // changes with the rule set.
 inline void EnterThreeMove(Caller& call, uint8_t* base, uint8_t move) {
@@ -113,16 +103,27 @@ inline constexpr cmd::Starter kPunchThrowB = ThrowStart(addr::F7_EnterPunchThrow
                                                         kPunchStrength, kPunchLatched, kPunchForward);
 inline constexpr cmd::Starter kKickThrow = ThrowStart(addr::F7_EnterKickThrow, kKickStep, kMeterThenBump, 24, 4,
                                                       kKickStrength, kKickLatched, kKickForward);
-// The punch throw missed: counted in work RAM only (no start mark, no meter, no event).
+// The throws missed: counted in work RAM only (no start mark, no meter, no event); the punch throw's miss
+// also keeps the window of detector B, with its own direction flag.
 inline void EnterPunchThrowMiss(uint8_t* base) {
   const Player p(base);
   p.Set8(kMissForward, cmd::ThrowForward(p));
   p.Set8(kMissA8, 0);
   p.Copy8(kMissCount, kPunchBWindow);
-  EnterThrow(p, 1, 2, kPunchStrength, kPunchLatched, kPunchBStep);
+  p.Set8(kMissed, 1);
+  p.Set8(kThrowA1, 0);
+  p.Set8(kMove, 2);
+  p.Copy8(kPunchStrength, kPunchLatched);
+  p.Set8(kPunchBStep, 0);
+  EnterState(p);
   cmd::CountStart(base);
   Answer(base, 0xFFFFFFFFu);
 }
+inline constexpr cmd::Starter kKickThrowMiss{.self = addr::F7_EnterKickThrowMiss, .tracker = kKickStep, .meter = {},
+                                             .order = cmd::Order::NoBump, .clears = {kThrowA1},
+                                             .move = Set{kMove, 4}, .committed = kKickStrength,
+                                             .candidate = kKickLatched, .also = Set{kMissed, 1},
+                                             .answer = 0xFFFFFFFFu, .marks_started = false};
 // The punch throw's deferred start: the reach record of the recorded strength decides taken or missed.
 inline void StartPunchThrow(Caller& call, uint8_t* base) {
   const Player p(base);
@@ -143,12 +144,6 @@ inline void StartPunchThrow(Caller& call, uint8_t* base) {
   Answer(base, 1);
 }
 
-// The kick throw missed: counted in work RAM only.
-inline void EnterKickThrowMiss(uint8_t* base) {
-  EnterThrow(Player(base), 1, 4, kKickStrength, kKickLatched, kKickStep);
-  cmd::CountStart(base);
-  Answer(base, 0xFFFFFFFFu);
-}
 
 // The super throw when the opponent is inside reach record 15, answering 1; refused, the zero answer.
 inline constexpr cmd::Resume kMove8InReach{.self = addr::F7_TryMove8InReach, .committed = 0,
@@ -626,7 +621,7 @@ PUGIL_FIGHTER_ROUTINE(F7_StartPunchThrow, f7_commands::StartPunchThrow)
 PUGIL_COMMAND(F7_RollWindow82, f7_commands::kPunchBRoll)
 PUGIL_FIGHTER_LEAF(F7_FailDetector9B, fighters::commands::ClearByteAnswering<f7_commands::kKickStep>)
 PUGIL_COMMAND(F7_EnterKickThrow, f7_commands::kKickThrow)
-PUGIL_FIGHTER_LEAF(F7_EnterKickThrowMiss, f7_commands::EnterKickThrowMiss)
+PUGIL_COMMAND(F7_EnterKickThrowMiss, f7_commands::kKickThrowMiss)
 PUGIL_COMMAND(F7_RollWindow9D, f7_commands::kKickRoll)
 PUGIL_COMMAND(F7_DetectorB3_Advance, f7_commands::kMove10Advance)
 PUGIL_COMMAND(F7_DetectorB3_Step2, f7_commands::kMove10Second)

@@ -1349,6 +1349,7 @@ struct Starter {
   uint8_t started = 1;         // the started flag's value (the combination's entry clears it)
   Freeze freeze = {};
   uint32_t forward = 0;        // a throw's byte that takes its direction flag (0: none)
+  bool marks_started = true;   // the started flag written (a missed throw's entry leaves it)
 };
 inline void Run(Caller& call, uint8_t* base, const Starter& s) {
   const Player p(base);
@@ -1373,7 +1374,7 @@ inline void Run(Caller& call, uint8_t* base, const Starter& s) {
   if (s.move.byte != 0) p.Set8(s.move.byte, s.move.value);
   if (s.committed != 0) p.Set8(s.committed, s.candidate != 0 ? p.U8(s.candidate) : arc.DB(0));
   if (s.opponent.byte != 0) vela::Store8(base, p.Opponent() + s.opponent.byte, s.opponent.value);
-  p.Set8(field::kSpecialStarted, s.started);
+  if (s.marks_started) p.Set8(field::kSpecialStarted, s.started);
   if (s.also.byte != 0) p.Set8(s.also.byte, s.also.value);
   if (s.counts) CountStart(base);
   const Gain& m = s.meter;
