@@ -105,20 +105,13 @@ inline constexpr cmd::Starter kKickThrow = ThrowStart(addr::F7_EnterKickThrow, k
                                                       kKickStrength, kKickLatched, kKickForward);
 // The throws missed: counted in work RAM only (no start mark, no meter, no event); the punch throw's miss
 // also keeps the window of detector B, with its own direction flag.
-inline void EnterPunchThrowMiss(uint8_t* base) {
-  const Player p(base);
-  p.Set8(kMissForward, cmd::ThrowForward(p));
-  p.Set8(kMissA8, 0);
-  p.Copy8(kMissCount, kPunchBWindow);
-  p.Set8(kMissed, 1);
-  p.Set8(kThrowA1, 0);
-  p.Set8(kMove, 2);
-  p.Copy8(kPunchStrength, kPunchLatched);
-  p.Set8(kPunchBStep, 0);
-  EnterState(p);
-  cmd::CountStart(base);
-  Answer(base, 0xFFFFFFFFu);
-}
+inline constexpr cmd::Starter kPunchThrowMiss{.self = addr::F7_EnterPunchThrowMiss, .tracker = kPunchBStep,
+                                              .meter = {}, .order = cmd::Order::NoBump,
+                                              .clears = {kMissA8, kThrowA1}, .move = Set{kMove, 2},
+                                              .committed = kPunchStrength, .candidate = kPunchLatched,
+                                              .also = Set{kMissed, 1}, .answer = 0xFFFFFFFFu,
+                                              .forward = kMissForward, .marks_started = false,
+                                              .kept = kMissCount, .kept_from = kPunchBWindow};
 inline constexpr cmd::Starter kKickThrowMiss{.self = addr::F7_EnterKickThrowMiss, .tracker = kKickStep, .meter = {},
                                              .order = cmd::Order::NoBump, .clears = {kThrowA1},
                                              .move = Set{kMove, 4}, .committed = kKickStrength,
@@ -616,7 +609,7 @@ PUGIL_COMMAND(F7_EnterPunchThrowA, f7_commands::kPunchThrowA)
 PUGIL_COMMAND(F7_SetWindowB9, f7_commands::kPunchAWindowSet)
 PUGIL_FIGHTER_LEAF(F7_FailDetector80, fighters::commands::ClearByteAnswering<f7_commands::kPunchBStep>)
 PUGIL_COMMAND(F7_EnterPunchThrowB, f7_commands::kPunchThrowB)
-PUGIL_FIGHTER_LEAF(F7_EnterPunchThrowMiss, f7_commands::EnterPunchThrowMiss)
+PUGIL_COMMAND(F7_EnterPunchThrowMiss, f7_commands::kPunchThrowMiss)
 PUGIL_FIGHTER_ROUTINE(F7_StartPunchThrow, f7_commands::StartPunchThrow)
 PUGIL_COMMAND(F7_RollWindow82, f7_commands::kPunchBRoll)
 PUGIL_FIGHTER_LEAF(F7_FailDetector9B, fighters::commands::ClearByteAnswering<f7_commands::kKickStep>)

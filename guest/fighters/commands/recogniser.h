@@ -1350,6 +1350,7 @@ struct Starter {
   Freeze freeze = {};
   uint32_t forward = 0;        // a throw's byte that takes its direction flag (0: none)
   bool marks_started = true;   // the started flag written (a missed throw's entry leaves it)
+  uint32_t kept = 0, kept_from = 0;  // a further byte copied from another (0: none)
 };
 inline void Run(Caller& call, uint8_t* base, const Starter& s) {
   const Player p(base);
@@ -1370,6 +1371,7 @@ inline void Run(Caller& call, uint8_t* base, const Starter& s) {
     if (byte != 0) p.Set8(byte, 0);
   }
   if (s.forward != 0) p.Set8(s.forward, ThrowForward(p));
+  if (s.kept != 0) p.Copy8(s.kept, s.kept_from);
   if (s.order == Order::BumpFirst) bump();
   if (s.move.byte != 0) p.Set8(s.move.byte, s.move.value);
   if (s.committed != 0) p.Set8(s.committed, s.candidate != 0 ? p.U8(s.candidate) : arc.DB(0));
