@@ -137,20 +137,17 @@ inline void StartPunchThrow(Caller& call, uint8_t* base) {
   Answer(base, 1);
 }
 
-
 // The super throw when the opponent is inside reach record 15, answering 1; refused, the zero answer.
 inline constexpr cmd::Resume kMove8InReach{.self = addr::F7_TryMove8InReach, .committed = 0,
                                            .start = addr::F7_EnterMove8,
                                            .reach = {.check = addr::Player_ReachCheckIfAllowed, .box = 15},
                                            .answer = 1, .missed = addr::Arcade_ClearD0};
 
-
 // The check list and the detectors' runners, last direction steps and button steps.
 inline constexpr uint32_t kMove8Variant = 0xAD, kMove8Strength = 0xB1, kPunchAVariant = 0xB8;
 inline constexpr uint32_t kPunchBVariant = 0x81, kKickVariant = 0x9C;
 inline constexpr uint32_t kRawStick = 0x391, kBlockedWord = 0x480;
 inline constexpr uint16_t kBlocked = 31;
-inline constexpr uint8_t kUp = 8;
 
 // The runners: D0 cleared, the step byte in D0.b, the routine of the detector's table at twice it. Move 8's
 // and move 10's stop for a player of the other version; move 8's then asks the version flag.
