@@ -31,7 +31,7 @@ inline constexpr uint32_t kReachRecord = 0xAA, kLatchedWindow = 0xAB, kThreeMove
 inline constexpr uint32_t kReachRecords = 0x83A2F6E8u;  // one reach record per punch-throw strength
 
 // The window loaders: none reads the simple mode; the punch throw's detector B takes 15 under the
-// alternative rules without drawing.
+// alternative rules without drawing, and the kick throw's window is doubled under them.
 inline constexpr cmd::Window kMove10Roll{.self = addr::F7_RollWindowB4, .timer = kMove10Window,
                                          .table = 0x83A2F710, .reads_simple = false};
 inline constexpr cmd::Window kMove8Roll{.self = addr::F7_RollWindowAE, .timer = kMove8Window, .table = 0x83A2F730,
@@ -41,7 +41,7 @@ inline constexpr cmd::Window kPunchBRoll{.self = addr::F7_RollWindow82, .timer =
 inline constexpr cmd::Window kPunchAWindowSet{.self = addr::F7_SetWindowB9, .timer = kPunchAWindow, .table = 0,
                                               .reads_simple = false, .fixed = 15};
 inline constexpr cmd::Window kKickRoll{.self = addr::F7_RollWindow9D, .timer = kKickWindow, .table = 0x83A2F770,
-                                       .reads_simple = false};
+                                       .reads_simple = false, .rule_set_doubles = true};
 
 // Move 10 (meter 6 after the event count, +0xB5 from +0xB6) and the super throw (no meter: its first
 // state empties the meter; answered -1).
@@ -49,13 +49,6 @@ inline constexpr cmd::Starter kMove10{.self = addr::F7_EnterMove10, .tracker = k
                                       .move = Set{kMove, 10}, .committed = kMove10Copy, .candidate = kMove10Source};
 inline constexpr cmd::Starter kMove8{.self = addr::F7_EnterMove8, .tracker = kMove8Step, .meter = {},
                                      .move = Set{kMove, 8}, .also = Set{kThrowFlag, 1}, .answer = 0xFFFFFFFFu};
-
-// The kick throw's window: drawn, doubled under the alternative rules.
-inline void RollKickWindow(Caller& call, uint8_t* base) {
-  const Player p(base);
-  cmd::Run(call, base, kKickRoll);
-  if (cmd::AlternativeRules(base)) p.Set8(kKickWindow, uint8_t(p.U8(kKickWindow) << 1));
-}
 
 // D0 = FR = `value`, FA cleared.
 inline void Answer(uint8_t* base, uint32_t value) {
@@ -66,35 +59,11 @@ inline void Meter(Caller& call, uint8_t* base, uint8_t gain) {
   Arc(base).SetDL(0, gain);
   call(addr::Player_AddSuperMeter);
 }
-// 1 unless the right stick bit of the buttons word is held.
-inline uint8_t Forward(const Player& p) { return (p.U16(field::kButtons) & 0x0001) == 0 ? 1 : 0; }
 // The special-move state with its sub-states cleared.
 inline void EnterState(const Player& p) {
   p.Set8(field::kState, cmd::kSpecialMoveState);
   p.Set8(field::kSubState, 0);
   p.Set8(field::kSubSubState, 0);
-}
-
-// A throw's start: taken or missed, the move, its strength from the button step's, its detector idle.
-inline void EnterThrow(const Player& p, uint8_t missed, uint8_t move, uint32_t strength, uint32_t latched,
-                       uint32_t detector) {
-  p.Set8(kMissed, missed);
-  p.Set8(kThrowA1, 0);
-  p.Set8(kMove, move);
-  p.Copy8(strength, latched);
-  p.Set8(detector, 0);
-  EnterState(p);
-}
-// The full start's marks, the count, then the meter and the event count in the throw's order.
-inline void CountFullThrow(Caller& call, uint8_t* base, uint8_t meter, bool meter_first) {
-  const Player p(base);
-  p.Set8(field::kSpecialStarted, 1);
-  p.Set8(kThrowFlag, 1);
-  cmd::CountStart(base);
-  if (meter_first) Meter(call, base, meter);
-  call(addr::Match_BumpEventCounter);
-  if (!meter_first) Meter(call, base, meter);
-  Answer(base, 0xFFFFFFFFu);
 }
 
 // The three-punch (0) and three-kick (6) moves: full starts with a sound, meter 6; the kick's sound pair
@@ -113,28 +82,41 @@ inline void EnterThreeMove(Caller& call, uint8_t* base, uint8_t move) {
   p.Set8(kMove, move);
   Answer(base, 0xFFFFFFFFu);
 }
-inline void StartThreeMove(Caller& call, uint8_t* base, uint32_t entry) {
-  call(entry);
-  Answer(base, 1);
-}
+// Their latched starts answer 1 over the entry's answer.
+inline constexpr cmd::Resume kThreePunchStart{.self = addr::F7_StartThreePunchMove, .committed = 0,
+                                              .start = addr::F7_EnterThreePunchMove, .answer = 1};
+inline constexpr cmd::Resume kThreeKickStart{.self = addr::F7_StartThreeKickMove, .committed = 0,
+                                             .start = addr::F7_EnterThreeKickMove, .answer = 1};
 
-// The punch throw taken, from detector A (step +0xB7) or B (+0x80): meter 20.
-inline void EnterPunchThrow(Caller& call, uint8_t* base, uint32_t detector) {
-  const Player p(base);
-  p.Set8(kPunchForward, Forward(p));
-  EnterThrow(p, 0, 2, kPunchStrength, kPunchLatched, detector);
-  CountFullThrow(call, base, 20, false);
+// The throws taken: the punch throw from detector A (step +0xB7) or B (+0x80), meter 20 after the event
+// count; the kick throw, meter 24 before it. The strength from the button step's, the direction flag.
+constexpr cmd::Starter ThrowStart(uint32_t self, uint32_t detector, cmd::Order order, uint8_t meter, uint8_t move,
+                                  uint32_t strength, uint32_t latched, uint32_t forward) {
+  return cmd::Starter{.self = self, .tracker = detector, .meter = {meter}, .order = order,
+                      .clears = {kMissed, kThrowA1}, .move = Set{kMove, move}, .committed = strength,
+                      .candidate = latched, .also = Set{kThrowFlag, 1}, .answer = 0xFFFFFFFFu, .forward = forward};
 }
-// The punch throw missed: counted in work RAM only (no start mark, no meter, no event).
-inline void EnterPunchThrowMiss(uint8_t* base) {
-  const Player p(base);
-  p.Set8(kMissForward, Forward(p));
-  p.Set8(kMissA8, 0);
-  p.Copy8(kMissCount, kPunchBWindow);
-  EnterThrow(p, 1, 2, kPunchStrength, kPunchLatched, kPunchBStep);
-  cmd::CountStart(base);
-  Answer(base, 0xFFFFFFFFu);
-}
+inline constexpr auto kBumpThenMeter = cmd::Order::BumpThenMeter, kMeterThenBump = cmd::Order::MeterThenBump;
+inline constexpr cmd::Starter kPunchThrowA = ThrowStart(addr::F7_EnterPunchThrowA, kPunchAStep, kBumpThenMeter, 20, 2,
+                                                        kPunchStrength, kPunchLatched, kPunchForward);
+inline constexpr cmd::Starter kPunchThrowB = ThrowStart(addr::F7_EnterPunchThrowB, kPunchBStep, kBumpThenMeter, 20, 2,
+                                                        kPunchStrength, kPunchLatched, kPunchForward);
+inline constexpr cmd::Starter kKickThrow = ThrowStart(addr::F7_EnterKickThrow, kKickStep, kMeterThenBump, 24, 4,
+                                                      kKickStrength, kKickLatched, kKickForward);
+// The throws missed: counted in work RAM only (no start mark, no meter, no event); the punch throw's miss
+// also keeps the window of detector B, with its own direction flag.
+inline constexpr cmd::Starter kPunchThrowMiss{.self = addr::F7_EnterPunchThrowMiss, .tracker = kPunchBStep,
+                                              .meter = {}, .order = cmd::Order::NoBump,
+                                              .clears = {kMissA8, kThrowA1}, .move = Set{kMove, 2},
+                                              .committed = kPunchStrength, .candidate = kPunchLatched,
+                                              .also = Set{kMissed, 1}, .answer = 0xFFFFFFFFu,
+                                              .forward = kMissForward, .marks_started = false,
+                                              .kept = kMissCount, .kept_from = kPunchBWindow};
+inline constexpr cmd::Starter kKickThrowMiss{.self = addr::F7_EnterKickThrowMiss, .tracker = kKickStep, .meter = {},
+                                             .order = cmd::Order::NoBump, .clears = {kThrowA1},
+                                             .move = Set{kMove, 4}, .committed = kKickStrength,
+                                             .candidate = kKickLatched, .also = Set{kMissed, 1},
+                                             .answer = 0xFFFFFFFFu, .marks_started = false};
 // The punch throw's deferred start: the reach record of the recorded strength decides taken or missed.
 inline void StartPunchThrow(Caller& call, uint8_t* base) {
   const Player p(base);
@@ -155,39 +137,17 @@ inline void StartPunchThrow(Caller& call, uint8_t* base) {
   Answer(base, 1);
 }
 
-// The kick throw, taken (meter 24 before the event count) or missed (counted in work RAM only).
-inline void EnterKickThrow(Caller& call, uint8_t* base) {
-  const Player p(base);
-  p.Set8(kKickForward, Forward(p));
-  EnterThrow(p, 0, 4, kKickStrength, kKickLatched, kKickStep);
-  CountFullThrow(call, base, 24, true);
-}
-inline void EnterKickThrowMiss(uint8_t* base) {
-  EnterThrow(Player(base), 1, 4, kKickStrength, kKickLatched, kKickStep);
-  cmd::CountStart(base);
-  Answer(base, 0xFFFFFFFFu);
-}
-
-// The super throw when the opponent is inside reach record 15; refused, the zero answer.
-inline void TryMove8InReach(Caller& call, uint8_t* base) {
-  Arc arc(base);
-  arc.SetDL(0, 15);
-  call(addr::Player_ReachCheckIfAllowed);
-  if (arc.FR() == 0) {
-    call(addr::Arcade_ClearD0);
-    return;
-  }
-  call(addr::F7_EnterMove8);
-  Answer(base, 1);
-}
-
+// The super throw when the opponent is inside reach record 15, answering 1; refused, the zero answer.
+inline constexpr cmd::Resume kMove8InReach{.self = addr::F7_TryMove8InReach, .committed = 0,
+                                           .start = addr::F7_EnterMove8,
+                                           .reach = {.check = addr::Player_ReachCheckIfAllowed, .box = 15},
+                                           .answer = 1, .missed = addr::Arcade_ClearD0};
 
 // The check list and the detectors' runners, last direction steps and button steps.
 inline constexpr uint32_t kMove8Variant = 0xAD, kMove8Strength = 0xB1, kPunchAVariant = 0xB8;
 inline constexpr uint32_t kPunchBVariant = 0x81, kKickVariant = 0x9C;
 inline constexpr uint32_t kRawStick = 0x391, kBlockedWord = 0x480;
 inline constexpr uint16_t kBlocked = 31;
-inline constexpr uint8_t kUp = 8;
 
 // The runners: D0 cleared, the step byte in D0.b, the routine of the detector's table at twice it. Move 8's
 // and move 10's stop for a player of the other version; move 8's then asks the version flag.
@@ -239,47 +199,6 @@ inline constexpr cmd::StickStep kMove10Last{.self = addr::F7_DetectorB3_Step4, .
 inline constexpr cmd::ButtonWindow kMove10Buttons{.self = addr::F7_DetectorB3_Step6, .timer = kMove10Window,
                                                   .clear = addr::F7_ResetDetectorB3, .counter = 0,
                                                   .buttons = cmd::kPunches, .decide = addr::F7_DetectorB3_Accept};
-
-// The last direction of the throw detectors: matched, the button step runs in the same frame.
-enum class LastDirection : uint8_t { UpToo, Exact, KickByRules };
-struct ThrowLast {
-  uint32_t self;
-  uint32_t step, variant, window, fail;
-  uint32_t table;  // the expected raw stick by variant
-  LastDirection form;
-  uint32_t buttons;
-};
-inline constexpr ThrowLast kPunchALast{addr::F7_DetectorB7_Step6, kPunchAStep, kPunchAVariant, kPunchAWindow,
-                                       addr::F7_FailDetectorB7, 0x83A2F8F8u, LastDirection::UpToo,
-                                       addr::F7_DetectorB7_Step8};
-inline constexpr ThrowLast kPunchBLast{addr::F7_Detector80_Step6, kPunchBStep, kPunchBVariant, kPunchBWindow,
-                                       addr::F7_FailDetector80, 0x83A2F900u, LastDirection::Exact,
-                                       addr::F7_Detector80_Step8};
-inline constexpr ThrowLast kKickLast{addr::F7_Detector9B_Step6, kKickStep, kKickVariant, kKickWindow,
-                                     addr::F7_FailDetector9B, 0x83A2F908u, LastDirection::KickByRules,
-                                     addr::F7_Detector9B_Step8};
-inline bool RawMatches(uint8_t* base, const Player& p, uint32_t table, uint32_t variant, bool up_too) {
-  const uint8_t raw = RawStick(p);
-  if (raw == 0) return false;
-  return raw == vela::Load8(base, GA(table) + p.U8(variant)) || (up_too && (raw & kUp) != 0);
-}
-inline void RunThrowLast(Caller& call, uint8_t* base, const ThrowLast& s) {
-  const Player p(base);
-  if (cmd::WindowRanOut(call, p, s.window, s.fail)) return;
-  bool match;
-  if (s.form == LastDirection::KickByRules && cmd::AlternativeRules(base)) {
-    match = StickCode(p) == (p.U8(s.variant) != 0 ? 1 : 2);
-  } else {
-    match = RawMatches(base, p, s.table, s.variant, s.form == LastDirection::UpToo);
-  }
-  if (!match) {
-    call(addr::DebugOutputSink);
-    return;
-  }
-  p.Set8(s.step, uint8_t(p.U8(s.step) + 2));
-  p.Set8(s.window, 0);
-  call(s.buttons);
-}
 
 // Move 8's full turn as a path of the raw stick (the low four bits of the word before it) with the
 // direction record as its index.
@@ -381,57 +300,67 @@ inline void CheckThreeButtons(Caller& call, uint8_t* base, const ThreeButtons& t
   }
 }
 
-// The command throws' detectors, steps 0, 2, 4 and the button step 8.
-struct ThrowDetector {
-  uint32_t step, variant, window, fail, load;
-};
-inline constexpr ThrowDetector kPunchA{kPunchAStep, kPunchAVariant, kPunchAWindow, addr::F7_FailDetectorB7,
-                                       addr::F7_SetWindowB9};
-inline constexpr ThrowDetector kPunchB{kPunchBStep, kPunchBVariant, kPunchBWindow, addr::F7_FailDetector80,
-                                       addr::F7_RollWindow82};
-inline constexpr ThrowDetector kKick{kKickStep, kKickVariant, kKickWindow, addr::F7_FailDetector9B,
-                                     addr::F7_RollWindow9D};
+// The command throws' detectors: paths of the raw stick with the variant as their path index. Under the
+// alternative rules the kick's steps read the facing-relative stick code instead.
+inline constexpr uint32_t kRawWord = kRawStick - 1;
+inline constexpr cmd::Path kPunchA{kPunchAStep, kPunchAVariant, kPunchAWindow, kRawWord, addr::F7_FailDetectorB7,
+                                   addr::F7_SetWindowB9};
+inline constexpr cmd::Path kPunchB{kPunchBStep, kPunchBVariant, kPunchBWindow, kRawWord, addr::F7_FailDetector80,
+                                   addr::F7_RollWindow82};
+inline constexpr cmd::Path kKick{kKickStep, kKickVariant, kKickWindow, kRawWord, addr::F7_FailDetector9B,
+                                 addr::F7_RollWindow9D};
 
-inline void AcceptDirection(Caller& call, const Player& p, const ThrowDetector& d) {
-  p.Set8(d.step, uint8_t(p.U8(d.step) + 2));
-  call(d.load);
+inline void AcceptDirection(Caller& call, const Player& p, const cmd::Path& d) {
+  p.Set8(d.state, uint8_t(p.U8(d.state) + 2));
+  call(d.loader);
 }
 
-// Step 0: the first direction gives the variant; the raw stick at rest resets (the kick's stick codes of
-// the alternative rules do not).
-struct ThrowDirection {
-  uint8_t value, variant;
-};
-struct ThrowFirst {
-  uint32_t self;
-  ThrowDetector detector;
-  std::array<ThrowDirection, 4> directions;
-  bool kick;  // under the alternative rules: stick codes 1 and 2 only
-};
-inline constexpr ThrowFirst kPunchAFirst{addr::F7_DetectorB7_Step0, kPunchA, {{{1, 0}, {5, 0}, {2, 2}, {6, 2}}}, false};
-inline constexpr ThrowFirst kPunchBFirst{addr::F7_Detector80_Step0, kPunchB, {{{1, 0}, {2, 2}, {8, 4}, {4, 6}}}, false};
-inline constexpr ThrowFirst kKickFirst{addr::F7_Detector9B_Step0, kKick, {{{1, 0}, {2, 2}, {8, 4}, {4, 6}}}, true};
-inline void RunThrowFirst(Caller& call, uint8_t* base, const ThrowFirst& s) {
+// Step 0: the first direction gives the variant and moves the step on by 2; the raw stick at rest resets
+// (the kick's stick codes 1 and 2 of the alternative rules do not).
+constexpr cmd::PathFirst ThrowFirst(uint32_t self, const cmd::Path& path, std::array<cmd::PathCode, 4> codes) {
+  return cmd::PathFirst{.self = self, .path = path, .codes = codes, .always = 4, .adds = true};
+}
+inline constexpr cmd::PathFirst kPunchAFirst =
+    ThrowFirst(addr::F7_DetectorB7_Step0, kPunchA, {{{1, 0}, {5, 0}, {2, 2}, {6, 2}}});
+inline constexpr cmd::PathFirst kPunchBFirst =
+    ThrowFirst(addr::F7_Detector80_Step0, kPunchB, {{{1, 0}, {2, 2}, {8, 4}, {4, 6}}});
+inline constexpr cmd::PathFirst kKickFirst =
+    ThrowFirst(addr::F7_Detector9B_Step0, kKick, {{{1, 0}, {2, 2}, {8, 4}, {4, 6}}});
+inline void RunKickFirst(Caller& call, uint8_t* base) {
+  if (!cmd::AlternativeRules(base)) return cmd::Run(call, base, kKickFirst);
   const Player p(base);
-  const ThrowDetector& d = s.detector;
-  if (s.kick && cmd::AlternativeRules(base)) {
-    const uint16_t code = StickCode(p);
-    if (code != 1 && code != 2) return;
-    p.Set8(d.variant, code == 1 ? 0 : 2);
-    AcceptDirection(call, p, d);
+  const uint16_t code = StickCode(p);
+  if (code != 1 && code != 2) return;
+  p.Set8(kKickVariant, code == 1 ? 0 : 2);
+  AcceptDirection(call, p, kKick);
+}
+
+// Step 6, the last direction: the raw stick against the table at the variant (detector A: or any stick with
+// up); matched, the window byte cleared and the button step run in the same frame; a frame without it calls
+// the debug sink. The kick under the alternative rules wants code 1 for a variant other than 0, else 2.
+constexpr cmd::StickStep ThrowLast(uint32_t self, const cmd::Path& path, uint32_t table, cmd::UpBit up,
+                                   uint32_t buttons) {
+  cmd::StickStep s = cmd::PathLast(self, path, table, 0, 0, up, 0, 0, buttons);
+  s.miss = cmd::Miss::Sinks;
+  return s;
+}
+inline constexpr cmd::StickStep kPunchALast =
+    ThrowLast(addr::F7_DetectorB7_Step6, kPunchA, 0x83A2F8F8u, cmd::UpBit::Always, addr::F7_DetectorB7_Step8);
+inline constexpr cmd::StickStep kPunchBLast =
+    ThrowLast(addr::F7_Detector80_Step6, kPunchB, 0x83A2F900u, cmd::UpBit::Never, addr::F7_Detector80_Step8);
+inline constexpr cmd::StickStep kKickLast =
+    ThrowLast(addr::F7_Detector9B_Step6, kKick, 0x83A2F908u, cmd::UpBit::Never, addr::F7_Detector9B_Step8);
+inline void RunKickLast(Caller& call, uint8_t* base) {
+  if (!cmd::AlternativeRules(base)) return cmd::Run(call, base, kKickLast);
+  const Player p(base);
+  if (cmd::WindowRanOut(call, p, kKickWindow, kKick.reset)) return;
+  if (StickCode(p) != (p.U8(kKickVariant) != 0 ? 1 : 2)) {
+    call(addr::DebugOutputSink);
     return;
   }
-  const uint8_t raw = RawStick(p);
-  if (raw == 0) {
-    call(d.fail);
-    return;
-  }
-  for (const ThrowDirection& f : s.directions) {
-    if (raw != f.value) continue;
-    p.Set8(d.variant, f.variant);
-    AcceptDirection(call, p, d);
-    return;
-  }
+  p.Set8(kKickStep, uint8_t(p.U8(kKickStep) + 2));
+  p.Set8(kKickWindow, 0);
+  call(addr::F7_Detector9B_Step8);
 }
 
 // Steps 2 and 4: the window counted first; the raw stick against the table at the variant (step 2: the
@@ -439,7 +368,7 @@ inline void RunThrowFirst(Caller& call, uint8_t* base, const ThrowFirst& s) {
 // codes instead (step 2: 4; step 4: 6 for variant 0, else 5).
 struct ThrowTurn {
   uint32_t self;
-  ThrowDetector detector;
+  const cmd::Path& detector;
   uint32_t table;
   bool pair;  // step 2
   bool kick;
@@ -453,16 +382,16 @@ inline constexpr ThrowTurn kKickStep4{addr::F7_Detector9B_Step4, kKick, 0x83A2F8
 inline void RunThrowTurn(Caller& call, uint8_t* base, const ThrowTurn& s) {
   const Player p(base);
   Arc arc(base);
-  const ThrowDetector& d = s.detector;
-  const uint8_t old = p.U8(d.window), left = uint8_t(old - 1);
-  p.Set8(d.window, left);
+  const cmd::Path& d = s.detector;
+  const uint8_t old = p.U8(d.timer), left = uint8_t(old - 1);
+  p.Set8(d.timer, left);
   arc.SetFA(int32_t(old ^ left));
   arc.SetFR(int8_t(left));
   if (left == 0) {
-    call(d.fail);
+    call(d.reset);
     return;
   }
-  const uint8_t variant = p.U8(d.variant);
+  const uint8_t variant = p.U8(d.index);
   uint8_t sense = 0;
   bool match;
   if (s.kick && cmd::AlternativeRules(base)) {
@@ -482,7 +411,7 @@ inline void RunThrowTurn(Caller& call, uint8_t* base, const ThrowTurn& s) {
     call(addr::DebugOutputSink);
     return;
   }
-  if (s.pair) p.Set8(d.variant, uint8_t(variant + sense));
+  if (s.pair) p.Set8(d.index, uint8_t(variant + sense));
   AcceptDirection(call, p, d);
 }
 
@@ -491,7 +420,7 @@ inline void RunThrowTurn(Caller& call, uint8_t* base, const ThrowTurn& s) {
 // throw's reach record for the caught or missed entry.
 struct ThrowButton {
   uint32_t self;
-  ThrowDetector detector;
+  const cmd::Path& detector;
   uint16_t lightest;
   uint32_t strength;  // the strength byte
   uint8_t move;
@@ -509,8 +438,8 @@ inline constexpr ThrowButton kKickButton{addr::F7_Detector9B_Step8, kKick, 0x010
 inline void RunThrowButton(Caller& call, uint8_t* base, const ThrowButton& b) {
   const Player p(base);
   Arc arc(base);
-  const ThrowDetector& d = b.detector;
-  const uint8_t count = p.U8(d.window);
+  const cmd::Path& d = b.detector;
+  const uint8_t count = p.U8(d.timer);
   bool taken = false;
   if (cmd::FindButtons(call, base, uint16_t(b.lightest * 7))) {
     const uint16_t found = arc.DW(0);
@@ -528,9 +457,9 @@ inline void RunThrowButton(Caller& call, uint8_t* base, const ThrowButton& b) {
   }
   if (!taken) {
     const uint8_t next = uint8_t(count + 1);
-    p.Set8(d.window, next);
+    p.Set8(d.timer, next);
     if (next >= 14) {
-      call(d.fail);
+      call(d.reset);
       return;
     }
     return cmd::AnswerNothing(arc);
@@ -614,27 +543,11 @@ inline void RunMove8Step0(Caller& call, uint8_t* base, bool rules_test_after_two
   p.Set8(kMove8Variant, uint8_t(arc.DL(1)));
   AcceptTurn(call, p, 2);
 }
-// The pair is read at D0.w as the runner leaves it (the step value 2), whatever the start direction.
-inline void Move8Step2(Caller& call, uint8_t* base) {
-  const Player p(base);
-  Arc arc(base);
-  if (cmd::WindowRanOut(call, p, kMove8Window, addr::F7_FailDetectorAC)) return;
-  const uint8_t raw = RawStick(p);
-  if (raw == 0) return;
-  const uint32_t pair = GA(cmd::AlternativeRules(base) ? 0x83A2F7FCu : 0x83A2F7F4u) + arc.DW(0);
-  const uint8_t first = vela::Load8(base, pair), second = vela::Load8(base, pair + 1);
-  arc.SetDL(0, 0);
-  uint8_t sense;
-  if (raw == first) {
-    sense = 0;
-  } else if (raw == second) {
-    sense = 1;
-  } else {
-    return;
-  }
-  p.Set8(kMove8Variant, uint8_t(p.U8(kMove8Variant) + sense));
-  AcceptTurn(call, p, 2);
-}
+// The second direction fixes the sense: the pair is read at D0.w as the runner leaves it (the step value
+// 2), whatever the start direction.
+inline constexpr cmd::PathPair kMove8Step2{.self = addr::F7_DetectorAC_Step2, .path = kMove8Turn,
+                                           .table = 0x83A2F7F4u, .rule_set_table = 0x83A2F7FCu,
+                                           .at = cmd::PairAt::D0};
 // Steps 4 to 12: the direction of the step's table (under the alternative rules step 4 skips step 6).
 constexpr cmd::StickStep TurnStep(uint32_t self, uint32_t table, uint32_t rule_set_table = 0,
                                   uint8_t rule_set_jump = 2) {
@@ -660,21 +573,14 @@ inline constexpr cmd::StickStep kMove10Second{.self = addr::F7_DetectorB3_Step2,
                                              .match = cmd::Code(6), .advance = addr::F7_DetectorB3_Advance,
                                              .leaves_d0 = true};
 inline constexpr uint32_t kMove10Thresholds = 0x83A2F7ECu;  // a word per strength index, its low byte used
-inline void Move10Accept(Caller& call, uint8_t* base) {
-  const Player p(base);
-  Arc arc(base);
-  const uint16_t found = arc.DW(0);
-  const uint8_t index = (found & 0x0010) ? 0 : (found & 0x0020) ? 2 : 4;
-  if (vela::Load8(base, GA(kMove10Thresholds) + index + 1u) > p.U8(kMove10Window)) return;
-  p.Set8(kMove10Source, index);
-  cmd::RecordPending(p, 10, index);
-  call(addr::Player_VersionRuleCheckEntry);
-  if (arc.FR() == 0) {
-    call(addr::F7_EnterMove10);
-    return;
-  }
-  cmd::LatchIfPending(p);
-}
+inline constexpr cmd::Decision kMove10Accept{.self = addr::F7_DetectorB3_Accept, .move = 10, .timer = kMove10Window,
+                                             .candidate = kMove10Source, .committed = 0,
+                                             .strength = cmd::Strength::Lightest, .lightest = 0x0010,
+                                             .thresholds = kMove10Thresholds, .fixed_threshold = 0,
+                                             .rule_set_threshold = 0, .simple_guard = false, .own_object = false,
+                                             .no_shot_flags = 0, .rule_check = addr::Player_VersionRuleCheckEntry,
+                                             .start = addr::F7_EnterMove10, .move_byte = 0, .reads_simple = false,
+                                             .leaves_d1 = true};
 inline constexpr cmd::Resume kMove10Resume{.self = addr::F7_StartMove10, .committed = kMove10Source,
                                            .start = addr::F7_EnterMove10};
 
@@ -689,30 +595,30 @@ PUGIL_COMMAND(F7_RollWindowB4, f7_commands::kMove10Roll)
 PUGIL_COMMAND(F7_EnterMove10, f7_commands::kMove10)
 PUGIL_FIGHTER_LEAF(F7_FailDetectorAC, fighters::commands::ClearByteAnswering<f7_commands::kMove8Step>)
 PUGIL_COMMAND(F7_EnterMove8, f7_commands::kMove8)
-PUGIL_FIGHTER_ROUTINE(F7_TryMove8InReach, f7_commands::TryMove8InReach)
+PUGIL_COMMAND(F7_TryMove8InReach, f7_commands::kMove8InReach)
 PUGIL_COMMAND(F7_RollWindowAE, f7_commands::kMove8Roll)
 PUGIL_FIGHTER_ROUTINE(F7_EnterThreePunchMove, f7_commands::EnterThreeMove, 0)
 PUGIL_FIGHTER_ROUTINE(F7_EnterThreeKickMove, f7_commands::EnterThreeMove, 6)
-PUGIL_FIGHTER_ROUTINE(F7_StartThreePunchMove, f7_commands::StartThreeMove, addr::F7_EnterThreePunchMove)
-PUGIL_FIGHTER_ROUTINE(F7_StartThreeKickMove, f7_commands::StartThreeMove, addr::F7_EnterThreeKickMove)
+PUGIL_COMMAND(F7_StartThreePunchMove, f7_commands::kThreePunchStart)
+PUGIL_COMMAND(F7_StartThreeKickMove, f7_commands::kThreeKickStart)
 PUGIL_FIGHTER_LEAF(F7_FailDetectorB7, fighters::commands::ClearByteAnswering<f7_commands::kPunchAStep>)
-PUGIL_FIGHTER_ROUTINE(F7_EnterPunchThrowA, f7_commands::EnterPunchThrow, f7_commands::kPunchAStep)
+PUGIL_COMMAND(F7_EnterPunchThrowA, f7_commands::kPunchThrowA)
 PUGIL_COMMAND(F7_SetWindowB9, f7_commands::kPunchAWindowSet)
 PUGIL_FIGHTER_LEAF(F7_FailDetector80, fighters::commands::ClearByteAnswering<f7_commands::kPunchBStep>)
-PUGIL_FIGHTER_ROUTINE(F7_EnterPunchThrowB, f7_commands::EnterPunchThrow, f7_commands::kPunchBStep)
-PUGIL_FIGHTER_LEAF(F7_EnterPunchThrowMiss, f7_commands::EnterPunchThrowMiss)
+PUGIL_COMMAND(F7_EnterPunchThrowB, f7_commands::kPunchThrowB)
+PUGIL_COMMAND(F7_EnterPunchThrowMiss, f7_commands::kPunchThrowMiss)
 PUGIL_FIGHTER_ROUTINE(F7_StartPunchThrow, f7_commands::StartPunchThrow)
 PUGIL_COMMAND(F7_RollWindow82, f7_commands::kPunchBRoll)
 PUGIL_FIGHTER_LEAF(F7_FailDetector9B, fighters::commands::ClearByteAnswering<f7_commands::kKickStep>)
-PUGIL_FIGHTER_ROUTINE(F7_EnterKickThrow, f7_commands::EnterKickThrow)
-PUGIL_FIGHTER_LEAF(F7_EnterKickThrowMiss, f7_commands::EnterKickThrowMiss)
-PUGIL_FIGHTER_ROUTINE(F7_RollWindow9D, f7_commands::RollKickWindow)
+PUGIL_COMMAND(F7_EnterKickThrow, f7_commands::kKickThrow)
+PUGIL_COMMAND(F7_EnterKickThrowMiss, f7_commands::kKickThrowMiss)
+PUGIL_COMMAND(F7_RollWindow9D, f7_commands::kKickRoll)
 PUGIL_COMMAND(F7_DetectorB3_Advance, f7_commands::kMove10Advance)
 PUGIL_COMMAND(F7_DetectorB3_Step2, f7_commands::kMove10Second)
-PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Accept, f7_commands::Move10Accept)
+PUGIL_COMMAND(F7_DetectorB3_Accept, f7_commands::kMove10Accept)
 PUGIL_COMMAND(F7_StartMove10, f7_commands::kMove10Resume)
 PUGIL_FIGHTER_ROUTINE(F7_DetectorAC_Step0, f7_commands::RunMove8Step0, false)
-PUGIL_FIGHTER_ROUTINE(F7_DetectorAC_Step2, f7_commands::Move8Step2)
+PUGIL_COMMAND(F7_DetectorAC_Step2, f7_commands::kMove8Step2)
 PUGIL_COMMAND(F7_DetectorAC_Step4, f7_commands::kMove8Step4)
 PUGIL_COMMAND(F7_DetectorAC_Step6, f7_commands::kMove8Step6)
 PUGIL_COMMAND(F7_DetectorAC_Step8, f7_commands::kMove8Step8)
@@ -720,15 +626,15 @@ PUGIL_COMMAND(F7_DetectorAC_Step10, f7_commands::kMove8Step10)
 PUGIL_COMMAND(F7_DetectorAC_Step12, f7_commands::kMove8Step12)
 PUGIL_FIGHTER_ROUTINE(F7_LatchPendingAndFail, f7_commands::LatchPendingAndFail)
 PUGIL_FIGHTER_ROUTINE(F7_StartKickThrow, f7_commands::StartKickThrow)
-PUGIL_FIGHTER_RECORD(F7_DetectorB7_Step0, f7_commands::kPunchAFirst, f7_commands::RunThrowFirst)
+PUGIL_COMMAND(F7_DetectorB7_Step0, f7_commands::kPunchAFirst)
 PUGIL_FIGHTER_RECORD(F7_DetectorB7_Step2, f7_commands::kPunchAStep2, f7_commands::RunThrowTurn)
 PUGIL_FIGHTER_RECORD(F7_DetectorB7_Step4, f7_commands::kPunchAStep4, f7_commands::RunThrowTurn)
 PUGIL_FIGHTER_RECORD(F7_DetectorB7_Step8, f7_commands::kPunchAButton, f7_commands::RunThrowButton)
-PUGIL_FIGHTER_RECORD(F7_Detector80_Step0, f7_commands::kPunchBFirst, f7_commands::RunThrowFirst)
+PUGIL_COMMAND(F7_Detector80_Step0, f7_commands::kPunchBFirst)
 PUGIL_FIGHTER_RECORD(F7_Detector80_Step2, f7_commands::kPunchBStep2, f7_commands::RunThrowTurn)
 PUGIL_FIGHTER_RECORD(F7_Detector80_Step4, f7_commands::kPunchBStep4, f7_commands::RunThrowTurn)
 PUGIL_FIGHTER_RECORD(F7_Detector80_Step8, f7_commands::kPunchBButton, f7_commands::RunThrowButton)
-PUGIL_FIGHTER_RECORD(F7_Detector9B_Step0, f7_commands::kKickFirst, f7_commands::RunThrowFirst)
+PUGIL_FIGHTER_ROUTINE(F7_Detector9B_Step0, f7_commands::RunKickFirst)
 PUGIL_FIGHTER_RECORD(F7_Detector9B_Step2, f7_commands::kKickStep2, f7_commands::RunThrowTurn)
 PUGIL_FIGHTER_RECORD(F7_Detector9B_Step4, f7_commands::kKickStep4, f7_commands::RunThrowTurn)
 PUGIL_FIGHTER_RECORD(F7_Detector9B_Step8, f7_commands::kKickButton, f7_commands::RunThrowButton)
@@ -739,9 +645,9 @@ PUGIL_COMMAND(F7_DetectorB3_Step4, f7_commands::kMove10Last)
 PUGIL_COMMAND(F7_DetectorB3_Step6, f7_commands::kMove10Buttons)
 PUGIL_FIGHTER_ROUTINE(F7_DetectorAC_Step16, f7_commands::Move8Step16)
 PUGIL_FIGHTER_ROUTINE(F7_StartPendingSpecialMove, f7_commands::StartPendingSpecialMove)
-PUGIL_FIGHTER_RECORD(F7_DetectorB7_Step6, f7_commands::kPunchALast, f7_commands::RunThrowLast)
-PUGIL_FIGHTER_RECORD(F7_Detector80_Step6, f7_commands::kPunchBLast, f7_commands::RunThrowLast)
-PUGIL_FIGHTER_RECORD(F7_Detector9B_Step6, f7_commands::kKickLast, f7_commands::RunThrowLast)
+PUGIL_COMMAND(F7_DetectorB7_Step6, f7_commands::kPunchALast)
+PUGIL_COMMAND(F7_Detector80_Step6, f7_commands::kPunchBLast)
+PUGIL_FIGHTER_ROUTINE(F7_Detector9B_Step6, f7_commands::RunKickLast)
 PUGIL_COMMAND(F7_RunDetectorB3, f7_commands::kMove10Steps)
 PUGIL_COMMAND(F7_DetectorAC_Step14, f7_commands::kMove8Step14)
 PUGIL_COMMAND(F7_RunDetectorB7, f7_commands::kPunchASteps)

@@ -116,6 +116,7 @@ struct Window {
   bool reads_simple = true;    // the side's simple mode gives `simple`
   bool draws_always = false;   // the random byte is drawn under the alternative rules too
   uint8_t fixed = 0;           // the window is always this, nothing drawn (0: drawn)
+  bool rule_set_doubles = false;  // under the alternative rules the drawn window is stored, then doubled
 };
 inline void Run(Caller& call, uint8_t* base, const Window& w) {
   const Player p(base);
@@ -130,6 +131,10 @@ inline void Run(Caller& call, uint8_t* base, const Window& w) {
       window = w.rule_set;
     } else {
       window = DrawWindow(call, base, w.table);
+      if (w.rule_set_doubles && AlternativeRules(base)) {
+        p.Set8(w.timer, window);
+        window = uint8_t(window << 1);
+      }
       if (w.extra != 0) {
         p.Set8(w.timer, window);
         window = uint8_t(window + w.extra);
@@ -231,7 +236,8 @@ inline bool PathTimedOut(Caller& call, const Player& p, const Path& path) {
   return WindowRanOut(call, p, path.timer, path.reset);
 }
 
-// State 0, without a window: the first code that matches gives the path index.
+// State 0, without a window: the first code that matches gives the path index, and the state is set to 2
+// (or moves on by 2).
 struct PathCode {
   uint8_t code;   // 0 ends the list
   uint8_t index;
@@ -243,6 +249,7 @@ struct PathFirst {
   uint8_t always;                 // the first codes that count under both rule sets; the rest only without
                                   // the alternative rules
   bool any_miss_resets = false;   // any other code resets (otherwise only the neutral stick does)
+  bool adds = false;              // the state moves on by 2 rather than being set to 2
 };
 inline void Run(Caller& call, uint8_t* base, const PathFirst& f) {
   const Player p(base);
@@ -255,7 +262,7 @@ inline void Run(Caller& call, uint8_t* base, const PathFirst& f) {
   for (std::size_t i = 0; i < f.codes.size() && f.codes[i].code != 0; ++i) {
     if (i >= f.always && rules) break;
     if (d != f.codes[i].code) continue;
-    p.Set8(f.path.state, 2);
+    p.Set8(f.path.state, uint8_t(f.adds ? p.U8(f.path.state) + 2 : 2));
     if (f.path.index != 0) p.Set8(f.path.index, f.codes[i].index);
     call(f.path.loader);
     return;
@@ -263,12 +270,18 @@ inline void Run(Caller& call, uint8_t* base, const PathFirst& f) {
   if (f.any_miss_resets) call(f.path.reset);
 }
 
-// A pair step: either of the two codes of the path's pair, the second adding 1 to the path index.
+// A pair step: either of the two codes of the path's pair, the second adding 1 to the path index. The pair
+// stands in the table at the path index, or at D0.w as the tracker stub leaves it (the step's own state).
+enum class PairAt : uint8_t {
+  Index,
+  D0,  // D0.w, then D0 cleared once the pair is read
+};
 struct PathPair {
   uint32_t self;
   const Path& path;
   uint32_t table;           // two codes per even path index
   uint32_t rule_set_table;  // under the alternative rules (0: the same)
+  PairAt at = PairAt::Index;
 };
 inline void Run(Caller& call, uint8_t* base, const PathPair& s) {
   const Player p(base);
@@ -277,10 +290,16 @@ inline void Run(Caller& call, uint8_t* base, const PathPair& s) {
   if (d == 0) return;
   const uint32_t table = GA(s.rule_set_table != 0 && AlternativeRules(base) ? s.rule_set_table : s.table);
   const uint8_t index = p.U8(s.path.index);
+  uint32_t at = index;
+  if (s.at == PairAt::D0) {
+    Arc arc(base);
+    at = arc.DW(0);
+    arc.SetDL(0, 0);
+  }
   uint8_t taken;
-  if (d == vela::Load8(base, table + index)) {
+  if (d == vela::Load8(base, table + at)) {
     taken = 0;
-  } else if (d == vela::Load8(base, table + index + 1)) {
+  } else if (d == vela::Load8(base, table + at + 1)) {
     taken = 1;
   } else {
     return;
@@ -834,6 +853,7 @@ struct Decision {
   Late late = {};                // the limit (Limit::Table reads `thresholds`, a byte by strength)
   bool answers_refusal = false;  // a refusal answers D0 = 0 with the zero flags after its latch, and an
                                  // opponent out of reach only that answer, without a latch
+  bool leaves_d1 = false;        // the strength found is not put in D1
 };
 // A decision that reads no simple mode and leaves the move number to its entry; its strength byte is written
 // before the limit is tested, unless the limit is a table.
@@ -933,7 +953,7 @@ inline void Run(Caller& call, uint8_t* base, const Decision& d) {
     strength = uint8_t(d.lightest << (StrengthOf(buttons, d.lightest) / 2));
   }
   const bool strong = d.strength != Strength::None;
-  if (strong) arc.SetDL(1, strength);
+  if (strong && !d.leaves_d1) arc.SetDL(1, strength);
   if (d.candidate_first && d.candidate != 0) p.Set8(d.candidate, strength);
   if (!WithinLimit(call, base, d, strength, simple)) return;
   if (d.own_object && p.U16(field::kOwnedObjectA) != 0) return;
@@ -1310,6 +1330,8 @@ struct Gain {
   uint32_t level = 0;
   uint32_t no_meter_flags = 0;  // one byte per side: a marked start gains nothing (0: none)
 };
+// A throw's direction flag: 1 unless the right bit of the buttons word is held.
+inline uint8_t ThrowForward(const Player& p) { return (p.U16(field::kButtons) & 0x0001) == 0 ? 1 : 0; }
 // The entry: the player into the special-move state, the command's tracker ended, the start counted.
 struct Starter {
   uint32_t self;
@@ -1326,6 +1348,9 @@ struct Starter {
   bool counts = true;          // the work RAM start count
   uint8_t started = 1;         // the started flag's value (the combination's entry clears it)
   Freeze freeze = {};
+  uint32_t forward = 0;        // a throw's byte that takes its direction flag (0: none)
+  bool marks_started = true;   // the started flag written (a missed throw's entry leaves it)
+  uint32_t kept = 0, kept_from = 0;  // a further byte copied from another (0: none)
 };
 inline void Run(Caller& call, uint8_t* base, const Starter& s) {
   const Player p(base);
@@ -1345,11 +1370,13 @@ inline void Run(Caller& call, uint8_t* base, const Starter& s) {
   for (uint32_t byte : s.clears) {
     if (byte != 0) p.Set8(byte, 0);
   }
+  if (s.forward != 0) p.Set8(s.forward, ThrowForward(p));
+  if (s.kept != 0) p.Copy8(s.kept, s.kept_from);
   if (s.order == Order::BumpFirst) bump();
   if (s.move.byte != 0) p.Set8(s.move.byte, s.move.value);
   if (s.committed != 0) p.Set8(s.committed, s.candidate != 0 ? p.U8(s.candidate) : arc.DB(0));
   if (s.opponent.byte != 0) vela::Store8(base, p.Opponent() + s.opponent.byte, s.opponent.value);
-  p.Set8(field::kSpecialStarted, s.started);
+  if (s.marks_started) p.Set8(field::kSpecialStarted, s.started);
   if (s.also.byte != 0) p.Set8(s.also.byte, s.also.value);
   if (s.counts) CountStart(base);
   const Gain& m = s.meter;
@@ -1390,26 +1417,34 @@ inline void Run(Caller& call, uint8_t* base, const Starter& s) {
   AnswerWith(arc, s.answer);
 }
 
-// The latched start: the latched strength committed, then the starter. A latched catch first needs the
-// opponent within its reach box; missed, it answers 0 (or its miss start answers).
+// The latched start: the latched strength committed, then the starter, whose answer stands or is replaced. A
+// latched catch first needs the opponent within its reach box; missed, it answers 0 (or its miss start
+// answers, or the miss routine it names).
 struct Resume {
   uint32_t self;
   uint32_t committed;  // 0: a move without a strength
   uint32_t start;
   std::array<uint32_t, 2> clears = {};  // bytes cleared with it (0: none)
   Reach reach = {};
+  uint32_t answer = 0;  // D0 = FR = this after the start (0: the start's answer stands)
+  uint32_t missed = 0;  // out of reach, this routine is called (0: D0 = 0 answered here)
 };
 inline void Run(Caller& call, uint8_t* base, const Resume& r) {
   const Player p(base);
   Arc arc(base);
   const Reached reached = TestReach(call, base, r.reach);
   if (reached == Reached::MissStarted) return;
-  if (reached == Reached::Missed) return AnswerNothing(arc);
+  if (reached == Reached::Missed) {
+    if (r.missed == 0) return AnswerNothing(arc);
+    call(r.missed);
+    return;
+  }
   if (r.committed != 0) p.Copy8(r.committed, field::kPendingStrength);
   for (uint32_t byte : r.clears) {
     if (byte != 0) p.Set8(byte, 0);
   }
   call(r.start);
+  if (r.answer != 0) AnswerWith(arc, r.answer);
 }
 
 // The pending start: with the buffer flag set and the rule check allowing it, the latched move through the

@@ -389,6 +389,30 @@ TEST_F(F7Move8, SecondDirectionReadsThePairAtTheStepValue) {
   EXPECT_EQ(U8(kPlayer + 0xAD), 2);
 }
 
+// The pair's offset comes from D0.w, which the step then clears: a wrong stick leaves D0 = 0, while a
+// stick at rest returns before the pair is read and leaves D0 as the runner left it.
+TEST_F(F7Move8, SecondDirectionClearsD0OnceItHasReadThePair) {
+  AlternativeRules(false);
+  struct Case {
+    uint8_t raw;
+    uint32_t d0;
+  };
+  for (const Case& c : {Case{0, 2}, Case{3, 0}}) {
+    PutU8(kPlayer + 0xAC, 2);
+    PutU8(kPlayer + 0xAD, 0);
+    PutU8(kPlayer + 0xAE, 5);
+    PutU16(kPlayer + 0x390, c.raw);
+    arc().SetDL(0, 2);
+    ClearCalls();
+    Call(addr::F7_DetectorAC_Step2);
+    EXPECT_EQ(arc().DL(0), c.d0) << int(c.raw);
+    EXPECT_EQ(U8(kPlayer + 0xAC), 2) << int(c.raw);
+    EXPECT_EQ(U8(kPlayer + 0xAD), 0) << int(c.raw);
+    EXPECT_EQ(U8(kPlayer + 0xAE), 4) << int(c.raw);
+    EXPECT_TRUE(Called().empty()) << int(c.raw);
+  }
+}
+
 TEST_F(F7Move8, LatchPendingAndFail) {
   StubClearD0();
   struct Case {
@@ -456,6 +480,31 @@ TEST_F(F7Move10, ButtonNeedsItsLeastWindowLeft) {
     Frame(0, 0x0040);
     EXPECT_EQ(InMove(10), wait == 1) << wait;
     if (wait == 2) EXPECT_EQ(U8(kPlayer + 0xB3), 6);
+  }
+}
+
+// The acceptance gives its strength to +0xB6 and the pending record, never to D1: taken, too late or
+// refused, D1 stays as the caller had it.
+TEST_F(F7Move10, AcceptanceLeavesD1AsTheCallerHadIt) {
+  struct Case {
+    const char* name;
+    uint16_t buttons;
+    uint8_t window;
+    int32_t refused;
+    bool started;
+  };
+  for (const Case& c : {Case{"light taken", 0x0010, 3, 0, true}, Case{"heavy taken", 0x0040, 10, 0, true},
+                        Case{"heavy too late", 0x0040, 9, 0, false}, Case{"medium refused", 0x0020, 9, 1, false}}) {
+    IdleMove10();
+    AlternativeRules(false);
+    refused_ = c.refused;
+    PutU8(kPlayer + 0xB3, 6);
+    PutU8(kPlayer + 0xB4, c.window);
+    arc().SetDL(0, c.buttons);
+    arc().SetDL(1, 0x12345678u);
+    Call(addr::F7_DetectorB3_Accept);
+    EXPECT_EQ(arc().DL(1), 0x12345678u) << c.name;
+    EXPECT_EQ(InMove(10), c.started) << c.name;
   }
 }
 
