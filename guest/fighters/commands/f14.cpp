@@ -151,25 +151,14 @@ inline constexpr cmd::CheckList kChecks{
     0x1F};
 
 // The throw's start without a catch: the miss follow-up's fields (the side it was entered from, the
-// throw window reached), the move and its strength, counted; no meter, the opponent untouched.
-inline void ThrowMissBegin(uint8_t* base) {
-  const fighters::Player p(base);
-  Arc arc(base);
-  namespace field = fighters::field;
-  p.Set8(0xAD, (p.U16(field::kButtons) & 0x0001) == 0 ? 1 : 0);
-  p.Set8(0xAE, 0);
-  p.Copy8(0xAC, kThrowPath.timer);
-  p.Set8(0xA7, 1);
-  p.Set8(0xA8, 0);
-  p.Set8(kMove, 4);
-  p.Set8(field::kState, cmd::kSpecialMoveState);
-  p.Copy8(0x95, kThrowStart.candidate);
-  p.Set8(kThrowPath.state, 0);
-  p.Set8(field::kSubState, 0);
-  p.Set8(field::kSubSubState, 0);
-  cmd::CountStart(base);
-  cmd::AnswerWith(arc, 0xFFFFFFFFu);
-}
+// throw window reached), the move and its strength, counted; no meter, the opponent and the started flag
+// untouched.
+inline constexpr cmd::Starter kThrowMissBegin{.self = addr::F14_ThrowMissBegin, .tracker = kThrowPath.state,
+                                              .meter = {}, .order = cmd::Order::NoBump, .clears = {0xAE, 0xA8},
+                                              .move = Set{kMove, 4}, .committed = 0x95,
+                                              .candidate = kThrowStart.candidate, .also = Set{0xA7, 1},
+                                              .answer = 0xFFFFFFFFu, .forward = 0xAD, .marks_started = false,
+                                              .kept = 0xAC, .kept_from = kThrowPath.timer};
 
 }  // namespace guest::f14_commands
 
@@ -188,7 +177,7 @@ PUGIL_COMMAND(F14_ThrowAltCmdSetTimer, f14_commands::kAltWindow)
 PUGIL_FIGHTER_LEAF(F14_ThrowCmdReset, fighters::commands::ClearByteAnswering<0x92>)
 PUGIL_COMMAND(F14_ThrowCmdSetTimer, f14_commands::kThrowWindow)
 PUGIL_COMMAND(F14_ThrowBegin, f14_commands::kThrowBegin)
-PUGIL_FIGHTER_LEAF(F14_ThrowMissBegin, f14_commands::ThrowMissBegin)
+PUGIL_COMMAND_LEAF(F14_ThrowMissBegin, f14_commands::kThrowMissBegin)
 PUGIL_COMMAND(F14_SuperThrowCmdStep1, f14_commands::kSuperStep1)
 PUGIL_COMMAND(F14_SuperThrowCmdStep2, f14_commands::kSuperStep2)
 PUGIL_COMMAND(F14_SuperThrowCmdStep3, f14_commands::kSuperStep3)

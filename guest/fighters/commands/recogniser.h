@@ -1667,3 +1667,10 @@ inline void Run(Caller& call, uint8_t* base, const ChargeRelease& r) {
 
 // The routine `name` whose body is the recogniser's routine for the kind of `record`.
 #define PUGIL_COMMAND(name, record) PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::Run)
+// The same for a routine that keeps no frame and calls nothing (an entry that only writes the player's bytes).
+#define PUGIL_COMMAND_LEAF(name, record)                         \
+  PPC_FUNC(name) {                                               \
+    static_assert((record).self == addr::name);                  \
+    ::guest::Caller call(ctx, base, addr::name);                 \
+    ::guest::fighters::commands::Run(call, base, (record));      \
+  }
