@@ -32,6 +32,8 @@ TEST(OsDialogs, OpenArgumentsPassThePathAsOneArgument) {
   EXPECT_EQ(pugil::os::OpenArgs("https://example.com/notes?a=1&b=2"),
             (Args{"xdg-open", "https://example.com/notes?a=1&b=2"}));
   EXPECT_EQ(pugil::os::OpenArgs("--help me.txt"), (Args{"xdg-open", "./--help me.txt"}));
+  EXPECT_EQ(pugil::os::OpenArgs("-v.txt"), (Args{"xdg-open", "./-v.txt"}));
+  EXPECT_EQ(pugil::os::OpenArgs("a-b.txt"), (Args{"xdg-open", "a-b.txt"})) << "only a leading '-' is an option";
 }
 
 // The desktop's own open command is run for a target and its answer comes back; a file that is not there is

@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 #include <thread>
 
 #include "os/process.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -49,6 +58,49 @@ TEST(OsProcess, ChildProcessIsEndedByItsOwner) {
   ASSERT_TRUE(child.Start({"true"}));
   for (int i = 0; i < 500 && child.Alive(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(child.Alive());
+}
+
+// A signal that lands while the output is read (its handler installed without restarting calls) only
+// interrupts that read: the rest of the output still comes in.
+TEST(OsProcess, CapturedOutputIsReadOnThroughInterruptingSignals) {
+  struct sigaction action = {}, before = {};
+  action.sa_handler = [](int) {};
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  ASSERT_EQ(::sigaction(SIGUSR2, &action, &before), 0);
+  const pthread_t reader = ::pthread_self();
+  std::atomic<bool> done{false};
+  std::thread interrupter([&] {
+    while (!done) {
+      ::pthread_kill(reader, SIGUSR2);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  const auto result = pugil::os::RunProcess({"sh", "-c", "sleep 0.3; printf done"}, true);
+  done = true;
+  interrupter.join();
+  ::sigaction(SIGUSR2, &before, nullptr);
+  ASSERT_TRUE(result.started);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.output, "done");
+}
+
+// Starting a child again first ends the one still running.
+TEST(OsProcess, ChildProcessStartedAgainEndsTheEarlierOne) {
+  pugil::testing::TempFolder folder;
+  const std::filesystem::path pid_file = folder / "first.pid";
+  pugil::os::ChildProcess child;
+  ASSERT_TRUE(child.Start({"sh", "-c", "echo $$ > \"$0\"; exec sleep 30", pid_file.string()}));
+  pid_t first = 0;
+  for (int i = 0; i < 500 && first == 0; ++i) {
+    std::ifstream(pid_file) >> first;
+    if (first == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_GT(first, 0);
+  ASSERT_TRUE(child.Start({"sleep", "30"}));
+  EXPECT_NE(::kill(first, 0), 0) << "the first child still runs";
+  EXPECT_EQ(errno, ESRCH);
+  child.Terminate();
 }
 
 }  // namespace
