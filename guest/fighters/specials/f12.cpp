@@ -427,17 +427,9 @@ inline constexpr Combination kCombinations[] = {
     {addr::F12_Move7Check, kUpperGroup, {0x0110, 0}, 8, addr::F12_Move7Start},
 };
 
-// The deferred starts: the recorded strength into the move's copy byte, then the start.
-struct DeferredStart {
-  uint32_t self;
-  uint32_t copy;  // 0: none
-  uint32_t start;
-};
-void DeferredStartRoutine(Caller& call, uint8_t* base, const DeferredStart& r) {
-  if (r.copy != 0) Player(base).Copy8(r.copy, kPendingStrength);
-  call(r.start);
-}
-inline constexpr DeferredStart kDeferred[] = {
+// The deferred starts (the recogniser's latched starts): the recorded strength into the move's copy byte
+// (0: none), then the start.
+inline constexpr commands::Resume kDeferred[] = {
     {addr::F12_Move1DeferredStart, field::kCopy1, addr::F12_Move1Start},
     {addr::F12_Move2DeferredStart, 0, addr::F12_Move2Start},
     {addr::F12_Move3DeferredStart, field::kCopy3, addr::F12_Move3Start},
@@ -555,20 +547,20 @@ PUGIL_FIGHTER_MEMBER(F12_Cmd5ChargeHold, f12s::kHolds, 4, f12s::ChargeHold)
 PUGIL_FIGHTER_MEMBER(F12_Cmd5Release, f12s::kReleases, 3, f12s::ChargeRelease)
 PUGIL_FIGHTER_MEMBER(F12_Move5Start, f12s::kStarts, 6, f12s::MoveStartRoutine)
 PUGIL_FIGHTER_MEMBER(F12_Move1Shell, f12s::kShells, 0, f12s::ShellRoutine)
-PUGIL_FIGHTER_MEMBER(F12_Move1DeferredStart, f12s::kDeferred, 0, f12s::DeferredStartRoutine)
+PUGIL_COMMAND(F12_Move1DeferredStart, f12s::kDeferred[0])
 PUGIL_FIGHTER_ROUTINE(F12_Cmd2Release, f12s::Cmd2Release)
 PUGIL_FIGHTER_MEMBER(F12_Move2Shell, f12s::kShells, 1, f12s::ShellRoutine)
-PUGIL_FIGHTER_MEMBER(F12_Move2DeferredStart, f12s::kDeferred, 1, f12s::DeferredStartRoutine)
+PUGIL_COMMAND(F12_Move2DeferredStart, f12s::kDeferred[1])
 PUGIL_FIGHTER_MEMBER(F12_Move3Shell, f12s::kShells, 2, f12s::ShellRoutine)
-PUGIL_FIGHTER_MEMBER(F12_Move3DeferredStart, f12s::kDeferred, 2, f12s::DeferredStartRoutine)
+PUGIL_COMMAND(F12_Move3DeferredStart, f12s::kDeferred[2])
 PUGIL_FIGHTER_MEMBER(F12_Move6Check, f12s::kCombinations, 0, f12s::CombinationRoutine)
-PUGIL_FIGHTER_MEMBER(F12_Move6DeferredStart, f12s::kDeferred, 3, f12s::DeferredStartRoutine)
+PUGIL_COMMAND(F12_Move6DeferredStart, f12s::kDeferred[3])
 PUGIL_FIGHTER_MEMBER(F12_Move7Check, f12s::kCombinations, 1, f12s::CombinationRoutine)
-PUGIL_FIGHTER_MEMBER(F12_Move7DeferredStart, f12s::kDeferred, 4, f12s::DeferredStartRoutine)
+PUGIL_COMMAND(F12_Move7DeferredStart, f12s::kDeferred[4])
 PUGIL_FIGHTER_MEMBER(F12_Move4Shell, f12s::kShells, 3, f12s::ShellRoutine)
-PUGIL_FIGHTER_MEMBER(F12_Move4DeferredStart, f12s::kDeferred, 5, f12s::DeferredStartRoutine)
+PUGIL_COMMAND(F12_Move4DeferredStart, f12s::kDeferred[5])
 PUGIL_FIGHTER_MEMBER(F12_Move5Shell, f12s::kShells, 4, f12s::ShellRoutine)
-PUGIL_FIGHTER_MEMBER(F12_Move5DeferredStart, f12s::kDeferred, 6, f12s::DeferredStartRoutine)
+PUGIL_COMMAND(F12_Move5DeferredStart, f12s::kDeferred[6])
 PUGIL_FIGHTER_ROUTINE(F12_RunDeferredMove, f12s::RunDeferredMove)
 PUGIL_COMMAND(F12_Cmd1LastStick, f12s::kLastSticks[0])
 PUGIL_COMMAND(F12_Cmd1Buttons, f12s::kButtonWaits[0])
