@@ -154,13 +154,11 @@ inline constexpr ChargeRoutine kReleases[] = {{addr::F12_Cmd1Release, kCharges[0
                                               {addr::F12_Cmd4Release, kCharges[3]},
                                               {addr::F12_Cmd5Release, kCharges[4]}};
 
-// Move 2's window: drawn from its table with the side's bonus, then 8 frames more.
+// Move 2's window (the recogniser's loader, no simple mode): drawn from its table with the side's bonus, then
+// 8 frames more.
 inline constexpr uint8_t kWindow2Extra = 8;
-void Cmd2ReloadTimer(Caller& call, uint8_t* base) {
-  const Player p(base);
-  p.Set8(field::kTimer2, DrawWindow(call, base, kWindows2));
-  p.Set8(field::kTimer2, uint8_t(p.U8(field::kTimer2) + kWindow2Extra));
-}
+inline constexpr commands::Window kWindow2{.self = addr::F12_Cmd2ReloadTimer, .timer = field::kTimer2,
+                                           .table = kWindows2, .extra = kWindow2Extra, .reads_simple = false};
 // Move 2's timed steps: the window counted first; the bit inside it moves on with a new window.
 void Cmd2Step(Caller& call, uint8_t* base, uint16_t bit) {
   const Player p(base);
@@ -528,7 +526,7 @@ PUGIL_FIGHTER_MEMBER(F12_Move1Start, f12s::kStarts, 0, f12s::MoveStartRoutine)
 PUGIL_FIGHTER_LEAF(CurObj_ClearByte99, f12s::ClearByte, f12f::kCmd2)
 PUGIL_FIGHTER_MEMBER(F12_Cmd2ChargeBegin, f12s::kBegins, 1, f12s::ChargeBegin)
 PUGIL_FIGHTER_MEMBER(F12_Cmd2ChargeHold, f12s::kHolds, 1, f12s::ChargeHold)
-PUGIL_FIGHTER_ROUTINE(F12_Cmd2ReloadTimer, f12s::Cmd2ReloadTimer)
+PUGIL_COMMAND(F12_Cmd2ReloadTimer, f12s::kWindow2)
 PUGIL_FIGHTER_ROUTINE(F12_Cmd2StepBit1, f12s::Cmd2Step, fighters::specials::f12::kBit1)
 PUGIL_FIGHTER_ROUTINE(F12_Cmd2StepBit0, f12s::Cmd2Step, fighters::specials::f12::kBit0)
 PUGIL_FIGHTER_MEMBER(F12_Move2Start, f12s::kStarts, 1, f12s::MoveStartRoutine)
