@@ -159,17 +159,15 @@ inline constexpr ChargeRoutine kReleases[] = {{addr::F12_Cmd1Release, kCharges[0
 inline constexpr uint8_t kWindow2Extra = 8;
 inline constexpr commands::Window kWindow2{.self = addr::F12_Cmd2ReloadTimer, .timer = field::kTimer2,
                                            .table = kWindows2, .extra = kWindow2Extra, .reads_simple = false};
-// Move 2's timed steps: the window counted first; the bit inside it moves on with a new window.
-void Cmd2Step(Caller& call, uint8_t* base, uint16_t bit) {
-  const Player p(base);
-  if (CountDown(p, field::kTimer2)) {
-    call(addr::CurObj_ClearByte99);
-    return;
-  }
-  if (!IsHeld(base, Held::kStickBit, bit)) return;
-  StepOn(p, field::kCmd2);
-  call(addr::F12_Cmd2ReloadTimer);
+// Move 2's timed steps (the recogniser's stick steps): the window counted first; the bit of the stick word
+// (into D0.w) inside it moves on with a new window.
+constexpr commands::StickStep Cmd2Step(uint32_t self, uint16_t bit) {
+  return commands::StickStep{.self = self, .state = field::kCmd2, .timer = field::kTimer2,
+                             .clear = addr::CurObj_ClearByte99, .match = commands::Bit(bit),
+                             .reload = addr::F12_Cmd2ReloadTimer};
 }
+inline constexpr commands::StickStep kCmd2Steps[] = {Cmd2Step(addr::F12_Cmd2StepBit1, kBit1),
+                                                     Cmd2Step(addr::F12_Cmd2StepBit0, kBit0)};
 // Move 2's release (state 4): bit 0x0002 pressed or bit 0x0004 let go leaves the charge.
 void Cmd2Release(Caller& call, uint8_t* base) {
   if (IsHeld(base, Held::kDownWithoutBack, 0)) return;
@@ -527,8 +525,8 @@ PUGIL_FIGHTER_LEAF(CurObj_ClearByte99, f12s::ClearByte, f12f::kCmd2)
 PUGIL_FIGHTER_MEMBER(F12_Cmd2ChargeBegin, f12s::kBegins, 1, f12s::ChargeBegin)
 PUGIL_FIGHTER_MEMBER(F12_Cmd2ChargeHold, f12s::kHolds, 1, f12s::ChargeHold)
 PUGIL_COMMAND(F12_Cmd2ReloadTimer, f12s::kWindow2)
-PUGIL_FIGHTER_ROUTINE(F12_Cmd2StepBit1, f12s::Cmd2Step, fighters::specials::f12::kBit1)
-PUGIL_FIGHTER_ROUTINE(F12_Cmd2StepBit0, f12s::Cmd2Step, fighters::specials::f12::kBit0)
+PUGIL_COMMAND(F12_Cmd2StepBit1, f12s::kCmd2Steps[0])
+PUGIL_COMMAND(F12_Cmd2StepBit0, f12s::kCmd2Steps[1])
 PUGIL_FIGHTER_MEMBER(F12_Move2Start, f12s::kStarts, 1, f12s::MoveStartRoutine)
 PUGIL_FIGHTER_MEMBER(F12_Cmd3ChargeBegin, f12s::kBegins, 2, f12s::ChargeBegin)
 PUGIL_FIGHTER_MEMBER(F12_Cmd3ChargeHold, f12s::kHolds, 2, f12s::ChargeHold)
