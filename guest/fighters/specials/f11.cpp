@@ -385,16 +385,6 @@ inline constexpr uint8_t kButtonWindowExtra = 8, kButtonLevel = 6, kSuperButtonE
 inline constexpr uint16_t kStickValue = 0x000F, kBothGroups = 0x0770;
 inline constexpr arcade::StateTable kDeferredStartTable{0x83A30628u, 7};
 
-uint8_t SideWindow(uint8_t* base) {
-  return vela::Load8(base, GA(kWindowBonus) + Player(base).U8(kSideIndex));
-}
-// A new press of a button of `mask` or, failing that, a new release, through the hold-filtered tests under
-// the second rule set. True when a button was found; its bits are in D0.w.
-bool FindButtonsFiltered(Caller& call, uint8_t* base, uint16_t mask) {
-  return commands::FindButtons(call, base, mask, addr::F11_TestNewPressHoldFiltered,
-                               addr::F11_TestNewReleaseHoldFiltered);
-}
-
 // State 0 of codes 12, 10, 8, 0 and 2 (the recogniser's advances): on at once, with the charge time loaded.
 
 // The direction after the release: the release window counted first; the direction (the stick value, or a
@@ -506,22 +496,24 @@ void Cmd8StepBit1Clear(Caller& call, uint8_t* base) {
   if (commands::WindowRanOut(call, Player(base), field::kCharge8, addr::CurObj_ClearByteD4)) return;
   if (!StickBit(base, 0x0002)) call(addr::F11_Cmd8Advance);
 }
-void Cmd8StepBit0(Caller& call, uint8_t* base) {
-  if (commands::WindowRanOut(call, Player(base), field::kCharge8, addr::CurObj_ClearByteD4)) return;
-  if (StickBit(base, kChargeBit)) call(addr::F11_Cmd8Advance);
-}
-void Cmd8Direction(Caller& call, uint8_t* base) {
-  if (commands::WindowRanOut(call, Player(base), field::kCharge8, addr::CurObj_ClearByteD4)) return;
-  if (!StickBit(base, 0x0002)) return;
-  const Player p(base);
-  StepOn(p, field::kCmd8);
-  p.Set8(field::kCharge8, uint8_t(SideWindow(base) + kSuperButtonExtra));
-  if (FindButtonsFiltered(call, base, kBothGroups)) call(addr::F11_Cmd8Shell);
-}
-void Cmd8Button(Caller& call, uint8_t* base) {
-  if (commands::WindowRanOut(call, Player(base), field::kCharge8, addr::CurObj_ClearByteD4)) return;
-  if (FindButtonsFiltered(call, base, kBothGroups)) call(addr::F11_Cmd8Shell);
-}
+// The later steps (the recogniser's): the window counted first. Bit 0 (into D0.w) runs the advance; bit 1
+// moves on, opens the button window (the side's bonus + 12) and takes a button of both groups in the same
+// run, as the button state does, through the hold-filtered tests under the rule set.
+inline constexpr commands::StickStep kCmd8StepBit0{.self = addr::F11_Cmd8StepBit0, .state = field::kCmd8,
+                                                   .timer = field::kCharge8, .clear = addr::CurObj_ClearByteD4,
+                                                   .match = commands::Bit(kChargeBit),
+                                                   .advance = addr::F11_Cmd8Advance};
+inline constexpr commands::StickStep kCmd8Direction{
+    .self = addr::F11_Cmd8Direction, .state = field::kCmd8, .timer = field::kCharge8,
+    .clear = addr::CurObj_ClearByteD4, .match = commands::Bit(0x0002),
+    .last = {.buttons = kBothGroups, .decide = addr::F11_Cmd8Shell,
+             .opens = {.frames = kSuperButtonExtra, .side_bonus = true},
+             .rule_set_press = addr::F11_TestNewPressHoldFiltered,
+             .rule_set_release = addr::F11_TestNewReleaseHoldFiltered}};
+inline constexpr commands::ButtonWindow kCmd8Button{
+    .self = addr::F11_Cmd8Button, .timer = field::kCharge8, .clear = addr::CurObj_ClearByteD4, .counter = 0,
+    .buttons = kBothGroups, .decide = addr::F11_Cmd8Shell, .rule_set_press = addr::F11_TestNewPressHoldFiltered,
+    .rule_set_release = addr::F11_TestNewReleaseHoldFiltered};
 void Cmd8Shell(Caller& call, uint8_t* base) {
   const Player p(base);
   p.Set8(field::kStrength8, (Arc(base).DW(0) & kLowerGroup) == 0 ? 1 : 0);
@@ -1412,7 +1404,7 @@ PUGIL_FIGHTER_RECORD(F11_Cmd10Shell, f11s::kShells[1], f11s::ShellRoutine)
 PUGIL_COMMAND(F11_Cmd8Begin, f11s::kBegins[2])
 PUGIL_COMMAND(F11_Cmd8Advance, f11s::kCmd8Advance)
 PUGIL_FIGHTER_ROUTINE(F11_Cmd8StepBit1Clear, f11s::Cmd8StepBit1Clear)
-PUGIL_FIGHTER_ROUTINE(F11_Cmd8StepBit0, f11s::Cmd8StepBit0)
+PUGIL_COMMAND(F11_Cmd8StepBit0, f11s::kCmd8StepBit0)
 PUGIL_FIGHTER_ROUTINE(F11_Cmd8Shell, f11s::Cmd8Shell)
 PUGIL_FIGHTER_RECORD(F11_Cmd6Shell, f11s::kShells[2], f11s::ShellRoutine)
 PUGIL_COMMAND(F11_Cmd0Begin, f11s::kBegins[3])
@@ -1432,8 +1424,8 @@ PUGIL_FIGHTER_ROUTINE(F11_AttackButtonEntryClass4, f11s::AttackButtonEntry, addr
 PUGIL_COMMAND(F11_Cmd10Direction, f11s::kDirections[1])
 PUGIL_COMMAND(F11_Cmd10Button, f11s::kButtonStates[1])
 PUGIL_COMMAND(F11_Cmd8Release, f11s::kCmd8Release)
-PUGIL_FIGHTER_ROUTINE(F11_Cmd8Direction, f11s::Cmd8Direction)
-PUGIL_FIGHTER_ROUTINE(F11_Cmd8Button, f11s::Cmd8Button)
+PUGIL_COMMAND(F11_Cmd8Direction, f11s::kCmd8Direction)
+PUGIL_COMMAND(F11_Cmd8Button, f11s::kCmd8Button)
 PUGIL_COMMAND(F11_Cmd6Direction, f11s::kDirections[2])
 PUGIL_COMMAND(F11_Cmd6Button, f11s::kButtonStates[2])
 PUGIL_COMMAND(F11_Cmd0Direction, f11s::kDirections[3])
