@@ -59,6 +59,52 @@ TEST_F(F12Test, MoveStartsEnterTheSpecialMoveState) {
   }
 }
 
+TEST_F(F12Test, MoveStartsBumpTheEventCounterBeforeTheyMarkTheStartAndMoveFiveAfter) {
+  for (const Start& s : kStarts) {
+    SCOPED_TRACE(testing::Message() << std::hex << s.routine);
+    SetUp();
+    const bool late = s.routine == addr::F12_Move5Start;
+    for (uint32_t byte : {0x88u, 0x8Cu, 0x90u, 0x95u}) SetP8(byte, 6);
+    SetP8(0x94, 0x55);
+    SetP8(0x18B, 7);
+    PutU16(kRam + 0x594, 0x0100);
+    uint8_t id_at_bump = 0, started_at_bump = 0, command_at_bump = 0xFF, byte95_at_bump = 0xFF;
+    uint16_t count_at_bump = 0;
+    Stub(addr::Match_BumpEventCounter, [&](vela::PPCContext&, uint8_t* b) {
+      id_at_bump = P8(0x94);
+      started_at_bump = P8(0x18B);
+      command_at_bump = s.command != 0 ? P8(s.command) : 0;
+      byte95_at_bump = P8(0x95);
+      count_at_bump = U16(kRam + 0x594);
+      guest::Arc arc(b);
+      arc.SetDL(0, 0x12340077u);
+      arc.SetFR(-5);
+      arc.SetFA(9);
+    });
+    ClearCalls();
+    CallGuest(s.routine);
+    std::vector<uint32_t> targets;
+    for (const auto& call : Calls()) targets.push_back(call.target);
+    const std::vector<uint32_t> expected =
+        s.gain != 0 ? std::vector<uint32_t>{addr::Match_BumpEventCounter, addr::Player_AddSuperMeter}
+                    : std::vector<uint32_t>{addr::Match_BumpEventCounter};
+    EXPECT_EQ(targets, expected);
+    EXPECT_EQ(command_at_bump, 0);
+    EXPECT_EQ(byte95_at_bump, 0);
+    EXPECT_EQ(id_at_bump, late ? s.id : 0x55);
+    EXPECT_EQ(started_at_bump, late ? s.started : 7);
+    EXPECT_EQ(count_at_bump, late ? 0x0101 : 0x0100);
+    if (s.gain != 0) EXPECT_EQ(CallsTo(addr::Player_AddSuperMeter)[0].d[0], uint32_t(s.gain));
+    EXPECT_EQ(P8(0x94), s.id);
+    EXPECT_EQ(P8(0x18B), s.started);
+    EXPECT_EQ(U16(kRam + 0x594), s.counted ? 0x0101 : 0x0100);
+    // The answer after the bump: move 5 sets only the low byte of D0.
+    EXPECT_EQ(arc().DL(0), late ? 0x12340001u : 1u);
+    EXPECT_EQ(arc().FR(), 1);
+    EXPECT_EQ(arc().FA(), 0);
+  }
+}
+
 TEST_F(F12Test, HitStopHoldsTheDispatchUntilItRunsOut) {
   PutU32(kDispatch87 + 4 * 3, Handler(1));
   SetP8(0x87, 6);
