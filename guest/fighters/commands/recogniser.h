@@ -1323,6 +1323,7 @@ struct Starter {
   Set opponent = {};           // a byte of the opponent's record set (byte 0: none)
   Set also = {};               // a further byte of the player set (byte 0: none)
   uint32_t answer = 1;         // D0 and FR at the end
+  bool answer_byte = false;    // only D0.b takes the answer, the rest of D0 kept
   bool counts = true;          // the work RAM start count
   uint8_t started = 1;         // the started flag's value (the combination's entry clears it)
   Freeze freeze = {};
@@ -1330,6 +1331,12 @@ struct Starter {
 inline void Run(Caller& call, uint8_t* base, const Starter& s) {
   const Player p(base);
   Arc arc(base);
+  const auto answer = [&] {
+    if (!s.answer_byte) return AnswerWith(arc, s.answer);
+    arc.SetFA(0);
+    arc.SetDB(0, uint8_t(s.answer));
+    arc.SetFR(int32_t(s.answer));
+  };
   const auto bump = [&] {
     if (s.order != Order::NoBump) call(addr::Match_BumpEventCounter);
   };
@@ -1379,7 +1386,7 @@ inline void Run(Caller& call, uint8_t* base, const Starter& s) {
       break;
     case Order::MeterAfterAnswer:
       bump();
-      AnswerWith(arc, s.answer);
+      answer();
       gain();
       break;
     case Order::BumpFirst:
@@ -1387,7 +1394,7 @@ inline void Run(Caller& call, uint8_t* base, const Starter& s) {
       gain();
       break;
   }
-  AnswerWith(arc, s.answer);
+  answer();
 }
 
 // The latched start: the latched strength committed, then the starter. A latched catch first needs the

@@ -177,51 +177,25 @@ void Cmd2Release(Caller& call, uint8_t* base) {
 
 void ClearByte(uint8_t* base, uint32_t byte) { Player(base).Set8(byte, 0); }
 
-// A move start: the special-move state with the move's id, the command ended, the start counted (all but
-// the button-combination moves) and the meter gain added. The answer is D0 = FR = 1 (move 5 sets only
-// D0.b).
-struct MoveStart {
-  uint32_t self;
-  uint32_t command;  // 0: the move has no command byte
-  uint8_t id;
-  uint8_t started;   // +0x18B
-  bool counted;
-  int8_t gain;       // 0: no meter
-  bool late_bump;    // the event counter bumped after the id is set
-};
-void MoveStartRoutine(Caller& call, uint8_t* base, const MoveStart& r) {
-  const Player p(base);
-  Arc arc(base);
-  p.Set8(specials::field::kState, kSpecialMoveState);
-  p.Set8(specials::field::kSubState, 0);
-  p.Set8(specials::field::kSubSubState, 0);
-  if (r.command != 0) p.Set8(r.command, 0);
-  p.Set8(field::kMoveByte95, 0);
-  if (!r.late_bump) call(addr::Match_BumpEventCounter);
-  if (r.counted) CountAction(base);
-  p.Set8(field::kMoveId, r.id);
-  p.Set8(specials::field::kSpecialStarted, r.started);
-  if (r.late_bump) call(addr::Match_BumpEventCounter);
-  if (r.gain != 0) {
-    arc.SetDL(0, uint32_t(int32_t(r.gain)));
-    call(addr::Player_AddSuperMeter);
-  }
-  arc.SetFA(0);
-  if (r.late_bump) {
-    arc.SetDB(0, 1);
-  } else {
-    arc.SetDL(0, 1);
-  }
-  arc.SetFR(1);
+// A move start (the recogniser's starter): the special-move state with the move's id, the command ended,
+// +0x95 cleared, the start counted (all but the button-combination moves) and the meter gain added, the event
+// counter bumped before the start is marked. The answer is D0 = FR = 1. Move 5 bumps the counter after the
+// start is marked and answers in D0.b only.
+constexpr commands::Starter MoveStart(uint32_t self, uint32_t command, uint8_t id, uint8_t started, bool counted,
+                                      uint8_t gain, bool late_bump = false) {
+  return commands::Starter{.self = self, .tracker = command, .meter = {gain},
+                           .order = late_bump ? commands::Order::BumpThenMeter : commands::Order::BumpFirst,
+                           .clears = {field::kMoveByte95}, .move = {field::kMoveId, id}, .answer_byte = late_bump,
+                           .counts = counted, .started = started};
 }
-inline constexpr MoveStart kStarts[] = {
-    {addr::F12_Move1Start, field::kCmd1, 12, 1, true, 10, false},
-    {addr::F12_Move2Start, field::kCmd4, 10, 0, true, 0, false},
-    {addr::F12_Move3Start, field::kCmd3, 0, 1, true, 10, false},
-    {addr::F12_Move6Start, 0, 4, 0, false, 5, false},
-    {addr::F12_Move7Start, 0, 8, 0, false, 5, false},
-    {addr::F12_Move4Start, field::kCmd4, 2, 0, true, 0, false},
-    {addr::F12_Move5Start, field::kCmd5, 6, 1, true, 0, true},
+inline constexpr commands::Starter kStarts[] = {
+    MoveStart(addr::F12_Move1Start, field::kCmd1, 12, 1, true, 10),
+    MoveStart(addr::F12_Move2Start, field::kCmd4, 10, 0, true, 0),
+    MoveStart(addr::F12_Move3Start, field::kCmd3, 0, 1, true, 10),
+    MoveStart(addr::F12_Move6Start, 0, 4, 0, false, 5),
+    MoveStart(addr::F12_Move7Start, 0, 8, 0, false, 5),
+    MoveStart(addr::F12_Move4Start, field::kCmd4, 2, 0, true, 0),
+    MoveStart(addr::F12_Move5Start, field::kCmd5, 6, 1, true, 0, true),
 };
 
 // The hit stop counted down first; then the routine of +0x87's entry (4 bytes each).
@@ -520,28 +494,28 @@ PUGIL_FIGHTER_LEAF(CurObj_ClearByte9D, f12s::ClearByte, f12f::kCmd1)
 PUGIL_FIGHTER_MEMBER(F12_Cmd1ChargeBegin, f12s::kBegins, 0, f12s::ChargeBegin)
 PUGIL_FIGHTER_MEMBER(F12_Cmd1ChargeHold, f12s::kHolds, 0, f12s::ChargeHold)
 PUGIL_FIGHTER_MEMBER(F12_Cmd1Release, f12s::kReleases, 0, f12s::ChargeRelease)
-PUGIL_FIGHTER_MEMBER(F12_Move1Start, f12s::kStarts, 0, f12s::MoveStartRoutine)
+PUGIL_COMMAND(F12_Move1Start, f12s::kStarts[0])
 PUGIL_FIGHTER_LEAF(CurObj_ClearByte99, f12s::ClearByte, f12f::kCmd2)
 PUGIL_FIGHTER_MEMBER(F12_Cmd2ChargeBegin, f12s::kBegins, 1, f12s::ChargeBegin)
 PUGIL_FIGHTER_MEMBER(F12_Cmd2ChargeHold, f12s::kHolds, 1, f12s::ChargeHold)
 PUGIL_COMMAND(F12_Cmd2ReloadTimer, f12s::kWindow2)
 PUGIL_COMMAND(F12_Cmd2StepBit1, f12s::kCmd2Steps[0])
 PUGIL_COMMAND(F12_Cmd2StepBit0, f12s::kCmd2Steps[1])
-PUGIL_FIGHTER_MEMBER(F12_Move2Start, f12s::kStarts, 1, f12s::MoveStartRoutine)
+PUGIL_COMMAND(F12_Move2Start, f12s::kStarts[1])
 PUGIL_FIGHTER_MEMBER(F12_Cmd3ChargeBegin, f12s::kBegins, 2, f12s::ChargeBegin)
 PUGIL_FIGHTER_MEMBER(F12_Cmd3ChargeHold, f12s::kHolds, 2, f12s::ChargeHold)
 PUGIL_FIGHTER_MEMBER(F12_Cmd3Release, f12s::kReleases, 1, f12s::ChargeRelease)
-PUGIL_FIGHTER_MEMBER(F12_Move3Start, f12s::kStarts, 2, f12s::MoveStartRoutine)
-PUGIL_FIGHTER_MEMBER(F12_Move6Start, f12s::kStarts, 3, f12s::MoveStartRoutine)
-PUGIL_FIGHTER_MEMBER(F12_Move7Start, f12s::kStarts, 4, f12s::MoveStartRoutine)
+PUGIL_COMMAND(F12_Move3Start, f12s::kStarts[2])
+PUGIL_COMMAND(F12_Move6Start, f12s::kStarts[3])
+PUGIL_COMMAND(F12_Move7Start, f12s::kStarts[4])
 PUGIL_FIGHTER_MEMBER(F12_Cmd4ChargeBegin, f12s::kBegins, 3, f12s::ChargeBegin)
 PUGIL_FIGHTER_MEMBER(F12_Cmd4ChargeHold, f12s::kHolds, 3, f12s::ChargeHold)
 PUGIL_FIGHTER_MEMBER(F12_Cmd4Release, f12s::kReleases, 2, f12s::ChargeRelease)
-PUGIL_FIGHTER_MEMBER(F12_Move4Start, f12s::kStarts, 5, f12s::MoveStartRoutine)
+PUGIL_COMMAND(F12_Move4Start, f12s::kStarts[5])
 PUGIL_FIGHTER_MEMBER(F12_Cmd5ChargeBegin, f12s::kBegins, 4, f12s::ChargeBegin)
 PUGIL_FIGHTER_MEMBER(F12_Cmd5ChargeHold, f12s::kHolds, 4, f12s::ChargeHold)
 PUGIL_FIGHTER_MEMBER(F12_Cmd5Release, f12s::kReleases, 3, f12s::ChargeRelease)
-PUGIL_FIGHTER_MEMBER(F12_Move5Start, f12s::kStarts, 6, f12s::MoveStartRoutine)
+PUGIL_COMMAND(F12_Move5Start, f12s::kStarts[6])
 PUGIL_FIGHTER_MEMBER(F12_Move1Shell, f12s::kShells, 0, f12s::ShellRoutine)
 PUGIL_COMMAND(F12_Move1DeferredStart, f12s::kDeferred[0])
 PUGIL_FIGHTER_ROUTINE(F12_Cmd2Release, f12s::Cmd2Release)
