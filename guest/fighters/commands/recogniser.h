@@ -834,6 +834,7 @@ struct Decision {
   Late late = {};                // the limit (Limit::Table reads `thresholds`, a byte by strength)
   bool answers_refusal = false;  // a refusal answers D0 = 0 with the zero flags after its latch, and an
                                  // opponent out of reach only that answer, without a latch
+  bool keeps_d1 = false;         // the strength and its limit worked out without D1, which is left as it was
 };
 // A decision that reads no simple mode and leaves the move number to its entry; its strength byte is written
 // before the limit is tested, unless the limit is a table.
@@ -885,10 +886,12 @@ inline bool WithinLimit(Caller& call, uint8_t* base, const Decision& d, uint8_t 
       if (d.strength == Strength::None) arc.SetDW(0, threshold);
       return p.U8(d.timer) >= threshold;
     }
-    case Limit::Pair:
-      arc.SetDB(1, uint8_t(2 * strength + 2));
-      if (arc.DB(1) <= p.U8(d.timer)) return true;
+    case Limit::Pair: {
+      const uint8_t limit = uint8_t(2 * strength + 2);
+      if (!d.keeps_d1) arc.SetDB(1, limit);
+      if (limit <= p.U8(d.timer)) return true;
       break;
+    }
     case Limit::Table:
       arc.SetDB(0, vela::Load8(base, GA(d.thresholds) + strength));
       if (arc.DB(0) < p.U8(d.timer)) return true;
@@ -933,7 +936,7 @@ inline void Run(Caller& call, uint8_t* base, const Decision& d) {
     strength = uint8_t(d.lightest << (StrengthOf(buttons, d.lightest) / 2));
   }
   const bool strong = d.strength != Strength::None;
-  if (strong) arc.SetDL(1, strength);
+  if (strong && !d.keeps_d1) arc.SetDL(1, strength);
   if (d.candidate_first && d.candidate != 0) p.Set8(d.candidate, strength);
   if (!WithinLimit(call, base, d, strength, simple)) return;
   if (d.own_object && p.U16(field::kOwnedObjectA) != 0) return;

@@ -410,36 +410,19 @@ constexpr commands::ButtonWindow Button(uint32_t self, uint16_t buttons, uint32_
                                 .counted = commands::Counted::ByCounter};
 }
 
-// The shell: the strength of the buttons found in D0.w, held against the window's level; recorded for a
-// deferred start, the rule check, then the move's start. A button too strong or a refused start costs one
-// step of the button window.
-struct Shell {
-  uint32_t self;
-  uint8_t code;
-  uint16_t lightest;
-  uint32_t strength, start_strength, level;
-  uint32_t countdown, start;
-};
-void ShellRoutine(Caller& call, uint8_t* base, const Shell& r) {
-  const Player p(base);
-  const uint8_t strength = StrengthOf(Arc(base).DW(0), r.lightest);
-  p.Set8(r.strength, strength);
-  if (uint8_t(2 * strength + 2) > p.U8(r.level)) {
-    call(r.countdown);
-    return;
-  }
-  if (p.U8(kPendingLatch) == 0) {
-    p.Set8(kPendingMove, r.code);
-    p.Set8(kPendingStrength, strength);
-  }
-  call(addr::Player_VersionRuleCheckEntry);
-  if (Arc(base).FR() != 0) {
-    if (p.U8(kFrameFlag169) != 0) p.Set8(kPendingLatch, 1);
-    call(r.countdown);
-    return;
-  }
-  p.Copy8(r.start_strength, r.strength);
-  call(r.start);
+// The shell (the recogniser's decision, D1 left as it was): the strength (0, 1, 2) of the buttons found in
+// D0.w into the shell's byte, held against the window's level (2 x strength + 2 at most); recorded for a
+// deferred start, the rule check, then the strength copied into the start's byte and the move's start. A
+// button too strong or a refused start (latched outright) costs one step of the button window.
+constexpr commands::Decision Shell(uint32_t self, uint8_t code, uint16_t lightest, uint32_t strength,
+                                   uint32_t start_strength, uint32_t level, uint32_t countdown, uint32_t start) {
+  commands::Decision d = commands::OwnDecision(self, code, commands::Strength::Index, lightest, strength, level,
+                                               {commands::Limit::Pair, countdown, true},
+                                               addr::Player_VersionRuleCheckEntry, start);
+  d.committed = start_strength;
+  d.latches_outright = true;
+  d.keeps_d1 = true;
+  return d;
 }
 
 inline constexpr commands::Advance kBegins[] = {
@@ -468,17 +451,17 @@ inline constexpr commands::ButtonWindow kButtonStates[] = {
     Button(addr::F11_Cmd0Button, kLowerGroup, addr::F11_Cmd0Shell, addr::CurObj_UpdateState83),
     Button(addr::F11_Cmd2Button, kUpperGroup, addr::F11_Cmd2Shell, addr::CurObj_TickCountdown8B),
 };
-inline constexpr Shell kShells[] = {
-    {addr::F11_Cmd12Shell, 12, 0x0100, field::kShellStrength12, field::kStrength12, field::kLevel12,
-     addr::F11_Cmd12ButtonWindow, addr::F11_Move12Start},
-    {addr::F11_Cmd10Shell, 10, 0x0010, field::kShellStrength10, field::kStrength10, field::kLevel10,
-     addr::F11_Cmd10ButtonWindow, addr::F11_Move10Start},
-    {addr::F11_Cmd6Shell, 6, 0x0010, field::kShellStrength6, field::kStrength6, field::kLevel6,
-     addr::F11_Cmd6ButtonWindow, addr::F11_Move6Start},
-    {addr::F11_Cmd0Shell, 0, 0x0010, field::kShellStrength0, field::kStrength0, field::kLevel0,
-     addr::CurObj_UpdateState83, addr::F11_Move0Start},
-    {addr::F11_Cmd2Shell, 2, 0x0100, field::kShellStrength2, field::kStrength2, field::kLevel2,
-     addr::CurObj_TickCountdown8B, addr::F11_Move2Start},
+inline constexpr commands::Decision kShells[] = {
+    Shell(addr::F11_Cmd12Shell, 12, 0x0100, field::kShellStrength12, field::kStrength12, field::kLevel12,
+          addr::F11_Cmd12ButtonWindow, addr::F11_Move12Start),
+    Shell(addr::F11_Cmd10Shell, 10, 0x0010, field::kShellStrength10, field::kStrength10, field::kLevel10,
+          addr::F11_Cmd10ButtonWindow, addr::F11_Move10Start),
+    Shell(addr::F11_Cmd6Shell, 6, 0x0010, field::kShellStrength6, field::kStrength6, field::kLevel6,
+          addr::F11_Cmd6ButtonWindow, addr::F11_Move6Start),
+    Shell(addr::F11_Cmd0Shell, 0, 0x0010, field::kShellStrength0, field::kStrength0, field::kLevel0,
+          addr::CurObj_UpdateState83, addr::F11_Move0Start),
+    Shell(addr::F11_Cmd2Shell, 2, 0x0100, field::kShellStrength2, field::kStrength2, field::kLevel2,
+          addr::CurObj_TickCountdown8B, addr::F11_Move2Start),
 };
 
 // The super-move command: single countdowns in +0xD5 between its steps, then both groups' buttons.
@@ -1398,19 +1381,19 @@ PUGIL_FIGHTER_ROUTINE(F11_CallSubStateStubE, fighters::Forward, addr::F11_SubSta
 
 PUGIL_FIGHTER_ROUTINE(F11_AttackButtonEntryClass2, f11s::AttackButtonEntry, addr::F11_AttackStartFromButton)
 PUGIL_COMMAND(F11_Cmd12Begin, f11s::kBegins[0])
-PUGIL_FIGHTER_RECORD(F11_Cmd12Shell, f11s::kShells[0], f11s::ShellRoutine)
+PUGIL_COMMAND(F11_Cmd12Shell, f11s::kShells[0])
 PUGIL_COMMAND(F11_Cmd10Begin, f11s::kBegins[1])
-PUGIL_FIGHTER_RECORD(F11_Cmd10Shell, f11s::kShells[1], f11s::ShellRoutine)
+PUGIL_COMMAND(F11_Cmd10Shell, f11s::kShells[1])
 PUGIL_COMMAND(F11_Cmd8Begin, f11s::kBegins[2])
 PUGIL_COMMAND(F11_Cmd8Advance, f11s::kCmd8Advance)
 PUGIL_FIGHTER_ROUTINE(F11_Cmd8StepBit1Clear, f11s::Cmd8StepBit1Clear)
 PUGIL_COMMAND(F11_Cmd8StepBit0, f11s::kCmd8StepBit0)
 PUGIL_FIGHTER_ROUTINE(F11_Cmd8Shell, f11s::Cmd8Shell)
-PUGIL_FIGHTER_RECORD(F11_Cmd6Shell, f11s::kShells[2], f11s::ShellRoutine)
+PUGIL_COMMAND(F11_Cmd6Shell, f11s::kShells[2])
 PUGIL_COMMAND(F11_Cmd0Begin, f11s::kBegins[3])
-PUGIL_FIGHTER_RECORD(F11_Cmd0Shell, f11s::kShells[3], f11s::ShellRoutine)
+PUGIL_COMMAND(F11_Cmd0Shell, f11s::kShells[3])
 PUGIL_COMMAND(F11_Cmd2Begin, f11s::kBegins[4])
-PUGIL_FIGHTER_RECORD(F11_Cmd2Shell, f11s::kShells[4], f11s::ShellRoutine)
+PUGIL_COMMAND(F11_Cmd2Shell, f11s::kShells[4])
 PUGIL_FIGHTER_MEMBER(F11_Hold70Level, f11s::kHoldLevels, 0, f11s::HoldLevelRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Hold700Level, f11s::kHoldLevels, 1, f11s::HoldLevelRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Hold70Start, f11s::kHoldStarts, 0, f11s::HoldStartRoutine)
