@@ -779,6 +779,7 @@ enum class Strength : uint8_t {
   None,       // no strength: D1 and the latched strength left alone (a least window left put in D0.w)
   Index,      // 0, 1 or 2 by the lightest button of the group found
   Button,     // the lightest button of the group found, its bit kept as the strength
+  Group,      // 0 for a button of the group whose lightest is `lightest`, 1 for any other
 };
 // How the window left limits the strength.
 enum class Limit : uint8_t {
@@ -934,6 +935,8 @@ inline void Run(Caller& call, uint8_t* base, const Decision& d) {
     strength = uint8_t(StrengthOf(buttons, d.lightest) / 2);
   } else if (d.strength == Strength::Button) {
     strength = uint8_t(d.lightest << (StrengthOf(buttons, d.lightest) / 2));
+  } else if (d.strength == Strength::Group) {
+    strength = (buttons & uint16_t(d.lightest * 7)) != 0 ? 0 : 1;
   }
   const bool strong = d.strength != Strength::None;
   if (strong && !d.keeps_d1) arc.SetDL(1, strength);

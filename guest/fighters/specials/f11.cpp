@@ -497,20 +497,15 @@ inline constexpr commands::ButtonWindow kCmd8Button{
     .self = addr::F11_Cmd8Button, .timer = field::kCharge8, .clear = addr::CurObj_ClearByteD4, .counter = 0,
     .buttons = kBothGroups, .decide = addr::F11_Cmd8Shell, .rule_set_press = addr::F11_TestNewPressHoldFiltered,
     .rule_set_release = addr::F11_TestNewReleaseHoldFiltered};
-void Cmd8Shell(Caller& call, uint8_t* base) {
-  const Player p(base);
-  p.Set8(field::kStrength8, (Arc(base).DW(0) & kLowerGroup) == 0 ? 1 : 0);
-  if (p.U8(kPendingLatch) == 0) {
-    p.Set8(kPendingMove, 8);
-    p.Copy8(kPendingStrength, field::kStrength8);
-  }
-  call(addr::Player_VersionRuleCheckMarked);
-  if (Arc(base).FR() != 0) {
-    commands::LatchIfPending(p);
-    return;
-  }
-  call(addr::F11_Move8Start);
-}
+// The super shell (the recogniser's decision, D1 left as it was): 0 for a button of the lower group, 1 for
+// an upper one, into the strength byte; recorded, the super-move rule check, then the start.
+inline constexpr commands::Decision kCmd8Shell = [] {
+  commands::Decision d = commands::OwnDecision(addr::F11_Cmd8Shell, 8, commands::Strength::Group, 0x0010,
+                                               field::kStrength8, 0, {commands::Limit::None},
+                                               addr::Player_VersionRuleCheckMarked, addr::F11_Move8Start);
+  d.keeps_d1 = true;
+  return d;
+}();
 
 // The deferred start: a command left pending starts through the table of deferred starts once the rule
 // check allows it. D0 = FR = 1 when it started one.
@@ -1388,7 +1383,7 @@ PUGIL_COMMAND(F11_Cmd8Begin, f11s::kBegins[2])
 PUGIL_COMMAND(F11_Cmd8Advance, f11s::kCmd8Advance)
 PUGIL_FIGHTER_ROUTINE(F11_Cmd8StepBit1Clear, f11s::Cmd8StepBit1Clear)
 PUGIL_COMMAND(F11_Cmd8StepBit0, f11s::kCmd8StepBit0)
-PUGIL_FIGHTER_ROUTINE(F11_Cmd8Shell, f11s::Cmd8Shell)
+PUGIL_COMMAND(F11_Cmd8Shell, f11s::kCmd8Shell)
 PUGIL_COMMAND(F11_Cmd6Shell, f11s::kShells[2])
 PUGIL_COMMAND(F11_Cmd0Begin, f11s::kBegins[3])
 PUGIL_COMMAND(F11_Cmd0Shell, f11s::kShells[3])
