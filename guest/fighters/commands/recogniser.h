@@ -1433,12 +1433,13 @@ struct PendingStart {
   uint32_t meter_check, rule_check;
   uint32_t table;            // image A: one latched start per move number
   uint32_t room;
-  uint32_t move_byte = field::kSpecialMove;
+  uint32_t move_byte = field::kSpecialMove;     // the latched move copied here (0: read where it is latched)
   bool meter_check_needs_version_zero = false;  // the meter's check only for a player of the first version
   uint8_t reach_move = 0;    // the move that needs the opponent within a reach box after the rule check ...
   uint32_t reach = 0;        // ... by this check (0: none) ...
   uint8_t reach_box = 0;     // ... given this box in D0
   uint32_t meter_start = 0;  // the meter move's own starter, run instead of the table (0: the table)
+  Selector selector = Selector::Byte;  // how the move picks the table's entry
 };
 inline void Run(Caller& call, uint8_t* base, const PendingStart& s) {
   const Player p(base);
@@ -1468,8 +1469,9 @@ inline void Run(Caller& call, uint8_t* base, const PendingStart& s) {
       return;
     }
   }
-  p.Copy8(s.move_byte, field::kPendingMove);
-  DispatchState(call, base, SwitchTable{s.move_byte, s.table, s.room, Selector::Byte, true});
+  if (s.move_byte != 0) p.Copy8(s.move_byte, field::kPendingMove);
+  const uint32_t move = s.move_byte != 0 ? s.move_byte : field::kPendingMove;
+  DispatchState(call, base, SwitchTable{move, s.table, s.room, s.selector, true});
 }
 
 // The pending start of a file that picks the starter of the latched move by its number: the move whose

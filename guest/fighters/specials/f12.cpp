@@ -409,26 +409,14 @@ inline constexpr commands::Resume kDeferred[] = {
     {addr::F12_Move5DeferredStart, field::kCopy5, addr::F12_Move5Start},
 };
 
-// The deferred move: with +0x169 set and the rule check allowing it (the super-move form for move 2 of a
-// first-version player), the recorded move through the table of deferred starts, whose start answers.
-// Nothing started answers D0 = FR = 0.
+// The deferred move (the recogniser's pending start): with +0x169 set and the rule check allowing it (the
+// super-move form for move 2 of a first-version player), the recorded move, read where it is recorded as a
+// word, through the table of deferred starts, whose start answers. Nothing started answers D0 = FR = 0.
 inline constexpr uint32_t kDeferredRoom = 7;
-void RunDeferredMove(Caller& call, uint8_t* base) {
-  const Player p(base);
-  Arc arc(base);
-  arc.SetFA(0);
-  if (p.U8(kFrameFlag169) == 0) {
-    Answer(base, 0);
-    return;
-  }
-  const bool super = p.U8(kVersion) == 0 && p.U8(kPendingMove) == kMove2Code;
-  call(super ? addr::Player_VersionRuleCheckMarked : addr::Player_VersionRuleCheckEntry);
-  if (arc.FR() != 0) {
-    Answer(base, 0);
-    return;
-  }
-  DispatchState(call, base, SwitchTable{kPendingMove, kDeferredStarts, kDeferredRoom, Selector::WordKept, true});
-}
+inline constexpr commands::PendingStart kDeferredMove{
+    .self = addr::F12_RunDeferredMove, .meter_move = kMove2Code, .meter_check = addr::Player_VersionRuleCheckMarked,
+    .rule_check = addr::Player_VersionRuleCheckEntry, .table = kDeferredStarts, .room = kDeferredRoom,
+    .move_byte = 0, .meter_check_needs_version_zero = true, .selector = Selector::WordKept};
 
 // The dispatch stubs of the file's programs: the byte into D0.b (the rest of D0 kept), the entry at
 // 2 x D0.w; the variant dispatchers double D0.w first (4 bytes an entry per value).
@@ -531,7 +519,7 @@ PUGIL_FIGHTER_MEMBER(F12_Move4Shell, f12s::kShells, 3, f12s::ShellRoutine)
 PUGIL_COMMAND(F12_Move4DeferredStart, f12s::kDeferred[5])
 PUGIL_FIGHTER_MEMBER(F12_Move5Shell, f12s::kShells, 4, f12s::ShellRoutine)
 PUGIL_COMMAND(F12_Move5DeferredStart, f12s::kDeferred[6])
-PUGIL_FIGHTER_ROUTINE(F12_RunDeferredMove, f12s::RunDeferredMove)
+PUGIL_COMMAND(F12_RunDeferredMove, f12s::kDeferredMove)
 PUGIL_COMMAND(F12_Cmd1LastStick, f12s::kLastSticks[0])
 PUGIL_COMMAND(F12_Cmd1Buttons, f12s::kButtonWaits[0])
 PUGIL_COMMAND(F12_Cmd2LastStick, f12s::kLastSticks[1])
