@@ -725,10 +725,12 @@ struct Detector {
   uint32_t room;   // the states the byte takes
   Gate gate = Gate::None;
   Selector selector = Selector::Byte;  // how the state byte picks the table's entry
+  bool (*holds)(uint8_t* base) = nullptr;  // a file's own test that holds the stub still, after the version byte
 };
 inline void Run(Caller& call, uint8_t* base, const Detector& d) {
   const bool byte = d.gate == Gate::VersionByte || d.gate == Gate::Byte || d.gate == Gate::ByteAsking;
   if (byte && Player(base).U8(field::kVersion) != 0) return;
+  if (d.holds != nullptr && d.holds(base)) return;
   if (d.gate == Gate::ByteAsking) call(addr::Player_HasFlag3B6);
   if (d.gate == Gate::Version || d.gate == Gate::VersionByte) {
     call(addr::Player_HasFlag3B6);

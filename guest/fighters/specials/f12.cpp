@@ -212,30 +212,20 @@ void HitStopThenDispatch87(Caller& call, uint8_t* base) {
 
 // The command region.
 
-// A check routine: D0 cleared, the state byte into D0.b and the routine of the machine's table. Moves 1 and
-// 2 stand still for a player of the other version; moves 2 and 4 while the work RAM freeze holds outside
-// mode 3.
+// A check routine (the recogniser's tracker stub): D0 cleared, the state byte into D0.b and the routine of the
+// machine's table, read as a word. Moves 1 and 2 stand still for a player of the other version; moves 2 and
+// 4 while the work RAM freeze holds outside mode 3.
 inline constexpr uint8_t kFreeMode = 3;
-bool FreezeHolds(uint8_t* base) {
+inline bool FreezeHolds(uint8_t* base) {
   const Player p(base);
   return p.Ram8(fighters::ram::kControlMode) != kFreeMode && p.Ram8(fighters::ram::kStageFlag) != 0;
 }
-struct Machine {
-  uint32_t self;
-  uint32_t command, table, room;
-  bool version_gate, freeze_gate;
-};
-void RunMachine(Caller& call, uint8_t* base, const Machine& m) {
-  if (m.version_gate && Player(base).U8(kVersion) != 0) return;
-  if (m.freeze_gate && FreezeHolds(base)) return;
-  DispatchState(call, base, SwitchTable{m.command, m.table, m.room, Selector::WordKept, true});
-}
-inline constexpr Machine kMachines[] = {
-    {addr::F12_CheckMove1Command, field::kCmd1, kStates1, 5, true, false},
-    {addr::F12_CheckMove2Command, field::kCmd2, kStates2, 7, true, true},
-    {addr::F12_CheckMove3Command, field::kCmd3, kStates3, 5, false, false},
-    {addr::F12_CheckMove4Command, field::kCmd4, kStates4, 5, false, true},
-    {addr::F12_CheckMove5Command, field::kCmd5, kStates5, 5, false, false},
+inline constexpr commands::Detector kMachines[] = {
+    {addr::F12_CheckMove1Command, field::kCmd1, kStates1, 5, commands::Gate::Byte, Selector::WordKept},
+    {addr::F12_CheckMove2Command, field::kCmd2, kStates2, 7, commands::Gate::Byte, Selector::WordKept, FreezeHolds},
+    {addr::F12_CheckMove3Command, field::kCmd3, kStates3, 5, commands::Gate::None, Selector::WordKept},
+    {addr::F12_CheckMove4Command, field::kCmd4, kStates4, 5, commands::Gate::None, Selector::WordKept, FreezeHolds},
+    {addr::F12_CheckMove5Command, field::kCmd5, kStates5, 5, commands::Gate::None, Selector::WordKept},
 };
 
 // The check list: the pending byte cleared, then every check in the version's order.
@@ -529,13 +519,13 @@ PUGIL_COMMAND(F12_Cmd3Buttons, f12s::kButtonWaits[2])
 PUGIL_FIGHTER_ROUTINE(F12_Cmd4PickStrength, f12s::Cmd4PickStrength)
 PUGIL_COMMAND(F12_Cmd5LastStick, f12s::kLastSticks[4])
 PUGIL_COMMAND(F12_Cmd5Buttons, f12s::kButtonWaits[4])
-PUGIL_FIGHTER_MEMBER(F12_CheckMove1Command, f12s::kMachines, 0, f12s::RunMachine)
-PUGIL_FIGHTER_MEMBER(F12_CheckMove2Command, f12s::kMachines, 1, f12s::RunMachine)
-PUGIL_FIGHTER_MEMBER(F12_CheckMove3Command, f12s::kMachines, 2, f12s::RunMachine)
+PUGIL_COMMAND(F12_CheckMove1Command, f12s::kMachines[0])
+PUGIL_COMMAND(F12_CheckMove2Command, f12s::kMachines[1])
+PUGIL_COMMAND(F12_CheckMove3Command, f12s::kMachines[2])
 PUGIL_COMMAND(F12_Cmd4LastStick, f12s::kLastSticks[3])
 PUGIL_COMMAND(F12_Cmd4Buttons, f12s::kButtonWaits[3])
-PUGIL_FIGHTER_MEMBER(F12_CheckMove5Command, f12s::kMachines, 4, f12s::RunMachine)
-PUGIL_FIGHTER_MEMBER(F12_CheckMove4Command, f12s::kMachines, 3, f12s::RunMachine)
+PUGIL_COMMAND(F12_CheckMove5Command, f12s::kMachines[4])
+PUGIL_COMMAND(F12_CheckMove4Command, f12s::kMachines[3])
 PUGIL_FIGHTER_ROUTINE(F12_CheckList, f12s::CheckList)
 PUGIL_FIGHTER_SWITCH(F12_DispatchButtonIndexA, f12s::kStubs, 15)
 PUGIL_FIGHTER_SWITCH(F12_DispatchButtonIndexB, f12s::kStubs, 16)
