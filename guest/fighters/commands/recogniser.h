@@ -743,10 +743,11 @@ inline void Run(Caller& call, uint8_t* base, const Detector& d) {
 }
 
 // A check list: the pending latch of this run cleared, then the stubs in their fixed order; a stub may
-// run only under the alternative rules, only while a work RAM word is not a value, or only for a player
-// of the first version (by the version byte, or by the byte and then the version flag asked).
+// run only under the alternative rules, only while a work RAM word is not a value, only for a player of
+// the first version (by the version byte, or by the byte and then the version flag asked), or only for a
+// player of the other version (by the byte).
 inline constexpr std::size_t kMaxDetectors = 8;
-enum class CheckGate : uint8_t { Always, RuleSet, RamWordNot, VersionByte, VersionUnflagged };
+enum class CheckGate : uint8_t { Always, RuleSet, RamWordNot, VersionByte, VersionUnflagged, OtherVersion };
 struct CheckList {
   uint32_t self;
   std::array<uint32_t, kMaxDetectors> detectors;  // the stubs, in order; 0 ends the list
@@ -764,6 +765,7 @@ inline void Run(Caller& call, uint8_t* base, const CheckList& list) {
     }
     const bool version = list.gates[i] == CheckGate::VersionByte || list.gates[i] == CheckGate::VersionUnflagged;
     if (version && Player(base).U8(field::kVersion) != 0) continue;
+    if (list.gates[i] == CheckGate::OtherVersion && Player(base).U8(field::kVersion) == 0) continue;
     if (list.gates[i] == CheckGate::VersionUnflagged) {
       call(addr::Player_HasFlag3B6);
       if (Arc(base).FR() != 0) continue;

@@ -228,24 +228,15 @@ inline constexpr commands::Detector kMachines[] = {
     {addr::F12_CheckMove5Command, field::kCmd5, kStates5, 5, commands::Gate::None, Selector::WordKept},
 };
 
-// The check list: the pending byte cleared, then every check in the version's order.
-inline constexpr uint32_t kChecksOfVersion[] = {addr::F12_CheckMove3Command, addr::F12_Move6Check,
-                                                addr::F12_Move7Check, addr::F12_CheckMove5Command,
-                                                addr::F12_CheckMove4Command};
-inline constexpr uint32_t kChecks[] = {addr::F12_CheckMove2Command, addr::F12_CheckMove5Command,
-                                       addr::F12_CheckMove3Command, addr::F12_Move6Check,
-                                       addr::F12_Move7Check,        addr::F12_CheckMove4Command,
-                                       addr::F12_CheckMove1Command};
-void CheckList(Caller& call, uint8_t* base) {
-  const Player p(base);
-  const bool version = p.U8(kVersion) != 0;
-  p.Set8(kPendingLatch, 0);
-  if (version) {
-    for (uint32_t check : kChecksOfVersion) call(check);
-  } else {
-    for (uint32_t check : kChecks) call(check);
-  }
-}
+// The check list (the recogniser's): the pending byte cleared, then the checks in the version's order:
+// for the first version moves 2, 5, 3, 6, 7, 4 and 1; for the other 3, 6, 7, 5 and 4.
+using commands::CheckGate;
+inline constexpr commands::CheckList kCheckList{
+    addr::F12_CheckList,
+    {addr::F12_CheckMove2Command, addr::F12_CheckMove5Command, addr::F12_CheckMove3Command, addr::F12_Move6Check,
+     addr::F12_Move7Check, addr::F12_CheckMove5Command, addr::F12_CheckMove4Command, addr::F12_CheckMove1Command},
+    {CheckGate::VersionByte, CheckGate::VersionByte, CheckGate::Always, CheckGate::Always, CheckGate::Always,
+     CheckGate::OtherVersion, CheckGate::Always, CheckGate::VersionByte}};
 
 // The last direction: the window counted first (its end gives the command up); the direction (the stick
 // value exactly, or bit 0x0008) moves on, opens the button window (the side's bonus + 12, move 2: + 16) and
@@ -526,7 +517,7 @@ PUGIL_COMMAND(F12_Cmd4LastStick, f12s::kLastSticks[3])
 PUGIL_COMMAND(F12_Cmd4Buttons, f12s::kButtonWaits[3])
 PUGIL_COMMAND(F12_CheckMove5Command, f12s::kMachines[4])
 PUGIL_COMMAND(F12_CheckMove4Command, f12s::kMachines[3])
-PUGIL_FIGHTER_ROUTINE(F12_CheckList, f12s::CheckList)
+PUGIL_COMMAND(F12_CheckList, f12s::kCheckList)
 PUGIL_FIGHTER_SWITCH(F12_DispatchButtonIndexA, f12s::kStubs, 15)
 PUGIL_FIGHTER_SWITCH(F12_DispatchButtonIndexB, f12s::kStubs, 16)
 PUGIL_FIGHTER_SWITCH(F12_SubStateStubA, f12s::kStubs, 0)
