@@ -99,9 +99,6 @@ constexpr commands::ChargeRelease Release(uint32_t self, uint32_t word, uint16_t
                                  .table = table, .advance = 0, .loader = 0, .sets_flags = true};
 }
 
-// A command-state clear.
-void ClearByte(uint8_t* base, uint32_t byte) { Player(base).Set8(byte, 0); }
-
 // The move starts (the recogniser's starters, the event counter bumped before the start is marked): the
 // player into the special-move state with the move's code, the command ended, the start counted and the meter
 // gain added. The answer is D0 = FR = -1.
@@ -1282,21 +1279,21 @@ PUGIL_FIGHTER_LEAF(F11_TestNewReleaseHoldFiltered, f11s::TestNewReleaseHoldFilte
 PUGIL_COMMAND(F11_Cmd12LoadChargeTime, f11s::kLoad12)
 PUGIL_COMMAND(F11_Cmd12ChargeHold, f11s::kHolds[0])
 PUGIL_COMMAND(F11_Cmd12Release, f11s::kReleases[0])
-PUGIL_FIGHTER_LEAF(CurObj_ClearByteDD, f11s::ClearByte, f11f::kCmd12)
+PUGIL_FIGHTER_LEAF(CurObj_ClearByteDD, fighters::commands::ClearByte<f11f::kCmd12>)
 PUGIL_COMMAND(F11_Cmd12ButtonWindow, f11s::kButtonWindows[0])
 PUGIL_COMMAND(F11_Move12Start, f11s::kStart12)
 PUGIL_COMMAND(F11_Cmd10LoadChargeTime, f11s::kLoad10)
 PUGIL_COMMAND(F11_Cmd10ChargeHold, f11s::kHolds[1])
 PUGIL_COMMAND(F11_Cmd10Release, f11s::kReleases[1])
-PUGIL_FIGHTER_LEAF(CurObj_ClearByteD6, f11s::ClearByte, f11f::kCmd10)
+PUGIL_FIGHTER_LEAF(CurObj_ClearByteD6, fighters::commands::ClearByte<f11f::kCmd10>)
 PUGIL_COMMAND(F11_Cmd10ButtonWindow, f11s::kButtonWindows[1])
 PUGIL_COMMAND(F11_Move10Start, f11s::kStart10)
 PUGIL_COMMAND(F11_Cmd8LoadChargeTime, f11s::kLoad8)
 PUGIL_COMMAND(F11_Cmd8ChargeHold, f11s::kHolds[2])
 PUGIL_COMMAND(F11_Cmd8LoadWindow, f11s::kWindow8)
-PUGIL_FIGHTER_LEAF(CurObj_ClearByteD4, f11s::ClearByte, f11f::kCmd8)
+PUGIL_FIGHTER_LEAF(CurObj_ClearByteD4, fighters::commands::ClearByte<f11f::kCmd8>)
 PUGIL_COMMAND(F11_Move8Start, f11s::kStart8)
-PUGIL_FIGHTER_LEAF(CurObj_ClearByteC0, f11s::ClearByte, f11f::kCmd6)
+PUGIL_FIGHTER_LEAF(CurObj_ClearByteC0, fighters::commands::ClearByte<f11f::kCmd6>)
 PUGIL_FIGHTER_ROUTINE(F11_Cmd6ChargeBegin, f11s::Cmd6ChargeBegin)
 PUGIL_COMMAND(F11_Cmd6ChargeHold, f11s::kHolds[3])
 PUGIL_COMMAND(F11_Cmd6Release, f11s::kReleases[2])

@@ -175,8 +175,6 @@ void Cmd2Release(Caller& call, uint8_t* base) {
   call(addr::F12_Cmd2ReloadTimer);
 }
 
-void ClearByte(uint8_t* base, uint32_t byte) { Player(base).Set8(byte, 0); }
-
 // A move start (the recogniser's starter): the special-move state with the move's id, the command ended,
 // +0x95 cleared, the start counted (all but the button-combination moves) and the meter gain added, the event
 // counter bumped before the start is marked. The answer is D0 = FR = 1. Move 5 bumps the counter after the
@@ -459,12 +457,12 @@ namespace f12s = fighters::specials::f12::f12_detail;
 namespace f12f = fighters::specials::f12::field;
 
 PUGIL_FIGHTER_ROUTINE(F12_HitStopThenDispatch87, f12s::HitStopThenDispatch87)
-PUGIL_FIGHTER_LEAF(CurObj_ClearByte9D, f12s::ClearByte, f12f::kCmd1)
+PUGIL_FIGHTER_LEAF(CurObj_ClearByte9D, fighters::commands::ClearByte<f12f::kCmd1>)
 PUGIL_FIGHTER_MEMBER(F12_Cmd1ChargeBegin, f12s::kBegins, 0, f12s::ChargeBegin)
 PUGIL_FIGHTER_MEMBER(F12_Cmd1ChargeHold, f12s::kHolds, 0, f12s::ChargeHold)
 PUGIL_FIGHTER_MEMBER(F12_Cmd1Release, f12s::kReleases, 0, f12s::ChargeRelease)
 PUGIL_COMMAND(F12_Move1Start, f12s::kStarts[0])
-PUGIL_FIGHTER_LEAF(CurObj_ClearByte99, f12s::ClearByte, f12f::kCmd2)
+PUGIL_FIGHTER_LEAF(CurObj_ClearByte99, fighters::commands::ClearByte<f12f::kCmd2>)
 PUGIL_FIGHTER_MEMBER(F12_Cmd2ChargeBegin, f12s::kBegins, 1, f12s::ChargeBegin)
 PUGIL_FIGHTER_MEMBER(F12_Cmd2ChargeHold, f12s::kHolds, 1, f12s::ChargeHold)
 PUGIL_COMMAND(F12_Cmd2ReloadTimer, f12s::kWindow2)
