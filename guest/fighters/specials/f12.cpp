@@ -145,14 +145,28 @@ inline constexpr ChargeRoutine kBegins[] = {{addr::F12_Cmd1ChargeBegin, kCharges
                                             {addr::F12_Cmd4ChargeBegin, kCharges[3]},
                                             {addr::F12_Cmd5ChargeBegin, kCharges[4]}};
 inline constexpr ChargeRoutine kHolds[] = {{addr::F12_Cmd1ChargeHold, kCharges[0]},
-                                           {addr::F12_Cmd2ChargeHold, kCharges[1]},
-                                           {addr::F12_Cmd3ChargeHold, kCharges[2]},
-                                           {addr::F12_Cmd4ChargeHold, kCharges[3]},
-                                           {addr::F12_Cmd5ChargeHold, kCharges[4]}};
-inline constexpr ChargeRoutine kReleases[] = {{addr::F12_Cmd1Release, kCharges[0]},
-                                              {addr::F12_Cmd3Release, kCharges[2]},
-                                              {addr::F12_Cmd4Release, kCharges[3]},
-                                              {addr::F12_Cmd5Release, kCharges[4]}};
+                                           {addr::F12_Cmd2ChargeHold, kCharges[1]}};
+inline constexpr ChargeRoutine kReleases[] = {{addr::F12_Cmd1Release, kCharges[0]}};
+// Moves 3 to 5 hold and let go one bit of one word: their holds and releases are the recogniser's (the bit
+// into D0.w without its flags; the release window drawn here).
+constexpr commands::ChargeHold OneBitHold(uint32_t self, const Charge& c, uint32_t word) {
+  return commands::ChargeHold{.self = self, .state = c.command, .hold = c.timer, .bit = c.hold_bit,
+                              .load = c.clear, .word = word, .sets_flags = false};
+}
+constexpr commands::ChargeRelease OneBitRelease(uint32_t self, const Charge& c, uint32_t word) {
+  return commands::ChargeRelease{.self = self, .state = c.command, .word = word, .bit = c.begin_bit,
+                                 .window = c.timer, .table = c.windows, .advance = 0};
+}
+inline constexpr commands::ChargeHold kOneBitHolds[] = {
+    OneBitHold(addr::F12_Cmd3ChargeHold, kCharges[2], kStickInput),
+    OneBitHold(addr::F12_Cmd4ChargeHold, kCharges[3], kButtons),
+    OneBitHold(addr::F12_Cmd5ChargeHold, kCharges[4], kButtons),
+};
+inline constexpr commands::ChargeRelease kOneBitReleases[] = {
+    OneBitRelease(addr::F12_Cmd3Release, kCharges[2], kStickInput),
+    OneBitRelease(addr::F12_Cmd4Release, kCharges[3], kStickInput),
+    OneBitRelease(addr::F12_Cmd5Release, kCharges[4], kButtons),
+};
 
 // Move 2's window (the recogniser's loader, no simple mode): drawn from its table with the side's bonus, then
 // 8 frames more.
@@ -470,18 +484,18 @@ PUGIL_COMMAND(F12_Cmd2StepBit1, f12s::kCmd2Steps[0])
 PUGIL_COMMAND(F12_Cmd2StepBit0, f12s::kCmd2Steps[1])
 PUGIL_COMMAND(F12_Move2Start, f12s::kStarts[1])
 PUGIL_FIGHTER_MEMBER(F12_Cmd3ChargeBegin, f12s::kBegins, 2, f12s::ChargeBegin)
-PUGIL_FIGHTER_MEMBER(F12_Cmd3ChargeHold, f12s::kHolds, 2, f12s::ChargeHold)
-PUGIL_FIGHTER_MEMBER(F12_Cmd3Release, f12s::kReleases, 1, f12s::ChargeRelease)
+PUGIL_COMMAND(F12_Cmd3ChargeHold, f12s::kOneBitHolds[0])
+PUGIL_COMMAND(F12_Cmd3Release, f12s::kOneBitReleases[0])
 PUGIL_COMMAND(F12_Move3Start, f12s::kStarts[2])
 PUGIL_COMMAND(F12_Move6Start, f12s::kStarts[3])
 PUGIL_COMMAND(F12_Move7Start, f12s::kStarts[4])
 PUGIL_FIGHTER_MEMBER(F12_Cmd4ChargeBegin, f12s::kBegins, 3, f12s::ChargeBegin)
-PUGIL_FIGHTER_MEMBER(F12_Cmd4ChargeHold, f12s::kHolds, 3, f12s::ChargeHold)
-PUGIL_FIGHTER_MEMBER(F12_Cmd4Release, f12s::kReleases, 2, f12s::ChargeRelease)
+PUGIL_COMMAND(F12_Cmd4ChargeHold, f12s::kOneBitHolds[1])
+PUGIL_COMMAND(F12_Cmd4Release, f12s::kOneBitReleases[1])
 PUGIL_COMMAND(F12_Move4Start, f12s::kStarts[5])
 PUGIL_FIGHTER_MEMBER(F12_Cmd5ChargeBegin, f12s::kBegins, 4, f12s::ChargeBegin)
-PUGIL_FIGHTER_MEMBER(F12_Cmd5ChargeHold, f12s::kHolds, 4, f12s::ChargeHold)
-PUGIL_FIGHTER_MEMBER(F12_Cmd5Release, f12s::kReleases, 3, f12s::ChargeRelease)
+PUGIL_COMMAND(F12_Cmd5ChargeHold, f12s::kOneBitHolds[2])
+PUGIL_COMMAND(F12_Cmd5Release, f12s::kOneBitReleases[2])
 PUGIL_COMMAND(F12_Move5Start, f12s::kStarts[6])
 PUGIL_FIGHTER_MEMBER(F12_Move1Shell, f12s::kShells, 0, f12s::ShellRoutine)
 PUGIL_COMMAND(F12_Move1DeferredStart, f12s::kDeferred[0])
