@@ -173,6 +173,42 @@ TEST_F(F12Test, BeginsWaitForTheirInput) {
   }
 }
 
+// A begin leaves in D0.w what it tested (the rest of D0 kept): move 1 the stick value, move 2 bit 1 and then,
+// without it, bit 2 of the stick word, moves 3 and 4 their stick bit, move 5 its bit of the buttons word.
+TEST_F(F12Test, BeginsLeaveWhatTheyTestedInD0Word) {
+  struct Case {
+    uint32_t begin, command;
+    uint16_t stick, buttons, tested;
+    bool starts;
+  };
+  const Case cases[] = {
+      {addr::F12_Cmd1ChargeBegin, 0x9D, 0x0005, 0, 0x0005, true},
+      {addr::F12_Cmd1ChargeBegin, 0x9D, 0x0017, 0, 0x0007, false},
+      {addr::F12_Cmd2ChargeBegin, 0x99, 0x000C, 0, 0x0004, true},
+      {addr::F12_Cmd2ChargeBegin, 0x99, 0x0006, 0, 0x0002, false},
+      {addr::F12_Cmd2ChargeBegin, 0x99, 0x0009, 0, 0x0000, false},
+      {addr::F12_Cmd3ChargeBegin, 0x88, 0x0009, 0, 0x0001, true},
+      {addr::F12_Cmd3ChargeBegin, 0x88, 0x0002, 0x0001, 0x0000, false},
+      {addr::F12_Cmd4ChargeBegin, 0x8C, 0x0006, 0, 0x0004, true},
+      {addr::F12_Cmd4ChargeBegin, 0x8C, 0x0008, 0x0004, 0x0000, false},
+      {addr::F12_Cmd5ChargeBegin, 0x90, 0x0004, 0x0006, 0x0004, true},
+      {addr::F12_Cmd5ChargeBegin, 0x90, 0x0004, 0x0001, 0x0000, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << k.begin << " stick " << k.stick << " buttons " << k.buttons);
+    SetUp();
+    SetP8(k.command, 0);
+    SetP16(0x3A4, k.stick);
+    SetP16(0x390, k.buttons);
+    arc().SetDL(0, 0xABCD5678u);
+    ClearCalls();
+    CallGuest(k.begin);
+    EXPECT_EQ(arc().DL(0), 0xABCD0000u | k.tested);
+    EXPECT_EQ(P8(k.command), k.starts ? 2 : 0);
+    EXPECT_TRUE(Calls().empty());
+  }
+}
+
 TEST_F(F12Test, ReleaseDrawsTheMovesWindowWithTheSidesBonus) {
   struct Case {
     uint32_t release, command, timer, table;
