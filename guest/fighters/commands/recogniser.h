@@ -1560,11 +1560,16 @@ struct ChargeLoad {
   uint16_t bit = 0;
   uint32_t advances = 0;             // the state byte a first step moves on by 2
   bool version_first = false;        // the other version's pointer taken under either rule set
+  bool bit_in_d0 = false;            // a first step's bit test leaves the bit in D0.w
 };
 inline void Run([[maybe_unused]] Caller& call, uint8_t* base, const ChargeLoad& c) {
   const Player p(base);
   Arc arc(base);
-  if (c.word != 0 && (p.U16(c.word) & c.bit) == 0) return;
+  if (c.word != 0) {
+    const uint16_t held = uint16_t(p.U16(c.word) & c.bit);
+    if (c.bit_in_d0) arc.SetDW(0, held);
+    if (held == 0) return;
+  }
   if (c.advances != 0) p.Set8(c.advances, uint8_t(p.U8(c.advances) + 2));
   if (c.state.byte != 0) p.Set8(c.state.byte, c.state.value);
   if (c.clear_d0) arc.SetDL(0, 0);

@@ -140,15 +140,21 @@ inline constexpr Charge kCharges[] = {
      {0, 2}, kWindows5},
 };
 inline constexpr ChargeRoutine kBegins[] = {{addr::F12_Cmd1ChargeBegin, kCharges[0]},
-                                            {addr::F12_Cmd2ChargeBegin, kCharges[1]},
-                                            {addr::F12_Cmd3ChargeBegin, kCharges[2]},
-                                            {addr::F12_Cmd4ChargeBegin, kCharges[3]},
-                                            {addr::F12_Cmd5ChargeBegin, kCharges[4]}};
+                                            {addr::F12_Cmd2ChargeBegin, kCharges[1]}};
 inline constexpr ChargeRoutine kHolds[] = {{addr::F12_Cmd1ChargeHold, kCharges[0]},
                                            {addr::F12_Cmd2ChargeHold, kCharges[1]}};
 inline constexpr ChargeRoutine kReleases[] = {{addr::F12_Cmd1Release, kCharges[0]}};
-// Moves 3 to 5 hold and let go one bit of one word: their holds and releases are the recogniser's (the bit
-// into D0.w without its flags; the release window drawn here).
+// Moves 3 to 5 begin, hold and let go one bit of one word: their states are the recogniser's (the bit into
+// D0.w without its flags; the charge time from the long of the array the rule set or the version chooses;
+// the release window drawn here).
+constexpr commands::ChargeLoad OneBitBegin(uint32_t self, const Charge& c, uint32_t word) {
+  const uint32_t entry = 4u * c.time.entry;
+  return commands::ChargeLoad{.self = self, .hold = c.timer, .window = 0,
+                              .pointers = {kChargeSlots + entry, kChargeSlotsVersion + entry,
+                                           kChargeSlotsRules + entry},
+                              .clear_d0 = false, .word = word, .bit = c.begin_bit, .advances = c.command,
+                              .bit_in_d0 = true};
+}
 constexpr commands::ChargeHold OneBitHold(uint32_t self, const Charge& c, uint32_t word) {
   return commands::ChargeHold{.self = self, .state = c.command, .hold = c.timer, .bit = c.hold_bit,
                               .load = c.clear, .word = word, .sets_flags = false};
@@ -157,6 +163,11 @@ constexpr commands::ChargeRelease OneBitRelease(uint32_t self, const Charge& c, 
   return commands::ChargeRelease{.self = self, .state = c.command, .word = word, .bit = c.begin_bit,
                                  .window = c.timer, .table = c.windows, .advance = 0};
 }
+inline constexpr commands::ChargeLoad kOneBitBegins[] = {
+    OneBitBegin(addr::F12_Cmd3ChargeBegin, kCharges[2], kStickInput),
+    OneBitBegin(addr::F12_Cmd4ChargeBegin, kCharges[3], kStickInput),
+    OneBitBegin(addr::F12_Cmd5ChargeBegin, kCharges[4], kButtons),
+};
 inline constexpr commands::ChargeHold kOneBitHolds[] = {
     OneBitHold(addr::F12_Cmd3ChargeHold, kCharges[2], kStickInput),
     OneBitHold(addr::F12_Cmd4ChargeHold, kCharges[3], kButtons),
@@ -483,17 +494,17 @@ PUGIL_COMMAND(F12_Cmd2ReloadTimer, f12s::kWindow2)
 PUGIL_COMMAND(F12_Cmd2StepBit1, f12s::kCmd2Steps[0])
 PUGIL_COMMAND(F12_Cmd2StepBit0, f12s::kCmd2Steps[1])
 PUGIL_COMMAND(F12_Move2Start, f12s::kStarts[1])
-PUGIL_FIGHTER_MEMBER(F12_Cmd3ChargeBegin, f12s::kBegins, 2, f12s::ChargeBegin)
+PUGIL_COMMAND(F12_Cmd3ChargeBegin, f12s::kOneBitBegins[0])
 PUGIL_COMMAND(F12_Cmd3ChargeHold, f12s::kOneBitHolds[0])
 PUGIL_COMMAND(F12_Cmd3Release, f12s::kOneBitReleases[0])
 PUGIL_COMMAND(F12_Move3Start, f12s::kStarts[2])
 PUGIL_COMMAND(F12_Move6Start, f12s::kStarts[3])
 PUGIL_COMMAND(F12_Move7Start, f12s::kStarts[4])
-PUGIL_FIGHTER_MEMBER(F12_Cmd4ChargeBegin, f12s::kBegins, 3, f12s::ChargeBegin)
+PUGIL_COMMAND(F12_Cmd4ChargeBegin, f12s::kOneBitBegins[1])
 PUGIL_COMMAND(F12_Cmd4ChargeHold, f12s::kOneBitHolds[1])
 PUGIL_COMMAND(F12_Cmd4Release, f12s::kOneBitReleases[1])
 PUGIL_COMMAND(F12_Move4Start, f12s::kStarts[5])
-PUGIL_FIGHTER_MEMBER(F12_Cmd5ChargeBegin, f12s::kBegins, 4, f12s::ChargeBegin)
+PUGIL_COMMAND(F12_Cmd5ChargeBegin, f12s::kOneBitBegins[2])
 PUGIL_COMMAND(F12_Cmd5ChargeHold, f12s::kOneBitHolds[2])
 PUGIL_COMMAND(F12_Cmd5Release, f12s::kOneBitReleases[2])
 PUGIL_COMMAND(F12_Move5Start, f12s::kStarts[6])
