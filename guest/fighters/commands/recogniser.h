@@ -60,8 +60,9 @@ struct Set {
 };
 
 // How a direction is read: a word of the player masked, equal to a value, or any bit of the mask set when
-// the value is 0 (mask 0: no match given); or equal to the byte of a table of the game's data at a path
-// index, which a neutral stick never matches. With `up`, any value with the up bit matches too.
+// the value is 0 (mask 0: no match given), or no bit of it set; or equal to the byte of a table of the
+// game's data at a path index, which a neutral stick never matches. With `up`, any value with the up bit
+// matches too.
 struct Match {
   uint16_t mask = 0;
   uint16_t value = 0;
@@ -69,6 +70,7 @@ struct Match {
   uint32_t table = 0;  // 0: `value`
   uint32_t index = 0;  // the player byte of the path index (0: the table's first byte)
   bool up = false;
+  bool clear = false;  // no bit of the mask set matches
 };
 // The stick value whole (a diagonal does not match one of its directions).
 constexpr Match Code(uint16_t value) { return Match{kStickBits, value}; }
@@ -340,6 +342,7 @@ struct Shortened {
 
 // Whether the masked word `seen` is the direction `m` asks for.
 inline bool Matches(uint8_t* base, const Player& p, const Match& m, uint16_t seen) {
+  if (m.clear) return seen == 0;
   if (m.up && (seen & kUpBit) != 0) return true;
   if (m.table != 0) {
     return seen != 0 && seen == vela::Load8(base, GA(m.table) + (m.index != 0 ? p.U8(m.index) : 0));

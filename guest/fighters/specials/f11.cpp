@@ -463,22 +463,16 @@ inline constexpr commands::Decision kShells[] = {
 
 // The super-move command: single countdowns in +0xD5 between its steps, then both groups' buttons.
 inline constexpr commands::Advance kCmd8Advance{addr::F11_Cmd8Advance, field::kCmd8, addr::F11_Cmd8LoadWindow};
-bool StickBit(uint8_t* base, uint16_t bit) {
-  const uint16_t held = uint16_t(Player(base).U16(kStickInput) & bit);
-  Arc(base).SetDW(0, held);
-  return held != 0;
-}
 // The release (the recogniser's): the bit let go runs the advance; held, it waits without a call.
 inline constexpr commands::ChargeRelease kCmd8Release{.self = addr::F11_Cmd8Release, .state = field::kCmd8,
                                                       .word = kStickInput, .bit = kChargeBit, .window = 0,
                                                       .table = 0, .advance = addr::F11_Cmd8Advance, .sinks = false};
-void Cmd8StepBit1Clear(Caller& call, uint8_t* base) {
-  if (commands::WindowRanOut(call, Player(base), field::kCharge8, addr::CurObj_ClearByteD4)) return;
-  if (!StickBit(base, 0x0002)) call(addr::F11_Cmd8Advance);
-}
-// The later steps (the recogniser's): the window counted first. Bit 0 (into D0.w) runs the advance; bit 1
-// moves on, opens the button window (the side's bonus + 12) and takes a button of both groups in the same
-// run, as the button state does, through the hold-filtered tests under the rule set.
+// The later steps (the recogniser's): the window counted first. Bit 1 clear, then bit 0 (each into D0.w) runs
+// the advance; bit 1 then moves on, opens the button window (the side's bonus + 12) and takes a button of
+// both groups in the same run, as the button state does, through the hold-filtered tests under the rule set.
+inline constexpr commands::StickStep kCmd8StepBit1Clear{
+    .self = addr::F11_Cmd8StepBit1Clear, .state = field::kCmd8, .timer = field::kCharge8,
+    .clear = addr::CurObj_ClearByteD4, .match = {.mask = 0x0002, .clear = true}, .advance = addr::F11_Cmd8Advance};
 inline constexpr commands::StickStep kCmd8StepBit0{.self = addr::F11_Cmd8StepBit0, .state = field::kCmd8,
                                                    .timer = field::kCharge8, .clear = addr::CurObj_ClearByteD4,
                                                    .match = commands::Bit(kChargeBit),
@@ -1378,7 +1372,7 @@ PUGIL_COMMAND(F11_Cmd10Begin, f11s::kBegins[1])
 PUGIL_COMMAND(F11_Cmd10Shell, f11s::kShells[1])
 PUGIL_COMMAND(F11_Cmd8Begin, f11s::kBegins[2])
 PUGIL_COMMAND(F11_Cmd8Advance, f11s::kCmd8Advance)
-PUGIL_FIGHTER_ROUTINE(F11_Cmd8StepBit1Clear, f11s::Cmd8StepBit1Clear)
+PUGIL_COMMAND(F11_Cmd8StepBit1Clear, f11s::kCmd8StepBit1Clear)
 PUGIL_COMMAND(F11_Cmd8StepBit0, f11s::kCmd8StepBit0)
 PUGIL_COMMAND(F11_Cmd8Shell, f11s::kCmd8Shell)
 PUGIL_COMMAND(F11_Cmd6Shell, f11s::kShells[2])
