@@ -580,7 +580,7 @@ inline constexpr cmd::Decision kMove10Accept{.self = addr::F7_DetectorB3_Accept,
                                              .rule_set_threshold = 0, .simple_guard = false, .own_object = false,
                                              .no_shot_flags = 0, .rule_check = addr::Player_VersionRuleCheckEntry,
                                              .start = addr::F7_EnterMove10, .move_byte = 0, .reads_simple = false,
-                                             .leaves_d1 = true};
+                                             .keeps_d1 = true};
 inline constexpr cmd::Resume kMove10Resume{.self = addr::F7_StartMove10, .committed = kMove10Source,
                                            .start = addr::F7_EnterMove10};
 

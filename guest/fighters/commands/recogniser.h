@@ -60,8 +60,9 @@ struct Set {
 };
 
 // How a direction is read: a word of the player masked, equal to a value, or any bit of the mask set when
-// the value is 0 (mask 0: no match given); or equal to the byte of a table of the game's data at a path
-// index, which a neutral stick never matches. With `up`, any value with the up bit matches too.
+// the value is 0 (mask 0: no match given), or no bit of it set; or equal to the byte of a table of the
+// game's data at a path index, which a neutral stick never matches. With `up`, any value with the up bit
+// matches too.
 struct Match {
   uint16_t mask = 0;
   uint16_t value = 0;
@@ -69,6 +70,7 @@ struct Match {
   uint32_t table = 0;  // 0: `value`
   uint32_t index = 0;  // the player byte of the path index (0: the table's first byte)
   bool up = false;
+  bool clear = false;  // no bit of the mask set matches
 };
 // The stick value whole (a diagonal does not match one of its directions).
 constexpr Match Code(uint16_t value) { return Match{kStickBits, value}; }
@@ -359,6 +361,7 @@ struct Shortened {
 
 // Whether the masked word `seen` is the direction `m` asks for.
 inline bool Matches(uint8_t* base, const Player& p, const Match& m, uint16_t seen) {
+  if (m.clear) return seen == 0;
   if (m.up && (seen & kUpBit) != 0) return true;
   if (m.table != 0) {
     return seen != 0 && seen == vela::Load8(base, GA(m.table) + (m.index != 0 ? p.U8(m.index) : 0));
@@ -744,10 +747,12 @@ struct Detector {
   uint32_t room;   // the states the byte takes
   Gate gate = Gate::None;
   Selector selector = Selector::Byte;  // how the state byte picks the table's entry
+  bool (*holds)(uint8_t* base) = nullptr;  // a file's own test that holds the stub still, after the version byte
 };
 inline void Run(Caller& call, uint8_t* base, const Detector& d) {
   const bool byte = d.gate == Gate::VersionByte || d.gate == Gate::Byte || d.gate == Gate::ByteAsking;
   if (byte && Player(base).U8(field::kVersion) != 0) return;
+  if (d.holds != nullptr && d.holds(base)) return;
   if (d.gate == Gate::ByteAsking) call(addr::Player_HasFlag3B6);
   if (d.gate == Gate::Version || d.gate == Gate::VersionByte) {
     call(addr::Player_HasFlag3B6);
@@ -760,10 +765,11 @@ inline void Run(Caller& call, uint8_t* base, const Detector& d) {
 }
 
 // A check list: the pending latch of this run cleared, then the stubs in their fixed order; a stub may
-// run only under the alternative rules, only while a work RAM word is not a value, or only for a player
-// of the first version (by the version byte, or by the byte and then the version flag asked).
+// run only under the alternative rules, only while a work RAM word is not a value, only for a player of
+// the first version (by the version byte, or by the byte and then the version flag asked), or only for a
+// player of the other version (by the byte).
 inline constexpr std::size_t kMaxDetectors = 8;
-enum class CheckGate : uint8_t { Always, RuleSet, RamWordNot, VersionByte, VersionUnflagged };
+enum class CheckGate : uint8_t { Always, RuleSet, RamWordNot, VersionByte, VersionUnflagged, OtherVersion };
 struct CheckList {
   uint32_t self;
   std::array<uint32_t, kMaxDetectors> detectors;  // the stubs, in order; 0 ends the list
@@ -781,6 +787,7 @@ inline void Run(Caller& call, uint8_t* base, const CheckList& list) {
     }
     const bool version = list.gates[i] == CheckGate::VersionByte || list.gates[i] == CheckGate::VersionUnflagged;
     if (version && Player(base).U8(field::kVersion) != 0) continue;
+    if (list.gates[i] == CheckGate::OtherVersion && Player(base).U8(field::kVersion) == 0) continue;
     if (list.gates[i] == CheckGate::VersionUnflagged) {
       call(addr::Player_HasFlag3B6);
       if (Arc(base).FR() != 0) continue;
@@ -798,6 +805,7 @@ enum class Strength : uint8_t {
   None,       // no strength: D1 and the latched strength left alone (a least window left put in D0.w)
   Index,      // 0, 1 or 2 by the lightest button of the group found
   Button,     // the lightest button of the group found, its bit kept as the strength
+  Group,      // 0 for a button of the group whose lightest is `lightest`, 1 for any other
 };
 // How the window left limits the strength.
 enum class Limit : uint8_t {
@@ -853,7 +861,7 @@ struct Decision {
   Late late = {};                // the limit (Limit::Table reads `thresholds`, a byte by strength)
   bool answers_refusal = false;  // a refusal answers D0 = 0 with the zero flags after its latch, and an
                                  // opponent out of reach only that answer, without a latch
-  bool leaves_d1 = false;        // the strength found is not put in D1
+  bool keeps_d1 = false;         // the strength and its limit worked out without D1, which is left as it was
 };
 // A decision that reads no simple mode and leaves the move number to its entry; its strength byte is written
 // before the limit is tested, unless the limit is a table.
@@ -905,10 +913,12 @@ inline bool WithinLimit(Caller& call, uint8_t* base, const Decision& d, uint8_t 
       if (d.strength == Strength::None) arc.SetDW(0, threshold);
       return p.U8(d.timer) >= threshold;
     }
-    case Limit::Pair:
-      arc.SetDB(1, uint8_t(2 * strength + 2));
-      if (arc.DB(1) <= p.U8(d.timer)) return true;
+    case Limit::Pair: {
+      const uint8_t limit = uint8_t(2 * strength + 2);
+      if (!d.keeps_d1) arc.SetDB(1, limit);
+      if (limit <= p.U8(d.timer)) return true;
       break;
+    }
     case Limit::Table:
       arc.SetDB(0, vela::Load8(base, GA(d.thresholds) + strength));
       if (arc.DB(0) < p.U8(d.timer)) return true;
@@ -951,9 +961,11 @@ inline void Run(Caller& call, uint8_t* base, const Decision& d) {
     strength = uint8_t(StrengthOf(buttons, d.lightest) / 2);
   } else if (d.strength == Strength::Button) {
     strength = uint8_t(d.lightest << (StrengthOf(buttons, d.lightest) / 2));
+  } else if (d.strength == Strength::Group) {
+    strength = (buttons & uint16_t(d.lightest * 7)) != 0 ? 0 : 1;
   }
   const bool strong = d.strength != Strength::None;
-  if (strong && !d.leaves_d1) arc.SetDL(1, strength);
+  if (strong && !d.keeps_d1) arc.SetDL(1, strength);
   if (d.candidate_first && d.candidate != 0) p.Set8(d.candidate, strength);
   if (!WithinLimit(call, base, d, strength, simple)) return;
   if (d.own_object && p.U16(field::kOwnedObjectA) != 0) return;
@@ -1345,6 +1357,7 @@ struct Starter {
   Set opponent = {};           // a byte of the opponent's record set (byte 0: none)
   Set also = {};               // a further byte of the player set (byte 0: none)
   uint32_t answer = 1;         // D0 and FR at the end
+  bool answer_byte = false;    // only D0.b takes the answer, the rest of D0 kept
   bool counts = true;          // the work RAM start count
   uint8_t started = 1;         // the started flag's value (the combination's entry clears it)
   Freeze freeze = {};
@@ -1355,6 +1368,12 @@ struct Starter {
 inline void Run(Caller& call, uint8_t* base, const Starter& s) {
   const Player p(base);
   Arc arc(base);
+  const auto answer = [&] {
+    if (!s.answer_byte) return AnswerWith(arc, s.answer);
+    arc.SetFA(0);
+    arc.SetDB(0, uint8_t(s.answer));
+    arc.SetFR(int32_t(s.answer));
+  };
   const auto bump = [&] {
     if (s.order != Order::NoBump) call(addr::Match_BumpEventCounter);
   };
@@ -1406,7 +1425,7 @@ inline void Run(Caller& call, uint8_t* base, const Starter& s) {
       break;
     case Order::MeterAfterAnswer:
       bump();
-      AnswerWith(arc, s.answer);
+      answer();
       gain();
       break;
     case Order::BumpFirst:
@@ -1414,7 +1433,7 @@ inline void Run(Caller& call, uint8_t* base, const Starter& s) {
       gain();
       break;
   }
-  AnswerWith(arc, s.answer);
+  answer();
 }
 
 // The latched start: the latched strength committed, then the starter, whose answer stands or is replaced. A
@@ -1455,12 +1474,13 @@ struct PendingStart {
   uint32_t meter_check, rule_check;
   uint32_t table;            // image A: one latched start per move number
   uint32_t room;
-  uint32_t move_byte = field::kSpecialMove;
+  uint32_t move_byte = field::kSpecialMove;     // the latched move copied here (0: read where it is latched)
   bool meter_check_needs_version_zero = false;  // the meter's check only for a player of the first version
   uint8_t reach_move = 0;    // the move that needs the opponent within a reach box after the rule check ...
   uint32_t reach = 0;        // ... by this check (0: none) ...
   uint8_t reach_box = 0;     // ... given this box in D0
   uint32_t meter_start = 0;  // the meter move's own starter, run instead of the table (0: the table)
+  Selector selector = Selector::Byte;  // how the move picks the table's entry
 };
 inline void Run(Caller& call, uint8_t* base, const PendingStart& s) {
   const Player p(base);
@@ -1490,8 +1510,9 @@ inline void Run(Caller& call, uint8_t* base, const PendingStart& s) {
       return;
     }
   }
-  p.Copy8(s.move_byte, field::kPendingMove);
-  DispatchState(call, base, SwitchTable{s.move_byte, s.table, s.room, Selector::Byte, true});
+  if (s.move_byte != 0) p.Copy8(s.move_byte, field::kPendingMove);
+  const uint32_t move = s.move_byte != 0 ? s.move_byte : field::kPendingMove;
+  DispatchState(call, base, SwitchTable{move, s.table, s.room, s.selector, true});
 }
 
 // The pending start of a file that picks the starter of the latched move by its number: the move whose
@@ -1576,11 +1597,16 @@ struct ChargeLoad {
   uint16_t bit = 0;
   uint32_t advances = 0;             // the state byte a first step moves on by 2
   bool version_first = false;        // the other version's pointer taken under either rule set
+  bool bit_in_d0 = false;            // a first step's bit test leaves the bit in D0.w
 };
 inline void Run([[maybe_unused]] Caller& call, uint8_t* base, const ChargeLoad& c) {
   const Player p(base);
   Arc arc(base);
-  if (c.word != 0 && (p.U16(c.word) & c.bit) == 0) return;
+  if (c.word != 0) {
+    const uint16_t held = uint16_t(p.U16(c.word) & c.bit);
+    if (c.bit_in_d0) arc.SetDW(0, held);
+    if (held == 0) return;
+  }
   if (c.advances != 0) p.Set8(c.advances, uint8_t(p.U8(c.advances) + 2));
   if (c.state.byte != 0) p.Set8(c.state.byte, c.state.value);
   if (c.clear_d0) arc.SetDL(0, 0);

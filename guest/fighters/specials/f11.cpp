@@ -99,9 +99,6 @@ constexpr commands::ChargeRelease Release(uint32_t self, uint32_t word, uint16_t
                                  .table = table, .advance = 0, .loader = 0, .sets_flags = true};
 }
 
-// A command-state clear.
-void ClearByte(uint8_t* base, uint32_t byte) { Player(base).Set8(byte, 0); }
-
 // The move starts (the recogniser's starters, the event counter bumped before the start is marked): the
 // player into the special-move state with the move's code, the command ended, the start counted and the meter
 // gain added. The answer is D0 = FR = -1.
@@ -385,16 +382,6 @@ inline constexpr uint8_t kButtonWindowExtra = 8, kButtonLevel = 6, kSuperButtonE
 inline constexpr uint16_t kStickValue = 0x000F, kBothGroups = 0x0770;
 inline constexpr arcade::StateTable kDeferredStartTable{0x83A30628u, 7};
 
-uint8_t SideWindow(uint8_t* base) {
-  return vela::Load8(base, GA(kWindowBonus) + Player(base).U8(kSideIndex));
-}
-// A new press of a button of `mask` or, failing that, a new release, through the hold-filtered tests under
-// the second rule set. True when a button was found; its bits are in D0.w.
-bool FindButtonsFiltered(Caller& call, uint8_t* base, uint16_t mask) {
-  return commands::FindButtons(call, base, mask, addr::F11_TestNewPressHoldFiltered,
-                               addr::F11_TestNewReleaseHoldFiltered);
-}
-
 // State 0 of codes 12, 10, 8, 0 and 2 (the recogniser's advances): on at once, with the charge time loaded.
 
 // The direction after the release: the release window counted first; the direction (the stick value, or a
@@ -420,36 +407,19 @@ constexpr commands::ButtonWindow Button(uint32_t self, uint16_t buttons, uint32_
                                 .counted = commands::Counted::ByCounter};
 }
 
-// The shell: the strength of the buttons found in D0.w, held against the window's level; recorded for a
-// deferred start, the rule check, then the move's start. A button too strong or a refused start costs one
-// step of the button window.
-struct Shell {
-  uint32_t self;
-  uint8_t code;
-  uint16_t lightest;
-  uint32_t strength, start_strength, level;
-  uint32_t countdown, start;
-};
-void ShellRoutine(Caller& call, uint8_t* base, const Shell& r) {
-  const Player p(base);
-  const uint8_t strength = StrengthOf(Arc(base).DW(0), r.lightest);
-  p.Set8(r.strength, strength);
-  if (uint8_t(2 * strength + 2) > p.U8(r.level)) {
-    call(r.countdown);
-    return;
-  }
-  if (p.U8(kPendingLatch) == 0) {
-    p.Set8(kPendingMove, r.code);
-    p.Set8(kPendingStrength, strength);
-  }
-  call(addr::Player_VersionRuleCheckEntry);
-  if (Arc(base).FR() != 0) {
-    if (p.U8(kFrameFlag169) != 0) p.Set8(kPendingLatch, 1);
-    call(r.countdown);
-    return;
-  }
-  p.Copy8(r.start_strength, r.strength);
-  call(r.start);
+// The shell (the recogniser's decision, D1 left as it was): the strength (0, 1, 2) of the buttons found in
+// D0.w into the shell's byte, held against the window's level (2 x strength + 2 at most); recorded for a
+// deferred start, the rule check, then the strength copied into the start's byte and the move's start. A
+// button too strong or a refused start (latched outright) costs one step of the button window.
+constexpr commands::Decision Shell(uint32_t self, uint8_t code, uint16_t lightest, uint32_t strength,
+                                   uint32_t start_strength, uint32_t level, uint32_t countdown, uint32_t start) {
+  commands::Decision d = commands::OwnDecision(self, code, commands::Strength::Index, lightest, strength, level,
+                                               {commands::Limit::Pair, countdown, true},
+                                               addr::Player_VersionRuleCheckEntry, start);
+  d.committed = start_strength;
+  d.latches_outright = true;
+  d.keeps_d1 = true;
+  return d;
 }
 
 inline constexpr commands::Advance kBegins[] = {
@@ -478,64 +448,55 @@ inline constexpr commands::ButtonWindow kButtonStates[] = {
     Button(addr::F11_Cmd0Button, kLowerGroup, addr::F11_Cmd0Shell, addr::CurObj_UpdateState83),
     Button(addr::F11_Cmd2Button, kUpperGroup, addr::F11_Cmd2Shell, addr::CurObj_TickCountdown8B),
 };
-inline constexpr Shell kShells[] = {
-    {addr::F11_Cmd12Shell, 12, 0x0100, field::kShellStrength12, field::kStrength12, field::kLevel12,
-     addr::F11_Cmd12ButtonWindow, addr::F11_Move12Start},
-    {addr::F11_Cmd10Shell, 10, 0x0010, field::kShellStrength10, field::kStrength10, field::kLevel10,
-     addr::F11_Cmd10ButtonWindow, addr::F11_Move10Start},
-    {addr::F11_Cmd6Shell, 6, 0x0010, field::kShellStrength6, field::kStrength6, field::kLevel6,
-     addr::F11_Cmd6ButtonWindow, addr::F11_Move6Start},
-    {addr::F11_Cmd0Shell, 0, 0x0010, field::kShellStrength0, field::kStrength0, field::kLevel0,
-     addr::CurObj_UpdateState83, addr::F11_Move0Start},
-    {addr::F11_Cmd2Shell, 2, 0x0100, field::kShellStrength2, field::kStrength2, field::kLevel2,
-     addr::CurObj_TickCountdown8B, addr::F11_Move2Start},
+inline constexpr commands::Decision kShells[] = {
+    Shell(addr::F11_Cmd12Shell, 12, 0x0100, field::kShellStrength12, field::kStrength12, field::kLevel12,
+          addr::F11_Cmd12ButtonWindow, addr::F11_Move12Start),
+    Shell(addr::F11_Cmd10Shell, 10, 0x0010, field::kShellStrength10, field::kStrength10, field::kLevel10,
+          addr::F11_Cmd10ButtonWindow, addr::F11_Move10Start),
+    Shell(addr::F11_Cmd6Shell, 6, 0x0010, field::kShellStrength6, field::kStrength6, field::kLevel6,
+          addr::F11_Cmd6ButtonWindow, addr::F11_Move6Start),
+    Shell(addr::F11_Cmd0Shell, 0, 0x0010, field::kShellStrength0, field::kStrength0, field::kLevel0,
+          addr::CurObj_UpdateState83, addr::F11_Move0Start),
+    Shell(addr::F11_Cmd2Shell, 2, 0x0100, field::kShellStrength2, field::kStrength2, field::kLevel2,
+          addr::CurObj_TickCountdown8B, addr::F11_Move2Start),
 };
 
 // The super-move command: single countdowns in +0xD5 between its steps, then both groups' buttons.
 inline constexpr commands::Advance kCmd8Advance{addr::F11_Cmd8Advance, field::kCmd8, addr::F11_Cmd8LoadWindow};
-bool StickBit(uint8_t* base, uint16_t bit) {
-  const uint16_t held = uint16_t(Player(base).U16(kStickInput) & bit);
-  Arc(base).SetDW(0, held);
-  return held != 0;
-}
 // The release (the recogniser's): the bit let go runs the advance; held, it waits without a call.
 inline constexpr commands::ChargeRelease kCmd8Release{.self = addr::F11_Cmd8Release, .state = field::kCmd8,
                                                       .word = kStickInput, .bit = kChargeBit, .window = 0,
                                                       .table = 0, .advance = addr::F11_Cmd8Advance, .sinks = false};
-void Cmd8StepBit1Clear(Caller& call, uint8_t* base) {
-  if (commands::WindowRanOut(call, Player(base), field::kCharge8, addr::CurObj_ClearByteD4)) return;
-  if (!StickBit(base, 0x0002)) call(addr::F11_Cmd8Advance);
-}
-void Cmd8StepBit0(Caller& call, uint8_t* base) {
-  if (commands::WindowRanOut(call, Player(base), field::kCharge8, addr::CurObj_ClearByteD4)) return;
-  if (StickBit(base, kChargeBit)) call(addr::F11_Cmd8Advance);
-}
-void Cmd8Direction(Caller& call, uint8_t* base) {
-  if (commands::WindowRanOut(call, Player(base), field::kCharge8, addr::CurObj_ClearByteD4)) return;
-  if (!StickBit(base, 0x0002)) return;
-  const Player p(base);
-  StepOn(p, field::kCmd8);
-  p.Set8(field::kCharge8, uint8_t(SideWindow(base) + kSuperButtonExtra));
-  if (FindButtonsFiltered(call, base, kBothGroups)) call(addr::F11_Cmd8Shell);
-}
-void Cmd8Button(Caller& call, uint8_t* base) {
-  if (commands::WindowRanOut(call, Player(base), field::kCharge8, addr::CurObj_ClearByteD4)) return;
-  if (FindButtonsFiltered(call, base, kBothGroups)) call(addr::F11_Cmd8Shell);
-}
-void Cmd8Shell(Caller& call, uint8_t* base) {
-  const Player p(base);
-  p.Set8(field::kStrength8, (Arc(base).DW(0) & kLowerGroup) == 0 ? 1 : 0);
-  if (p.U8(kPendingLatch) == 0) {
-    p.Set8(kPendingMove, 8);
-    p.Copy8(kPendingStrength, field::kStrength8);
-  }
-  call(addr::Player_VersionRuleCheckMarked);
-  if (Arc(base).FR() != 0) {
-    commands::LatchIfPending(p);
-    return;
-  }
-  call(addr::F11_Move8Start);
-}
+// The later steps (the recogniser's): the window counted first. Bit 1 clear, then bit 0 (each into D0.w) runs
+// the advance; bit 1 then moves on, opens the button window (the side's bonus + 12) and takes a button of
+// both groups in the same run, as the button state does, through the hold-filtered tests under the rule set.
+inline constexpr commands::StickStep kCmd8StepBit1Clear{
+    .self = addr::F11_Cmd8StepBit1Clear, .state = field::kCmd8, .timer = field::kCharge8,
+    .clear = addr::CurObj_ClearByteD4, .match = {.mask = 0x0002, .clear = true}, .advance = addr::F11_Cmd8Advance};
+inline constexpr commands::StickStep kCmd8StepBit0{.self = addr::F11_Cmd8StepBit0, .state = field::kCmd8,
+                                                   .timer = field::kCharge8, .clear = addr::CurObj_ClearByteD4,
+                                                   .match = commands::Bit(kChargeBit),
+                                                   .advance = addr::F11_Cmd8Advance};
+inline constexpr commands::StickStep kCmd8Direction{
+    .self = addr::F11_Cmd8Direction, .state = field::kCmd8, .timer = field::kCharge8,
+    .clear = addr::CurObj_ClearByteD4, .match = commands::Bit(0x0002),
+    .last = {.buttons = kBothGroups, .decide = addr::F11_Cmd8Shell,
+             .opens = {.frames = kSuperButtonExtra, .side_bonus = true},
+             .rule_set_press = addr::F11_TestNewPressHoldFiltered,
+             .rule_set_release = addr::F11_TestNewReleaseHoldFiltered}};
+inline constexpr commands::ButtonWindow kCmd8Button{
+    .self = addr::F11_Cmd8Button, .timer = field::kCharge8, .clear = addr::CurObj_ClearByteD4, .counter = 0,
+    .buttons = kBothGroups, .decide = addr::F11_Cmd8Shell, .rule_set_press = addr::F11_TestNewPressHoldFiltered,
+    .rule_set_release = addr::F11_TestNewReleaseHoldFiltered};
+// The super shell (the recogniser's decision, D1 left as it was): 0 for a button of the lower group, 1 for
+// an upper one, into the strength byte; recorded, the super-move rule check, then the start.
+inline constexpr commands::Decision kCmd8Shell = [] {
+  commands::Decision d = commands::OwnDecision(addr::F11_Cmd8Shell, 8, commands::Strength::Group, 0x0010,
+                                               field::kStrength8, 0, {commands::Limit::None},
+                                               addr::Player_VersionRuleCheckMarked, addr::F11_Move8Start);
+  d.keeps_d1 = true;
+  return d;
+}();
 
 // The deferred start: a command left pending starts through the table of deferred starts once the rule
 // check allows it. D0 = FR = 1 when it started one.
@@ -1312,21 +1273,21 @@ PUGIL_FIGHTER_LEAF(F11_TestNewReleaseHoldFiltered, f11s::TestNewReleaseHoldFilte
 PUGIL_COMMAND(F11_Cmd12LoadChargeTime, f11s::kLoad12)
 PUGIL_COMMAND(F11_Cmd12ChargeHold, f11s::kHolds[0])
 PUGIL_COMMAND(F11_Cmd12Release, f11s::kReleases[0])
-PUGIL_FIGHTER_LEAF(CurObj_ClearByteDD, f11s::ClearByte, f11f::kCmd12)
+PUGIL_FIGHTER_LEAF(CurObj_ClearByteDD, fighters::commands::ClearByte<f11f::kCmd12>)
 PUGIL_COMMAND(F11_Cmd12ButtonWindow, f11s::kButtonWindows[0])
 PUGIL_COMMAND(F11_Move12Start, f11s::kStart12)
 PUGIL_COMMAND(F11_Cmd10LoadChargeTime, f11s::kLoad10)
 PUGIL_COMMAND(F11_Cmd10ChargeHold, f11s::kHolds[1])
 PUGIL_COMMAND(F11_Cmd10Release, f11s::kReleases[1])
-PUGIL_FIGHTER_LEAF(CurObj_ClearByteD6, f11s::ClearByte, f11f::kCmd10)
+PUGIL_FIGHTER_LEAF(CurObj_ClearByteD6, fighters::commands::ClearByte<f11f::kCmd10>)
 PUGIL_COMMAND(F11_Cmd10ButtonWindow, f11s::kButtonWindows[1])
 PUGIL_COMMAND(F11_Move10Start, f11s::kStart10)
 PUGIL_COMMAND(F11_Cmd8LoadChargeTime, f11s::kLoad8)
 PUGIL_COMMAND(F11_Cmd8ChargeHold, f11s::kHolds[2])
 PUGIL_COMMAND(F11_Cmd8LoadWindow, f11s::kWindow8)
-PUGIL_FIGHTER_LEAF(CurObj_ClearByteD4, f11s::ClearByte, f11f::kCmd8)
+PUGIL_FIGHTER_LEAF(CurObj_ClearByteD4, fighters::commands::ClearByte<f11f::kCmd8>)
 PUGIL_COMMAND(F11_Move8Start, f11s::kStart8)
-PUGIL_FIGHTER_LEAF(CurObj_ClearByteC0, f11s::ClearByte, f11f::kCmd6)
+PUGIL_FIGHTER_LEAF(CurObj_ClearByteC0, fighters::commands::ClearByte<f11f::kCmd6>)
 PUGIL_FIGHTER_ROUTINE(F11_Cmd6ChargeBegin, f11s::Cmd6ChargeBegin)
 PUGIL_COMMAND(F11_Cmd6ChargeHold, f11s::kHolds[3])
 PUGIL_COMMAND(F11_Cmd6Release, f11s::kReleases[2])
@@ -1406,19 +1367,19 @@ PUGIL_FIGHTER_ROUTINE(F11_CallSubStateStubE, fighters::Forward, addr::F11_SubSta
 
 PUGIL_FIGHTER_ROUTINE(F11_AttackButtonEntryClass2, f11s::AttackButtonEntry, addr::F11_AttackStartFromButton)
 PUGIL_COMMAND(F11_Cmd12Begin, f11s::kBegins[0])
-PUGIL_FIGHTER_RECORD(F11_Cmd12Shell, f11s::kShells[0], f11s::ShellRoutine)
+PUGIL_COMMAND(F11_Cmd12Shell, f11s::kShells[0])
 PUGIL_COMMAND(F11_Cmd10Begin, f11s::kBegins[1])
-PUGIL_FIGHTER_RECORD(F11_Cmd10Shell, f11s::kShells[1], f11s::ShellRoutine)
+PUGIL_COMMAND(F11_Cmd10Shell, f11s::kShells[1])
 PUGIL_COMMAND(F11_Cmd8Begin, f11s::kBegins[2])
 PUGIL_COMMAND(F11_Cmd8Advance, f11s::kCmd8Advance)
-PUGIL_FIGHTER_ROUTINE(F11_Cmd8StepBit1Clear, f11s::Cmd8StepBit1Clear)
-PUGIL_FIGHTER_ROUTINE(F11_Cmd8StepBit0, f11s::Cmd8StepBit0)
-PUGIL_FIGHTER_ROUTINE(F11_Cmd8Shell, f11s::Cmd8Shell)
-PUGIL_FIGHTER_RECORD(F11_Cmd6Shell, f11s::kShells[2], f11s::ShellRoutine)
+PUGIL_COMMAND(F11_Cmd8StepBit1Clear, f11s::kCmd8StepBit1Clear)
+PUGIL_COMMAND(F11_Cmd8StepBit0, f11s::kCmd8StepBit0)
+PUGIL_COMMAND(F11_Cmd8Shell, f11s::kCmd8Shell)
+PUGIL_COMMAND(F11_Cmd6Shell, f11s::kShells[2])
 PUGIL_COMMAND(F11_Cmd0Begin, f11s::kBegins[3])
-PUGIL_FIGHTER_RECORD(F11_Cmd0Shell, f11s::kShells[3], f11s::ShellRoutine)
+PUGIL_COMMAND(F11_Cmd0Shell, f11s::kShells[3])
 PUGIL_COMMAND(F11_Cmd2Begin, f11s::kBegins[4])
-PUGIL_FIGHTER_RECORD(F11_Cmd2Shell, f11s::kShells[4], f11s::ShellRoutine)
+PUGIL_COMMAND(F11_Cmd2Shell, f11s::kShells[4])
 PUGIL_FIGHTER_MEMBER(F11_Hold70Level, f11s::kHoldLevels, 0, f11s::HoldLevelRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Hold700Level, f11s::kHoldLevels, 1, f11s::HoldLevelRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Hold70Start, f11s::kHoldStarts, 0, f11s::HoldStartRoutine)
@@ -1432,8 +1393,8 @@ PUGIL_FIGHTER_ROUTINE(F11_AttackButtonEntryClass4, f11s::AttackButtonEntry, addr
 PUGIL_COMMAND(F11_Cmd10Direction, f11s::kDirections[1])
 PUGIL_COMMAND(F11_Cmd10Button, f11s::kButtonStates[1])
 PUGIL_COMMAND(F11_Cmd8Release, f11s::kCmd8Release)
-PUGIL_FIGHTER_ROUTINE(F11_Cmd8Direction, f11s::Cmd8Direction)
-PUGIL_FIGHTER_ROUTINE(F11_Cmd8Button, f11s::Cmd8Button)
+PUGIL_COMMAND(F11_Cmd8Direction, f11s::kCmd8Direction)
+PUGIL_COMMAND(F11_Cmd8Button, f11s::kCmd8Button)
 PUGIL_COMMAND(F11_Cmd6Direction, f11s::kDirections[2])
 PUGIL_COMMAND(F11_Cmd6Button, f11s::kButtonStates[2])
 PUGIL_COMMAND(F11_Cmd0Direction, f11s::kDirections[3])

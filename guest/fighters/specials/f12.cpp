@@ -140,38 +140,59 @@ inline constexpr Charge kCharges[] = {
      {0, 2}, kWindows5},
 };
 inline constexpr ChargeRoutine kBegins[] = {{addr::F12_Cmd1ChargeBegin, kCharges[0]},
-                                            {addr::F12_Cmd2ChargeBegin, kCharges[1]},
-                                            {addr::F12_Cmd3ChargeBegin, kCharges[2]},
-                                            {addr::F12_Cmd4ChargeBegin, kCharges[3]},
-                                            {addr::F12_Cmd5ChargeBegin, kCharges[4]}};
+                                            {addr::F12_Cmd2ChargeBegin, kCharges[1]}};
 inline constexpr ChargeRoutine kHolds[] = {{addr::F12_Cmd1ChargeHold, kCharges[0]},
-                                           {addr::F12_Cmd2ChargeHold, kCharges[1]},
-                                           {addr::F12_Cmd3ChargeHold, kCharges[2]},
-                                           {addr::F12_Cmd4ChargeHold, kCharges[3]},
-                                           {addr::F12_Cmd5ChargeHold, kCharges[4]}};
-inline constexpr ChargeRoutine kReleases[] = {{addr::F12_Cmd1Release, kCharges[0]},
-                                              {addr::F12_Cmd3Release, kCharges[2]},
-                                              {addr::F12_Cmd4Release, kCharges[3]},
-                                              {addr::F12_Cmd5Release, kCharges[4]}};
+                                           {addr::F12_Cmd2ChargeHold, kCharges[1]}};
+inline constexpr ChargeRoutine kReleases[] = {{addr::F12_Cmd1Release, kCharges[0]}};
+// Moves 3 to 5 begin, hold and let go one bit of one word: their states are the recogniser's (the bit into
+// D0.w without its flags; the charge time from the long of the array the rule set or the version chooses;
+// the release window drawn here).
+constexpr commands::ChargeLoad OneBitBegin(uint32_t self, const Charge& c, uint32_t word) {
+  const uint32_t entry = 4u * c.time.entry;
+  return commands::ChargeLoad{.self = self, .hold = c.timer, .window = 0,
+                              .pointers = {kChargeSlots + entry, kChargeSlotsVersion + entry,
+                                           kChargeSlotsRules + entry},
+                              .clear_d0 = false, .word = word, .bit = c.begin_bit, .advances = c.command,
+                              .bit_in_d0 = true};
+}
+constexpr commands::ChargeHold OneBitHold(uint32_t self, const Charge& c, uint32_t word) {
+  return commands::ChargeHold{.self = self, .state = c.command, .hold = c.timer, .bit = c.hold_bit,
+                              .load = c.clear, .word = word, .sets_flags = false};
+}
+constexpr commands::ChargeRelease OneBitRelease(uint32_t self, const Charge& c, uint32_t word) {
+  return commands::ChargeRelease{.self = self, .state = c.command, .word = word, .bit = c.begin_bit,
+                                 .window = c.timer, .table = c.windows, .advance = 0};
+}
+inline constexpr commands::ChargeLoad kOneBitBegins[] = {
+    OneBitBegin(addr::F12_Cmd3ChargeBegin, kCharges[2], kStickInput),
+    OneBitBegin(addr::F12_Cmd4ChargeBegin, kCharges[3], kStickInput),
+    OneBitBegin(addr::F12_Cmd5ChargeBegin, kCharges[4], kButtons),
+};
+inline constexpr commands::ChargeHold kOneBitHolds[] = {
+    OneBitHold(addr::F12_Cmd3ChargeHold, kCharges[2], kStickInput),
+    OneBitHold(addr::F12_Cmd4ChargeHold, kCharges[3], kButtons),
+    OneBitHold(addr::F12_Cmd5ChargeHold, kCharges[4], kButtons),
+};
+inline constexpr commands::ChargeRelease kOneBitReleases[] = {
+    OneBitRelease(addr::F12_Cmd3Release, kCharges[2], kStickInput),
+    OneBitRelease(addr::F12_Cmd4Release, kCharges[3], kStickInput),
+    OneBitRelease(addr::F12_Cmd5Release, kCharges[4], kButtons),
+};
 
-// Move 2's window: drawn from its table with the side's bonus, then 8 frames more.
+// Move 2's window (the recogniser's loader, no simple mode): drawn from its table with the side's bonus, then
+// 8 frames more.
 inline constexpr uint8_t kWindow2Extra = 8;
-void Cmd2ReloadTimer(Caller& call, uint8_t* base) {
-  const Player p(base);
-  p.Set8(field::kTimer2, DrawWindow(call, base, kWindows2));
-  p.Set8(field::kTimer2, uint8_t(p.U8(field::kTimer2) + kWindow2Extra));
+inline constexpr commands::Window kWindow2{.self = addr::F12_Cmd2ReloadTimer, .timer = field::kTimer2,
+                                           .table = kWindows2, .extra = kWindow2Extra, .reads_simple = false};
+// Move 2's timed steps (the recogniser's stick steps): the window counted first; the bit of the stick word
+// (into D0.w) inside it moves on with a new window.
+constexpr commands::StickStep Cmd2Step(uint32_t self, uint16_t bit) {
+  return commands::StickStep{.self = self, .state = field::kCmd2, .timer = field::kTimer2,
+                             .clear = addr::CurObj_ClearByte99, .match = commands::Bit(bit),
+                             .reload = addr::F12_Cmd2ReloadTimer};
 }
-// Move 2's timed steps: the window counted first; the bit inside it moves on with a new window.
-void Cmd2Step(Caller& call, uint8_t* base, uint16_t bit) {
-  const Player p(base);
-  if (CountDown(p, field::kTimer2)) {
-    call(addr::CurObj_ClearByte99);
-    return;
-  }
-  if (!IsHeld(base, Held::kStickBit, bit)) return;
-  StepOn(p, field::kCmd2);
-  call(addr::F12_Cmd2ReloadTimer);
-}
+inline constexpr commands::StickStep kCmd2Steps[] = {Cmd2Step(addr::F12_Cmd2StepBit1, kBit1),
+                                                     Cmd2Step(addr::F12_Cmd2StepBit0, kBit0)};
 // Move 2's release (state 4): bit 0x0002 pressed or bit 0x0004 let go leaves the charge.
 void Cmd2Release(Caller& call, uint8_t* base) {
   if (IsHeld(base, Held::kDownWithoutBack, 0)) return;
@@ -179,53 +200,25 @@ void Cmd2Release(Caller& call, uint8_t* base) {
   call(addr::F12_Cmd2ReloadTimer);
 }
 
-void ClearByte(uint8_t* base, uint32_t byte) { Player(base).Set8(byte, 0); }
-
-// A move start: the special-move state with the move's id, the command ended, the start counted (all but
-// the button-combination moves) and the meter gain added. The answer is D0 = FR = 1 (move 5 sets only
-// D0.b).
-struct MoveStart {
-  uint32_t self;
-  uint32_t command;  // 0: the move has no command byte
-  uint8_t id;
-  uint8_t started;   // +0x18B
-  bool counted;
-  int8_t gain;       // 0: no meter
-  bool late_bump;    // the event counter bumped after the id is set
-};
-void MoveStartRoutine(Caller& call, uint8_t* base, const MoveStart& r) {
-  const Player p(base);
-  Arc arc(base);
-  p.Set8(specials::field::kState, kSpecialMoveState);
-  p.Set8(specials::field::kSubState, 0);
-  p.Set8(specials::field::kSubSubState, 0);
-  if (r.command != 0) p.Set8(r.command, 0);
-  p.Set8(field::kMoveByte95, 0);
-  if (!r.late_bump) call(addr::Match_BumpEventCounter);
-  if (r.counted) CountAction(base);
-  p.Set8(field::kMoveId, r.id);
-  p.Set8(specials::field::kSpecialStarted, r.started);
-  if (r.late_bump) call(addr::Match_BumpEventCounter);
-  if (r.gain != 0) {
-    arc.SetDL(0, uint32_t(int32_t(r.gain)));
-    call(addr::Player_AddSuperMeter);
-  }
-  arc.SetFA(0);
-  if (r.late_bump) {
-    arc.SetDB(0, 1);
-  } else {
-    arc.SetDL(0, 1);
-  }
-  arc.SetFR(1);
+// A move start (the recogniser's starter): the special-move state with the move's id, the command ended,
+// +0x95 cleared, the start counted (all but the button-combination moves) and the meter gain added, the event
+// counter bumped before the start is marked. The answer is D0 = FR = 1. Move 5 bumps the counter after the
+// start is marked and answers in D0.b only.
+constexpr commands::Starter MoveStart(uint32_t self, uint32_t command, uint8_t id, uint8_t started, bool counted,
+                                      uint8_t gain, bool late_bump = false) {
+  return commands::Starter{.self = self, .tracker = command, .meter = {gain},
+                           .order = late_bump ? commands::Order::BumpThenMeter : commands::Order::BumpFirst,
+                           .clears = {field::kMoveByte95}, .move = {field::kMoveId, id}, .answer_byte = late_bump,
+                           .counts = counted, .started = started};
 }
-inline constexpr MoveStart kStarts[] = {
-    {addr::F12_Move1Start, field::kCmd1, 12, 1, true, 10, false},
-    {addr::F12_Move2Start, field::kCmd4, 10, 0, true, 0, false},
-    {addr::F12_Move3Start, field::kCmd3, 0, 1, true, 10, false},
-    {addr::F12_Move6Start, 0, 4, 0, false, 5, false},
-    {addr::F12_Move7Start, 0, 8, 0, false, 5, false},
-    {addr::F12_Move4Start, field::kCmd4, 2, 0, true, 0, false},
-    {addr::F12_Move5Start, field::kCmd5, 6, 1, true, 0, true},
+inline constexpr commands::Starter kStarts[] = {
+    MoveStart(addr::F12_Move1Start, field::kCmd1, 12, 1, true, 10),
+    MoveStart(addr::F12_Move2Start, field::kCmd4, 10, 0, true, 0),
+    MoveStart(addr::F12_Move3Start, field::kCmd3, 0, 1, true, 10),
+    MoveStart(addr::F12_Move6Start, 0, 4, 0, false, 5),
+    MoveStart(addr::F12_Move7Start, 0, 8, 0, false, 5),
+    MoveStart(addr::F12_Move4Start, field::kCmd4, 2, 0, true, 0),
+    MoveStart(addr::F12_Move5Start, field::kCmd5, 6, 1, true, 0, true),
 };
 
 // The hit stop counted down first; then the routine of +0x87's entry (4 bytes each).
@@ -242,50 +235,31 @@ void HitStopThenDispatch87(Caller& call, uint8_t* base) {
 
 // The command region.
 
-// A check routine: D0 cleared, the state byte into D0.b and the routine of the machine's table. Moves 1 and
-// 2 stand still for a player of the other version; moves 2 and 4 while the work RAM freeze holds outside
-// mode 3.
+// A check routine (the recogniser's tracker stub): D0 cleared, the state byte into D0.b and the routine of the
+// machine's table, read as a word. Moves 1 and 2 stand still for a player of the other version; moves 2 and
+// 4 while the work RAM freeze holds outside mode 3.
 inline constexpr uint8_t kFreeMode = 3;
-bool FreezeHolds(uint8_t* base) {
+inline bool FreezeHolds(uint8_t* base) {
   const Player p(base);
   return p.Ram8(fighters::ram::kControlMode) != kFreeMode && p.Ram8(fighters::ram::kStageFlag) != 0;
 }
-struct Machine {
-  uint32_t self;
-  uint32_t command, table, room;
-  bool version_gate, freeze_gate;
-};
-void RunMachine(Caller& call, uint8_t* base, const Machine& m) {
-  if (m.version_gate && Player(base).U8(kVersion) != 0) return;
-  if (m.freeze_gate && FreezeHolds(base)) return;
-  DispatchState(call, base, SwitchTable{m.command, m.table, m.room, Selector::WordKept, true});
-}
-inline constexpr Machine kMachines[] = {
-    {addr::F12_CheckMove1Command, field::kCmd1, kStates1, 5, true, false},
-    {addr::F12_CheckMove2Command, field::kCmd2, kStates2, 7, true, true},
-    {addr::F12_CheckMove3Command, field::kCmd3, kStates3, 5, false, false},
-    {addr::F12_CheckMove4Command, field::kCmd4, kStates4, 5, false, true},
-    {addr::F12_CheckMove5Command, field::kCmd5, kStates5, 5, false, false},
+inline constexpr commands::Detector kMachines[] = {
+    {addr::F12_CheckMove1Command, field::kCmd1, kStates1, 5, commands::Gate::Byte, Selector::WordKept},
+    {addr::F12_CheckMove2Command, field::kCmd2, kStates2, 7, commands::Gate::Byte, Selector::WordKept, FreezeHolds},
+    {addr::F12_CheckMove3Command, field::kCmd3, kStates3, 5, commands::Gate::None, Selector::WordKept},
+    {addr::F12_CheckMove4Command, field::kCmd4, kStates4, 5, commands::Gate::None, Selector::WordKept, FreezeHolds},
+    {addr::F12_CheckMove5Command, field::kCmd5, kStates5, 5, commands::Gate::None, Selector::WordKept},
 };
 
-// The check list: the pending byte cleared, then every check in the version's order.
-inline constexpr uint32_t kChecksOfVersion[] = {addr::F12_CheckMove3Command, addr::F12_Move6Check,
-                                                addr::F12_Move7Check, addr::F12_CheckMove5Command,
-                                                addr::F12_CheckMove4Command};
-inline constexpr uint32_t kChecks[] = {addr::F12_CheckMove2Command, addr::F12_CheckMove5Command,
-                                       addr::F12_CheckMove3Command, addr::F12_Move6Check,
-                                       addr::F12_Move7Check,        addr::F12_CheckMove4Command,
-                                       addr::F12_CheckMove1Command};
-void CheckList(Caller& call, uint8_t* base) {
-  const Player p(base);
-  const bool version = p.U8(kVersion) != 0;
-  p.Set8(kPendingLatch, 0);
-  if (version) {
-    for (uint32_t check : kChecksOfVersion) call(check);
-  } else {
-    for (uint32_t check : kChecks) call(check);
-  }
-}
+// The check list (the recogniser's): the pending byte cleared, then the checks in the version's order:
+// for the first version moves 2, 5, 3, 6, 7, 4 and 1; for the other 3, 6, 7, 5 and 4.
+using commands::CheckGate;
+inline constexpr commands::CheckList kCheckList{
+    addr::F12_CheckList,
+    {addr::F12_CheckMove2Command, addr::F12_CheckMove5Command, addr::F12_CheckMove3Command, addr::F12_Move6Check,
+     addr::F12_Move7Check, addr::F12_CheckMove5Command, addr::F12_CheckMove4Command, addr::F12_CheckMove1Command},
+    {CheckGate::VersionByte, CheckGate::VersionByte, CheckGate::Always, CheckGate::Always, CheckGate::Always,
+     CheckGate::OtherVersion, CheckGate::Always, CheckGate::VersionByte}};
 
 // The last direction: the window counted first (its end gives the command up); the direction (the stick
 // value exactly, or bit 0x0008) moves on, opens the button window (the side's bonus + 12, move 2: + 16) and
@@ -427,17 +401,9 @@ inline constexpr Combination kCombinations[] = {
     {addr::F12_Move7Check, kUpperGroup, {0x0110, 0}, 8, addr::F12_Move7Start},
 };
 
-// The deferred starts: the recorded strength into the move's copy byte, then the start.
-struct DeferredStart {
-  uint32_t self;
-  uint32_t copy;  // 0: none
-  uint32_t start;
-};
-void DeferredStartRoutine(Caller& call, uint8_t* base, const DeferredStart& r) {
-  if (r.copy != 0) Player(base).Copy8(r.copy, kPendingStrength);
-  call(r.start);
-}
-inline constexpr DeferredStart kDeferred[] = {
+// The deferred starts (the recogniser's latched starts): the recorded strength into the move's copy byte
+// (0: none), then the start.
+inline constexpr commands::Resume kDeferred[] = {
     {addr::F12_Move1DeferredStart, field::kCopy1, addr::F12_Move1Start},
     {addr::F12_Move2DeferredStart, 0, addr::F12_Move2Start},
     {addr::F12_Move3DeferredStart, field::kCopy3, addr::F12_Move3Start},
@@ -447,26 +413,14 @@ inline constexpr DeferredStart kDeferred[] = {
     {addr::F12_Move5DeferredStart, field::kCopy5, addr::F12_Move5Start},
 };
 
-// The deferred move: with +0x169 set and the rule check allowing it (the super-move form for move 2 of a
-// first-version player), the recorded move through the table of deferred starts, whose start answers.
-// Nothing started answers D0 = FR = 0.
+// The deferred move (the recogniser's pending start): with +0x169 set and the rule check allowing it (the
+// super-move form for move 2 of a first-version player), the recorded move, read where it is recorded as a
+// word, through the table of deferred starts, whose start answers. Nothing started answers D0 = FR = 0.
 inline constexpr uint32_t kDeferredRoom = 7;
-void RunDeferredMove(Caller& call, uint8_t* base) {
-  const Player p(base);
-  Arc arc(base);
-  arc.SetFA(0);
-  if (p.U8(kFrameFlag169) == 0) {
-    Answer(base, 0);
-    return;
-  }
-  const bool super = p.U8(kVersion) == 0 && p.U8(kPendingMove) == kMove2Code;
-  call(super ? addr::Player_VersionRuleCheckMarked : addr::Player_VersionRuleCheckEntry);
-  if (arc.FR() != 0) {
-    Answer(base, 0);
-    return;
-  }
-  DispatchState(call, base, SwitchTable{kPendingMove, kDeferredStarts, kDeferredRoom, Selector::WordKept, true});
-}
+inline constexpr commands::PendingStart kDeferredMove{
+    .self = addr::F12_RunDeferredMove, .meter_move = kMove2Code, .meter_check = addr::Player_VersionRuleCheckMarked,
+    .rule_check = addr::Player_VersionRuleCheckEntry, .table = kDeferredStarts, .room = kDeferredRoom,
+    .move_byte = 0, .meter_check_needs_version_zero = true, .selector = Selector::WordKept};
 
 // The dispatch stubs of the file's programs: the byte into D0.b (the rest of D0 kept), the entry at
 // 2 x D0.w; the variant dispatchers double D0.w first (4 bytes an entry per value).
@@ -528,48 +482,48 @@ namespace f12s = fighters::specials::f12::f12_detail;
 namespace f12f = fighters::specials::f12::field;
 
 PUGIL_FIGHTER_ROUTINE(F12_HitStopThenDispatch87, f12s::HitStopThenDispatch87)
-PUGIL_FIGHTER_LEAF(CurObj_ClearByte9D, f12s::ClearByte, f12f::kCmd1)
+PUGIL_FIGHTER_LEAF(CurObj_ClearByte9D, fighters::commands::ClearByte<f12f::kCmd1>)
 PUGIL_FIGHTER_MEMBER(F12_Cmd1ChargeBegin, f12s::kBegins, 0, f12s::ChargeBegin)
 PUGIL_FIGHTER_MEMBER(F12_Cmd1ChargeHold, f12s::kHolds, 0, f12s::ChargeHold)
 PUGIL_FIGHTER_MEMBER(F12_Cmd1Release, f12s::kReleases, 0, f12s::ChargeRelease)
-PUGIL_FIGHTER_MEMBER(F12_Move1Start, f12s::kStarts, 0, f12s::MoveStartRoutine)
-PUGIL_FIGHTER_LEAF(CurObj_ClearByte99, f12s::ClearByte, f12f::kCmd2)
+PUGIL_COMMAND(F12_Move1Start, f12s::kStarts[0])
+PUGIL_FIGHTER_LEAF(CurObj_ClearByte99, fighters::commands::ClearByte<f12f::kCmd2>)
 PUGIL_FIGHTER_MEMBER(F12_Cmd2ChargeBegin, f12s::kBegins, 1, f12s::ChargeBegin)
 PUGIL_FIGHTER_MEMBER(F12_Cmd2ChargeHold, f12s::kHolds, 1, f12s::ChargeHold)
-PUGIL_FIGHTER_ROUTINE(F12_Cmd2ReloadTimer, f12s::Cmd2ReloadTimer)
-PUGIL_FIGHTER_ROUTINE(F12_Cmd2StepBit1, f12s::Cmd2Step, fighters::specials::f12::kBit1)
-PUGIL_FIGHTER_ROUTINE(F12_Cmd2StepBit0, f12s::Cmd2Step, fighters::specials::f12::kBit0)
-PUGIL_FIGHTER_MEMBER(F12_Move2Start, f12s::kStarts, 1, f12s::MoveStartRoutine)
-PUGIL_FIGHTER_MEMBER(F12_Cmd3ChargeBegin, f12s::kBegins, 2, f12s::ChargeBegin)
-PUGIL_FIGHTER_MEMBER(F12_Cmd3ChargeHold, f12s::kHolds, 2, f12s::ChargeHold)
-PUGIL_FIGHTER_MEMBER(F12_Cmd3Release, f12s::kReleases, 1, f12s::ChargeRelease)
-PUGIL_FIGHTER_MEMBER(F12_Move3Start, f12s::kStarts, 2, f12s::MoveStartRoutine)
-PUGIL_FIGHTER_MEMBER(F12_Move6Start, f12s::kStarts, 3, f12s::MoveStartRoutine)
-PUGIL_FIGHTER_MEMBER(F12_Move7Start, f12s::kStarts, 4, f12s::MoveStartRoutine)
-PUGIL_FIGHTER_MEMBER(F12_Cmd4ChargeBegin, f12s::kBegins, 3, f12s::ChargeBegin)
-PUGIL_FIGHTER_MEMBER(F12_Cmd4ChargeHold, f12s::kHolds, 3, f12s::ChargeHold)
-PUGIL_FIGHTER_MEMBER(F12_Cmd4Release, f12s::kReleases, 2, f12s::ChargeRelease)
-PUGIL_FIGHTER_MEMBER(F12_Move4Start, f12s::kStarts, 5, f12s::MoveStartRoutine)
-PUGIL_FIGHTER_MEMBER(F12_Cmd5ChargeBegin, f12s::kBegins, 4, f12s::ChargeBegin)
-PUGIL_FIGHTER_MEMBER(F12_Cmd5ChargeHold, f12s::kHolds, 4, f12s::ChargeHold)
-PUGIL_FIGHTER_MEMBER(F12_Cmd5Release, f12s::kReleases, 3, f12s::ChargeRelease)
-PUGIL_FIGHTER_MEMBER(F12_Move5Start, f12s::kStarts, 6, f12s::MoveStartRoutine)
+PUGIL_COMMAND(F12_Cmd2ReloadTimer, f12s::kWindow2)
+PUGIL_COMMAND(F12_Cmd2StepBit1, f12s::kCmd2Steps[0])
+PUGIL_COMMAND(F12_Cmd2StepBit0, f12s::kCmd2Steps[1])
+PUGIL_COMMAND(F12_Move2Start, f12s::kStarts[1])
+PUGIL_COMMAND(F12_Cmd3ChargeBegin, f12s::kOneBitBegins[0])
+PUGIL_COMMAND(F12_Cmd3ChargeHold, f12s::kOneBitHolds[0])
+PUGIL_COMMAND(F12_Cmd3Release, f12s::kOneBitReleases[0])
+PUGIL_COMMAND(F12_Move3Start, f12s::kStarts[2])
+PUGIL_COMMAND(F12_Move6Start, f12s::kStarts[3])
+PUGIL_COMMAND(F12_Move7Start, f12s::kStarts[4])
+PUGIL_COMMAND(F12_Cmd4ChargeBegin, f12s::kOneBitBegins[1])
+PUGIL_COMMAND(F12_Cmd4ChargeHold, f12s::kOneBitHolds[1])
+PUGIL_COMMAND(F12_Cmd4Release, f12s::kOneBitReleases[1])
+PUGIL_COMMAND(F12_Move4Start, f12s::kStarts[5])
+PUGIL_COMMAND(F12_Cmd5ChargeBegin, f12s::kOneBitBegins[2])
+PUGIL_COMMAND(F12_Cmd5ChargeHold, f12s::kOneBitHolds[2])
+PUGIL_COMMAND(F12_Cmd5Release, f12s::kOneBitReleases[2])
+PUGIL_COMMAND(F12_Move5Start, f12s::kStarts[6])
 PUGIL_FIGHTER_MEMBER(F12_Move1Shell, f12s::kShells, 0, f12s::ShellRoutine)
-PUGIL_FIGHTER_MEMBER(F12_Move1DeferredStart, f12s::kDeferred, 0, f12s::DeferredStartRoutine)
+PUGIL_COMMAND(F12_Move1DeferredStart, f12s::kDeferred[0])
 PUGIL_FIGHTER_ROUTINE(F12_Cmd2Release, f12s::Cmd2Release)
 PUGIL_FIGHTER_MEMBER(F12_Move2Shell, f12s::kShells, 1, f12s::ShellRoutine)
-PUGIL_FIGHTER_MEMBER(F12_Move2DeferredStart, f12s::kDeferred, 1, f12s::DeferredStartRoutine)
+PUGIL_COMMAND(F12_Move2DeferredStart, f12s::kDeferred[1])
 PUGIL_FIGHTER_MEMBER(F12_Move3Shell, f12s::kShells, 2, f12s::ShellRoutine)
-PUGIL_FIGHTER_MEMBER(F12_Move3DeferredStart, f12s::kDeferred, 2, f12s::DeferredStartRoutine)
+PUGIL_COMMAND(F12_Move3DeferredStart, f12s::kDeferred[2])
 PUGIL_FIGHTER_MEMBER(F12_Move6Check, f12s::kCombinations, 0, f12s::CombinationRoutine)
-PUGIL_FIGHTER_MEMBER(F12_Move6DeferredStart, f12s::kDeferred, 3, f12s::DeferredStartRoutine)
+PUGIL_COMMAND(F12_Move6DeferredStart, f12s::kDeferred[3])
 PUGIL_FIGHTER_MEMBER(F12_Move7Check, f12s::kCombinations, 1, f12s::CombinationRoutine)
-PUGIL_FIGHTER_MEMBER(F12_Move7DeferredStart, f12s::kDeferred, 4, f12s::DeferredStartRoutine)
+PUGIL_COMMAND(F12_Move7DeferredStart, f12s::kDeferred[4])
 PUGIL_FIGHTER_MEMBER(F12_Move4Shell, f12s::kShells, 3, f12s::ShellRoutine)
-PUGIL_FIGHTER_MEMBER(F12_Move4DeferredStart, f12s::kDeferred, 5, f12s::DeferredStartRoutine)
+PUGIL_COMMAND(F12_Move4DeferredStart, f12s::kDeferred[5])
 PUGIL_FIGHTER_MEMBER(F12_Move5Shell, f12s::kShells, 4, f12s::ShellRoutine)
-PUGIL_FIGHTER_MEMBER(F12_Move5DeferredStart, f12s::kDeferred, 6, f12s::DeferredStartRoutine)
-PUGIL_FIGHTER_ROUTINE(F12_RunDeferredMove, f12s::RunDeferredMove)
+PUGIL_COMMAND(F12_Move5DeferredStart, f12s::kDeferred[6])
+PUGIL_COMMAND(F12_RunDeferredMove, f12s::kDeferredMove)
 PUGIL_COMMAND(F12_Cmd1LastStick, f12s::kLastSticks[0])
 PUGIL_COMMAND(F12_Cmd1Buttons, f12s::kButtonWaits[0])
 PUGIL_COMMAND(F12_Cmd2LastStick, f12s::kLastSticks[1])
@@ -579,14 +533,14 @@ PUGIL_COMMAND(F12_Cmd3Buttons, f12s::kButtonWaits[2])
 PUGIL_FIGHTER_ROUTINE(F12_Cmd4PickStrength, f12s::Cmd4PickStrength)
 PUGIL_COMMAND(F12_Cmd5LastStick, f12s::kLastSticks[4])
 PUGIL_COMMAND(F12_Cmd5Buttons, f12s::kButtonWaits[4])
-PUGIL_FIGHTER_MEMBER(F12_CheckMove1Command, f12s::kMachines, 0, f12s::RunMachine)
-PUGIL_FIGHTER_MEMBER(F12_CheckMove2Command, f12s::kMachines, 1, f12s::RunMachine)
-PUGIL_FIGHTER_MEMBER(F12_CheckMove3Command, f12s::kMachines, 2, f12s::RunMachine)
+PUGIL_COMMAND(F12_CheckMove1Command, f12s::kMachines[0])
+PUGIL_COMMAND(F12_CheckMove2Command, f12s::kMachines[1])
+PUGIL_COMMAND(F12_CheckMove3Command, f12s::kMachines[2])
 PUGIL_COMMAND(F12_Cmd4LastStick, f12s::kLastSticks[3])
 PUGIL_COMMAND(F12_Cmd4Buttons, f12s::kButtonWaits[3])
-PUGIL_FIGHTER_MEMBER(F12_CheckMove5Command, f12s::kMachines, 4, f12s::RunMachine)
-PUGIL_FIGHTER_MEMBER(F12_CheckMove4Command, f12s::kMachines, 3, f12s::RunMachine)
-PUGIL_FIGHTER_ROUTINE(F12_CheckList, f12s::CheckList)
+PUGIL_COMMAND(F12_CheckMove5Command, f12s::kMachines[4])
+PUGIL_COMMAND(F12_CheckMove4Command, f12s::kMachines[3])
+PUGIL_COMMAND(F12_CheckList, f12s::kCheckList)
 PUGIL_FIGHTER_SWITCH(F12_DispatchButtonIndexA, f12s::kStubs, 15)
 PUGIL_FIGHTER_SWITCH(F12_DispatchButtonIndexB, f12s::kStubs, 16)
 PUGIL_FIGHTER_SWITCH(F12_SubStateStubA, f12s::kStubs, 0)

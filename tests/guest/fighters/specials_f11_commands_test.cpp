@@ -497,6 +497,82 @@ TEST_F(F11CommandTest, MoveStartsBumpTheEventCounterBeforeTheyMarkTheStartAndGai
   }
 }
 
+// The shells on their own, given the buttons in D0.w: the strength (0, 1, 2) into the shell's byte first; a
+// level below 2 x strength + 2 runs the window's count and nothing more; otherwise the record (unless this
+// run's latch stands), the rule check, and a refusal latches outright and runs the count, while an allowed
+// start copies the strength into the start's byte. The super shell takes 0 for a lower-group button, 1
+// otherwise, and a refusal latches only over no latch. No shell writes D1.
+TEST_F(F11CommandTest, ShellsRecordTheStrengthAndLeaveD1AsTheyFoundIt) {
+  struct Shell {
+    uint32_t routine;
+    uint8_t code;
+    uint16_t lightest;
+    uint32_t strength, start_strength, level;  // level 0: none
+    uint32_t countdown, rule_check, start;
+  };
+  constexpr Shell kShells[] = {
+      {addr::F11_Cmd12Shell, 12, 0x0100, 0xE2, 0xE3, 0xE1, addr::F11_Cmd12ButtonWindow,
+       addr::Player_VersionRuleCheckEntry, addr::F11_Move12Start},
+      {addr::F11_Cmd10Shell, 10, 0x0010, 0xDB, 0xDC, 0xDA, addr::F11_Cmd10ButtonWindow,
+       addr::Player_VersionRuleCheckEntry, addr::F11_Move10Start},
+      {addr::F11_Cmd6Shell, 6, 0x0010, 0xC5, 0xC6, 0xC4, addr::F11_Cmd6ButtonWindow,
+       addr::Player_VersionRuleCheckEntry, addr::F11_Move6Start},
+      {addr::F11_Cmd0Shell, 0, 0x0010, 0x85, 0x86, 0x84, addr::CurObj_UpdateState83,
+       addr::Player_VersionRuleCheckEntry, addr::F11_Move0Start},
+      {addr::F11_Cmd2Shell, 2, 0x0100, 0x8D, 0x8E, 0x8C, addr::CurObj_TickCountdown8B,
+       addr::Player_VersionRuleCheckEntry, addr::F11_Move2Start},
+      {addr::F11_Cmd8Shell, 8, 0, 0xCA, 0, 0, 0, addr::Player_VersionRuleCheckMarked, addr::F11_Move8Start},
+  };
+  enum class Path { Starts, TooLate, Refused, Latched };
+  for (const Shell& sh : kShells) {
+    for (int step = 0; step < 3; ++step) {
+      for (Path path : {Path::Starts, Path::TooLate, Path::Refused, Path::Latched}) {
+        if (sh.level == 0 && path == Path::TooLate) continue;
+        SCOPED_TRACE(::testing::Message() << std::hex << sh.routine << " step " << step << " path " << int(path));
+        SetUp();
+        // The super shell: a lower-group button (0x10, 0x20) gives 0, an upper one (0x100) gives 1.
+        const uint16_t button =
+            sh.lightest != 0 ? uint16_t(sh.lightest << step) : uint16_t(step < 2 ? 0x0010 << step : 0x0100);
+        const uint8_t strength = sh.lightest != 0 ? uint8_t(step) : uint8_t(step < 2 ? 0 : 1);
+        if (sh.level != 0) SetP8(sh.level, uint8_t(2 * strength + (path == Path::TooLate ? 1 : 2)));
+        SetP8(0x169, 1);
+        SetP8(0x16D, path == Path::Latched ? 1 : 0);
+        SetP8(0x16A, 0x77);
+        SetP8(0x16B, 0x66);
+        if (sh.start_strength != 0) SetP8(sh.start_strength, 0x55);
+        refused_ = super_refused_ = path == Path::Refused ? 1 : 0;
+        StubAll({sh.start});
+        if (sh.countdown != 0) StubAll({sh.countdown});
+        guest::Arc arc(base());
+        arc.SetDL(0, 0xABCD0000u | button);
+        arc.SetDL(1, 0x12345678u);
+        ClearCalls();
+        CallGuest(sh.routine);
+        std::vector<uint32_t> targets;
+        for (const auto& call : Calls()) targets.push_back(call.target);
+        std::vector<uint32_t> expected;
+        if (path == Path::TooLate) {
+          expected = {sh.countdown};
+        } else if (path == Path::Refused) {
+          expected = {sh.rule_check};
+          if (sh.countdown != 0) expected.push_back(sh.countdown);
+        } else {
+          expected = {sh.rule_check, sh.start};
+        }
+        EXPECT_EQ(targets, expected);
+        EXPECT_EQ(arc.DL(1), 0x12345678u);
+        EXPECT_EQ(P8(sh.strength), strength);
+        const bool recorded = path == Path::Starts || path == Path::Refused;
+        EXPECT_EQ(P8(0x16A), recorded ? sh.code : 0x77);
+        EXPECT_EQ(P8(0x16B), recorded ? strength : 0x66);
+        EXPECT_EQ(P8(0x16D), path == Path::Refused || path == Path::Latched ? 1 : 0);
+        const bool started = path == Path::Starts || path == Path::Latched;
+        if (sh.start_strength != 0) EXPECT_EQ(P8(sh.start_strength), started ? strength : 0x55);
+      }
+    }
+  }
+}
+
 TEST_F(F11CommandTest, CheckListRunsTheChecksInItsOrder) {
   // Each state-0 entry becomes a handler of its own, so the calls show the order.
   const uint32_t tables[] = {0x83A306F4u, 0x83A30724u, 0x83A30738u, 0x83A306E0u,

@@ -11,6 +11,7 @@
 namespace specials_f12_commands_test {
 
 using specials_f12_support::F12Test;
+using specials_f12_support::kDeferredTable;
 using specials_f12_support::kGates;
 namespace addr = guest::addr;
 
@@ -366,6 +367,30 @@ TEST_F(F12CommandTest, DeferredMoveStartsTheRecordedMove) {
     EXPECT_EQ(arc().FR(), 1);
     EXPECT_EQ(Count(addr::Player_VersionRuleCheckMarked), k.code == 10 ? 1u : 0u);
   }
+}
+
+// The table is read by the recorded move itself, D0 cleared and the move in D0.b read as a word: a move of
+// 0x80 or above takes an entry past the table's start. No byte takes a copy of the move.
+TEST_F(F12CommandTest, DeferredMoveReadsItsTableByTheRecordedMoveAsAWord) {
+  StubAll({addr::F12_Move6DeferredStart, addr::F12_Move7DeferredStart});
+  PutU32(kDeferredTable + 2 * 0x81, addr::F12_Move6DeferredStart);
+  PutU32(kDeferredTable - 2 * 0x7F, addr::F12_Move7DeferredStart);  // where the byte, signed, would lead
+  SetP8(0x169, 1);
+  SetP8(0x16A, 0x81);
+  SetP8(0x88, 6);
+  SetP8(0x94, 6);
+  arc().SetDL(0, 0xABCD1234u);
+  uint32_t d0_at_start = 0;
+  Stub(addr::F12_Move6DeferredStart, [&](vela::PPCContext&, uint8_t* b) { d0_at_start = guest::Arc(b).DL(0); });
+  ClearCalls();
+  CallGuest(addr::F12_RunDeferredMove);
+  std::vector<uint32_t> targets;
+  for (const auto& call : Calls()) targets.push_back(call.target);
+  EXPECT_EQ(targets, (std::vector<uint32_t>{addr::Player_VersionRuleCheckEntry, addr::F12_Move6DeferredStart}));
+  EXPECT_EQ(d0_at_start, 0x81u);
+  EXPECT_EQ(P8(0x16A), 0x81);
+  EXPECT_EQ(P8(0x88), 6);
+  EXPECT_EQ(P8(0x94), 6);
 }
 
 TEST_F(F12CommandTest, DeferredMoveWithoutLeaveOrRefusedStartsNothing) {

@@ -59,6 +59,52 @@ TEST_F(F12Test, MoveStartsEnterTheSpecialMoveState) {
   }
 }
 
+TEST_F(F12Test, MoveStartsBumpTheEventCounterBeforeTheyMarkTheStartAndMoveFiveAfter) {
+  for (const Start& s : kStarts) {
+    SCOPED_TRACE(testing::Message() << std::hex << s.routine);
+    SetUp();
+    const bool late = s.routine == addr::F12_Move5Start;
+    for (uint32_t byte : {0x88u, 0x8Cu, 0x90u, 0x95u}) SetP8(byte, 6);
+    SetP8(0x94, 0x55);
+    SetP8(0x18B, 7);
+    PutU16(kRam + 0x594, 0x0100);
+    uint8_t id_at_bump = 0, started_at_bump = 0, command_at_bump = 0xFF, byte95_at_bump = 0xFF;
+    uint16_t count_at_bump = 0;
+    Stub(addr::Match_BumpEventCounter, [&](vela::PPCContext&, uint8_t* b) {
+      id_at_bump = P8(0x94);
+      started_at_bump = P8(0x18B);
+      command_at_bump = s.command != 0 ? P8(s.command) : 0;
+      byte95_at_bump = P8(0x95);
+      count_at_bump = U16(kRam + 0x594);
+      guest::Arc arc(b);
+      arc.SetDL(0, 0x12340077u);
+      arc.SetFR(-5);
+      arc.SetFA(9);
+    });
+    ClearCalls();
+    CallGuest(s.routine);
+    std::vector<uint32_t> targets;
+    for (const auto& call : Calls()) targets.push_back(call.target);
+    const std::vector<uint32_t> expected =
+        s.gain != 0 ? std::vector<uint32_t>{addr::Match_BumpEventCounter, addr::Player_AddSuperMeter}
+                    : std::vector<uint32_t>{addr::Match_BumpEventCounter};
+    EXPECT_EQ(targets, expected);
+    EXPECT_EQ(command_at_bump, 0);
+    EXPECT_EQ(byte95_at_bump, 0);
+    EXPECT_EQ(id_at_bump, late ? s.id : 0x55);
+    EXPECT_EQ(started_at_bump, late ? s.started : 7);
+    EXPECT_EQ(count_at_bump, late ? 0x0101 : 0x0100);
+    if (s.gain != 0) EXPECT_EQ(CallsTo(addr::Player_AddSuperMeter)[0].d[0], uint32_t(s.gain));
+    EXPECT_EQ(P8(0x94), s.id);
+    EXPECT_EQ(P8(0x18B), s.started);
+    EXPECT_EQ(U16(kRam + 0x594), s.counted ? 0x0101 : 0x0100);
+    // The answer after the bump: move 5 sets only the low byte of D0.
+    EXPECT_EQ(arc().DL(0), late ? 0x12340001u : 1u);
+    EXPECT_EQ(arc().FR(), 1);
+    EXPECT_EQ(arc().FA(), 0);
+  }
+}
+
 TEST_F(F12Test, HitStopHoldsTheDispatchUntilItRunsOut) {
   PutU32(kDispatch87 + 4 * 3, Handler(1));
   SetP8(0x87, 6);
@@ -124,6 +170,42 @@ TEST_F(F12Test, BeginsWaitForTheirInput) {
     SetP16(0x390, k.buttons);
     CallGuest(k.begin);
     EXPECT_EQ(P8(k.command), 0);
+  }
+}
+
+// A begin leaves in D0.w what it tested (the rest of D0 kept): move 1 the stick value, move 2 bit 1 and then,
+// without it, bit 2 of the stick word, moves 3 and 4 their stick bit, move 5 its bit of the buttons word.
+TEST_F(F12Test, BeginsLeaveWhatTheyTestedInD0Word) {
+  struct Case {
+    uint32_t begin, command;
+    uint16_t stick, buttons, tested;
+    bool starts;
+  };
+  const Case cases[] = {
+      {addr::F12_Cmd1ChargeBegin, 0x9D, 0x0005, 0, 0x0005, true},
+      {addr::F12_Cmd1ChargeBegin, 0x9D, 0x0017, 0, 0x0007, false},
+      {addr::F12_Cmd2ChargeBegin, 0x99, 0x000C, 0, 0x0004, true},
+      {addr::F12_Cmd2ChargeBegin, 0x99, 0x0006, 0, 0x0002, false},
+      {addr::F12_Cmd2ChargeBegin, 0x99, 0x0009, 0, 0x0000, false},
+      {addr::F12_Cmd3ChargeBegin, 0x88, 0x0009, 0, 0x0001, true},
+      {addr::F12_Cmd3ChargeBegin, 0x88, 0x0002, 0x0001, 0x0000, false},
+      {addr::F12_Cmd4ChargeBegin, 0x8C, 0x0006, 0, 0x0004, true},
+      {addr::F12_Cmd4ChargeBegin, 0x8C, 0x0008, 0x0004, 0x0000, false},
+      {addr::F12_Cmd5ChargeBegin, 0x90, 0x0004, 0x0006, 0x0004, true},
+      {addr::F12_Cmd5ChargeBegin, 0x90, 0x0004, 0x0001, 0x0000, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << k.begin << " stick " << k.stick << " buttons " << k.buttons);
+    SetUp();
+    SetP8(k.command, 0);
+    SetP16(0x3A4, k.stick);
+    SetP16(0x390, k.buttons);
+    arc().SetDL(0, 0xABCD5678u);
+    ClearCalls();
+    CallGuest(k.begin);
+    EXPECT_EQ(arc().DL(0), 0xABCD0000u | k.tested);
+    EXPECT_EQ(P8(k.command), k.starts ? 2 : 0);
+    EXPECT_TRUE(Calls().empty());
   }
 }
 
