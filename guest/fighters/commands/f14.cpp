@@ -157,7 +157,7 @@ inline constexpr cmd::Starter kThrowMissBegin{.self = addr::F14_ThrowMissBegin, 
                                               .meter = {}, .order = cmd::Order::NoBump, .clears = {0xAE, 0xA8},
                                               .move = Set{kMove, 4}, .committed = 0x95,
                                               .candidate = kThrowStart.candidate, .also = Set{0xA7, 1},
-                                              .answer = 0xFFFFFFFFu, .forward = 0xAD, .marks_started = false,
+                                              .answer = 0xFFFFFFFFu, .forward = 0xAD, .started = cmd::Started::Left,
                                               .kept = 0xAC, .kept_from = kThrowPath.timer};
 
 }  // namespace guest::f14_commands

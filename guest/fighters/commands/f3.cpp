@@ -104,7 +104,7 @@ inline constexpr auto kStart8 = FreezeStart(addr::F3_StartMove8, 8, 0xC6, 0xC5, 
 // The combination entry: its move code stands already; the event counter is bumped before the start is
 // counted, and the started flag is cleared.
 inline constexpr cmd::Starter kComboStart{.self = addr::F3_StartComboMove, .tracker = 0, .meter = {},
-                                          .order = cmd::Order::BumpFirst, .answer = 0xFFFFFFFFu, .started = 0};
+                                          .order = cmd::Order::BumpFirst, .answer = 0xFFFFFFFFu, .started = cmd::Started::Cleared};
 
 // The start decisions: move, how the strength is kept (an index, move 8 the button itself), the strength
 // byte, the limit and what a late button runs (and a refusal after the latch); move 0 records for a player of

@@ -110,13 +110,13 @@ inline constexpr cmd::Starter kPunchThrowMiss{.self = addr::F7_EnterPunchThrowMi
                                               .clears = {kMissA8, kThrowA1}, .move = Set{kMove, 2},
                                               .committed = kPunchStrength, .candidate = kPunchLatched,
                                               .also = Set{kMissed, 1}, .answer = 0xFFFFFFFFu,
-                                              .forward = kMissForward, .marks_started = false,
+                                              .forward = kMissForward, .started = cmd::Started::Left,
                                               .kept = kMissCount, .kept_from = kPunchBWindow};
 inline constexpr cmd::Starter kKickThrowMiss{.self = addr::F7_EnterKickThrowMiss, .tracker = kKickStep, .meter = {},
                                              .order = cmd::Order::NoBump, .clears = {kThrowA1},
                                              .move = Set{kMove, 4}, .committed = kKickStrength,
                                              .candidate = kKickLatched, .also = Set{kMissed, 1},
-                                             .answer = 0xFFFFFFFFu, .marks_started = false};
+                                             .answer = 0xFFFFFFFFu, .started = cmd::Started::Left};
 // The punch throw's deferred start: the reach record of the recorded strength decides taken or missed.
 inline void StartPunchThrow(Caller& call, uint8_t* base) {
   const Player p(base);

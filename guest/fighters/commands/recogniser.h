@@ -1344,6 +1344,8 @@ struct Gain {
 };
 // A throw's direction flag: 1 unless the right bit of the buttons word is held.
 inline uint8_t ThrowForward(const Player& p) { return (p.U16(field::kButtons) & 0x0001) == 0 ? 1 : 0; }
+// What an entry writes to the started flag.
+enum class Started : uint8_t { Set, Cleared, Left };
 // The entry: the player into the special-move state, the command's tracker ended, the start counted.
 struct Starter {
   uint32_t self;
@@ -1359,10 +1361,10 @@ struct Starter {
   uint32_t answer = 1;         // D0 and FR at the end
   bool answer_byte = false;    // only D0.b takes the answer, the rest of D0 kept
   bool counts = true;          // the work RAM start count
-  uint8_t started = 1;         // the started flag's value (the combination's entry clears it)
   Freeze freeze = {};
   uint32_t forward = 0;        // a throw's byte that takes its direction flag (0: none)
-  bool marks_started = true;   // the started flag written (a missed throw's entry leaves it)
+  Started started = Started::Set;  // the started flag: set, cleared (the combination's entry) or left
+                                   // alone (a missed throw's entry)
   uint32_t kept = 0, kept_from = 0;  // a further byte copied from another (0: none)
 };
 inline void Run(Caller& call, uint8_t* base, const Starter& s) {
@@ -1395,7 +1397,7 @@ inline void Run(Caller& call, uint8_t* base, const Starter& s) {
   if (s.move.byte != 0) p.Set8(s.move.byte, s.move.value);
   if (s.committed != 0) p.Set8(s.committed, s.candidate != 0 ? p.U8(s.candidate) : arc.DB(0));
   if (s.opponent.byte != 0) vela::Store8(base, p.Opponent() + s.opponent.byte, s.opponent.value);
-  if (s.marks_started) p.Set8(field::kSpecialStarted, s.started);
+  if (s.started != Started::Left) p.Set8(field::kSpecialStarted, s.started == Started::Set ? 1 : 0);
   if (s.also.byte != 0) p.Set8(s.also.byte, s.also.value);
   if (s.counts) CountStart(base);
   const Gain& m = s.meter;

@@ -209,7 +209,8 @@ constexpr commands::Starter MoveStart(uint32_t self, uint32_t command, uint8_t i
   return commands::Starter{.self = self, .tracker = command, .meter = {gain},
                            .order = late_bump ? commands::Order::BumpThenMeter : commands::Order::BumpFirst,
                            .clears = {field::kMoveByte95}, .move = {field::kMoveId, id}, .answer_byte = late_bump,
-                           .counts = counted, .started = started};
+                           .counts = counted,
+                           .started = started != 0 ? commands::Started::Set : commands::Started::Cleared};
 }
 inline constexpr commands::Starter kStarts[] = {
     MoveStart(addr::F12_Move1Start, field::kCmd1, 12, 1, true, 10),
