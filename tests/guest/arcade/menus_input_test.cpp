@@ -96,6 +96,16 @@ TEST_F(MenuInputTest, CancelTests) {
   Run(addr::Menu_SideCancelPressed);
   EXPECT_EQ(ctx().r3.u64, 1u);
   EXPECT_EQ(Count(addr::SoundCmd_Send65), 1u);  // no sound without the flag
+  // Either side's cancel counts: side 0's alone, and a pressed bit that is not cancel does not.
+  PutU32(0x83CD639Cu, 0);
+  PutU32(0x83CD6300u, 0x080);
+  ctx().r3.u64 = 0;
+  Run(addr::Menu_CancelPressed);
+  EXPECT_EQ(ctx().r3.u64, 0u);
+  PutU32(0x83CD6300u, 0x100);
+  ctx().r3.u64 = 0;
+  Run(addr::Menu_CancelPressed);
+  EXPECT_EQ(ctx().r3.u64, 1u);
 }
 
 TEST_F(MenuInputTest, SlotUsable) {
