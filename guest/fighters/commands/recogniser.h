@@ -165,8 +165,14 @@ inline bool CountDown(const Player& p, uint32_t byte) {
   p.Set8(byte, left);
   return left == 0;
 }
-// The timer counted down; true when the wait ended (the result is 0).
-inline bool TimedOut(const Player& p, const Command& c) { return CountDown(p, c.timer); }
+// The try ended: through the clear routine, or (no routine) the state byte cleared here.
+inline void EndTry(Caller& call, const Player& p, uint32_t clear, uint32_t state) {
+  if (clear != 0) {
+    call(clear);
+  } else {
+    p.Set8(state, 0);
+  }
+}
 // A window byte counted down; at 0 the try ends through `clear`, and the answer is true. Given `flags`, the
 // subtract's flags are left there first (FR = the new value, FA = old XOR new).
 inline bool WindowRanOut(Caller& call, const Player& p, uint32_t timer, uint32_t clear, Arc* flags = nullptr) {
@@ -486,14 +492,6 @@ constexpr StickStep PathLast(uint32_t self, const Path& path, uint32_t table, ui
                    .last = {.buttons = buttons, .decide = next, .opens = {.frames = button_window}},
                    .leaves_d0 = true};
 }
-// The try ended: through the clear routine, or the state byte cleared here.
-inline void EndTry(Caller& call, const Player& p, const StickStep& s) {
-  if (s.clear != 0) {
-    call(s.clear);
-  } else {
-    p.Set8(s.state, 0);
-  }
-}
 inline void Run(Caller& call, uint8_t* base, const StickStep& s) {
   const Player p(base);
   Arc arc(base);
@@ -503,13 +501,13 @@ inline void Run(Caller& call, uint8_t* base, const StickStep& s) {
     call(s.simple.last);
     return;
   }
-  if (s.timed && !simple && CountDown(p, s.timer)) return EndTry(call, p, s);
+  if (s.timed && !simple && CountDown(p, s.timer)) return EndTry(call, p, s.clear, s.state);
   const bool rules = s.rule_set_match.mask != 0 && AlternativeRules(base);
   const Match m = simple ? Code(s.simple.value) : rules ? s.rule_set_match : s.match;
   const uint16_t seen = uint16_t(p.U16(m.word) & m.mask);
   if (!s.leaves_d0) arc.SetDW(0, seen);
   if (!Matches(base, p, m, seen)) {
-    if (s.miss == Miss::EndsTry) EndTry(call, p, s);
+    if (s.miss == Miss::EndsTry) EndTry(call, p, s.clear, s.state);
     if (s.miss == Miss::Sinks) call(addr::DebugOutputSink);
     return;
   }
@@ -689,10 +687,8 @@ inline void Run(Caller& call, uint8_t* base, const ButtonWindow& w) {
     if (w.simple != nullptr && SimpleMode(base, p)) {
       p.Set8(w.simple->state, w.simple->last_state);
       call(w.simple->last);
-    } else if (w.clear != 0) {
-      call(w.clear);
     } else {
-      p.Set8(w.state, 0);
+      EndTry(call, p, w.clear, w.state);
     }
     return;
   }
