@@ -165,6 +165,31 @@ inline bool CountDown(const Player& p, uint32_t byte) {
   p.Set8(byte, left);
   return left == 0;
 }
+// The reach test of a catch: the opponent within the box of the reach check (the box into D0). Caught, a
+// byte may be cleared under the alternative rules; missed, under the alternative rules the miss start runs.
+struct Reach {
+  uint32_t check = 0;           // 0: no test
+  uint8_t box = 0;
+  uint32_t rule_set_clear = 0;  // cleared on a catch under the alternative rules (0: none)
+  uint32_t miss_start = 0;      // run on a miss under the alternative rules (0: none)
+};
+enum class Reached : uint8_t { In, Missed, MissStarted };
+inline Reached TestReach(Caller& call, uint8_t* base, const Reach& r) {
+  if (r.check == 0) return Reached::In;
+  Arc arc(base);
+  arc.SetDL(0, r.box);
+  call(r.check);
+  if (arc.FR() != 0) {
+    if (r.rule_set_clear != 0 && AlternativeRules(base)) Player(base).Set8(r.rule_set_clear, 0);
+    return Reached::In;
+  }
+  if (r.miss_start != 0 && AlternativeRules(base)) {
+    call(r.miss_start);
+    return Reached::MissStarted;
+  }
+  return Reached::Missed;
+}
+
 // The try ended: through the clear routine, or (no routine) the state byte cleared here.
 inline void EndTry(Caller& call, const Player& p, uint32_t clear, uint32_t state) {
   if (clear != 0) {
@@ -983,14 +1008,10 @@ inline void Run(Caller& call, uint8_t* base, const Decision& d) {
     if (d.answers_refusal) AnswerNothing(arc);
     return;
   }
-  if (d.reach != 0) {
-    arc.SetDL(0, d.reach_box);
-    call(d.reach);
-    if (arc.FR() == 0) {
-      if (d.answers_refusal) return AnswerNothing(arc);
-      LatchRefused(p, always);
-      return;
-    }
+  if (TestReach(call, base, Reach{.check = d.reach, .box = d.reach_box}) != Reached::In) {
+    if (d.answers_refusal) return AnswerNothing(arc);
+    LatchRefused(p, always);
+    return;
   }
   for (uint32_t byte : d.clears) {
     if (byte != 0) p.Set8(byte, 0);
@@ -1024,31 +1045,6 @@ inline void Run(Caller& call, uint8_t* base, const AirDecision& d) {
   p.Copy8(d.committed, d.candidate);
   if (d.cleared != 0) p.Set8(d.cleared, 0);
   call(d.start);
-}
-
-// The reach test of a catch: the opponent within the box of the reach check (the box into D0). Caught, a
-// byte may be cleared under the alternative rules; missed, under the alternative rules the miss start runs.
-struct Reach {
-  uint32_t check = 0;           // 0: no test
-  uint8_t box = 0;
-  uint32_t rule_set_clear = 0;  // cleared on a catch under the alternative rules (0: none)
-  uint32_t miss_start = 0;      // run on a miss under the alternative rules (0: none)
-};
-enum class Reached : uint8_t { In, Missed, MissStarted };
-inline Reached TestReach(Caller& call, uint8_t* base, const Reach& r) {
-  if (r.check == 0) return Reached::In;
-  Arc arc(base);
-  arc.SetDL(0, r.box);
-  call(r.check);
-  if (arc.FR() != 0) {
-    if (r.rule_set_clear != 0 && AlternativeRules(base)) Player(base).Set8(r.rule_set_clear, 0);
-    return Reached::In;
-  }
-  if (r.miss_start != 0 && AlternativeRules(base)) {
-    call(r.miss_start);
-    return Reached::MissStarted;
-  }
-  return Reached::Missed;
 }
 
 // A catch: the reach test; caught, the strength committed and the move started. True when something
@@ -1500,13 +1496,10 @@ inline void Run(Caller& call, uint8_t* base, const PendingStart& s) {
     call(s.meter_start);
     return;
   }
-  if (!meter && s.reach != 0 && p.U8(field::kPendingMove) == s.reach_move) {
-    arc.SetDL(0, s.reach_box);
-    call(s.reach);
-    if (arc.FR() == 0) {
-      nothing();
-      return;
-    }
+  if (!meter && s.reach != 0 && p.U8(field::kPendingMove) == s.reach_move &&
+      TestReach(call, base, Reach{.check = s.reach, .box = s.reach_box}) != Reached::In) {
+    nothing();
+    return;
   }
   if (s.move_byte != 0) p.Copy8(s.move_byte, field::kPendingMove);
   const uint32_t move = s.move_byte != 0 ? s.move_byte : field::kPendingMove;
