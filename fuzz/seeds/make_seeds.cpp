@@ -251,14 +251,32 @@ int main(int argc, char** argv) {
     const auto header_block =
         block(info_at, info_at, uint16_t(update_info.size()), t::LzxPlain(t::LzxDeltaStored(update_info)));
     descriptor.insert(descriptor.end(), header_block.begin(), header_block.end());
-    Put(corpus / "xex_patch" / "chained.xexp",
-        pugil::testing::XexBuilder()
-            .ExecutionInfo(info)
-            .Security(0x4000, 0x82000000u)
-            .BaseFileFormat(0, vela::xex::kCompressionDelta, format)
-            .Raw(vela::xex::kKeyDeltaPatchDescriptor, pugil::testing::XexBuilder::SizedData(descriptor))
-            .StoredData(chained)
-            .Build());
+    auto chain_patch = [&](const std::vector<uint8_t>& chain_format, const std::vector<uint8_t>& stored) {
+      return pugil::testing::XexBuilder()
+          .ExecutionInfo(info)
+          .Security(0x4000, 0x82000000u)
+          .BaseFileFormat(0, vela::xex::kCompressionDelta, chain_format)
+          .Raw(vela::xex::kKeyDeltaPatchDescriptor, pugil::testing::XexBuilder::SizedData(descriptor))
+          .StoredData(stored)
+          .Build();
+    };
+    Put(corpus / "xex_patch" / "chained.xexp", chain_patch(format, chained));
+
+    // The same records with each block holding its own straight after its header, ended by an all-zero record:
+    // the zero fill (from the old address 0) and the copy in one block, the LZX records in the next.
+    const size_t split = 2 * vela::xex::kPatchBlockHeaderSize;
+    std::vector<std::vector<uint8_t>> direct = {std::vector<uint8_t>(list.begin(), list.begin() + long(split)),
+                                                std::vector<uint8_t>(list.begin() + long(split), list.end())};
+    for (auto& one : direct) {
+      one.insert(one.begin(), vela::xex::kChainBlockHeaderSize, 0);
+      one.resize(one.size() + vela::xex::kPatchBlockHeaderSize + 4, 0);
+    }
+    std::vector<uint8_t> direct_format = {0x00, 0x00, 0x80, 0x00};
+    direct_format.resize(8 + vela::xex::kBlockDigestSize);
+    t::XexBuilder::SealChain(direct, direct_format, 4);
+    std::vector<uint8_t> direct_data;
+    for (const auto& one : direct) direct_data.insert(direct_data.end(), one.begin(), one.end());
+    Put(corpus / "xex_patch" / "direct.xexp", chain_patch(direct_format, direct_data));
   }
 
   const std::vector<ArchiveEntry> entries = {{"data/stage.bin", std::string(3000, 's') + "end"},

@@ -90,6 +90,25 @@ std::vector<uint8_t> Chained(const std::vector<uint8_t>& list, size_t chunk, siz
   return out;
 }
 
+// Record lists as a chain of blocks in the direct layout: each block holds one list straight after its header,
+// then the all-zero record that ends it and `padding` more zero bytes; `info` (the compression info, the window
+// first) gets the first block's link.
+std::vector<uint8_t> Direct(const std::vector<std::vector<uint8_t>>& lists, std::vector<uint8_t>& info,
+                            size_t padding = 0) {
+  std::vector<std::vector<uint8_t>> blocks;
+  for (const auto& list : lists) {
+    std::vector<uint8_t> block(vela::xex::kChainBlockHeaderSize);
+    block.insert(block.end(), list.begin(), list.end());
+    block.resize(block.size() + vela::xex::kPatchBlockHeaderSize + padding, 0);
+    blocks.push_back(std::move(block));
+  }
+  info.resize(4 + 4 + vela::xex::kBlockDigestSize);
+  XexBuilder::SealChain(blocks, info, 4);
+  std::vector<uint8_t> out;
+  for (const auto& block : blocks) out.insert(out.end(), block.begin(), block.end());
+  return out;
+}
+
 // The release: an image whose every byte tells where it is, with an entry point.
 std::vector<uint8_t> ReleaseImage() {
   std::vector<uint8_t> image(kImageSize);
@@ -156,6 +175,16 @@ struct Patch {
   std::vector<uint8_t> ChainedFile(size_t chunk = 0x100, size_t per_block = 2) {
     const auto data = Chained(Blocks(blocks, false), chunk, per_block, info);
     return Builder(data).Build();
+  }
+  // The patch laid out as a chain of blocks in the direct layout, `per_block` records to a block.
+  std::vector<uint8_t> DirectFile(size_t per_block = 2, bool kinds_carry_data = false, size_t padding = 0) {
+    std::vector<std::vector<uint8_t>> lists;
+    for (size_t at = 0; at < blocks.size(); at += per_block) {
+      const std::vector<Block> group(blocks.begin() + long(at),
+                                     blocks.begin() + long(std::min(blocks.size(), at + per_block)));
+      lists.push_back(Blocks(group, kinds_carry_data));
+    }
+    return Builder(Direct(lists, info, padding)).Build();
   }
 };
 
@@ -399,41 +428,78 @@ TEST(XexPatchTest, AnEncryptedPatchNeedsTheConsoleKey) {
   EXPECT_EQ(with.image, ImageB());
 }
 
-// The record list read both ways it is laid out: in the file after the header or in a chain of blocks, with the
-// byte after each copy or without; each gives image B, and the reader says which reading it took.
+// The record list in each layout: in the file after the header, in a chain of blocks straight after each
+// block's header or in the chunks of a chain, with the byte after each copy or without; each gives image B, and
+// the reader says which layout and reading it took. The direct layout's first record has the old address 0, as a
+// zero fill may: its first two bytes are no chunk size that ends the block.
 TEST(XexPatchTest, EachLayoutOfTheRecordListThatFitsOneReadingGivesImageB) {
+  using vela::xex::RecordLayout;
   using vela::xex::RecordReading;
   const Patch patch = UpdatePatch();
+  Patch from_zero = patch;
+  from_zero.blocks[0].old_address = 0;
   struct Case {
     const char* what;
     std::vector<uint8_t> file;
-    bool chained;
+    RecordLayout layout;
     RecordReading reading;
   };
   std::vector<Case> cases;
-  cases.push_back({"a list in the file, a byte after each copy", patch.File(), false,
+  cases.push_back({"a list in the file, a byte after each copy", patch.File(), RecordLayout::kFlat,
                    RecordReading::kDataSizeIsAByteCount});
-  cases.push_back({"a list in the file, copies without data", patch.Builder(Blocks(patch.blocks, false)).Build(), false,
-                   RecordReading::kKindsCarryNoData});
+  cases.push_back({"a list in the file, copies without data", patch.Builder(Blocks(patch.blocks, false)).Build(),
+                   RecordLayout::kFlat, RecordReading::kKindsCarryNoData});
   {
     Patch p = patch;
-    cases.push_back({"a chain, copies without data", p.ChainedFile(), true, RecordReading::kKindsCarryNoData});
+    p.info.assign(4 + 4 + vela::xex::kBlockDigestSize, 0);  // the first block's size 0: no chain
+    cases.push_back({"a list in the file, the header giving no first block", p.Builder(Blocks(p.blocks)).Build(),
+                     RecordLayout::kFlat, RecordReading::kDataSizeIsAByteCount});
   }
   {
     Patch p = patch;
-    cases.push_back(
-        {"a chain of one chunk to a block", p.ChainedFile(0x40, 1), true, RecordReading::kKindsCarryNoData});
+    cases.push_back({"a chain, copies without data", p.ChainedFile(), RecordLayout::kChunks,
+                     RecordReading::kKindsCarryNoData});
+  }
+  {
+    Patch p = patch;
+    cases.push_back({"a chain of one chunk to a block", p.ChainedFile(0x40, 1), RecordLayout::kChunks,
+                     RecordReading::kKindsCarryNoData});
   }
   {
     Patch p = patch;
     const auto data = Chained(Blocks(p.blocks, true), 0x100, 2, p.info);
-    cases.push_back({"a chain, a byte after each copy", p.Builder(data).Build(), true,
+    cases.push_back({"a chain, a byte after each copy", p.Builder(data).Build(), RecordLayout::kChunks,
                      RecordReading::kDataSizeIsAByteCount});
+  }
+  {
+    Patch p = from_zero;
+    cases.push_back({"direct, one block", p.DirectFile(4), RecordLayout::kDirect, RecordReading::kKindsCarryNoData});
+  }
+  {
+    Patch p = from_zero;
+    cases.push_back({"direct, two records to a block, padded", p.DirectFile(2, false, 0x33), RecordLayout::kDirect,
+                     RecordReading::kKindsCarryNoData});
+  }
+  {
+    Patch p = from_zero;
+    cases.push_back({"direct, three records to a block, a byte after each copy", p.DirectFile(3, true),
+                     RecordLayout::kDirect, RecordReading::kDataSizeIsAByteCount});
+  }
+  {
+    Patch p = patch;
+    cases.push_back({"direct, the first old address not 0", p.DirectFile(3), RecordLayout::kDirect,
+                     RecordReading::kKindsCarryNoData});
+  }
+  {
+    // A copy last in its block: its byte reads as the zeros that end the block either way.
+    Patch p = from_zero;
+    cases.push_back({"direct, one record to a block, a byte after each copy", p.DirectFile(1, true),
+                     RecordLayout::kDirect, RecordReading::kKindsCarryNoData});
   }
   for (const auto& c : cases) {
     const auto read = Read(c.file);
     ASSERT_TRUE(read.patch) << c.what << ": " << read.error;
-    EXPECT_EQ(read.patch->chained, c.chained) << c.what;
+    EXPECT_EQ(read.patch->layout, c.layout) << c.what;
     EXPECT_EQ(read.patch->reading, c.reading) << c.what;
     EXPECT_EQ(read.patch->blocks.size(), patch.blocks.size()) << c.what;
     const auto result = Apply(c.file);
@@ -452,9 +518,8 @@ TEST(XexPatchTest, EachLayoutOfTheRecordListThatFitsOneReadingGivesImageB) {
   EXPECT_EQ(read.patch->blocks[0].data_bytes, 0u);
 }
 
-// Each block of a chained patch is held to its digest: damage in a later block refuses the patch naming it;
-// damage in the first block, or a wrong key, leaves data that is neither a chain nor a list, refused as the
-// chain the header names.
+// Each block of a chained patch is held to its digest: damage in any block, or a wrong key, refuses the patch
+// naming the block.
 TEST(XexPatchTest, AChainedPatchWhoseBlockDoesNotMatchItsDigestIsRefused) {
   Patch patch = UpdatePatch();
   const auto good = patch.ChainedFile(0x100, 1);
@@ -497,6 +562,191 @@ TEST(XexPatchTest, AChainedPatchWhoseBlockDoesNotMatchItsDigestIsRefused) {
   EXPECT_FALSE(without.header);
   EXPECT_EQ(without.error_kind, ImageError::kMalformed);
   EXPECT_NE(without.error.find("block 0 of the chain"), std::string::npos) << without.error;
+}
+
+// A header that names a chain is read as a chain or refused. A first block that does not match its digest is
+// refused even where the data, read as a list from the end of the header, would make image B (a chain of one
+// block: its header is zeros, two zero fills of nothing); so is a first block's size without its digest.
+TEST(XexPatchTest, AChainWhoseFirstBlockDoesNotMatchIsRefusedAndNotReadAsAList) {
+  Patch patch = UpdatePatch();
+  patch.blocks[0].old_address = 0;
+  // The chain of one block whose digest is right loads; its data, read as a list, would make image B as well.
+  const auto good = patch.DirectFile(4);
+  const auto loaded = Apply(good);
+  ASSERT_TRUE(loaded.header) << loaded.error;
+  EXPECT_EQ(loaded.image, ImageB());
+  const uint32_t header_size = vela::xex::ParseHeader(good, "x").header->header_size;
+  std::vector<uint8_t> no_chain(good.begin() + header_size, good.end());
+  Patch flat = patch;
+  flat.info.clear();
+  const auto as_list = Apply(flat.Builder(no_chain).Build());
+  ASSERT_TRUE(as_list.header) << as_list.error;
+  EXPECT_EQ(as_list.image, ImageB());
+
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    const char* says;
+  };
+  std::vector<Case> cases;
+  {
+    // The digest the header gives, wrong.
+    Patch p = patch;
+    const auto data = Direct({Blocks(p.blocks, false)}, p.info);
+    p.info[8] ^= 0x01;
+    cases.push_back(
+        {"a wrong first digest", p.Builder(data).Build(),
+         "the patch data: block 0 of the chain (0x420 bytes at 0x0 of the data) does not match its digest"});
+  }
+  {
+    Patch p = patch;
+    const auto data = Direct({Blocks(p.blocks, false)}, p.info);
+    p.info.resize(8 + 12);
+    cases.push_back({"a first block's size without its digest", p.Builder(data).Build(), "without its digest"});
+  }
+  for (const auto& c : cases) {
+    const auto result = Apply(c.file);
+    EXPECT_FALSE(result.header) << c.what;
+    EXPECT_EQ(result.error_kind, ImageError::kMalformed) << c.what << ": " << result.error;
+    EXPECT_NE(result.error.find(c.says), std::string::npos) << c.what << ": " << result.error;
+  }
+}
+
+// Every byte of each block is read: a block that holds bytes its layout does not account for (after the chunk
+// size 0, after the all-zero record, or a record past the block's end) is refused, its digest right.
+TEST(XexPatchTest, ABlockWithBytesNoLayoutAccountsForIsRefused) {
+  const Patch patch = UpdatePatch();
+  struct Case {
+    const char* what;
+    std::vector<std::vector<uint8_t>> blocks;  // each block's bytes after its header
+    const char* says;
+  };
+  const std::vector<uint8_t> list = Blocks(patch.blocks, false);
+  std::vector<Case> cases;
+  {
+    // Chunks: the list in one chunk, its end, then a byte.
+    std::vector<uint8_t> body = {uint8_t(list.size() >> 8), uint8_t(list.size())};
+    body.insert(body.end(), list.begin(), list.end());
+    body.insert(body.end(), {0, 0, 0, 0, 0x5A, 0});
+    cases.push_back({"a byte after the last chunk", {body}, "block 0 of the chain holds bytes after its last chunk"});
+  }
+  {
+    // Chunks: the second block's chunks end, then the rest of the list stands bare.
+    std::vector<uint8_t> first = {0, 12};
+    first.insert(first.end(), list.begin(), list.begin() + 12);
+    first.insert(first.end(), {0, 0});
+    std::vector<uint8_t> second = {0, 12};
+    second.insert(second.end(), list.begin() + 12, list.begin() + 24);
+    second.insert(second.end(), {0, 0});
+    second.insert(second.end(), list.begin() + 24, list.end());
+    cases.push_back({"records after a block's last chunk", {first, second},
+                     "block 1 of the chain holds bytes after its last chunk"});
+  }
+  {
+    // Direct: the list, the all-zero record, then a record more.
+    std::vector<uint8_t> body = list;
+    body.resize(body.size() + 12, 0);
+    body.insert(body.end(), list.begin(), list.begin() + 12);
+    cases.push_back({"a record after the all-zero record", {body},
+                     "block 0 of the chain holds bytes after the all-zero record that ends its list"});
+  }
+  {
+    // Direct: the last record's data reaches past its block, into the next.
+    std::vector<uint8_t> first(list.begin(), list.end() - 4);
+    std::vector<uint8_t> second(list.end() - 4, list.end());
+    cases.push_back({"a record across two blocks", {first, second}, "a patch block runs past its block of the chain"});
+  }
+  for (const auto& c : cases) {
+    std::vector<std::vector<uint8_t>> blocks;
+    for (const auto& body : c.blocks) {
+      std::vector<uint8_t> block(vela::xex::kChainBlockHeaderSize);
+      block.insert(block.end(), body.begin(), body.end());
+      blocks.push_back(std::move(block));
+    }
+    Patch p = patch;
+    p.info.resize(4 + 4 + vela::xex::kBlockDigestSize);
+    XexBuilder::SealChain(blocks, p.info, 4);
+    std::vector<uint8_t> data;
+    for (const auto& block : blocks) data.insert(data.end(), block.begin(), block.end());
+    const auto result = Apply(p.Builder(data).Build());
+    EXPECT_FALSE(result.header) << c.what;
+    EXPECT_EQ(result.error_kind, ImageError::kMalformed) << c.what << ": " << result.error;
+    EXPECT_NE(result.error.find(c.says), std::string::npos) << c.what << ": " << result.error;
+  }
+}
+
+// A record that writes outside the new image or reads outside the release is told as that in every layout, not
+// as the nonsense another reading of the same bytes makes of the list.
+TEST(XexPatchTest, ARecordOutsideTheImagesIsToldSoInEachLayout) {
+  struct Bad {
+    Block block;
+    const char* says;
+  };
+  const std::vector<Bad> bad = {
+      {{0, 0x3FF0, 0x20, {}}, "a patch block writes outside the image (0x3FF0 + 0x20)"},
+      {{0x3FF0, 0x100, 0x20, {0}}, "a patch block reads outside the executable's image (0x3FF0 + 0x20)"},
+      {{0x3F00, 0x3F00, 0x200, LzxDeltaStored(std::vector<uint8_t>(0x200, 7))},
+       "a patch block writes outside the image (0x3F00 + 0x200)"},
+  };
+  for (const Bad& b : bad) {
+    Patch patch = UpdatePatch();
+    patch.blocks.insert(patch.blocks.begin() + 2, b.block);  // after the zero fill and the copy
+    struct Layout {
+      const char* what;
+      std::vector<uint8_t> file;
+    };
+    std::vector<Layout> layouts;
+    layouts.push_back({"a list in the file, a byte after each copy", patch.File()});
+    layouts.push_back({"a list in the file, copies without data", patch.Builder(Blocks(patch.blocks, false)).Build()});
+    {
+      Patch p = patch;
+      layouts.push_back({"chunks", p.ChainedFile()});
+    }
+    {
+      Patch p = patch;
+      p.blocks[0].old_address = 0;
+      layouts.push_back({"direct", p.DirectFile(3)});
+    }
+    {
+      Patch p = patch;
+      layouts.push_back({"direct, a byte after each copy", p.DirectFile(5, true)});
+    }
+    for (const auto& l : layouts) {
+      const auto result = Apply(l.file);
+      EXPECT_FALSE(result.header) << l.what;
+      EXPECT_EQ(result.error_kind, ImageError::kMalformed) << l.what << ": " << result.error;
+      EXPECT_NE(result.error.find(b.says), std::string::npos) << l.what << ": " << result.error;
+    }
+  }
+}
+
+// Bytes that fit both the direct layout and chunks are read as the direct layout: a zero fill whose old address
+// (which a zero fill does not read) has the high half 0x20 reads, as chunks, as one chunk of 0x20 bytes holding a
+// zero fill of nothing.
+TEST(XexPatchTest, BytesThatFitBothChainLayoutsAreReadAsTheDirectOne) {
+  Patch patch = UpdatePatch();
+  patch.blocks = {{0x00200000u, 0, 0x80, {}}};
+  const auto file = patch.DirectFile(1, false, 12);
+  // The chunks' reading of the same bytes fits as well.
+  const uint32_t header_size = vela::xex::ParseHeader(file, "x").header->header_size;
+  const std::vector<uint8_t> block(file.begin() + header_size, file.end());
+  std::vector<std::span<const uint8_t>> chunks;
+  ASSERT_EQ(vela::xex::ReadBlockChain(block, uint32_t(block.size()), std::span<const uint8_t>(patch.info).subspan(8),
+                                      chunks),
+            "");
+  ASSERT_EQ(chunks.size(), 1u);
+  EXPECT_EQ(chunks[0].size(), 0x20u);
+
+  const auto read = Read(file);
+  ASSERT_TRUE(read.patch) << read.error;
+  EXPECT_EQ(read.patch->layout, vela::xex::RecordLayout::kDirect);
+  ASSERT_EQ(read.patch->blocks.size(), 1u);
+  EXPECT_EQ(read.patch->blocks[0].size, 0x80u);
+  const auto result = Apply(file);
+  ASSERT_TRUE(result.header) << result.error;
+  auto expected = ReleaseImage();
+  std::fill_n(expected.begin(), 0x80, 0);
+  EXPECT_EQ(result.image, expected);
 }
 
 // A patch that grows the image may take a reference in the grown part: there the release reads as zeros. A
@@ -679,6 +929,24 @@ TEST_F(RuntimePatchTest, AChainedTitleUpdateLoadsAsImageBAndADamagedOneIsRefused
   EXPECT_TRUE(told);
 }
 
+// The patch laid out as a chain whose blocks hold their records straight after their headers, the first record
+// a zero fill from the old address 0, loads as image B.
+TEST_F(RuntimePatchTest, ADirectChainTitleUpdateLoadsAsImageB) {
+  Patch patch = UpdatePatch();
+  patch.blocks[0].old_address = 0;
+  ASSERT_EQ(Load(patch.DirectFile(2, false, 8)), vela::kStatusSuccess);
+  EXPECT_EQ(GuestImage(), ImageB());
+}
+
+// A chain of one block in the direct layout whose first digest is wrong.
+std::vector<uint8_t> WrongFirstDigest() {
+  Patch patch = UpdatePatch();
+  patch.blocks[0].old_address = 0;
+  const auto data = Direct({Blocks(patch.blocks, false)}, patch.info);
+  patch.info[9] ^= 0x40;
+  return patch.Builder(data).Build();
+}
+
 TEST_F(RuntimePatchTest, APatchThatCannotBeAppliedLeavesGuestMemoryAndTheModuleUntouched) {
   Patch other = UpdatePatch();
   other.source_version = MakeXexVersion(0, 0, 1, 2);
@@ -694,6 +962,7 @@ TEST_F(RuntimePatchTest, APatchThatCannotBeAppliedLeavesGuestMemoryAndTheModuleU
       {"cut short", std::vector<uint8_t>(good.begin(), good.end() - 20), vela::kStatusFileCorruptError},
       {"not an executable container", std::vector<uint8_t>(64, 0x20), vela::kStatusInvalidImageFormat},
       {"a chain block that does not match its digest", DamagedChain(), vela::kStatusFileCorruptError},
+      {"a first block that does not match its digest", WrongFirstDigest(), vela::kStatusFileCorruptError},
   };
   for (const auto& c : cases) {
     auto sink = std::make_shared<vela::LogCaptureSink>();

@@ -19,76 +19,184 @@ std::string VersionText(uint32_t word) {
 struct RecordList {
   std::vector<PatchBlock> blocks;
   std::string error;
-  bool ran_out = false;  // it failed only because the data ended inside a record
+  uint64_t failed_at = 0;  // where the record that does not fit starts
+
+  // True when this reading got further than `other` before it failed: it read more records, or as many and
+  // failed further on.
+  bool FurtherThan(const RecordList& other) const {
+    return blocks.size() != other.blocks.size() ? blocks.size() > other.blocks.size() : failed_at > other.failed_at;
+  }
 };
 
-// Reads the records of `data` from `from` to `to` in the reading given. A record fits when its data lies before
-// `to`, it writes inside the `what` ("headers" or "image") of `target_size` bytes and, when it reads the source,
-// reads inside it grown to `target_size`.
-RecordList ReadRecords(std::span<const uint8_t> data, uint64_t from, uint64_t to, RecordReading reading,
-                       uint64_t source_size, uint64_t target_size, std::string_view what) {
+// A stretch of the data holding records: the whole list, or in the direct layout one block's.
+struct Segment {
+  uint64_t from = 0;
+  uint64_t to = 0;
+};
+
+// How a list lies in its data.
+struct ListForm {
+  bool zero_record_ends = false;  // the direct layout: an all-zero record ends each segment's list
+  std::string_view end;           // what a record's data may not run past: "the file", ...
+};
+
+// Reads the records of `data` in each of `segments`, in order, in the reading given. A record fits when it and
+// its data lie inside its segment, it writes inside the `what` ("headers" or "image") of `target_size` bytes and,
+// when it reads the source, reads inside it grown to `target_size`. A segment's list ends where only zero bytes
+// are left in it; in the direct layout that is also the only place an all-zero record may stand.
+RecordList ReadRecords(std::span<const uint8_t> data, const std::vector<Segment>& segments, RecordReading reading,
+                       const ListForm& form, uint64_t source_size, uint64_t target_size, std::string_view what) {
   RecordList list;
   const uint64_t readable = std::max(source_size, target_size);
-  for (uint64_t at = from; at < to;) {
-    // Zero bytes to the end are the padding of the data.
-    if (std::all_of(data.begin() + long(at), data.begin() + long(to), [](uint8_t b) { return b == 0; })) break;
-    if (at + kPatchBlockHeaderSize > to) {
-      list.error = "a patch block is cut short";
-      list.ran_out = true;
-      return list;
+  for (size_t n = 0; n < segments.size(); ++n) {
+    const Segment segment = segments[n];
+    // Zero bytes from here to the segment's end are its padding.
+    uint64_t zeros_from = segment.to;
+    while (zeros_from > segment.from && data[zeros_from - 1] == 0) --zeros_from;
+    for (uint64_t at = segment.from; at < zeros_from;) {
+      list.failed_at = at;
+      if (at + kPatchBlockHeaderSize > segment.to) {
+        list.error = "a patch block is cut short";
+        return list;
+      }
+      if (form.zero_record_ends &&
+          std::all_of(&data[at], &data[at] + kPatchBlockHeaderSize, [](uint8_t b) { return b == 0; })) {
+        list.error = fmt::format("block {} of the chain holds bytes after the all-zero record that ends its list", n);
+        return list;
+      }
+      PatchBlock block;
+      block.old_address = ReadBe32(&data[at]);
+      block.new_address = ReadBe32(&data[at + 4]);
+      block.size = ReadBe16(&data[at + 8]);
+      block.data_size = ReadBe16(&data[at + 10]);
+      block.data_bytes =
+          reading == RecordReading::kKindsCarryNoData && block.data_size <= 1 ? uint16_t(0) : block.data_size;
+      block.data_offset = uint32_t(at + kPatchBlockHeaderSize);
+      if (uint64_t(block.new_address) + block.size > target_size) {
+        list.error = fmt::format("a patch block writes outside the {} (0x{:X} + 0x{:X})", what, block.new_address,
+                                 block.size);
+        return list;
+      }
+      if (block.reads_source() && uint64_t(block.old_address) + block.size > readable) {
+        list.error = fmt::format("a patch block reads outside the executable's {} (0x{:X} + 0x{:X})", what,
+                                 block.old_address, block.size);
+        return list;
+      }
+      if (uint64_t(block.data_offset) + block.data_bytes > segment.to) {
+        list.error = fmt::format("a patch block runs past {}", form.end);
+        return list;
+      }
+      list.blocks.push_back(block);
+      at = block.data_offset + uint64_t(block.data_bytes);
     }
-    PatchBlock block;
-    block.old_address = ReadBe32(&data[at]);
-    block.new_address = ReadBe32(&data[at + 4]);
-    block.size = ReadBe16(&data[at + 8]);
-    block.data_size = ReadBe16(&data[at + 10]);
-    block.data_bytes =
-        reading == RecordReading::kKindsCarryNoData && block.data_size <= 1 ? uint16_t(0) : block.data_size;
-    block.data_offset = uint32_t(at + kPatchBlockHeaderSize);
-    if (uint64_t(block.data_offset) + block.data_bytes > to) {
-      list.error = "a patch block runs past the file";
-      list.ran_out = true;
-      return list;
-    }
-    if (uint64_t(block.new_address) + block.size > target_size) {
-      list.error = fmt::format("a patch block writes outside the {} (0x{:X} + 0x{:X})", what, block.new_address,
-                               block.size);
-      return list;
-    }
-    if (block.reads_source() && uint64_t(block.old_address) + block.size > readable) {
-      list.error = fmt::format("a patch block reads outside the executable's {} (0x{:X} + 0x{:X})", what,
-                               block.old_address, block.size);
-      return list;
-    }
-    list.blocks.push_back(block);
-    at = block.data_offset + uint64_t(block.data_bytes);
   }
   return list;
 }
 
 // Reads a record list in the reading that fits: the one where zero fills and copies carry no data when it does
 // (when both fit they read alike but for a stray byte), else the one where a byte follows each copy. When neither
-// fits, the error of the one that walked the list to where the data ends, or else read more records: a list read
-// the wrong way turns to nonsense at its first copy, and fails there.
+// fits and both fail alike (no copy comes before the record that is wrong) that one error is told; else both,
+// the reading that got further (more records, or as many and further into the data) first. A list read the wrong
+// way turns to nonsense after its first copy, and in a small image that nonsense may fit for a record or two, so
+// neither reading's error can be passed over.
+RecordList ReadEitherWay(std::span<const uint8_t> data, const std::vector<Segment>& segments, const ListForm& form,
+                         uint64_t source_size, uint64_t target_size, std::string_view what, RecordReading& reading) {
+  RecordList kinds =
+      ReadRecords(data, segments, RecordReading::kKindsCarryNoData, form, source_size, target_size, what);
+  reading = RecordReading::kKindsCarryNoData;
+  if (kinds.error.empty()) return kinds;
+  RecordList counted =
+      ReadRecords(data, segments, RecordReading::kDataSizeIsAByteCount, form, source_size, target_size, what);
+  if (counted.error.empty()) {
+    reading = RecordReading::kDataSizeIsAByteCount;
+    return counted;
+  }
+  if (counted.error == kinds.error && counted.failed_at == kinds.failed_at) return kinds;
+  static constexpr std::string_view kKinds = "read with no data after zero fills and copies";
+  static constexpr std::string_view kCounted = "read with a byte after each copy";
+  const bool counted_further = counted.FurtherThan(kinds);
+  RecordList& first = counted_further ? counted : kinds;
+  const RecordList& second = counted_further ? kinds : counted;
+  first.error = fmt::format("{}: {}; {}: {}", counted_further ? kCounted : kKinds, first.error,
+                            counted_further ? kKinds : kCounted, second.error);
+  return std::move(first);
+}
+
+// The list of `data` from `from` to `to`, as the headers' records and the flat layout hold it; the reason when it
+// fits neither reading.
 std::string ReadRecordList(std::span<const uint8_t> data, uint64_t from, uint64_t to, uint64_t source_size,
                            uint64_t target_size, std::string_view what, std::vector<PatchBlock>& blocks,
                            RecordReading& reading) {
-  RecordList kinds = ReadRecords(data, from, to, RecordReading::kKindsCarryNoData, source_size, target_size, what);
-  if (kinds.error.empty()) {
-    blocks = std::move(kinds.blocks);
-    reading = RecordReading::kKindsCarryNoData;
+  RecordList list = ReadEitherWay(data, {{from, to}}, {false, "the file"}, source_size, target_size, what, reading);
+  if (!list.error.empty()) return list.error;
+  blocks = std::move(list.blocks);
+  return {};
+}
+
+// The chunks of each block of a chain joined into `records`: after the block's header, chunks of a 16-bit size
+// and that many bytes, ended by a chunk size of 0, then only zeros to the block's end. The reason when the blocks
+// are not laid out so.
+std::string JoinChunks(const std::vector<std::span<const uint8_t>>& chain, std::vector<uint8_t>& records) {
+  records.clear();
+  for (size_t n = 0; n < chain.size(); ++n) {
+    const std::span<const uint8_t> block = chain[n];
+    size_t at = kChainBlockHeaderSize;
+    while (true) {
+      if (at + 2 > block.size()) return fmt::format("block {} of the chain ends inside a chunk", n);
+      const uint32_t chunk = ReadBe16(&block[at]);
+      at += 2;
+      if (chunk == 0) break;
+      if (at + chunk > block.size()) return fmt::format("a chunk runs past block {} of the chain", n);
+      records.insert(records.end(), block.begin() + long(at), block.begin() + long(at + chunk));
+      at += chunk;
+    }
+    if (!std::all_of(block.begin() + long(at), block.end(), [](uint8_t b) { return b == 0; })) {
+      return fmt::format("block {} of the chain holds bytes after its last chunk", n);
+    }
+  }
+  return {};
+}
+
+// The image's records of a chain of blocks whose digests matched: in the direct layout when it fits, else in
+// chunks when they fit. Where both fit, the direct layout is taken: it is the layout the format is known by,
+// and the chunks a direct block holds can fit by chance (its first record's old address, high half first, read
+// as a chunk size), while the records a chunked block holds would have to begin with a chunk size that is the
+// high half of an address and end exactly where the chunks end. When neither fits, both reasons are told.
+std::string ReadChainRecords(const std::vector<std::span<const uint8_t>>& chain, uint64_t source_size,
+                             uint64_t target_size, DeltaPatch& patch) {
+  std::vector<uint8_t> direct_records;
+  std::vector<Segment> segments;
+  for (const std::span<const uint8_t> block : chain) {
+    segments.push_back({direct_records.size(), direct_records.size() + block.size() - kChainBlockHeaderSize});
+    direct_records.insert(direct_records.end(), block.begin() + kChainBlockHeaderSize, block.end());
+  }
+  RecordReading direct_reading = RecordReading::kKindsCarryNoData;
+  RecordList direct = ReadEitherWay(direct_records, segments, {true, "its block of the chain"}, source_size,
+                                    target_size, "image", direct_reading);
+  if (direct.error.empty()) {
+    patch.layout = RecordLayout::kDirect;
+    patch.records = std::move(direct_records);
+    patch.blocks = std::move(direct.blocks);
+    patch.reading = direct_reading;
     return {};
   }
-  RecordList counted =
-      ReadRecords(data, from, to, RecordReading::kDataSizeIsAByteCount, source_size, target_size, what);
-  if (counted.error.empty()) {
-    blocks = std::move(counted.blocks);
-    reading = RecordReading::kDataSizeIsAByteCount;
-    return {};
+  std::vector<uint8_t> chunk_records;
+  RecordList chunks;
+  RecordReading chunk_reading = RecordReading::kKindsCarryNoData;
+  chunks.error = JoinChunks(chain, chunk_records);
+  if (chunks.error.empty()) {
+    chunks = ReadEitherWay(chunk_records, {{0, chunk_records.size()}}, {false, "the chain's records"}, source_size,
+                           target_size, "image", chunk_reading);
+    if (chunks.error.empty()) {
+      patch.layout = RecordLayout::kChunks;
+      patch.records = std::move(chunk_records);
+      patch.blocks = std::move(chunks.blocks);
+      patch.reading = chunk_reading;
+      return {};
+    }
   }
-  const bool counted_further = counted.ran_out != kinds.ran_out ? counted.ran_out
-                                                                : counted.blocks.size() > kinds.blocks.size();
-  return counted_further ? counted.error : kinds.error;
+  return fmt::format("the records fit neither layout of the chain (after each block's header, {}; in chunks, {})",
+                     direct.error, chunks.error);
 }
 
 // Writes each block into `target`: zeros, a copy of the source bytes, or LZX data decoded with them as its
@@ -220,30 +328,29 @@ PatchReadResult ReadDeltaPatch(const XexHeader& patch_header, std::span<const ui
   }
   if (patch_header.header_size > file.size()) return fail("the header runs past the end of the file");
   const std::span<const uint8_t> stored = file.subspan(patch_header.header_size);
-  // A chain of blocks when the base file format names a first block and the data starts with one that matches
-  // its digest; the whole chain must then match.
-  std::string chain_error;
-  if (info.size() >= 8 + kBlockDigestSize && ReadBe32(&info[4]) != 0) {
-    const uint32_t first_size = ReadBe32(&info[4]);
-    const std::span<const uint8_t> first_digest = info.subspan(8, kBlockDigestSize);
-    std::vector<std::span<const uint8_t>> chunks;
-    chain_error = ReadBlockChain(stored, first_size, first_digest, chunks);
-    const bool first_matches = first_size >= kChainBlockHeaderSize && first_size <= stored.size() &&
-                               Sha1(stored.first(first_size)) ==
-                                   std::vector<uint8_t>(first_digest.begin(), first_digest.end());
-    if (first_matches) {
-      if (!chain_error.empty()) return fail(fmt::format("the patch data: {}", chain_error));
-      for (const auto& chunk : chunks) patch.records.insert(patch.records.end(), chunk.begin(), chunk.end());
-      patch.chained = true;
+  // The base file format decides the layout: a first block's size that is not 0 names a chain, which is then read
+  // as a chain or refused; no size (the compression info ends after the window) or the size 0 names the flat list.
+  const uint32_t first_size = info.size() >= 8 ? ReadBe32(&info[4]) : 0;
+  if (first_size == 0) {
+    if (std::string why = ReadRecordList(file, patch_header.header_size, file.size(), base.image_size,
+                                         patch.target_image_size, "image", patch.blocks, patch.reading);
+        !why.empty()) {
+      return fail(why);
     }
-  }
-  const std::span<const uint8_t> records = patch.chained ? std::span<const uint8_t>(patch.records) : file;
-  const uint64_t from = patch.chained ? 0 : patch_header.header_size;
-  if (std::string why = ReadRecordList(records, from, records.size(), base.image_size, patch.target_image_size,
-                                       "image", patch.blocks, patch.reading);
-      !why.empty()) {
-    // Neither a chain nor a record list: told as the chain it names, when it names one.
-    return fail(chain_error.empty() ? why : fmt::format("the patch data: {}", chain_error));
+  } else {
+    if (info.size() < 8 + kBlockDigestSize) {
+      return fail("the base file format names the first block of the patch data without its digest");
+    }
+    std::vector<std::span<const uint8_t>> chain;
+    if (std::string why = ReadChainBlocks(stored, first_size, info.subspan(8, kBlockDigestSize), chain);
+        !why.empty()) {
+      return fail(fmt::format("the patch data: {}", why));
+    }
+    if (std::string why = delta_patch_detail::ReadChainRecords(chain, base.image_size, patch.target_image_size,
+                                                               patch);
+        !why.empty()) {
+      return fail(fmt::format("the patch data: {}", why));
+    }
   }
 
   PatchReadResult result;
@@ -315,7 +422,7 @@ PatchApplyResult ApplyDeltaPatch(const XexHeader& patch_header, std::span<const 
 
   std::vector<uint8_t> image = StartTarget(patch.target_image_size, base_image, patch.image_source_offset,
                                            patch.image_source_size, patch.image_target_offset);
-  const std::span<const uint8_t> records = patch.chained ? std::span<const uint8_t>(patch.records) : file;
+  const std::span<const uint8_t> records = patch.chained() ? std::span<const uint8_t>(patch.records) : file;
   if (std::string error = ApplyBlocks(patch.blocks, records, base_image, patch.window_size, image);
       !error.empty()) {
     return fail(ImageError::kMalformed, error);

@@ -8,11 +8,17 @@
 // offset, source size and target offset, +0x40/+0x44/+0x48 delta image source offset, source size and target
 // offset; the records of the headers follow from +0x4C to the descriptor's end.
 //
-// The records of the image: the data after the header is a chain of blocks like that of an LZX-compressed image
-// (lzx.h: the base file format, delta compression, type 3, gives the window, the first block's size and digest;
-// each block the next one's), whose chunks joined are the record list. A patch whose data does not start with
-// such a block (no first block in its base file format, or one that does not match its digest) holds the record
-// list itself from the end of the header to the end of the file.
+// The records of the image lie in one of three layouts. The base file format (optional header 0x000003FF, delta
+// compression, type 3) decides between the list in the file and a chain of blocks: after the window (+0x08) it
+// gives the first block's size (+0x0C) and digest (+0x10, 20 bytes). A size that is not 0 names a chain; a size
+// of 0, or a base file format that ends after the window (or is absent), names the flat layout, the record list
+// itself from the end of the header to the end of the file. A chain is laid out as that of an LZX-compressed
+// image (lzx.h): each block led by the next one's size and digest, each block held to its digest; a chain whose
+// blocks do not match is refused, never read another way. Inside the blocks the records lie either straight
+// after each block's 24-byte header, the block's list ended by an all-zero record (the direct layout), or in
+// chunks (a 16-bit size, that many bytes) ended by a chunk size of 0, the chunks joined making the list (the
+// chunked layout). A layout is taken only when it accounts for every byte of each block (zeros after the end of
+// a block's list aside) and every record lies inside the images; where both fit, the direct layout is taken.
 //
 // Record: old address, new address (32 bits each: offsets into the release's and the new headers or image), the
 // size it makes (16 bits), the size of its data (16 bits), then the data. A data size of 0 makes zeros, 1 copies
@@ -21,7 +27,7 @@
 // size is that much LZX data that makes the record's bytes with the bytes at the old address (as many as it
 // makes) lying just before them in the window as its reference: a plain LZX stream in the window the base file
 // format gives, or, when its bytes are laid out so (each 32 KiB frame led by its chunk size), LZX DELTA data.
-// The list ends at the end of the data or where only zero bytes are left.
+// A list ends at the end of its data (the file, or a block) or where only zero bytes are left.
 //
 // Applying: the new headers start as zeros with the release's headers' stretch copied in, the new image likewise
 // with the release image's stretch; then each record writes its bytes. A record reads only the release's bytes,
@@ -56,6 +62,13 @@ struct PatchBlock {
   bool reads_source() const { return data_size != 0; }
 };
 
+// Where the image's record list lies.
+enum class RecordLayout {
+  kFlat,    // from the end of the header to the end of the file
+  kDirect,  // in a chain of blocks, each holding its records after its header, ended by an all-zero record
+  kChunks,  // in a chain of blocks whose chunks, joined, are the list
+};
+
 // How a record list reads its zero fills and copies.
 enum class RecordReading {
   kKindsCarryNoData,    // a zero fill and a copy are followed by the next record
@@ -78,8 +91,12 @@ struct DeltaPatch {
   std::vector<PatchBlock> blocks;
   RecordReading header_reading = RecordReading::kKindsCarryNoData;
   RecordReading reading = RecordReading::kKindsCarryNoData;
-  bool chained = false;           // the image records came from a chain of blocks, joined in `records`
-  std::vector<uint8_t> records;   // the joined chunks of the chain; empty when the records lie in the file
+  RecordLayout layout = RecordLayout::kFlat;
+  // The list of a chain, joined in order: each block's bytes after its header (direct) or the chunks (chunks);
+  // empty when the records lie in the file.
+  std::vector<uint8_t> records;
+
+  bool chained() const { return layout != RecordLayout::kFlat; }
 };
 
 struct PatchReadResult {
@@ -90,8 +107,9 @@ struct PatchReadResult {
 
 // Reads a patch file whose header is `patch_header` (its data after the header plain, as `file` holds it) for the
 // release whose header is `base`: refused when it is a patch for another release, when it has no descriptor, when
-// its chain of blocks does not match its digests, or when a stretch or a record reads outside the release's
-// headers or image (grown to the new ones' size), writes outside the new ones or runs past its data.
+// its chain of blocks does not match its digests, when its records fit no layout and reading, or when a stretch
+// or a record reads outside the release's headers or image (grown to the new ones' size), writes outside the new
+// ones or runs past its data.
 PatchReadResult ReadDeltaPatch(const XexHeader& patch_header, std::span<const uint8_t> file, const XexHeader& base,
                                std::string_view name);
 

@@ -174,35 +174,51 @@ std::vector<uint8_t> Sha1(std::span<const uint8_t> bytes) {
   return digest;
 }
 
-std::string ReadBlockChain(std::span<const uint8_t> stored, uint32_t first_block_size,
-                           std::span<const uint8_t> first_digest, std::vector<std::span<const uint8_t>>& chunks) {
-  chunks.clear();
+std::string ReadChainBlocks(std::span<const uint8_t> stored, uint32_t first_block_size,
+                            std::span<const uint8_t> first_digest, std::vector<std::span<const uint8_t>>& blocks) {
+  blocks.clear();
   std::span<const uint8_t> expected = first_digest;
   uint64_t position = 0;
   for (uint32_t size = first_block_size, n = 0; size != 0; ++n) {
-    if (size < kChainBlockHeaderSize || position + size > stored.size()) return "the compressed data ends early";
+    if (size < kChainBlockHeaderSize || position + size > stored.size()) {
+      blocks.clear();
+      return "the compressed data ends early";
+    }
     const std::span<const uint8_t> block = stored.subspan(position, size);
     // The digest before anything inside the block is believed: a wrong key or a damaged byte stops here.
     const std::vector<uint8_t> digest = Sha1(block);
     if (expected.size() != kBlockDigestSize ||
         !std::equal(digest.begin(), digest.end(), expected.begin(), expected.end())) {
-      chunks.clear();
+      blocks.clear();
       return fmt::format("block {} of the chain (0x{:X} bytes at 0x{:X} of the data) does not match its digest", n,
                          size, position);
     }
-    size_t at = kChainBlockHeaderSize;
-    while (true) {
-      if (at + 2 > size) return "a block of the compressed data ends inside a chunk";
-      const uint32_t chunk = ReadBe16(&block[at]);
-      at += 2;
-      if (chunk == 0) break;
-      if (at + chunk > size) return "a chunk of the compressed data runs past its block";
-      chunks.push_back(block.subspan(at, chunk));
-      at += chunk;
-    }
+    blocks.push_back(block);
     expected = block.subspan(4, kBlockDigestSize);
     position += size;
     size = ReadBe32(block.data());
+  }
+  return {};
+}
+
+std::string ReadBlockChain(std::span<const uint8_t> stored, uint32_t first_block_size,
+                           std::span<const uint8_t> first_digest, std::vector<std::span<const uint8_t>>& chunks) {
+  chunks.clear();
+  std::vector<std::span<const uint8_t>> blocks;
+  if (std::string error = ReadChainBlocks(stored, first_block_size, first_digest, blocks); !error.empty()) {
+    return error;
+  }
+  for (const std::span<const uint8_t> block : blocks) {
+    size_t at = kChainBlockHeaderSize;
+    while (true) {
+      if (at + 2 > block.size()) return "a block of the compressed data ends inside a chunk";
+      const uint32_t chunk = ReadBe16(&block[at]);
+      at += 2;
+      if (chunk == 0) break;
+      if (at + chunk > block.size()) return "a chunk of the compressed data runs past its block";
+      chunks.push_back(block.subspan(at, chunk));
+      at += chunk;
+    }
   }
   return {};
 }

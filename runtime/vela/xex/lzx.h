@@ -22,6 +22,14 @@ inline constexpr uint32_t kChainBlockHeaderSize = 4 + kBlockDigestSize;
 std::vector<uint8_t> Sha1(std::span<const uint8_t> bytes);
 
 // Walks the block chain of `stored` from its first block (`first_block_size` bytes, whose digest is
+// `first_digest`) and gives each block whole, its 24-byte header included, in order; the reason when it cannot: a
+// block smaller than its header or past the end of `stored` ("the compressed data ends early"), or a block whose
+// bytes do not match the digest given for it ("block N of the chain ... does not match its digest", N counting
+// from 0). Each block's digest is checked before anything inside it is read.
+std::string ReadChainBlocks(std::span<const uint8_t> stored, uint32_t first_block_size,
+                            std::span<const uint8_t> first_digest, std::vector<std::span<const uint8_t>>& blocks);
+
+// Walks the block chain of `stored` from its first block (`first_block_size` bytes, whose digest is
 // `first_digest`) and gives its chunks in order; the reason when it cannot: a block or chunk that does not fit,
 // or a block whose bytes do not match the digest given for it ("block N of the chain does not match its
 // digest", N counting from 0). Each block's digest is checked before anything inside it is read.
