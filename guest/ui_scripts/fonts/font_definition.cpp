@@ -10,7 +10,6 @@ namespace guest {
 
 namespace font_definition_detail {
 
-
 void Swap16(uint8_t* base, uint32_t address) {
   vela::Store16(base, address, __builtin_bswap16(vela::Load16(base, address)));
 }

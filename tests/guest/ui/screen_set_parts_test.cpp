@@ -54,7 +54,7 @@ TEST_F(FixedArrayTest, SetUpsAllocateByModeAndKeepTheCount) {
     PutWords(kArray, {0x1111, 0, 0, 9});
     Call(c.fn, {kArray, 5, 2});
     ASSERT_EQ(CallsTo(addr::EngineAlloc_Thunk).size(), 1u);
-    const auto& a = CallsTo(addr::EngineAlloc_Thunk)[0];
+    const auto a = CallsTo(addr::EngineAlloc_Thunk)[0];
     EXPECT_EQ(a.r3(), 5 * c.size);
     EXPECT_EQ(a.r4(), 0x820230C4u);
     EXPECT_EQ(a.r5(), 22u);
