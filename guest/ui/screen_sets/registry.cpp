@@ -161,6 +161,35 @@ PPC_FUNC(ScreenSetTable_Clear) {
   rgd::ClearScreenSets(call, base);
 }
 
+namespace registry_detail {
+
+// The exit routine of a table at r3 whose values hold a word list `list` bytes in: every element node freed
+// with its list's storage, then the head node, as the engine's other map destructors do; the header keeps
+// no head and the count 0.
+void Destroy(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t value_size, uint32_t list) {
+  const uint32_t table = ctx.r3.u32;
+  StackFrame<0x60> frame(ctx, base);
+  Caller call(ctx, base, self);
+  GuestOrderedMap map(base, table, value_size);
+  map.Clear([&](uint32_t node) {
+    ReleaseList(call, base, node + GuestOrderedMap::kValue + list);
+    call(addr::Mem_DeleteObject, {node});
+  });
+  call(addr::Mem_DeleteObject, {map.Head()});
+  vela::Store32(base, table + 4, 0);
+  vela::Store32(base, table + 8, 0);
+}
+
+}  // namespace registry_detail
+
+PPC_FUNC(GameGlobal84819604_Destruct) {
+  rgd::Destroy(ctx, base, addr::GameGlobal84819604_Destruct, rgd::kWordListSize, 0);
+}
+
+PPC_FUNC(GameGlobal848195F8_Destruct) {
+  rgd::Destroy(ctx, base, addr::GameGlobal848195F8_Destruct, rgd::kRecordSize, rgd::kRecordList);
+}
+
 PPC_FUNC(HashListTable_Get) {
   const uint32_t key = ctx.r3.u32;
   StackFrame<0x60> frame(ctx, base);

@@ -196,4 +196,14 @@ PPC_FUNC(SyncPacket_WriteHeader) {
   ctx.r3.u64 = message;
 }
 
+// (event r3, first vector r4, second vector r5): the 16 bytes of the first vector stored from the event's +4
+// and then the 16 bytes of the second from its +16, byte by byte, so the event needs no alignment. The second
+// vector's first float takes the place of the first vector's last one.
+PPC_FUNC(Event_StoreRecordVectors) {
+  constexpr uint32_t kFirstAt = 4, kSecondAt = 16, kVectorBytes = 16;
+  const uint32_t event = ctx.r3.u32, first = ctx.r4.u32, second = ctx.r5.u32;
+  for (uint32_t i = 0; i < kVectorBytes; ++i) vela::Store8(base, event + kFirstAt + i, vela::Load8(base, first + i));
+  for (uint32_t i = 0; i < kVectorBytes; ++i) vela::Store8(base, event + kSecondAt + i, vela::Load8(base, second + i));
+}
+
 }  // namespace guest

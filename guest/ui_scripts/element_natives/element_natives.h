@@ -97,8 +97,7 @@ PPC_FUNC(ScriptNative_CueByKey);
 PPC_FUNC(ScriptNative_CueAtPosition);
 // The render entry native that toggles the queue flag of an entry's track block.
 PPC_FUNC(RenderEntryNative_ToggleQueueFlag);
-// The element transitions: a screen's settings read from its screen set, and the per-frame step.
-PPC_FUNC(TransitionSettings_Read);
+// The element transitions' per-frame step.
 PPC_FUNC(ElementTransition_Update);
 // The scene objects: the attach nodes' world matrices, a bone or node named by hash, and following a leader.
 PPC_FUNC(SceneObject_UpdateAttachNodes);

@@ -138,12 +138,13 @@ PPC_FUNC(TransitionPairs_ApplyAndCommit) {
   }
 }
 
-// The settings of a screen: each channel's curve named in the screen set (linear when none is), and the
-// progress, finished (the unit constant) unless the screen set says otherwise.
+// (settings r3, XML element r4): the five settings words of a screen, or of a list box, read from the screen
+// set: each channel's curve named there (linear when none is), and the progress, finished (the unit constant)
+// unless the screen set says otherwise.
 PPC_FUNC(TransitionSettings_Read) {
   namespace tr = transitions_detail;
   namespace s = element_natives::settings;
-  Caller call(ctx, base, tr::en::kUnplacedRoutine);
+  Caller call(ctx, base, addr::TransitionSettings_Read);
   StackFrame<0x60> frame(ctx, base);
   const uint32_t settings = ctx.r3.u32, element = ctx.r4.u32;
   const uint32_t curves[4] = {s::kPositionCurve, s::kSizeCurve, s::kRotationCurve, s::kColourCurve};

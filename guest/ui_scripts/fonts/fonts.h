@@ -36,11 +36,19 @@ struct Font {
   static constexpr uint32_t kBitmapSize = 12;
 };
 
-// The font definition file, as read into one block: design height, page count, page words.
+// The font definition file, as read into one block: design height, page count, the glyph and kerning counts,
+// the glyph buckets and the page words; the glyph records follow the page words and the kerning pairs follow
+// the glyph records.
 struct Definition {
   static constexpr uint32_t design_height = 2;  // s8
   static constexpr uint32_t page_count = 3;     // u8
+  static constexpr uint32_t glyph_count = 8;    // u16
+  static constexpr uint32_t pair_count = 10;    // u16
+  static constexpr uint32_t buckets = 12;       // 64 x u16, the first glyph of each low-six-bit code
   static constexpr uint32_t page_words = 140;   // one word per page: its texture resource + 4
+  static constexpr uint32_t kBuckets = 64;
+  static constexpr uint32_t kGlyphSize = 16;
+  static constexpr uint32_t kPairSize = 6;
 };
 
 // Resource fields the fonts use: the reference count and the parent word (the parent's address plus 4).

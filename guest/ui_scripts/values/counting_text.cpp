@@ -7,6 +7,7 @@
 #include "guest/core/guest_values.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
+#include "guest/ui_scripts/values/event_handlers.h"
 #include "guest/ui_scripts/values/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -39,6 +40,10 @@ uint32_t Field(const uint8_t* base, uint32_t text, uint32_t field) { return vela
 void SetField(uint8_t* base, uint32_t text, uint32_t field, uint32_t v) { vela::Store32(base, text + field, v); }
 
 }  // namespace counting_text_detail
+
+// (text r3): the set-up of a new kind-1 text's counter, its value roll reset to the defaults with the running
+// flag set.
+PPC_FUNC(UIText_ResetValueRoll) { event_handlers::UIText_ResetValueRoll(base, ctx.r3.u32); }
 
 PPC_FUNC(UIText_CopyCounter) {
   namespace d = counting_text_detail;

@@ -54,7 +54,7 @@ TEST_F(FixedArrayTest, SetUpsAllocateByModeAndKeepTheCount) {
     PutWords(kArray, {0x1111, 0, 0, 9});
     Call(c.fn, {kArray, 5, 2});
     ASSERT_EQ(CallsTo(addr::EngineAlloc_Thunk).size(), 1u);
-    const auto& a = CallsTo(addr::EngineAlloc_Thunk)[0];
+    const auto a = CallsTo(addr::EngineAlloc_Thunk)[0];
     EXPECT_EQ(a.r3(), 5 * c.size);
     EXPECT_EQ(a.r4(), 0x820230C4u);
     EXPECT_EQ(a.r5(), 22u);
@@ -451,6 +451,90 @@ TEST_F(RegistryTest, RegisteringANameAgainReplacesItsRecord) {
   EXPECT_EQ(Record("menu"), 0u);
   Call(guest::ScreenSetTable_Clear, {});
   EXPECT_EQ(U32(0x848195F8u + 4), head);
+}
+
+// The tables' exit routines, by their own addresses: every element node goes back with its word list's
+// storage (list first, then node, in key order), then the head node; the header keeps no head and no count.
+TEST_F(RegistryTest, TheExitRoutinesFreeEveryNodeWithItsListAndThenTheHead) {
+  struct Case {
+    const char* name;
+    uint32_t routine, table, list, node_size;  // list: the word list's place in a node
+  } const cases[] = {{"screen sets", addr::GameGlobal848195F8_Destruct, 0x848195F8u, 16 + 264, 300},
+                     {"include lists", addr::GameGlobal84819604_Destruct, 0x84819604u, 16, 36}};
+  EXPECT_EQ(addr::UIMapA_Destruct, addr::GameGlobal848195F8_Destruct);
+  EXPECT_EQ(addr::UIMapB_Destruct, addr::GameGlobal84819604_Destruct);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const uint32_t elements : {0u, 1u, 3u}) {
+      SCOPED_TRACE(elements);
+      // A fresh table of `elements` elements, the first of which keeps an empty list.
+      PutU32(c.table + 4, 0);
+      if (c.routine == addr::GameGlobal848195F8_Destruct) {
+        Call(guest::ScreenSetTable_Construct, {c.table});
+      } else {
+        Call(guest::HashListTable_Construct, {c.table});
+      }
+      PutU32(c.table, 0x5A5A5A5Au);
+      for (uint32_t i = 0; i < elements; ++i) {
+        uint32_t list = 0;
+        if (c.routine == addr::GameGlobal848195F8_Destruct) {
+          Call(guest::ScreenSetTable_Register, {Text("set" + std::to_string(i)), 0});
+          list = Record("set" + std::to_string(i)) + 264;
+        } else {
+          list = Call(guest::HashListTable_Get, {0x100 + i});
+        }
+        for (uint32_t w = 0; w < i; ++w) {
+          PutU32(0x40710000u, w);
+          Call(guest::WordVector_PushBack, {list, 0x40710000u});
+        }
+      }
+      const uint32_t head = U32(c.table + 4);
+      ASSERT_EQ(U32(c.table + 8), elements);
+      std::vector<uint32_t> nodes;
+      for (uint32_t node = U32(head); node != head;) {  // in key order, from the smallest
+        nodes.push_back(node);
+        if (U32(node + 8) != head) {
+          node = U32(node + 8);
+          while (U32(node) != head) node = U32(node);
+        } else {
+          uint32_t up = U32(node + 4);
+          while (up != head && node == U32(up + 8)) {
+            node = up;
+            up = U32(up + 4);
+          }
+          node = up;
+        }
+      }
+      ASSERT_EQ(nodes.size(), elements);
+      std::vector<uint32_t> expected;
+      for (const uint32_t node : nodes) {
+        if (const uint32_t storage = U32(node + c.list + 4); storage != 0) expected.push_back(storage);
+        expected.push_back(node);
+      }
+      expected.push_back(head);
+      freed_.clear();
+      ClearCalls();
+      const auto before = Snapshot();
+      CallWith(c.routine, {c.table});
+      std::vector<uint32_t> deleted;
+      for (const auto& call : Calls()) {
+        EXPECT_EQ(call.target, addr::Mem_DeleteObject);
+        deleted.push_back(call.r3());
+      }
+      EXPECT_EQ(deleted, expected);
+      EXPECT_EQ(U32(c.table), 0x5A5A5A5Au) << "the comparison word is left";
+      EXPECT_EQ(U32(c.table + 4), 0u);
+      EXPECT_EQ(U32(c.table + 8), 0u);
+      // Besides the header only freed nodes and the stack changed.
+      std::vector<pugil::testing::ByteChange> stray;
+      for (const auto& change : before.ChangesOutside({{c.table + 4, 8}, {kStackTop - kStackSize, kStackSize}})) {
+        const auto inside = [&](uint32_t n) { return change.address >= n && change.address < n + c.node_size; };
+        const bool in_node = std::any_of(nodes.begin(), nodes.end(), inside) || inside(head);
+        if (!in_node) stray.push_back(change);
+      }
+      EXPECT_TRUE(stray.empty()) << pugil::testing::DescribeChanges(stray);
+    }
+  }
 }
 
 TEST_F(RegistryTest, AFailedScriptAllocationStillMakesTheRecord) {

@@ -204,6 +204,34 @@ TEST_F(TransitionsTest, SettingsReadTheFourCurvesAndTheProgress) {
   EXPECT_TRUE(Outside(snapshot, {{kSettings, 20}}).empty());
 }
 
+// The list box reads its four settings and its level through the same routine, at its own address: what it
+// reads is the screen's settings, and its calls return to it.
+TEST_F(TransitionsTest, TheListBoxsSettingsAreTheScreenSettingsReadAtTheirAddress) {
+  constexpr uint32_t kListBoxSettings = kElement + 368, kTexts = kData + 0xA00;
+  EXPECT_EQ(addr::XmlAttributeRecord_Read, addr::TransitionSettings_Read);
+  Stub(addr::Xml_GetAttributeString, [&](vela::PPCContext& c, uint8_t*) {
+    c.r3.u64 = c.r4.u32 == 0x8202945Cu ? kTexts : 0;  // only the size channel names a curve
+  });
+  Stub(addr::HashName, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0x31D5B9B7u; });
+  Stub(addr::Ease_KindFromHash, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 == 0x31D5B9B7u ? 4 : 0; });
+  Stub(addr::XmlElement_FloatOrDefault, [](vela::PPCContext& c, uint8_t*) { c.f1.f64 = c.f1.f64 / 2; });
+  for (uint32_t i = 0; i < 24; i += 4) PutU32(kListBoxSettings + i, 1);
+  const auto snapshot = Snapshot();
+  const uint64_t sp = ctx().r1.u64;
+  CallWith(addr::XmlAttributeRecord_Read, {kListBoxSettings, kXml});
+  EXPECT_EQ(ctx().r1.u64, sp);
+  ASSERT_EQ(Calls().size(), 7u);
+  for (const auto& call : Calls()) EXPECT_EQ(call.lr, addr::TransitionSettings_Read + 4);
+  EXPECT_EQ(U32(kListBoxSettings + 0), 0u);
+  EXPECT_EQ(U32(kListBoxSettings + 4), 4u);
+  EXPECT_EQ(U32(kListBoxSettings + 8), 0u);
+  EXPECT_EQ(U32(kListBoxSettings + 12), 0u);
+  EXPECT_EQ(Float(kListBoxSettings + 16), 0.5f) << "the level takes the read value, the unit constant by default";
+  EXPECT_EQ(U32(kListBoxSettings + 20), 1u);
+  const auto changes = Outside(snapshot, {{kListBoxSettings, 20}});
+  EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
+}
+
 TEST_F(TransitionsTest, ChainSearchTestsEveryElementToTheLast) {
   constexpr uint32_t kContainer = kData + 0xC00;
   const uint32_t e[3] = {kData + 0x1000, kData + 0x1200, kData + 0x1400};

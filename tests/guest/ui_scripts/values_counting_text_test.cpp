@@ -70,6 +70,35 @@ class CountingTextTest : public GuestTest {
   std::vector<uint32_t> curves_;
 };
 
+// A new kind-1 text's set-up: the roll's defaults from the executable's zero and one, the running flag set
+// beside the flags already there, and nothing else written, called or answered.
+TEST_F(CountingTextTest, TheSetUpResetsTheRollToItsDefaultsAndSetsTheRunningFlag) {
+  constexpr uint32_t kOne = 0x82000A30u, kStackPointer = GuestTest::kStackTop - 0x100;
+  EXPECT_EQ(guest::addr::UIText_SetUpCompanion, guest::addr::UIText_ResetValueRoll);
+  // Marker values, so the defaults are seen to come from the executable's constants.
+  PutU32(kZero, 0x11111111u);
+  PutU32(kOne, 0x22222222u);
+  for (const uint32_t flags : {0u, 0x1005u, 0x20000u}) {
+    SCOPED_TRACE(flags);
+    PutU32(kText + kFlags, flags);
+    for (uint32_t w = 508; w < 564; w += 4) PutU32(kText + w, 0xEEEEEEEEu);
+    const auto before = Snapshot();
+    ClearCalls();
+    ctx().r1.u64 = kStackPointer;
+    EXPECT_EQ(CallWith(guest::addr::UIText_ResetValueRoll, {kText}), kText);
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(ctx().r1.u64, kStackPointer);
+    EXPECT_EQ(U32(kText + kFlags), flags | 0x20000u);
+    const std::pair<uint32_t, uint32_t> fields[] = {
+        {kCurve, 0},       {kMessage, 0},           {kDuration, 0x22222222u}, {kFrom, 0x11111111u},
+        {kTo, 0x22222222u}, {kTextId, 0},            {kCurrent, 0x11111111u},  {kElapsed, 0x11111111u},
+        {kRunningDuration, 0x22222222u}};
+    for (const auto& [field, value] : fields) EXPECT_EQ(U32(kText + field), value) << field;
+    const auto changes = before.ChangesOutside({{kText + kFlags, 4}, {kText + kCurve, 36}});
+    EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
+  }
+}
+
 TEST_F(CountingTextTest, RestartStartsFromTheStartValueAndShowsIt) {
   PutU32(kText + kFlags, 0x1);
   PutFloat(kText + kElapsed, 3.0f);

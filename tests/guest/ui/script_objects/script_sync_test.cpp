@@ -514,4 +514,34 @@ TEST_F(ScriptSyncTest, CopyingABulkChunkNeedsAnActiveTransfer) {
   EXPECT_EQ(U32(kBulk + 4), 0u);
 }
 
+TEST_F(ScriptSyncTest, AnEventTakesTheRecordVectorsFromFourAndSixteenAtAnyAlignment) {
+  constexpr uint32_t kVectors = 0x40500000u, kEvents = 0x40510000u;
+  constexpr uint32_t kStackPointer = GuestTest::kStackTop - 0x100;
+  EXPECT_EQ(addr::NetEvent_WriteRefVec4, addr::Event_StoreRecordVectors);
+  for (const uint32_t event : {kEvents, kEvents + 0x101, kEvents + 0x202, kEvents + 0x303}) {
+    // The record's two vectors lie one after the other, as the recorded action passes them.
+    for (uint32_t i = 0; i < 32; ++i) PutU8(kVectors + i, uint8_t(0x10 + i));
+    for (uint32_t i = 0; i < 40; ++i) PutU8(event + i, 0xEE);
+    const auto before = Snapshot();
+    ClearCalls();
+    ctx().r1.u64 = kStackPointer;
+    CallWith(addr::Event_StoreRecordVectors, {event, kVectors, kVectors + 16});
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(ctx().r1.u64, kStackPointer);
+    EXPECT_EQ(ctx().r3.u32, event) << "nothing is answered";
+    std::vector<uint8_t> expected(40, 0xEE);
+    for (uint32_t i = 0; i < 12; ++i) expected[4 + i] = uint8_t(0x10 + i);   // x, y, z of the first
+    for (uint32_t i = 0; i < 16; ++i) expected[16 + i] = uint8_t(0x20 + i);  // the whole second
+    EXPECT_EQ(Bytes(event, 40), expected) << std::hex << event;
+    EXPECT_TRUE(before.ChangesOutside({{event + 4, 28}}).empty()) << std::hex << event;
+  }
+  // Two vectors apart from each other: the event holds the first's x, y and z and the whole second.
+  PutU8(kEvents + 0x400 + 20, 0xEE);
+  for (uint32_t i = 0; i < 16; ++i) PutU8(kVectors + 0x100 + i, uint8_t(0x80 + i));
+  for (uint32_t i = 0; i < 16; ++i) PutU8(kVectors + 0x200 + i, uint8_t(0xC0 + i));
+  CallWith(addr::Event_StoreRecordVectors, {kEvents + 0x400, kVectors + 0x100, kVectors + 0x200});
+  EXPECT_EQ(Bytes(kEvents + 0x404, 12), Bytes(kVectors + 0x100, 12));
+  EXPECT_EQ(Bytes(kEvents + 0x410, 16), Bytes(kVectors + 0x200, 16));
+}
+
 }  // namespace script_sync_test
