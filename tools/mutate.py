@@ -10,8 +10,9 @@ test passed) or was invalid (the change did not build).
 
 A guest routine is found by its name in a PPC_FUNC(Name) body or in the area's registration macros (a member
 of a shared engine: the engine's function is mutated); a host function by its name (Class::Name or Name) with a
-brace-matching scan. The source is restored after every mutation, also on Ctrl-C or SIGTERM (a backup copy under
-build/mutate-backup/ is put back first thing on the next run if the tool was killed outright).
+brace-matching scan. The source is restored after every mutation, also on Ctrl-C or SIGTERM, which also end the
+test program that is running and everything it started (a backup copy under build/mutate-backup/ is put back
+first thing on the next run if the tool was killed outright).
 """
 import argparse
 import json
@@ -607,6 +608,25 @@ def build(target, log):
     return r.returncode == 0, time.time() - start, r.stdout
 
 
+def end_session(proc):
+    """Ends the session a test program was started in: the program and every process it started there."""
+    try:
+        os.killpg(proc.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+
+
+def raise_interrupt(signum, frame):
+    raise KeyboardInterrupt(f"signal {signum}")
+
+
+def stop_on_signals():
+    """SIGTERM and SIGHUP stop the tool as Ctrl-C does: the running test program's session is ended and the
+    changed source put back."""
+    signal.signal(signal.SIGTERM, raise_interrupt)
+    signal.signal(signal.SIGHUP, raise_interrupt)
+
+
 def run_tests(target, timeout, gtest_filter=None):
     binary = ROOT / "build" / "tests" / target
     env = dict(os.environ, PUGIL_TEST_SOURCE_DIR=str(ROOT), GTEST_BRIEF="1")
@@ -616,17 +636,19 @@ def run_tests(target, timeout, gtest_filter=None):
     start = time.time()
     # The program runs in a session of its own, so that a time-out ends it together with every process it
     # started there (a mutant that loops in a helper program the test runs would otherwise go on spinning).
+    # The same holds when the tool itself is stopped (Ctrl-C, or SIGTERM and SIGHUP, which stop_on_signals turns
+    # into KeyboardInterrupt) while the program runs: its session ends before the interruption goes on.
     with subprocess.Popen(cmd, cwd=ROOT / "build" / "tests", env=env, stdout=subprocess.PIPE,
                           stderr=subprocess.STDOUT, text=True, errors="replace", start_new_session=True) as proc:
         try:
             stdout, _ = proc.communicate(timeout=timeout)
         except subprocess.TimeoutExpired:
-            try:
-                os.killpg(proc.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
+            end_session(proc)
             proc.communicate()
             return "killed", ["(time-out)"], time.time() - start
+        except BaseException:
+            end_session(proc)
+            raise
     r = subprocess.CompletedProcess(cmd, proc.returncode, stdout)
     failed = re.findall(r"^\[  FAILED  \] (\S+)", r.stdout, re.M)
     failed = list(dict.fromkeys(f for f in failed if "." in f))
@@ -800,11 +822,7 @@ def main():
 
     restorer = Restorer()
 
-    def on_signal(signum, frame):
-        raise KeyboardInterrupt(f"signal {signum}")
-
-    signal.signal(signal.SIGTERM, on_signal)
-    signal.signal(signal.SIGHUP, on_signal)
+    stop_on_signals()
     counts = {}
     built = set()
     with open(args.out, "a") as out:

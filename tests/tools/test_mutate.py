@@ -3,6 +3,8 @@
 
 import importlib.util
 import os
+import signal
+import subprocess
 import sys
 import tempfile
 import time
@@ -108,6 +110,65 @@ class RunTest(unittest.TestCase):
             else:
                 os.kill(child, 9)
                 self.fail("the program's child outlived the time-out")
+
+    def test_a_stopped_tool_ends_the_program_and_what_it_started(self):
+        # The tool stopped with SIGTERM while a test program runs: the program's session ends with it.
+        with tempfile.TemporaryDirectory() as folder:
+            tests = Path(folder) / "build" / "tests"
+            tests.mkdir(parents=True)
+            program = tests / "looping_tests"
+            program.write_text("#!/bin/sh\necho $$ > program.pid\nsleep 300 &\necho $! > child.pid\nwait\n")
+            program.chmod(0o755)
+            driver = Path(folder) / "driver.py"
+            driver.write_text(
+                "import importlib.util, sys\n"
+                "from pathlib import Path\n"
+                "spec = importlib.util.spec_from_file_location('mutate', sys.argv[1])\n"
+                "mutate = importlib.util.module_from_spec(spec)\n"
+                "spec.loader.exec_module(mutate)\n"
+                "mutate.ROOT = Path(sys.argv[2])\n"
+                "mutate.stop_on_signals()\n"
+                "try:\n"
+                "    mutate.run_tests('looping_tests', 300)\n"
+                "except KeyboardInterrupt:\n"
+                "    sys.exit(130)\n"
+                "sys.exit(1)\n")
+            tool = subprocess.Popen([sys.executable, str(driver), spec.origin, folder])
+            try:
+                for _ in range(100):
+                    if (tests / "child.pid").exists() and (tests / "child.pid").read_text().strip():
+                        break
+                    time.sleep(0.05)
+                else:
+                    self.fail("the program did not start")
+                program_pid = int((tests / "program.pid").read_text())
+                child = int((tests / "child.pid").read_text())
+                tool.send_signal(signal.SIGTERM)
+                self.assertEqual(tool.wait(timeout=30), 130)
+            finally:
+                if tool.poll() is None:
+                    tool.kill()
+                    tool.wait()
+            for pid in (program_pid, child):
+                for _ in range(50):
+                    if not alive(pid):
+                        break
+                    time.sleep(0.1)
+                else:
+                    os.kill(pid, signal.SIGKILL)
+                    self.fail(f"process {pid} of the test program outlived the stopped tool")
+
+
+def alive(pid):
+    """Whether the process runs (a zombie waiting for its parent does not)."""
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    try:
+        return Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()[0] != "Z"
+    except (OSError, IndexError):
+        return False
 
 
 if __name__ == "__main__":

@@ -10,7 +10,7 @@ namespace player_checks_detail {
 
 constexpr uint32_t kRuleMode = 0x83C19F92u, kReportOnly = 0x83C19F93u, kSavedA6 = 0x83C19FA4u;
 constexpr uint32_t kStateRoutines = 0x83A356D8u;
-constexpr uint32_t kState = 0x03, kMark169 = 0x169, kByte181 = 0x181, kBlock2BE = 0x2BE;
+constexpr uint32_t kState = 0x03, kByte181 = 0x181, kBlock2BE = 0x2BE;
 constexpr uint32_t kSide = 0x381, kVersion = 0x382, kOpponent = 0x39E;
 constexpr uint32_t kSideNumber = 0x3F0;  // work RAM
 constexpr uint32_t kRuleCheckAnyway = 9;
@@ -53,10 +53,14 @@ PPC_FUNC(Player_ReachCheckIfAllowed) {
   call.Tail(addr::Arcade_ClearD0);
 }
 
+// Refused outright without the version byte, and with +0x181 set (which in the held state also marks +0x169
+// through its own routine); otherwise the check chain answers.
 PPC_FUNC(Player_VersionRuleCheck) {
   namespace d = player_checks_detail;
   Caller call(ctx, base, addr::Player_VersionRuleCheck);
-  const uint32_t player = Arc(base).A(6);
+  Arc arc(base);
+  arc.SetFA(0);
+  const uint32_t player = arc.A(6);
   if (vela::Load8(base, player + d::kVersion) == 0) {
     call.Tail(addr::Arcade_SetD1True);
     return;
@@ -65,8 +69,8 @@ PPC_FUNC(Player_VersionRuleCheck) {
     call.Tail(addr::Player_VersionRuleChain);
     return;
   }
-  if (vela::Load8(base, player + d::kState) == d::kHeldState) vela::Store8(base, player + d::kMark169, 1);
-  call.Tail(addr::Arcade_SetD1True);
+  call.Tail(vela::Load8(base, player + d::kState) == d::kHeldState ? addr::Player_Set169AndD1One
+                                                                    : addr::Arcade_SetD1True);
 }
 
 PPC_FUNC(Player_VersionRuleCheckEntry) {

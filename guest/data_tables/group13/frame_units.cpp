@@ -550,7 +550,7 @@ using namespace data_tables;
 using namespace data_tables::group13;
 
 // The four frame-item builders: members of the common block set's family, each copying the 99 items into its
-// own pool after its table filler.
+// own pool after its table filler, from the release executable's sources (image B's table holds none of them).
 namespace {
 using object_data::CommonSetCopy;
 constexpr CommonSetCopy kFrameItems1{addr::DataInit_837BC680, addr::DataInit_837BBD58, 0x83B545FCu, 0x84ADE8C8u};

@@ -8,24 +8,35 @@ namespace cmd = fighters::commands;
 
 // The moves' trackers: state and timer bytes, clear routine, window loader, last direction, buttons and
 // start decision.
-inline constexpr cmd::Command kMove0{0x94, 0x95, addr::CurObj_ClearByte94, addr::F1_Move0ReloadWindow,
-                                     addr::F1_Move0LastStick, 4, cmd::kPunches, cmd::kPunches | 0x0100,
-                                     addr::F1_Move0Decide};
-inline constexpr cmd::Command kMove2{0x90, 0x91, addr::CurObj_ClearByte90, addr::F1_Move2ReloadWindow,
-                                     addr::F1_Move2LastStick, 4, cmd::kKicks, 0, addr::F1_Move2Decide};
-inline constexpr cmd::Command kMove4{0x98, 0x99, addr::CurObj_ClearByte98, addr::F1_Move4ReloadWindow,
-                                     addr::F1_Move4LastStick, 4, cmd::kPunches, 0, addr::F1_Move4Decide};
-inline constexpr cmd::Command kMove6{0xE0, 0xE1, addr::CurObj_ClearByteE0, addr::F1_Move6ReloadWindow,
-                                     addr::F1_Move6LastStick, 8, cmd::kPunches, 0, addr::F1_Move6Decide};
-inline constexpr cmd::Command kMove8{0xA0, 0xA1, addr::CurObj_ClearByteA0, addr::F1_Move8ReloadWindow,
-                                     addr::F1_Move8LastStick, 10, cmd::kPunches, 0, addr::F1_Move8Decide};
+inline constexpr cmd::Command kMove0{.state = 0x94, .timer = 0x95, .clear = addr::CurObj_ClearByte94,
+                                     .window = addr::F1_Move0ReloadWindow, .last = addr::F1_Move0LastStick,
+                                     .last_state = 4, .buttons = cmd::kPunches,
+                                     .rule_set_buttons = cmd::kPunches | 0x0100, .decide = addr::F1_Move0Decide};
+inline constexpr cmd::Command kMove2{.state = 0x90, .timer = 0x91, .clear = addr::CurObj_ClearByte90,
+                                     .window = addr::F1_Move2ReloadWindow, .last = addr::F1_Move2LastStick,
+                                     .last_state = 4, .buttons = cmd::kKicks, .rule_set_buttons = 0,
+                                     .decide = addr::F1_Move2Decide};
+inline constexpr cmd::Command kMove4{.state = 0x98, .timer = 0x99, .clear = addr::CurObj_ClearByte98,
+                                     .window = addr::F1_Move4ReloadWindow, .last = addr::F1_Move4LastStick,
+                                     .last_state = 4, .buttons = cmd::kPunches, .rule_set_buttons = 0,
+                                     .decide = addr::F1_Move4Decide};
+inline constexpr cmd::Command kMove6{.state = 0xE0, .timer = 0xE1, .clear = addr::CurObj_ClearByteE0,
+                                     .window = addr::F1_Move6ReloadWindow, .last = addr::F1_Move6LastStick,
+                                     .last_state = 8, .buttons = cmd::kPunches, .rule_set_buttons = 0,
+                                     .decide = addr::F1_Move6Decide};
+inline constexpr cmd::Command kMove8{.state = 0xA0, .timer = 0xA1, .clear = addr::CurObj_ClearByteA0,
+                                     .window = addr::F1_Move8ReloadWindow, .last = addr::F1_Move8LastStick,
+                                     .last_state = 10, .buttons = cmd::kPunches, .rule_set_buttons = 0,
+                                     .decide = addr::F1_Move8Decide};
 
 // The window loaders: timer byte, table of base windows, the window of the alternative rules, the extra.
-inline constexpr cmd::Window kMove2Window{addr::F1_Move2ReloadWindow, 0x91, 0x83A2E428};
-inline constexpr cmd::Window kMove4Window{addr::F1_Move4ReloadWindow, 0x99, 0x83A2E448, 15};
-inline constexpr cmd::Window kMove8Window{addr::F1_Move8ReloadWindow, 0xA1, 0x83A2E468, 0, 8};
-inline constexpr cmd::Window kMove0Window{addr::F1_Move0ReloadWindow, 0x95, 0x83A2E488};
-inline constexpr cmd::Window kMove6Window{addr::F1_Move6ReloadWindow, 0xE1, 0x83A2E4A8};
+inline constexpr cmd::Window kMove2Window{.self = addr::F1_Move2ReloadWindow, .timer = 0x91, .table = 0x83A2E428};
+inline constexpr cmd::Window kMove4Window{.self = addr::F1_Move4ReloadWindow, .timer = 0x99, .table = 0x83A2E448,
+                                          .rule_set = 15};
+inline constexpr cmd::Window kMove8Window{.self = addr::F1_Move8ReloadWindow, .timer = 0xA1, .table = 0x83A2E468,
+                                          .rule_set = 0, .extra = 8};
+inline constexpr cmd::Window kMove0Window{.self = addr::F1_Move0ReloadWindow, .timer = 0x95, .table = 0x83A2E488};
+inline constexpr cmd::Window kMove6Window{.self = addr::F1_Move6ReloadWindow, .timer = 0xE1, .table = 0x83A2E4A8};
 
 // The first directions.
 inline constexpr cmd::StickStep kMove0First = cmd::TrackerFirst(addr::F1_Move0FirstStick, kMove0, 4);
@@ -62,58 +73,88 @@ inline constexpr cmd::ButtonWindow kMove8Buttons = cmd::ButtonStep(addr::F1_Move
 
 // The tracker stubs: state byte, jump table and its states; move 8 is not followed for a player whose
 // version flag is set.
-inline constexpr cmd::Detector kTrackMove2{addr::F1_TrackMove2Command, 0x90, 0x83A2E688, 4};
-inline constexpr cmd::Detector kTrackMove8{addr::F1_TrackMove8Command, 0xA0, 0x83A2E628, 7, cmd::Gate::Version};
-inline constexpr cmd::Detector kTrackMove4{addr::F1_TrackMove4Command, 0x98, 0x83A2E618, 4};
-inline constexpr cmd::Detector kTrackMove6{addr::F1_TrackMove6Command, 0xE0, 0x83A2E654, 6};
-inline constexpr cmd::Detector kTrackMove0{addr::F1_TrackMove0Command, 0x94, 0x83A2E644, 4};
+inline constexpr cmd::Detector kTrackMove2{.self = addr::F1_TrackMove2Command, .state = 0x90, .table = 0x83A2E688,
+                                           .room = 4};
+inline constexpr cmd::Detector kTrackMove8{.self = addr::F1_TrackMove8Command, .state = 0xA0, .table = 0x83A2E628,
+                                           .room = 7, .gate = cmd::Gate::Version};
+inline constexpr cmd::Detector kTrackMove4{.self = addr::F1_TrackMove4Command, .state = 0x98, .table = 0x83A2E618,
+                                           .room = 4};
+inline constexpr cmd::Detector kTrackMove6{.self = addr::F1_TrackMove6Command, .state = 0xE0, .table = 0x83A2E654,
+                                           .room = 6};
+inline constexpr cmd::Detector kTrackMove0{.self = addr::F1_TrackMove0Command, .state = 0x94, .table = 0x83A2E644,
+                                           .room = 4};
 
-inline constexpr cmd::CheckList kChecks{
-    addr::F1_RunCommandChecks,
-    {addr::F1_TrackMove2Command, addr::F1_TrackMove8Command, addr::F1_TrackMove4Command,
-     addr::F1_TrackMove6Command, addr::F1_TrackMove0Command}};
+inline constexpr cmd::CheckList kChecks{.self = addr::F1_RunCommandChecks,
+                                        .detectors = {addr::F1_TrackMove2Command, addr::F1_TrackMove8Command,
+                                                      addr::F1_TrackMove4Command, addr::F1_TrackMove6Command,
+                                                      addr::F1_TrackMove0Command}};
 
 // The start decisions: move number, window byte, strength bytes, how the strength is found, the least
 // window left, the guards, the rule check and the starter.
 inline constexpr uint32_t kMove0NoShotFlags = 0x83C19C40u;  // one byte per side
-inline constexpr cmd::Decision kMove0Decision{addr::F1_Move0Decide, 0, 0x95, 0x96, 0x97,
-                                              cmd::Strength::NoShotKick, 0x0010, 0x83A2E4F0, 0, 0, true, true,
-                                              kMove0NoShotFlags, addr::Player_VersionRuleCheckEntry,
-                                              addr::F1_Move0Start};
-inline constexpr cmd::Decision kMove4Decision{addr::F1_Move4Decide, 4, 0x99, 0x9A, 0x9B,
-                                              cmd::Strength::Lightest, 0x0010, 0x83A2E4E8, 0, 7, false, false,
-                                              0, addr::Player_VersionRuleCheckEntry, addr::F1_Move4Start};
-inline constexpr cmd::Decision kMove6Decision{addr::F1_Move6Decide, 6, 0xE1, 0xE2, 0xE3,
-                                              cmd::Strength::Lightest, 0x0010, 0x83A2E4F8, 0, 0, true, true,
-                                              0, addr::Player_VersionRuleCheckEntry, addr::F1_Move6Start};
-inline constexpr cmd::Decision kMove8Decision{addr::F1_Move8Decide, 8, 0xA1, 0xA2, 0xA3,
-                                              cmd::Strength::Heaviest, 0x0010, 0, 2, 0, true, true,
-                                              0, addr::VezovRosterValueHook, addr::F1_Move8Start};
+inline constexpr cmd::Decision kMove0Decision{.self = addr::F1_Move0Decide, .move = 0, .timer = 0x95, .candidate = 0x96,
+                                              .committed = 0x97, .strength = cmd::Strength::NoShotKick,
+                                              .lightest = 0x0010, .thresholds = 0x83A2E4F0, .fixed_threshold = 0,
+                                              .rule_set_threshold = 0, .simple_guard = true, .own_object = true,
+                                              .no_shot_flags = kMove0NoShotFlags,
+                                              .rule_check = addr::Player_VersionRuleCheckEntry,
+                                              .start = addr::F1_Move0Start};
+inline constexpr cmd::Decision kMove4Decision{.self = addr::F1_Move4Decide, .move = 4, .timer = 0x99, .candidate = 0x9A,
+                                              .committed = 0x9B, .strength = cmd::Strength::Lightest,
+                                              .lightest = 0x0010, .thresholds = 0x83A2E4E8, .fixed_threshold = 0,
+                                              .rule_set_threshold = 7, .simple_guard = false, .own_object = false,
+                                              .no_shot_flags = 0, .rule_check = addr::Player_VersionRuleCheckEntry,
+                                              .start = addr::F1_Move4Start};
+inline constexpr cmd::Decision kMove6Decision{.self = addr::F1_Move6Decide, .move = 6, .timer = 0xE1, .candidate = 0xE2,
+                                              .committed = 0xE3, .strength = cmd::Strength::Lightest,
+                                              .lightest = 0x0010, .thresholds = 0x83A2E4F8, .fixed_threshold = 0,
+                                              .rule_set_threshold = 0, .simple_guard = true, .own_object = true,
+                                              .no_shot_flags = 0, .rule_check = addr::Player_VersionRuleCheckEntry,
+                                              .start = addr::F1_Move6Start};
+inline constexpr cmd::Decision kMove8Decision{.self = addr::F1_Move8Decide, .move = 8, .timer = 0xA1, .candidate = 0xA2,
+                                              .committed = 0xA3, .strength = cmd::Strength::Heaviest,
+                                              .lightest = 0x0010, .thresholds = 0, .fixed_threshold = 2,
+                                              .rule_set_threshold = 0, .simple_guard = true, .own_object = true,
+                                              .no_shot_flags = 0, .rule_check = addr::VezovRosterValueHook,
+                                              .start = addr::F1_Move8Start};
 
-inline constexpr cmd::Decision kMove2Decision{addr::F1_Move2Decide, 2, 0x91, 0x92, 0x93,
-                                              cmd::Strength::Lightest, 0x0100, 0x83A2E578, 0, 0, true, false,
-                                              0, addr::Player_VersionRuleCheckEntry, addr::F1_Move2Start,
-                                              addr::F1_Move2DecideAir, {0x9C, 0x9B}};
+inline constexpr cmd::Decision kMove2Decision{.self = addr::F1_Move2Decide, .move = 2, .timer = 0x91, .candidate = 0x92,
+                                              .committed = 0x93, .strength = cmd::Strength::Lightest,
+                                              .lightest = 0x0100, .thresholds = 0x83A2E578, .fixed_threshold = 0,
+                                              .rule_set_threshold = 0, .simple_guard = true, .own_object = false,
+                                              .no_shot_flags = 0, .rule_check = addr::Player_VersionRuleCheckEntry,
+                                              .start = addr::F1_Move2Start, .air = addr::F1_Move2DecideAir,
+                                              .clears = {0x9C, 0x9B}};
 // Move 2 in the air: its version byte, the byte cleared, the least height.
-inline constexpr cmd::AirDecision kMove2Air{addr::F1_Move2DecideAir, 2, 0x92, 0x93, 0x9C, 0x9B, 0x38,
-                                            addr::Player_VersionRuleCheckB, addr::F1_Move2Start};
+inline constexpr cmd::AirDecision kMove2Air{.self = addr::F1_Move2DecideAir, .move = 2, .candidate = 0x92,
+                                            .committed = 0x93, .version = 0x9C, .cleared = 0x9B, .min_height = 0x38,
+                                            .rule_check = addr::Player_VersionRuleCheckB, .start = addr::F1_Move2Start};
 // The pending move: move 8 asks for a full meter; the latched starts by move number.
-inline constexpr cmd::PendingStart kPending{addr::F1_StartPendingMove, 8, addr::VezovRosterValueHook,
-                                            addr::Player_VersionRuleCheckEntry, 0x83A2E564, 5};
+inline constexpr cmd::PendingStart kPending{.self = addr::F1_StartPendingMove, .meter_move = 8,
+                                            .meter_check = addr::VezovRosterValueHook,
+                                            .rule_check = addr::Player_VersionRuleCheckEntry, .table = 0x83A2E564,
+                                            .room = 5};
 
 // The starters: the tracker they end, the meter they add and in which order.
-inline constexpr cmd::Starter kMove0Start{addr::F1_Move0Start, 0x94, {.fixed = 2, .no_meter_flags = kMove0NoShotFlags}};
-inline constexpr cmd::Starter kMove2Start{addr::F1_Move2Start, 0x90, {6}};
-inline constexpr cmd::Starter kMove4Start{addr::F1_Move4Start, 0x98, {7}};
-inline constexpr cmd::Starter kMove6Start{addr::F1_Move6Start, 0xE0, {2}, cmd::Order::MeterThenBump};
-inline constexpr cmd::Starter kMove8Start{addr::F1_Move8Start, 0xA0, {}};
+inline constexpr cmd::Starter kMove0Start{.self = addr::F1_Move0Start, .tracker = 0x94,
+                                          .meter = {.fixed = 2, .no_meter_flags = kMove0NoShotFlags}};
+inline constexpr cmd::Starter kMove2Start{.self = addr::F1_Move2Start, .tracker = 0x90, .meter = {.fixed = 6}};
+inline constexpr cmd::Starter kMove4Start{.self = addr::F1_Move4Start, .tracker = 0x98, .meter = {.fixed = 7}};
+inline constexpr cmd::Starter kMove6Start{.self = addr::F1_Move6Start, .tracker = 0xE0, .meter = {.fixed = 2},
+                                          .order = cmd::Order::MeterThenBump};
+inline constexpr cmd::Starter kMove8Start{.self = addr::F1_Move8Start, .tracker = 0xA0, .meter = {}};
 
 // The latched starts.
-inline constexpr cmd::Resume kMove0Resume{addr::F1_Move0Resume, 0x97, addr::F1_Move0Start};
-inline constexpr cmd::Resume kMove2Resume{addr::F1_Move2Resume, 0x93, addr::F1_Move2Start, {0x9C, 0x9B}};
-inline constexpr cmd::Resume kMove4Resume{addr::F1_Move4Resume, 0x9B, addr::F1_Move4Start};
-inline constexpr cmd::Resume kMove6Resume{addr::F1_Move6Resume, 0xE3, addr::F1_Move6Start};
-inline constexpr cmd::Resume kMove8Resume{addr::F1_Move8Resume, 0xA3, addr::F1_Move8Start};
+inline constexpr cmd::Resume kMove0Resume{.self = addr::F1_Move0Resume, .committed = 0x97,
+                                          .start = addr::F1_Move0Start};
+inline constexpr cmd::Resume kMove2Resume{.self = addr::F1_Move2Resume, .committed = 0x93, .start = addr::F1_Move2Start,
+                                          .clears = {0x9C, 0x9B}};
+inline constexpr cmd::Resume kMove4Resume{.self = addr::F1_Move4Resume, .committed = 0x9B,
+                                          .start = addr::F1_Move4Start};
+inline constexpr cmd::Resume kMove6Resume{.self = addr::F1_Move6Resume, .committed = 0xE3,
+                                          .start = addr::F1_Move6Start};
+inline constexpr cmd::Resume kMove8Resume{.self = addr::F1_Move8Resume, .committed = 0xA3,
+                                          .start = addr::F1_Move8Start};
 
 // The move-6 tracker's clear routine, which other files use as well: +0xE0 = 0, nothing else.
 inline void ClearByteE0(uint8_t* base) { fighters::Player(base).Set8(kMove6.state, 0); }

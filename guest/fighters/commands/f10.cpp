@@ -20,25 +20,33 @@ inline constexpr uint8_t kKickWindowRule = 3;          // rule bit: move 8's sti
 inline constexpr uint8_t kMove8 = 8;
 
 // The trackers: state and timer bytes, clear, window loader, the button group and the completion.
-inline constexpr cmd::Command kTrack9A{0x9A, 0x9B, addr::CurObj_ClearByte9A, addr::F10_RollWindow9B, 0, 0,
-                                       cmd::kPunches, 0, addr::F10_Accept9A};
-inline constexpr cmd::Command kTrack80{0x80, 0x81, addr::CurObj_ClearByte80, addr::F10_Cmd3ReloadTimer, 0, 0,
-                                       cmd::kPunches, 0, addr::F10_Accept80};
-inline constexpr cmd::Command kTrack88{0x88, 0x89, addr::CurObj_ClearByte88, addr::F10_RollWindow89, 0, 0,
-                                       cmd::kPunches, 0, addr::F10_Move4Shell};
-inline constexpr cmd::Command kTrack84{0x84, 0x85, addr::CurObj_ClearByte84, addr::F10_RollWindow85, 0, 0,
-                                       cmd::kKicks, 0, addr::F10_Accept84};
-inline constexpr cmd::Command kTrack8C{0x8C, 0x8D, addr::CurObj_ClearByte8C, addr::F10_Cmd5ReloadTimer, 0, 0,
-                                       cmd::kKicks, 0, addr::F10_Move5Shell};
+inline constexpr cmd::Command kTrack9A{.state = 0x9A, .timer = 0x9B, .clear = addr::CurObj_ClearByte9A,
+                                       .window = addr::F10_RollWindow9B, .last = 0, .last_state = 0,
+                                       .buttons = cmd::kPunches, .rule_set_buttons = 0, .decide = addr::F10_Accept9A};
+inline constexpr cmd::Command kTrack80{.state = 0x80, .timer = 0x81, .clear = addr::CurObj_ClearByte80,
+                                       .window = addr::F10_Cmd3ReloadTimer, .last = 0, .last_state = 0,
+                                       .buttons = cmd::kPunches, .rule_set_buttons = 0, .decide = addr::F10_Accept80};
+inline constexpr cmd::Command kTrack88{.state = 0x88, .timer = 0x89, .clear = addr::CurObj_ClearByte88,
+                                       .window = addr::F10_RollWindow89, .last = 0, .last_state = 0,
+                                       .buttons = cmd::kPunches, .rule_set_buttons = 0, .decide = addr::F10_Move4Shell};
+inline constexpr cmd::Command kTrack84{.state = 0x84, .timer = 0x85, .clear = addr::CurObj_ClearByte84,
+                                       .window = addr::F10_RollWindow85, .last = 0, .last_state = 0,
+                                       .buttons = cmd::kKicks, .rule_set_buttons = 0, .decide = addr::F10_Accept84};
+inline constexpr cmd::Command kTrack8C{.state = 0x8C, .timer = 0x8D, .clear = addr::CurObj_ClearByte8C,
+                                       .window = addr::F10_Cmd5ReloadTimer, .last = 0, .last_state = 0,
+                                       .buttons = cmd::kKicks, .rule_set_buttons = 0, .decide = addr::F10_Move5Shell};
 
 // The window loaders (this file's commands have no simple mode).
-inline constexpr cmd::Window kWindow9B{addr::F10_RollWindow9B, 0x9B, 0x83A30224, 0, 8, cmd::kSimpleWindow, false};
-inline constexpr cmd::Window kWindow85{addr::F10_RollWindow85, 0x85, 0x83A30244, 15, 0, cmd::kSimpleWindow, false};
-inline constexpr cmd::Window kWindow81{addr::F10_Cmd3ReloadTimer, 0x81, 0x83A30264, 20, 0, cmd::kSimpleWindow,
-                                       false};
-inline constexpr cmd::Window kWindow89{addr::F10_RollWindow89, 0x89, 0x83A30284, 0, 0, cmd::kSimpleWindow, false};
-inline constexpr cmd::Window kWindow8D{addr::F10_Cmd5ReloadTimer, 0x8D, 0x83A302A4, 0, 0, cmd::kSimpleWindow,
-                                       false};
+inline constexpr cmd::Window kWindow9B{.self = addr::F10_RollWindow9B, .timer = 0x9B, .table = 0x83A30224,
+                                       .rule_set = 0, .extra = 8, .simple = cmd::kSimpleWindow, .reads_simple = false};
+inline constexpr cmd::Window kWindow85{.self = addr::F10_RollWindow85, .timer = 0x85, .table = 0x83A30244,
+                                       .rule_set = 15, .extra = 0, .simple = cmd::kSimpleWindow, .reads_simple = false};
+inline constexpr cmd::Window kWindow81{.self = addr::F10_Cmd3ReloadTimer, .timer = 0x81, .table = 0x83A30264,
+                                       .rule_set = 20, .extra = 0, .simple = cmd::kSimpleWindow, .reads_simple = false};
+inline constexpr cmd::Window kWindow89{.self = addr::F10_RollWindow89, .timer = 0x89, .table = 0x83A30284,
+                                       .rule_set = 0, .extra = 0, .simple = cmd::kSimpleWindow, .reads_simple = false};
+inline constexpr cmd::Window kWindow8D{.self = addr::F10_Cmd5ReloadTimer, .timer = 0x8D, .table = 0x83A302A4,
+                                       .rule_set = 0, .extra = 0, .simple = cmd::kSimpleWindow, .reads_simple = false};
 
 // A direction step on a tracker's bytes: timed or not, the stick value (another under the alternative rule
 // set), what a wrong value does, and how a match moves on (0: state + 2 and the window loader).
@@ -118,14 +126,15 @@ void Cmd1Advance(Caller& call, uint8_t* base) {
 }
 
 // The tracker stubs and the check list (move 8 is not followed for a player whose version byte is set).
-inline constexpr cmd::Detector kCheck1{addr::F10_Check1, 0x9A, 0x83A303F0, 6, cmd::Gate::Byte};
-inline constexpr cmd::Detector kCheck2{addr::F10_RunDetector84, 0x84, 0x83A30408, 4};
-inline constexpr cmd::Detector kCheck3{addr::F10_Check3, 0x80, 0x83A30418, 4};
-inline constexpr cmd::Detector kCheck4{addr::F10_Check4, 0x88, 0x83A30428, 4};
-inline constexpr cmd::Detector kCheck5{addr::F10_RunDetector8C, 0x8C, 0x83A30438, 4};
-inline constexpr cmd::CheckList kChecks{addr::F10_CheckList,
-                                        {addr::F10_Check1, addr::F10_Check3, addr::F10_Check4,
-                                         addr::F10_RunDetector84, addr::F10_RunDetector8C}};
+inline constexpr cmd::Detector kCheck1{.self = addr::F10_Check1, .state = 0x9A, .table = 0x83A303F0, .room = 6,
+                                       .gate = cmd::Gate::Byte};
+inline constexpr cmd::Detector kCheck2{.self = addr::F10_RunDetector84, .state = 0x84, .table = 0x83A30408, .room = 4};
+inline constexpr cmd::Detector kCheck3{.self = addr::F10_Check3, .state = 0x80, .table = 0x83A30418, .room = 4};
+inline constexpr cmd::Detector kCheck4{.self = addr::F10_Check4, .state = 0x88, .table = 0x83A30428, .room = 4};
+inline constexpr cmd::Detector kCheck5{.self = addr::F10_RunDetector8C, .state = 0x8C, .table = 0x83A30438, .room = 4};
+inline constexpr cmd::CheckList kChecks{.self = addr::F10_CheckList,
+                                        .detectors = {addr::F10_Check1, addr::F10_Check3, addr::F10_Check4,
+                                                      addr::F10_RunDetector84, addr::F10_RunDetector8C}};
 
 // The completions: move code, window byte, strength bytes, the lightest button, the least windows by
 // strength, whether the move's own object blocks it, the rule check and the entry.
@@ -151,12 +160,12 @@ inline constexpr cmd::Decision kMove5Shell = Completion(addr::F10_Move5Shell, 4,
                                                         addr::F10_Move5Start);
 
 // The entries: the tracker ended, the start counted, then the meter.
-inline constexpr cmd::Starter kMove3Start{addr::F10_Move3Start, 0x80, {7}};
-inline constexpr cmd::Starter kMove4Start{addr::F10_Move4Start, 0x88, {3}};
-inline constexpr cmd::Starter kMove5Start{addr::F10_Move5Start, 0x8C, {3}};
+inline constexpr cmd::Starter kMove3Start{.self = addr::F10_Move3Start, .tracker = 0x80, .meter = {.fixed = 7}};
+inline constexpr cmd::Starter kMove4Start{.self = addr::F10_Move4Start, .tracker = 0x88, .meter = {.fixed = 3}};
+inline constexpr cmd::Starter kMove5Start{.self = addr::F10_Move5Start, .tracker = 0x8C, .meter = {.fixed = 3}};
 // Move 6's entry: its meter gain depends on the rule set and comes after the answer.
-inline constexpr cmd::Starter kMove2Start{.self = addr::F10_Move2Start, .tracker = 0x84, .meter = {6, 5},
-                                          .order = cmd::Order::MeterAfterAnswer};
+inline constexpr cmd::Starter kMove2Start{.self = addr::F10_Move2Start, .tracker = 0x84,
+                                          .meter = {.fixed = 6, .rule_set = 5}, .order = cmd::Order::MeterAfterAnswer};
 
 // Move 8's entry: no meter; the move code is written unless the rule bit is set; only D0.b answers.
 void Move1Start(Caller& call, uint8_t* base) {
@@ -176,10 +185,14 @@ void Move1Start(Caller& call, uint8_t* base) {
 }
 
 // The latched starts: the latched strength into the byte the move reads, then its entry.
-inline constexpr cmd::Resume kPending84{addr::F10_StartPending84, 0x87, addr::F10_Move2Start};
-inline constexpr cmd::Resume kPending80{addr::F10_StartPending80, 0x83, addr::F10_Move3Start};
-inline constexpr cmd::Resume kMove4Deferred{addr::F10_Move4DeferredStart, 0x8B, addr::F10_Move4Start};
-inline constexpr cmd::Resume kPending8C{addr::F10_StartPending8C, 0x8F, addr::F10_Move5Start};
+inline constexpr cmd::Resume kPending84{.self = addr::F10_StartPending84, .committed = 0x87,
+                                        .start = addr::F10_Move2Start};
+inline constexpr cmd::Resume kPending80{.self = addr::F10_StartPending80, .committed = 0x83,
+                                        .start = addr::F10_Move3Start};
+inline constexpr cmd::Resume kMove4Deferred{.self = addr::F10_Move4DeferredStart, .committed = 0x8B,
+                                            .start = addr::F10_Move4Start};
+inline constexpr cmd::Resume kPending8C{.self = addr::F10_StartPending8C, .committed = 0x8F,
+                                        .start = addr::F10_Move5Start};
 
 inline constexpr uint32_t kLatchedStarts = 0x83A30364;  // one latched start per move code
 inline constexpr uint32_t kLatchedStartsRoom = 5;

@@ -9,14 +9,21 @@ namespace cmd = fighters::commands;
 using cmd::Match;
 
 // The window loaders: window byte, table of base windows, the window of the alternative rules, the extra.
-inline constexpr cmd::Window kWindow8{addr::F13_Kind8CmdLoadWindow, 0xAA, 0x83A30AAC, 0, 0, 0, false};
-inline constexpr cmd::Window kWindow6{addr::F13_Kind6CmdLoadWindow, 0xA7, 0x83A30ACC, 0, 8, 0, false};
-inline constexpr cmd::Window kWindow0{addr::F13_Kind0CmdLoadWindow, 0x93, 0x83A30AEC, 15, 0, 0, false};
-inline constexpr cmd::Window kWindow2{addr::F13_Kind2CmdLoadWindow, 0x97, 0x83A30B0C, 0, 0, 0, false};
-inline constexpr cmd::Window kWindow4{addr::F13_Kind4CmdLoadWindow, 0xA3, 0x83A30B2C, 0, 0, 0, false};
+inline constexpr cmd::Window kWindow8{.self = addr::F13_Kind8CmdLoadWindow, .timer = 0xAA, .table = 0x83A30AAC,
+                                      .rule_set = 0, .extra = 0, .simple = 0, .reads_simple = false};
+inline constexpr cmd::Window kWindow6{.self = addr::F13_Kind6CmdLoadWindow, .timer = 0xA7, .table = 0x83A30ACC,
+                                      .rule_set = 0, .extra = 8, .simple = 0, .reads_simple = false};
+inline constexpr cmd::Window kWindow0{.self = addr::F13_Kind0CmdLoadWindow, .timer = 0x93, .table = 0x83A30AEC,
+                                      .rule_set = 15, .extra = 0, .simple = 0, .reads_simple = false};
+inline constexpr cmd::Window kWindow2{.self = addr::F13_Kind2CmdLoadWindow, .timer = 0x97, .table = 0x83A30B0C,
+                                      .rule_set = 0, .extra = 0, .simple = 0, .reads_simple = false};
+inline constexpr cmd::Window kWindow4{.self = addr::F13_Kind4CmdLoadWindow, .timer = 0xA3, .table = 0x83A30B2C,
+                                      .rule_set = 0, .extra = 0, .simple = 0, .reads_simple = false};
 
-inline constexpr cmd::Advance kAdvance8{addr::F13_Kind8CmdAdvance, 0xA9, addr::F13_Kind8CmdLoadWindow};
-inline constexpr cmd::Advance kAdvance6{addr::F13_Kind6CmdAdvance, 0xA6, addr::F13_Kind6CmdLoadWindow};
+inline constexpr cmd::Advance kAdvance8{.self = addr::F13_Kind8CmdAdvance, .state = 0xA9,
+                                        .load = addr::F13_Kind8CmdLoadWindow};
+inline constexpr cmd::Advance kAdvance6{.self = addr::F13_Kind6CmdAdvance, .state = 0xA6,
+                                        .load = addr::F13_Kind6CmdLoadWindow};
 
 // Direction steps: state, window (0: a first step), reset (0: the state cleared here, kind 8's), the code,
 // the code under the alternative rules, the advances, the loader or the advance routine, and what a frame
@@ -80,68 +87,103 @@ inline constexpr cmd::StickStep kKind4Step4 =
                        cmd::kPunches, addr::F13_Kind4CmdComplete);
 
 // The button steps: window, reset, group, completion (kind 8 clears its state here).
-inline constexpr cmd::ButtonWindow kKind6Step10{addr::F13_Kind6CmdStep10, 0xA7, addr::CurObj_ClearByteA6, 0,
-                                                cmd::kKicks, addr::F13_Kind6CmdComplete};
-inline constexpr cmd::ButtonWindow kKind8Step8{addr::F13_Kind8CmdStep8, 0xAB, 0, 0, cmd::kPunches,
-                                               addr::F13_Kind8CmdComplete, 0xA9};
-inline constexpr cmd::ButtonWindow kKind0Step6{addr::F13_Kind0CmdStep6, 0x93, addr::CurObj_ClearByte92, 0,
-                                               cmd::kKicks, addr::F13_Kind0CmdComplete};
-inline constexpr cmd::ButtonWindow kKind2Step6{addr::F13_Kind2CmdStep6, 0x97, addr::CurObj_ClearByte96, 0,
-                                               cmd::kKicks, addr::F13_Kind2CmdComplete};
-inline constexpr cmd::ButtonWindow kKind4Step6{addr::F13_Kind4CmdStep6, 0xA3, addr::CurObj_ClearByteA2, 0,
-                                               cmd::kPunches, addr::F13_Kind4CmdComplete};
+inline constexpr cmd::ButtonWindow kKind6Step10{.self = addr::F13_Kind6CmdStep10, .timer = 0xA7,
+                                                .clear = addr::CurObj_ClearByteA6, .counter = 0, .buttons = cmd::kKicks,
+                                                .decide = addr::F13_Kind6CmdComplete};
+inline constexpr cmd::ButtonWindow kKind8Step8{.self = addr::F13_Kind8CmdStep8, .timer = 0xAB, .clear = 0, .counter = 0,
+                                               .buttons = cmd::kPunches, .decide = addr::F13_Kind8CmdComplete,
+                                               .state = 0xA9};
+inline constexpr cmd::ButtonWindow kKind0Step6{.self = addr::F13_Kind0CmdStep6, .timer = 0x93,
+                                               .clear = addr::CurObj_ClearByte92, .counter = 0, .buttons = cmd::kKicks,
+                                               .decide = addr::F13_Kind0CmdComplete};
+inline constexpr cmd::ButtonWindow kKind2Step6{.self = addr::F13_Kind2CmdStep6, .timer = 0x97,
+                                               .clear = addr::CurObj_ClearByte96, .counter = 0, .buttons = cmd::kKicks,
+                                               .decide = addr::F13_Kind2CmdComplete};
+inline constexpr cmd::ButtonWindow kKind4Step6{.self = addr::F13_Kind4CmdStep6, .timer = 0xA3,
+                                               .clear = addr::CurObj_ClearByteA2, .counter = 0,
+                                               .buttons = cmd::kPunches, .decide = addr::F13_Kind4CmdComplete};
 
 // The detectors: state byte, table, its states; kinds 6 and 8 do not run while the version byte is set.
-inline constexpr cmd::Detector kRun8{addr::F13_Kind8CmdRun, 0xA9, 0x83A30E0C, 5, cmd::Gate::Byte};
-inline constexpr cmd::Detector kRun6{addr::F13_Kind6CmdRun, 0xA6, 0x83A30E20, 6, cmd::Gate::Byte};
-inline constexpr cmd::Detector kRun0{addr::F13_Kind0CmdRun, 0x92, 0x83A30E38, 4};
-inline constexpr cmd::Detector kRun2{addr::F13_Kind2CmdRun, 0x96, 0x83A30E48, 4};
-inline constexpr cmd::Detector kRun4{addr::F13_Kind4CmdRun, 0xA2, 0x83A30E58, 4};
+inline constexpr cmd::Detector kRun8{.self = addr::F13_Kind8CmdRun, .state = 0xA9, .table = 0x83A30E0C, .room = 5,
+                                     .gate = cmd::Gate::Byte};
+inline constexpr cmd::Detector kRun6{.self = addr::F13_Kind6CmdRun, .state = 0xA6, .table = 0x83A30E20, .room = 6,
+                                     .gate = cmd::Gate::Byte};
+inline constexpr cmd::Detector kRun0{.self = addr::F13_Kind0CmdRun, .state = 0x92, .table = 0x83A30E38, .room = 4};
+inline constexpr cmd::Detector kRun2{.self = addr::F13_Kind2CmdRun, .state = 0x96, .table = 0x83A30E48, .room = 4};
+inline constexpr cmd::Detector kRun4{.self = addr::F13_Kind4CmdRun, .state = 0xA2, .table = 0x83A30E58, .room = 4};
 
-inline constexpr cmd::CheckList kChecks{addr::F13_CheckList,
-                                        {addr::F13_Kind6CmdRun, addr::F13_Kind8CmdRun, addr::F13_Kind0CmdRun,
-                                         addr::F13_Kind2CmdRun, addr::F13_Kind4CmdRun}};
+inline constexpr cmd::CheckList kChecks{.self = addr::F13_CheckList,
+                                        .detectors = {addr::F13_Kind6CmdRun, addr::F13_Kind8CmdRun,
+                                                      addr::F13_Kind0CmdRun, addr::F13_Kind2CmdRun,
+                                                      addr::F13_Kind4CmdRun}};
 
 // The completions: kind, the window compared with the strength's limit, the strength bytes, the lightest
 // button of the group, the limit table; kind 6 has no limit and no strength byte of its own, and kind 8's
 // entry writes the kind itself.
 inline constexpr uint32_t kKind = 0x90;
-inline constexpr cmd::Decision kComplete8{addr::F13_Kind8CmdComplete, 8, 0xAB, 0xAD, 0, cmd::Strength::Lightest,
-                                          0x0010, 0x83A30C28, 0, 0, false, false, 0,
-                                          addr::Player_VersionRuleCheckEntry, addr::F13_EnterKind8, 0, {}, 0, false};
-inline constexpr cmd::Decision kComplete6{addr::F13_Kind6CmdComplete, 6, 0xA7, 0, 0, cmd::Strength::Lightest,
-                                          0x0100, 0, 0, 0, false, false, 0, addr::VezovRosterValueHook,
-                                          addr::F13_EnterKind6, 0, {}, kKind, false};
-inline constexpr cmd::Decision kComplete0{addr::F13_Kind0CmdComplete, 0, 0x93, 0x94, 0x95, cmd::Strength::Lightest,
-                                          0x0100, 0x83A30C30, 0, 0, false, false, 0,
-                                          addr::Player_VersionRuleCheckEntry, addr::F13_EnterKind0, 0, {}, kKind,
-                                          false};
-inline constexpr cmd::Decision kComplete2{addr::F13_Kind2CmdComplete, 2, 0x97, 0x98, 0x99, cmd::Strength::Lightest,
-                                          0x0100, 0x83A30C38, 0, 0, false, false, 0,
-                                          addr::Player_VersionRuleCheckEntry, addr::F13_EnterKind2, 0, {}, kKind,
-                                          false};
-inline constexpr cmd::Decision kComplete4{addr::F13_Kind4CmdComplete, 4, 0xA3, 0xA5, 0xA4, cmd::Strength::Lightest,
-                                          0x0010, 0x83A30C40, 0, 0, false, false, 0,
-                                          addr::Player_VersionRuleCheckEntry, addr::F13_EnterKind4, 0, {}, kKind,
-                                          false};
+inline constexpr cmd::Decision kComplete8{.self = addr::F13_Kind8CmdComplete, .move = 8, .timer = 0xAB,
+                                          .candidate = 0xAD, .committed = 0, .strength = cmd::Strength::Lightest,
+                                          .lightest = 0x0010, .thresholds = 0x83A30C28, .fixed_threshold = 0,
+                                          .rule_set_threshold = 0, .simple_guard = false, .own_object = false,
+                                          .no_shot_flags = 0, .rule_check = addr::Player_VersionRuleCheckEntry,
+                                          .start = addr::F13_EnterKind8, .air = 0, .clears = {}, .move_byte = 0,
+                                          .reads_simple = false};
+inline constexpr cmd::Decision kComplete6{.self = addr::F13_Kind6CmdComplete, .move = 6, .timer = 0xA7, .candidate = 0,
+                                          .committed = 0, .strength = cmd::Strength::Lightest, .lightest = 0x0100,
+                                          .thresholds = 0, .fixed_threshold = 0, .rule_set_threshold = 0,
+                                          .simple_guard = false, .own_object = false, .no_shot_flags = 0,
+                                          .rule_check = addr::VezovRosterValueHook, .start = addr::F13_EnterKind6,
+                                          .air = 0, .clears = {}, .move_byte = kKind, .reads_simple = false};
+inline constexpr cmd::Decision kComplete0{.self = addr::F13_Kind0CmdComplete, .move = 0, .timer = 0x93,
+                                          .candidate = 0x94, .committed = 0x95, .strength = cmd::Strength::Lightest,
+                                          .lightest = 0x0100, .thresholds = 0x83A30C30, .fixed_threshold = 0,
+                                          .rule_set_threshold = 0, .simple_guard = false, .own_object = false,
+                                          .no_shot_flags = 0, .rule_check = addr::Player_VersionRuleCheckEntry,
+                                          .start = addr::F13_EnterKind0, .air = 0, .clears = {}, .move_byte = kKind,
+                                          .reads_simple = false};
+inline constexpr cmd::Decision kComplete2{.self = addr::F13_Kind2CmdComplete, .move = 2, .timer = 0x97,
+                                          .candidate = 0x98, .committed = 0x99, .strength = cmd::Strength::Lightest,
+                                          .lightest = 0x0100, .thresholds = 0x83A30C38, .fixed_threshold = 0,
+                                          .rule_set_threshold = 0, .simple_guard = false, .own_object = false,
+                                          .no_shot_flags = 0, .rule_check = addr::Player_VersionRuleCheckEntry,
+                                          .start = addr::F13_EnterKind2, .air = 0, .clears = {}, .move_byte = kKind,
+                                          .reads_simple = false};
+inline constexpr cmd::Decision kComplete4{.self = addr::F13_Kind4CmdComplete, .move = 4, .timer = 0xA3,
+                                          .candidate = 0xA5, .committed = 0xA4, .strength = cmd::Strength::Lightest,
+                                          .lightest = 0x0010, .thresholds = 0x83A30C40, .fixed_threshold = 0,
+                                          .rule_set_threshold = 0, .simple_guard = false, .own_object = false,
+                                          .no_shot_flags = 0, .rule_check = addr::Player_VersionRuleCheckEntry,
+                                          .start = addr::F13_EnterKind4, .air = 0, .clears = {}, .move_byte = kKind,
+                                          .reads_simple = false};
 
 // The entries: the detector they end, the meter, and their own writes.
 inline constexpr uint32_t kContact = 0xA0;
-inline constexpr cmd::Starter kEnter8{.self = addr::F13_EnterKind8, .tracker = 0xA9, .meter = {}, .move = {kKind, 8},
-                                      .committed = 0xAC, .candidate = 0xAD};
-inline constexpr cmd::Starter kEnter6{addr::F13_EnterKind6, 0xA6, {}, cmd::Order::BumpThenMeter, {kContact, 0}};
-inline constexpr cmd::Starter kEnter0{addr::F13_EnterKind0, 0x92, {6}, cmd::Order::BumpThenMeter, {kContact, 0}};
-inline constexpr cmd::Starter kEnter2{addr::F13_EnterKind2, 0x96, {.fixed = 7, .plus = 0x99}};
-inline constexpr cmd::Starter kEnter4{addr::F13_EnterKind4, 0xA2, {4}, cmd::Order::BumpThenMeter, {kContact, 0}};
+inline constexpr cmd::Starter kEnter8{.self = addr::F13_EnterKind8, .tracker = 0xA9, .meter = {},
+                                      .move = {.byte = kKind, .value = 8}, .committed = 0xAC, .candidate = 0xAD};
+inline constexpr cmd::Starter kEnter6{.self = addr::F13_EnterKind6, .tracker = 0xA6, .meter = {},
+                                      .order = cmd::Order::BumpThenMeter, .clears = {kContact, 0}};
+inline constexpr cmd::Starter kEnter0{.self = addr::F13_EnterKind0, .tracker = 0x92, .meter = {.fixed = 6},
+                                      .order = cmd::Order::BumpThenMeter, .clears = {kContact, 0}};
+inline constexpr cmd::Starter kEnter2{.self = addr::F13_EnterKind2, .tracker = 0x96,
+                                      .meter = {.fixed = 7, .plus = 0x99}};
+inline constexpr cmd::Starter kEnter4{.self = addr::F13_EnterKind4, .tracker = 0xA2, .meter = {.fixed = 4},
+                                      .order = cmd::Order::BumpThenMeter, .clears = {kContact, 0}};
 
 // The pending start and the pending starters of each kind.
-inline constexpr cmd::PendingStart kPending{addr::F13_PendingSpecialStart, 6, addr::VezovRosterValueHook,
-                                            addr::Player_VersionRuleCheckEntry, 0x83A30D18, 5, kKind, true};
-inline constexpr cmd::Resume kPending8{addr::F13_PendingStartKind8, 0xAD, addr::F13_EnterKind8};
-inline constexpr cmd::Resume kPending6{addr::F13_PendingStartKind6, 0x95, addr::F13_EnterKind6};
-inline constexpr cmd::Resume kPending0{addr::F13_PendingStartKind0, 0x95, addr::F13_EnterKind0};
-inline constexpr cmd::Resume kPending2{addr::F13_PendingStartKind2, 0x99, addr::F13_EnterKind2};
-inline constexpr cmd::Resume kPending4{addr::F13_PendingStartKind4, 0xA4, addr::F13_EnterKind4};
+inline constexpr cmd::PendingStart kPending{.self = addr::F13_PendingSpecialStart, .meter_move = 6,
+                                            .meter_check = addr::VezovRosterValueHook,
+                                            .rule_check = addr::Player_VersionRuleCheckEntry, .table = 0x83A30D18,
+                                            .room = 5, .move_byte = kKind, .meter_check_needs_version_zero = true};
+inline constexpr cmd::Resume kPending8{.self = addr::F13_PendingStartKind8, .committed = 0xAD,
+                                       .start = addr::F13_EnterKind8};
+inline constexpr cmd::Resume kPending6{.self = addr::F13_PendingStartKind6, .committed = 0x95,
+                                       .start = addr::F13_EnterKind6};
+inline constexpr cmd::Resume kPending0{.self = addr::F13_PendingStartKind0, .committed = 0x95,
+                                       .start = addr::F13_EnterKind0};
+inline constexpr cmd::Resume kPending2{.self = addr::F13_PendingStartKind2, .committed = 0x99,
+                                       .start = addr::F13_EnterKind2};
+inline constexpr cmd::Resume kPending4{.self = addr::F13_PendingStartKind4, .committed = 0xA4,
+                                       .start = addr::F13_EnterKind4};
 
 }  // namespace guest::f13_commands
 

@@ -15,34 +15,52 @@ inline constexpr uint32_t kStick = fighters::field::kButtons, kFacingStick = fig
 inline constexpr uint32_t kMove = 0x8B;
 
 // The detectors: state, path index, window, the stick word, the reset and the window loader.
-inline constexpr cmd::Path kSuperPath{0x9E, 0x9F, 0xA0, kStick, addr::F14_SuperThrowCmdReset,
-                                      addr::F14_SuperThrowCmdSetTimer};
-inline constexpr cmd::Path kAltPath{0xA5, 0xA4, 0xA6, kStick, addr::F14_ThrowAltCmdReset,
-                                    addr::F14_ThrowAltCmdSetTimer};
-inline constexpr cmd::Path kThrowPath{0x92, 0x91, 0x93, kStick, addr::F14_ThrowCmdReset, addr::F14_ThrowCmdSetTimer};
-inline constexpr cmd::Path kLeapPath{0x8D, 0, 0x8E, kFacingStick, addr::F14_LeapCmdReset, addr::F14_LeapCmdSetTimer};
+inline constexpr cmd::Path kSuperPath{.state = 0x9E, .index = 0x9F, .timer = 0xA0, .word = kStick,
+                                      .reset = addr::F14_SuperThrowCmdReset, .loader = addr::F14_SuperThrowCmdSetTimer};
+inline constexpr cmd::Path kAltPath{.state = 0xA5, .index = 0xA4, .timer = 0xA6, .word = kStick,
+                                    .reset = addr::F14_ThrowAltCmdReset, .loader = addr::F14_ThrowAltCmdSetTimer};
+inline constexpr cmd::Path kThrowPath{.state = 0x92, .index = 0x91, .timer = 0x93, .word = kStick,
+                                      .reset = addr::F14_ThrowCmdReset, .loader = addr::F14_ThrowCmdSetTimer};
+inline constexpr cmd::Path kLeapPath{.state = 0x8D, .index = 0, .timer = 0x8E, .word = kFacingStick,
+                                     .reset = addr::F14_LeapCmdReset, .loader = addr::F14_LeapCmdSetTimer};
 
 // The window loaders: window byte, table of base windows, the window of the alternative rules, the extra;
 // none reads the shortened commands.
-inline constexpr cmd::Window kSuperWindow{addr::F14_SuperThrowCmdSetTimer, 0xA0, 0x83A30EB4, 0, 8, 0, false};
-inline constexpr cmd::Window kThrowWindow{addr::F14_ThrowCmdSetTimer, 0x93, 0x83A30EF4, 15, 0, 0, false};
-inline constexpr cmd::Window kLeapWindow{addr::F14_LeapCmdSetTimer, 0x8E, 0x83A30ED4, 20, 0, 0, false};
-inline constexpr cmd::Window kAltWindow{addr::F14_ThrowAltCmdSetTimer, 0xA6, 0, 0, 0, 0, false, false, 15};
+inline constexpr cmd::Window kSuperWindow{.self = addr::F14_SuperThrowCmdSetTimer, .timer = 0xA0, .table = 0x83A30EB4,
+                                          .rule_set = 0, .extra = 8, .simple = 0, .reads_simple = false};
+inline constexpr cmd::Window kThrowWindow{.self = addr::F14_ThrowCmdSetTimer, .timer = 0x93, .table = 0x83A30EF4,
+                                          .rule_set = 15, .extra = 0, .simple = 0, .reads_simple = false};
+inline constexpr cmd::Window kLeapWindow{.self = addr::F14_LeapCmdSetTimer, .timer = 0x8E, .table = 0x83A30ED4,
+                                         .rule_set = 20, .extra = 0, .simple = 0, .reads_simple = false};
+inline constexpr cmd::Window kAltWindow{.self = addr::F14_ThrowAltCmdSetTimer, .timer = 0xA6, .table = 0, .rule_set = 0,
+                                        .extra = 0, .simple = 0, .reads_simple = false, .draws_always = false,
+                                        .fixed = 15};
 
 // The first steps: the codes and the path index each gives; the super throw takes its last two only
 // without the alternative rules, the leap resets on every code but forward.
-inline constexpr cmd::PathFirst kSuperStep1{addr::F14_SuperThrowCmdStep1, kSuperPath,
-                                            {PathCode{1, 0}, PathCode{2, 2}, PathCode{8, 4}, PathCode{4, 6}}, 2};
-inline constexpr cmd::PathFirst kAltStep1{addr::F14_ThrowAltCmdStep1, kAltPath,
-                                          {PathCode{1, 0}, PathCode{5, 0}, PathCode{2, 2}, PathCode{6, 2}}, 4};
-inline constexpr cmd::PathFirst kThrowStep1{addr::F14_ThrowCmdStep1, kThrowPath,
-                                            {PathCode{1, 0}, PathCode{2, 2}, PathCode{8, 4}, PathCode{4, 6}}, 4};
-inline constexpr cmd::PathFirst kLeapStep1{addr::F14_LeapCmdStep1, kLeapPath, {PathCode{2, 0}}, 1, true};
+inline constexpr cmd::PathFirst kSuperStep1{.self = addr::F14_SuperThrowCmdStep1, .path = kSuperPath,
+                                            .codes = {PathCode{.code = 1, .index = 0}, PathCode{.code = 2, .index = 2},
+                                                      PathCode{.code = 8, .index = 4}, PathCode{.code = 4, .index = 6}},
+                                            .always = 2};
+inline constexpr cmd::PathFirst kAltStep1{.self = addr::F14_ThrowAltCmdStep1, .path = kAltPath,
+                                          .codes = {PathCode{.code = 1, .index = 0}, PathCode{.code = 5, .index = 0},
+                                                    PathCode{.code = 2, .index = 2}, PathCode{.code = 6, .index = 2}},
+                                          .always = 4};
+inline constexpr cmd::PathFirst kThrowStep1{.self = addr::F14_ThrowCmdStep1, .path = kThrowPath,
+                                            .codes = {PathCode{.code = 1, .index = 0}, PathCode{.code = 2, .index = 2},
+                                                      PathCode{.code = 8, .index = 4}, PathCode{.code = 4, .index = 6}},
+                                            .always = 4};
+inline constexpr cmd::PathFirst kLeapStep1{.self = addr::F14_LeapCmdStep1, .path = kLeapPath,
+                                           .codes = {PathCode{.code = 2, .index = 0}}, .always = 1,
+                                           .any_miss_resets = true};
 
 // The pair steps: the pair tables by rule set.
-inline constexpr cmd::PathPair kSuperStep2{addr::F14_SuperThrowCmdStep2, kSuperPath, 0x83A30F48, 0x83A30F50};
-inline constexpr cmd::PathPair kAltStep2{addr::F14_ThrowAltCmdStep2, kAltPath, 0x83A30F88, 0};
-inline constexpr cmd::PathPair kThrowStep2{addr::F14_ThrowCmdStep2, kThrowPath, 0x83A30F94, 0};
+inline constexpr cmd::PathPair kSuperStep2{.self = addr::F14_SuperThrowCmdStep2, .path = kSuperPath,
+                                           .table = 0x83A30F48, .rule_set_table = 0x83A30F50};
+inline constexpr cmd::PathPair kAltStep2{.self = addr::F14_ThrowAltCmdStep2, .path = kAltPath, .table = 0x83A30F88,
+                                         .rule_set_table = 0};
+inline constexpr cmd::PathPair kThrowStep2{.self = addr::F14_ThrowCmdStep2, .path = kThrowPath, .table = 0x83A30F94,
+                                           .rule_set_table = 0};
 
 // The single and last steps: the code tables by rule set (or a fixed code), the advances by rule set; a
 // last step has instead the up bit, its button window, and its group and completion (group 0: its button
@@ -90,73 +108,89 @@ inline constexpr cmd::ButtonWindow kAltButton{.self = addr::F14_ThrowAltCmdButto
                                               .clear = addr::F14_ThrowAltCmdReset, .counter = 0,
                                               .buttons = cmd::kPunches, .decide = addr::F14_ThrowStart,
                                               .counted = cmd::Counted::Up};
-inline constexpr cmd::ButtonWindow kLeapWait{addr::F14_LeapCmdButtonWait, 0x8E, addr::F14_LeapCmdReset, 0,
-                                             cmd::kPunches, addr::F14_LeapCmdButton};
+inline constexpr cmd::ButtonWindow kLeapWait{.self = addr::F14_LeapCmdButtonWait, .timer = 0x8E,
+                                             .clear = addr::F14_LeapCmdReset, .counter = 0, .buttons = cmd::kPunches,
+                                             .decide = addr::F14_LeapCmdButton};
 
 // The leap's completion: the least window left by strength from the words at 0x83A30F80.
-inline constexpr cmd::Decision kLeapButton{addr::F14_LeapCmdButton, 0, 0x8E, 0x90, 0x8F, cmd::Strength::Lightest,
-                                           0x0010, 0x83A30F80, 0, 0, false, false, 0,
-                                           addr::Player_VersionRuleCheckEntry, addr::F14_LeapStart, 0, {}, kMove,
-                                           false};
+inline constexpr cmd::Decision kLeapButton{.self = addr::F14_LeapCmdButton, .move = 0, .timer = 0x8E, .candidate = 0x90,
+                                           .committed = 0x8F, .strength = cmd::Strength::Lightest, .lightest = 0x0010,
+                                           .thresholds = 0x83A30F80, .fixed_threshold = 0, .rule_set_threshold = 0,
+                                           .simple_guard = false, .own_object = false, .no_shot_flags = 0,
+                                           .rule_check = addr::Player_VersionRuleCheckEntry,
+                                           .start = addr::F14_LeapStart, .air = 0, .clears = {}, .move_byte = kMove,
+                                           .reads_simple = false};
 
 // The throw: the reach test of box 3 (the function table's throw reach check, which the port's boss fix
 // hooks as GorrathFixMoveHelperHook); caught, the running strength +0x95; missed, under the alternative
 // rules the miss start. Both throw commands complete here and count the throw command's window.
-inline constexpr cmd::Reach kThrowReach{addr::Player_GrabReachCheck, 3, 0xA7, addr::F14_ThrowMissBegin};
-inline constexpr cmd::Catch kThrowCatch{kThrowReach, 0x95, Set{kMove, 4}, addr::F14_ThrowBegin};
-inline constexpr cmd::CatchDecision kThrowStart{addr::F14_ThrowStart, 4, 0x94, addr::Player_VersionRuleCheckEntry,
-                                                kThrowCatch, 0x93, 14, addr::F14_ThrowCmdReset};
+inline constexpr cmd::Reach kThrowReach{.check = addr::Player_GrabReachCheck, .box = 3, .rule_set_clear = 0xA7,
+                                        .miss_start = addr::F14_ThrowMissBegin};
+inline constexpr cmd::Catch kThrowCatch{.reach = kThrowReach, .committed = 0x95, .move = Set{.byte = kMove, .value = 4},
+                                        .start = addr::F14_ThrowBegin};
+inline constexpr cmd::CatchDecision kThrowStart{.self = addr::F14_ThrowStart, .move = 4, .candidate = 0x94,
+                                                .rule_check = addr::Player_VersionRuleCheckEntry, .grab = kThrowCatch,
+                                                .window = 0x93, .end = 14, .reset = addr::F14_ThrowCmdReset};
 // The latched throw: the same reach test, with the latched strength.
-inline constexpr cmd::Resume kThrowPending{addr::F14_ThrowPendingStart, 0x95, addr::F14_ThrowBegin, {}, kThrowReach};
+inline constexpr cmd::Resume kThrowPending{.self = addr::F14_ThrowPendingStart, .committed = 0x95,
+                                           .start = addr::F14_ThrowBegin, .clears = {}, .reach = kThrowReach};
 
 // The air dive: three punches together, or under the alternative rules a punch and the kick of its
 // strength, newly pressed or released, at least 0x38 high.
-inline constexpr cmd::AirCombination kAirDive{addr::F14_AirDiveCheck, 0x38, 0x0770, cmd::kPunches,
-                                              {0x0110, 0x0220, 0x0440}, addr::Player_VersionRuleCheckB,
-                                              Set{kMove, 2}, addr::F14_AirDiveStart};
+inline constexpr cmd::AirCombination kAirDive{.self = addr::F14_AirDiveCheck, .min_height = 0x38, .mask = 0x0770,
+                                              .all = cmd::kPunches, .rule_set = {0x0110, 0x0220, 0x0440},
+                                              .rule_check = addr::Player_VersionRuleCheckB,
+                                              .move = Set{.byte = kMove, .value = 2}, .start = addr::F14_AirDiveStart};
 
 // The starts: the detector they end, the meter and when, and their own writes.
 inline constexpr uint32_t kCaught = 0x1F5, kThrowFlag = 0x2BF;
-inline constexpr cmd::Starter kLeapStart{addr::F14_LeapStart, 0x8D, {6}, cmd::Order::MeterThenBump};
-inline constexpr cmd::Starter kAirDiveStart{addr::F14_AirDiveStart, 0x8C, {8}};
-inline constexpr cmd::Starter kThrowBegin{.self = addr::F14_ThrowBegin, .tracker = 0x92, .meter = {20},
-                                          .opponent = Set{kCaught, 1}, .also = Set{kThrowFlag, 1}};
+inline constexpr cmd::Starter kLeapStart{.self = addr::F14_LeapStart, .tracker = 0x8D, .meter = {.fixed = 6},
+                                         .order = cmd::Order::MeterThenBump};
+inline constexpr cmd::Starter kAirDiveStart{.self = addr::F14_AirDiveStart, .tracker = 0x8C, .meter = {.fixed = 8}};
+inline constexpr cmd::Starter kThrowBegin{.self = addr::F14_ThrowBegin, .tracker = 0x92, .meter = {.fixed = 20},
+                                          .opponent = Set{.byte = kCaught, .value = 1},
+                                          .also = Set{.byte = kThrowFlag, .value = 1}};
 inline constexpr cmd::Starter kSuperThrowStart{.self = addr::F14_SuperThrowStart, .tracker = 0x9E, .meter = {},
-                                               .move = Set{kMove, 6}, .opponent = Set{kCaught, 1},
-                                               .also = Set{kThrowFlag, 1}, .answer = 0xFFFFFFFFu};
+                                               .move = Set{.byte = kMove, .value = 6},
+                                               .opponent = Set{.byte = kCaught, .value = 1},
+                                               .also = Set{.byte = kThrowFlag, .value = 1}, .answer = 0xFFFFFFFFu};
 
 // The super throw's latched start: the opponent within reach box 4.
-inline constexpr cmd::Resume kSuperPending{addr::F14_SuperThrowPendingStart, 0, addr::F14_SuperThrowStart, {},
-                                          {addr::Player_ReachCheckIfAllowed, 4}};
+inline constexpr cmd::Resume kSuperPending{.self = addr::F14_SuperThrowPendingStart, .committed = 0,
+                                           .start = addr::F14_SuperThrowStart, .clears = {},
+                                           .reach = {.check = addr::Player_ReachCheckIfAllowed, .box = 4}};
 
 // The pending start: the super throw asks the meter's check while the version byte is clear.
-inline constexpr cmd::PendingStart kPending{addr::F14_PendingSpecialStart, 6, addr::VezovRosterValueHook,
-                                            addr::Player_VersionRuleCheckEntry, 0x83A31048, 4, kMove, true};
+inline constexpr cmd::PendingStart kPending{.self = addr::F14_PendingSpecialStart, .meter_move = 6,
+                                            .meter_check = addr::VezovRosterValueHook,
+                                            .rule_check = addr::Player_VersionRuleCheckEntry, .table = 0x83A31048,
+                                            .room = 4, .move_byte = kMove, .meter_check_needs_version_zero = true};
 
 // The runners: state byte, table, its states; the super throw's does not run while the version byte is set.
-inline constexpr cmd::Detector kSuperRun{addr::F14_SuperThrowCmdRun, 0x9E, 0x83A31100, 9, cmd::Gate::Byte};
-inline constexpr cmd::Detector kAltRun{addr::F14_ThrowAltCmdRun, 0xA5, 0x83A31190, 5};
-inline constexpr cmd::Detector kThrowRun{addr::F14_ThrowCmdRun, 0x92, 0x83A311A4, 5};
-inline constexpr cmd::Detector kLeapRun{addr::F14_LeapCmdRun, 0x8D, 0x83A31124, 4};
+inline constexpr cmd::Detector kSuperRun{.self = addr::F14_SuperThrowCmdRun, .state = 0x9E, .table = 0x83A31100,
+                                         .room = 9, .gate = cmd::Gate::Byte};
+inline constexpr cmd::Detector kAltRun{.self = addr::F14_ThrowAltCmdRun, .state = 0xA5, .table = 0x83A31190, .room = 5};
+inline constexpr cmd::Detector kThrowRun{.self = addr::F14_ThrowCmdRun, .state = 0x92, .table = 0x83A311A4, .room = 5};
+inline constexpr cmd::Detector kLeapRun{.self = addr::F14_LeapCmdRun, .state = 0x8D, .table = 0x83A31124, .room = 4};
 
 // The check list: the second throw command only under the alternative rules, the leap not while work RAM
 // word +0x480 is 0x1F.
-inline constexpr cmd::CheckList kChecks{
-    addr::F14_CheckList,
-    {addr::F14_SuperThrowCmdRun, addr::F14_ThrowAltCmdRun, addr::F14_ThrowCmdRun, addr::F14_LeapCmdRun,
-     addr::F14_AirDiveCheck},
-    {cmd::CheckGate::Always, cmd::CheckGate::RuleSet, cmd::CheckGate::Always, cmd::CheckGate::RamWordNot,
-     cmd::CheckGate::Always},
-    0x480,
-    0x1F};
+inline constexpr cmd::CheckList kChecks{.self = addr::F14_CheckList,
+                                        .detectors = {addr::F14_SuperThrowCmdRun, addr::F14_ThrowAltCmdRun,
+                                                      addr::F14_ThrowCmdRun, addr::F14_LeapCmdRun,
+                                                      addr::F14_AirDiveCheck},
+                                        .gates = {cmd::CheckGate::Always, cmd::CheckGate::RuleSet,
+                                                  cmd::CheckGate::Always, cmd::CheckGate::RamWordNot,
+                                                  cmd::CheckGate::Always},
+                                        .ram_word = 0x480, .ram_value = 0x1F};
 
 // The throw's start without a catch: the miss follow-up's fields (the side it was entered from, the
 // throw window reached), the move and its strength, counted; no meter, the opponent and the started flag
 // untouched.
 inline constexpr cmd::Starter kThrowMissBegin{.self = addr::F14_ThrowMissBegin, .tracker = kThrowPath.state,
                                               .meter = {}, .order = cmd::Order::NoBump, .clears = {0xAE, 0xA8},
-                                              .move = Set{kMove, 4}, .committed = 0x95,
-                                              .candidate = kThrowStart.candidate, .also = Set{0xA7, 1},
+                                              .move = Set{.byte = kMove, .value = 4}, .committed = 0x95,
+                                              .candidate = kThrowStart.candidate, .also = Set{.byte = 0xA7, .value = 1},
                                               .answer = 0xFFFFFFFFu, .forward = 0xAD, .started = cmd::Started::Left,
                                               .kept = 0xAC, .kept_from = kThrowPath.timer};
 

@@ -21,12 +21,17 @@ inline constexpr uint32_t kFollowWindows = 0x83A312AC, kFollowThresholds = 0x83A
 
 // The window loaders: window byte, table of base windows, the window of the alternative rules, the extra;
 // the rush and rising-kick loaders draw nothing under the alternative rules.
-inline constexpr cmd::Window kKickLoad{addr::F15_AirLaunchCmd_LoadWindow, kKickWindow, 0x83A31204, 0, 0, 0, false};
-inline constexpr cmd::Window kSuperLoad{addr::F15_SuperRushCmd_LoadWindow, kSuperWindow, 0x83A31224, 0, 8, 0,
-                                        false};
-inline constexpr cmd::Window kRushLoad{addr::F15_RushCmdLoadWindow, kRushWindow, 0x83A31244, 15, 0, 0, false};
-inline constexpr cmd::Window kRisingLoad{addr::F15_RisingKickCmdLoadWindow, kRisingWindow, 0x83A31264, 20, 0, 0,
-                                         false};
+inline constexpr cmd::Window kKickLoad{.self = addr::F15_AirLaunchCmd_LoadWindow, .timer = kKickWindow,
+                                       .table = 0x83A31204, .rule_set = 0, .extra = 0, .simple = 0,
+                                       .reads_simple = false};
+inline constexpr cmd::Window kSuperLoad{.self = addr::F15_SuperRushCmd_LoadWindow, .timer = kSuperWindow,
+                                        .table = 0x83A31224, .rule_set = 0, .extra = 8, .simple = 0,
+                                        .reads_simple = false};
+inline constexpr cmd::Window kRushLoad{.self = addr::F15_RushCmdLoadWindow, .timer = kRushWindow, .table = 0x83A31244,
+                                       .rule_set = 15, .extra = 0, .simple = 0, .reads_simple = false};
+inline constexpr cmd::Window kRisingLoad{.self = addr::F15_RisingKickCmdLoadWindow, .timer = kRisingWindow,
+                                         .table = 0x83A31264, .rule_set = 20, .extra = 0, .simple = 0,
+                                         .reads_simple = false};
 
 // Direction steps: state, window (0: a first step), reset, the code, the code under the alternative rules,
 // the advances and the loader; a last direction has, instead of the advances, what a frame without the code
@@ -91,76 +96,102 @@ inline constexpr cmd::StickStep kFollowForward =
                        kSame, kWaits, cmd::kPunches, addr::F15_ChainRushRepeatCmd_Fire);
 
 // The button steps: window, reset, group, completion.
-inline constexpr cmd::ButtonWindow kSuperButton{addr::F15_SuperCmdButtonWait, kSuperWindow, addr::CurObj_ClearByteB0,
-                                                0, cmd::kPunches, addr::F15_SuperRushCmd_Fire};
-inline constexpr cmd::ButtonWindow kRushButton{addr::F15_ChainRushCmd_Button, kRushWindow, addr::CurObj_ClearByte90, 0,
-                                               cmd::kPunches, addr::F15_RushCmdComplete};
-inline constexpr cmd::ButtonWindow kKickButton{addr::F15_FlyingKickCmdButtonWait, kKickButtonWindow,
-                                               addr::F15_FlyingKickCmdReset, 0, cmd::kKicks,
-                                               addr::F15_AirLaunchCmd_Fire};
-inline constexpr cmd::ButtonWindow kRisingButton{addr::F15_RisingKickCmdButtonWait, kRisingWindow,
-                                                 addr::CurObj_ClearByte94, 0, cmd::kKicks,
-                                                 addr::F15_RisingKickCmdComplete};
-inline constexpr cmd::ButtonWindow kFollowButton{addr::F15_ChainRushRepeatCmd_Button, kFollowWindow,
-                                                 addr::CurObj_ClearByteA0, 0, cmd::kPunches,
-                                                 addr::F15_ChainRushRepeatCmd_Fire};
+inline constexpr cmd::ButtonWindow kSuperButton{.self = addr::F15_SuperCmdButtonWait, .timer = kSuperWindow,
+                                                .clear = addr::CurObj_ClearByteB0, .counter = 0,
+                                                .buttons = cmd::kPunches, .decide = addr::F15_SuperRushCmd_Fire};
+inline constexpr cmd::ButtonWindow kRushButton{.self = addr::F15_ChainRushCmd_Button, .timer = kRushWindow,
+                                               .clear = addr::CurObj_ClearByte90, .counter = 0,
+                                               .buttons = cmd::kPunches, .decide = addr::F15_RushCmdComplete};
+inline constexpr cmd::ButtonWindow kKickButton{.self = addr::F15_FlyingKickCmdButtonWait, .timer = kKickButtonWindow,
+                                               .clear = addr::F15_FlyingKickCmdReset, .counter = 0,
+                                               .buttons = cmd::kKicks, .decide = addr::F15_AirLaunchCmd_Fire};
+inline constexpr cmd::ButtonWindow kRisingButton{.self = addr::F15_RisingKickCmdButtonWait, .timer = kRisingWindow,
+                                                 .clear = addr::CurObj_ClearByte94, .counter = 0,
+                                                 .buttons = cmd::kKicks, .decide = addr::F15_RisingKickCmdComplete};
+inline constexpr cmd::ButtonWindow kFollowButton{.self = addr::F15_ChainRushRepeatCmd_Button, .timer = kFollowWindow,
+                                                 .clear = addr::CurObj_ClearByteA0, .counter = 0,
+                                                 .buttons = cmd::kPunches, .decide = addr::F15_ChainRushRepeatCmd_Fire};
 
 // The runners: state byte, table, its states; the super move's not while the version byte or flag is set,
 // the flying kick's not while the version byte is set.
-inline constexpr cmd::Detector kSuperRun{addr::F15_SuperRushCmd_Run, kSuperState, 0x83A315B0, 7,
-                                         cmd::Gate::VersionByte};
-inline constexpr cmd::Detector kRushRun{addr::F15_RushCmdRun, kRushState, 0x83A315CC, 4};
-inline constexpr cmd::Detector kKickRun{addr::F15_FlyingKickCmdRun, kKickState, 0x83A3159C, 5, cmd::Gate::Byte};
-inline constexpr cmd::Detector kRisingRun{addr::F15_RisingLeapCmd_Run, kRisingState, 0x83A315DC, 4};
-inline constexpr cmd::Detector kFollowRun{addr::F15_FollowUpCmdRun, kFollowState, 0x83A3157C, 5};
+inline constexpr cmd::Detector kSuperRun{.self = addr::F15_SuperRushCmd_Run, .state = kSuperState, .table = 0x83A315B0,
+                                         .room = 7, .gate = cmd::Gate::VersionByte};
+inline constexpr cmd::Detector kRushRun{.self = addr::F15_RushCmdRun, .state = kRushState, .table = 0x83A315CC,
+                                        .room = 4};
+inline constexpr cmd::Detector kKickRun{.self = addr::F15_FlyingKickCmdRun, .state = kKickState, .table = 0x83A3159C,
+                                        .room = 5, .gate = cmd::Gate::Byte};
+inline constexpr cmd::Detector kRisingRun{.self = addr::F15_RisingLeapCmd_Run, .state = kRisingState,
+                                          .table = 0x83A315DC, .room = 4};
+inline constexpr cmd::Detector kFollowRun{.self = addr::F15_FollowUpCmdRun, .state = kFollowState, .table = 0x83A3157C,
+                                          .room = 5};
 
-inline constexpr cmd::CheckList kChecks{addr::F15_CheckList,
-                                        {addr::F15_SuperRushCmd_Run, addr::F15_RushCmdRun, addr::F15_FlyingKickCmdRun,
-                                         addr::F15_RisingLeapCmd_Run}};
+inline constexpr cmd::CheckList kChecks{.self = addr::F15_CheckList,
+                                        .detectors = {addr::F15_SuperRushCmd_Run, addr::F15_RushCmdRun,
+                                                      addr::F15_FlyingKickCmdRun, addr::F15_RisingLeapCmd_Run}};
 
 // The completions: move, the window compared with the strength's least window, the strength bytes, the
 // lightest button of the group, the table of least windows; the super move has no strength and needs four
 // frames left, and the flying kick's entry writes the move and its strength itself. The rush records its
 // command over this frame's latch for a player of the other version.
-inline constexpr cmd::Decision kRushComplete{addr::F15_RushCmdComplete, 0, kRushWindow, 0x92, 0x93,
-                                             cmd::Strength::Lightest, 0x0010, 0x83A31420, 0, 0, false, false, 0,
-                                             addr::Player_VersionRuleCheckEntry, addr::F15_ChainRush_Start, 0, {},
-                                             kMove, false, false, false, cmd::Records::OverForVersion};
-inline constexpr cmd::Decision kRisingComplete{addr::F15_RisingKickCmdComplete, 2, kRisingWindow, 0x96, 0x97,
-                                               cmd::Strength::Lightest, 0x0100, 0x83A31428, 0, 0, false, false, 0,
-                                               addr::Player_VersionRuleCheckEntry, addr::F15_EnterRisingKick, 0,
-                                               {}, kMove, false};
-inline constexpr cmd::Decision kKickComplete{addr::F15_AirLaunchCmd_Fire, 6, kKickButtonWindow, 0xB8, 0,
-                                             cmd::Strength::Lightest, 0x0100, 0x83A31418, 0, 0, false, false, 0,
-                                             addr::Player_VersionRuleCheckEntry, addr::F15_AirLaunch_Start, 0, {},
-                                             0, false};
-inline constexpr cmd::Decision kSuperComplete{addr::F15_SuperRushCmd_Fire, 4, kSuperWindow, 0, 0,
-                                              cmd::Strength::None, 0, 0, 4, 0, false, false, 0,
-                                              addr::VezovRosterValueHook, addr::F15_EnterSuper, 0, {}, kMove, false};
+inline constexpr cmd::Decision kRushComplete{.self = addr::F15_RushCmdComplete, .move = 0, .timer = kRushWindow,
+                                             .candidate = 0x92, .committed = 0x93, .strength = cmd::Strength::Lightest,
+                                             .lightest = 0x0010, .thresholds = 0x83A31420, .fixed_threshold = 0,
+                                             .rule_set_threshold = 0, .simple_guard = false, .own_object = false,
+                                             .no_shot_flags = 0, .rule_check = addr::Player_VersionRuleCheckEntry,
+                                             .start = addr::F15_ChainRush_Start, .air = 0, .clears = {},
+                                             .move_byte = kMove, .reads_simple = false, .candidate_first = false,
+                                             .threshold_bytes = false, .records = cmd::Records::OverForVersion};
+inline constexpr cmd::Decision kRisingComplete{.self = addr::F15_RisingKickCmdComplete, .move = 2,
+                                               .timer = kRisingWindow, .candidate = 0x96, .committed = 0x97,
+                                               .strength = cmd::Strength::Lightest, .lightest = 0x0100,
+                                               .thresholds = 0x83A31428, .fixed_threshold = 0, .rule_set_threshold = 0,
+                                               .simple_guard = false, .own_object = false, .no_shot_flags = 0,
+                                               .rule_check = addr::Player_VersionRuleCheckEntry,
+                                               .start = addr::F15_EnterRisingKick, .air = 0, .clears = {},
+                                               .move_byte = kMove, .reads_simple = false};
+inline constexpr cmd::Decision kKickComplete{.self = addr::F15_AirLaunchCmd_Fire, .move = 6, .timer = kKickButtonWindow,
+                                             .candidate = 0xB8, .committed = 0, .strength = cmd::Strength::Lightest,
+                                             .lightest = 0x0100, .thresholds = 0x83A31418, .fixed_threshold = 0,
+                                             .rule_set_threshold = 0, .simple_guard = false, .own_object = false,
+                                             .no_shot_flags = 0, .rule_check = addr::Player_VersionRuleCheckEntry,
+                                             .start = addr::F15_AirLaunch_Start, .air = 0, .clears = {}, .move_byte = 0,
+                                             .reads_simple = false};
+inline constexpr cmd::Decision kSuperComplete{.self = addr::F15_SuperRushCmd_Fire, .move = 4, .timer = kSuperWindow,
+                                              .candidate = 0, .committed = 0, .strength = cmd::Strength::None,
+                                              .lightest = 0, .thresholds = 0, .fixed_threshold = 4,
+                                              .rule_set_threshold = 0, .simple_guard = false, .own_object = false,
+                                              .no_shot_flags = 0, .rule_check = addr::VezovRosterValueHook,
+                                              .start = addr::F15_EnterSuper, .air = 0, .clears = {}, .move_byte = kMove,
+                                              .reads_simple = false};
 
 
 // The entries: the detector they end, the bytes cleared with it, the move and strength they write, and
 // the super meter gained by rule set (0: none), after the event counter and the answer.
 inline constexpr auto kAfterAnswer = cmd::Order::MeterAfterAnswer;
 inline constexpr cmd::Starter kEnterKick{.self = addr::F15_AirLaunch_Start, .tracker = kKickState,
-                                         .meter = {7, 6}, .order = kAfterAnswer, .move = {kMove, 6},
-                                         .committed = 0xB7, .candidate = 0xB8};
+                                         .meter = {.fixed = 7, .rule_set = 6}, .order = kAfterAnswer,
+                                         .move = {.byte = kMove, .value = 6}, .committed = 0xB7, .candidate = 0xB8};
 inline constexpr cmd::Starter kEnterSuper{.self = addr::F15_EnterSuper, .tracker = kSuperState, .meter = {},
                                           .order = kAfterAnswer, .clears = {kFollowState, kFollowRequest}};
 inline constexpr cmd::Starter kEnterRush{.self = addr::F15_ChainRush_Start, .tracker = kRushState,
-                                         .meter = {6, 4}, .order = kAfterAnswer,
+                                         .meter = {.fixed = 6, .rule_set = 4}, .order = kAfterAnswer,
                                          .clears = {kFollowState, kFollowRequest}};
 inline constexpr cmd::Starter kEnterRising{.self = addr::F15_EnterRisingKick, .tracker = kRisingState,
-                                           .meter = {8, 6}, .order = kAfterAnswer};
+                                           .meter = {.fixed = 8, .rule_set = 6}, .order = kAfterAnswer};
 
 // The pending starters: the recorded strength into the move's strength byte, then the entry.
-inline constexpr cmd::Resume kKickPending{addr::F15_AirLaunch_StartPending, 0xB8, addr::F15_AirLaunch_Start};
-inline constexpr cmd::Resume kRushPending{addr::F15_ChainRush_StartPending, 0x93, addr::F15_ChainRush_Start};
-inline constexpr cmd::Resume kRisingPending{addr::F15_EnterRisingKickPending, 0x97, addr::F15_EnterRisingKick};
+inline constexpr cmd::Resume kKickPending{.self = addr::F15_AirLaunch_StartPending, .committed = 0xB8,
+                                          .start = addr::F15_AirLaunch_Start};
+inline constexpr cmd::Resume kRushPending{.self = addr::F15_ChainRush_StartPending, .committed = 0x93,
+                                          .start = addr::F15_ChainRush_Start};
+inline constexpr cmd::Resume kRisingPending{.self = addr::F15_EnterRisingKickPending, .committed = 0x97,
+                                            .start = addr::F15_EnterRisingKick};
 
 // The pending start: the super move asks the meter's check while the version byte is clear.
-inline constexpr cmd::PendingStart kPending{addr::F15_PendingSpecialStart, 4, addr::VezovRosterValueHook,
-                                            addr::Player_VersionRuleCheckEntry, 0x83A314C4, 4, kMove, true};
+inline constexpr cmd::PendingStart kPending{.self = addr::F15_PendingSpecialStart, .meter_move = 4,
+                                            .meter_check = addr::VezovRosterValueHook,
+                                            .rule_check = addr::Player_VersionRuleCheckEntry, .table = 0x83A314C4,
+                                            .room = 4, .move_byte = kMove, .meter_check_needs_version_zero = true};
 
 // The super command's second down: its window counted, then the first step's test.
 inline void SuperDownAgain(Caller& call, uint8_t* base) {

@@ -42,39 +42,45 @@ inline constexpr cmd::ChargeLoad kBegin6 = Begin(addr::F16_Move6Command_Begin, k
 
 // The charges: moves 0 and 4 (and the super move, which reloads its count when the bit is let go) on the
 // stick, moves 2 and 6 on the buttons-held word.
-inline constexpr cmd::ChargeHold kCharge0{addr::F16_Move0Command_Charge, kState0, kTimer0, 0x0001,
-                                          addr::CurObj_ClearByte92};
-inline constexpr cmd::ChargeHold kCharge4{addr::F16_Move4Command_Charge, kState4, kTimer4, 0x0001,
-                                          addr::CurObj_ClearByteA2};
-inline constexpr cmd::ChargeHold kCharge8{addr::F16_SuperCmdCharge, kState8, kTimer8, 0x0001,
-                                          addr::F16_Move8Command_LoadHoldTime};
+inline constexpr cmd::ChargeHold kCharge0{.self = addr::F16_Move0Command_Charge, .state = kState0, .hold = kTimer0,
+                                          .bit = 0x0001, .load = addr::CurObj_ClearByte92};
+inline constexpr cmd::ChargeHold kCharge4{.self = addr::F16_Move4Command_Charge, .state = kState4, .hold = kTimer4,
+                                          .bit = 0x0001, .load = addr::CurObj_ClearByteA2};
+inline constexpr cmd::ChargeHold kCharge8{.self = addr::F16_SuperCmdCharge, .state = kState8, .hold = kTimer8,
+                                          .bit = 0x0001, .load = addr::F16_Move8Command_LoadHoldTime};
 // The buttons-held charges end the command when let go, and leave the flags.
-inline constexpr cmd::ChargeHold kCharge2{addr::F16_Move2Command_Charge, kState2, kTimer2, 0x0004,
-                                          addr::CurObj_ClearByte96, kHeld, false};
-inline constexpr cmd::ChargeHold kCharge6{addr::F16_RisingLeapCmdCharge, kState6, kTimer6, 0x0004,
-                                          addr::CurObj_ClearByteAB, kHeld, false};
+inline constexpr cmd::ChargeHold kCharge2{.self = addr::F16_Move2Command_Charge, .state = kState2, .hold = kTimer2,
+                                          .bit = 0x0004, .load = addr::CurObj_ClearByte96, .word = kHeld,
+                                          .sets_flags = false};
+inline constexpr cmd::ChargeHold kCharge6{.self = addr::F16_RisingLeapCmdCharge, .state = kState6, .hold = kTimer6,
+                                          .bit = 0x0004, .load = addr::CurObj_ClearByteAB, .word = kHeld,
+                                          .sets_flags = false};
 
 // The releases: the direction window drawn from the command's table, or the super move's advance.
-inline constexpr cmd::ChargeRelease kRelease0{addr::F16_LeapCmdReleaseWait, kState0, kStick, 0x0001, kTimer0,
-                                              0x83A316D4, 0};
-inline constexpr cmd::ChargeRelease kRelease2{addr::F16_Move2Command_Release, kState2, kHeld, 0x0004, kTimer2,
-                                              0x83A31714, 0};
-inline constexpr cmd::ChargeRelease kRelease4{addr::F16_ProjectileCmdReleaseWait, kState4, kStick, 0x0001, kTimer4,
-                                              0x83A31734, 0};
-inline constexpr cmd::ChargeRelease kRelease6{addr::F16_Move6Command_Release, kState6, kHeld, 0x0004, kTimer6,
-                                              0x83A316F4, 0};
-inline constexpr cmd::ChargeRelease kRelease8{addr::F16_SuperCmdReleaseWait, kState8, kStick, 0x0001, 0, 0,
-                                              addr::F16_SuperCmdAdvanceWindow};
+inline constexpr cmd::ChargeRelease kRelease0{.self = addr::F16_LeapCmdReleaseWait, .state = kState0, .word = kStick,
+                                              .bit = 0x0001, .window = kTimer0, .table = 0x83A316D4, .advance = 0};
+inline constexpr cmd::ChargeRelease kRelease2{.self = addr::F16_Move2Command_Release, .state = kState2, .word = kHeld,
+                                              .bit = 0x0004, .window = kTimer2, .table = 0x83A31714, .advance = 0};
+inline constexpr cmd::ChargeRelease kRelease4{.self = addr::F16_ProjectileCmdReleaseWait, .state = kState4,
+                                              .word = kStick, .bit = 0x0001, .window = kTimer4, .table = 0x83A31734,
+                                              .advance = 0};
+inline constexpr cmd::ChargeRelease kRelease6{.self = addr::F16_Move6Command_Release, .state = kState6, .word = kHeld,
+                                              .bit = 0x0004, .window = kTimer6, .table = 0x83A316F4, .advance = 0};
+inline constexpr cmd::ChargeRelease kRelease8{.self = addr::F16_SuperCmdReleaseWait, .state = kState8, .word = kStick,
+                                              .bit = 0x0001, .window = 0, .table = 0,
+                                              .advance = addr::F16_SuperCmdAdvanceWindow};
 
 // The super move's hold count, its windows (12 under the alternative rules, the byte drawn all the same)
 // and its two advances.
-inline constexpr cmd::ChargeLoad kHoldTime8{addr::F16_Move8Command_LoadHoldTime, kTimer8, 0,
-                                            {0x83B41B44, 0x83B41B44, 0x83B41C6C}, false};
-inline constexpr cmd::Window kWindow8{addr::F16_Move8Command_LoadWindow, kTimer8, 0x83A316B4, 12, 0,
-                                      cmd::kSimpleWindow, false, true};
-inline constexpr cmd::Advance kReload8{addr::F16_SuperCmdAdvanceReload, kState8,
-                                       addr::F16_Move8Command_LoadHoldTime};
-inline constexpr cmd::Advance kAdvance8{addr::F16_SuperCmdAdvanceWindow, kState8, addr::F16_Move8Command_LoadWindow};
+inline constexpr cmd::ChargeLoad kHoldTime8{.self = addr::F16_Move8Command_LoadHoldTime, .hold = kTimer8, .window = 0,
+                                            .pointers = {0x83B41B44, 0x83B41B44, 0x83B41C6C}, .clear_d0 = false};
+inline constexpr cmd::Window kWindow8{.self = addr::F16_Move8Command_LoadWindow, .timer = kTimer8, .table = 0x83A316B4,
+                                      .rule_set = 12, .extra = 0, .simple = cmd::kSimpleWindow, .reads_simple = false,
+                                      .draws_always = true};
+inline constexpr cmd::Advance kReload8{.self = addr::F16_SuperCmdAdvanceReload, .state = kState8,
+                                       .load = addr::F16_Move8Command_LoadHoldTime};
+inline constexpr cmd::Advance kAdvance8{.self = addr::F16_SuperCmdAdvanceWindow, .state = kState8,
+                                        .load = addr::F16_Move8Command_LoadWindow};
 
 // The directions inside the windows: the super move's toward and away steps on one bit each, the last
 // directions (the whole stick value 2 for moves 0 and 4, the up bit for moves 2 and 6) with their button
@@ -115,29 +121,39 @@ inline void WaitFinal8(Caller& call, uint8_t* base) {
 }
 
 // The button windows.
-inline constexpr cmd::ButtonWindow kButtons0{addr::F16_Move0Command_WaitButton, kTimer0, addr::CurObj_ClearByte92, 0,
-                                             cmd::kKicks, addr::F16_LeapCmdComplete};
-inline constexpr cmd::ButtonWindow kButtons2{addr::F16_Move2Command_WaitButton, kTimer2, addr::CurObj_ClearByte96, 0,
-                                             cmd::kPunches, addr::F16_Move2Command_Trigger};
-inline constexpr cmd::ButtonWindow kButtons4{addr::F16_Move4Command_WaitButton, kTimer4, addr::CurObj_ClearByteA2, 0,
-                                             cmd::kPunches, addr::F16_Move4Command_Trigger};
-inline constexpr cmd::ButtonWindow kButtons6{addr::F16_RisingLeapCmdButtonWait, kTimer6, addr::CurObj_ClearByteAB, 0,
-                                             cmd::kKicks, addr::F16_Move6Command_Trigger};
-inline constexpr cmd::ButtonWindow kButtons8{addr::F16_SuperCmdButtonWait, kTimer8, addr::CurObj_ClearByteAF, 0,
-                                             cmd::kKicks, addr::F16_SuperCmdComplete};
+inline constexpr cmd::ButtonWindow kButtons0{.self = addr::F16_Move0Command_WaitButton, .timer = kTimer0,
+                                             .clear = addr::CurObj_ClearByte92, .counter = 0, .buttons = cmd::kKicks,
+                                             .decide = addr::F16_LeapCmdComplete};
+inline constexpr cmd::ButtonWindow kButtons2{.self = addr::F16_Move2Command_WaitButton, .timer = kTimer2,
+                                             .clear = addr::CurObj_ClearByte96, .counter = 0, .buttons = cmd::kPunches,
+                                             .decide = addr::F16_Move2Command_Trigger};
+inline constexpr cmd::ButtonWindow kButtons4{.self = addr::F16_Move4Command_WaitButton, .timer = kTimer4,
+                                             .clear = addr::CurObj_ClearByteA2, .counter = 0, .buttons = cmd::kPunches,
+                                             .decide = addr::F16_Move4Command_Trigger};
+inline constexpr cmd::ButtonWindow kButtons6{.self = addr::F16_RisingLeapCmdButtonWait, .timer = kTimer6,
+                                             .clear = addr::CurObj_ClearByteAB, .counter = 0, .buttons = cmd::kKicks,
+                                             .decide = addr::F16_Move6Command_Trigger};
+inline constexpr cmd::ButtonWindow kButtons8{.self = addr::F16_SuperCmdButtonWait, .timer = kTimer8,
+                                             .clear = addr::CurObj_ClearByteAF, .counter = 0, .buttons = cmd::kKicks,
+                                             .decide = addr::F16_SuperCmdComplete};
 
 // The runners: the super move's only while neither the version byte nor the version flag is set, the
 // rising leap's only while the version byte is clear.
-inline constexpr cmd::Detector kRun8{addr::F16_SuperCmdRun, kState8, 0x83A318FC, 7, cmd::Gate::VersionByte};
-inline constexpr cmd::Detector kRun6{addr::F16_RisingLeapCmdRun, kState6, 0x83A3192C, 5, cmd::Gate::Byte};
-inline constexpr cmd::Detector kRun0{addr::F16_Move0Command_Step, kState0, 0x83A31918, 5};
-inline constexpr cmd::Detector kRun2{addr::F16_Move2Command_Step, kState2, 0x83A31940, 5};
-inline constexpr cmd::Detector kRun4{addr::F16_Move4Command_Step, kState4, 0x83A31954, 5};
+inline constexpr cmd::Detector kRun8{.self = addr::F16_SuperCmdRun, .state = kState8, .table = 0x83A318FC, .room = 7,
+                                     .gate = cmd::Gate::VersionByte};
+inline constexpr cmd::Detector kRun6{.self = addr::F16_RisingLeapCmdRun, .state = kState6, .table = 0x83A3192C,
+                                     .room = 5, .gate = cmd::Gate::Byte};
+inline constexpr cmd::Detector kRun0{.self = addr::F16_Move0Command_Step, .state = kState0, .table = 0x83A31918,
+                                     .room = 5};
+inline constexpr cmd::Detector kRun2{.self = addr::F16_Move2Command_Step, .state = kState2, .table = 0x83A31940,
+                                     .room = 5};
+inline constexpr cmd::Detector kRun4{.self = addr::F16_Move4Command_Step, .state = kState4, .table = 0x83A31954,
+                                     .room = 5};
 
-inline constexpr cmd::CheckList kChecks{
-    addr::F16_SpecialMoveCheckList,
-    {addr::F16_SuperCmdRun, addr::F16_RisingLeapCmdRun, addr::F16_Move0Command_Step, addr::F16_Move2Command_Step,
-     addr::F16_Move4Command_Step}};
+inline constexpr cmd::CheckList kChecks{.self = addr::F16_SpecialMoveCheckList,
+                                        .detectors = {addr::F16_SuperCmdRun, addr::F16_RisingLeapCmdRun,
+                                                      addr::F16_Move0Command_Step, addr::F16_Move2Command_Step,
+                                                      addr::F16_Move4Command_Step}};
 
 // The completions: the lightest button gives the strength 0, 2 or 4; the least window left is the low byte
 // of the strength's word; the pending move is recorded unless this run's latch stands; the projectile is
@@ -172,23 +188,30 @@ inline constexpr cmd::Decision kDecideSuper =
 
 // The entries: the command's tracker ended, the start counted and the meter gained (the super move writes
 // its move number and gains nothing).
-inline constexpr cmd::Starter kStart0{addr::F16_Move0_Start, kState0, {8}};
-inline constexpr cmd::Starter kStart2{addr::F16_EnterFlurry, kState2, {7}};
-inline constexpr cmd::Starter kStart4{addr::F16_Move4_Start, kState4, {4}};
-inline constexpr cmd::Starter kStart6{addr::F16_Move6_Start, kState6, {9}};
+inline constexpr cmd::Starter kStart0{.self = addr::F16_Move0_Start, .tracker = kState0, .meter = {.fixed = 8}};
+inline constexpr cmd::Starter kStart2{.self = addr::F16_EnterFlurry, .tracker = kState2, .meter = {.fixed = 7}};
+inline constexpr cmd::Starter kStart4{.self = addr::F16_Move4_Start, .tracker = kState4, .meter = {.fixed = 4}};
+inline constexpr cmd::Starter kStart6{.self = addr::F16_Move6_Start, .tracker = kState6, .meter = {.fixed = 9}};
 inline constexpr cmd::Starter kStart8{.self = addr::F16_Move8_Start, .tracker = kState8, .meter = {},
-                                      .move = Set{kMoveByte, 8}};
+                                      .move = Set{.byte = kMoveByte, .value = 8}};
 
 // The pending starts: the latched strength into the move's own byte, then the entry.
-inline constexpr cmd::Resume kResume0{addr::F16_Move0_StartPending, 0x95, addr::F16_Move0_Start};
-inline constexpr cmd::Resume kResume2{addr::F16_Move2_StartPending, 0x99, addr::F16_EnterFlurry};
-inline constexpr cmd::Resume kResume4{addr::F16_Move4_StartPending, 0xA9, addr::F16_Move4_Start};
-inline constexpr cmd::Resume kResume6{addr::F16_Move6_StartPending, 0xAE, addr::F16_Move6_Start};
-inline constexpr cmd::Resume kResume8{addr::F16_Move8_StartPending, 0, addr::F16_Move8_Start};
+inline constexpr cmd::Resume kResume0{.self = addr::F16_Move0_StartPending, .committed = 0x95,
+                                      .start = addr::F16_Move0_Start};
+inline constexpr cmd::Resume kResume2{.self = addr::F16_Move2_StartPending, .committed = 0x99,
+                                      .start = addr::F16_EnterFlurry};
+inline constexpr cmd::Resume kResume4{.self = addr::F16_Move4_StartPending, .committed = 0xA9,
+                                      .start = addr::F16_Move4_Start};
+inline constexpr cmd::Resume kResume6{.self = addr::F16_Move6_StartPending, .committed = 0xAE,
+                                      .start = addr::F16_Move6_Start};
+inline constexpr cmd::Resume kResume8{.self = addr::F16_Move8_StartPending, .committed = 0,
+                                      .start = addr::F16_Move8_Start};
 
 // The pending start: move 8 through the super move's rule check for a player of the first version.
-inline constexpr cmd::PendingStart kPending{addr::F16_PendingSpecialStart, 8, addr::VezovRosterValueHook, kRuleCheck,
-                                            0x83A3185C, 5, kMoveByte, true};
+inline constexpr cmd::PendingStart kPending{.self = addr::F16_PendingSpecialStart, .meter_move = 8,
+                                            .meter_check = addr::VezovRosterValueHook, .rule_check = kRuleCheck,
+                                            .table = 0x83A3185C, .room = 5, .move_byte = kMoveByte,
+                                            .meter_check_needs_version_zero = true};
 
 }  // namespace guest::f16_commands
 

@@ -25,24 +25,28 @@ inline constexpr uint16_t kAirRushHeight = 0x38;
 
 // The window loaders: window byte and the 32 base windows of the game's data; F17 reads neither the
 // simple mode nor the rule set here.
-inline constexpr cmd::Window kRushLoad{addr::F17_RepeatRushCmd_LoadWindow, kRushWindow, 0x83A319EC, 0, 0,
-                                       cmd::kSimpleWindow, false};
-inline constexpr cmd::Window kRiseLoad{addr::F17_RisingAttackCmd_LoadWindow, kRiseWindow, 0x83A31A0C, 0, 0,
-                                       cmd::kSimpleWindow, false};
-inline constexpr cmd::Window kShotLoad{addr::F17_ProjectileCmd_LoadWindow, kShotWindow, 0x83A31A2C, 0, 0,
-                                       cmd::kSimpleWindow, false};
-inline constexpr cmd::Window kExtraLoad{addr::F17_ExtraProjectileCmd_LoadWindow, kExtraWindow, 0x83A31A4C, 0, 0,
-                                        cmd::kSimpleWindow, false};
+inline constexpr cmd::Window kRushLoad{.self = addr::F17_RepeatRushCmd_LoadWindow, .timer = kRushWindow,
+                                       .table = 0x83A319EC, .rule_set = 0, .extra = 0, .simple = cmd::kSimpleWindow,
+                                       .reads_simple = false};
+inline constexpr cmd::Window kRiseLoad{.self = addr::F17_RisingAttackCmd_LoadWindow, .timer = kRiseWindow,
+                                       .table = 0x83A31A0C, .rule_set = 0, .extra = 0, .simple = cmd::kSimpleWindow,
+                                       .reads_simple = false};
+inline constexpr cmd::Window kShotLoad{.self = addr::F17_ProjectileCmd_LoadWindow, .timer = kShotWindow,
+                                       .table = 0x83A31A2C, .rule_set = 0, .extra = 0, .simple = cmd::kSimpleWindow,
+                                       .reads_simple = false};
+inline constexpr cmd::Window kExtraLoad{.self = addr::F17_ExtraProjectileCmd_LoadWindow, .timer = kExtraWindow,
+                                        .table = 0x83A31A4C, .rule_set = 0, .extra = 0, .simple = cmd::kSimpleWindow,
+                                        .reads_simple = false};
 
 // The four trackers as paths of one code per step, read whole from the facing-relative stick word.
-inline constexpr cmd::Path kRush{kRushState, 0, kRushWindow, field::kStickInput, addr::CurObj_ClearByte90,
-                                 addr::F17_RepeatRushCmd_LoadWindow};
-inline constexpr cmd::Path kRise{kRiseState, 0, kRiseWindow, field::kStickInput, addr::CurObj_ClearByte98,
-                                 addr::F17_RisingAttackCmd_LoadWindow};
-inline constexpr cmd::Path kShot{kShotState, 0, kShotWindow, field::kStickInput, addr::CurObj_ClearByte94,
-                                 addr::F17_ProjectileCmd_LoadWindow};
-inline constexpr cmd::Path kExtra{kExtraState, 0, kExtraWindow, field::kStickInput, addr::CurObj_ClearByteE0,
-                                  addr::F17_ExtraProjectileCmd_LoadWindow};
+inline constexpr cmd::Path kRush{.state = kRushState, .index = 0, .timer = kRushWindow, .word = field::kStickInput,
+                                 .reset = addr::CurObj_ClearByte90, .loader = addr::F17_RepeatRushCmd_LoadWindow};
+inline constexpr cmd::Path kRise{.state = kRiseState, .index = 0, .timer = kRiseWindow, .word = field::kStickInput,
+                                 .reset = addr::CurObj_ClearByte98, .loader = addr::F17_RisingAttackCmd_LoadWindow};
+inline constexpr cmd::Path kShot{.state = kShotState, .index = 0, .timer = kShotWindow, .word = field::kStickInput,
+                                 .reset = addr::CurObj_ClearByte94, .loader = addr::F17_ProjectileCmd_LoadWindow};
+inline constexpr cmd::Path kExtra{.state = kExtraState, .index = 0, .timer = kExtraWindow, .word = field::kStickInput,
+                                  .reset = addr::CurObj_ClearByteE0, .loader = addr::F17_ExtraProjectileCmd_LoadWindow};
 
 // State 0: the first code, any other resets.
 constexpr cmd::PathFirst First(uint32_t self, const cmd::Path& path, uint8_t code) {
@@ -78,22 +82,28 @@ inline constexpr cmd::StickStep kExtraStick2 = Last(addr::F17_ExtraProjectileCmd
                                                    cmd::kPunches, addr::F17_ExtraProjectileCmd_Fire);
 
 // The button windows: window byte, reset, group, completion.
-inline constexpr cmd::ButtonWindow kRushButton{addr::F17_RepeatRushCmd_Button, kRushWindow, addr::CurObj_ClearByte90,
-                                               0, cmd::kKicks, addr::F17_RepeatRushCmd_Fire};
-inline constexpr cmd::ButtonWindow kRiseButton{addr::F17_RisingAttackCmd_Button, kRiseWindow,
-                                               addr::CurObj_ClearByte98, 0, cmd::kPunches,
-                                               addr::F17_RisingAttackCmd_Fire};
-inline constexpr cmd::ButtonWindow kShotButton{addr::F17_ProjectileCmd_Button, kShotWindow, addr::CurObj_ClearByte94,
-                                               0, cmd::kPunches, addr::F17_ProjectileCmd_Fire};
-inline constexpr cmd::ButtonWindow kExtraButton{addr::F17_ExtraProjectileCmd_Button, kExtraWindow,
-                                                addr::CurObj_ClearByteE0, 0, cmd::kPunches,
-                                                addr::F17_ExtraProjectileCmd_Fire};
+inline constexpr cmd::ButtonWindow kRushButton{.self = addr::F17_RepeatRushCmd_Button, .timer = kRushWindow,
+                                               .clear = addr::CurObj_ClearByte90, .counter = 0, .buttons = cmd::kKicks,
+                                               .decide = addr::F17_RepeatRushCmd_Fire};
+inline constexpr cmd::ButtonWindow kRiseButton{.self = addr::F17_RisingAttackCmd_Button, .timer = kRiseWindow,
+                                               .clear = addr::CurObj_ClearByte98, .counter = 0,
+                                               .buttons = cmd::kPunches, .decide = addr::F17_RisingAttackCmd_Fire};
+inline constexpr cmd::ButtonWindow kShotButton{.self = addr::F17_ProjectileCmd_Button, .timer = kShotWindow,
+                                               .clear = addr::CurObj_ClearByte94, .counter = 0,
+                                               .buttons = cmd::kPunches, .decide = addr::F17_ProjectileCmd_Fire};
+inline constexpr cmd::ButtonWindow kExtraButton{.self = addr::F17_ExtraProjectileCmd_Button, .timer = kExtraWindow,
+                                                .clear = addr::CurObj_ClearByteE0, .counter = 0,
+                                                .buttons = cmd::kPunches, .decide = addr::F17_ExtraProjectileCmd_Fire};
 
 // The trackers' stubs: state byte, jump table, its states.
-inline constexpr cmd::Detector kRushRun{addr::F17_RepeatRushCmd_Run, kRushState, 0x83A31C18, 4};
-inline constexpr cmd::Detector kRiseRun{addr::F17_RisingAttackCmd_Run, kRiseState, 0x83A31B9C, 4};
-inline constexpr cmd::Detector kShotRun{addr::F17_ProjectileCmd_Run, kShotState, 0x83A31BAC, 4};
-inline constexpr cmd::Detector kExtraRun{addr::F17_ExtraProjectileCmd_Run, kExtraState, 0x83A31BBC, 6};
+inline constexpr cmd::Detector kRushRun{.self = addr::F17_RepeatRushCmd_Run, .state = kRushState, .table = 0x83A31C18,
+                                        .room = 4};
+inline constexpr cmd::Detector kRiseRun{.self = addr::F17_RisingAttackCmd_Run, .state = kRiseState, .table = 0x83A31B9C,
+                                        .room = 4};
+inline constexpr cmd::Detector kShotRun{.self = addr::F17_ProjectileCmd_Run, .state = kShotState, .table = 0x83A31BAC,
+                                        .room = 4};
+inline constexpr cmd::Detector kExtraRun{.self = addr::F17_ExtraProjectileCmd_Run, .state = kExtraState,
+                                         .table = 0x83A31BBC, .room = 6};
 
 // The check list: the latch of this run cleared, then the stubs in their order; the extra projectile only
 // for fighter id 0.
@@ -122,54 +132,46 @@ inline constexpr cmd::Decision kRiseFire = Fire(addr::F17_RisingAttackCmd_Fire, 
                                                 kRiseStrength, 0x0010, 0x83A31AA4, false, addr::F19_Move8_Start);
 // The rush: in the air its own start; on the ground the record written over this run's latch, and the
 // ground variant.
-inline constexpr cmd::Decision kRushFire{addr::F17_RepeatRushCmd_Fire,
-                                         kRushMove,
-                                         kRushWindow,
-                                         kRushCandidate,
-                                         kRushStrength,
-                                         cmd::Strength::Lightest,
-                                         0x0100,
-                                         0x83A31B1C,
-                                         0,
-                                         0,
-                                         false,
-                                         false,
-                                         0,
-                                         addr::Player_VersionRuleCheckEntry,
-                                         addr::F17_RepeatRush_Start,
-                                         addr::F17_RepeatRushCmd_FireAir,
-                                         {kRushVariant, 0},
-                                         field::kSpecialMove,
-                                         false,
-                                         false,
-                                         false,
-                                         cmd::Records::Always};
+inline constexpr cmd::Decision kRushFire{.self = addr::F17_RepeatRushCmd_Fire, .move = kRushMove, .timer = kRushWindow,
+                                         .candidate = kRushCandidate, .committed = kRushStrength,
+                                         .strength = cmd::Strength::Lightest, .lightest = 0x0100,
+                                         .thresholds = 0x83A31B1C, .fixed_threshold = 0, .rule_set_threshold = 0,
+                                         .simple_guard = false, .own_object = false, .no_shot_flags = 0,
+                                         .rule_check = addr::Player_VersionRuleCheckEntry,
+                                         .start = addr::F17_RepeatRush_Start, .air = addr::F17_RepeatRushCmd_FireAir,
+                                         .clears = {kRushVariant, 0}, .move_byte = field::kSpecialMove,
+                                         .reads_simple = false, .candidate_first = false, .threshold_bytes = false,
+                                         .records = cmd::Records::Always};
 
 // The air rush: fighter 0 high enough, the second rule check allowing it; nothing is recorded.
-inline constexpr cmd::AirDecision kFireAir{addr::F17_RepeatRushCmd_FireAir, kRushMove, kRushCandidate,
-                                           kRushStrength, kRushVariant, 0, kAirRushHeight,
-                                           addr::Player_VersionRuleCheckB, addr::F17_RepeatRush_Start, true};
+inline constexpr cmd::AirDecision kFireAir{.self = addr::F17_RepeatRushCmd_FireAir, .move = kRushMove,
+                                           .candidate = kRushCandidate, .committed = kRushStrength,
+                                           .version = kRushVariant, .cleared = 0, .min_height = kAirRushHeight,
+                                           .rule_check = addr::Player_VersionRuleCheckB,
+                                           .start = addr::F17_RepeatRush_Start, .fighter_zero_height = true};
 
 // The entries: the command's tracker ended, no meter.
-inline constexpr cmd::Starter kRushStart{addr::F17_RepeatRush_Start, kRushState, {}};
-inline constexpr cmd::Starter kShotStart{addr::F17_Projectile_Start, kShotState, {}};
-inline constexpr cmd::Starter kExtraStart{addr::F17_ExtraProjectile_Start, kExtraState, {}};
+inline constexpr cmd::Starter kRushStart{.self = addr::F17_RepeatRush_Start, .tracker = kRushState, .meter = {}};
+inline constexpr cmd::Starter kShotStart{.self = addr::F17_Projectile_Start, .tracker = kShotState, .meter = {}};
+inline constexpr cmd::Starter kExtraStart{.self = addr::F17_ExtraProjectile_Start, .tracker = kExtraState, .meter = {}};
 
 // The deferred starts of each move: the recorded strength committed, then the entry (a deferred rush is
 // always the ground variant).
-inline constexpr cmd::Resume kRushDeferred{addr::F17_RepeatRush_StartDeferred, kRushStrength,
-                                           addr::F17_RepeatRush_Start, {kRushVariant, 0}};
-inline constexpr cmd::Resume kRiseDeferred{addr::F17_RisingAttack_StartDeferred, kRiseStrength,
-                                           addr::F19_Move8_Start};
-inline constexpr cmd::Resume kShotDeferred{addr::F17_Projectile_StartDeferred, kShotStrength,
-                                           addr::F17_Projectile_Start};
-inline constexpr cmd::Resume kExtraDeferred{addr::F17_ExtraProjectile_StartDeferred, kExtraStrength,
-                                            addr::F17_ExtraProjectile_Start};
+inline constexpr cmd::Resume kRushDeferred{.self = addr::F17_RepeatRush_StartDeferred, .committed = kRushStrength,
+                                           .start = addr::F17_RepeatRush_Start, .clears = {kRushVariant, 0}};
+inline constexpr cmd::Resume kRiseDeferred{.self = addr::F17_RisingAttack_StartDeferred, .committed = kRiseStrength,
+                                           .start = addr::F19_Move8_Start};
+inline constexpr cmd::Resume kShotDeferred{.self = addr::F17_Projectile_StartDeferred, .committed = kShotStrength,
+                                           .start = addr::F17_Projectile_Start};
+inline constexpr cmd::Resume kExtraDeferred{.self = addr::F17_ExtraProjectile_StartDeferred,
+                                            .committed = kExtraStrength, .start = addr::F17_ExtraProjectile_Start};
 
 // The deferred start: with the buffer flag set and the rule check allowing it, the recorded move through
 // the table of deferred starts (moves 0, 2, 4, 6). F17 has no move with a check of its own.
-inline constexpr cmd::PendingStart kDeferred{addr::F17_StartDeferredMove,  0,          addr::Player_VersionRuleCheckEntry,
-                                             addr::Player_VersionRuleCheckEntry, 0x83A31B0C, 4};
+inline constexpr cmd::PendingStart kDeferred{.self = addr::F17_StartDeferredMove, .meter_move = 0,
+                                             .meter_check = addr::Player_VersionRuleCheckEntry,
+                                             .rule_check = addr::Player_VersionRuleCheckEntry, .table = 0x83A31B0C,
+                                             .room = 4};
 
 }  // namespace guest::f17_commands
 

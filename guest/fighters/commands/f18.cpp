@@ -35,23 +35,28 @@ inline constexpr uint32_t kStarted = 0xFFFFFFFFu;
 
 // The charge loads: the one charge time whatever the rules; the up charge's state set back to 2, the forward
 // charge's window cleared.
-inline constexpr cmd::ChargeLoad kUpReset{addr::F18_UpChargeCmd_Reset, kUpCount, 0,
-                                          {kUpChargeTime, kUpChargeTime, kUpChargeTime}, false, Set{kUpState, 2}};
-inline constexpr cmd::ChargeLoad kForwardReset{addr::F18_ForwardChargeCmd_Reset, kForwardCount, kForwardWindow,
-                                               {kForwardChargeTime, kForwardChargeTime, kForwardChargeTime}, false};
-inline constexpr cmd::Advance kForwardBegin{addr::F18_ForwardChargeCmd_Begin, kForwardState,
-                                            addr::F18_ForwardChargeCmd_Reset};
+inline constexpr cmd::ChargeLoad kUpReset{.self = addr::F18_UpChargeCmd_Reset, .hold = kUpCount, .window = 0,
+                                          .pointers = {kUpChargeTime, kUpChargeTime, kUpChargeTime}, .clear_d0 = false,
+                                          .state = Set{.byte = kUpState, .value = 2}};
+inline constexpr cmd::ChargeLoad kForwardReset{.self = addr::F18_ForwardChargeCmd_Reset, .hold = kForwardCount,
+                                               .window = kForwardWindow,
+                                               .pointers = {kForwardChargeTime, kForwardChargeTime, kForwardChargeTime},
+                                               .clear_d0 = false};
+inline constexpr cmd::Advance kForwardBegin{.self = addr::F18_ForwardChargeCmd_Begin, .state = kForwardState,
+                                            .load = addr::F18_ForwardChargeCmd_Reset};
 // The holds: down (any down diagonal) and back (any back diagonal).
-inline constexpr cmd::ChargeHold kUpCharge{addr::F18_UpChargeCmd_Charge, kUpState, kUpCount, 0x0004,
-                                           addr::F18_UpChargeCmd_Reset};
-inline constexpr cmd::ChargeHold kForwardCharge{addr::F18_ForwardChargeCmd_Charge, kForwardState, kForwardCount,
-                                                0x0001, addr::F18_ForwardChargeCmd_Reset};
+inline constexpr cmd::ChargeHold kUpCharge{.self = addr::F18_UpChargeCmd_Charge, .state = kUpState, .hold = kUpCount,
+                                           .bit = 0x0004, .load = addr::F18_UpChargeCmd_Reset};
+inline constexpr cmd::ChargeHold kForwardCharge{.self = addr::F18_ForwardChargeCmd_Charge, .state = kForwardState,
+                                                .hold = kForwardCount, .bit = 0x0001,
+                                                .load = addr::F18_ForwardChargeCmd_Reset};
 // The releases draw the window.
-inline constexpr cmd::ChargeRelease kUpRelease{addr::F18_UpChargeCmd_AwaitRelease, kUpState, field::kStickInput,
-                                               0x0004, kUpCount, kUpWindows, 0};
-inline constexpr cmd::ChargeRelease kForwardRelease{addr::F18_ForwardChargeCmd_AwaitRelease, kForwardState,
-                                                    field::kStickInput, 0x0001, kForwardWindow, kForwardWindows,
-                                                    0};
+inline constexpr cmd::ChargeRelease kUpRelease{.self = addr::F18_UpChargeCmd_AwaitRelease, .state = kUpState,
+                                               .word = field::kStickInput, .bit = 0x0004, .window = kUpCount,
+                                               .table = kUpWindows, .advance = 0};
+inline constexpr cmd::ChargeRelease kForwardRelease{.self = addr::F18_ForwardChargeCmd_AwaitRelease,
+                                                    .state = kForwardState, .word = field::kStickInput, .bit = 0x0001,
+                                                    .window = kForwardWindow, .table = kForwardWindows, .advance = 0};
 // The last directions: up (any up diagonal) with 12 frames for a kick; forward alone with the punch window
 // of 8 frames at level 6.
 inline constexpr cmd::StickStep kUpStep =
@@ -62,39 +67,47 @@ inline constexpr cmd::StickStep kForwardStep =
                     cmd::Code(2), cmd::OpenWindow(kForwardFrames, 8, {kForwardLevel, 6}), cmd::kPunches,
                     addr::F18_ForwardChargeCmd_Fire);
 // The button windows: the up charge's counted before the test, the forward charge's stepped after a miss.
-inline constexpr cmd::ButtonWindow kUpButton{addr::F18_UpChargeCmd_Button, kUpCount, addr::F18_UpChargeCmd_Reset,
-                                             0, cmd::kKicks, addr::F18_UpChargeCmd_Fire};
+inline constexpr cmd::ButtonWindow kUpButton{.self = addr::F18_UpChargeCmd_Button, .timer = kUpCount,
+                                             .clear = addr::F18_UpChargeCmd_Reset, .counter = 0, .buttons = cmd::kKicks,
+                                             .decide = addr::F18_UpChargeCmd_Fire};
 inline constexpr cmd::ButtonWindow kForwardButton{.self = addr::F18_ForwardChargeCmd_Button, .timer = 0, .clear = 0,
                                                   .counter = addr::CurObj_UpdateState83, .buttons = cmd::kPunches,
                                                   .decide = addr::F18_ForwardChargeCmd_Fire,
                                                   .counted = cmd::Counted::ByCounter};
 // The starts: the command's state ended, the strength committed, the start counted; no event counter, no
 // meter; D0 = FR = -1.
-inline constexpr cmd::Starter kRisingArcBegin{addr::F18_RisingArc_Begin, kUpState, {}, cmd::Order::NoBump,
-                                              {kMoveFlagA8, 0}, Set{kMoveByte, kRisingArc}, kArcStrength,
-                                              kUpStrength, {}, {}, kStarted};
-inline constexpr cmd::Starter kChargeDashBegin{addr::F18_ChargeDash_Begin, kForwardState, {}, cmd::Order::NoBump,
-                                               {kMoveFlagA8, kMoveFlagA9}, Set{kMoveByte, kChargeDash},
-                                               kDashStrength, kForwardStrength, {}, {}, kStarted};
+inline constexpr cmd::Starter kRisingArcBegin{.self = addr::F18_RisingArc_Begin, .tracker = kUpState, .meter = {},
+                                              .order = cmd::Order::NoBump, .clears = {kMoveFlagA8, 0},
+                                              .move = Set{.byte = kMoveByte, .value = kRisingArc},
+                                              .committed = kArcStrength, .candidate = kUpStrength, .opponent = {},
+                                              .also = {}, .answer = kStarted};
+inline constexpr cmd::Starter kChargeDashBegin{.self = addr::F18_ChargeDash_Begin, .tracker = kForwardState,
+                                               .meter = {}, .order = cmd::Order::NoBump,
+                                               .clears = {kMoveFlagA8, kMoveFlagA9},
+                                               .move = Set{.byte = kMoveByte, .value = kChargeDash},
+                                               .committed = kDashStrength, .candidate = kForwardStrength,
+                                               .opponent = {}, .also = {}, .answer = kStarted};
 // The trackers and the check list: forward charge, up charge, rapid press.
-inline constexpr cmd::Detector kUpRun{addr::F18_UpChargeCmd_Run, kUpState, kUpStates, 5};
-inline constexpr cmd::Detector kForwardRun{addr::F18_ForwardChargeCmd_Run, kForwardState, kForwardStates, 5};
-inline constexpr cmd::Detector kMashRun{addr::F18_MashCmd_Run, kMashState, kMashStates, 2};
+inline constexpr cmd::Detector kUpRun{.self = addr::F18_UpChargeCmd_Run, .state = kUpState, .table = kUpStates,
+                                      .room = 5};
+inline constexpr cmd::Detector kForwardRun{.self = addr::F18_ForwardChargeCmd_Run, .state = kForwardState,
+                                           .table = kForwardStates, .room = 5};
+inline constexpr cmd::Detector kMashRun{.self = addr::F18_MashCmd_Run, .state = kMashState, .table = kMashStates,
+                                        .room = 2};
 // The rapid presses: the counters of the three punches (timer, count) with their timeouts, four presses
 // needed; a refusal latches and answers 0.
-inline constexpr cmd::MashCount kMashCount{addr::MashCounter_Update, kNewPresses};
-inline constexpr cmd::MashDecision kMashCheck{addr::F18_MashCmd_Check,
-                                              kNewPresses,
-                                              addr::MashCounter_Update,
-                                              kMashWindowBonus,
-                                              {cmd::MashCounter{0x99, 0x0010, 15, 0}, cmd::MashCounter{0x9B, 0x0020, 12, 0},
-                                               cmd::MashCounter{0x9D, 0x0040, 9, 0}},
-                                              kMashPresses,
-                                              0,
-                                              kMashAttack,
-                                              addr::Player_VersionRuleCheckEntry,
-                                              addr::F18_MashAttack_Begin,
-                                              0};
+inline constexpr cmd::MashCount kMashCount{.self = addr::MashCounter_Update, .presses = kNewPresses};
+inline constexpr cmd::MashDecision kMashCheck{.self = addr::F18_MashCmd_Check, .presses = kNewPresses,
+                                              .update = addr::MashCounter_Update, .bonus = kMashWindowBonus,
+                                              .counters = {cmd::MashCounter{.timer = 0x99, .bit = 0x0010, .reload = 15,
+                                                                            .rule_set_extra = 0},
+                                                           cmd::MashCounter{.timer = 0x9B, .bit = 0x0020, .reload = 12,
+                                                                            .rule_set_extra = 0},
+                                                           cmd::MashCounter{.timer = 0x9D, .bit = 0x0040, .reload = 9,
+                                                                            .rule_set_extra = 0}},
+                                              .needed = kMashPresses, .rule_set_needed = 0, .move = kMashAttack,
+                                              .rule_check = addr::Player_VersionRuleCheckEntry,
+                                              .start = addr::F18_MashAttack_Begin, .refusal = 0};
 // The up charge's completion: the strength (0, 1, 2) too late for its least window left (the low byte of its
 // word, which goes to D0.w) does nothing; otherwise the pending record (unless this run's latch stands) and
 // the rising arc, or the latch.
@@ -115,9 +128,9 @@ inline constexpr cmd::Decision kForwardFire = [] {
   d.records = cmd::Records::Always;
   return d;
 }();
-inline constexpr cmd::CheckList kChecks{addr::F18_SpecialMoveCheckList,
-                                        {addr::F18_ForwardChargeCmd_Run, addr::F18_UpChargeCmd_Run,
-                                         addr::F18_MashCmd_Run}};
+inline constexpr cmd::CheckList kChecks{.self = addr::F18_SpecialMoveCheckList,
+                                        .detectors = {addr::F18_ForwardChargeCmd_Run, addr::F18_UpChargeCmd_Run,
+                                                      addr::F18_MashCmd_Run}};
 
 namespace {
 
@@ -147,14 +160,22 @@ void MashAttackBegin(uint8_t* base) {
 using cmd::BufferedChoice;
 using cmd::Carry;
 using cmd::Pick;
-inline constexpr cmd::BufferedStart kPending{
-    .self = addr::F18_StartDeferredMove, .meter_move = 0, .meter_check = 0, .meter_start = 0,
-    .rule_check = addr::Player_VersionRuleCheckEntry, .move_byte = kMoveByte,
-    .choices = {BufferedChoice{Pick::Equal, kChargeDash, false, Carry::Byte, kForwardStrength,
-                               addr::F18_ChargeDash_Begin},
-                BufferedChoice{Pick::Equal, kRisingArc, false, Carry::Byte, kUpStrength, addr::F18_RisingArc_Begin},
-                BufferedChoice{Pick::Any, 0, false, Carry::D0, 0, addr::F18_MashAttack_Begin}},
-    .clears_fa = true};
+inline constexpr cmd::BufferedStart kPending{.self = addr::F18_StartDeferredMove, .meter_move = 0, .meter_check = 0,
+                                             .meter_start = 0, .rule_check = addr::Player_VersionRuleCheckEntry,
+                                             .move_byte = kMoveByte,
+                                             .choices = {BufferedChoice{.pick = Pick::Equal, .code = kChargeDash,
+                                                                        .version_zero = false, .carry = Carry::Byte,
+                                                                        .strength = kForwardStrength,
+                                                                        .start = addr::F18_ChargeDash_Begin},
+                                                         BufferedChoice{.pick = Pick::Equal, .code = kRisingArc,
+                                                                        .version_zero = false, .carry = Carry::Byte,
+                                                                        .strength = kUpStrength,
+                                                                        .start = addr::F18_RisingArc_Begin},
+                                                         BufferedChoice{.pick = Pick::Any, .code = 0,
+                                                                        .version_zero = false, .carry = Carry::D0,
+                                                                        .strength = 0,
+                                                                        .start = addr::F18_MashAttack_Begin}},
+                                             .clears_fa = true};
 
 }  // namespace guest::f18_commands
 

@@ -22,21 +22,27 @@ inline constexpr int16_t kAirThrowLow = 71, kRuleSetAirThrowLow = 17;  // move 0
 
 // The window loaders: timer byte, table of base windows, the window under the alternative rules (whether
 // the random byte is still drawn then); none reads the shortened commands.
-inline constexpr cmd::Window kCmd9EWindow{addr::F19_Cmd9E_LoadWindow, 0x9F, 0x83A31DF8, 15, 0, 0, false, true};
-inline constexpr cmd::Window kCmd90Window{addr::F19_Cmd90_LoadWindow, 0x91, 0x83A31E18, 0, 0, 0, false};
-inline constexpr cmd::Window kCmd98Window{addr::F19_Cmd98_LoadWindow, 0x99, 0x83A31E38, 15, 0, 0, false};
-inline constexpr cmd::Window kCmd94Window{addr::F19_Cmd94_LoadWindow, 0x95, 0x83A31E58, 0, 0, 0, false};
-inline constexpr cmd::Window kCmdE0Window{addr::F19_CmdE0_LoadWindow, 0xE1, 0x83A31E78, 0, 0, 0, false};
+inline constexpr cmd::Window kCmd9EWindow{.self = addr::F19_Cmd9E_LoadWindow, .timer = 0x9F, .table = 0x83A31DF8,
+                                          .rule_set = 15, .extra = 0, .simple = 0, .reads_simple = false,
+                                          .draws_always = true};
+inline constexpr cmd::Window kCmd90Window{.self = addr::F19_Cmd90_LoadWindow, .timer = 0x91, .table = 0x83A31E18,
+                                          .rule_set = 0, .extra = 0, .simple = 0, .reads_simple = false};
+inline constexpr cmd::Window kCmd98Window{.self = addr::F19_Cmd98_LoadWindow, .timer = 0x99, .table = 0x83A31E38,
+                                          .rule_set = 15, .extra = 0, .simple = 0, .reads_simple = false};
+inline constexpr cmd::Window kCmd94Window{.self = addr::F19_Cmd94_LoadWindow, .timer = 0x95, .table = 0x83A31E58,
+                                          .rule_set = 0, .extra = 0, .simple = 0, .reads_simple = false};
+inline constexpr cmd::Window kCmdE0Window{.self = addr::F19_CmdE0_LoadWindow, .timer = 0xE1, .table = 0x83A31E78,
+                                          .rule_set = 0, .extra = 0, .simple = 0, .reads_simple = false};
 
 // The starts: the command they end, the meter they add (only under the alternative rules), the further
 // byte cleared, the move number move 10 writes itself, the answer.
 inline constexpr cmd::Starter kMove10Start{.self = addr::F19_Move10_Start, .tracker = 0, .meter = {},
-                                           .move = cmd::Set{kMove, 10}, .answer = 0xFFFFFFFFu};
+                                           .move = cmd::Set{.byte = kMove, .value = 10}, .answer = 0xFFFFFFFFu};
 // Only under the alternative rules does a start add meter.
-inline constexpr cmd::Starter kMove8Start{addr::F19_Move8_Start, 0x98, {}};
-inline constexpr cmd::Starter kMove2Start{addr::F19_Move2_Start, 0x90, {.rule_set = 4}};
-inline constexpr cmd::Starter kMove4Start{addr::F19_Move4_Start, 0x98, {.rule_set = 5}};
-inline constexpr cmd::Starter kMove0Start{addr::F19_Move0_Start, 0x94, {.rule_set = 2}};
+inline constexpr cmd::Starter kMove8Start{.self = addr::F19_Move8_Start, .tracker = 0x98, .meter = {}};
+inline constexpr cmd::Starter kMove2Start{.self = addr::F19_Move2_Start, .tracker = 0x90, .meter = {.rule_set = 4}};
+inline constexpr cmd::Starter kMove4Start{.self = addr::F19_Move4_Start, .tracker = 0x98, .meter = {.rule_set = 5}};
+inline constexpr cmd::Starter kMove0Start{.self = addr::F19_Move0_Start, .tracker = 0x94, .meter = {.rule_set = 2}};
 inline constexpr cmd::Starter kMove6Start{.self = addr::F19_Move6_Start, .tracker = 0xE0, .meter = {.rule_set = 4},
                                           .clears = {kMove0Air}};
 
@@ -103,43 +109,63 @@ inline bool MeterHolds(uint8_t* base) {
   const Player p(base);
   return cmd::AlternativeRules(base) && p.U8(field::kSuperMeter) >= 0x80 && p.U8(field::kAirborne) != 0;
 }
-inline constexpr cmd::StickStep kCmd98Step4{addr::F19_Cmd98_Step4, 0x98, 0x99, addr::CurObj_ClearByte98, Code(6), {},
-                                            {cmd::kPunches, addr::F19_Cmd98_Complete}};
-inline constexpr cmd::StickStep kCmd94Step4{addr::F19_Cmd94_Step4, 0x94, 0x95, addr::CurObj_ClearByte94, Code(2), {},
-                                            {cmd::kPunches, addr::F19_Cmd94_Complete}, MeterHolds};
-inline constexpr cmd::StickStep kCmdE0Step8{addr::F19_CmdE0_Step8, 0xE0, 0xE1, addr::CurObj_ClearByteE0, Code(2),
-                                            Code(1), {cmd::kPunches, addr::F19_CmdE0_Complete}};
-inline constexpr cmd::StickStep kCmd90Step4{addr::F19_Cmd90_Step4, 0x90, 0x91, addr::CurObj_ClearByte90, Code(1), {},
-                                            {cmd::kKicks, addr::F19_Cmd90_Complete}};
+inline constexpr cmd::StickStep kCmd98Step4{.self = addr::F19_Cmd98_Step4, .state = 0x98, .timer = 0x99,
+                                            .clear = addr::CurObj_ClearByte98, .match = Code(6), .rule_set_match = {},
+                                            .last = {.buttons = cmd::kPunches, .decide = addr::F19_Cmd98_Complete}};
+inline constexpr cmd::StickStep kCmd94Step4{.self = addr::F19_Cmd94_Step4, .state = 0x94, .timer = 0x95,
+                                            .clear = addr::CurObj_ClearByte94, .match = Code(2), .rule_set_match = {},
+                                            .last = {.buttons = cmd::kPunches, .decide = addr::F19_Cmd94_Complete},
+                                            .holds = MeterHolds};
+inline constexpr cmd::StickStep kCmdE0Step8{.self = addr::F19_CmdE0_Step8, .state = 0xE0, .timer = 0xE1,
+                                            .clear = addr::CurObj_ClearByteE0, .match = Code(2),
+                                            .rule_set_match = Code(1),
+                                            .last = {.buttons = cmd::kPunches, .decide = addr::F19_CmdE0_Complete}};
+inline constexpr cmd::StickStep kCmd90Step4{.self = addr::F19_Cmd90_Step4, .state = 0x90, .timer = 0x91,
+                                            .clear = addr::CurObj_ClearByte90, .match = Code(1), .rule_set_match = {},
+                                            .last = {.buttons = cmd::kKicks, .decide = addr::F19_Cmd90_Complete}};
 
 // The button windows: counted down first, then a new press or release of the group.
-inline constexpr cmd::ButtonWindow kCmd98Step6{addr::F19_Cmd98_Step6, 0x99, addr::CurObj_ClearByte98, 0,
-                                               cmd::kPunches, addr::F19_Cmd98_Complete};
-inline constexpr cmd::ButtonWindow kCmd94Step6{addr::F19_Cmd94_Step6, 0x95, addr::CurObj_ClearByte94, 0,
-                                               cmd::kPunches, addr::F19_Cmd94_Complete};
-inline constexpr cmd::ButtonWindow kCmdE0Step10{addr::F19_CmdE0_Step10, 0xE1, addr::CurObj_ClearByteE0, 0,
-                                                cmd::kPunches, addr::F19_CmdE0_Complete};
-inline constexpr cmd::ButtonWindow kCmd90Step6{addr::F19_Cmd90_Step6, 0x91, addr::CurObj_ClearByte90, 0,
-                                               cmd::kKicks, addr::F19_Cmd90_Complete};
+inline constexpr cmd::ButtonWindow kCmd98Step6{.self = addr::F19_Cmd98_Step6, .timer = 0x99,
+                                               .clear = addr::CurObj_ClearByte98, .counter = 0,
+                                               .buttons = cmd::kPunches, .decide = addr::F19_Cmd98_Complete};
+inline constexpr cmd::ButtonWindow kCmd94Step6{.self = addr::F19_Cmd94_Step6, .timer = 0x95,
+                                               .clear = addr::CurObj_ClearByte94, .counter = 0,
+                                               .buttons = cmd::kPunches, .decide = addr::F19_Cmd94_Complete};
+inline constexpr cmd::ButtonWindow kCmdE0Step10{.self = addr::F19_CmdE0_Step10, .timer = 0xE1,
+                                                .clear = addr::CurObj_ClearByteE0, .counter = 0,
+                                                .buttons = cmd::kPunches, .decide = addr::F19_CmdE0_Complete};
+inline constexpr cmd::ButtonWindow kCmd90Step6{.self = addr::F19_Cmd90_Step6, .timer = 0x91,
+                                               .clear = addr::CurObj_ClearByte90, .counter = 0, .buttons = cmd::kKicks,
+                                               .decide = addr::F19_Cmd90_Complete};
 
 // The dash's last direction (the code its first step chose), with a fresh window for the chord, and its
 // chord window. The chord: any two buttons of a group under the alternative rules, all three otherwise.
-inline constexpr cmd::ChordStep kCmd9EStep4{addr::F19_Cmd9E_Step4, 0x9E, kDashWindow, addr::CurObj_ClearByte9E,
-                                            kDashCode, addr::F19_Cmd9E_LoadWindow,
-                                            addr::F8_TestButtonSetPressOrRelease, addr::F19_Cmd9E_Complete};
-inline constexpr cmd::ChordStep kCmd9EStep6{addr::F19_Cmd9E_Step6, 0x9E, kDashWindow, addr::CurObj_ClearByte9E, 0, 0,
-                                            addr::F8_TestButtonSetPressOrRelease, addr::F19_Cmd9E_Complete};
+inline constexpr cmd::ChordStep kCmd9EStep4{.self = addr::F19_Cmd9E_Step4, .state = 0x9E, .timer = kDashWindow,
+                                            .clear = addr::CurObj_ClearByte9E, .code = kDashCode,
+                                            .reload = addr::F19_Cmd9E_LoadWindow,
+                                            .test = addr::F8_TestButtonSetPressOrRelease,
+                                            .complete = addr::F19_Cmd9E_Complete};
+inline constexpr cmd::ChordStep kCmd9EStep6{.self = addr::F19_Cmd9E_Step6, .state = 0x9E, .timer = kDashWindow,
+                                            .clear = addr::CurObj_ClearByte9E, .code = 0, .reload = 0,
+                                            .test = addr::F8_TestButtonSetPressOrRelease,
+                                            .complete = addr::F19_Cmd9E_Complete};
 
 // The completions of the leap (4) and of the air spin (2): the least window left by strength, the strength
 // bytes, the air spin's air check, then the rule check; refused, the move waits when the rules say so.
-inline constexpr cmd::Decision kCmd98Complete{addr::F19_Cmd98_Complete, 4, 0x99, 0x9A, 0x9B,
-                                              cmd::Strength::Lightest, 0x0010, 0x83A31ED0, 0, 0, false, false,
-                                              0, addr::Player_VersionRuleCheckEntry, addr::F19_Move4_Start,
-                                              0, {}, kMove, false};
-inline constexpr cmd::Decision kCmd90Complete{addr::F19_Cmd90_Complete, 2, 0x91, 0x92, 0x93,
-                                              cmd::Strength::Lightest, 0x0100, 0x83A32034, 0, 0, false, false,
-                                              0, addr::Player_VersionRuleCheckEntry, addr::F19_Move2_Start,
-                                              addr::F19_Cmd90_AirCheck, {kMove2Air}, kMove, false};
+inline constexpr cmd::Decision kCmd98Complete{.self = addr::F19_Cmd98_Complete, .move = 4, .timer = 0x99,
+                                              .candidate = 0x9A, .committed = 0x9B, .strength = cmd::Strength::Lightest,
+                                              .lightest = 0x0010, .thresholds = 0x83A31ED0, .fixed_threshold = 0,
+                                              .rule_set_threshold = 0, .simple_guard = false, .own_object = false,
+                                              .no_shot_flags = 0, .rule_check = addr::Player_VersionRuleCheckEntry,
+                                              .start = addr::F19_Move4_Start, .air = 0, .clears = {},
+                                              .move_byte = kMove, .reads_simple = false};
+inline constexpr cmd::Decision kCmd90Complete{.self = addr::F19_Cmd90_Complete, .move = 2, .timer = 0x91,
+                                              .candidate = 0x92, .committed = 0x93, .strength = cmd::Strength::Lightest,
+                                              .lightest = 0x0100, .thresholds = 0x83A32034, .fixed_threshold = 0,
+                                              .rule_set_threshold = 0, .simple_guard = false, .own_object = false,
+                                              .no_shot_flags = 0, .rule_check = addr::Player_VersionRuleCheckEntry,
+                                              .start = addr::F19_Move2_Start, .air = addr::F19_Cmd90_AirCheck,
+                                              .clears = {kMove2Air}, .move_byte = kMove, .reads_simple = false};
 
 // The projectile throws' completions (0 and 6): as above, but refused while the player owns either linked
 // object; move 0 in the air, high enough and allowed by the air check, starts as the air throw unrecorded.
@@ -230,23 +256,35 @@ inline void CheckSuperCommand(Caller& call, uint8_t* base) {
 }
 
 // The buffered starts: the recorded strength into the move's copy (move 2 on the ground), then the start.
-inline constexpr cmd::Resume kBuffered8{addr::F19_StartBufferedMove8, 0xA1, addr::F19_Move8_Start};
-inline constexpr cmd::Resume kBuffered2{addr::F19_StartBufferedMove2, 0x93, addr::F19_Move2_Start, {kMove2Air}};
-inline constexpr cmd::Resume kBuffered4{addr::F19_StartBufferedMove4, 0x9B, addr::F19_Move4_Start};
-inline constexpr cmd::Resume kBuffered0{addr::F19_StartBufferedMove0, 0x97, addr::F19_Move0_Start, {kMove0Air}};
-inline constexpr cmd::Resume kBuffered6{addr::F19_StartBufferedMove6, 0xE3, addr::F19_Move6_Start};
+inline constexpr cmd::Resume kBuffered8{.self = addr::F19_StartBufferedMove8, .committed = 0xA1,
+                                        .start = addr::F19_Move8_Start};
+inline constexpr cmd::Resume kBuffered2{.self = addr::F19_StartBufferedMove2, .committed = 0x93,
+                                        .start = addr::F19_Move2_Start, .clears = {kMove2Air}};
+inline constexpr cmd::Resume kBuffered4{.self = addr::F19_StartBufferedMove4, .committed = 0x9B,
+                                        .start = addr::F19_Move4_Start};
+inline constexpr cmd::Resume kBuffered0{.self = addr::F19_StartBufferedMove0, .committed = 0x97,
+                                        .start = addr::F19_Move0_Start, .clears = {kMove0Air}};
+inline constexpr cmd::Resume kBuffered6{.self = addr::F19_StartBufferedMove6, .committed = 0xE3,
+                                        .start = addr::F19_Move6_Start};
 
 // The release of a buffered move: the super through its own permission, the others through the rule
 // check; the buffered start by the move number.
-inline constexpr cmd::PendingStart kRelease{addr::F19_ReleaseBufferedMove, 10, addr::Player_FullMeterRuleCheck,
-                                            addr::Player_VersionRuleCheckEntry, 0x83A31F74, 6, kMove};
+inline constexpr cmd::PendingStart kRelease{.self = addr::F19_ReleaseBufferedMove, .meter_move = 10,
+                                            .meter_check = addr::Player_FullMeterRuleCheck,
+                                            .rule_check = addr::Player_VersionRuleCheckEntry, .table = 0x83A31F74,
+                                            .room = 6, .move_byte = kMove};
 
 // The dispatchers: state byte, table, its states.
-inline constexpr cmd::Detector kCmd9EDispatch{addr::F19_Cmd9E_Dispatch, 0x9E, 0x83A32024, 4};
-inline constexpr cmd::Detector kCmd98Dispatch{addr::F19_Cmd98_Dispatch, 0x98, 0x83A3203C, 4};
-inline constexpr cmd::Detector kCmd94Dispatch{addr::F19_Cmd94_Dispatch, 0x94, 0x83A3204C, 4};
-inline constexpr cmd::Detector kCmdE0Dispatch{addr::F19_CmdE0_Dispatch, 0xE0, 0x83A3205C, 6};
-inline constexpr cmd::Detector kCmd90Dispatch{addr::F19_Cmd90_Dispatch, 0x90, 0x83A320AC, 4};
+inline constexpr cmd::Detector kCmd9EDispatch{.self = addr::F19_Cmd9E_Dispatch, .state = 0x9E, .table = 0x83A32024,
+                                              .room = 4};
+inline constexpr cmd::Detector kCmd98Dispatch{.self = addr::F19_Cmd98_Dispatch, .state = 0x98, .table = 0x83A3203C,
+                                              .room = 4};
+inline constexpr cmd::Detector kCmd94Dispatch{.self = addr::F19_Cmd94_Dispatch, .state = 0x94, .table = 0x83A3204C,
+                                              .room = 4};
+inline constexpr cmd::Detector kCmdE0Dispatch{.self = addr::F19_CmdE0_Dispatch, .state = 0xE0, .table = 0x83A3205C,
+                                              .room = 6};
+inline constexpr cmd::Detector kCmd90Dispatch{.self = addr::F19_Cmd90_Dispatch, .state = 0x90, .table = 0x83A320AC,
+                                              .room = 4};
 
 // The check list: the super command first for a side whose alternative version byte has its top bit set
 // (a started super ends the check), then the five commands.

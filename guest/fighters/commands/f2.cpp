@@ -10,32 +10,41 @@ namespace guest::f2_commands {
 namespace cmd = fighters::commands;
 
 // Move 8's motion command: state +0x96, timer +0x97; its last direction and start decision follow it.
-inline constexpr cmd::Command kMove8{0x96, 0x97, addr::CurObj_ClearByte96, addr::F2_ReloadMove8Window,
-                                     addr::F2_Move8LastStep, 6, cmd::kPunches, 0, addr::F2_DecideMove8};
+inline constexpr cmd::Command kMove8{.state = 0x96, .timer = 0x97, .clear = addr::CurObj_ClearByte96,
+                                     .window = addr::F2_ReloadMove8Window, .last = addr::F2_Move8LastStep,
+                                     .last_state = 6, .buttons = cmd::kPunches, .rule_set_buttons = 0,
+                                     .decide = addr::F2_DecideMove8};
 inline constexpr cmd::StickStep kMove8Step2 = cmd::TrackerStep(addr::F2_Move8Step2, kMove8, cmd::Code(2));
 inline constexpr cmd::StickStep kMove8Step6 = cmd::TrackerStep(addr::F2_Move8Step6, kMove8, cmd::Code(6));
 inline constexpr cmd::StickStep kMove8Step4 = cmd::TrackerStep(addr::F2_Move8Step4, kMove8, cmd::Code(4));
 
 // The windows: a table value drawn at random plus the side's bonus; move 6 takes 12 frames under the
 // alternative rule set and draws the random byte all the same. No shortened commands in this file.
-inline constexpr cmd::Window kMove8Window{addr::F2_ReloadMove8Window, 0x97, 0x83A2E6A4, 0, 0, cmd::kSimpleWindow,
-                                          false};
-inline constexpr cmd::Window kMove6Window{addr::F2_ReloadMove6Window, 0x95, 0x83A2E6C4, 12, 0, cmd::kSimpleWindow,
-                                          false, true};
+inline constexpr cmd::Window kMove8Window{.self = addr::F2_ReloadMove8Window, .timer = 0x97, .table = 0x83A2E6A4,
+                                          .rule_set = 0, .extra = 0, .simple = cmd::kSimpleWindow,
+                                          .reads_simple = false};
+inline constexpr cmd::Window kMove6Window{.self = addr::F2_ReloadMove6Window, .timer = 0x95, .table = 0x83A2E6C4,
+                                          .rule_set = 12, .extra = 0, .simple = cmd::kSimpleWindow,
+                                          .reads_simple = false, .draws_always = true};
 
 // The charges: move 6 on stick bit 0x0001, move 4 on 0x0004 (both restart through their reset, which puts
 // the tracker back at state 2), move 0 on 0x0001 (its count starts again in the same state).
 inline constexpr uint32_t kMove0ChargeTime = 0x83B41AB8u;  // the long addressing the charge time
-inline constexpr cmd::ChargeLoad kMove0Load{addr::F2_LoadMove0ChargeTime, 0x89, 0,
-                                            {kMove0ChargeTime, kMove0ChargeTime, kMove0ChargeTime}, false};
-inline constexpr cmd::ChargeHold kMove6Hold{addr::F2_HoldMove6Charge, 0x94, 0x95, 0x0001, addr::F2_ResetMove6Charge};
-inline constexpr cmd::ChargeHold kMove4Hold{addr::F2_HoldMove4Charge, 0x90, 0x91, 0x0004, addr::F2_ResetMove4Charge};
-inline constexpr cmd::ChargeHold kMove0Hold{addr::F2_HoldMove0Charge, 0x88, 0x89, 0x0001,
-                                            addr::F2_LoadMove0ChargeTime};
-inline constexpr cmd::ChargeRelease kMove4Release{addr::F2_ReleaseMove4Charge, 0x90, fighters::field::kStickInput,
-                                                  0x0004, 0x91, 0x83A2E6E4, 0};
-inline constexpr cmd::ChargeRelease kMove0Release{addr::F2_ReleaseMove0Charge, 0x88, fighters::field::kStickInput,
-                                                  0x0001, 0x89, 0x83A2E704, 0};
+inline constexpr cmd::ChargeLoad kMove0Load{.self = addr::F2_LoadMove0ChargeTime, .hold = 0x89, .window = 0,
+                                            .pointers = {kMove0ChargeTime, kMove0ChargeTime, kMove0ChargeTime},
+                                            .clear_d0 = false};
+inline constexpr cmd::ChargeHold kMove6Hold{.self = addr::F2_HoldMove6Charge, .state = 0x94, .hold = 0x95,
+                                            .bit = 0x0001, .load = addr::F2_ResetMove6Charge};
+inline constexpr cmd::ChargeHold kMove4Hold{.self = addr::F2_HoldMove4Charge, .state = 0x90, .hold = 0x91,
+                                            .bit = 0x0004, .load = addr::F2_ResetMove4Charge};
+inline constexpr cmd::ChargeHold kMove0Hold{.self = addr::F2_HoldMove0Charge, .state = 0x88, .hold = 0x89,
+                                            .bit = 0x0001, .load = addr::F2_LoadMove0ChargeTime};
+inline constexpr cmd::ChargeRelease kMove4Release{.self = addr::F2_ReleaseMove4Charge, .state = 0x90,
+                                                  .word = fighters::field::kStickInput, .bit = 0x0004, .window = 0x91,
+                                                  .table = 0x83A2E6E4, .advance = 0};
+inline constexpr cmd::ChargeRelease kMove0Release{.self = addr::F2_ReleaseMove0Charge, .state = 0x88,
+                                                  .word = fighters::field::kStickInput, .bit = 0x0001, .window = 0x89,
+                                                  .table = 0x83A2E704, .advance = 0};
 
 // The last directions of moves 4 and 0: the bit 0x0008, or the stick value 2 exactly, inside the window;
 // the state moves on, the button window opens with 12 frames and the buttons are tested at once.
@@ -48,35 +57,49 @@ inline constexpr cmd::StickStep kMove0Last = cmd::WindowLast(addr::F2_Move0LastS
                                                              cmd::OpenWindow(0x89, 12), cmd::kPunches,
                                                              addr::F2_DecideMove0);
 // Move 0's first state: the state moved on and the charge time loaded.
-inline constexpr cmd::Advance kMove0Begin{addr::F2_BeginMove0Charge, 0x88, addr::F2_LoadMove0ChargeTime};
+inline constexpr cmd::Advance kMove0Begin{.self = addr::F2_BeginMove0Charge, .state = 0x88,
+                                          .load = addr::F2_LoadMove0ChargeTime};
 
 // The button windows: counted down first; run out, the try ends (moves 8 and 0) or the charge starts again
 // (moves 6 and 4).
-inline constexpr cmd::ButtonWindow kMove8Buttons{addr::F2_Move8ButtonWindow, 0x97, addr::CurObj_ClearByte96, 0,
-                                                 cmd::kPunches, addr::F2_DecideMove8};
-inline constexpr cmd::ButtonWindow kMove6Buttons{addr::F2_Move6ButtonWindow, 0x95, addr::F2_ResetMove6Charge, 0,
-                                                 cmd::kPunches, addr::F2_DecideMove6};
-inline constexpr cmd::ButtonWindow kMove4Buttons{addr::F2_Move4ButtonWindow, 0x91, addr::F2_ResetMove4Charge, 0,
-                                                 cmd::kKicks, addr::F2_DecideMove4};
-inline constexpr cmd::ButtonWindow kMove0Buttons{addr::F2_Move0ButtonWindow, 0x89, addr::CurObj_ClearByte88, 0,
-                                                 cmd::kPunches, addr::F2_DecideMove0};
+inline constexpr cmd::ButtonWindow kMove8Buttons{.self = addr::F2_Move8ButtonWindow, .timer = 0x97,
+                                                 .clear = addr::CurObj_ClearByte96, .counter = 0,
+                                                 .buttons = cmd::kPunches, .decide = addr::F2_DecideMove8};
+inline constexpr cmd::ButtonWindow kMove6Buttons{.self = addr::F2_Move6ButtonWindow, .timer = 0x95,
+                                                 .clear = addr::F2_ResetMove6Charge, .counter = 0,
+                                                 .buttons = cmd::kPunches, .decide = addr::F2_DecideMove6};
+inline constexpr cmd::ButtonWindow kMove4Buttons{.self = addr::F2_Move4ButtonWindow, .timer = 0x91,
+                                                 .clear = addr::F2_ResetMove4Charge, .counter = 0,
+                                                 .buttons = cmd::kKicks, .decide = addr::F2_DecideMove4};
+inline constexpr cmd::ButtonWindow kMove0Buttons{.self = addr::F2_Move0ButtonWindow, .timer = 0x89,
+                                                 .clear = addr::CurObj_ClearByte88, .counter = 0,
+                                                 .buttons = cmd::kPunches, .decide = addr::F2_DecideMove0};
 
 // The latched starts: the latched strength committed, then the move's entry.
-inline constexpr cmd::Resume kMove8Resume{addr::F2_ResumeMove8, 0x99, addr::F2_StartMove8};
-inline constexpr cmd::Resume kMove4Resume{addr::F2_ResumeMove4, 0x93, addr::F2_StartMove4};
-inline constexpr cmd::Resume kMove2Resume{addr::F2_ResumeMove2, 0x8F, addr::F2_StartMove2};
-inline constexpr cmd::Resume kMove0Resume{addr::F2_ResumeMove0, 0x8B, addr::F2_StartMove0};
+inline constexpr cmd::Resume kMove8Resume{.self = addr::F2_ResumeMove8, .committed = 0x99,
+                                          .start = addr::F2_StartMove8};
+inline constexpr cmd::Resume kMove4Resume{.self = addr::F2_ResumeMove4, .committed = 0x93,
+                                          .start = addr::F2_StartMove4};
+inline constexpr cmd::Resume kMove2Resume{.self = addr::F2_ResumeMove2, .committed = 0x8F,
+                                          .start = addr::F2_StartMove2};
+inline constexpr cmd::Resume kMove0Resume{.self = addr::F2_ResumeMove0, .committed = 0x8B,
+                                          .start = addr::F2_StartMove0};
 
 // The tracker stubs (move 6's asks the version flag first) and the check list in its fixed order.
-inline constexpr cmd::Detector kTrackMove8{addr::F2_TrackMove8Command, 0x96, 0x83A2E8AC, 5};
-inline constexpr cmd::Detector kTrackMove6{addr::F2_TrackMove6Command, 0x94, 0x83A2E8C0, 7, cmd::Gate::Version};
-inline constexpr cmd::Detector kTrackMove0{addr::F2_TrackMove0Command, 0x88, 0x83A2E8F0, 5};
-inline constexpr cmd::Detector kTrackMove2{addr::F2_TrackMove2Command, 0x8C, 0x83A2E820, 2};
-inline constexpr cmd::Detector kTrackMove4{addr::F2_TrackMove4Command, 0x90, 0x83A2E8DC, 5};
-inline constexpr cmd::CheckList kChecks{addr::F2_RunCommandChecks,
-                                        {addr::F2_TrackMove8Command, addr::F2_TrackMove6Command,
-                                         addr::F2_TrackMove0Command, addr::F2_TrackMove2Command,
-                                         addr::F2_TrackMove4Command}};
+inline constexpr cmd::Detector kTrackMove8{.self = addr::F2_TrackMove8Command, .state = 0x96, .table = 0x83A2E8AC,
+                                           .room = 5};
+inline constexpr cmd::Detector kTrackMove6{.self = addr::F2_TrackMove6Command, .state = 0x94, .table = 0x83A2E8C0,
+                                           .room = 7, .gate = cmd::Gate::Version};
+inline constexpr cmd::Detector kTrackMove0{.self = addr::F2_TrackMove0Command, .state = 0x88, .table = 0x83A2E8F0,
+                                           .room = 5};
+inline constexpr cmd::Detector kTrackMove2{.self = addr::F2_TrackMove2Command, .state = 0x8C, .table = 0x83A2E820,
+                                           .room = 2};
+inline constexpr cmd::Detector kTrackMove4{.self = addr::F2_TrackMove4Command, .state = 0x90, .table = 0x83A2E8DC,
+                                           .room = 5};
+inline constexpr cmd::CheckList kChecks{.self = addr::F2_RunCommandChecks,
+                                        .detectors = {addr::F2_TrackMove8Command, addr::F2_TrackMove6Command,
+                                                      addr::F2_TrackMove0Command, addr::F2_TrackMove2Command,
+                                                      addr::F2_TrackMove4Command}};
 
 // What the rest of the file's command input adds: the charge restarts, the mash counters, the starters,
 // the start decisions, the pending start, and the last states of moves 8 and 6 with move 6's middle steps.
@@ -86,17 +109,22 @@ inline constexpr uint8_t kReachBox = 3;
 
 // The charge restarts of moves 6 and 4: the tracker back at state 2 with the full charge time (move 6's
 // by rule set).
-inline constexpr cmd::ChargeLoad kMove6Reset{addr::F2_ResetMove6Charge, 0x95, 0,
-                                             {0x83B41AC0u, 0x83B41AC0u, 0x83B41BE8u}, false, {0x94, 2}};
-inline constexpr cmd::ChargeLoad kMove4Reset{addr::F2_ResetMove4Charge, 0x91, 0,
-                                             {0x83B41ABCu, 0x83B41ABCu, 0x83B41ABCu}, false, {0x90, 2}};
+inline constexpr cmd::ChargeLoad kMove6Reset{.self = addr::F2_ResetMove6Charge, .hold = 0x95, .window = 0,
+                                             .pointers = {0x83B41AC0u, 0x83B41AC0u, 0x83B41BE8u}, .clear_d0 = false,
+                                             .state = {.byte = 0x94, .value = 2}};
+inline constexpr cmd::ChargeLoad kMove4Reset{.self = addr::F2_ResetMove4Charge, .hold = 0x91, .window = 0,
+                                             .pointers = {0x83B41ABCu, 0x83B41ABCu, 0x83B41ABCu}, .clear_d0 = false,
+                                             .state = {.byte = 0x90, .value = 2}};
 
 // Move 6's long charge command: after the release, stick bits 0x0002 and 0x0001 each inside its window,
 // then bit 0x0002 and a punch; a run-out window starts the charge again.
-inline constexpr cmd::Command kMove6{0x94, 0x95, addr::F2_ResetMove6Charge, addr::F2_ReloadMove6Window,
-                                     addr::F2_Move6LastStep, 10, cmd::kPunches, 0, addr::F2_DecideMove6};
-inline constexpr cmd::ChargeRelease kMove6Release{addr::F2_ReleaseMove6Charge, 0x94, fighters::field::kStickInput,
-                                                  0x0001, 0, 0, 0, addr::F2_ReloadMove6Window};
+inline constexpr cmd::Command kMove6{.state = 0x94, .timer = 0x95, .clear = addr::F2_ResetMove6Charge,
+                                     .window = addr::F2_ReloadMove6Window, .last = addr::F2_Move6LastStep,
+                                     .last_state = 10, .buttons = cmd::kPunches, .rule_set_buttons = 0,
+                                     .decide = addr::F2_DecideMove6};
+inline constexpr cmd::ChargeRelease kMove6Release{.self = addr::F2_ReleaseMove6Charge, .state = 0x94,
+                                                  .word = fighters::field::kStickInput, .bit = 0x0001, .window = 0,
+                                                  .table = 0, .advance = 0, .loader = addr::F2_ReloadMove6Window};
 inline constexpr cmd::StickStep kMove6StepBit2 = cmd::TrackerStep(addr::F2_Move6StepBit2, kMove6, cmd::Bit(0x0002));
 inline constexpr cmd::StickStep kMove6StepBit1 = cmd::TrackerStep(addr::F2_Move6StepBit1, kMove6, cmd::Bit(0x0001));
 
@@ -112,21 +140,22 @@ inline constexpr cmd::StickStep kMove6Last = cmd::WindowLast(addr::F2_Move6LastS
                                                              addr::F2_DecideMove6, 17);
 
 // Move 2's mash command: three press counters, set up once, counted every frame.
-inline constexpr cmd::MashSetup kMove2Setup{addr::F2_InitMove2Counters, 0x8C, {0xC5, 0xC7, 0xC9}};
-inline constexpr cmd::MashCount kMashCount{addr::F2_UpdateMashCounter, 0xC0};
+inline constexpr cmd::MashSetup kMove2Setup{.self = addr::F2_InitMove2Counters, .state = 0x8C,
+                                            .timers = {0xC5, 0xC7, 0xC9}};
+inline constexpr cmd::MashCount kMashCount{.self = addr::F2_UpdateMashCounter, .presses = 0xC0};
 
 // The starters: the tracker ended, the meter and the event counter, the move's flag bytes, the answer.
-inline constexpr cmd::Starter kStart8{.self = addr::F2_StartMove8, .tracker = 0x96, .meter = {12},
-                                      .order = cmd::Order::MeterThenBump, .clears = {0x9A, 0}, .also = {0x2BF, 1},
-                                      .answer = kAnswerStarted};
+inline constexpr cmd::Starter kStart8{.self = addr::F2_StartMove8, .tracker = 0x96, .meter = {.fixed = 12},
+                                      .order = cmd::Order::MeterThenBump, .clears = {0x9A, 0},
+                                      .also = {.byte = 0x2BF, .value = 1}, .answer = kAnswerStarted};
 inline constexpr cmd::Starter kStart6{.self = addr::F2_StartMove6, .tracker = 0x94, .meter = {}, .clears = {0x9A, 0},
-                                      .move = {kMoveByte, 6}, .answer = kAnswerStarted};
-inline constexpr cmd::Starter kStart4{.self = addr::F2_StartMove4, .tracker = 0x90, .meter = {9},
-                                      .order = cmd::Order::NoBump, .clears = {0x9A, 0}, .move = {kMoveByte, 4},
-                                      .answer = kAnswerStarted};
-inline constexpr cmd::Starter kStart2{addr::F2_StartMove2, 0, {6}};
-inline constexpr cmd::Starter kStart0{.self = addr::F2_StartMove0, .tracker = 0x88, .meter = {9},
-                                      .clears = {0x9A, 0x9B}, .move = {kMoveByte, 0}};
+                                      .move = {.byte = kMoveByte, .value = 6}, .answer = kAnswerStarted};
+inline constexpr cmd::Starter kStart4{.self = addr::F2_StartMove4, .tracker = 0x90, .meter = {.fixed = 9},
+                                      .order = cmd::Order::NoBump, .clears = {0x9A, 0},
+                                      .move = {.byte = kMoveByte, .value = 4}, .answer = kAnswerStarted};
+inline constexpr cmd::Starter kStart2{.self = addr::F2_StartMove2, .tracker = 0, .meter = {.fixed = 6}};
+inline constexpr cmd::Starter kStart0{.self = addr::F2_StartMove0, .tracker = 0x88, .meter = {.fixed = 9},
+                                      .clears = {0x9A, 0x9B}, .move = {.byte = kMoveByte, .value = 0}};
 
 // The start decisions: the strength written before the window is tested against the least window left
 // by strength; move 8 needs the opponent in reach, move 6 has no strength, move 0 always records its move.
@@ -190,10 +219,13 @@ inline constexpr cmd::MashDecision kDecide2{.self = addr::F2_DecideMove2, .press
                                             .candidate = 0x8E, .committed = 0x8F, .move_byte = kMoveByte};
 
 // The pending start: move 6 through its own check, move 8 in reach; the latched starts by move number.
-inline constexpr cmd::PendingStart kPending{addr::F2_StartPendingMove, 6, addr::VezovRosterValueHook,
-                                            addr::Player_VersionRuleCheckEntry, 0x83A2E80C, 5, kMoveByte, false,
-                                            8, addr::Player_GrabReachCheck, kReachBox};
-inline constexpr cmd::Resume kMove6Resume{addr::F2_ResumeMove6, 0, addr::F2_StartMove6};
+inline constexpr cmd::PendingStart kPending{.self = addr::F2_StartPendingMove, .meter_move = 6,
+                                            .meter_check = addr::VezovRosterValueHook,
+                                            .rule_check = addr::Player_VersionRuleCheckEntry, .table = 0x83A2E80C,
+                                            .room = 5, .move_byte = kMoveByte, .meter_check_needs_version_zero = false,
+                                            .reach_move = 8, .reach = addr::Player_GrabReachCheck,
+                                            .reach_box = kReachBox};
+inline constexpr cmd::Resume kMove6Resume{.self = addr::F2_ResumeMove6, .committed = 0, .start = addr::F2_StartMove6};
 
 }  // namespace guest::f2_commands
 

@@ -11,37 +11,52 @@ namespace cmd = fighters::commands;
 inline constexpr uint32_t kStick = fighters::field::kStickInput, kHeld = fighters::field::kButtons;
 
 // Hold counts: hold byte, window cleared with it, the pointer longs by rule set and version.
-inline constexpr cmd::ChargeLoad kLoadA{addr::F3_CmdA_LoadChargeTime, 0xC2, 0xC3,
-                                        {0x83B41AD8, 0x83B41AD8, 0x83B41AD8}};
-inline constexpr cmd::ChargeLoad kLoadB{addr::F3_CmdB_LoadChargeTime, 0xB4, 0,
-                                        {0x83B41AD0, 0x83B41B70, 0x83B41BF8}, false};
-inline constexpr cmd::ChargeLoad kLoadC{addr::F3_CmdC_LoadChargeTime, 0xBA, 0xBB,
-                                        {0x83B41AD4, 0x83B41B74, 0x83B41BFC}};
-inline constexpr cmd::ChargeLoad kLoadD{addr::F3_CmdD_LoadChargeTime, 0x81, 0x82,
-                                        {0x83B41ACC, 0x83B41B6C, 0x83B41BF4}};
+inline constexpr cmd::ChargeLoad kLoadA{.self = addr::F3_CmdA_LoadChargeTime, .hold = 0xC2, .window = 0xC3,
+                                        .pointers = {0x83B41AD8, 0x83B41AD8, 0x83B41AD8}};
+inline constexpr cmd::ChargeLoad kLoadB{.self = addr::F3_CmdB_LoadChargeTime, .hold = 0xB4, .window = 0,
+                                        .pointers = {0x83B41AD0, 0x83B41B70, 0x83B41BF8}, .clear_d0 = false};
+inline constexpr cmd::ChargeLoad kLoadC{.self = addr::F3_CmdC_LoadChargeTime, .hold = 0xBA, .window = 0xBB,
+                                        .pointers = {0x83B41AD4, 0x83B41B74, 0x83B41BFC}};
+inline constexpr cmd::ChargeLoad kLoadD{.self = addr::F3_CmdD_LoadChargeTime, .hold = 0x81, .window = 0x82,
+                                        .pointers = {0x83B41ACC, 0x83B41B6C, 0x83B41BF4}};
 
 // The charges: step byte, hold count, the stick bit held, the loader.
-inline constexpr cmd::ChargeHold kHoldA{addr::F3_CmdA_HoldCharge, 0xC1, 0xC2, 0x0001, addr::F3_CmdA_LoadChargeTime};
-inline constexpr cmd::ChargeHold kHoldB{addr::F3_CmdB_HoldCharge, 0xB0, 0xB4, 0x0004, addr::F3_CmdB_LoadChargeTime};
-inline constexpr cmd::ChargeHold kHoldC{addr::F3_CmdC_HoldCharge, 0xB9, 0xBA, 0x0001, addr::F3_CmdC_LoadChargeTime};
-inline constexpr cmd::ChargeHold kHoldD{addr::F3_CmdD_HoldCharge, 0x80, 0x81, 0x0001, addr::F3_CmdD_LoadChargeTime};
+inline constexpr cmd::ChargeHold kHoldA{.self = addr::F3_CmdA_HoldCharge, .state = 0xC1, .hold = 0xC2, .bit = 0x0001,
+                                        .load = addr::F3_CmdA_LoadChargeTime};
+inline constexpr cmd::ChargeHold kHoldB{.self = addr::F3_CmdB_HoldCharge, .state = 0xB0, .hold = 0xB4, .bit = 0x0004,
+                                        .load = addr::F3_CmdB_LoadChargeTime};
+inline constexpr cmd::ChargeHold kHoldC{.self = addr::F3_CmdC_HoldCharge, .state = 0xB9, .hold = 0xBA, .bit = 0x0001,
+                                        .load = addr::F3_CmdC_LoadChargeTime};
+inline constexpr cmd::ChargeHold kHoldD{.self = addr::F3_CmdD_HoldCharge, .state = 0x80, .hold = 0x81, .bit = 0x0001,
+                                        .load = addr::F3_CmdD_LoadChargeTime};
 
 // Command A's direction window: drawn, or 12 under the alternative rules (the byte drawn all the same).
-inline constexpr cmd::Window kWaitA{addr::F3_CmdA_LoadWait, 0xC3, 0x83A2E994, 12, 0, cmd::kSimpleWindow, false, true};
+inline constexpr cmd::Window kWaitA{.self = addr::F3_CmdA_LoadWait, .timer = 0xC3, .table = 0x83A2E994, .rule_set = 12,
+                                    .extra = 0, .simple = cmd::kSimpleWindow, .reads_simple = false,
+                                    .draws_always = true};
 
 // The releases: step byte, the word and bit let go, the window and its table, or A's advance.
-inline constexpr cmd::ChargeRelease kReleaseA{addr::F3_CmdA_WaitRelease, 0xC1, kStick, 0x0001, 0, 0,
-                                              addr::F3_CmdA_AdvanceLoadWindow};
-inline constexpr cmd::ChargeRelease kReleaseB{addr::F3_CmdB_WaitRelease, 0xB0, kHeld, 0x0004, 0xB5, 0x83A2E9B4, 0};
-inline constexpr cmd::ChargeRelease kReleaseC{addr::F3_CmdC_WaitRelease, 0xB9, kStick, 0x0001, 0xBB, 0x83A2E9D4, 0};
-inline constexpr cmd::ChargeRelease kReleaseD{addr::F3_CmdD_WaitRelease, 0x80, kStick, 0x0001, 0x82, 0x83A2E9F4, 0};
+inline constexpr cmd::ChargeRelease kReleaseA{.self = addr::F3_CmdA_WaitRelease, .state = 0xC1, .word = kStick,
+                                              .bit = 0x0001, .window = 0, .table = 0,
+                                              .advance = addr::F3_CmdA_AdvanceLoadWindow};
+inline constexpr cmd::ChargeRelease kReleaseB{.self = addr::F3_CmdB_WaitRelease, .state = 0xB0, .word = kHeld,
+                                              .bit = 0x0004, .window = 0xB5, .table = 0x83A2E9B4, .advance = 0};
+inline constexpr cmd::ChargeRelease kReleaseC{.self = addr::F3_CmdC_WaitRelease, .state = 0xB9, .word = kStick,
+                                              .bit = 0x0001, .window = 0xBB, .table = 0x83A2E9D4, .advance = 0};
+inline constexpr cmd::ChargeRelease kReleaseD{.self = addr::F3_CmdD_WaitRelease, .state = 0x80, .word = kStick,
+                                              .bit = 0x0001, .window = 0x82, .table = 0x83A2E9F4, .advance = 0};
 
 // The advances.
-inline constexpr cmd::Advance kAdvanceHoldA{addr::F3_CmdA_AdvanceLoadHold, 0xC1, addr::F3_CmdA_LoadChargeTime};
-inline constexpr cmd::Advance kAdvanceWindowA{addr::F3_CmdA_AdvanceLoadWindow, 0xC1, addr::F3_CmdA_LoadWait};
-inline constexpr cmd::Advance kAdvanceHoldB{addr::F3_CmdB_AdvanceLoadHold, 0xB0, addr::F3_CmdB_LoadChargeTime};
-inline constexpr cmd::Advance kAdvanceHoldC{addr::F3_CmdC_AdvanceLoadHold, 0xB9, addr::F3_CmdC_LoadChargeTime};
-inline constexpr cmd::Advance kAdvanceHoldD{addr::F3_CmdD_AdvanceLoadHold, 0x80, addr::F3_CmdD_LoadChargeTime};
+inline constexpr cmd::Advance kAdvanceHoldA{.self = addr::F3_CmdA_AdvanceLoadHold, .state = 0xC1,
+                                            .load = addr::F3_CmdA_LoadChargeTime};
+inline constexpr cmd::Advance kAdvanceWindowA{.self = addr::F3_CmdA_AdvanceLoadWindow, .state = 0xC1,
+                                              .load = addr::F3_CmdA_LoadWait};
+inline constexpr cmd::Advance kAdvanceHoldB{.self = addr::F3_CmdB_AdvanceLoadHold, .state = 0xB0,
+                                            .load = addr::F3_CmdB_LoadChargeTime};
+inline constexpr cmd::Advance kAdvanceHoldC{.self = addr::F3_CmdC_AdvanceLoadHold, .state = 0xB9,
+                                            .load = addr::F3_CmdC_LoadChargeTime};
+inline constexpr cmd::Advance kAdvanceHoldD{.self = addr::F3_CmdD_AdvanceLoadHold, .state = 0x80,
+                                            .load = addr::F3_CmdD_LoadChargeTime};
 
 // The directions inside the windows: command A's waits on one bit each, the last steps and what they open.
 inline constexpr cmd::StickStep kWaitDir2A = cmd::WindowStep(addr::F3_CmdA_WaitDir2, 0xC1, 0xC3, addr::F3_CmdA_Reset,
@@ -62,29 +77,33 @@ inline constexpr cmd::StickStep kLastD =
                     cmd::OpenWindow(0x83, 8, {0x84, 6}), cmd::kPunches, addr::F3_DecideMove0);
 
 // The button windows: A and B counted before the test, C and D in a pair after a failed test.
-inline constexpr cmd::ButtonWindow kButtonsA{addr::F3_CmdA_ButtonWindow, 0xC4, addr::F3_CmdA_Reset, 0,
-                                             cmd::kPunches, addr::F3_DecideMove8};
-inline constexpr cmd::ButtonWindow kButtonsB{addr::F3_CmdB_ButtonWindow, 0xB6, addr::CurObj_ClearByteB0, 0,
-                                             cmd::kKicks, addr::F3_DecideMove4};
+inline constexpr cmd::ButtonWindow kButtonsA{.self = addr::F3_CmdA_ButtonWindow, .timer = 0xC4,
+                                             .clear = addr::F3_CmdA_Reset, .counter = 0, .buttons = cmd::kPunches,
+                                             .decide = addr::F3_DecideMove8};
+inline constexpr cmd::ButtonWindow kButtonsB{.self = addr::F3_CmdB_ButtonWindow, .timer = 0xB6,
+                                             .clear = addr::CurObj_ClearByteB0, .counter = 0, .buttons = cmd::kKicks,
+                                             .decide = addr::F3_DecideMove4};
 inline constexpr cmd::ButtonWindow kButtonsC{.self = addr::F3_CmdC_ButtonWindow, .timer = 0, .clear = 0,
                                              .counter = addr::F3_CmdC_CountWindow, .buttons = cmd::kKicks,
                                              .decide = addr::F3_DecideMove6, .counted = cmd::Counted::ByCounter};
 inline constexpr cmd::ButtonWindow kButtonsD{.self = addr::F3_CmdD_ButtonWindow, .timer = 0, .clear = 0,
                                              .counter = addr::CurObj_UpdateState83, .buttons = cmd::kPunches,
                                              .decide = addr::F3_DecideMove0, .counted = cmd::Counted::ByCounter};
-inline constexpr cmd::PairWindow kPairC{addr::F3_CmdC_CountWindow, 0xBC, 0xBD, addr::F3_CmdC_Reset};
+inline constexpr cmd::PairWindow kPairC{.self = addr::F3_CmdC_CountWindow, .frames = 0xBC, .remaining = 0xBD,
+                                        .reset = addr::F3_CmdC_Reset};
 
 // The dispatchers: step byte, table and its room; command A does not run for a player of the other version.
-inline constexpr cmd::Detector kRunA{addr::F3_RunCommandA, 0xC1, 0x83A2EBBC, 7, cmd::Gate::VersionByte};
-inline constexpr cmd::Detector kRunB{addr::F3_RunCommandB, 0xB0, 0x83A2EBD8, 5};
-inline constexpr cmd::Detector kRunC{addr::F3_RunCommandC, 0xB9, 0x83A2EBEC, 5};
-inline constexpr cmd::Detector kRunD{addr::F3_RunCommandD, 0x80, 0x83A2EC00, 5};
-inline constexpr cmd::Detector kRunE{addr::F3_RunCommandE, 0x96, 0x83A2EB04, 2};
+inline constexpr cmd::Detector kRunA{.self = addr::F3_RunCommandA, .state = 0xC1, .table = 0x83A2EBBC, .room = 7,
+                                     .gate = cmd::Gate::VersionByte};
+inline constexpr cmd::Detector kRunB{.self = addr::F3_RunCommandB, .state = 0xB0, .table = 0x83A2EBD8, .room = 5};
+inline constexpr cmd::Detector kRunC{.self = addr::F3_RunCommandC, .state = 0xB9, .table = 0x83A2EBEC, .room = 5};
+inline constexpr cmd::Detector kRunD{.self = addr::F3_RunCommandD, .state = 0x80, .table = 0x83A2EC00, .room = 5};
+inline constexpr cmd::Detector kRunE{.self = addr::F3_RunCommandE, .state = 0x96, .table = 0x83A2EB04, .room = 2};
 
-inline constexpr cmd::CheckList kChecks{
-    addr::F3_RunCommandChecks,
-    {addr::F3_CheckButtonCombo, addr::F3_RunCommandA, addr::F3_RunCommandD, addr::F3_RunCommandE,
-     addr::F3_RunCommandB, addr::F3_RunCommandC}};
+inline constexpr cmd::CheckList kChecks{.self = addr::F3_RunCommandChecks,
+                                        .detectors = {addr::F3_CheckButtonCombo, addr::F3_RunCommandA,
+                                                      addr::F3_RunCommandD, addr::F3_RunCommandE, addr::F3_RunCommandB,
+                                                      addr::F3_RunCommandC}};
 
 // The starters: move code, strength and its source (0: D0.b), the command bytes cleared, the count and the
 // meter. Every one hands the hit freeze to the move's delay, bumps no event counter and answers -1; move 2
@@ -139,18 +158,26 @@ inline constexpr cmd::Decision kDecide8 = [] {
 
 // The button combination: all three kicks, or under the alternative rules a punch and the kick of its
 // strength alone; the direction 0x0002 gives move 0x0A, else 0x0001 move 0x0C.
-inline constexpr cmd::Combination kCombination{addr::F3_CheckButtonCombo, cmd::kKicks, {0x0110, 0x0220, 0x0440},
-                                               0xD1, kMoveCode, {0x0A, 0x0C}, addr::Player_VersionRuleCheckEntry,
-                                               addr::F3_StartComboMove};
+inline constexpr cmd::Combination kCombination{.self = addr::F3_CheckButtonCombo, .all = cmd::kKicks,
+                                               .rule_set = {0x0110, 0x0220, 0x0440}, .chosen = 0xD1,
+                                               .move_byte = kMoveCode, .moves = {0x0A, 0x0C},
+                                               .rule_check = addr::Player_VersionRuleCheckEntry,
+                                               .start = addr::F3_StartComboMove};
 
 // Command E's second step: the punches' press counters, reloaded from the side's byte at 0x83CA6C90 plus
 // 15, 12 and 9 (11 under the alternative rules), and move 2 at the fifth quick press (the third under the
 // alternative rules); a refusal goes to the latch routine.
-inline constexpr cmd::MashDecision kDecide2{
-    addr::F3_DecideMove2, 0x94, addr::MashCounter_Update, 0x83CA6C90,
-    {cmd::MashCounter{0x99, 0x0010, 15, 0}, cmd::MashCounter{0x9B, 0x0020, 12, 0},
-     cmd::MashCounter{0x9D, 0x0040, 9, 2}},
-    5, 3, 2, addr::Player_VersionRuleCheckEntry, addr::F3_StartMove2, addr::CurObj_LatchByte16D};
+inline constexpr cmd::MashDecision kDecide2{.self = addr::F3_DecideMove2, .presses = 0x94,
+                                            .update = addr::MashCounter_Update, .bonus = 0x83CA6C90,
+                                            .counters = {cmd::MashCounter{.timer = 0x99, .bit = 0x0010, .reload = 15,
+                                                                          .rule_set_extra = 0},
+                                                         cmd::MashCounter{.timer = 0x9B, .bit = 0x0020, .reload = 12,
+                                                                          .rule_set_extra = 0},
+                                                         cmd::MashCounter{.timer = 0x9D, .bit = 0x0040, .reload = 9,
+                                                                          .rule_set_extra = 2}},
+                                            .needed = 5, .rule_set_needed = 3, .move = 2,
+                                            .rule_check = addr::Player_VersionRuleCheckEntry,
+                                            .start = addr::F3_StartMove2, .refusal = addr::CurObj_LatchByte16D};
 
 // The buffered start: move 8 through the meter's check for a player of the first version, the others by
 // their number with the latched strength into their own byte (move 2 in D0.b), the combination moves only
@@ -158,21 +185,33 @@ inline constexpr cmd::MashDecision kDecide2{
 using cmd::BufferedChoice;
 using cmd::Carry;
 using cmd::Pick;
-inline constexpr cmd::BufferedStart kBuffered{
-    addr::F3_StartBufferedMove,
-    8,
-    addr::VezovRosterValueHook,
-    addr::F3_StartMove8,
-    addr::Player_VersionRuleCheckEntry,
-    kMoveCode,
-    {BufferedChoice{Pick::Equal, 0, false, Carry::Byte, 0x88, addr::F3_StartMove0},
-     BufferedChoice{Pick::AtLeast, 10, true, Carry::None, 0, addr::F3_StartComboMove},
-     BufferedChoice{Pick::Equal, 6, false, Carry::Byte, 0xBF, addr::F3_StartMove6},
-     BufferedChoice{Pick::Equal, 4, false, Carry::Byte, 0xB2, addr::F3_StartMove4},
-     BufferedChoice{Pick::Any, 0, false, Carry::D0, 0, addr::F3_StartMove2}}};
+inline constexpr cmd::BufferedStart kBuffered{.self = addr::F3_StartBufferedMove, .meter_move = 8,
+                                              .meter_check = addr::VezovRosterValueHook,
+                                              .meter_start = addr::F3_StartMove8,
+                                              .rule_check = addr::Player_VersionRuleCheckEntry, .move_byte = kMoveCode,
+                                              .choices = {BufferedChoice{.pick = Pick::Equal, .code = 0,
+                                                                         .version_zero = false, .carry = Carry::Byte,
+                                                                         .strength = 0x88,
+                                                                         .start = addr::F3_StartMove0},
+                                                          BufferedChoice{.pick = Pick::AtLeast, .code = 10,
+                                                                         .version_zero = true, .carry = Carry::None,
+                                                                         .strength = 0,
+                                                                         .start = addr::F3_StartComboMove},
+                                                          BufferedChoice{.pick = Pick::Equal, .code = 6,
+                                                                         .version_zero = false, .carry = Carry::Byte,
+                                                                         .strength = 0xBF,
+                                                                         .start = addr::F3_StartMove6},
+                                                          BufferedChoice{.pick = Pick::Equal, .code = 4,
+                                                                         .version_zero = false, .carry = Carry::Byte,
+                                                                         .strength = 0xB2,
+                                                                         .start = addr::F3_StartMove4},
+                                                          BufferedChoice{.pick = Pick::Any, .code = 0,
+                                                                         .version_zero = false, .carry = Carry::D0,
+                                                                         .strength = 0, .start = addr::F3_StartMove2}}};
 
 // Command E's first step: its step on, the three press counters (timer, count) armed.
-inline constexpr cmd::MashSetup kSetupE{addr::F3_CmdE_InitCounters, 0x96, {0x99, 0x9B, 0x9D}};
+inline constexpr cmd::MashSetup kSetupE{.self = addr::F3_CmdE_InitCounters, .state = 0x96,
+                                        .timers = {0x99, 0x9B, 0x9D}};
 
 }  // namespace guest::f3_commands
 

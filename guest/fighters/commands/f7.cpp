@@ -45,10 +45,12 @@ inline constexpr cmd::Window kKickRoll{.self = addr::F7_RollWindow9D, .timer = k
 
 // Move 10 (meter 6 after the event count, +0xB5 from +0xB6) and the super throw (no meter: its first
 // state empties the meter; answered -1).
-inline constexpr cmd::Starter kMove10{.self = addr::F7_EnterMove10, .tracker = kMove10Step, .meter = {6},
-                                      .move = Set{kMove, 10}, .committed = kMove10Copy, .candidate = kMove10Source};
+inline constexpr cmd::Starter kMove10{.self = addr::F7_EnterMove10, .tracker = kMove10Step, .meter = {.fixed = 6},
+                                      .move = Set{.byte = kMove, .value = 10}, .committed = kMove10Copy,
+                                      .candidate = kMove10Source};
 inline constexpr cmd::Starter kMove8{.self = addr::F7_EnterMove8, .tracker = kMove8Step, .meter = {},
-                                     .move = Set{kMove, 8}, .also = Set{kThrowFlag, 1}, .answer = 0xFFFFFFFFu};
+                                     .move = Set{.byte = kMove, .value = 8},
+                                     .also = Set{.byte = kThrowFlag, .value = 1}, .answer = 0xFFFFFFFFu};
 
 // D0 = FR = `value`, FA cleared.
 inline void Answer(uint8_t* base, uint32_t value) {
@@ -93,8 +95,9 @@ inline constexpr cmd::Resume kThreeKickStart{.self = addr::F7_StartThreeKickMove
 constexpr cmd::Starter ThrowStart(uint32_t self, uint32_t detector, cmd::Order order, uint8_t meter, uint8_t move,
                                   uint32_t strength, uint32_t latched, uint32_t forward) {
   return cmd::Starter{.self = self, .tracker = detector, .meter = {meter}, .order = order,
-                      .clears = {kMissed, kThrowA1}, .move = Set{kMove, move}, .committed = strength,
-                      .candidate = latched, .also = Set{kThrowFlag, 1}, .answer = 0xFFFFFFFFu, .forward = forward};
+                      .clears = {kMissed, kThrowA1}, .move = Set{.byte = kMove, .value = move}, .committed = strength,
+                      .candidate = latched, .also = Set{.byte = kThrowFlag, .value = 1}, .answer = 0xFFFFFFFFu,
+                      .forward = forward};
 }
 inline constexpr auto kBumpThenMeter = cmd::Order::BumpThenMeter, kMeterThenBump = cmd::Order::MeterThenBump;
 inline constexpr cmd::Starter kPunchThrowA = ThrowStart(addr::F7_EnterPunchThrowA, kPunchAStep, kBumpThenMeter, 20, 2,
@@ -105,17 +108,17 @@ inline constexpr cmd::Starter kKickThrow = ThrowStart(addr::F7_EnterKickThrow, k
                                                       kKickStrength, kKickLatched, kKickForward);
 // The throws missed: counted in work RAM only (no start mark, no meter, no event); the punch throw's miss
 // also keeps the window of detector B, with its own direction flag.
-inline constexpr cmd::Starter kPunchThrowMiss{.self = addr::F7_EnterPunchThrowMiss, .tracker = kPunchBStep,
-                                              .meter = {}, .order = cmd::Order::NoBump,
-                                              .clears = {kMissA8, kThrowA1}, .move = Set{kMove, 2},
-                                              .committed = kPunchStrength, .candidate = kPunchLatched,
-                                              .also = Set{kMissed, 1}, .answer = 0xFFFFFFFFu,
-                                              .forward = kMissForward, .started = cmd::Started::Left,
-                                              .kept = kMissCount, .kept_from = kPunchBWindow};
+inline constexpr cmd::Starter kPunchThrowMiss{.self = addr::F7_EnterPunchThrowMiss, .tracker = kPunchBStep, .meter = {},
+                                              .order = cmd::Order::NoBump, .clears = {kMissA8, kThrowA1},
+                                              .move = Set{.byte = kMove, .value = 2}, .committed = kPunchStrength,
+                                              .candidate = kPunchLatched, .also = Set{.byte = kMissed, .value = 1},
+                                              .answer = 0xFFFFFFFFu, .forward = kMissForward,
+                                              .started = cmd::Started::Left, .kept = kMissCount,
+                                              .kept_from = kPunchBWindow};
 inline constexpr cmd::Starter kKickThrowMiss{.self = addr::F7_EnterKickThrowMiss, .tracker = kKickStep, .meter = {},
                                              .order = cmd::Order::NoBump, .clears = {kThrowA1},
-                                             .move = Set{kMove, 4}, .committed = kKickStrength,
-                                             .candidate = kKickLatched, .also = Set{kMissed, 1},
+                                             .move = Set{.byte = kMove, .value = 4}, .committed = kKickStrength,
+                                             .candidate = kKickLatched, .also = Set{.byte = kMissed, .value = 1},
                                              .answer = 0xFFFFFFFFu, .started = cmd::Started::Left};
 // The punch throw's deferred start: the reach record of the recorded strength decides taken or missed.
 inline void StartPunchThrow(Caller& call, uint8_t* base) {
@@ -202,8 +205,9 @@ inline constexpr cmd::ButtonWindow kMove10Buttons{.self = addr::F7_DetectorB3_St
 
 // Move 8's full turn as a path of the raw stick (the low four bits of the word before it) with the
 // direction record as its index.
-inline constexpr cmd::Path kMove8Turn{kMove8Step, kMove8Variant, kMove8Window, kRawStick - 1, addr::F7_FailDetectorAC,
-                                      addr::F7_RollWindowAE};
+inline constexpr cmd::Path kMove8Turn{.state = kMove8Step, .index = kMove8Variant, .timer = kMove8Window,
+                                      .word = kRawStick - 1, .reset = addr::F7_FailDetectorAC,
+                                      .loader = addr::F7_RollWindowAE};
 // Move 8, the last direction of the full turn (any stick with up too under the alternative rules).
 inline constexpr cmd::StickStep kMove8Step14 =
     cmd::PathLast(addr::F7_DetectorAC_Step14, kMove8Turn, 0x83A2FA0Cu, 0x83A2FA14u, 0, cmd::UpBit::RuleSet, 18, 0,
@@ -303,12 +307,12 @@ inline void CheckThreeButtons(Caller& call, uint8_t* base, const ThreeButtons& t
 // The command throws' detectors: paths of the raw stick with the variant as their path index. Under the
 // alternative rules the kick's steps read the facing-relative stick code instead.
 inline constexpr uint32_t kRawWord = kRawStick - 1;
-inline constexpr cmd::Path kPunchA{kPunchAStep, kPunchAVariant, kPunchAWindow, kRawWord, addr::F7_FailDetectorB7,
-                                   addr::F7_SetWindowB9};
-inline constexpr cmd::Path kPunchB{kPunchBStep, kPunchBVariant, kPunchBWindow, kRawWord, addr::F7_FailDetector80,
-                                   addr::F7_RollWindow82};
-inline constexpr cmd::Path kKick{kKickStep, kKickVariant, kKickWindow, kRawWord, addr::F7_FailDetector9B,
-                                 addr::F7_RollWindow9D};
+inline constexpr cmd::Path kPunchA{.state = kPunchAStep, .index = kPunchAVariant, .timer = kPunchAWindow,
+                                   .word = kRawWord, .reset = addr::F7_FailDetectorB7, .loader = addr::F7_SetWindowB9};
+inline constexpr cmd::Path kPunchB{.state = kPunchBStep, .index = kPunchBVariant, .timer = kPunchBWindow,
+                                   .word = kRawWord, .reset = addr::F7_FailDetector80, .loader = addr::F7_RollWindow82};
+inline constexpr cmd::Path kKick{.state = kKickStep, .index = kKickVariant, .timer = kKickWindow, .word = kRawWord,
+                                 .reset = addr::F7_FailDetector9B, .loader = addr::F7_RollWindow9D};
 
 inline void AcceptDirection(Caller& call, const Player& p, const cmd::Path& d) {
   p.Set8(d.state, uint8_t(p.U8(d.state) + 2));

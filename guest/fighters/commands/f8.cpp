@@ -10,13 +10,18 @@ using fighters::Player;
 
 // The window reloads: the detector's timer byte, its table of 32 windows, the fixed window of the
 // alternative rules (the random byte still drawn), the bonus of detector 96.
-inline constexpr cmd::Window kWindow89{addr::F8_ReloadStepTimer89, 0x89, 0x83A2FB70, 15, 0, cmd::kSimpleWindow,
-                                       false, true};
-inline constexpr cmd::Window kWindow9B{addr::F8_ReloadStepTimer9B, 0x9B, 0x83A2FB90, 0, 0, cmd::kSimpleWindow, false};
-inline constexpr cmd::Window kWindow85{addr::F8_ReloadStepTimer85, 0x85, 0x83A2FBB0, 0, 0, cmd::kSimpleWindow, false};
-inline constexpr cmd::Window kWindow97{addr::F8_ReloadStepTimer97, 0x97, 0x83A2FBD0, 18, 8, cmd::kSimpleWindow,
-                                       false, true};
-inline constexpr cmd::Window kWindow81{addr::F8_ReloadStepTimer81, 0x81, 0x83A2FBF0, 0, 0, cmd::kSimpleWindow, false};
+inline constexpr cmd::Window kWindow89{.self = addr::F8_ReloadStepTimer89, .timer = 0x89, .table = 0x83A2FB70,
+                                       .rule_set = 15, .extra = 0, .simple = cmd::kSimpleWindow, .reads_simple = false,
+                                       .draws_always = true};
+inline constexpr cmd::Window kWindow9B{.self = addr::F8_ReloadStepTimer9B, .timer = 0x9B, .table = 0x83A2FB90,
+                                       .rule_set = 0, .extra = 0, .simple = cmd::kSimpleWindow, .reads_simple = false};
+inline constexpr cmd::Window kWindow85{.self = addr::F8_ReloadStepTimer85, .timer = 0x85, .table = 0x83A2FBB0,
+                                       .rule_set = 0, .extra = 0, .simple = cmd::kSimpleWindow, .reads_simple = false};
+inline constexpr cmd::Window kWindow97{.self = addr::F8_ReloadStepTimer97, .timer = 0x97, .table = 0x83A2FBD0,
+                                       .rule_set = 18, .extra = 8, .simple = cmd::kSimpleWindow, .reads_simple = false,
+                                       .draws_always = true};
+inline constexpr cmd::Window kWindow81{.self = addr::F8_ReloadStepTimer81, .timer = 0x81, .table = 0x83A2FBF0,
+                                       .rule_set = 0, .extra = 0, .simple = cmd::kSimpleWindow, .reads_simple = false};
 
 // The move entries: the detector ended, the start counted, the meter (which for two of them depends on
 // the rule set).
@@ -133,20 +138,21 @@ static_assert(kFirst9A.rule_set_match.value != 0 && kFirst84.rule_set_match.valu
               kFirst96.rule_set_match.value != 0 && kFirst80.rule_set_match.value != 0);
 
 // The runners: D0 cleared, the step byte into D0.b, the routine of the detector's jump table.
-inline constexpr cmd::Detector kRun88{addr::F8_RunDetector88, 0x88, 0x83A2FD94, 4};
-inline constexpr cmd::Detector kRun9A{addr::F8_RunDetector9A, 0x9A, 0x83A2FDA4, 6};
-inline constexpr cmd::Detector kRun84{addr::F8_RunDetector84, 0x84, 0x83A2FDBC, 6};
-inline constexpr cmd::Detector kRun96{addr::F8_RunDetector96, 0x96, 0x83A2FDD4, 10};
-inline constexpr cmd::Detector kRun80{addr::F8_RunDetector80, 0x80, 0x83A2FDFC, 4};
+inline constexpr cmd::Detector kRun88{.self = addr::F8_RunDetector88, .state = 0x88, .table = 0x83A2FD94, .room = 4};
+inline constexpr cmd::Detector kRun9A{.self = addr::F8_RunDetector9A, .state = 0x9A, .table = 0x83A2FDA4, .room = 6};
+inline constexpr cmd::Detector kRun84{.self = addr::F8_RunDetector84, .state = 0x84, .table = 0x83A2FDBC, .room = 6};
+inline constexpr cmd::Detector kRun96{.self = addr::F8_RunDetector96, .state = 0x96, .table = 0x83A2FDD4, .room = 10};
+inline constexpr cmd::Detector kRun80{.self = addr::F8_RunDetector80, .state = 0x80, .table = 0x83A2FDFC, .room = 4};
 
 // The check list: the check byte cleared, then the runners; 9A only while the version byte is clear, 96
 // only while the byte and the version flag are both clear.
-inline constexpr cmd::CheckList kChecks{
-    addr::F8_CheckSpecialMoves,
-    {addr::F8_RunDetector88, addr::F8_RunDetector9A, addr::F8_RunDetector96, addr::F8_RunDetector84,
-     addr::F8_RunDetector80},
-    {cmd::CheckGate::Always, cmd::CheckGate::VersionByte, cmd::CheckGate::VersionUnflagged, cmd::CheckGate::Always,
-     cmd::CheckGate::Always}};
+inline constexpr cmd::CheckList kChecks{.self = addr::F8_CheckSpecialMoves,
+                                        .detectors = {addr::F8_RunDetector88, addr::F8_RunDetector9A,
+                                                      addr::F8_RunDetector96, addr::F8_RunDetector84,
+                                                      addr::F8_RunDetector80},
+                                        .gates = {cmd::CheckGate::Always, cmd::CheckGate::VersionByte,
+                                                  cmd::CheckGate::VersionUnflagged, cmd::CheckGate::Always,
+                                                  cmd::CheckGate::Always}};
 
 // The file's move code and the rule checks' refusal.
 inline constexpr uint32_t kMoveCode = 0x92;
@@ -185,11 +191,15 @@ inline constexpr cmd::StickStep kStep88Down{.self = addr::F8_Detector88_Step2, .
                                            .reload = addr::F8_ReloadStepTimer89};
 // The last direction (the code the first step chose) and the button window: the button sets of each
 // group, D4 = the group; the first set that passes completes the command.
-inline constexpr cmd::ChordStep kStep88Last{addr::F8_Detector88_Step4, kState88, kTimer88, addr::CurObj_ClearByte88,
-                                            kAwaited88, addr::F8_ReloadStepTimer89,
-                                            addr::F8_TestButtonSetPressOrRelease, addr::F8_Accept88};
-inline constexpr cmd::ChordStep kStep88Buttons{addr::F8_Detector88_Step6, kState88, kTimer88, addr::CurObj_ClearByte88,
-                                               0, 0, addr::F8_TestButtonSetPressOrRelease, addr::F8_Accept88};
+inline constexpr cmd::ChordStep kStep88Last{.self = addr::F8_Detector88_Step4, .state = kState88, .timer = kTimer88,
+                                            .clear = addr::CurObj_ClearByte88, .code = kAwaited88,
+                                            .reload = addr::F8_ReloadStepTimer89,
+                                            .test = addr::F8_TestButtonSetPressOrRelease,
+                                            .complete = addr::F8_Accept88};
+inline constexpr cmd::ChordStep kStep88Buttons{.self = addr::F8_Detector88_Step6, .state = kState88, .timer = kTimer88,
+                                               .clear = addr::CurObj_ClearByte88, .code = 0, .reload = 0,
+                                               .test = addr::F8_TestButtonSetPressOrRelease,
+                                               .complete = addr::F8_Accept88};
 // The direction code from the side recorded at the first step and the opponent's side now, by group.
 inline void Accept88(Caller& call, uint8_t* base) {
   const Player p(base);
@@ -240,10 +250,14 @@ inline constexpr cmd::Decision kAccept80 =
                addr::Player_VersionRuleCheckEntry, addr::F8_EnterSpecialFrom80);
 
 // The pending starts: the pending strength into the byte the move reads, then the entry.
-inline constexpr cmd::Resume kPending88{addr::F8_StartPending88, kMoveDirection88, addr::F8_EnterSpecialFrom88};
-inline constexpr cmd::Resume kPending9A{addr::F8_StartPending9A, 0x9D, addr::F8_EnterSpecialFrom9A};
-inline constexpr cmd::Resume kPending84{addr::F8_StartPending84, 0x87, addr::F8_EnterSpecialFrom84};
-inline constexpr cmd::Resume kPending80{addr::F8_StartPending80, 0x83, addr::F8_EnterSpecialFrom80};
+inline constexpr cmd::Resume kPending88{.self = addr::F8_StartPending88, .committed = kMoveDirection88,
+                                        .start = addr::F8_EnterSpecialFrom88};
+inline constexpr cmd::Resume kPending9A{.self = addr::F8_StartPending9A, .committed = 0x9D,
+                                        .start = addr::F8_EnterSpecialFrom9A};
+inline constexpr cmd::Resume kPending84{.self = addr::F8_StartPending84, .committed = 0x87,
+                                        .start = addr::F8_EnterSpecialFrom84};
+inline constexpr cmd::Resume kPending80{.self = addr::F8_StartPending80, .committed = 0x83,
+                                        .start = addr::F8_EnterSpecialFrom80};
 // Move 6 keeps the move code it had while rule bit 4 is set.
 inline void StartPending96(Caller& call, uint8_t* base) {
   const Player p(base);

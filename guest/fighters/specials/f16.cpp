@@ -39,10 +39,6 @@ using attacks::StrengthSound;
 using attacks::Width;
 
 void Step(Caller& call) { call(addr::CurObj_StepAnimation); }
-// Player_SetAnimation with D1.w = `animation` and D0.b = `sub_index`.
-void Animate(Caller& call, uint8_t* base, uint16_t animation, uint8_t sub_index) {
-  attacks::Animate(call, base, animation, sub_index, Width::Word);
-}
 bool LastFrame(const Player& p) { return p.S16(sf::kFrameWord) < 0; }
 // The horizontal velocity and deceleration mirrored for a player facing towards smaller x.
 void MirrorX(const Player& p) {
@@ -163,7 +159,7 @@ void AirByStrength(Caller& call, uint8_t* base, const SwitchRoutine& r) {
 
 void AttackAnimStart(Caller& call, uint8_t* base) {
   const Player p(base);
-  Animate(call, base, p.U16(kAnimation), p.U8(sf::kSubIndex));
+  attacks::Animate(call, base, p.U16(kAnimation), p.U8(sf::kSubIndex), Width::Word);
 }
 
 // The standing set-ups. The light ones chain: variant 1, 0 below the gap, and the far variant 1 for a
@@ -342,7 +338,7 @@ void ThrowHoldStart(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, sf::kSubState);
   TurnUnlessAway(p);
-  Animate(call, base, 0x44, p.U8(sf::kSubIndex));
+  attacks::Animate(call, base, 0x44, p.U8(sf::kSubIndex), Width::Word);
   m14::M14_RideOpponent(call, base);
 }
 void ThrowStart(Caller& call, uint8_t* base) {
@@ -390,7 +386,7 @@ void SlideStart(Caller& call, uint8_t* base) {
   p.Set16(pf::kVelocityX, kSlideSpeed);
   p.Set16(pf::kAccelerationX, kSlideBrake);
   MirrorX(p);
-  Animate(call, base, 0x48, p.U8(sf::kSubIndex));
+  attacks::Animate(call, base, 0x48, p.U8(sf::kSubIndex), Width::Word);
   attacks::PanAwayFromFacing(call, base, 0x01A30195, 0x00A0);
 }
 
@@ -433,7 +429,7 @@ void HopFlightRoutine(Caller& call, uint8_t* base, const HopFlight& h) {
     }
     p.Set8(pf::kAirborne, 0);
     if (p.Ram8(ram::kStageFlag) != 0) {
-      Animate(call, base, 0x56, h.variant);
+      attacks::Animate(call, base, 0x56, h.variant, Width::Word);
     } else {
       p.Set16(pf::kFrameTimer, 1);
       call(step);
@@ -477,7 +473,7 @@ void LeapStart(Caller& call, uint8_t* base) {
   fighters::Advance(p, sf::kSubState);
   LoadMotion(base, p, kLeapTakeOff, p.U8(kLeapStrength));
   p.Set8(pf::kAirborne, 1);
-  Animate(call, base, 0x50, uint8_t(p.U8(kLeapStrength) >> 1));
+  attacks::Animate(call, base, 0x50, uint8_t(p.U8(kLeapStrength) >> 1), Width::Word);
   if (p.U8(kLeapStrength) != 0) PlayPair(call, base, kTakeOffPair);
 }
 
@@ -516,7 +512,7 @@ void LeapRecover(Caller& call, uint8_t* base) {
   Step(call);
   if (!LastFrame(p)) return;
   fighters::Advance(p, sf::kSubState);
-  Animate(call, base, 0x50, (p.U16(pf::kStickInput) & kDown) != 0 ? 4 : 3);
+  attacks::Animate(call, base, 0x50, (p.U16(pf::kStickInput) & kDown) != 0 ? 4 : 3, Width::Word);
 }
 
 inline constexpr uint8_t kRisingAttribute = 10;
@@ -526,7 +522,7 @@ void RisingLeapStart(Caller& call, uint8_t* base) {
   fighters::Advance(p, sf::kSubState);
   p.Set8(kRisingGravitySet, 0);
   p.Set8(kMoveAttribute, kRisingAttribute);
-  Animate(call, base, 0x54, uint8_t(p.U8(kRisingStrength) >> 1));
+  attacks::Animate(call, base, 0x54, uint8_t(p.U8(kRisingStrength) >> 1), Width::Word);
 }
 
 void RisingTakeOff(Caller& call, uint8_t* base) {
@@ -587,7 +583,7 @@ void FlurryStart(Caller& call, uint8_t* base) {
   p.Set8(fl::kCycles, vela::Load8(base, GA(fl::kCycleCounts) + strength / 2u));
   p.Copy8(fl::kCyclesPerStage, fl::kCycles);
   p.Copy8(fl::kWindow, fl::kWindowLength);
-  Animate(call, base, fl::kAnimation, uint8_t(strength / 2));
+  attacks::Animate(call, base, fl::kAnimation, uint8_t(strength / 2), Width::Word);
 }
 
 // The finish: the finishing animation from the frame that matches the pose the player was in.
@@ -598,7 +594,7 @@ void FlurryFinish(Caller& call, uint8_t* base) {
   fighters::Advance(p, sf::kSubState);
   const int16_t offset = int16_t(vela::Load16(base, GA(fl::kFinishOffsets) + p.U8(sf::kCue)));
   arc.SetDW(2, uint16_t(offset));
-  Animate(call, base, fl::kAnimation, fl::kFinishVariant);
+  attacks::Animate(call, base, fl::kAnimation, fl::kFinishVariant, Width::Word);
   arc.SetA(0, vela::Load32(base, p.at() + pf::kAnimFrame) + uint32_t(int32_t(offset)));
   call(addr::CurObj_StartFrame);
   PlayPair(call, base, fl::kFinishPair);
@@ -648,7 +644,7 @@ void FlurryRun(Caller& call, uint8_t* base) {
   p.Copy8(fl::kWindow, fl::kWindowLength);
   p.Set8(fl::kQuotaReached, 0);
   p.Copy8(fl::kCycles, fl::kCyclesPerStage);
-  Animate(call, base, fl::kAnimation, uint8_t((p.U8(fl::kStage) * 8 + p.U8(fl::kStrength)) / 2));
+  attacks::Animate(call, base, fl::kAnimation, uint8_t((p.U8(fl::kStage) * 8 + p.U8(fl::kStrength)) / 2), Width::Word);
 }
 
 // ---- The projectile (move 4).

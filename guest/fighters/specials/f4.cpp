@@ -12,6 +12,7 @@ namespace guest::fighters::specials::f4 {
 
 namespace {
 
+using attacks::Width;
 using specials::field::kButtons;
 using specials::field::kHitPause;
 using specials::field::kOwnedObjectA;
@@ -523,19 +524,13 @@ inline constexpr uint32_t kLaunchVoice = 0x71, kLaunchVoiceParameter = 0x014000B
 inline constexpr uint8_t kProjectileType = 3;
 inline constexpr uint32_t kProjectileStrength = 0x21;
 
-void Animate(Caller& call, uint8_t* base, uint16_t animation, uint8_t sub_index) {
-  Arc arc(base);
-  arc.SetDL(1, animation);
-  arc.SetDB(0, sub_index);
-  call(addr::Player_SetAnimation);
-}
 }  // namespace
 
 void F4_ProjectileLaunch(Caller& call, uint8_t* base) {
   const Player p(base);
   if (p.U8(specials::field::kSubSubState) == 0) {
     StepOn(p, specials::field::kSubSubState);
-    Animate(call, base, kThrowAnimation, p.U8(field::kStrength0));
+    attacks::Animate(call, base, kThrowAnimation, p.U8(field::kStrength0));
     attacks::RequestVoice(call, base, kLaunchVoice, kLaunchVoiceParameter);
   }
   if (p.U8(specials::field::kCue) != 0) {
@@ -585,7 +580,7 @@ void LeapAir(Caller& call, uint8_t* base, Landing landing) {
     call(addr::CurObj_StepAnimation);
     return;
   }
-  Animate(call, base, kLeapAnimation, landing == Landing::SubIndex4 ? 4 : 5);
+  attacks::Animate(call, base, kLeapAnimation, landing == Landing::SubIndex4 ? 4 : 5);
 }
 }  // namespace
 
@@ -601,7 +596,7 @@ void F4_LeapStart(Caller& call, uint8_t* base) {
   p.Set16(kVelocityY, vela::Load16(base, GA(kLeapVelocity + vertical) + i));
   p.Set16(kAccelerationY, vela::Load16(base, GA(kLeapAcceleration + vertical) + i));
   p.Set8(kAirborne, 1);
-  Animate(call, base, kLeapAnimation, p.U8(field::kStrength2));
+  attacks::Animate(call, base, kLeapAnimation, p.U8(field::kStrength2));
   Arc(base).SetDB(0, 2);
   call(addr::SoundCmd_PlayStrengthSound);
   call(addr::CurObj_StepAnimation);
@@ -622,7 +617,7 @@ inline constexpr uint8_t kThrowHitTable = 11, kThrowBPause = 12, kJumpLandingPau
 inline constexpr uint32_t kRecordedSide = 0x1BE, kByte1B2 = 0x1B2;
 
 void StartAttackAnimation(Caller& call, uint8_t* base, uint16_t animation) {
-  Animate(call, base, animation, Player(base).U8(kSubIndex));
+  attacks::Animate(call, base, animation, Player(base).U8(kSubIndex));
 }
 void ObjectSound(Caller& call, uint8_t* base, uint32_t pair) {
   Arc(base).SetDL(1, pair);
@@ -849,10 +844,6 @@ void FaceByStick(const Player& p) {
   p.Set8(kHitPause, kCatchPause);
   p.Copy8(kRecordedSide, kFacing);
 }
-void AnimateFirst(Caller& call, uint8_t* base, uint16_t animation) {
-  Arc(base).SetDW(1, animation);
-  call(addr::Player_SetAnimationFirst);
-}
 void ReleaseOpponent(Caller& call, uint8_t* base, uint32_t how) {
   Arc arc(base);
   arc.SetDL(0, how);
@@ -925,7 +916,7 @@ void F4_CatchDescend(Caller& call, uint8_t* base) {
   call(addr::CurObj_AccelerateAndMove);
   if (!fighters::Landed(call, base)) return;
   StepOn(Player(base), specials::field::kSubState);
-  AnimateFirst(call, base, kCatchLandingAnimation);
+  attacks::AnimateFirst(call, base, kCatchLandingAnimation, Width::Word);
   ObjectSound(call, base, kCatchLandingSound);
 }
 void F4_CatchImpact(Caller& call, uint8_t* base) {
@@ -952,7 +943,7 @@ void F4_CatchRelease(Caller& call, uint8_t* base) {
 }
 void F4_CatchLandingSlam(Caller& call, uint8_t* base) {
   Player(base).Set8(specials::field::kSubState, kSlamSubState);
-  AnimateFirst(call, base, kSlamAnimation);
+  attacks::AnimateFirst(call, base, kSlamAnimation, Width::Word);
 }
 void F4_CatchLeapStart(Caller& call, uint8_t* base) {
   const Player p(base);
@@ -1030,7 +1021,7 @@ void F4_RandomVariantStart(Caller& call, uint8_t* base) {
   const uint16_t pattern = p.Ram8(ram::kStageFlag) != 0 ? kPatternFrozen
                            : RankAhead(p) > 0           ? kPatternAhead
                                                         : kPatternBehind;
-  Animate(call, base, kVariantAnimation, ((pattern >> r) & 1) != 0 ? 0 : 1);
+  attacks::Animate(call, base, kVariantAnimation, ((pattern >> r) & 1) != 0 ? 0 : 1);
 }
 
 void F4_TargetApproachStart(Caller& call, uint8_t* base) {
@@ -1040,7 +1031,7 @@ void F4_TargetApproachStart(Caller& call, uint8_t* base) {
   if (int16_t(p.U16(kX) - vela::Load16(base, Target(base) + kX)) < 0) p.Set8(kFacing, 1);
   p.Copy8(kDirection, kFacing);
   p.Set32(kWalkTable, kApproachWalk);
-  Animate(call, base, 0, 0);
+  attacks::Animate(call, base, 0, 0);
   call(addr::CurObj_StepAnimation);
 }
 
@@ -1078,7 +1069,7 @@ void F4_TargetApproachCatch(Caller& call, uint8_t* base) {
     }
   }
   p.Set16(kHeight, uint16_t(p.U16(kHeight) - 6));
-  Animate(call, base, kCatchTargetAnimation, 0);
+  attacks::Animate(call, base, kCatchTargetAnimation, 0);
   call(addr::CurObj_StepAnimation);
 }
 

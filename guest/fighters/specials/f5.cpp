@@ -16,6 +16,7 @@ namespace guest::fighters::specials::f5 {
 
 namespace {
 
+using attacks::Width;
 using commands::AlternativeRules;
 using commands::kButtonWindow;
 using commands::kSimpleWindow;
@@ -37,10 +38,6 @@ inline constexpr uint8_t kCloseVariantState = 10;
 inline constexpr uint16_t kStrengthAnimation = 0x4A;
 inline constexpr uint16_t kWalkStep = 2, kSequenceReach = 0x30;
 
-// Player_SetAnimation with D1 and D0 loaded whole.
-void Animate(Caller& call, uint8_t* base, uint32_t animation, uint8_t sub_index) {
-  attacks::Animate(call, base, animation, sub_index, attacks::Width::Long, attacks::Width::Long);
-}
 
 // A window routine: the window byte, its random table, 15 under the rule set, 8 more on a drawn window.
 struct WindowLoad {
@@ -585,7 +582,7 @@ void F5_LeapStart(Caller& call, uint8_t* base) {
   p.Set16(fighters::field::kAccelerationY, kLeapGravity);
   p.Set16(field::kHeightFraction, 0);
   p.Set8(fighters::field::kAirborne, 1);
-  Animate(call, base, kLeapAnimation, 0);
+  attacks::Animate(call, base, kLeapAnimation, 0, Width::Long, Width::Long);
 }
 
 void F5_LeapAirBoost(Caller& call, uint8_t* base) {
@@ -610,7 +607,7 @@ void F5_LeapAirBoost(Caller& call, uint8_t* base) {
   p.Set8(fighters::field::kFrameCountdown, LeapCount(p));
   call(addr::CurObj_AccelerateAndMove);
   F5_LeapSound(call, base);
-  Animate(call, base, kLeapAnimation, uint8_t((LeapStrength(p) >> 1) + 5));
+  attacks::Animate(call, base, kLeapAnimation, uint8_t((LeapStrength(p) >> 1) + 5), Width::Long, Width::Long);
   call(addr::Player_SideMatchesRam3F0);
 }
 
@@ -619,7 +616,7 @@ void F5_LeapRise(Caller& call, uint8_t* base) {
   call(addr::CurObj_MoveUnlessFrozen);
   if (p.S16(fighters::field::kVelocityY) < 0) {
     StepOn(p, specials::field::kSubState);
-    Animate(call, base, kLeapAnimation, LeapCount(p));
+    attacks::Animate(call, base, kLeapAnimation, LeapCount(p), Width::Long, Width::Long);
     return;
   }
   call(addr::CurObj_StepAnimation);
@@ -723,7 +720,7 @@ void F5_MovingAttackStart(Caller& call, uint8_t* base) {
   uint8_t index = p.U8(specials::field::kStrength);
   if (p.U16(fighters::field::kVelocityX) != 0) ++index;
   p.Set8(specials::field::kSubIndex, index);
-  Animate(call, base, kMovingAttackAnimation, index);
+  attacks::Animate(call, base, kMovingAttackAnimation, index, Width::Long, Width::Long);
   arc.SetDL(0, uint32_t(p.U8(specials::field::kStrength) >> 1));
   call(addr::SoundCmd_PlayStrengthSound);
 }
@@ -806,7 +803,7 @@ void F5_DashStart(Caller& call, uint8_t* base) {
   F5_DashSound(call, base);
   const uint32_t table = AlternativeRules(base) ? kDashMotionsRules : kDashMotions;
   attacks::LoadMotion(base, p, attacks::StrengthRecord(table, 4 * int32_t(DashStrength(p))));
-  Animate(call, base, kDashAnimation, uint8_t(DashStrength(p) >> 1));
+  attacks::Animate(call, base, kDashAnimation, uint8_t(DashStrength(p) >> 1), Width::Long, Width::Long);
   if (DashStrength(p) == kTrailStrength) call(addr::Player_SideMatchesRam3F0);
 }
 
@@ -818,7 +815,7 @@ void F5_DashSuperStart(Caller& call, uint8_t* base) {
   SetMotion(p, kSuperMotion);
   p.Set8(attacks::kSuperWait, 1);
   call(addr::Player_StartSuperMove);
-  Animate(call, base, kDashAnimation, kSuperSubIndex);
+  attacks::Animate(call, base, kDashAnimation, kSuperSubIndex, Width::Long, Width::Long);
 }
 
 void F5_DashSuperFlashWait(Caller& call, uint8_t* base) {
@@ -851,7 +848,8 @@ void F5_DashFall(Caller& call, uint8_t* base) {
     StepOn(p, specials::field::kSubState);
     p.Set8(fighters::field::kAirborne, 0);
     call(addr::SoundCmd_PlayCommonSound);
-    Animate(call, base, kDashAnimation, uint8_t((DashStrength(p) >> 1) + kLandSubIndex));
+    attacks::Animate(call, base, kDashAnimation, uint8_t((DashStrength(p) >> 1) + kLandSubIndex), Width::Long,
+                     Width::Long);
     return;
   }
   call(addr::CurObj_StepAnimation);
@@ -867,14 +865,14 @@ void F5_DashLandHop(Caller& call, uint8_t* base) {
   p.Set8(fighters::field::kAirborne, 0);
   call(addr::SoundCmd_PlayCommonSound);
   SetMotion(p, kHopMotion);
-  Animate(call, base, kDashAnimation, kHopSubIndex);
+  attacks::Animate(call, base, kDashAnimation, kHopSubIndex, Width::Long, Width::Long);
 }
 
 void F5_DashLandStop(Caller& call, uint8_t* base) {
   const Player p(base);
   p.Set8(specials::field::kSubState, kStopSubState);
   p.Set8(fighters::field::kAirborne, 0);
-  Animate(call, base, kDashAnimation, kStopSubIndex);
+  attacks::Animate(call, base, kDashAnimation, kStopSubIndex, Width::Long, Width::Long);
 }
 
 void F5_DashRecoverEnd(Caller& call, uint8_t* base) {
@@ -884,7 +882,7 @@ void F5_DashRecoverEnd(Caller& call, uint8_t* base) {
     return;
   }
   StepOn(p, specials::field::kSubState);
-  Animate(call, base, kDashAnimation, kRecoverSubIndex);
+  attacks::Animate(call, base, kDashAnimation, kRecoverSubIndex, Width::Long, Width::Long);
 }
 
 void F5_WaitSequenceEnd(Caller& call, uint8_t* base) {
@@ -1021,7 +1019,7 @@ void F5_NextAnimation4A(Caller& call, uint8_t* base) {
     return;
   }
   StepOn(p, specials::field::kSubState);
-  Animate(call, base, kStrengthAnimation, kNextAnimationSubIndex);
+  attacks::Animate(call, base, kStrengthAnimation, kNextAnimationSubIndex, Width::Long, Width::Long);
 }
 
 void F5_HeldHitState(Caller& call, uint8_t* base) {
@@ -1165,14 +1163,14 @@ void F5_AirThrowState(Caller& call, uint8_t* base) {
   p.Set8(fighters::field::kFacing, BackSide(p));
   p.Copy8(fighters::field::kOpponentSide, fighters::field::kFacing);
   GrabOpponent(call, base, p.U8(fighters::field::kFacing));
-  Animate(call, base, kStrengthAnimation, kAirGrabSubIndex);
+  attacks::Animate(call, base, kStrengthAnimation, kAirGrabSubIndex, Width::Long, Width::Long);
 }
 
 void F5_HoldAttackStart(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc arc(base);
   StepOn(p, specials::field::kSubState);
-  Animate(call, base, kHoldAnimation, p.U8(specials::field::kSubIndex));
+  attacks::Animate(call, base, kHoldAnimation, p.U8(specials::field::kSubIndex), Width::Long, Width::Long);
   p.Set8(fighters::field::kFrameCountdown, kHoldDuration);
   arc.SetDW(0, kHoldOpponentTimer);
   call(addr::Opponent_SetRandomTimer);
@@ -1223,7 +1221,7 @@ void F5_RandomVariantStart(Caller& call, uint8_t* base) {
   const uint16_t odds = p.Ram8(fighters::ram::kStageFlag) != 0 ? kEvenOdds : AheadInRank(p) ? kGoodOdds : kPoorOdds;
   call(addr::Arcade_RandomByte);
   const uint32_t r = arc.DL(0) & 0x0F;
-  Animate(call, base, kVariantAnimation, uint8_t((odds >> r) & 1));
+  attacks::Animate(call, base, kVariantAnimation, uint8_t((odds >> r) & 1), Width::Long, Width::Long);
 }
 
 void F5_CentreFacingStart(Caller& call, uint8_t* base) {
@@ -1249,7 +1247,7 @@ void F5_CentreFacingStart(Caller& call, uint8_t* base) {
   const uint8_t facing = p.U16(fighters::field::kX) > centre ? 0 : 1;
   p.Set8(fighters::field::kFacing, facing);
   p.Set8(fighters::field::kOpponentSide, facing);
-  Animate(call, base, kCentreAnimation, 0);
+  attacks::Animate(call, base, kCentreAnimation, 0, Width::Long, Width::Long);
 }
 
 void F5_SequenceEndAnim0(Caller& call, uint8_t* base) {
@@ -1259,7 +1257,7 @@ void F5_SequenceEndAnim0(Caller& call, uint8_t* base) {
     return;
   }
   StepOn(p, specials::field::kSubSubState);
-  Animate(call, base, 0, 0);
+  attacks::Animate(call, base, 0, 0, Width::Long, Width::Long);
 }
 
 // The chain moves: the start clears the follow-up machines; the run steps the animation, takes a

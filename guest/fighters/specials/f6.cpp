@@ -13,6 +13,7 @@ namespace guest::fighters::specials::f6 {
 
 namespace {
 
+using attacks::Width;
 using fighters::field::kAccelerationX;
 using fighters::field::kAccelerationY;
 using fighters::field::kAirborne;
@@ -55,12 +56,6 @@ bool StickIs2(const Player& p) { return (p.U16(kStickInput) & 0x000F) == 0x0002;
 bool Below(const Player& p, uint16_t threshold) { return p.U16(field::kDistance) < threshold; }
 bool Version(const Player& p) { return p.U8(kVersion) != 0; }
 
-void Animate(Caller& call, uint8_t* base, uint16_t animation, uint8_t sub_index) {
-  Arc arc(base);
-  arc.SetDW(1, animation);
-  arc.SetDB(0, sub_index);
-  call(addr::Player_SetAnimation);
-}
 void StrengthSound(Caller& call, uint8_t* base, uint32_t strength) {
   Arc(base).SetDL(0, strength);
   call(addr::SoundCmd_PlayStrengthSound);
@@ -268,7 +263,7 @@ void F6_InputFacingAnim(Caller& call, uint8_t* base) {
   const Player p(base);
   StepOn(p, kSubState);
   FaceByInputBit(p);
-  Animate(call, base, 0x40, p.U8(kSubIndex));
+  attacks::Animate(call, base, 0x40, p.U8(kSubIndex), Width::Word);
 }
 void F6_InputFacingSound(Caller& call, uint8_t* base) {
   const Player p(base);
@@ -327,7 +322,7 @@ void HopFlight(Caller& call, uint8_t* base, bool turn) {
 void F6_HopAnimStart(Caller& call, uint8_t* base) {
   const Player p(base);
   StepOn(p, kSubState);
-  Animate(call, base, HopAnimation(p), p.U8(kSubIndex));
+  attacks::Animate(call, base, HopAnimation(p), p.U8(kSubIndex), Width::Word);
 }
 void F6_HopTakeoffOnCue(Caller& call, uint8_t* base) {
   const Player p(base);
@@ -345,7 +340,7 @@ void F6_HopLaunch(Caller& call, uint8_t* base) {
   TakeOff(p, p.U8(kFacing) == 0 ? int16_t(-speed) : speed, 0x0050);
   p.Set8(kAirborne, 1);
   p.Set16(kY, uint16_t(p.U16(kY) + 16));
-  Animate(call, base, HopAnimation(p), p.U8(kSubIndex));
+  attacks::Animate(call, base, HopAnimation(p), p.U8(kSubIndex), Width::Word);
 }
 void F6_HopFlight(Caller& call, uint8_t* base) { HopFlight(call, base, false); }
 void F6_HopFlightTurn(Caller& call, uint8_t* base) { HopFlight(call, base, true); }
@@ -453,7 +448,7 @@ void F6_FlyFlight(Caller& call, uint8_t* base) {
 void F6_ProjectileAnimStart(Caller& call, uint8_t* base) {
   const Player p(base);
   StepOn(p, kSubState);
-  Animate(call, base, 0x5E, uint8_t(p.U8(kStrength) >> 1));
+  attacks::Animate(call, base, 0x5E, uint8_t(p.U8(kStrength) >> 1), Width::Word);
 }
 void F6_ProjectileSpawn(Caller& call, uint8_t* base) {
   const Player p(base);
@@ -517,7 +512,7 @@ void F6_SpinLaunch(Caller& call, uint8_t* base) {
 void F6_SpinStepAnim(Caller& call, uint8_t* base) {
   const Player p(base);
   p.Set8(field::kSpinFramesLeft, uint8_t(p.U16(field::kSpinPeriod) >> 8));
-  Animate(call, base, SpinWord(base, p, kSpinAnimations), p.U8(field::kSpinStep));
+  attacks::Animate(call, base, SpinWord(base, p, kSpinAnimations), p.U8(field::kSpinStep), Width::Word);
   if (p.S16(kFrameWord) < 0) StrengthSound(call, base, 2);
   call(addr::CurObj_AccelerateAndMove);
 }
@@ -552,7 +547,7 @@ void F6_SpinDownDescent(Caller& call, uint8_t* base) {
   if (countdown < 0) {
     if (Landed(call, base)) {
       StepOn(p, kSubState);
-      Animate(call, base, 0x56, p.U8(field::kSpinStrength));
+      attacks::Animate(call, base, 0x56, p.U8(field::kSpinStrength), Width::Word);
       call(addr::CurObj_StepAnimation);
       return;
     }
@@ -594,7 +589,7 @@ void F6_SpinBoostStart(Caller& call, uint8_t* base) {
   } else {
     p.Set16(kVelocityY, uint16_t(p.S16(kVelocityY) + (p.S16(kVelocityY) > 0x0600 ? 0x0080 : 0x0200)));
   }
-  Animate(call, base, 0x60, p.U8(field::kSpinStrength));
+  attacks::Animate(call, base, 0x60, p.U8(field::kSpinStrength), Width::Word);
   arc.SetDL(1, kSpinSound);
   arc.SetDW(3, 0x0080);
   call(addr::SoundCmd_PlayOnFacingSide);
@@ -608,7 +603,7 @@ void F6_SpinLandTurn(Caller& call, uint8_t* base) {
   p.Set8(kAirborne, 0);
   ClearMotion(p);
   if (RuleSet(base)) arc.SetDL(0, 0);
-  Animate(call, base, 0x60, RuleSet(base) ? p.U8(field::kSpinStrength) : 7);
+  attacks::Animate(call, base, 0x60, RuleSet(base) ? p.U8(field::kSpinStrength) : 7, Width::Word);
 }
 void F6_SpinFallTurn(Caller& call, uint8_t* base) {
   const Player p(base);
@@ -621,9 +616,9 @@ void F6_SpinFallTurn(Caller& call, uint8_t* base) {
   p.Set8(kFacing, p.U8(kFacing) ^ 1);
   call(addr::SoundCmd_PlayCommonSound);
   if (RuleSet(base)) {
-    Animate(call, base, 0x56, p.U8(field::kSpinStrength));
+    attacks::Animate(call, base, 0x56, p.U8(field::kSpinStrength), Width::Word);
   } else {
-    Animate(call, base, 0x60, 8);
+    attacks::Animate(call, base, 0x60, 8, Width::Word);
   }
 }
 
@@ -651,7 +646,7 @@ void F6_MashState(Caller& call, uint8_t* base) {
       p.Set8(field::kMashStrength, variant);
       const uint16_t offset = p.U16(kFrameWord) & 0x01FF;
       arc.SetDW(2, offset);
-      Animate(call, base, 0x58, variant);
+      attacks::Animate(call, base, 0x58, variant, Width::Word);
       arc.SetA(0, vela::Load32(base, p.at() + kCurrentFrame) + uint32_t(int32_t(int16_t(offset))));
       call(addr::CurObj_StartFrame);
       return;
@@ -1290,7 +1285,7 @@ void AirAttack(Caller& call, uint8_t* base, const HostTable<3>& picks, uint16_t 
   const Player p(base);
   p.Set8(field::kCatch, 0);
   RunByState(call, base, kStrength, picks);
-  Animate(call, base, animation, p.U8(kSubIndex));
+  attacks::Animate(call, base, animation, p.U8(kSubIndex), Width::Word);
 }
 }  // namespace
 void F6_AirPickCatch1(Caller& call, uint8_t* base) { AirPickCatch(call, base, 6, 1, 4, 1); }
@@ -1318,7 +1313,7 @@ void F6_SpinStart(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc arc(base);
   StepOn(p, kSubState);
-  Animate(call, base, 0x52, p.U8(field::kSpinStrength));
+  attacks::Animate(call, base, 0x52, p.U8(field::kSpinStrength), Width::Word);
   arc.SetDL(1, kSpinSound);
   arc.SetDW(3, 0x0080);
   call(addr::SoundCmd_PlayOnFacingSide);
@@ -1358,7 +1353,7 @@ void F6_SpinRollStart(Caller& call, uint8_t* base) {
   if (vx < 0) p.Set16(field::kRollSpeed, uint16_t(-0x0380));
   p.Copy16(kVelocityX, field::kRollSpeed);
   arc.SetDL(0, 0);
-  Animate(call, base, 0x60, uint8_t(p.U8(field::kSpinStrength) + 3));
+  attacks::Animate(call, base, 0x60, uint8_t(p.U8(field::kSpinStrength) + 3), Width::Word);
 }
 void F6_SpinRollLoop(Caller& call, uint8_t* base) {
   const Player p(base);
@@ -1378,7 +1373,7 @@ void F6_SpinRollLoop(Caller& call, uint8_t* base) {
   if (rules) p.Set16(kAccelerationY, 0x0060);
   StepOn(p, kSubState);
   arc.SetDL(0, 0);
-  Animate(call, base, 0x60, uint8_t(p.U8(field::kSpinStrength) + (rules ? 3 : 0)));
+  attacks::Animate(call, base, 0x60, uint8_t(p.U8(field::kSpinStrength) + (rules ? 3 : 0)), Width::Word);
 }
 
 // The spin move's sub-states in the order their states advance them: on the ground the start, the launch,
@@ -1405,7 +1400,7 @@ void F6_SpinDispatch(Caller& call, uint8_t* base) {
 void F6_MashStart(Caller& call, uint8_t* base) {
   const Player p(base);
   StepOn(p, kSubState);
-  Animate(call, base, 0x58, p.U8(field::kMashStrength));
+  attacks::Animate(call, base, 0x58, p.U8(field::kMashStrength), Width::Word);
   F6_MashWindup(call, base);
 }
 void F6_MashWindup(Caller& call, uint8_t* base) {

@@ -258,6 +258,11 @@ int32_t Tournament_FindEntrant(const uint8_t* base, uint32_t t, uint32_t player)
   return SessionRef_FindInArray40(base, t + kEntrants, player);
 }
 
+int32_t LobbyPlayerRef_GetNameChecked(const uint8_t* base, uint32_t t, uint32_t key) {
+  if (!TActive(base, t)) return -1;
+  return SessionRef_FindInArray40(base, t + kEntrants, key);
+}
+
 void Tournament_ForEachEntrant(Caller& call, uint8_t* base, uint32_t t, uint32_t callback, uint32_t context) {
   if (TActive(base, t)) EntrantArray_ForEach(call, base, t + kEntrants, callback, context);
 }
@@ -298,6 +303,11 @@ PPC_FUNC(Tournament_EntrantIdAt) { ctx.r3.u64 = tn::Tournament_EntrantIdAt(base,
 
 // (tournament r3, player r4) -> r3: the player's entrant index, or -1.
 PPC_FUNC(Tournament_FindEntrant) { ctx.r3.u64 = S(tn::Tournament_FindEntrant(base, ctx.r3.u32, ctx.r4.u32)); }
+
+// (tournament r3, key r4) -> r3: the index of the first used entrant whose key word equals the key, or -1.
+PPC_FUNC(LobbyPlayerRef_GetNameChecked) {
+  ctx.r3.u64 = S(tn::LobbyPlayerRef_GetNameChecked(base, ctx.r3.u32, ctx.r4.u32));
+}
 
 // (tournament r3) -> r3: the started word (0 for an inactive record).
 PPC_FUNC(Tournament_IsStarted) { ctx.r3.u64 = tn::Tournament_IsStarted(base, ctx.r3.u32); }

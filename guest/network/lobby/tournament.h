@@ -70,6 +70,9 @@ uint32_t Tournament_EntrantNameAt(const uint8_t* base, uint32_t t, int32_t index
 uint64_t Tournament_EntrantIdAt(const uint8_t* base, uint32_t t, int32_t index);
 int32_t Tournament_AddEntrant(Caller& call, uint8_t* base, uint32_t t, uint32_t player);
 int32_t Tournament_FindEntrant(const uint8_t* base, uint32_t t, uint32_t player);
+// The index of the first used entrant whose key word (the player word) equals `key`; -1 when none or when the
+// record holds no session.
+int32_t LobbyPlayerRef_GetNameChecked(const uint8_t* base, uint32_t t, uint32_t key);
 void Tournament_ForEachEntrant(Caller& call, uint8_t* base, uint32_t t, uint32_t callback, uint32_t context);
 void Tournament_ClearTokens(uint8_t* base, uint32_t t);
 void Tournament_BumpTokenBySlot(Caller& call, uint8_t* base, uint32_t t, uint32_t slot);

@@ -393,15 +393,11 @@ PPC_FUNC(Tournament_LocalPosition) {
   ctx.r3.u64 = S(tb::Tournament_LocalPosition(call, base, ctx.r3.u32));
 }
 
-// (tournament r3, position r4) -> r3: what the node at the position holds; 0 (or -1 for the entrant
-// index) when there is none.
+// (tournament r3, position r4) -> r3: what the node at the position holds; 0 when there is none.
 PPC_FUNC(Tournament_HasNodeAt) { ctx.r3.u64 = tb::Tournament_HasNodeAt(base, ctx.r3.u32, ctx.r4.s32); }
 PPC_FUNC(Tournament_OccupantAt) { ctx.r3.u64 = tb::Tournament_OccupantAt(base, ctx.r3.u32, ctx.r4.s32); }
 PPC_FUNC(Tournament_NameAt) { ctx.r3.u64 = tb::Tournament_NameAt(base, ctx.r3.u32, ctx.r4.s32); }
 PPC_FUNC(Tournament_IdAt) { ctx.r3.u64 = tb::Tournament_IdAt(base, ctx.r3.u32, ctx.r4.s32); }
-PPC_FUNC(Tournament_EntrantIndexAt) {
-  ctx.r3.u64 = S(tb::Tournament_EntrantIndexAt(base, ctx.r3.u32, ctx.r4.s32));
-}
 PPC_FUNC(Tournament_IsOutAt) { ctx.r3.u64 = tb::Tournament_IsOutAt(base, ctx.r3.u32, ctx.r4.s32); }
 
 }  // namespace guest

@@ -233,14 +233,12 @@ PPC_FUNC(CodeGen_EmitLabelStatement) {
   cg::Define(call, buffer, call(addr::LabelTable_FindOrAdd, {cg::Labels(base, buffer), name}));
 }
 
+// (buffer, return statement): the value into the result word, then the jump to the exit label. Like every
+// statement compiler it checks the buffer's room first; the label table is read as the buffer holds it.
 PPC_FUNC(CodeGen_EmitReturn) {
   Caller call(ctx, base, addr::CodeGen_EmitReturn);
   const uint32_t buffer = ctx.r3.u32, stmt = ctx.r4.u32;
   if (!cg::HasRoom(base, buffer)) return;
-  if (cg::Labels(base, buffer) == 0) {
-    cg::MarkIncomplete(base, buffer);
-    return;
-  }
   const uint32_t exit = call(addr::LabelTable_GetExitLabel, {cg::Labels(base, buffer)});
   const uint32_t value = cg::L32(base, stmt + sc::kStmtExpr);
   if (value != 0) {
@@ -254,7 +252,7 @@ PPC_FUNC(CodeGen_EmitReturn) {
 PPC_FUNC(CodeGen_EmitStatement) {
   Caller call(ctx, base, addr::CodeGen_EmitStatement);
   const uint32_t buffer = ctx.r3.u32, stmt = ctx.r4.u32;
-  if (!cg::HasRoom(base, buffer) || stmt == 0) return;
+  if (!cg::HasRoom(base, buffer)) return;
   switch (cg::L32(base, stmt + sc::kNodeKind)) {
     case sc::kIfStmt: call(addr::CodeGen_EmitIf, {buffer, stmt}); break;
     case sc::kBlockStmt:

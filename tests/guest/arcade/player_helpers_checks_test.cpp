@@ -91,6 +91,32 @@ TEST_F(PlayerChecksTest, VersionRuleEntries) {
   }
 }
 
+// The check clears FA before anything else, so the chain starts on FA = 0, and it marks +0x169 in the held
+// state through the marking routine, so whatever stands at that routine's address is what runs.
+TEST_F(PlayerChecksTest, VersionRuleCheckClearsFaAndMarksThroughTheMarkingRoutine) {
+  int32_t fa_seen = -1;
+  Stub(addr::Player_VersionRuleChain, [&fa_seen](vela::PPCContext&, uint8_t* b) { fa_seen = guest::Arc(b).FA(); });
+  StubAll({addr::Player_Set169AndD1One, addr::Arcade_SetD1True});
+  PutU8(kPlayer + 0x382, 1);
+  arc().SetFA(1);
+  Run(addr::Player_VersionRuleCheck);
+  EXPECT_EQ(fa_seen, 0);
+  const struct {
+    uint8_t state;
+    bool marks;
+  } cases[] = {{14, true}, {13, false}, {15, false}};
+  for (const auto& c : cases) {
+    PutU8(kPlayer + 0x181, 1);
+    PutU8(kPlayer + 0x03, c.state);
+    PutU8(kPlayer + 0x169, 0);
+    ClearCalls();
+    Run(addr::Player_VersionRuleCheck);
+    EXPECT_EQ(Count(addr::Player_Set169AndD1One), c.marks ? 1u : 0u) << int(c.state);
+    EXPECT_EQ(Count(addr::Arcade_SetD1True), c.marks ? 0u : 1u) << int(c.state);
+    EXPECT_EQ(U8(kPlayer + 0x169), 0) << int(c.state);  // the stand-in marks nothing
+  }
+}
+
 TEST_F(PlayerChecksTest, TheOpponentStepsEarlyInItsFirstStates) {
   const uint32_t kRoutine = addr::Player_EnterState0;  // a listed routine stands in for the state routine
   for (uint32_t state = 0; state < 32; state += 2) PutU32(kStates + 2 * state, kRoutine);

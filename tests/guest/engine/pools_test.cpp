@@ -276,4 +276,33 @@ TEST_F(PoolsTest, PoolListsDrawOnTheirPoolWithoutCounting) {
   EXPECT_EQ(U32(kSourcePool + pl::kInUseCount), 0u);
 }
 
+// A list on a growable pool grows that pool when its free list runs out: a second chunk from the memory
+// manager, newest first, whose first element the list takes; the pool's count stays 0. Without memory for a
+// further chunk the list finds nothing.
+TEST_F(PoolsTest, APoolListGrowsAGrowablePool) {
+  Init(kSourcePool, 16, 16, 4, 1);
+  Call(guest::addr::PoolList_Init, {kList, kSourcePool});
+  std::vector<uint32_t> got;
+  for (int i = 0; i < 4; ++i) got.push_back(Call(guest::addr::PoolList_Alloc, {kList}));
+  EXPECT_EQ(U32(kSourcePool + pl::kFreeList), 0u);
+  const uint32_t first_chunk = U32(kSourcePool + pl::kChunkList);
+  ASSERT_EQ(CallsTo(guest::addr::Mem_Alloc).size(), 1u);
+  const uint32_t fifth = Call(guest::addr::PoolList_Alloc, {kList});
+  ASSERT_EQ(CallsTo(guest::addr::Mem_Alloc).size(), 2u);
+  EXPECT_EQ(CallsTo(guest::addr::Mem_Alloc)[1].r3(), CallsTo(guest::addr::Mem_Alloc)[0].r3());
+  const uint32_t second_chunk = U32(kSourcePool + pl::kChunkList);
+  EXPECT_NE(second_chunk, first_chunk);
+  EXPECT_EQ(U32(second_chunk), first_chunk);
+  EXPECT_EQ(fifth, ((second_chunk + 4 + 16 + 7) & ~15u));  // the new chunk's first element
+  EXPECT_EQ(InUse(kList), (std::vector<uint32_t>{fifth, got[3], got[2], got[1], got[0]}));
+  EXPECT_EQ(U32(kSourcePool + pl::kFreeList), fifth - 8 + 32);
+  EXPECT_EQ(U32(kSourcePool + pl::kInUseCount), 0u);
+
+  refuse_memory = true;
+  for (int i = 0; i < 3; ++i) EXPECT_NE(Call(guest::addr::PoolList_Alloc, {kList}), 0u);
+  EXPECT_EQ(Call(guest::addr::PoolList_Alloc, {kList}), 0u);
+  EXPECT_EQ(U32(kSourcePool + pl::kChunkList), second_chunk);
+  EXPECT_EQ(InUse(kList).size(), 8u);
+}
+
 }  // namespace

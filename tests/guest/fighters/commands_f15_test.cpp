@@ -470,5 +470,31 @@ TEST_F(F15Commands, FollowUpRequestStandsForTenFramesAndAButtonTooLateIsIgnored)
   EXPECT_EQ(U8(kPlayer + 0xA3), 0);
 }
 
+// The follow-up's button at each strength with the window counted down to the strength's least window (in
+// time) and to one frame under it (too late).
+TEST_F(F15Commands, FollowUpButtonOnItsLeastWindowIsInTime) {
+  const struct {
+    int32_t button;
+    uint8_t strength, least;
+  } strengths[] = {{0x0010, 0, 3}, {0x0020, 2, 5}, {0x0040, 4, 7}};
+  for (const auto& s : strengths) {
+    for (const bool in_time : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << "button " << s.button << (in_time ? " in time" : " too late"));
+      PutU8(kPlayer + 0xA0, 6);
+      PutU8(kPlayer + 0xA1, uint8_t(s.least + (in_time ? 1 : 0)));  // counted down by one first
+      PutU8(kPlayer + 0xA2, 0xEE);
+      PutU8(kPlayer + 0xA3, 0);
+      Stick(0);
+      pressed_ = s.button;
+      Call(addr::F15_FollowUpCmdRun);
+      pressed_ = 0;
+      EXPECT_EQ(U8(kPlayer + 0xA0), in_time ? 8 : 6);
+      EXPECT_EQ(U8(kPlayer + 0xA1), in_time ? 10 : s.least - 1);
+      EXPECT_EQ(U8(kPlayer + 0xA3), in_time ? 1 : 0);
+      EXPECT_EQ(U8(kPlayer + 0xA2), in_time ? s.strength : 0xEE);
+    }
+  }
+}
+
 }  // namespace commands_f15_test
 }  // namespace pugil::testing

@@ -783,6 +783,10 @@ const std::vector<Expected> kTitleUpdateStartUpMisses = {
     {{0x00000000u, 0x823E31DCu, 0x8376E820u}, kNoImageBAddress},  // ObjData20_Build from StaticInitRunner
     {{0x837A6158u, 0x837AA924u, 0x00000000u}, kGivenNotBuilt},  // FrameDataSet12_Build from DataTables7_Init11
     {{0x837B1268u, 0x837B5A34u, 0x00000000u}, kBuilderData},  // FrameDataSet13_Build from DataTables7_Init13
+    {{0x00000000u, 0x837BDBECu, 0x837BC680u}, kNoImageBAddress},  // DataInit_837BC680 from DataInit_837BD488
+    {{0x00000000u, 0x837C11BCu, 0x837BFC50u}, kNoImageBAddress},  // DataInit_837BFC50 from DataInit_837C0A58
+    {{0x00000000u, 0x837C390Cu, 0x837C23A0u}, kNoImageBAddress},  // DataInit_837C23A0 from DataInit_837C31A8
+    {{0x00000000u, 0x837C571Cu, 0x837C41B0u}, kNoImageBAddress},  // DataInit_837C41B0 from DataInit_837C4FB8
     {{0x837CCB00u, 0x837D12CCu, 0x00000000u}, kBuilderData},  // FrameDataSet14_Build from DataInit_837D0B68
     {{0x837D5F28u, 0x837DA6F4u, 0x00000000u}, kBuilderData},  // FrameDataSet15_Build from DataInit_837D9F90
     {{0x00000000u, 0x823E31DCu, 0x83948A10u}, kNoImageBAddress},  // BlockSet_Build from StaticInitRunner

@@ -310,6 +310,44 @@ TEST_F(CodeGenTest, TheSquareExpression) {
   EXPECT_EQ(words, (Words{Op(18, 2), 36, Op(18, 2), 0, 0xFF}));
 }
 
+// A buffer whose label table is missing still compiles its return: the exit label is asked of table 0, as
+// the game asks it, and the jump to it is written; nothing marks the buffer incomplete.
+TEST_F(CodeGenTest, AReturnWithoutALabelTableAsksTheExitLabelOfTableZero) {
+  Stub(addr::LabelTable_GetExitLabel, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 7; });
+  Do(addr::CodeBuffer_WriteHeader, {kBuffer, Text("")});
+  PutU32(kBuffer + sc::kCodeLabels, 0);
+  const uint32_t count = U32(kBuffer + sc::kCodeCount);
+  Do(addr::CodeGen_EmitReturn, {kBuffer, Do(addr::ScriptStmt_NewReturn, {0})});
+  ASSERT_EQ(CallsTo(addr::LabelTable_GetExitLabel).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::LabelTable_GetExitLabel)[0].r3(), 0u);
+  EXPECT_EQ(U32(kBuffer + sc::kCodeCount), count + 1);
+  EXPECT_EQ(U32(U32(kBuffer) + 4 * count), Op(4, 1, 7));
+  EXPECT_EQ(Flags() & sc::kCodeIncomplete, 0u);
+}
+
+// A null statement is read where it points, at guest address 0, like any other: a flag statement laid there
+// writes its flag instruction.
+TEST_F(CodeGenTest, ANullStatementIsReadAtAddressZero) {
+  Do(addr::CodeBuffer_WriteHeader, {kBuffer, Text("")});
+  PutU32(sc::kNodeKind, sc::kFlagStmt);
+  PutU8(sc::kStmtFlag, 0x5A);
+  const uint32_t count = U32(kBuffer + sc::kCodeCount);
+  Do(addr::CodeGen_EmitStatement, {kBuffer, 0});
+  EXPECT_EQ(U32(kBuffer + sc::kCodeCount), count + 1);
+  EXPECT_EQ(U32(U32(kBuffer) + 4 * count), Op(3, 1, 0x5A));
+}
+
+// A return into a full buffer sets the incomplete flag and asks for no label, as every statement compiler
+// does.
+TEST_F(CodeGenTest, AReturnIntoAFullBufferMarksItAndAsksNoLabel) {
+  Stub(addr::LabelTable_GetExitLabel);
+  Do(addr::CodeBuffer_WriteHeader, {kBuffer, Text("")});
+  PutU32(kBuffer + sc::kCodeCapacity, U32(kBuffer + sc::kCodeCount));
+  Do(addr::CodeGen_EmitReturn, {kBuffer, Do(addr::ScriptStmt_NewReturn, {0})});
+  EXPECT_EQ(Flags() & sc::kCodeIncomplete, sc::kCodeIncomplete);
+  EXPECT_TRUE(CallsTo(addr::LabelTable_GetExitLabel).empty());
+}
+
 TEST_F(CodeGenTest, AFullBufferKeepsWalkingButWritesNothingMore) {
   std::vector<uint32_t> stmts;
   for (int i = 0; i < 6; ++i) stmts.push_back(ExprStmt(Call("Fade", {Int(i), Str("abcdefgh")})));

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "guest/core/image.h"
 #include "guest/data_tables/group13/routines.h"
 #include "tests/guest/data_tables/support/copy_family_support.h"
 
@@ -45,6 +46,24 @@ TEST_F(FrameItemBuildersTest, EachFillsItsTableAndCopiesTheSetPacked) {
   // Set 2's items 82 to 88, which its unit's frames name.
   EXPECT_EQ(U32(0x83B54A9Cu), 0x84AE3804u);
   EXPECT_EQ(U32(0x83B54AB4u), 0x84AE39A2u);
+}
+
+// The Title Update's builders read their items from sources of their own that no list gives: image B's table
+// holds none of the four, so a call to one misses there instead of copying image A's bytes into image B's
+// pools, while their fillers, which only store pool addresses, keep their image B places.
+TEST_F(FrameItemBuildersTest, ImageBHoldsNoneOfTheBuilders) {
+  pugil::testing::ImageScope scope(guest::Image::TitleUpdate023);
+  const struct {
+    uint32_t builder, filler;
+  } sets[] = {{addr::DataInit_837BC680, addr::DataInit_837BBD58},
+              {addr::DataInit_837BFC50, addr::DataInit_837BF3F0},
+              {addr::DataInit_837C23A0, addr::DataInit_837C1B90},
+              {addr::DataInit_837C41B0, addr::DataInit_837C3950}};
+  for (const auto& set : sets) {
+    SCOPED_TRACE(set.builder);
+    EXPECT_EQ(guest::GA(set.builder), guest::kNoImageBAddress);
+    EXPECT_EQ(guest::GA(set.filler), set.filler + 0x760);
+  }
 }
 
 }  // namespace group13_frame_item_builders_test

@@ -82,6 +82,14 @@ constexpr uint32_t kFighterBuilderShift = 0x760;
 const guest::CodeRelocation kFighterBuilders[] = {{0x837CC3A0u, 0x837CC3A4u, 0x760},
                                                  {0x837D57C8u, 0x837D57CCu, 0x760},
                                                  {0x837DE840u, 0x837DE844u, 0x760}};
+// Image B's frame-item builders copy from sources of their own that the lists do not give, so image B's table
+// holds none of them: this synthetic image B keeps the stand-ins 0x760 higher, where the Title Update's
+// builders lie.
+constexpr uint32_t kFrameItemBuilderShift = 0x760;
+const guest::CodeRelocation kFrameItemBuilders[] = {{0x837BC680u, 0x837BC684u, 0x760},
+                                                   {0x837BFC50u, 0x837BFC54u, 0x760},
+                                                   {0x837C23A0u, 0x837C23A4u, 0x760},
+                                                   {0x837C41B0u, 0x837C41B4u, 0x760}};
 
 std::vector<uint32_t> FrameItemEntries(uint32_t pool) { return Packed(pool, kFrameItemSizes); }
 
@@ -93,7 +101,7 @@ UnitCase SixteenFrameCase() {
   UnitCase c{"sixteen frames",
              {addr::DataInit_837BD488, addr_b::DataInit_837BD488, &guest::DataInit_837BD488},
              {{addr::DataInit_837BC518, addr_b::DataInit_837BC518, &guest::DataInit_837BC518},
-              {addr::DataInit_837BC680, addr_b::DataInit_837BC680, &FrameItems1}},
+              {addr::DataInit_837BC680, addr::DataInit_837BC680 + kFrameItemBuilderShift, &FrameItems1}},
              {addr::DataInit_837BC518, kDataInitHookPoint, kDataInitHookPoint, addr::DataInit_837BC680},
              {{0x83B54788u, at}, {0x83B545FCu, items}},
              {{0x84ADE720u, 32, 0,
@@ -143,21 +151,21 @@ std::vector<SingleFrameRow> SingleFrameRows() {
       {"first twin",
        {addr::DataInit_837C0A58, addr_b::DataInit_837C0A58, &guest::DataInit_837C0A58},
        {addr::DataInit_837BFBB0, addr_b::DataInit_837BFBB0, &guest::DataInit_837BFBB0},
-       {addr::DataInit_837BFC50, addr_b::DataInit_837BFC50, &FrameItems2},
+       {addr::DataInit_837BFC50, addr::DataInit_837BFC50 + kFrameItemBuilderShift, &FrameItems2},
        0x83B54AE0u, 0x83B54BA8u, 0x84AE13F0u, 0x83B54954u, 0x84AE14C8u, 0x84AE3FC8u, 0x84AE3FD8u,
        {82, 83, 84, 85, 86, 87, 88},
        {0x0010, 0x002C, 0x0048, 0x0064, 0x0080, 0x009C, 0x00B8, 0x0000}},
       {"three frames",
        {addr::DataInit_837C31A8, addr_b::DataInit_837C31A8, &guest::DataInit_837C31A8},
        {addr::DataInit_837C2350, addr_b::DataInit_837C2350, &guest::DataInit_837C2350},
-       {addr::DataInit_837C23A0, addr_b::DataInit_837C23A0, &FrameItems3},
+       {addr::DataInit_837C23A0, addr::DataInit_837C23A0 + kFrameItemBuilderShift, &FrameItems3},
        0x83B54D50u, 0x83B54D98u, 0x84AE3FE0u, 0x83B54BC4u, 0x84AE4040u, 0x84AE6B40u, 0x84AE6B48u,
        {91, 89, 90},
        {0x0008, 0x0024, 0x0040, 0x0000}},
       {"second twin",
        {addr::DataInit_837C4FB8, addr_b::DataInit_837C4FB8, &guest::DataInit_837C4FB8},
        {addr::DataInit_837C4110, addr_b::DataInit_837C4110, &guest::DataInit_837C4110},
-       {addr::DataInit_837C41B0, addr_b::DataInit_837C41B0, &FrameItems4},
+       {addr::DataInit_837C41B0, addr::DataInit_837C41B0 + kFrameItemBuilderShift, &FrameItems4},
        0x83B54F40u, 0x83B55008u, 0x84AE6B50u, 0x83B54DB4u, 0x84AE6C28u, 0x84AE9728u, 0x84AE9738u,
        {92, 93, 94, 95, 96, 97, 98},
        {0x0010, 0x002C, 0x0048, 0x0064, 0x0080, 0x009C, 0x00B8, 0x0000}},
@@ -367,6 +375,7 @@ class Group13FrameUnitsTest : public data_tables_test::UnitTest {
 };
 
 TEST_F(Group13FrameUnitsTest, AnimationListsOverFrameItemTables) {
+  guest::SetCodeRelocations({kFrameItemBuilders, 4});
   for (const guest::Image image : pugil::testing::kBothImages) {
     pugil::testing::ImageScope scope(image);
     SCOPED_TRACE(image == guest::Image::Base013 ? "image A" : "image B");

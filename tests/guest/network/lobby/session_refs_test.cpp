@@ -249,6 +249,24 @@ TEST_F(TournamentRoutinesTest, TheEntrantQueriesAnswerInTheWholeRegister) {
   ExpectQueries({{addr::Tournament_EntrantIdAt, kT, 1, 0, 0x8877665544332211ull}});
 }
 
+// The checked lookup the statistics rows make: the index of the first used entrant whose key word equals r4,
+// before the bracket is built as after; -1 for a key no used entrant keeps and without a session.
+TEST_F(TournamentRoutinesTest, TheCheckedLookupFindsTheEntrantByItsKeyWord) {
+  PutU32(Entrant(1) + tn::kEntPlayer, 5);
+  PutU32(Entrant(2) + tn::kEntPlayer, 5);
+  ExpectQueries({
+      {addr::LobbyPlayerRef_GetNameChecked, kT, 5, 0, 1},
+      {addr::LobbyPlayerRef_GetNameChecked, kT, Player(0), 0, 0},
+      {addr::LobbyPlayerRef_GetNameChecked, kT, Player(1), 0, kNone},
+      {addr::LobbyPlayerRef_GetNameChecked, kT, 0, 0, kNone},
+  });
+  PutU8(Entrant(1) + tn::kEntUsed, 0);  // a free entry never matches
+  ExpectQueries({{addr::LobbyPlayerRef_GetNameChecked, kT, 5, 0, 2}});
+  PutU32(kT + tn::kActive, 0);
+  ExpectQueries({{addr::LobbyPlayerRef_GetNameChecked, kT, Player(0), 0, kNone}});
+  EXPECT_TRUE(Recorded().empty());
+}
+
 TEST_F(TournamentRoutinesTest, TheBracketQueriesAnswerByPositionAndByPlayer) {
   Start();
   ExpectQueries({
@@ -269,8 +287,8 @@ TEST_F(TournamentRoutinesTest, TheBracketQueriesAnswerByPositionAndByPlayer) {
       {addr::Tournament_OccupantAt, kT, 1, 0, 0},
       {addr::Tournament_NameAt, kT, 3, 0, Entrant(1) + tn::kEntName},
       {addr::Tournament_IdAt, kT, 4, 0, 0x1002},
-      {addr::Tournament_EntrantIndexAt, kT, 4, 0, 2},
-      {addr::Tournament_EntrantIndexAt, kT, 0, 0, kNone},
+      {addr::LobbyPlayerRef_GetNameChecked, kT, 4, 0, kNone},  // a position is no key
+      {addr::LobbyPlayerRef_GetNameChecked, kT, Player(2), 0, 2},
       {addr::Tournament_IsOutAt, kT, 3, 0, 0},
   });
   EXPECT_TRUE(Recorded().empty());

@@ -185,6 +185,77 @@ TEST_F(ConnectionTest, Channel3MessagesAreCountedAndDropped) {
   EXPECT_EQ(U32(kTransport + nt::kMessagesReceived), 1u);
 }
 
+// The compressed form is sent only when its wrapper (n + 7 bytes) is shorter than the message and its zlib
+// stream stays within 1,200 bytes; otherwise the message goes as it is. The compressor stands in with a
+// stream of the length each case needs.
+TEST_F(ConnectionTest, TheCompressedFormIsSentOnlyWhenShorterAndWithin1200Bytes) {
+  Init(kConnA);
+  PutHead(kConnA, nt::kPeerFixed);
+  PutU8(nt::kCompressionSwitch, 1);
+  std::vector<uint8_t> sent;
+  Stub(addr::NetDatagram_Send, [&](vela::PPCContext& c, uint8_t*) {
+    sent = Bytes(c.r4.u32, c.r5.u32);
+    c.r3.u64 = c.r5.u64;
+  });
+  // A 10-byte message through the real compressor: its wrapper would be at least 15 bytes.
+  PutBytes(kData, {0, 7, 0, 1, 2, 3, 4, 5, 6, 7});
+  EXPECT_EQ(Call(addr::NetConn_SendMessage, {kConnA, kData}), 10u);
+  EXPECT_EQ(CallsTo(addr::NetDatagram_Send).back().r4(), kData);
+  EXPECT_EQ(U32(kTransport + nt::kCompressedBytes), 0u);
+
+  uint32_t stream = 0;
+  Stub(addr::Zlib_compress2, [&](vela::PPCContext& c, uint8_t*) {
+    EXPECT_EQ(U32(c.r4.u32), 2420u);
+    PutU32(c.r4.u32, stream);
+    PutBytes(c.r3.u32, std::vector<uint8_t>(stream, 0xC5));
+    c.r3.u64 = 0;
+  });
+  const struct {
+    uint32_t size, stream;
+    bool compressed;
+  } cases[] = {
+      {100, 93, false},     // the wrapper as long as the message
+      {100, 92, true},      // one byte shorter
+      {1300, 1200, true},   // the longest stream taken
+      {1300, 1201, false},  // one byte longer
+      {1207, 1200, false},  // within 1,200 bytes, but no shorter
+  };
+  uint32_t counted = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.size << " bytes, stream " << c.stream);
+    std::vector<uint8_t> message(c.size, 0x3C);
+    message[0] = uint8_t((c.size - 3) >> 8);
+    message[1] = uint8_t(c.size - 3);
+    message[2] = 0;
+    PutBytes(kData, message);
+    stream = c.stream;
+    ClearCalls();
+    EXPECT_EQ(Call(addr::NetConn_SendMessage, {kConnA, kData}), c.size);
+    ASSERT_EQ(CallsTo(addr::NetDatagram_Send).size(), 1u);
+    if (!c.compressed) {
+      EXPECT_EQ(CallsTo(addr::NetDatagram_Send)[0].r4(), kData);
+      EXPECT_EQ(sent, message);
+      EXPECT_EQ(U32(kTransport + nt::kCompressedBytes), counted);
+      continue;
+    }
+    counted += c.stream + 7;
+    ASSERT_EQ(sent.size(), c.stream + 7);
+    EXPECT_EQ(sent[0] << 8 | sent[1], int(c.stream + 4));
+    EXPECT_EQ(sent[2], 0x02);
+    EXPECT_EQ(sent[3], 6);
+    EXPECT_EQ(sent[5] << 8 | sent[6], int(c.size));
+    EXPECT_EQ(std::vector<uint8_t>(sent.begin() + 7, sent.end()), std::vector<uint8_t>(c.stream, 0xC5));
+    EXPECT_EQ(U32(kTransport + nt::kCompressedBytes), counted);
+  }
+  // A compressed send that leaves short answers the wrapper's raw count.
+  Stub(addr::NetDatagram_Send, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 5; });
+  std::vector<uint8_t> message(100, 0);
+  message[1] = 97;
+  PutBytes(kData, message);
+  stream = 20;
+  EXPECT_EQ(Call(addr::NetConn_SendMessage, {kConnA, kData}), 5u);
+}
+
 TEST_F(ConnectionTest, SendingSuppressedOrRefused) {
   Init(kConnA);
   PutHead(kConnA, nt::kPeerFixed);

@@ -99,6 +99,32 @@ TEST_F(SessionSearchTest, ResetsAndTheHostsGamerCard) {
   EXPECT_EQ(CallsTo(addr::Live_ShowGamerCard)[0].r[0], 0x000A000000000043ull);
 }
 
+// A reset without the full reset abandons an outstanding search, join or both, once, and clears both bytes;
+// a full reset clears them (and +644) without abandoning anything.
+TEST_F(SessionSearchTest, AResetAbandonsAnOutstandingSearchOrJoin) {
+  const struct {
+    uint8_t searching, joining, full;
+    size_t abandons;
+  } cases[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {1, 1, 0, 1}, {0, 0, 0, 0}, {1, 1, 1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.searching) << int(c.joining) << int(c.full));
+    PutU8(kList + 641, c.searching);
+    PutU8(kList + 642, c.joining);
+    PutU32(kList + 644, 0x5A5A5A5Au);
+    Call(addr::SessionSearch_Reset, {kList, c.full, 0});
+    EXPECT_EQ(CallsTo(addr::Lobby_AbandonRequest).size(), c.abandons);
+    EXPECT_EQ(U8(kList + 641), 0u);
+    EXPECT_EQ(U8(kList + 642), 0u);
+    EXPECT_EQ(U32(kList + 644), c.full ? 0u : 0x5A5A5A5Au);
+  }
+  // A search outstanding from the start is abandoned by the reset that follows.
+  Settings({2, 1, 2, 2, 2, 0xFFFFFFFFu, 2, 5});
+  Call(addr::SessionSearch_Start, {kList});
+  Call(addr::SessionSearch_Reset, {kList, 0, 0});
+  EXPECT_EQ(CallsTo(addr::Lobby_AbandonRequest).size(), 1u);
+  EXPECT_EQ(U8(kList + 641), 0u);
+}
+
 TEST_F(SessionSearchTest, TheSavedContentRequest) {
   PutU32(0x83A38628u, 0);
   PutU32(0x83C31DD8u, 1);  // user 0's record is filled

@@ -134,4 +134,26 @@ TEST_F(EncodingTest, TheTextOfAValue) {
   EXPECT_EQ(CallsTo(kFormatString)[0].r5(), 77u);
 }
 
+// Kind 16 names the object its value's word +16 points to, not the value's own record; without a value or
+// without that word it writes nothing.
+TEST_F(EncodingTest, KindSixteenNamesTheObjectItsValuePointsTo) {
+  constexpr uint32_t kHolder = 0x43400400u, kObject = 0x43400800u;
+  PutString(kHolder + 356, "holder");
+  PutString(kObject + 356, "panel");
+  const struct {
+    uint32_t value, pointed;
+    const char* text;
+  } cases[] = {{kHolder, kObject, "panel"}, {kHolder, 0, "untouched"}, {0, kObject, "untouched"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    PutU32(kHolder + 16, c.pointed);
+    PutString(kOut, "untouched");
+    ctx().r3.u64 = kOut;
+    ctx().r4.u64 = 16;
+    ctx().r5.u64 = c.value;
+    CallGuest(guest::addr::ScriptValue_FormatText);
+    EXPECT_EQ(String(kOut), c.text);
+  }
+}
+
 }  // namespace
