@@ -46,6 +46,23 @@ size_t Utf8SequenceAt(std::string_view t, size_t i) {
   return length;
 }
 
+// A line through the rules, again and again, until a run changes nothing: a label an earlier run wrote can make
+// a byte beside text that a rule passed over no longer a word character ("zqalice/home/bob" gives
+// "<user>/home/bob", whose "/home/bob" is a profile folder only now). A line that has not settled after a few
+// runs (a term that grows inside its own label) is withheld whole: the empty line is the one every run leaves
+// as it is.
+std::string RedactLineSettled(std::string_view line, const RedactionTerms& terms,
+                              const std::vector<PathTerm>& path_terms, const std::vector<WordTerm>& word_terms,
+                              const SecretRuns& runs) {
+  std::string current(line);
+  for (int run = 0; run < kRedactionRuns; ++run) {
+    std::string next = CleanUtf8Text(RedactLine(current, terms, path_terms, word_terms, &runs));
+    if (next == current) return current;
+    current = std::move(next);
+  }
+  return std::string();
+}
+
 }  // namespace
 
 void AppendPathTerms(std::vector<PathTerm>& path_terms, const std::vector<std::string>& folders,
@@ -104,19 +121,22 @@ std::string RedactLogText(std::string_view text, const RedactionTerms& terms) {
 
   const SecretRuns runs = MakeSecretRuns(terms.secrets);
 
+  // The rules read the text as it will be sent: a name with a control byte inside it (written as UTF-16, with NUL
+  // between its letters) or an invalid byte beside it is whole only once the cleaning has dropped or replaced them.
+  const std::string cleaned = CleanUtf8Text(text);
   std::string joined;
-  joined.reserve(text.size());
+  joined.reserve(cleaned.size());
   size_t position = 0;
   for (;;) {
-    const size_t feed = text.find('\n', position);
-    std::string_view line = text.substr(position, feed == std::string_view::npos ? std::string_view::npos : feed - position);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    joined += RedactLine(line, terms, path_terms, word_terms, &runs);
-    if (feed == std::string_view::npos) break;
+    const size_t feed = cleaned.find('\n', position);
+    const std::string_view line =
+        std::string_view(cleaned).substr(position, feed == std::string::npos ? std::string::npos : feed - position);
+    joined += RedactLineSettled(line, terms, path_terms, word_terms, runs);
+    if (feed == std::string::npos) break;
     joined.push_back('\n');
     position = feed + 1;
   }
-  return CleanUtf8Text(joined);
+  return joined;
 }
 
 }  // namespace pugil
