@@ -10,7 +10,8 @@
 // secret token cut in half or written in base64 (alone and inside a longer text), the token's raw bytes in base64
 // (standard and URL-safe), the token in groups of 8 digits or as colon-parted bytes, an e-mail address URL-encoded
 // (once or twice), a link-layer address in its three forms, an IPv6 address right behind a colon, the user's name
-// written as UTF-16 or beside an invalid byte, and another user's profile folder right behind the user's name.
+// written as UTF-16 (also one with a letter beyond ASCII) or beside an invalid byte, and another user's profile
+// folder right behind the user's name.
 // Redacting the result again changes nothing.
 #include <openssl/evp.h>
 
@@ -207,6 +208,12 @@ void CheckPlantedSecrets(std::string_view input, std::string_view text) {
   for (char c : user) utf16 += std::string(1, c) + std::string(1, '\0');
   planted.push_back({"by " + utf16 + " now", {user}});
   planted.push_back({"by " + user + "\xFF now", {user}});
+  const std::string accented_word = bytes.Word();
+  pugil::AddRedactionTerm(terms.user_names, accented_word + "\xC3\xA9");
+  std::string accented_utf16;
+  for (char c : accented_word) accented_utf16 += std::string(1, c) + std::string(1, '\0');
+  accented_utf16 += std::string("\xE9") + std::string(1, '\0');
+  planted.push_back({"by " + accented_utf16 + " now", {accented_word}});
   const std::string third_user = bytes.Word();
   planted.push_back({user + "/home/" + third_user + "/save.dat", {third_user}});
 

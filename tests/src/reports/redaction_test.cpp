@@ -359,6 +359,16 @@ TEST(RedactionPassTest, NamesWithControlOrInvalidBytesInOrBesideThem) {
       {"alice\x7F", "<user>"},
   };
   for (const Case& c : cases) EXPECT_EQ(pugil::RedactLogText(c.line, terms), c.expected) << "line: " << c.line;
+  // A name with letters beyond ASCII, written as UTF-16 in either byte order, goes whole.
+  pugil::RedactionTerms accented;
+  accented.user_names = {"Jos\xC3\xA9"};
+  const std::vector<Case> utf16 = {
+      {std::string("by J\0o\0s\0\xE9\0 now", 15), "by <user> now"},
+      {std::string("by \0j\0O\0s\0\xE9 now", 15), "by <user> now"},
+      {std::string("by J\0o\0s\0\xE9\0s\0 now", 17), "by Jos?s now"},
+      {"by Jos\xC3\xA9 now", "by <user> now"},
+  };
+  for (const Case& c : utf16) EXPECT_EQ(pugil::RedactLogText(c.line, accented), c.expected) << "line: " << c.line;
 }
 
 // A label one rule writes can make text beside it what another rule takes ("zqalice/home/bob": the profile folder
