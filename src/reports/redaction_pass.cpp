@@ -65,6 +65,13 @@ std::string RedactLineSettled(std::string_view line, const RedactionTerms& terms
   return std::string();
 }
 
+// True for a byte that the cleaning never leaves in a text: a control byte but tab and line feed, DEL, and the bytes
+// that no valid UTF-8 holds.
+bool NeverCleaned(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return (b < 0x20 && b != '\t' && b != '\n') || b == 0x7F || b == 0xC0 || b == 0xC1 || b >= 0xF5;
+}
+
 // The UTF-16 code units of a UTF-8 text, or none when it is not valid UTF-8.
 std::optional<std::u16string> Utf16Units(std::string_view t) {
   std::u16string out;
@@ -112,7 +119,9 @@ std::string ReplaceUtf16Names(std::string_view text, const std::vector<WordTerm>
         }
         return true;
       };
-      if (form.find('\n') != std::string::npos) continue;
+      // Only a form with a byte that no cleaned text holds (a NUL beside an ASCII letter, mostly): a cleaned text,
+      // and so a redacted one, never holds such a form, and redacting it again changes nothing here.
+      if (form.find('\n') != std::string::npos || std::none_of(form.begin(), form.end(), NeverCleaned)) continue;
       // True when the two bytes at k are an ASCII letter, digit or underscore in this byte order.
       const auto word_unit = [&](std::string_view t, size_t k) {
         if (k + 2 > t.size()) return false;
