@@ -334,6 +334,8 @@ TEST(LineRulesTest, TokenBytesGroupedTokensEncodedMailLinkLayerAddressesAndIpv6B
       {"mac AA-BB-CC-DD-EE-FF", "mac <mac>"},
       {"mac aabb.ccdd.eeff.", "mac <mac>."},
       {"mac:aa:bb:cc:dd:ee:ff", "mac:<mac>"},
+      {"cafe:aa:bb:cc:dd:ee:ff cafe-aa-bb-cc-dd-ee-ff", "cafe:<mac> cafe-<mac>"},
+      {"x 11:aa:bb:cc:dd:ee:ff 11-aa-bb-cc-dd-ee-ff", "x 11:aa:bb:cc:dd:ee:ff 11-aa-bb-cc-dd-ee-ff"},
       {"aa:bb:cc:dd:ee:ff:00 aa:bb:cc:dd:ee aa-bb:cc-dd-ee-ff aabb.ccdd.eeffx",
        "aa:bb:cc:dd:ee:ff:00 aa:bb:cc:dd:ee aa-bb:cc-dd-ee-ff aabb.ccdd.eeffx"},
       {"peer:2001:db8::2", "peer:<ipv6>"},
