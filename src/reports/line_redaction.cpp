@@ -622,8 +622,8 @@ std::string ApplyGroupedSecretRuns(std::string_view t, const SecretRuns& runs) {
     if (!gapped || digits.size() < kSecretRunBytes) continue;
     for (size_t k = 0; k + kSecretRunBytes <= digits.size(); ++k) {
       if (!runs.folded.count(digits.substr(k, kSecretRunBytes))) continue;
-      std::fill(secret.begin() + std::ptrdiff_t(at[k]), secret.begin() + std::ptrdiff_t(at[k + kSecretRunBytes - 1] + 1),
-                true);
+      const size_t first = at[k], last = at[k + kSecretRunBytes - 1];
+      std::fill(secret.begin() + std::ptrdiff_t(first), secret.begin() + std::ptrdiff_t(last + 1), true);
       any = true;
     }
   }

@@ -98,7 +98,8 @@ TEST_F(TermsTest, AHomeReachedThroughALinkAddsTheFolderItLeadsTo) {
     const pugil::RedactionTerms terms = Collect();
     EXPECT_EQ(terms.home_folders, (Strings{home, real_folder})) << home;
     EXPECT_EQ(terms.user_names, (Strings{"zqbob", "u-zqbob-1"})) << home;
-    const std::string out = pugil::RedactLogText("saved " + real_folder + "/save.dat and " + link.string() + "/x", terms);
+    const std::string line = "saved " + real_folder + "/save.dat and " + link.string() + "/x";
+    const std::string out = pugil::RedactLogText(line, terms);
     EXPECT_EQ(out, "saved <home>/save.dat and <home>/x") << home;
   }
   // A home that is no link, or that does not exist, adds nothing.
