@@ -587,11 +587,14 @@ std::string ApplySecretRuns(std::string_view t, const SecretRuns& runs) {
   return out;
 }
 
-bool IsDigitGap(char c) { return c == ' ' || c == '\t' || c == ':' || c == '-' || c == '.' || c == '_' || c == ','; }
+bool IsDigitGap(char c) {
+  return c == ' ' || c == '\t' || c == ':' || c == '-' || c == '.' || c == '_' || c == ',' || c == ';';
+}
 
 // A secret of hexadecimal digits written in groups ("9f86d081 884c7d65 ...", "9f:86:d0:81:..."): in every chain of
-// hexadecimal digits parted by gaps of one or two bytes (spaces, colons, hyphens, periods, underscores, commas),
-// each kSecretRunBytes digits in a row that a secret holds become one "<secret>" with the gaps between them.
+// hexadecimal digits parted by gaps of one to three bytes (spaces, colons, hyphens, periods, underscores, commas,
+// semicolons), each kSecretRunBytes digits in a row that a secret holds become one "<secret>" with the gaps between
+// them.
 std::string ApplyGroupedSecretRuns(std::string_view t, const SecretRuns& runs) {
   if (runs.folded.empty() || t.size() < kSecretRunBytes) return std::string(t);
   const size_t n = t.size();
@@ -614,7 +617,7 @@ std::string ApplyGroupedSecretRuns(std::string_view t, const SecretRuns& runs) {
       at.push_back(i++);
       if (i < n && IsHexDigit(t[i])) continue;
       size_t gap = 0;
-      while (gap < 2 && i + gap < n && IsDigitGap(t[i + gap])) ++gap;
+      while (gap < 3 && i + gap < n && IsDigitGap(t[i + gap])) ++gap;
       if (gap == 0 || i + gap >= n || !IsHexDigit(t[i + gap])) break;
       gapped = true;
       i += gap;

@@ -323,6 +323,7 @@ TEST(LineRulesTest, TokenBytesGroupedTokensEncodedMailLinkLayerAddressesAndIpv6B
       {"in AZ-G0IGITH1lmi_qoMVa0BWjv08bKwuCLNFdbBWw8AoI", "in AZ-G<secret>"},
       {"groups " + grouped + " end", "groups <secret> end"},
       {"groups " + dashed, "groups <secret>"},
+      {"groups 9f86d081 - 884c7d65; 9a2feaa0", "groups <secret>"},
       {"bytes " + bytes + ".", "bytes <secret>."},
       {"bytes " + upper_bytes, "bytes <secret>"},
       {"digits 9f86d081 884", "digits 9f86d081 884"},
