@@ -7,7 +7,12 @@
 // none of them may come out. So too the forms that once got through: a "sessionid=" value, the own code without
 // its hyphen, the install folder and another user's home folder in URL-encoded paths, a dotted IPv4 address
 // behind "port" or "build" or joined to a word by "_", an IPv4 address in octal dotted form in a URL, and the
-// secret token cut in half or written in base64 (alone and inside a longer text).
+// secret token cut in half or written in base64 (alone and inside a longer text), the token's raw bytes in base64
+// (standard and URL-safe), the token in groups of 8 digits or as colon-parted bytes, an e-mail address URL-encoded
+// (once or twice), a link-layer address in its three forms, an IPv6 address right behind a colon, the user's name
+// written as UTF-16 (also one with a letter beyond ASCII) or beside an invalid byte, and another user's profile
+// folder right behind the user's name.
+// Redacting the result again changes nothing.
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -80,6 +85,14 @@ std::string Base64(const std::string& bytes) {
   const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
                                      reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
   out.resize(size_t(length));
+  return out;
+}
+
+// The bytes an even number of hexadecimal digits stands for.
+std::string HexBytes(std::string_view digits) {
+  std::string out;
+  const auto value = [](char c) { return c <= '9' ? c - '0' : pugil::redaction::FoldCase(c) - 'a' + 10; };
+  for (size_t k = 0; k + 1 < digits.size(); k += 2) out.push_back(char(value(digits[k]) * 16 + value(digits[k + 1])));
   return out;
 }
 
@@ -161,6 +174,49 @@ void CheckPlantedSecrets(std::string_view input, std::string_view text) {
   const std::string inside = Base64("t=" + token + ";");
   planted.push_back({"b64 " + inside, {inside.substr(8, 64)}});
 
+  const std::string raw = HexBytes(token);
+  const std::string raw64 = Base64(raw);
+  planted.push_back({"raw " + raw64, {raw64.substr(0, raw64.find('='))}});
+  std::string url64 = Base64(std::string(1, char(bytes.Next())) + raw);
+  for (char& c : url64) c = c == '+' ? '-' : c == '/' ? '_' : c;
+  planted.push_back({"raw " + url64, {url64.substr(8, 32)}});
+  std::string grouped, colons;
+  for (size_t k = 0; k < token.size(); k += 8) grouped += (k ? " " : "") + token.substr(k, 8);
+  for (size_t k = 0; k < token.size(); k += 2) colons += (k ? ":" : "") + token.substr(k, 2);
+  planted.push_back({"groups " + grouped, {token.substr(0, 8), token.substr(56)}});
+  planted.push_back({"bytes " + colons, {colons.substr(0, 11), colons.substr(colons.size() - 11)}});
+  const std::string local = bytes.Word();
+  planted.push_back({"q?email=" + local + "%40" + bytes.Word() + ".example.org", {local}});
+  const std::string twice = bytes.Word();
+  planted.push_back({"q=" + twice + "%2540example.org", {twice}});
+  std::string mac, dashed, dotted_mac;
+  for (int k = 0; k < 6; ++k) {
+    char group[4];
+    std::snprintf(group, sizeof(group), "%02x", unsigned(bytes.Next()));
+    mac += (k ? ":" : "") + std::string(group);
+    dashed += (k ? "-" : "") + Folded(group);
+    dotted_mac += (k && k % 2 == 0 ? "." : "") + std::string(group);
+  }
+  for (char& c : dashed) c = char(std::toupper(static_cast<unsigned char>(c)));
+  planted.push_back({"mac " + mac, {mac}});
+  planted.push_back({"mac " + dashed, {dashed}});
+  planted.push_back({"mac " + dotted_mac, {dotted_mac}});
+  char v6[40];
+  std::snprintf(v6, sizeof(v6), "2001:db8:%x::%x", unsigned(bytes.Next()) + 1, unsigned(bytes.Next()) + 1);
+  planted.push_back({"peer:" + std::string(v6), {v6}});
+  std::string utf16;
+  for (char c : user) utf16 += std::string(1, c) + std::string(1, '\0');
+  planted.push_back({"by " + utf16 + " now", {user}});
+  planted.push_back({"by " + user + "\xFF now", {user}});
+  const std::string accented_word = bytes.Word();
+  pugil::AddRedactionTerm(terms.user_names, accented_word + "\xC3\xA9");
+  std::string accented_utf16;
+  for (char c : accented_word) accented_utf16 += std::string(1, c) + std::string(1, '\0');
+  accented_utf16 += std::string("\xE9") + std::string(1, '\0');
+  planted.push_back({"by " + accented_utf16 + " now", {accented_word}});
+  const std::string third_user = bytes.Word();
+  planted.push_back({user + "/home/" + third_user + "/save.dat", {third_user}});
+
   std::string lines;
   for (Planted& p : planted) {
     p.line = Filler(text, bytes) + " " + p.line + " " + Filler(text, bytes);
@@ -205,6 +261,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (char c : text) in_feeds += c == '\n';
   for (char c : out) out_feeds += c == '\n';
   FUZZ_CHECK(in_feeds == out_feeds);
+  FUZZ_CHECK(pugil::RedactLogText(out, terms) == out);
   CheckPlantedSecrets(input, text);
   return 0;
 }

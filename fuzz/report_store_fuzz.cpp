@@ -1,6 +1,6 @@
 // The sent-report store file on any bytes: the load never fails loudly; what it keeps is at most 30 reports,
-// newest first, each with a valid ticket, receipt and status; a store it could not use is set aside; and the list it
-// kept, saved again, loads back as the same list.
+// newest first, each with a valid ticket, receipt and status; a store it could not use, or one larger than the bound
+// on what is read, is set aside; and the list it kept, saved again, loads back as the same list.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool set_aside = fs::exists(fs::path(store) += ".damaged");
   FUZZ_CHECK(set_aside != fs::exists(store));
   FUZZ_CHECK(!set_aside || reports.empty());
+  FUZZ_CHECK(size <= pugil::kReportStoreMaxBytes || set_aside);
   FUZZ_CHECK(pugil::BugReportHistory_Save(store, reports));
   std::vector<pugil::TrackedReport> again;
   pugil::BugReportHistory_Load(store, again);

@@ -50,6 +50,44 @@ size_t MatchIpv6At(std::string_view text, size_t i) {
   return e - i;
 }
 
+// The length of the link-layer address at i: six groups of two hexadecimal digits parted by one colon or one
+// hyphen throughout ("aa:bb:cc:dd:ee:ff", "AA-BB-CC-DD-EE-FF"), or three groups of four parted by periods
+// ("aabb.ccdd.eeff"); 0 when none stands there. A group of the same form right before or behind makes it part of
+// a longer run, which is none.
+size_t MatchHardwareAddress(std::string_view t, size_t i) {
+  const size_t n = t.size();
+  const auto hex_run = [&](size_t at, size_t count) {
+    if (n - at < count) return false;
+    for (size_t k = 0; k < count; ++k) {
+      if (!IsHexDigit(t[at + k])) return false;
+    }
+    return true;
+  };
+  for (const char separator : {':', '-', '.'}) {
+    const size_t digits = separator == '.' ? 4 : 2;
+    const size_t groups = separator == '.' ? 3 : 6;
+    size_t e = i;
+    bool whole = true;
+    for (size_t g = 0; g < groups && whole; ++g) {
+      if (g > 0) {
+        whole = e < n && t[e] == separator;
+        ++e;
+      }
+      whole = whole && hex_run(e, digits);
+      e += digits;
+    }
+    if (!whole) continue;
+    if (e < n && (IsWordChar(t[e]) || (t[e] == separator && e + 1 < n && IsHexDigit(t[e + 1])))) continue;
+    if (i >= 2 && t[i - 1] == separator && IsHexDigit(t[i - 2])) {
+      size_t start = i - 2;
+      while (start > 0 && IsHexDigit(t[start - 1])) --start;
+      if (i - 1 - start == digits && (start == 0 || !IsWordChar(t[start - 1]))) continue;  // a group before it
+    }
+    return e - i;
+  }
+  return 0;
+}
+
 // Keys whose value is an address; a key word counts by its last part ("raw_address", "peer-ip").
 constexpr std::string_view kAddressKeys[] = {"ip", "ipv4", "addr", "address", "inaddr", "host", "peer"};
 
@@ -202,6 +240,7 @@ std::string RedactAddresses(std::string_view text) {
   std::string out;
   out.reserve(n);
   size_t i = 0;
+  size_t rejected_end = 0;  // the end of the last run of address bytes that was tried as IPv6 and is none
   while (i < n) {
     const char p = i > 0 ? text[i - 1] : ' ';
     const char c = text[i];
@@ -212,12 +251,22 @@ std::string RedactAddresses(std::string_view text) {
       ++i;
       continue;
     }
-    if (p != ':') {
+    if (const size_t span = MatchHardwareAddress(text, i); span > 0) {
+      out += "<mac>";
+      i += span;
+      continue;
+    }
+    // Behind a colon an IPv6 address starts where no tried run goes on ("peer:2001:db8::2"); inside a run that is
+    // no address ("12:30:45", seven groups of a longer one) no later group starts one.
+    if (p != ':' || i >= rejected_end) {
       if (const size_t span = MatchIpv6At(text, i); span > 0) {
         out += "<ipv6>";
         i += span;
         continue;
       }
+      size_t run = i;
+      while (run < n && IsAddressByte(text[run])) ++run;
+      rejected_end = run;
     }
     const size_t length = MatchIpv4(text.data() + i, n - i);
     if (length == 0) {

@@ -3,7 +3,8 @@
 // form ("::1", "::"), and four-part numbers behind a word that names a version ("mesa 23.1.4.0"). A host written
 // as one decimal or hexadecimal number ("3232235777", "0xC0A80101"), or as four dotted parts in octal or
 // hexadecimal ("0300.0250.01.024"), is an IPv4 address too behind "://", and a decimal one as the value of a key
-// that names an address ("address=", "ip:"). An address joined to a word by "_" counts on its own.
+// that names an address ("address=", "ip:"). An address joined to a word by "_" counts on its own. Link-layer
+// addresses ("aa:bb:cc:dd:ee:ff", "AA-BB-CC-DD-EE-FF", "aabb.ccdd.eeff") become "<mac>".
 #pragma once
 
 #include <cstddef>

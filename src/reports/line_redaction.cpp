@@ -248,15 +248,31 @@ size_t NextValueEnd(std::string_view t, size_t from) { return FirstFrom(t, from,
 bool IsMailLocalChar(char c) { return IsWordChar(c) || c == '.' || c == '%' || c == '+' || c == '-'; }
 bool IsMailLabelChar(char c) { return IsAsciiLetter(c) || IsDigit(c) || c == '-' || IsHighByte(c); }
 
-// The end of the e-mail address that starts at i ("name@example.org"), or none.
+// The length of an at sign written URL-encoded at k, once or more ("%40", "%2540"), or 0.
+size_t EncodedAtSignLength(std::string_view t, size_t k) {
+  if (k >= t.size() || t[k] != '%') return 0;
+  size_t j = k + 1;
+  while (EqualsAt(t, j, "25")) j += 2;
+  return EqualsAt(t, j, "40") ? j + 2 - k : 0;
+}
+
+// The end of the e-mail address that starts at i ("name@example.org", "name%40example.org" in a URL), or none.
 std::optional<size_t> MailAddressEnd(std::string_view t, size_t i) {
   const size_t n = t.size();
   if (i > 0 && IsMailLocalChar(t[i - 1])) return std::nullopt;
   size_t at = i;
-  while (at < n && IsMailLocalChar(t[at])) ++at;
-  if (at == i || at >= n || t[at] != '@') return std::nullopt;
+  size_t sign = 0;
+  while (at < n) {
+    if (t[at] == '@') {
+      sign = 1;
+      break;
+    }
+    if ((sign = EncodedAtSignLength(t, at)) > 0 || !IsMailLocalChar(t[at])) break;
+    ++at;
+  }
+  if (at == i || sign == 0) return std::nullopt;
   // Two labels or more behind the at sign, the last of at least two letters.
-  size_t e = at + 1;
+  size_t e = at + sign;
   size_t labels = 0;
   size_t last_start = e;
   for (;;) {
@@ -571,6 +587,83 @@ std::string ApplySecretRuns(std::string_view t, const SecretRuns& runs) {
   return out;
 }
 
+bool IsDigitGap(char c) {
+  return c == ' ' || c == '\t' || c == ':' || c == '-' || c == '.' || c == '_' || c == ',' || c == ';';
+}
+
+// A secret of hexadecimal digits written in groups ("9f86d081 884c7d65 ...", "9f:86:d0:81:..."): in every chain of
+// hexadecimal digits parted by gaps of one to three bytes (spaces, colons, hyphens, periods, underscores, commas,
+// semicolons), each kSecretRunBytes digits in a row that a secret holds become one "<secret>" with the gaps between
+// them.
+std::string ApplyGroupedSecretRuns(std::string_view t, const SecretRuns& runs) {
+  if (runs.folded.empty() || t.size() < kSecretRunBytes) return std::string(t);
+  const size_t n = t.size();
+  std::vector<bool> secret(n, false);
+  bool any = false;
+  std::string digits;
+  std::vector<size_t> at;
+  size_t i = 0;
+  while (i < n) {
+    if (!IsHexDigit(t[i])) {
+      ++i;
+      continue;
+    }
+    // One chain, and whether any gap parts it (a chain without one is the plain rule's).
+    digits.clear();
+    at.clear();
+    bool gapped = false;
+    for (;;) {
+      digits.push_back(FoldCase(t[i]));
+      at.push_back(i++);
+      if (i < n && IsHexDigit(t[i])) continue;
+      size_t gap = 0;
+      while (gap < 3 && i + gap < n && IsDigitGap(t[i + gap])) ++gap;
+      if (gap == 0 || i + gap >= n || !IsHexDigit(t[i + gap])) break;
+      gapped = true;
+      i += gap;
+    }
+    if (!gapped || digits.size() < kSecretRunBytes) continue;
+    for (size_t k = 0; k + kSecretRunBytes <= digits.size(); ++k) {
+      if (!runs.folded.count(digits.substr(k, kSecretRunBytes))) continue;
+      const size_t first = at[k], last = at[k + kSecretRunBytes - 1];
+      std::fill(secret.begin() + std::ptrdiff_t(first), secret.begin() + std::ptrdiff_t(last + 1), true);
+      any = true;
+    }
+  }
+  if (!any) return std::string(t);
+  std::string out;
+  out.reserve(n);
+  for (size_t k = 0; k < n; ++k) {
+    if (!secret[k]) {
+      out.push_back(t[k]);
+    } else if (k == 0 || !secret[k - 1]) {
+      out += "<secret>";
+    }
+  }
+  return out;
+}
+
+// The bytes that an even number of hexadecimal digits stands for; none for any other text.
+std::optional<std::string> HexBytes(std::string_view digits) {
+  if (digits.empty() || digits.size() % 2 != 0) return std::nullopt;
+  std::string bytes;
+  bytes.reserve(digits.size() / 2);
+  const auto value = [](char c) { return IsDigit(c) ? c - '0' : FoldCase(c) - 'a' + 10; };
+  for (size_t k = 0; k < digits.size(); k += 2) {
+    if (!IsHexDigit(digits[k]) || !IsHexDigit(digits[k + 1])) return std::nullopt;
+    bytes.push_back(static_cast<char>(value(digits[k]) * 16 + value(digits[k + 1])));
+  }
+  return bytes;
+}
+
+// The base64 forms of a text, standard and URL-safe, from each of the three byte alignments: base64 of a longer
+// text that holds it holds one of these whole but for its last characters.
+void AddBase64Runs(SecretRuns& runs, std::string_view text) {
+  for (size_t skip = 0; skip < 3 && skip < text.size(); ++skip) {
+    for (const bool url_safe : {false, true}) AddRuns(runs, runs.exact, Base64(text.substr(skip), url_safe));
+  }
+}
+
 }  // namespace
 
 SecretRuns MakeSecretRuns(const std::vector<std::string>& secrets) {
@@ -578,13 +671,9 @@ SecretRuns MakeSecretRuns(const std::vector<std::string>& secrets) {
   for (const std::string& secret : secrets) {
     if (secret.size() < kSecretRunBytes) continue;
     AddRuns(runs, runs.folded, FoldedCopy(secret));
-    for (size_t skip = 0; skip < 3 && skip < secret.size(); ++skip) {
-      // The secret from each byte alignment: base64 of a longer text that holds it holds one of these whole but
-      // for its last characters.
-      for (const bool url_safe : {false, true}) {
-        AddRuns(runs, runs.exact, Base64(std::string_view(secret).substr(skip), url_safe));
-      }
-    }
+    AddBase64Runs(runs, secret);
+    // A secret of hexadecimal digits also as the bytes they stand for, in base64 (the token's raw bytes).
+    if (const std::optional<std::string> bytes = HexBytes(secret)) AddBase64Runs(runs, *bytes);
   }
   return runs;
 }
@@ -652,6 +741,7 @@ std::string ApplyLineRules(std::string_view line, const RedactionTerms& terms, c
     if (!secret.empty()) text = ReplaceWholeWord(text, secret, "<secret>");
   }
   text = ApplySecretRuns(text, runs);
+  text = ApplyGroupedSecretRuns(text, runs);
   // Secret values and hosts written as one number go before the folders too: a folder rule takes everything to
   // the next path stop, spaces included, and would take a key or a URL's "://" with it and leave what follows
   // behind ("C:\Users\Sam password="a b"", "D:\x udp://3232235777").

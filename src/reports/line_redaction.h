@@ -3,7 +3,7 @@
 // folders, secret values after well-known keys, e-mail addresses, session identifiers, friend codes, network
 // addresses, and the user, computer and player names each become a label in angle brackets ("<home>",
 // "<secret>", ...). Long runs of a secret term or of its base64 form go first, URL-encoded paths are read as the
-// paths they encode last.
+// paths they encode last. E-mail addresses count with their at sign URL-encoded too ("%40", "%2540").
 #pragma once
 
 #include <array>
@@ -34,8 +34,10 @@ struct WordTerm {
 // token cut in half, or encoded).
 inline constexpr size_t kSecretRunBytes = 12;
 
-// Every run of kSecretRunBytes bytes of the secret terms: of the terms themselves (ASCII case folded), and of their
-// base64 forms (standard and URL-safe, from each of the three byte alignments).
+// Every run of kSecretRunBytes bytes of the secret terms: of the terms themselves (ASCII case folded, also with
+// gaps between their hexadecimal digits, as in groups of 8 or colon-parted bytes), and of their base64 forms
+// (standard and URL-safe, from each of the three byte alignments), for a term of hexadecimal digits also of the
+// base64 of the bytes they stand for.
 struct SecretRuns {
   std::unordered_set<std::string> folded;
   std::unordered_set<std::string> exact;

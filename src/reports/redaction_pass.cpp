@@ -1,6 +1,8 @@
 #include "src/reports/redaction_pass.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 #include "src/reports/redaction_text.h"
 
@@ -44,6 +46,105 @@ size_t Utf8SequenceAt(std::string_view t, size_t i) {
     if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
   }
   return length;
+}
+
+// A line through the rules, again and again, until a run changes nothing: a label an earlier run wrote can make
+// a byte beside text that a rule passed over no longer a word character ("zqalice/home/bob" gives
+// "<user>/home/bob", whose "/home/bob" is a profile folder only now). A line that has not settled after a few
+// runs (a term that grows inside its own label) is withheld whole: the empty line is the one every run leaves
+// as it is.
+std::string RedactLineSettled(std::string_view line, const RedactionTerms& terms,
+                              const std::vector<PathTerm>& path_terms, const std::vector<WordTerm>& word_terms,
+                              const SecretRuns& runs) {
+  std::string current(line);
+  for (int run = 0; run < kRedactionRuns; ++run) {
+    std::string next = CleanUtf8Text(RedactLine(current, terms, path_terms, word_terms, &runs));
+    if (next == current) return current;
+    current = std::move(next);
+  }
+  return std::string();
+}
+
+// True for a byte that the cleaning never leaves in a text: a control byte but tab and line feed, DEL, and the bytes
+// that no valid UTF-8 holds.
+bool NeverCleaned(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return (b < 0x20 && b != '\t' && b != '\n') || b == 0x7F || b == 0xC0 || b == 0xC1 || b >= 0xF5;
+}
+
+// The UTF-16 code units of a UTF-8 text, or none when it is not valid UTF-8.
+std::optional<std::u16string> Utf16Units(std::string_view t) {
+  std::u16string out;
+  for (size_t i = 0; i < t.size();) {
+    const auto lead = static_cast<unsigned char>(t[i]);
+    const size_t length = lead < 0x80 ? 1 : Utf8SequenceAt(t, i);
+    if (length == 0) return std::nullopt;
+    uint32_t point = length == 1 ? lead : length == 2 ? lead & 0x1Fu : length == 3 ? lead & 0x0Fu : lead & 0x07u;
+    for (size_t k = 1; k < length; ++k) point = point << 6 | (static_cast<unsigned char>(t[i + k]) & 0x3Fu);
+    if (point >= 0x10000) {
+      out.push_back(char16_t(0xD800 + ((point - 0x10000) >> 10)));
+      out.push_back(char16_t(0xDC00 + ((point - 0x10000) & 0x3FF)));
+    } else {
+      out.push_back(char16_t(point));
+    }
+    i += length;
+  }
+  return out;
+}
+
+// The names with letters beyond ASCII, written as UTF-16 in either byte order, replaced by their labels where no
+// letter or digit written the same way stands right before or behind them. A form holding a line feed byte is
+// passed over: the text keeps its lines.
+std::string ReplaceUtf16Names(std::string_view text, const std::vector<WordTerm>& word_terms) {
+  std::string out(text);
+  for (const WordTerm& term : word_terms) {
+    if (std::none_of(term.text.begin(), term.text.end(), redaction::IsHighByte)) continue;
+    const std::optional<std::u16string> units = Utf16Units(term.text);
+    if (!units) continue;
+    for (const bool little_end : {true, false}) {
+      std::string form;
+      std::vector<bool> folds;  // the bytes that are an ASCII character's: their letters match in either case
+      for (const char16_t unit : *units) {
+        const char low = char(unit & 0xFF), high = char(unit >> 8);
+        form += little_end ? std::string{low, high} : std::string{high, low};
+        folds.push_back(little_end && unit < 0x80);
+        folds.push_back(!little_end && unit < 0x80);
+      }
+      const auto matches = [&](std::string_view t, size_t at) {
+        if (t.size() - at < form.size()) return false;
+        for (size_t k = 0; k < form.size(); ++k) {
+          if (folds[k] ? redaction::FoldCase(t[at + k]) != redaction::FoldCase(form[k]) : t[at + k] != form[k]) {
+            return false;
+          }
+        }
+        return true;
+      };
+      // Only a form with a byte that no cleaned text holds (a NUL beside an ASCII letter, mostly): a cleaned text,
+      // and so a redacted one, never holds such a form, and redacting it again changes nothing here.
+      if (form.find('\n') != std::string::npos || std::none_of(form.begin(), form.end(), NeverCleaned)) continue;
+      // True when the two bytes at k are an ASCII letter, digit or underscore in this byte order.
+      const auto word_unit = [&](std::string_view t, size_t k) {
+        if (k + 2 > t.size()) return false;
+        const char letter = little_end ? t[k] : t[k + 1];
+        const char zero = little_end ? t[k + 1] : t[k];
+        return zero == '\0' && redaction::IsWordChar(letter) && !redaction::IsHighByte(letter);
+      };
+      std::string next;
+      next.reserve(out.size());
+      size_t i = 0;
+      while (i < out.size()) {
+        const size_t e = i + form.size();
+        if (matches(out, i) && !(i >= 2 && word_unit(out, i - 2)) && !word_unit(out, e)) {
+          next += term.label;
+          i = e;
+        } else {
+          next.push_back(out[i++]);
+        }
+      }
+      out = std::move(next);
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -104,19 +205,23 @@ std::string RedactLogText(std::string_view text, const RedactionTerms& terms) {
 
   const SecretRuns runs = MakeSecretRuns(terms.secrets);
 
+  // The rules read the text as it will be sent: a name with a control byte inside it (written as UTF-16, with NUL
+  // between its letters) or an invalid byte beside it is whole only once the cleaning has dropped or replaced them.
+  // A name with letters beyond ASCII written as UTF-16 would come out of the cleaning cut ("Jos?"): it goes first.
+  const std::string cleaned = CleanUtf8Text(ReplaceUtf16Names(text, word_terms));
   std::string joined;
-  joined.reserve(text.size());
+  joined.reserve(cleaned.size());
   size_t position = 0;
   for (;;) {
-    const size_t feed = text.find('\n', position);
-    std::string_view line = text.substr(position, feed == std::string_view::npos ? std::string_view::npos : feed - position);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    joined += RedactLine(line, terms, path_terms, word_terms, &runs);
-    if (feed == std::string_view::npos) break;
+    const size_t feed = cleaned.find('\n', position);
+    const std::string_view line =
+        std::string_view(cleaned).substr(position, feed == std::string::npos ? std::string::npos : feed - position);
+    joined += RedactLineSettled(line, terms, path_terms, word_terms, runs);
+    if (feed == std::string::npos) break;
     joined.push_back('\n');
     position = feed + 1;
   }
-  return CleanUtf8Text(joined);
+  return joined;
 }
 
 }  // namespace pugil

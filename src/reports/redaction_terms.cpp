@@ -27,6 +27,18 @@ std::string LastComponent(std::string folder) {
   return separator == std::string::npos ? folder : folder.substr(separator + 1);
 }
 
+// The folder an absolute path leads to with every link on its way followed, when that differs; else empty.
+std::string RealFolder(const std::string& folder) {
+  const std::filesystem::path given(folder);
+  if (!given.is_absolute()) return std::string();
+  std::error_code ec;
+  const std::filesystem::path real = std::filesystem::canonical(given, ec);
+  if (ec) return std::string();
+  std::string bare = folder;
+  while (bare.size() > 1 && bare.back() == '/') bare.pop_back();
+  return real.string() == bare ? std::string() : real.string();
+}
+
 }  // namespace
 
 void SetHostnameFileForTesting(std::filesystem::path file) { HostnameFile() = std::move(file); }
@@ -55,6 +67,9 @@ RedactionTerms CollectRedactionTerms(const std::vector<std::filesystem::path>& i
     AddRedactionTerm(terms.computer_names, std::move(line));
   }
   for (const char* name : {"USERPROFILE", "HOME"}) AddRedactionTerm(terms.home_folders, Environment(name));
+  // A home reached through a link is written in the logs as the folder it leads to, too.
+  const size_t given = terms.home_folders.size();
+  for (size_t k = 0; k < given; ++k) AddRedactionTerm(terms.home_folders, RealFolder(terms.home_folders[k]));
   for (const std::string& home : terms.home_folders) AddRedactionTerm(terms.user_names, LastComponent(home));
   for (const std::filesystem::path& folder : install_folders) {
     AddRedactionTerm(terms.install_folders, folder.string());

@@ -25,8 +25,9 @@ struct RedactionTerms {
 void AddRedactionTerm(std::vector<std::string>& list, std::string term);
 
 // From the environment (USERNAME, USER, LOGNAME; COMPUTERNAME, USERDOMAIN, HOSTNAME; USERPROFILE, HOME), the first
-// line of "/etc/hostname", the install folders (game data first, then the program's folder) and the user-data
-// folder, the names, and the online identity of the user-data folder, which is read and never created.
+// line of "/etc/hostname", the folders that the home folders lead to through links (after the homes as written),
+// the install folders (game data first, then the program's folder) and the user-data folder, the names, and the
+// online identity of the user-data folder, which is read and never created.
 RedactionTerms CollectRedactionTerms(const std::vector<std::filesystem::path>& install_folders,
                                      const std::filesystem::path& user_data_folder, const std::string& online_name,
                                      const std::vector<std::string>& local_player_names);

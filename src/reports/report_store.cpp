@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -61,10 +62,24 @@ std::optional<std::string> ReadStoreBytes(const fs::path& store, std::string& re
     ::close(fd);
     return std::nullopt;
   }
+  const std::string too_large = "it is larger than " + std::to_string(kReportStoreMaxBytes) + " bytes";
+  if (uint64_t(info.st_size) > kReportStoreMaxBytes) {
+    reason = too_large;
+    ::close(fd);
+    return std::nullopt;
+  }
+  // Read no more than one byte past the bound, however the file grows meanwhile.
   std::string text;
+  text.reserve(size_t(info.st_size));
   char chunk[65536];
   for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof(chunk));
+    const uint64_t room = kReportStoreMaxBytes + 1 - text.size();
+    const ssize_t n = ::read(fd, chunk, size_t(std::min<uint64_t>(sizeof(chunk), room)));
+    if (n > 0 && text.size() + size_t(n) > kReportStoreMaxBytes) {
+      reason = too_large;
+      ::close(fd);
+      return std::nullopt;
+    }
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -187,6 +202,8 @@ bool BugReportHistory_Save(const fs::path& store, const std::vector<TrackedRepor
   if (store.has_parent_path()) fs::create_directories(store.parent_path(), ec);
   const fs::path temporary = WithSuffix(store, ".new");
   const std::string document = BugReportHistoryDocument(reports);
+  // A store the next load would refuse is not written: the one on disk stays readable.
+  if (document.size() > kReportStoreMaxBytes) return false;
   // The store holds the receipts that read the reports back: the temporary file is the owner's alone from the
   // start, and stays so however an earlier run left it.
   if (const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600); fd >= 0) {

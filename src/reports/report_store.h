@@ -3,6 +3,7 @@
 // list; a store that cannot be used is set aside as "<store>.damaged".
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -14,10 +15,15 @@
 namespace pugil {
 
 inline constexpr const char* kBugReportStoreName = "bug_reports.json";
+// The largest store that is read: thirty reports with their descriptions and the developer's replies take a small
+// part of it. A larger store counts as damaged and is set aside unread, and no save writes one.
+inline constexpr uint64_t kReportStoreMaxBytes = 8u * 1024 * 1024;
 
-// Replaces the list with the valid reports of the store (newest first, at most 30), or empties it.
+// Replaces the list with the valid reports of the store (newest first, at most 30), or empties it. Reads at most
+// kReportStoreMaxBytes of the store.
 void BugReportHistory_Load(const std::filesystem::path& store, std::vector<TrackedReport>& reports);
-// True when the store now holds the whole list; false when it still holds what it held before.
+// True when the store now holds the whole list; false when it still holds what it held before (also for a list
+// whose document would be larger than kReportStoreMaxBytes).
 bool BugReportHistory_Save(const std::filesystem::path& store, const std::vector<TrackedReport>& reports);
 // The store's document for the list, on one line.
 std::string BugReportHistoryDocument(const std::vector<TrackedReport>& reports);

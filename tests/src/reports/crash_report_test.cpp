@@ -566,6 +566,32 @@ TEST(CrashHandlerTest, ANamedPipeInTheLogsPlaceNeitherHoldsTheProcessNorGetsTheR
   }
 }
 
+// A session log that is a link, symbolic (to a file, or to none yet) or hard: the report is written nowhere, the link
+// stays as it was and the file behind it keeps its bytes; the process still ends by its own signal.
+TEST(CrashHandlerTest, ALogThatIsALinkIsLeftAloneAndSoIsTheFileBehindIt) {
+  for (const char* kind : {"symbolic", "symbolic to none", "hard"}) {
+    TempDir dir;
+    const fs::path log = dir.path() / "pugil_hd_port_001.log";
+    const fs::path target = dir.path() / "elsewhere.txt";
+    const std::string how = kind;
+    if (how != "symbolic to none") WriteFile(target, "the other file\n");
+    if (how == "hard") {
+      fs::create_hard_link(target, log);
+    } else {
+      fs::create_symlink(target, log);
+    }
+    const ChildResult result = RunCrashingChild(log, "write");
+    ASSERT_TRUE(WIFSIGNALED(result.status)) << kind;
+    EXPECT_EQ(WTERMSIG(result.status), SIGSEGV) << kind;
+    EXPECT_EQ(fs::is_symlink(log), how != "hard") << kind;
+    if (how == "symbolic to none") {
+      EXPECT_FALSE(fs::exists(target)) << kind;
+    } else {
+      EXPECT_EQ(ReadFile(target), "the other file\n") << kind;
+    }
+  }
+}
+
 // The report of a crashed child, without the lines' prefixes.
 std::vector<std::string> ReportLines(const std::string& log) {
   std::vector<std::string> lines;

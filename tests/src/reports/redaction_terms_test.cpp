@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "src/online/identity.h"
+#include "src/reports/redaction_pass.h"
 #include "os/sha256.h"
 #include "tests/src/support/scoped_env.h"
 #include "tests/src/support/temp_folder.h"
@@ -81,6 +82,31 @@ TEST_F(TermsTest, HomeFoldersGiveTheirLastComponentAsAUserName) {
     EXPECT_EQ(terms.user_names, c.user_names) << c.home.value_or("-");
     EXPECT_EQ(terms.home_folders, c.home_folders) << c.home.value_or("-");
   }
+}
+
+// A home reached through a link: the folder it leads to is a home folder too, after the home as written, and its
+// last component a user name; a log line that names the real folder then carries neither.
+TEST_F(TermsTest, AHomeReachedThroughALinkAddsTheFolderItLeadsTo) {
+  const fs::path real = dir_.path() / "storage" / "u-zqbob-1";
+  fs::create_directories(real);
+  fs::create_directories(dir_.path() / "homes");
+  const fs::path link = dir_.path() / "homes" / "zqbob";
+  fs::create_directory_symlink(real, link);
+  const std::string real_folder = fs::canonical(real).string();
+  for (const std::string& home : {link.string(), link.string() + "/"}) {
+    Environment({{"HOME", home}});
+    const pugil::RedactionTerms terms = Collect();
+    EXPECT_EQ(terms.home_folders, (Strings{home, real_folder})) << home;
+    EXPECT_EQ(terms.user_names, (Strings{"zqbob", "u-zqbob-1"})) << home;
+    const std::string line = "saved " + real_folder + "/save.dat and " + link.string() + "/x";
+    const std::string out = pugil::RedactLogText(line, terms);
+    EXPECT_EQ(out, "saved <home>/save.dat and <home>/x") << home;
+  }
+  // A home that is no link, or that does not exist, adds nothing.
+  Environment({{"HOME", real_folder}});
+  EXPECT_EQ(Collect().home_folders, (Strings{real_folder}));
+  Environment({{"HOME", (dir_.path() / "missing").string()}});
+  EXPECT_EQ(Collect().home_folders, (Strings{(dir_.path() / "missing").string()}));
 }
 
 TEST_F(TermsTest, FoldersNamesAndTheOnlineIdentity) {

@@ -83,7 +83,7 @@ TEST(AddressRulesTest, Ipv6InEveryWrittenForm) {
              {"::1", "::1"},
              {"::", "::"},
              {"12:30:45", "12:30:45"},
-             {"00:1a:2b:3c:4d:5e", "00:1a:2b:3c:4d:5e"},
+             {"00:1a:2b:3c:4d:5e", "<mac>"},
              {"cafe::babe", "cafe::babe"},
              {"2001:db8::1::2", "2001:db8::1::2"},
              {"2001:db8::12345", "2001:db8::12345"}},
@@ -302,6 +302,98 @@ TEST(LineRulesTest, FormsThatOnceGotThrough) {
       {"short 9f86d081884", "short 9f86d081884"},
   };
   for (const Case& c : cases) EXPECT_EQ(pugil::RedactLogText(c.line, terms), c.expected) << "line: " << c.line;
+}
+
+// What the redaction still let through: the token as base64 of its raw bytes, in groups or as colon-parted
+// bytes, e-mail addresses in URLs, link-layer addresses, and an IPv6 address right behind a colon.
+TEST(LineRulesTest, TokenBytesGroupedTokensEncodedMailLinkLayerAddressesAndIpv6BehindAColon) {
+  const std::string token = "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
+  pugil::RedactionTerms terms;
+  terms.secrets = {token};
+  std::string grouped, dashed, bytes;
+  for (size_t k = 0; k < token.size(); k += 8) grouped += (k ? " " : "") + token.substr(k, 8);
+  for (size_t k = 0; k < token.size(); k += 8) dashed += (k ? "-" : "") + token.substr(k, 8);
+  for (size_t k = 0; k < token.size(); k += 2) bytes += (k ? ":" : "") + token.substr(k, 2);
+  std::string upper_bytes = bytes;
+  for (char& c : upper_bytes) c = char(std::toupper(static_cast<unsigned char>(c)));
+  const std::vector<Case> cases = {
+      {"raw n4bQgYhMfWWaL+qgxVrQFaO/TxsrC4Is0V1sFbDwCgg= end", "raw <secret>= end"},
+      {"raw n4bQgYhMfWWaL-qgxVrQFaO_TxsrC4Is0V1sFbDwCgg end", "raw <secret> end"},
+      {"in az2fhtCBiEx9ZZov6qDFWtAVo79PGysLgizRXWwVsPAKCDs=", "in az2f<secret>Ds="},
+      {"in AZ-G0IGITH1lmi_qoMVa0BWjv08bKwuCLNFdbBWw8AoI", "in AZ-G<secret>"},
+      {"groups " + grouped + " end", "groups <secret> end"},
+      {"groups " + dashed, "groups <secret>"},
+      {"groups 9f86d081 - 884c7d65; 9a2feaa0", "groups <secret>"},
+      {"bytes " + bytes + ".", "bytes <secret>."},
+      {"bytes " + upper_bytes, "bytes <secret>"},
+      {"digits 9f86d081 884", "digits 9f86d081 884"},
+      {"mail alice.smith%40example.com sent", "mail <email> sent"},
+      {"GET /r?email=alice.smith%40example.com&x=1", "GET /r?email=<email>&x=1"},
+      {"twice alice.smith%2540example.com", "twice <email>"},
+      {"q=%40example.com a%40b", "q=%40example.com a%40b"},
+      {"mac aa:bb:cc:dd:ee:ff up", "mac <mac> up"},
+      {"mac AA-BB-CC-DD-EE-FF", "mac <mac>"},
+      {"mac aabb.ccdd.eeff.", "mac <mac>."},
+      {"mac:aa:bb:cc:dd:ee:ff", "mac:<mac>"},
+      {"cafe:aa:bb:cc:dd:ee:ff cafe-aa-bb-cc-dd-ee-ff", "cafe:<mac> cafe-<mac>"},
+      {"x 11:aa:bb:cc:dd:ee:ff 11-aa-bb-cc-dd-ee-ff", "x 11:aa:bb:cc:dd:ee:ff 11-aa-bb-cc-dd-ee-ff"},
+      {"aa:bb:cc:dd:ee:ff:00 aa:bb:cc:dd:ee aa-bb:cc-dd-ee-ff aabb.ccdd.eeffx",
+       "aa:bb:cc:dd:ee:ff:00 aa:bb:cc:dd:ee aa-bb:cc-dd-ee-ff aabb.ccdd.eeffx"},
+      {"peer:2001:db8::2", "peer:<ipv6>"},
+      {"peer:[2001:db8::2]:7001 up", "peer:[<ipv6>]:7001 up"},
+      {"at 12:30:45 and t:12:30:45", "at 12:30:45 and t:12:30:45"},
+      {"1:2:3:4:5:6:7:8:9", "1:2:3:4:5:6:7:8:9"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pugil::RedactLogText(c.line, terms), c.expected) << "line: " << c.line;
+}
+
+// A name is whole once the cleaning has dropped the control bytes in it (a name written as UTF-16) and turned an
+// invalid byte beside it into '?': the rules read the text as it is sent.
+TEST(RedactionPassTest, NamesWithControlOrInvalidBytesInOrBesideThem) {
+  pugil::RedactionTerms terms;
+  terms.user_names = {"alice"};
+  const std::vector<Case> cases = {
+      {std::string("user a\0l\0i\0c\0e\0 end", 19), "user <user> end"},
+      {"ali\x01" "ce", "<user>"},
+      {"ali\xC2\x85" "ce", "<user>"},
+      {"\xC2\x85" "alice", "<user>"},
+      {"alice\xFF", "<user>?"},
+      {"alice\x80x", "<user>?x"},
+      {"alice\x7F", "<user>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pugil::RedactLogText(c.line, terms), c.expected) << "line: " << c.line;
+  // A name with letters beyond ASCII, written as UTF-16 in either byte order, goes whole.
+  pugil::RedactionTerms accented;
+  accented.user_names = {"Jos\xC3\xA9"};
+  const std::vector<Case> utf16 = {
+      {std::string("by J\0o\0s\0\xE9\0 now", 15), "by <user> now"},
+      {std::string("by \0j\0O\0s\0\xE9 now", 15), "by <user> now"},
+      {std::string("by J\0o\0s\0\xE9\0s\0 now", 17), "by Jos?s now"},
+      {"by Jos\xC3\xA9 now", "by <user> now"},
+  };
+  for (const Case& c : utf16) EXPECT_EQ(pugil::RedactLogText(c.line, accented), c.expected) << "line: " << c.line;
+}
+
+// A label one rule writes can make text beside it what another rule takes ("zqalice/home/bob": the profile folder
+// stands on its own only once the name before it is a label): the lines run until they settle, so redacting the
+// result again changes nothing. A line that never settles (a name that grows inside its own label) is withheld.
+TEST(RedactionPassTest, RedactingTheResultAgainChangesNothing) {
+  pugil::RedactionTerms terms;
+  terms.user_names = {"zqalice"};
+  terms.secrets = {"9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08"};
+  const std::vector<Case> cases = {
+      {"zqalice/home/bob/save.dat", "<user><home>/save.dat"},
+      {"zqalice\\\\nas\\share\\x", "<user><network-path>\\x"},
+      {"sent by zqalice", "sent by <user>"},
+  };
+  for (const Case& c : cases) {
+    const std::string once = pugil::RedactLogText(c.line, terms);
+    EXPECT_EQ(once, c.expected) << "line: " << c.line;
+    EXPECT_EQ(pugil::RedactLogText(once, terms), once) << "line: " << c.line;
+  }
+  pugil::RedactionTerms growing;
+  growing.player_names = {"<name"};
+  EXPECT_EQ(pugil::RedactLogText("a\nsay <name\nb", growing), "a\n\nb");
 }
 
 TEST(LineRulesTest, Helpers) {

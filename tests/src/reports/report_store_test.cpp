@@ -8,6 +8,7 @@
 #include <chrono>
 #include <future>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,67 @@ TEST_F(StoreTest, StoresThatCannotBeReadAreSetAsideWithoutWaiting) {
     EXPECT_TRUE(pugil::BugReportHistory_Save(store, {})) << c.what;
     EXPECT_EQ(ReadFile(store), Store("")) << c.what;
   }
+}
+
+// The bytes this process has read through the system so far, or none where the system does not tell.
+std::optional<uint64_t> BytesReadSoFar() {
+  const std::string io = ReadFile("/proc/self/io");
+  const size_t at = io.find("rchar: ");
+  if (at == std::string::npos) return std::nullopt;
+  return std::stoull(io.substr(at + 7));
+}
+
+// A store up to the bound loads; one past it, and a huge one (sparse, so cheap to make), counts as damaged: it is
+// set aside without being read whole, and the next save writes a new store.
+TEST_F(StoreTest, AStoreLargerThanTheBoundIsSetAsideUnread) {
+  const std::string text = Store(Report(""));
+  const auto padded = [&](uint64_t size) {
+    std::string padded_text = text;
+    padded_text.resize(size_t(size), ' ');
+    return padded_text;
+  };
+  EXPECT_EQ(Load(padded(pugil::kReportStoreMaxBytes)).size(), 1u);
+  EXPECT_TRUE(fs::exists(store_));
+  EXPECT_FALSE(fs::exists(damaged_));
+
+  EXPECT_TRUE(Load(padded(pugil::kReportStoreMaxBytes + 1)).empty());
+  EXPECT_FALSE(fs::exists(store_));
+  std::error_code ec;
+  EXPECT_EQ(fs::file_size(damaged_, ec), pugil::kReportStoreMaxBytes + 1);  // kept aside whole, not lost
+  fs::remove(damaged_, ec);
+
+  const uint64_t huge = 256u * 1024 * 1024;
+  {
+    const int fd = ::open(store_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, text.data(), text.size(), 0), ssize_t(text.size()));
+    ASSERT_EQ(::ftruncate(fd, off_t(huge)), 0);
+    ::close(fd);
+  }
+  const std::optional<uint64_t> before = BytesReadSoFar();
+  std::vector<TrackedReport> reports = {TrackedReport{}};
+  pugil::BugReportHistory_Load(store_, reports);
+  const std::optional<uint64_t> after = BytesReadSoFar();
+  EXPECT_TRUE(reports.empty());
+  EXPECT_FALSE(fs::exists(store_));
+  EXPECT_EQ(fs::file_size(damaged_, ec), huge);
+  if (before && after) EXPECT_LE(*after - *before, pugil::kReportStoreMaxBytes + 1);
+  EXPECT_TRUE(pugil::BugReportHistory_Save(store_, {}));
+  EXPECT_EQ(ReadFile(store_), Store(""));
+}
+
+// A list whose store would be past the bound is not saved (the next load would refuse it): the old store stays.
+TEST_F(StoreTest, AListTooLargeForTheStoreIsNotSaved) {
+  WriteFile(store_, Store(Report("")));
+  std::vector<TrackedReport> reports = Load(ReadFile(store_));
+  ASSERT_EQ(reports.size(), 1u);
+  reports[0].player_message.assign(size_t(pugil::kReportStoreMaxBytes), 'x');
+  EXPECT_FALSE(pugil::BugReportHistory_Save(store_, reports));
+  EXPECT_TRUE(ReadFile(store_) == Store(Report("")));  // compared without printing eight megabytes
+  EXPECT_FALSE(fs::exists(fs::path(store_) += ".new"));
+  reports[0].player_message = "fits";
+  EXPECT_TRUE(pugil::BugReportHistory_Save(store_, reports));
+  EXPECT_EQ(Load(ReadFile(store_)).at(0).player_message, "fits");
 }
 
 TEST_F(StoreTest, VersionIsNotReadAndOtherElementsAreSkipped) {
