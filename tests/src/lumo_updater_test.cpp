@@ -6,10 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/sysmacros.h>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <string>
@@ -108,6 +112,16 @@ class UpdateHelperTest : public ::testing::Test {
   }
 
   std::string Log() const { return ReadFile(workspace_ / "lumo-updater.log"); }
+
+  // Starts again from the fixture's installation and staged update, for the next case of a table.
+  void Reset() {
+    fs::remove_all(install_.path());
+    fs::remove_all(workspace_.path());
+    fs::create_directories(install_.path());
+    fs::create_directories(workspace_.path());
+    manifest_.clear();
+    SetUp();
+  }
 
   TempFolder install_;
   TempFolder workspace_;
@@ -281,6 +295,82 @@ TEST_F(UpdateHelperTest, AMissingStagedFileChangesNothing) {
   EXPECT_EQ(error, "The staged file gone.txt is missing.");
   EXPECT_EQ(Take(install_.path()), before);
   EXPECT_EQ(lines.back(), "Restored pugil_hd_port from the backup");
+}
+
+// A staged file that is there but is a pipe, a link or a device is said to be no plain file, not to be missing.
+TEST_F(UpdateHelperTest, AStagedFileThatIsNoPlainFileIsSaidToBeSo) {
+  struct Case {
+    const char* what;
+    bool (*plant)(const fs::path& at, const fs::path& staging);  // false: cannot be made here
+  };
+  const Case cases[] = {
+      {"a pipe", [](const fs::path& at, const fs::path&) { return ::mkfifo(at.c_str(), 0644) == 0; }},
+      {"a link to a staged file",
+       [](const fs::path& at, const fs::path& staging) {
+         fs::create_symlink(staging / "data" / "a.bin", at);
+         return true;
+       }},
+      {"a device",
+       [](const fs::path& at, const fs::path&) { return ::mknod(at.c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0; }},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    Stage("odd.bin", "x");
+    const fs::path at = workspace_ / "staging" / "odd.bin";
+    fs::remove(at);
+    if (!c.plant(at, workspace_ / "staging")) {
+      std::cout << "[ NOTE     ] " << c.what << " cannot be made here\n";
+      continue;
+    }
+    const Snapshot before = Take(install_.path());
+    std::string error;
+    EXPECT_FALSE(ApplyStagedFiles(job_, *ParseManifest(manifest_, error), [](const std::string&) {}, error));
+    EXPECT_EQ(error, "The staged file odd.bin is no plain file.") << c.what;
+    EXPECT_EQ(Take(install_.path()), before) << c.what;
+  }
+}
+
+// Whatever stands at the name a file's new content is first written under is taken away, never written through:
+// the new file there is made by the helper.
+TEST_F(UpdateHelperTest, WhatStandsAtTheTemporaryNameIsReplacedNeverWrittenThrough) {
+  TempFolder outside;
+  struct Case {
+    const char* what;
+    void (*plant)(const fs::path& at, const fs::path& outside);
+    bool lands;
+  };
+  const Case cases[] = {
+      {"a link to a file outside",
+       [](const fs::path& at, const fs::path& outside) { fs::create_symlink(outside / "target", at); }, true},
+      {"a link to nothing outside",
+       [](const fs::path& at, const fs::path& outside) { fs::create_symlink(outside / "created", at); }, true},
+      {"a pipe", [](const fs::path& at, const fs::path&) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); }, true},
+      {"a part left by a copy cut off", [](const fs::path& at, const fs::path&) { WriteFile(at, "half"); }, true},
+      {"a folder", [](const fs::path& at, const fs::path&) { WriteFile(at / "inside.txt", "kept"); }, false},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    fs::remove_all(outside.path());
+    fs::create_directories(outside.path());
+    WriteFile(outside / "target", "outside's own");
+    const fs::path at = install_ / "data" / ("a.bin" + std::string(update::kNewFileSuffix));
+    c.plant(at, outside.path());
+    const Snapshot before = Take(install_.path());
+    std::string error;
+    const bool applied =
+        ApplyStagedFiles(job_, *ParseManifest(manifest_, error), [](const std::string&) {}, error);
+    EXPECT_EQ(applied, c.lands) << c.what << ": " << error;
+    EXPECT_EQ(ReadFile(outside / "target"), "outside's own") << c.what;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(outside / "created"))) << c.what;
+    if (c.lands) {
+      EXPECT_TRUE(update::IsPlainFile(install_ / "data" / "a.bin")) << c.what;
+      EXPECT_EQ(ReadFile(install_ / "data" / "a.bin"), "new a") << c.what;
+      EXPECT_FALSE(fs::exists(fs::symlink_status(at))) << c.what;
+    } else {
+      EXPECT_EQ(error, "Cannot write data/a.bin.") << c.what;
+      EXPECT_EQ(Take(install_.path()), before) << c.what;
+    }
+  }
 }
 
 TEST_F(UpdateHelperTest, WhileTheProgramStillRunsNothingIsChanged) {
