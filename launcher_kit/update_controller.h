@@ -14,6 +14,7 @@
 
 #include "launcher_kit/http_download.h"
 #include "launcher_kit/update_archive.h"
+#include "launcher_kit/update_journal.h"
 #include "launcher_kit/release_reader.h"
 #include "launcher_kit/task.h"
 
@@ -70,12 +71,8 @@ inline constexpr int64_t kMaxReleaseResponseBytes = 4194304;
 inline constexpr int64_t kMaxPackageBytes = 1073741824;
 // The unpacking's limits on a downloaded package.
 inline constexpr UpdateArchiveLimits kPackageArchiveLimits{1073741824, 4096, static_cast<uint64_t>(kMaxPackageBytes)};
-// The update helper's file name in the installation folder and in the workspace.
-#ifdef _WIN32
-inline constexpr char kUpdateHelperName[] = "lumo-updater.exe";
-#else
-inline constexpr char kUpdateHelperName[] = "lumo-updater";
-#endif
+// The update helper's file name in the installation folder and in the workspace is kUpdateHelperName
+// (update_journal.h).
 
 // The request options of every updater request: the release service's JSON headers, the updater's user agent,
 // and the address rule applied to the first address and to every redirect.

@@ -159,8 +159,8 @@ void KeepBackups(const update::UpdateJob& job, const update::UpdateJournal& jour
     const fs::path kept = job.backupDir / update::Utf8ToPath(file.path);
     std::error_code ec;
     fs::create_directories(kept.parent_path(), ec);
-    fs::rename(backup, kept, ec);
-    if (ec) fs::copy_file(backup, kept, fs::copy_options::overwrite_existing, ec);
+    update::ObserveSettlingStep(backup);
+    if (::rename(backup.c_str(), kept.c_str()) != 0) ReplaceFile(backup, kept, std::nullopt);
   }
 }
 
@@ -252,7 +252,7 @@ bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::strin
   fs::create_directories(update::RecoveryFolder(install) / "backup", ec);
   std::string journal_error;
   if (ec || !update::WriteUpdateJournal(install, journal, journal_error) || !update::FlushFileSystem(install)) {
-    fs::remove_all(update::RecoveryFolder(install), ec);
+    update::ClearRecoveryFolder(install);
     error = journal_error.empty() ? "Cannot write the update journal." : journal_error;
     log(error);
     return false;
@@ -291,7 +291,7 @@ bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::strin
   if (!advance(update::JournalState::Applied)) return false;
 
   KeepBackups(job, journal);
-  fs::remove_all(update::RecoveryFolder(install), ec);
+  if (!update::ClearRecoveryFolder(install)) log("The update's recovery folder is cleared at the next start");
   return true;
 }
 
