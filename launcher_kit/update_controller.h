@@ -157,8 +157,9 @@ class UpdateController {
 
   // Removes staging folders that earlier runs left in the temporary folder for more than a day, and reads the
   // running build's version; without a readable version the controller never checks. An update the helper did not
-  // apply (its outcome in the environment), or one left unsettled in the installation, is shown in the banner
-  // from the start; while one is unsettled the controller never checks.
+  // apply (its outcome in the environment), one left unsettled in the installation, or one being applied by
+  // another process right now, is shown in the banner from the start; while one is unsettled or being applied the
+  // controller never checks.
   explicit UpdateController(UpdateConfig config);
   ~UpdateController();
   UpdateController(const UpdateController&) = delete;

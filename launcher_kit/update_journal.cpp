@@ -555,6 +555,14 @@ bool ClearRecoveryFolder(const fs::path& installDir) {
   return ::rmdir(folder.c_str()) == 0 || errno == ENOENT;
 }
 
+bool IsInstallationLocked(const fs::path& installDir) {
+  const int fd = ::open(installDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);  // a lock taken here goes with the descriptor
+  return held;
+}
+
 bool HasUnsettledUpdate(const fs::path& installDir) {
   std::error_code ec;
   return !installDir.empty() &&

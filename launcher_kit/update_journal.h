@@ -146,8 +146,15 @@ void ObserveSettlingStep(const std::filesystem::path& path);
 inline constexpr char kUnsettledUpdateMessage[] =
     "An earlier update could not be undone completely. Its backups are kept in the lumo-update-recovery folder. "
     "Close the program and start it again; if this message stays, install the program again.";
+// What the launcher tells the player while the update helper (or another copy of the program) is changing the
+// installation's files.
+inline constexpr char kUpdateRunningMessage[] =
+    "An update of this installation is being installed right now. Close the program and start it again once it "
+    "has finished.";
 // Whether the installation holds what an unsettled update left (its recovery folder).
 bool HasUnsettledUpdate(const std::filesystem::path& installDir);
+// Whether another process holds the installation's update lock right now (an update is being applied or settled).
+bool IsInstallationLocked(const std::filesystem::path& installDir);
 
 // Settles an interrupted update of the installation, under its lock: rolled back unless the journal proves that
 // every file had landed, in which case it is finished. A damaged journal is rolled back from what can be read of
