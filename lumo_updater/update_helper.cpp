@@ -46,7 +46,8 @@ bool CopyToNewFile(const fs::path& source, const fs::path& target, std::optional
   } else if (errno != ENOENT) {
     return false;
   }
-  const int in = ::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  // Not held up by a pipe put in the source's place since it was looked at: that is then refused as no plain file.
+  const int in = ::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (in < 0) return false;
   struct stat info {};
   if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
