@@ -185,9 +185,10 @@ UpdateController::UpdateController(UpdateConfig config_in) : config(std::move(co
   const std::string outcome = not_applied ? not_applied : "";
   ::unsetenv(kUpdateOutcomeVariable);
   if (HasUnsettledUpdate(config.installDir)) {
-    // No update can be installed until the earlier one is settled: the banner says so and offers nothing.
+    // No update can be installed until the earlier one is settled: the banner says so and offers nothing. While
+    // another process holds the installation's lock that one is simply being applied (or settled) right now.
     status.state = UpdateState::Error;
-    status.message = kUnsettledUpdateMessage;
+    status.message = IsInstallationLocked(config.installDir) ? kUpdateRunningMessage : kUnsettledUpdateMessage;
     status.retryOffered = false;
     noticeHeld = true;
     updateBlocked = true;

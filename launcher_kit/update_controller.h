@@ -14,6 +14,7 @@
 
 #include "launcher_kit/http_download.h"
 #include "launcher_kit/update_archive.h"
+#include "launcher_kit/update_journal.h"
 #include "launcher_kit/release_reader.h"
 #include "launcher_kit/task.h"
 
@@ -70,12 +71,8 @@ inline constexpr int64_t kMaxReleaseResponseBytes = 4194304;
 inline constexpr int64_t kMaxPackageBytes = 1073741824;
 // The unpacking's limits on a downloaded package.
 inline constexpr UpdateArchiveLimits kPackageArchiveLimits{1073741824, 4096, static_cast<uint64_t>(kMaxPackageBytes)};
-// The update helper's file name in the installation folder and in the workspace.
-#ifdef _WIN32
-inline constexpr char kUpdateHelperName[] = "lumo-updater.exe";
-#else
-inline constexpr char kUpdateHelperName[] = "lumo-updater";
-#endif
+// The update helper's file name in the installation folder and in the workspace is kUpdateHelperName
+// (update_journal.h).
 
 // The request options of every updater request: the release service's JSON headers, the updater's user agent,
 // and the address rule applied to the first address and to every redirect.
@@ -160,8 +157,9 @@ class UpdateController {
 
   // Removes staging folders that earlier runs left in the temporary folder for more than a day, and reads the
   // running build's version; without a readable version the controller never checks. An update the helper did not
-  // apply (its outcome in the environment), or one left unsettled in the installation, is shown in the banner
-  // from the start; while one is unsettled the controller never checks.
+  // apply (its outcome in the environment), one left unsettled in the installation, or one being applied by
+  // another process right now, is shown in the banner from the start; while one is unsettled or being applied the
+  // controller never checks.
   explicit UpdateController(UpdateConfig config);
   ~UpdateController();
   UpdateController(const UpdateController&) = delete;

@@ -25,6 +25,8 @@ namespace fs = std::filesystem;
 constexpr char kFormatLine[] = "format=1";
 constexpr char kJournalName[] = "journal.txt";
 constexpr char kBackupFolder[] = "backup";
+constexpr char kMarkName[] = "unsettled.txt";
+constexpr char kMarkText[] = "format=1\n";
 
 constexpr const char* kStateNames[] = {"planned", "backed-up", "applied"};
 
@@ -229,20 +231,19 @@ SalvagedJournal SalvageUpdateJournal(std::string_view text) {
   return salvaged;
 }
 
-bool WriteUpdateJournal(const fs::path& installDir, const UpdateJournal& journal, std::string& error) {
-  const fs::path folder = RecoveryFolder(installDir);
-  const fs::path target = JournalPath(installDir);
+namespace {
+
+// Writes the text as the whole file for good: a fresh file beside it (whatever stood at that name removed first,
+// never written through), flushed to the disk and moved over the target. 0 or the failing call's error number.
+int WriteDurably(const fs::path& target, std::string_view text) {
   fs::path temporary = target;
   temporary += ".new";
-  const std::string text = FormatUpdateJournal(journal);
   const auto fail = [&](int number) {
-    error = IsDiskFullError(std::error_code(number, std::generic_category())) ? kDiskFullMessage
-                                                                              : "Cannot write the update journal.";
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    return false;
+    ::unlink(temporary.c_str());
+    return number == 0 ? EIO : number;
   };
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return fail(errno);
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return fail(errno);
   size_t done = 0;
   while (done < text.size()) {
@@ -262,6 +263,23 @@ bool WriteUpdateJournal(const fs::path& installDir, const UpdateJournal& journal
   }
   if (::close(fd) != 0) return fail(errno);
   if (::rename(temporary.c_str(), target.c_str()) != 0) return fail(errno);
+  return 0;
+}
+
+}  // namespace
+
+bool WriteUpdateJournal(const fs::path& installDir, const UpdateJournal& journal, std::string& error) {
+  const fs::path folder = RecoveryFolder(installDir);
+  const auto fail = [&](int number) {
+    error = IsDiskFullError(std::error_code(number, std::generic_category())) ? kDiskFullMessage
+                                                                              : "Cannot write the update journal.";
+    return false;
+  };
+  // The mark before the first journal, so before any backup: these backups are an unsettled update's.
+  if (!IsPlainFile(folder / kMarkName)) {
+    if (const int number = WriteDurably(folder / kMarkName, kMarkText)) return fail(number);
+  }
+  if (const int number = WriteDurably(JournalPath(installDir), FormatUpdateJournal(journal))) return fail(number);
   if (!SyncPath(folder, true)) return fail(errno);
   return true;
 }
@@ -350,13 +368,37 @@ bool IsRunningProgram(const fs::path& path) {
          running.st_dev == file.st_dev && running.st_ino == file.st_ino;
 }
 
-// Puts the backup of one replaced file back unless the file still holds the same bytes. False when it could not.
+// Makes the folders of the path below the base that are not there, each a real folder below real folders. False
+// when one of them is something else or cannot be made.
+bool MakeFoldersBelow(const fs::path& base, const fs::path& relative) {
+  fs::path at = base;
+  for (const fs::path& element : relative) {
+    at /= element;
+    struct stat info {};
+    if (::lstat(at.c_str(), &info) == 0) {
+      if (!S_ISDIR(info.st_mode)) return false;
+      continue;
+    }
+    if (errno != ENOENT || (::mkdir(at.c_str(), 0755) != 0 && errno != EEXIST)) return false;
+    if (::lstat(at.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+  }
+  return true;
+}
+
+// Whether the relative path names the program or the update helper in the installation folder.
+bool IsProgramOrHelper(std::string_view relative) {
+  return relative == kProgramFileName || relative == kUpdateHelperName;
+}
+
+// Puts the backup of one replaced file back unless the file still holds the same bytes. The folders it lay in are
+// made again when they were taken away since. False when it could not.
 bool PutBack(const fs::path& installDir, const std::string& relative, const JournalLog& log) {
   const fs::path relative_path = Utf8ToPath(relative);
   const fs::path target = installDir / relative_path;
   const fs::path backup = RecoveryBackupPath(installDir, relative);
   if (IsPlainPathBelow(installDir, relative_path, false) && SameContent(target, backup)) return true;  // never changed
-  const bool restored = ::rename(backup.c_str(), target.c_str()) == 0;
+  const bool restored = MakeFoldersBelow(installDir, relative_path.parent_path()) &&
+                        ::rename(backup.c_str(), target.c_str()) == 0;
   log((restored ? "Restored " : "Could not restore ") + relative + " from the backup");
   return restored;
 }
@@ -387,6 +429,11 @@ bool RollBackUpdate(const fs::path& installDir, const UpdateJournal& journal, co
       if (!present) continue;
       if (IsRunningProgram(target)) {
         log("Left " + it->path + " alone: it is the running program");
+        continue;
+      }
+      // No update adds the program or its helper: a journal that says so is wrong, whoever reads it.
+      if (IsProgramOrHelper(it->path)) {
+        log("Left " + it->path + " alone: it is the program or its update helper, never a new file");
         continue;
       }
       const bool removed = fs::remove(target, ec) && !ec;
@@ -445,8 +492,75 @@ bool RollBackUpdate(const fs::path& installDir, const UpdateJournal& journal, co
   if (!complete) return false;
   // The installation is as it was, and stays so before the journal goes.
   FlushFileSystem(installDir);
-  fs::remove_all(RecoveryFolder(installDir), ec);
-  return !ec;
+  return ClearRecoveryFolder(installDir);
+}
+
+namespace {
+
+SettlingObserver& Observer() {
+  static SettlingObserver observer;
+  return observer;
+}
+
+// Removes the entry, never through a link: a folder with everything in it, deepest first. True when it is gone.
+bool RemoveEntry(const fs::path& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT;
+  if (S_ISDIR(info.st_mode)) {
+    std::vector<fs::path> children;
+    std::error_code ec;
+    for (fs::directory_iterator walk(path, ec), end; !ec && walk != end; walk.increment(ec)) {
+      children.push_back(walk->path());
+    }
+    if (ec) return false;
+    bool removed = true;
+    for (const fs::path& child : children) removed = RemoveEntry(child) && removed;
+    if (!removed) return false;
+    ObserveSettlingStep(path);
+    return ::rmdir(path.c_str()) == 0 || errno == ENOENT;
+  }
+  ObserveSettlingStep(path);
+  return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+}  // namespace
+
+void SetSettlingObserver(SettlingObserver observer) { Observer() = std::move(observer); }
+
+void ObserveSettlingStep(const fs::path& path) {
+  if (Observer()) Observer()(path);
+}
+
+bool ClearRecoveryFolder(const fs::path& installDir) {
+  const fs::path folder = RecoveryFolder(installDir);
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0) return errno == ENOENT;
+  if (!S_ISDIR(info.st_mode)) return RemoveEntry(folder);  // a link or a file: that alone goes
+  // The backups first: while the journal is there, a clearing cut short is still read as the update it was.
+  if (!RemoveEntry(folder / kBackupFolder)) return false;
+  std::vector<fs::path> others;
+  std::error_code ec;
+  for (fs::directory_iterator walk(folder, ec), end; !ec && walk != end; walk.increment(ec)) {
+    const fs::path name = walk->path().filename();
+    if (name != kJournalName && name != kMarkName) others.push_back(walk->path());
+  }
+  if (ec) return false;
+  bool removed = true;
+  for (const fs::path& other : others) removed = RemoveEntry(other) && removed;
+  if (!removed) return false;
+  // The backups are gone for good before the journal that names them goes.
+  FlushFileSystem(installDir);
+  if (!RemoveEntry(folder / kMarkName) || !RemoveEntry(folder / kJournalName)) return false;
+  ObserveSettlingStep(folder);
+  return ::rmdir(folder.c_str()) == 0 || errno == ENOENT;
+}
+
+bool IsInstallationLocked(const fs::path& installDir) {
+  const int fd = ::open(installDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);  // a lock taken here goes with the descriptor
+  return held;
 }
 
 bool HasUnsettledUpdate(const fs::path& installDir) {
@@ -477,10 +591,19 @@ RecoveryOutcome RecoverInterruptedUpdateLocked(const fs::path& installDir, const
   const bool no_backups = fs::symlink_status(backups, ec).type() == fs::file_type::not_found ||
                           (fs::is_directory(fs::symlink_status(backups, ec)) && fs::is_empty(backups, ec) && !ec);
   if (missing && no_backups) {
-    // The helper stopped before its journal was first written: nothing installed was touched.
-    fs::remove_all(folder, ec);
-    log("An update was interrupted before it began; its traces were removed");
+    // The helper stopped before its journal was first written, or a clearing stopped after the journal went:
+    // nothing installed depends on what is left.
+    ClearRecoveryFolder(installDir);
+    log("An update left neither journal nor backups; its traces were removed");
     return RecoveryOutcome::Discarded;
+  }
+  if (missing && !IsPlainFile(folder / kMarkName)) {
+    // Backups without journal or mark: an earlier helper cleared a settled update's folder, the journal first, and
+    // was cut short. The update was settled; its backups are no longer the installation's.
+    const bool cleared = ClearRecoveryFolder(installDir);
+    log(cleared ? "The backups of an update that was already settled were left behind; they were removed"
+                : "The backups of an update that was already settled were left behind and cannot all be removed");
+    return cleared ? RecoveryOutcome::Finished : RecoveryOutcome::Failed;
   }
   std::string error;
   std::optional<UpdateJournal> journal = text ? ParseUpdateJournal(*text, error) : std::nullopt;
@@ -493,10 +616,11 @@ RecoveryOutcome RecoverInterruptedUpdateLocked(const fs::path& installDir, const
         "; every file it still names and every file with a backup is put back");
   }
   switch (journal->state) {
-    case JournalState::Applied:
-      fs::remove_all(folder, ec);
+    case JournalState::Applied: {
+      const bool cleared = ClearRecoveryFolder(installDir);
       log("An interrupted update had installed every file; it is finished");
-      return ec ? RecoveryOutcome::Failed : RecoveryOutcome::Finished;
+      return cleared ? RecoveryOutcome::Finished : RecoveryOutcome::Failed;
+    }
     case JournalState::Planned:
       RollBackUpdate(installDir, *journal, log);
       log("An update was interrupted before it changed any file; its traces were removed");

@@ -2,8 +2,15 @@
 // that an update cut short (the helper killed, the machine gone down) is finished or undone the next time the
 // helper or the program starts. The backups of the replaced files live beside it until then.
 //
-// Recovery folder "lumo-update-recovery" in the installation folder: "journal.txt" and the folder "backup", which
-// holds each replaced file under its relative path.
+// Recovery folder "lumo-update-recovery" in the installation folder: "journal.txt", the folder "backup", which
+// holds each replaced file under its relative path, and the mark "unsettled.txt" ("format=1" and a line feed),
+// written before the first journal and so before any backup: the backups beside it belong to an update that is
+// not settled. Earlier helpers wrote no mark.
+//
+// A settled update's recovery folder is cleared backups first, then the mark, the journal last: cut short at any
+// step, what is left still tells what the update was. Backups with neither a journal nor the mark beside them are
+// what an earlier helper's clearing left when it was cut short (it took the journal first): the update was
+// settled, and they are cleared, never put back.
 //
 // Journal file: UTF-8 text, every line ended by a single line feed. The first line is "format=1", the second
 // "state=" and one of "planned" (nothing installed was touched yet), "backed-up" (every file to replace has its
@@ -37,6 +44,16 @@ inline constexpr char kNewFileSuffix[] = ".lumo-new";
 // A journal of at most this size is read.
 inline constexpr size_t kMaxJournalBytes = 33554432;
 
+// The program's and the update helper's file names in the installation folder. Recovery never removes either as
+// a new file of an update, whichever process recovers.
+#ifdef _WIN32
+inline constexpr char kProgramFileName[] = "pugil_hd_port.exe";
+inline constexpr char kUpdateHelperName[] = "lumo-updater.exe";
+#else
+inline constexpr char kProgramFileName[] = "pugil_hd_port";
+inline constexpr char kUpdateHelperName[] = "lumo-updater";
+#endif
+
 enum class JournalState : int32_t { Planned = 0, BackedUp = 1, Applied = 2 };
 
 struct JournalFile {
@@ -68,7 +85,8 @@ std::optional<UpdateJournal> ParseUpdateJournal(std::string_view text, std::stri
 // Reads every intact line of a journal's text, passing over what is damaged: a line without its line feed, a line
 // of a checked journal whose check fails, an unknown line, an unsafe path or one listed twice.
 SalvagedJournal SalvageUpdateJournal(std::string_view text);
-// Writes the journal for good: a file beside it, flushed to the disk, moved over it, and its folder flushed.
+// Writes the journal for good: a file beside it, flushed to the disk, moved over it, and its folder flushed. The
+// recovery folder's mark is written first when it is not there.
 bool WriteUpdateJournal(const std::filesystem::path& installDir, const UpdateJournal& journal, std::string& error);
 
 // Flushes everything written to the installation's file system to the disk.
@@ -95,12 +113,13 @@ class InstallationLock {
 using JournalLog = std::function<void(const std::string&)>;
 
 // Undoes what the journal's update did to the installation: a new file is removed, a replaced one that differs
-// from its backup gets the backup back, and the folders the update made go when empty. A journal still
-// "planned" touched nothing. Every file in the recovery folder's backups is put back too, listed or not (a line
-// of a damaged journal may have named it wrongly or been lost). Only plain files inside the installation are
-// touched, never through a link, never the running program's own file as a new one, and only from backups that
-// are plain files inside the recovery folder. True when everything is as it was before; the recovery folder is
-// then removed. Otherwise it stays with every backup not yet put back.
+// from its backup gets the backup back (the folders it lay in made again when they were taken away since), and
+// the folders the update made go when empty. A journal still "planned" touched nothing. Every file in the
+// recovery folder's backups is put back too, listed or not (a line of a damaged journal may have named it wrongly
+// or been lost). Only plain files inside the installation are touched, never through a link, never the running
+// program's own file, the program or the update helper as a new one, and only from backups that are plain files
+// inside the recovery folder. True when everything is as it was before; the recovery folder is then cleared.
+// Otherwise it stays with every backup not yet put back.
 bool RollBackUpdate(const std::filesystem::path& installDir, const UpdateJournal& journal, const JournalLog& log);
 
 enum class RecoveryOutcome : int32_t {
@@ -112,16 +131,35 @@ enum class RecoveryOutcome : int32_t {
   Failed = 5,      // the roll-back did not complete; what is left of the update stays for the next try
 };
 
+// Clears the recovery folder of a settled update: its backups first, then the mark, the journal last, nothing
+// ever through a link. False when something could not be removed; what is left is cleared at the next start.
+bool ClearRecoveryFolder(const std::filesystem::path& installDir);
+
+// For tests: a function called with each path just before the settling of an update moves it out of the
+// recovery folder or removes it, so that a test can stop the process at a chosen step. None by default.
+using SettlingObserver = std::function<void(const std::filesystem::path&)>;
+void SetSettlingObserver(SettlingObserver observer);
+// Calls the settling observer, if any, with the path.
+void ObserveSettlingStep(const std::filesystem::path& path);
+
 // What the launcher tells the player while an update of the installation is left unsettled.
 inline constexpr char kUnsettledUpdateMessage[] =
     "An earlier update could not be undone completely. Its backups are kept in the lumo-update-recovery folder. "
     "Close the program and start it again; if this message stays, install the program again.";
+// What the launcher tells the player while the update helper (or another copy of the program) is changing the
+// installation's files.
+inline constexpr char kUpdateRunningMessage[] =
+    "An update of this installation is being installed right now. Close the program and start it again once it "
+    "has finished.";
 // Whether the installation holds what an unsettled update left (its recovery folder).
 bool HasUnsettledUpdate(const std::filesystem::path& installDir);
+// Whether another process holds the installation's update lock right now (an update is being applied or settled).
+bool IsInstallationLocked(const std::filesystem::path& installDir);
 
 // Settles an interrupted update of the installation, under its lock: rolled back unless the journal proves that
 // every file had landed, in which case it is finished. A damaged journal is rolled back from what can be read of
-// it and from every backup. A link in the recovery folder's place is no folder of the helper's: the link alone is
+// it and from every backup; backups with neither journal nor mark are an earlier clearing's leftovers and only
+// cleared. A link in the recovery folder's place is no folder of the helper's: the link alone is
 // removed. Each step goes to the log.
 RecoveryOutcome RecoverInterruptedUpdate(const std::filesystem::path& installDir, const JournalLog& log);
 // The same with the lock held by the caller.

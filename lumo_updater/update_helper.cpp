@@ -1,7 +1,9 @@
 #include "lumo_updater/update_helper.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,18 +36,61 @@ bool IsZombie(uint32_t pid) {
   return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
 }
 
+// Copies the plain file source to a new file at target, made here and never written through: what stood at that
+// name goes first (a folder there is refused), and the new file is created exclusively, without following a link.
+// It gets the rights given, else those of the source. False, with nothing left at target, when it cannot.
+bool CopyToNewFile(const fs::path& source, const fs::path& target, std::optional<fs::perms> rights) {
+  struct stat standing {};
+  if (::lstat(target.c_str(), &standing) == 0) {
+    if (S_ISDIR(standing.st_mode) || ::unlink(target.c_str()) != 0) return false;
+  } else if (errno != ENOENT) {
+    return false;
+  }
+  // Not held up by a pipe put in the source's place since it was looked at: that is then refused as no plain file.
+  const int in = ::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat info {};
+  if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(in);
+    return false;
+  }
+  const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (out < 0) {
+    ::close(in);
+    return false;
+  }
+  bool copied = true;
+  std::vector<char> block(65536);
+  while (copied) {
+    const ssize_t n = ::read(in, block.data(), block.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      copied = n == 0;
+      break;
+    }
+    for (ssize_t done = 0; copied && done < n;) {
+      const ssize_t written = ::write(out, block.data() + done, static_cast<size_t>(n - done));
+      if (written < 0 && errno == EINTR) continue;
+      copied = written > 0;
+      done += written > 0 ? written : 0;
+    }
+  }
+  const mode_t mode = rights ? static_cast<mode_t>(*rights & fs::perms::mask) : (info.st_mode & 07777);
+  copied = copied && ::fchmod(out, mode) == 0;
+  copied = ::close(out) == 0 && copied;
+  ::close(in);
+  if (!copied) ::unlink(target.c_str());
+  return copied;
+}
+
 // Copies source to target through a file beside the target that is then moved over it, so the target is
 // always either its old or its new content; the new file gets the rights.
-bool ReplaceFile(const fs::path& source, const fs::path& target, fs::perms rights) {
+bool ReplaceFile(const fs::path& source, const fs::path& target, std::optional<fs::perms> rights) {
   fs::path temporary = target;
   temporary += update::kNewFileSuffix;
-  std::error_code ec;
-  fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, ec);
-  if (!ec) fs::permissions(temporary, rights, ec);
-  if (!ec) fs::rename(temporary, target, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
+  if (!CopyToNewFile(source, temporary, rights)) return false;
+  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    ::unlink(temporary.c_str());
     return false;
   }
   return true;
@@ -103,17 +148,11 @@ bool BackUp(const fs::path& target, const fs::path& backup) {
   fs::create_directories(backup.parent_path(), ec);
   if (ec) return false;
   if (::link(target.c_str(), backup.c_str()) == 0) return true;
-  fs::path temporary = backup;
-  temporary += update::kNewFileSuffix;
-  if (!fs::copy_file(target, temporary, fs::copy_options::overwrite_existing, ec) || ec) return false;
-  if (::rename(temporary.c_str(), backup.c_str()) != 0) {
-    fs::remove(temporary, ec);
-    return false;
-  }
-  return true;
+  return ReplaceFile(target, backup, std::nullopt);
 }
 
-// Moves the backups of a landed update into the workspace's backup folder, where they stay for the record.
+// Moves the backups of a landed update into the workspace's backup folder, where they stay for the record. On
+// another file system they are copied there, and go with the recovery folder.
 void KeepBackups(const update::UpdateJob& job, const update::UpdateJournal& journal) {
   for (const update::JournalFile& file : journal.files) {
     const fs::path backup = update::RecoveryBackupPath(job.installDir, file.path);
@@ -121,8 +160,8 @@ void KeepBackups(const update::UpdateJob& job, const update::UpdateJournal& jour
     const fs::path kept = job.backupDir / update::Utf8ToPath(file.path);
     std::error_code ec;
     fs::create_directories(kept.parent_path(), ec);
-    fs::rename(backup, kept, ec);
-    if (ec) fs::copy_file(backup, kept, fs::copy_options::overwrite_existing, ec);
+    update::ObserveSettlingStep(backup);
+    if (::rename(backup.c_str(), kept.c_str()) != 0) ReplaceFile(backup, kept, std::nullopt);
   }
 }
 
@@ -214,7 +253,7 @@ bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::strin
   fs::create_directories(update::RecoveryFolder(install) / "backup", ec);
   std::string journal_error;
   if (ec || !update::WriteUpdateJournal(install, journal, journal_error) || !update::FlushFileSystem(install)) {
-    fs::remove_all(update::RecoveryFolder(install), ec);
+    update::ClearRecoveryFolder(install);
     error = journal_error.empty() ? "Cannot write the update journal." : journal_error;
     log(error);
     return false;
@@ -232,7 +271,10 @@ bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::strin
     const fs::path relative_path = update::Utf8ToPath(relative);
     const fs::path source = job.stagingDir / relative_path;
     const fs::path target = install / relative_path;
-    if (!update::IsPlainFile(source)) return fail("The staged file " + relative + " is missing.");
+    if (!update::IsPlainFile(source)) {
+      const bool there = fs::symlink_status(source, ec).type() != fs::file_type::not_found;
+      return fail("The staged file " + relative + (there ? " is no plain file." : " is missing."));
+    }
     if (!MakeParents(install, relative_path.parent_path()) || !update::IsPathWithin(target, install)) {
       return fail("Cannot make the folder for " + relative + ".");
     }
@@ -250,7 +292,7 @@ bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::strin
   if (!advance(update::JournalState::Applied)) return false;
 
   KeepBackups(job, journal);
-  fs::remove_all(update::RecoveryFolder(install), ec);
+  if (!update::ClearRecoveryFolder(install)) log("The update's recovery folder is cleared at the next start");
   return true;
 }
 

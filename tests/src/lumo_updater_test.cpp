@@ -6,10 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/sysmacros.h>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <string>
@@ -108,6 +112,16 @@ class UpdateHelperTest : public ::testing::Test {
   }
 
   std::string Log() const { return ReadFile(workspace_ / "lumo-updater.log"); }
+
+  // Starts again from the fixture's installation and staged update, for the next case of a table.
+  void Reset() {
+    fs::remove_all(install_.path());
+    fs::remove_all(workspace_.path());
+    fs::create_directories(install_.path());
+    fs::create_directories(workspace_.path());
+    manifest_.clear();
+    SetUp();
+  }
 
   TempFolder install_;
   TempFolder workspace_;
@@ -281,6 +295,82 @@ TEST_F(UpdateHelperTest, AMissingStagedFileChangesNothing) {
   EXPECT_EQ(error, "The staged file gone.txt is missing.");
   EXPECT_EQ(Take(install_.path()), before);
   EXPECT_EQ(lines.back(), "Restored pugil_hd_port from the backup");
+}
+
+// A staged file that is there but is a pipe, a link or a device is said to be no plain file, not to be missing.
+TEST_F(UpdateHelperTest, AStagedFileThatIsNoPlainFileIsSaidToBeSo) {
+  struct Case {
+    const char* what;
+    bool (*plant)(const fs::path& at, const fs::path& staging);  // false: cannot be made here
+  };
+  const Case cases[] = {
+      {"a pipe", [](const fs::path& at, const fs::path&) { return ::mkfifo(at.c_str(), 0644) == 0; }},
+      {"a link to a staged file",
+       [](const fs::path& at, const fs::path& staging) {
+         fs::create_symlink(staging / "data" / "a.bin", at);
+         return true;
+       }},
+      {"a device",
+       [](const fs::path& at, const fs::path&) { return ::mknod(at.c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0; }},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    Stage("odd.bin", "x");
+    const fs::path at = workspace_ / "staging" / "odd.bin";
+    fs::remove(at);
+    if (!c.plant(at, workspace_ / "staging")) {
+      std::cout << "[ NOTE     ] " << c.what << " cannot be made here\n";
+      continue;
+    }
+    const Snapshot before = Take(install_.path());
+    std::string error;
+    EXPECT_FALSE(ApplyStagedFiles(job_, *ParseManifest(manifest_, error), [](const std::string&) {}, error));
+    EXPECT_EQ(error, "The staged file odd.bin is no plain file.") << c.what;
+    EXPECT_EQ(Take(install_.path()), before) << c.what;
+  }
+}
+
+// Whatever stands at the name a file's new content is first written under is taken away, never written through:
+// the new file there is made by the helper.
+TEST_F(UpdateHelperTest, WhatStandsAtTheTemporaryNameIsReplacedNeverWrittenThrough) {
+  TempFolder outside;
+  struct Case {
+    const char* what;
+    void (*plant)(const fs::path& at, const fs::path& outside);
+    bool lands;
+  };
+  const Case cases[] = {
+      {"a link to a file outside",
+       [](const fs::path& at, const fs::path& outside) { fs::create_symlink(outside / "target", at); }, true},
+      {"a link to nothing outside",
+       [](const fs::path& at, const fs::path& outside) { fs::create_symlink(outside / "created", at); }, true},
+      {"a pipe", [](const fs::path& at, const fs::path&) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); }, true},
+      {"a part left by a copy cut off", [](const fs::path& at, const fs::path&) { WriteFile(at, "half"); }, true},
+      {"a folder", [](const fs::path& at, const fs::path&) { WriteFile(at / "inside.txt", "kept"); }, false},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    fs::remove_all(outside.path());
+    fs::create_directories(outside.path());
+    WriteFile(outside / "target", "outside's own");
+    const fs::path at = install_ / "data" / ("a.bin" + std::string(update::kNewFileSuffix));
+    c.plant(at, outside.path());
+    const Snapshot before = Take(install_.path());
+    std::string error;
+    const bool applied =
+        ApplyStagedFiles(job_, *ParseManifest(manifest_, error), [](const std::string&) {}, error);
+    EXPECT_EQ(applied, c.lands) << c.what << ": " << error;
+    EXPECT_EQ(ReadFile(outside / "target"), "outside's own") << c.what;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(outside / "created"))) << c.what;
+    if (c.lands) {
+      EXPECT_TRUE(update::IsPlainFile(install_ / "data" / "a.bin")) << c.what;
+      EXPECT_EQ(ReadFile(install_ / "data" / "a.bin"), "new a") << c.what;
+      EXPECT_FALSE(fs::exists(fs::symlink_status(at))) << c.what;
+    } else {
+      EXPECT_EQ(error, "Cannot write data/a.bin.") << c.what;
+      EXPECT_EQ(Take(install_.path()), before) << c.what;
+    }
+  }
 }
 
 TEST_F(UpdateHelperTest, WhileTheProgramStillRunsNothingIsChanged) {
@@ -563,6 +653,65 @@ TEST_F(InterruptedUpdateTest, TheRunningProgramIsNeverRemovedAsANewFile) {
   EXPECT_NE(std::find(lines_.begin(), lines_.end(), "Left runner alone: it is the running program"), lines_.end());
 }
 
+// A journal that names the program or its update helper as a new file is wrong, whoever recovers: neither is
+// removed, though the process that recovers is another file (here the test program).
+TEST_F(InterruptedUpdateTest, NeitherTheProgramNorItsHelperIsEverRemovedAsANewFile) {
+  WriteFile(install_ / update::kUpdateHelperName, "the helper");
+  update::UpdateJournal journal{update::JournalState::BackedUp,
+                                {{update::kProgramFileName, false}, {update::kUpdateHelperName, false},
+                                 {"keep.txt", false}},
+                                {}};
+  journal.checked = true;
+  fs::create_directories(update::RecoveryFolder(install_.path()));
+  std::string error;
+  ASSERT_TRUE(update::WriteUpdateJournal(install_.path(), journal, error)) << error;
+  EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::RolledBack);
+  EXPECT_EQ(ReadFile(install_ / update::kProgramFileName), Program("old"));
+  EXPECT_EQ(ReadFile(install_ / update::kUpdateHelperName), "the helper");
+  EXPECT_FALSE(fs::exists(install_ / "keep.txt"));  // what the journal may name as new goes
+  EXPECT_NE(std::find(lines_.begin(), lines_.end(),
+                      std::string("Left ") + update::kUpdateHelperName +
+                          " alone: it is the program or its update helper, never a new file"),
+            lines_.end());
+}
+
+// Killed half-way, and then a folder of the installation the update changed files in was taken away: the folders
+// are made again for the backups, the installation is as it was, and the next update lands.
+TEST_F(InterruptedUpdateTest, AFolderTakenAwayAfterAKillIsMadeAgainForItsBackups) {
+  for (const std::string name : {"many/f0", "many/f1", "many/deep/f2", "many/deep/f3", "many/f4"}) {
+    WriteFile(install_ / name, "old " + name);
+    Stage(name, "new " + name);
+  }
+  const Snapshot before = Take(install_.path());
+  WriteFile(workspace_ / "manifest.txt", manifest_);
+  ApplyAndDieAt(job_, manifest_, "Replaced many/deep/f3");
+  fs::remove_all(install_ / "many");
+
+  EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::RolledBack);
+  EXPECT_EQ(Take(install_.path()), before);
+  EXPECT_EQ(std::count_if(lines_.begin(), lines_.end(),
+                          [](const std::string& line) { return line.rfind("Could not restore", 0) == 0; }),
+            0);
+  EXPECT_EQ(RunHelperProgram(), 0) << Log();
+  EXPECT_EQ(ReadFile(install_ / "many" / "deep" / "f3"), "new many/deep/f3");
+}
+
+// Backups with neither a journal nor the mark beside them are what an earlier helper's clearing of a settled
+// update left when it was cut short (it took the journal first): they are cleared, never put back. The mark of
+// the helper's own updates keeps a journal lost mid-apply being undone (the damaged journal test above).
+TEST_F(InterruptedUpdateTest, BackupsLeftWithoutJournalOrMarkAreClearedNeverPutBack) {
+  WriteFile(install_ / "pugil_hd_port", Program("new"));
+  WriteFile(install_ / "data" / "a.bin", "new a");
+  const Snapshot updated = Take(install_.path());
+  WriteFile(install_ / update::kRecoveryFolderName / "backup" / "pugil_hd_port", Program("old"));
+  WriteFile(install_ / update::kRecoveryFolderName / "backup" / "data" / "a.bin", "old a");
+
+  EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::Finished);
+  EXPECT_EQ(Take(install_.path()), updated);
+  EXPECT_EQ(lines_.back(), "The backups of an update that was already settled were left behind; they were removed");
+  EXPECT_FALSE(update::HasUnsettledUpdate(install_.path()));
+}
+
 // A link where the recovery folder goes is no folder of the helper's: the link goes, what it leads to stays, and
 // the update lands.
 TEST_F(InterruptedUpdateTest, ARecoveryFolderThatIsALinkBlocksNoUpdate) {
@@ -689,6 +838,131 @@ TEST(InterruptedUpdateProgram, AKillPartWayThroughThousandsOfFilesIsUndoneAndThe
   EXPECT_EQ(ReadFile(install / "assets" / "added" / "extra.dat"), "extra");
   EXPECT_FALSE(fs::exists(install / update::kRecoveryFolderName));
   EXPECT_NE(ReadFile(job.log).find("Update applied: 3001 files"), std::string::npos) << ReadFile(job.log);
+}
+
+// ---- A landed update's settling cut short ----
+
+// A folder for the update's workspace on another file system than the installation's, as when the temporary
+// folder is held in memory: then the backups are copied out of the recovery folder and stay in it until it is
+// cleared. /dev/shm where it is such a file system; the system's temporary folder otherwise.
+class WorkspaceElsewhere {
+ public:
+  WorkspaceElsewhere() {
+    const fs::path temporary = fs::temp_directory_path();
+    std::string base = temporary.string();
+    struct stat shm {};
+    struct stat temp {};
+    if (::stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) && ::access("/dev/shm", W_OK) == 0 &&
+        ::stat(temporary.c_str(), &temp) == 0 && shm.st_dev != temp.st_dev) {
+      base = "/dev/shm";
+      other_ = true;
+    }
+    std::string pattern = base + "/pugil-test-XXXXXX";
+    if (char* made = ::mkdtemp(pattern.data())) path_ = made;
+  }
+  ~WorkspaceElsewhere() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  WorkspaceElsewhere(const WorkspaceElsewhere&) = delete;
+  WorkspaceElsewhere& operator=(const WorkspaceElsewhere&) = delete;
+
+  const fs::path& path() const { return path_; }
+  bool other() const { return other_; }
+
+ private:
+  fs::path path_;
+  bool other_ = false;
+};
+
+// Runs the body in a child process that is killed outright at the chosen step of settling a landed update: each
+// backup moved out of the recovery folder and each entry removed from it counts one; a name kills at the entry
+// of that name. True when the kill came.
+bool KilledAtSettlingStep(int step, const std::string& name, const std::function<void()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    int seen = 0;
+    update::SetSettlingObserver([&](const fs::path& path) {
+      if (++seen == step || (!name.empty() && path.filename() == name)) ::kill(::getpid(), SIGKILL);
+    });
+    body();
+    ::_exit(0);
+  }
+  int status = 0;
+  EXPECT_EQ(::waitpid(child, &status, 0), child);
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// Once every file has landed, a kill anywhere in the settling (the helper moving the backups out or clearing the
+// recovery folder, then the program clearing what was left) leaves the update installed: the next start finishes
+// it and puts nothing back.
+TEST(SettledUpdateCutShort, TheUpdateStaysInstalledWhereverItsSettlingStopped) {
+  constexpr int kFiles = 200;
+  struct Case {
+    const char* what;
+    int helper_step;
+    const char* helper_name;
+    int program_step;  // 0: the program is not killed
+    const char* program_name;
+    bool needs_other_file_system;  // the step is one only when the backups stay in the recovery folder
+  };
+  const Case cases[] = {
+      {"the helper killed at its 1st removal", kFiles + 1, "", 0, "", false},
+      {"the helper killed at its 50th removal", kFiles + 50, "", 0, "", true},
+      {"the helper killed at its 150th removal", kFiles + 150, "", 0, "", true},
+      {"the helper killed as the mark goes", 0, "unsettled.txt", 0, "", false},
+      {"the helper killed as the journal goes", 0, "journal.txt", 0, "", false},
+      {"the helper killed moving the 93rd backup out, the program at its 50th removal", 93, "", 50, "", false},
+      {"the helper killed moving the 93rd backup out, the program as the journal goes", 93, "", 0, "journal.txt",
+       false},
+  };
+  for (const Case& c : cases) {
+    TempFolder install;
+    WorkspaceElsewhere workspace;
+    std::string manifest;
+    for (int i = 0; i < kFiles; ++i) {
+      const std::string relative = "many/" + std::to_string(i % 7) + "/file" + std::to_string(i) + ".dat";
+      WriteFile(install / relative, "old " + std::to_string(i));
+      WriteFile(workspace.path() / "staging" / relative, "new " + std::to_string(i));
+      manifest += relative + "\n";
+    }
+    WriteFile(workspace.path() / "staging" / "many" / "added.dat", "added");
+    manifest += "many/added.dat\n";
+    fs::create_directories(workspace.path() / "backup");
+    const update::UpdateJob job{EndedProcessId(),           install.path(), workspace.path() / "staging",
+                                workspace.path() / "backup", workspace.path() / "manifest.txt",
+                                install / "restart.sh",      workspace.path() / "helper.log", {}};
+    std::string error;
+    const std::vector<std::string> files = *ParseManifest(manifest, error);
+    const bool helper_killed = KilledAtSettlingStep(c.helper_step, c.helper_name, [&] {
+      std::string ignored;
+      ApplyStagedFiles(job, files, [](const std::string&) {}, ignored);
+    });
+    if (!c.needs_other_file_system || workspace.other()) EXPECT_TRUE(helper_killed) << c.what;
+    if (c.program_step != 0 || *c.program_name != '\0') {
+      EXPECT_TRUE(KilledAtSettlingStep(c.program_step, c.program_name, [&] {
+        update::RecoverInterruptedUpdate(install.path(), [](const std::string&) {});
+      })) << c.what;
+    }
+
+    std::vector<std::string> lines;
+    const update::RecoveryOutcome outcome =
+        update::RecoverInterruptedUpdate(install.path(), [&](const std::string& line) { lines.push_back(line); });
+    EXPECT_NE(outcome, update::RecoveryOutcome::RolledBack) << c.what;
+    EXPECT_NE(outcome, update::RecoveryOutcome::Failed) << c.what;
+    int updated = 0;
+    for (int i = 0; i < kFiles; ++i) {
+      updated += ReadFile(install / ("many/" + std::to_string(i % 7) + "/file" + std::to_string(i) + ".dat")) ==
+                 "new " + std::to_string(i);
+    }
+    EXPECT_EQ(updated, kFiles) << c.what;
+    EXPECT_EQ(ReadFile(install / "many" / "added.dat"), "added") << c.what;
+    EXPECT_FALSE(fs::exists(install / update::kRecoveryFolderName)) << c.what;
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.rfind("Restored ", 0) == 0; }),
+              0)
+        << c.what;
+  }
 }
 
 TEST(UpdateHelperManifest, TakesOnlyNormalUnprotectedPathsOnce) {

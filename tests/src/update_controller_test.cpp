@@ -149,6 +149,34 @@ TEST_F(UpdateControllerTest, AnUnsettledEarlierUpdateIsShownAndBlocksUpdates) {
   EXPECT_EQ(next.status.state, UpdateState::Available);
 }
 
+// Started while the update helper applies an update (it holds the installation's lock), the banner says that an
+// update is being installed, not that an earlier one could not be undone; and no update is offered meanwhile.
+TEST_F(UpdateControllerTest, AnUpdateBeingAppliedRightNowIsToldAsSuch) {
+  Serve(GoodRelease());
+  TempFolder install;
+  fs::create_directories(install / kRecoveryFolderName / "backup");
+  UpdateConfig config = Config();
+  config.installDir = install.path();
+  {
+    InstallationLock applying;
+    ASSERT_TRUE(applying.TryLock(install.path()));
+    UpdateController controller(config);
+    EXPECT_TRUE(controller.status.BannerVisible());
+    EXPECT_EQ(controller.status.message, kUpdateRunningMessage);
+    EXPECT_LE(std::string(kUpdateRunningMessage).size(), kMaxBannerTextBytes);
+    EXPECT_FALSE(controller.status.retryOffered);
+    controller.StartCheck(true);
+    EXPECT_EQ(controller.job, 0);
+    EXPECT_TRUE(server_.Heads().empty());
+  }
+  // The apply ended with its folder still there: that one is unsettled.
+  UpdateController after(config);
+  EXPECT_EQ(after.status.message, kUnsettledUpdateMessage);
+  // And the controller's own look at the lock leaves it free for the helper.
+  InstallationLock helper;
+  EXPECT_TRUE(helper.TryLock(install.path()));
+}
+
 TEST_F(UpdateControllerTest, FindsANewerReleaseOverHttps) {
   Serve(GoodRelease());
   UpdateConfig config = Config();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <utility>
 
@@ -138,7 +139,13 @@ TEST(UpdateJournalFile, IsReplacedWholeAndLeavesNothingBeside) {
   journal.state = JournalState::Applied;
   ASSERT_TRUE(WriteUpdateJournal(install.path(), journal, error)) << error;
   EXPECT_EQ(ReadFile(JournalPath(install.path())), "format=1\nstate=applied\nadded=a.txt\n");
-  EXPECT_EQ(std::distance(fs::directory_iterator(RecoveryFolder(install.path())), fs::directory_iterator()), 1);
+  // Beside it only the mark that its backups are an unsettled update's, written once, before the first journal.
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(RecoveryFolder(install.path()))) {
+    names.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"journal.txt", "unsettled.txt"}));
+  EXPECT_EQ(ReadFile(RecoveryFolder(install.path()) / "unsettled.txt"), "format=1\n");
   // Without its folder the journal cannot be written, and says so.
   TempFolder bare;
   EXPECT_FALSE(WriteUpdateJournal(bare.path(), journal, error));
