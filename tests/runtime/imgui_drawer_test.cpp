@@ -333,6 +333,52 @@ TEST_F(ImGuiKeysTest, AHeldKeyRepeatsAfterTheDelayAtTheRate) {
   EXPECT_EQ(pressed_at, (std::vector<int>{0, 260, 312, 351, 403}));
 }
 
+// A window that loses focus gets no key-up or button-up for what is held: every held key and all five buttons
+// read as let go in the next frame, in ImGui's own state and in the named keys.
+TEST_F(ImGuiKeysTest, LosingFocusLetsGoOfEveryHeldKeyAndButton) {
+  const MouseButton buttons[] = {MouseButton::kLeft, MouseButton::kRight, MouseButton::kMiddle, MouseButton::kX1,
+                                 MouseButton::kX2};
+  const shim::Key button_keys[] = {shim::Key_MouseLeft, shim::Key_MouseRight, shim::Key_MouseMiddle,
+                                   shim::Key_MouseX1, shim::Key_MouseX2};
+  const uint16_t keys[] = {vk::kLeftShift, vk::kRightControl, vk::kLeftAlt, vk::kA + 3, vk::kDown};
+  for (MouseButton b : buttons) window_.InjectMouseDown(10, 20, b);
+  for (uint16_t k : keys) window_.InjectKeyDown(k);
+  struct State {
+    bool mouse[5];
+    bool button_keys[5];
+    bool keys[5];
+    bool modifiers;
+  };
+  auto frame_state = [&] {
+    State state{};
+    new ProbeDialog(drawer_.get(), "f", &journal_, [&](ProbeDialog& self, ImGuiIO& io) {
+      for (int b = 0; b < 5; ++b) {
+        state.mouse[b] = io.MouseDown[b];
+        state.button_keys[b] = shim::IsKeyDown(button_keys[b]);
+      }
+      for (int k = 0; k < 5; ++k) state.keys[k] = io.KeysDown[keys[k]];
+      state.modifiers = io.KeyCtrl || io.KeyShift || io.KeyAlt || io.KeySuper;
+      self.RequestClose();
+    });
+    drawer_->Frame();
+    return state;
+  };
+  const State held = frame_state();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_TRUE(held.mouse[i] && held.button_keys[i]) << "button " << i << " held";
+    EXPECT_TRUE(held.keys[i]) << "key " << i << " held";
+  }
+  EXPECT_TRUE(held.modifiers);
+  window_.InjectFocus(false);
+  const State released = frame_state();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_FALSE(released.mouse[i]) << "button " << i;
+    EXPECT_FALSE(released.button_keys[i]) << "button " << i;
+    EXPECT_FALSE(released.keys[i]) << "key " << i;
+  }
+  EXPECT_FALSE(released.modifiers);
+}
+
 TEST_F(ImGuiKeysTest, AnalogValuesAndGamepadKeysFeedImGuiNavigation) {
   ImGuiIO& io = drawer_->GetIO();
   shim::AddKeyAnalogEvent(io, shim::Key_GamepadLStickUp, true, 0.6f);
