@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "guest/core/tables.h"
+#include "launcher_kit/update_journal.h"
 #include "runtime/console/kernel/kernel_state.h"
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/filesystem.h"
@@ -405,6 +407,64 @@ TEST(EntryTest, AnInterruptedUpdateIsSettledBeforeAnythingElse) {
     EXPECT_EQ(log, (std::vector<std::string>{"settle update"}));
   }
   EXPECT_TRUE(pugil::DefaultEntryServices().settle_update);
+}
+
+// The program's own settle step starts itself again only after a roll-back, which may have put an older program
+// file in place; every other outcome goes on in this process without a second one.
+TEST(EntryTest, TheSettleStepStartsTheProgramAgainOnlyAfterARollBack) {
+  namespace u = lumo::update;
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> lay_out;
+    bool relaunch_result;
+    int relaunches;
+    bool go_on;
+  };
+  // An update that had replaced "a.txt" (its backup holds the old text) and stopped in `state`.
+  const auto interrupted = [](u::JournalState state) {
+    return [state](const fs::path& install) {
+      pugil::testing::WriteFile(install / "a.txt", "new");
+      pugil::testing::WriteFile(u::RecoveryBackupPath(install, "a.txt"), "old");
+      u::UpdateJournal journal;
+      journal.state = state;
+      journal.files = {{"a.txt", true}};
+      std::string error;
+      ASSERT_TRUE(u::WriteUpdateJournal(install, journal, error)) << error;
+    };
+  };
+  const Case cases[] = {
+      {"nothing to settle", [](const fs::path&) {}, true, 0, true},
+      {"an update that touched nothing", interrupted(u::JournalState::Planned), true, 0, true},
+      {"an update that had landed whole", interrupted(u::JournalState::Applied), true, 0, true},
+      {"a recovery folder that is a file", [](const fs::path& install) {
+         pugil::testing::WriteFile(u::RecoveryFolder(install), "x");
+       }, true, 0, true},
+      {"a roll-back, started again", interrupted(u::JournalState::BackedUp), true, 1, false},
+      {"a roll-back that could not start again", interrupted(u::JournalState::BackedUp), false, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir install;
+    c.lay_out(install.path());
+    int relaunches = 0;
+    const bool go_on = pugil::SettleInterruptedUpdate(install.path(), [&] {
+      ++relaunches;
+      return c.relaunch_result;
+    });
+    EXPECT_EQ(relaunches, c.relaunches);
+    EXPECT_EQ(go_on, c.go_on);
+  }
+  // Another process updating the installation right now: nothing is touched and this one goes on.
+  TempDir install;
+  interrupted(u::JournalState::BackedUp)(install.path());
+  u::InstallationLock other;
+  ASSERT_TRUE(other.TryLock(install.path()));
+  LogLines log;
+  int relaunches = 0;
+  EXPECT_TRUE(pugil::SettleInterruptedUpdate(install.path(), [&] { return ++relaunches > 0; }));
+  EXPECT_EQ(relaunches, 0);
+  EXPECT_TRUE(log.Has("Updater: The installation is being updated right now")) << log.All();
+  EXPECT_EQ(pugil::testing::ReadFile(install.path() / "a.txt"), "new");
 }
 
 TEST(EntryTest, CommandLineWordsReachTheFlags) {
