@@ -215,6 +215,33 @@ TEST_F(ImGuiDrawerTest, ThePaintHookDrawsOneFramePerTurnOfTheLoop) {
   context_.PumpOnce();
 }
 
+TEST_F(ImGuiDrawerTest, ThePaintHookDrawsNoFrameWhileTheWindowCannotBeSeen) {
+  auto drawer = MakeDrawer();
+  new ProbeDialog(drawer.get(), "p", &journal_);
+  context_.PumpOnce();
+  EXPECT_EQ(drawer->frame_count(), 1u);
+  struct Step {
+    std::function<void()> change;
+    uint64_t frames_after;
+    const char* what;
+  };
+  const Step steps[] = {
+      {[&] { window_.InjectState(WindowState::kMinimized); }, 1, "minimised"},
+      {[&] { window_.InjectState(WindowState::kMaximized); }, 2, "restored maximised"},
+      {[&] { window_.InjectShown(false); }, 2, "hidden by the desktop"},
+      {[&] { window_.InjectState(WindowState::kFullscreen); }, 2, "hidden, whatever its state"},
+      {[&] { window_.InjectShown(true); }, 3, "shown again"},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    context_.PumpOnce();
+    EXPECT_EQ(drawer->frame_count(), step.frames_after) << step.what;
+  }
+  EXPECT_EQ(journal_, (std::vector<std::string>{"p shown", "p drawn", "p drawn", "p drawn"}));
+  drawer->Frame();
+  EXPECT_EQ(drawer->frame_count(), 4u) << "a frame asked for directly is drawn";
+}
+
 TEST_F(ImGuiDrawerTest, CallbacksBuildTheStyleOnceAndTheFontsWithEveryImmediateDrawer) {
   int font_builds = 0;
   bool style_seen = false;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -481,6 +482,39 @@ TEST_F(SDLWindowTest, EachMouseButtonOfSDLArrivesAsItself) {
                                                      "down x1 40,7", "down x2 50,7", "down none 90,7",
                                                      "up right 1,7"}));
   window->RemoveInputListener(&listener);
+}
+
+// The desktop hiding and showing the window again (unmapped and mapped, minimised to a taskbar) tells whether it
+// can be seen. Each event goes in from a step of the loop; the next step, a turn later, reads what came of it.
+TEST_F(SDLWindowTest, TheDesktopHidingOrShowingTheWindowIsSeenByIt) {
+  auto window = Window::Create(&context_, "Pugilon", 640, 480);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->Open());
+  EXPECT_TRUE(window->IsShown());
+  const Uint32 id = SDL_GetWindowID(static_cast<SDL_Window*>(window->native_handle()));
+  const Uint8 events[] = {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_HIDDEN,
+                          SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_HIDDEN};
+  std::size_t sent = 0;
+  std::vector<bool> shown;
+  std::function<void()> step = [&] {
+    if (sent > 0) shown.push_back(window->IsShown());
+    if (sent == std::size(events)) {
+      context_.QuitFromUIThread(0);
+      return;
+    }
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = events[sent++];
+    e.window.windowID = id;
+    SDL_PushEvent(&e);
+    context_.CallInUIThreadDeferred(step);
+  };
+  context_.CallInUIThreadDeferred(step);
+  EXPECT_EQ(RunLoop(), 0);
+  EXPECT_EQ(shown, (std::vector<bool>{false, true, false, true, false}));
+  window->Close();
+  ASSERT_TRUE(window->Open());
+  EXPECT_TRUE(window->IsShown()) << "a window opened again starts shown";
 }
 
 TEST_F(SDLWindowTest, AWindowLeftOpenSurvivesTheContext) {

@@ -42,6 +42,7 @@ bool Window::Open() {
   if (state_ == WindowState::kClosing) {
     return false;
   }
+  hidden_ = false;  // a window that opens is shown until the desktop says otherwise
   if (!OpenImpl()) {
     return false;
   }
