@@ -369,6 +369,8 @@ std::shared_ptr<vela::ui::AchievementNotificationDialog> PugilonApp::CreateAchie
   return std::make_shared<AchievementToast>(imgui_drawer_.get(), immediate_drawer_.get(), runtime());
 }
 
+std::string PugilonApp::WindowTitle() const { return "Pugilon"; }
+
 std::unique_ptr<vela::ui::ImmediateDrawer> PugilonApp::CreateFallbackImmediateDrawer() {
   // Without a GPU plugin the interface still draws, with OpenGL on the window when it has a context.
   return vela::ui::CreateImmediateDrawer(window());

@@ -223,6 +223,34 @@ class ShellUnderTest : public vela::VelaApp {
   void SelectEntrypoint(std::string& path) override { path = entry; }
 };
 
+// The shell's window is made and opened under its title. A window that cannot be opened ends the start with a
+// message: a start that went on would run a launcher no one can see or close.
+TEST_F(ConstructRuntimeTest, TheWindowOpensUnderItsTitleOrTheStartEndsWithAMessage) {
+  {
+    vela::ui::HeadlessAppContext context;
+    ShellUnderTest shell(context);
+    ASSERT_TRUE(shell.SetupPresentation());
+    auto* window = dynamic_cast<vela::ui::HeadlessWindow*>(shell.window());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsOpen());
+    EXPECT_EQ(window->calls().title_at_open, "pugil_hd_port [vela-v0.10.0-Release]");
+    EXPECT_TRUE(boxes.empty());
+    shell.OnDestroy();
+  }
+  vela::ui::HeadlessAppContext context;
+  context.set_windows_fail_to_open(true);
+  ShellUnderTest shell(context);
+  LogLines log;
+  EXPECT_FALSE(shell.SetupPresentation());
+  ASSERT_NE(shell.window(), nullptr);
+  EXPECT_FALSE(shell.window()->IsOpen());
+  EXPECT_TRUE(log.Has("Failed to open window")) << log.All();
+  EXPECT_EQ(boxes, (std::vector<std::pair<int, std::string>>{
+                       {int(vela::SimpleMessageBoxType::kError),
+                        "The program's window could not be opened. See log for details."}}));
+  shell.OnDestroy();
+}
+
 TEST_F(ConstructRuntimeTest, FolderAndEntryFailuresGiveTheirMessages) {
   TempDir dir;
   const fs::path root = dir.path();

@@ -98,6 +98,9 @@ TEST_F(LauncherHandOverTest, PlayGoesOnAFrameLaterWithTheSettingsAppliedTheSessi
   EXPECT_FALSE(Start(app).has_value()) << "the start-up waits for the launcher";
   ASSERT_TRUE(app.launcher_shown());
   EXPECT_EQ(app.window()->title(), "Pugilon");
+  auto* window = dynamic_cast<vela::ui::HeadlessWindow*>(app.window());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->calls().title_at_open, "Pugilon") << "the game's name from the window's first showing on";
   pugil::LauncherDialog* launcher = Launcher(app);
   ASSERT_NE(launcher, nullptr);
   const pugil::LauncherCallbacks& callbacks = launcher->callbacks();

@@ -240,6 +240,7 @@ class HeadlessWindow final : public Window {
     int set_title = 0;
     int set_fullscreen = 0;
     int set_cursor_visibility = 0;
+    std::string title_at_open;  // the title the platform window was made with, at the last open
   };
 
   HeadlessWindow(WindowedAppContext* context, std::string_view title, uint32_t width, uint32_t height);
