@@ -664,6 +664,29 @@ TEST_F(VersionCheckTest, WrongReleaseEndsTheProgramWithItsMessage) {
       "BOX: The game executable loaded as version 0.0.2.3, but the installed game files call for version 0.0.1.3");
 }
 
+// The wrong release ends the program at once, so the note that brings the launcher back at the next start (also
+// with the launcher switched off) is left before it goes.
+TEST_F(VersionCheckTest, AWrongReleaseLeavesTheNoteForTheNextStart) {
+  WriteExecutable(0x00000203u);
+  const fs::path user = dir.path() / "user";
+  EXPECT_EXIT(
+      {
+        vela::SetMessageBoxHook([](vela::SimpleMessageBoxType, std::string_view) {});
+        vela::ui::HeadlessAppContext context;
+        pugil::PugilonApp app(context, guest::kBase013Image, 0);
+        vela::PathConfig paths;
+        paths.game_folder = dir.path();
+        paths.user_data_folder = user;
+        app.ConstructRuntime(paths);
+      },
+      ::testing::ExitedWithCode(1), "");
+  ASSERT_TRUE(pugil::HasFailedGameRunNote(user));
+  EXPECT_EQ(pugil::TakeFailedGameRunNote(user),
+            "The game could not start the last time: its files are damaged or not a supported release of the game. "
+            "Reinstall them from your game package with Install Game. The log of that session is kept, and the Bug "
+            "Report page can send it.");
+}
+
 }  // namespace
 
 #include "runtime/vela/kernel/xthread.h"
