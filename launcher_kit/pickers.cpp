@@ -3,6 +3,7 @@
 #include <atomic>
 #include <filesystem>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 
 #include "runtime/vela/logging.h"
@@ -30,7 +31,33 @@ pugil::os::Desktop& Desktop() {
   return test ? *test : system;
 }
 
+// The picker's own warnings (a desktop without its settings service prints dozens) go to the log file, one line
+// each, and not to the console: the player's terminal stays as it was.
+void LogPickerMessages(const std::string& messages) {
+  if (messages.empty() || !vela::Logger("core").should_log(spdlog::level::info)) return;
+  std::shared_ptr<spdlog::sinks::sink> file = vela::GetFileSinkReplacement();
+  if (!file) file = vela::GetFileSink();
+  if (!file) return;
+  size_t start = 0;
+  while (start < messages.size()) {
+    size_t end = messages.find('\n', start);
+    if (end == std::string::npos) end = messages.size();
+    std::string line = "File picker: " + messages.substr(start, end - start);
+    start = end + 1;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (line.size() == std::string_view("File picker:").size()) continue;
+    // The program's own log takes no control characters from another program.
+    for (char& c : line) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    file->log(spdlog::details::log_msg(spdlog::source_loc{"launcher_kit/pickers", 0, "lumo::PickFile"}, "core",
+                                       spdlog::level::info, line));
+  }
+  file->flush();
+}
+
 std::string Picked(const pugil::os::PickResult& result) {
+  LogPickerMessages(result.messages);
   g_picker_failed = !result.shown;
   return result.shown ? result.path : std::string();
 }

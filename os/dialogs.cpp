@@ -22,8 +22,9 @@ std::string ZenityFilter(std::string name, const std::string& pattern) {
 
 PickResult RunPicker(const std::vector<std::string>& argv) {
   PickResult result;
-  const ProcessResult run = RunProcess(argv, true);
+  const ProcessResult run = RunProcess(argv, true, true);
   if (!run.started) return result;
+  result.messages = run.errors;
   // zenity: 0 chosen, 1 cancelled; anything else means it could not show the dialog.
   if (run.exit_code == 1) {
     result.shown = true;

@@ -15,8 +15,9 @@ struct FileTypeFilter {
 };
 
 struct PickResult {
-  bool shown = false;  // false: no picker could be shown at all
-  std::string path;    // empty when the user cancelled
+  bool shown = false;    // false: no picker could be shown at all
+  std::string path;      // empty when the user cancelled
+  std::string messages;  // what the picker wrote to its standard error (its warnings), kept from the terminal
 };
 
 // The argument vectors the desktop programs are started with.

@@ -1,11 +1,13 @@
 #include "os/process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <thread>
 
@@ -19,7 +21,7 @@ namespace {
 // the system's error number in *error when asked. With a working folder the child starts there and keeps no
 // descriptor of this process but its standard three.
 pid_t Spawn(const std::vector<std::string>& argv, int output_fd, int close_fd, const std::string* working_folder = nullptr,
-            int* error = nullptr) {
+            int* error = nullptr, int error_fd = -1) {
   if (argv.empty() || argv[0].empty()) {
     if (error) *error = ENOENT;
     return -1;
@@ -36,6 +38,7 @@ pid_t Spawn(const std::vector<std::string>& argv, int output_fd, int close_fd, c
     posix_spawn_file_actions_adddup2(&actions, output_fd, STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, output_fd);
   }
+  if (error_fd >= 0) posix_spawn_file_actions_adddup2(&actions, error_fd, STDERR_FILENO);
   if (close_fd >= 0) posix_spawn_file_actions_addclose(&actions, close_fd);
   if (working_folder) {
     posix_spawn_file_actions_addchdir_np(&actions, working_folder->c_str());
@@ -72,28 +75,53 @@ int WaitFor(pid_t pid) {
 
 }  // namespace
 
-ProcessResult RunProcess(const std::vector<std::string>& argv, bool capture_output) {
+ProcessResult RunProcess(const std::vector<std::string>& argv, bool capture_output, bool capture_errors) {
   ProcessResult result;
-  int fds[2] = {-1, -1};
-  if (capture_output && ::pipe2(fds, O_CLOEXEC) != 0) return result;
-  const pid_t pid = Spawn(argv, capture_output ? fds[1] : -1, capture_output ? fds[0] : -1);
-  if (capture_output) ::close(fds[1]);
-  if (pid < 0) {
-    if (capture_output) ::close(fds[0]);
+  // Both pipes close on exec: the child keeps only the copies made into its standard output and error.
+  int out[2] = {-1, -1};
+  int err[2] = {-1, -1};
+  const auto close_all = [&] {
+    for (int* fd : {&out[0], &out[1], &err[0], &err[1]}) {
+      if (*fd >= 0) ::close(*fd);
+      *fd = -1;
+    }
+  };
+  if ((capture_output && ::pipe2(out, O_CLOEXEC) != 0) || (capture_errors && ::pipe2(err, O_CLOEXEC) != 0)) {
+    close_all();
     return result;
   }
-  if (capture_output) {
-    char buffer[4096];
-    for (;;) {
-      const ssize_t n = ::read(fds[0], buffer, sizeof(buffer));
+  const pid_t pid = Spawn(argv, out[1], -1, nullptr, nullptr, err[1]);
+  for (int* fd : {&out[1], &err[1]}) {
+    if (*fd >= 0) ::close(*fd);
+    *fd = -1;
+  }
+  if (pid < 0) {
+    close_all();
+    return result;
+  }
+  // Both are read together, so that a child filling one pipe while the other is read never stalls.
+  char buffer[4096];
+  while (out[0] >= 0 || err[0] >= 0) {
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      int& fd = i == 0 ? out[0] : err[0];
+      if (fd < 0 || fds[i].revents == 0) continue;
+      const ssize_t n = ::read(fd, buffer, sizeof(buffer));
       if (n > 0) {
-        result.output.append(buffer, static_cast<size_t>(n));
+        std::string& text = i == 0 ? result.output : result.errors;
+        const size_t room = i == 0 ? size_t(n) : std::min(size_t(n), kMaxErrorBytes - result.errors.size());
+        text.append(buffer, room);
       } else if (n == 0 || errno != EINTR) {
-        break;
+        ::close(fd);
+        fd = -1;
       }
     }
-    ::close(fds[0]);
   }
+  close_all();
   result.started = true;
   result.exit_code = WaitFor(pid);
   return result;

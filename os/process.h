@@ -14,11 +14,16 @@ struct ProcessResult {
   bool started = false;   // false: the program could not be started (not found, not executable...)
   int exit_code = -1;     // the exit status; -1 when the process did not exit normally
   std::string output;     // what it wrote to its standard output, when that was captured
+  std::string errors;     // what it wrote to its standard error, when that was captured (at most kMaxErrorBytes)
 };
 
+// The most of a child's standard error that is kept; the rest is read and dropped.
+inline constexpr size_t kMaxErrorBytes = 65536;
+
 // Runs argv[0] (looked up on PATH when it has no '/') with standard input from /dev/null and waits for it.
-// With capture_output the standard output is collected; otherwise it is the caller's.
-ProcessResult RunProcess(const std::vector<std::string>& argv, bool capture_output);
+// With capture_output the standard output is collected, with capture_errors the standard error; an output not
+// captured is the caller's.
+ProcessResult RunProcess(const std::vector<std::string>& argv, bool capture_output, bool capture_errors = false);
 
 // Starts a program that runs on by itself (a file manager, a browser); its exit is collected in the background,
 // where on_exit (when given) receives its exit status (-1 when it did not exit normally). False when it could not

@@ -64,17 +64,20 @@ EntryServices DefaultEntryServices() {
     return CreatePugilonApp(context);
   };
   s.settle_update = [] {
-    const auto log = [](const std::string& line) {
-      vela::LogFrom("core", spdlog::level::info, __FILE__, __func__, "Updater: {}", line);
-    };
-    const lumo::update::RecoveryOutcome outcome =
-        lumo::update::RecoverInterruptedUpdate(vela::filesystem::GetExecutableFolder(), log);
-    if (outcome == lumo::update::RecoveryOutcome::Busy) log("The installation is being updated right now");
-    if (outcome != lumo::update::RecoveryOutcome::RolledBack) return true;
-    // This process may be running a program file the roll-back has just replaced: start over from the old one.
-    return !RelaunchSelf({});
+    return SettleInterruptedUpdate(vela::filesystem::GetExecutableFolder(), [] { return RelaunchSelf({}); });
   };
   return s;
+}
+
+bool SettleInterruptedUpdate(const std::filesystem::path& folder, const std::function<bool()>& relaunch) {
+  const auto log = [](const std::string& line) {
+    vela::LogFrom("core", spdlog::level::info, "src/entry", "pugil::SettleInterruptedUpdate", "Updater: {}", line);
+  };
+  const lumo::update::RecoveryOutcome outcome = lumo::update::RecoverInterruptedUpdate(folder, log);
+  if (outcome == lumo::update::RecoveryOutcome::Busy) log("The installation is being updated right now");
+  if (outcome != lumo::update::RecoveryOutcome::RolledBack) return true;
+  // This process may be running a program file the roll-back has just replaced: start over from the old one.
+  return !relaunch();
 }
 
 int RunEntry(const std::vector<std::string>& words, const EntryServices& services) {

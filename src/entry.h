@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +27,11 @@ struct EntryServices {
 };
 
 EntryServices DefaultEntryServices();
+
+// The program's settle step for the installation in `folder`: settles an update the helper left half done. Only
+// an update rolled back may have replaced the running program's file; then `relaunch` starts the program again
+// from the files put back, and false (this process ends) is returned when it did. True in every other case: go on.
+bool SettleInterruptedUpdate(const std::filesystem::path& folder, const std::function<bool()>& relaunch);
 
 // Runs the program on the calling thread, which becomes the UI thread. The words are the command line,
 // program path first, in UTF-8. Returns the exit code.

@@ -29,6 +29,9 @@ struct RuntimeAdapterInfo {
 inline constexpr int32_t kAdapterAutomatic = -1;
 inline constexpr int32_t kAdapterSoftware = -2;
 
+// Whether this system can list its graphics adapters at all. Where it cannot, an empty list is how things are,
+// not a missing card: the window's OpenGL driver draws on the card the desktop gives it.
+bool CanListGraphicsAdapters();
 std::vector<GraphicsAdapterRow> ListGraphicsAdapters();
 RuntimeAdapterInfo ResolveRuntimeAdapter(int32_t selection);
 

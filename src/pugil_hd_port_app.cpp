@@ -210,7 +210,7 @@ void PugilonApp::LoadUserSettings(std::unique_ptr<vela::IGraphicsSystem>& graphi
   (void)graphics_system;
   settings_.Initialize(user_data_folder() / "settings.toml", shipped_config_path_);
   settings_.SetUnreadableLines(settings_unreadable_lines_);
-  launcher_shown_ = ShouldShowLauncher(game_folder());
+  launcher_shown_ = ShouldShowLauncher(game_folder(), user_data_folder());
   // The launcher's window size, windowed mode and monitor go into the flags before the window is made.
   if (launcher_shown_) PrepareLauncherWindow();
   settings_.RecordStartValues();
@@ -369,6 +369,8 @@ std::shared_ptr<vela::ui::AchievementNotificationDialog> PugilonApp::CreateAchie
   return std::make_shared<AchievementToast>(imgui_drawer_.get(), immediate_drawer_.get(), runtime());
 }
 
+std::string PugilonApp::WindowTitle() const { return "Pugilon"; }
+
 std::unique_ptr<vela::ui::ImmediateDrawer> PugilonApp::CreateFallbackImmediateDrawer() {
   // Without a GPU plugin the interface still draws, with OpenGL on the window when it has a context.
   return vela::ui::CreateImmediateDrawer(window());
@@ -516,6 +518,8 @@ void PugilonApp::OnPostLoadXexImage() {
   const std::string message = FormatVersionMismatch(image_index_, version);
   Log(spdlog::level::err, fn, "{}", message);
   vela::ShowSimpleMessageBox(vela::SimpleMessageBoxType::kError, message);
+  // No shutdown runs after the hard exit: the note that brings the launcher back at the next start is left here.
+  NoteFailedGameRun(user_data_folder(), message, FailedRun::GameFiles);
   HardExit(1);
 }
 

@@ -46,6 +46,8 @@ class PugilonApp : public vela::VelaApp {
   std::unique_ptr<vela::ui::ImGuiDialog> CreateAchievementsOverlay() override;
   std::shared_ptr<vela::ui::AchievementNotificationDialog> CreateAchievementToast() override;
   std::unique_ptr<vela::ui::ImmediateDrawer> CreateFallbackImmediateDrawer() override;
+  // "Pugilon": the game's name, from the window's first showing on.
+  std::string WindowTitle() const override;
   void OnPostSetup() override;
   void OnShutdown() override;
   // Opens the in-game achievements overlay (also the game's own request for the achievements screen).

@@ -538,6 +538,12 @@ void ApplyGraphicsAdapter() {
   const std::string value = cvars::pugil_graphics_adapter;
   const std::vector<GraphicsAdapterRow> adapters = ListUsableGraphicsAdapters();
   if (adapters.empty()) {
+    if (!Probes().list && !CanListGraphicsAdapters()) {
+      // Nothing is missing: this system lists no cards, and the setting has nothing to choose from.
+      Log(spdlog::level::info, kFunction, "Graphics card: the one the desktop gives the window (no list of cards "
+                                          "on this system)");
+      return;
+    }
     Log(spdlog::level::warn, kFunction, "No usable {} graphics card found", "Direct3D 12");
     return;
   }

@@ -37,6 +37,14 @@ bool ShouldShowLauncher(const std::filesystem::path& game_folder) {
   return DecideShowLauncher(status.state == Ready, setting, shift, skip);
 }
 
+bool ShouldShowLauncher(const std::filesystem::path& game_folder, const std::filesystem::path& user_data_folder) {
+  const bool shown = ShouldShowLauncher(game_folder);
+  if (shown || !HasFailedGameRunNote(user_data_folder)) return shown;
+  vela::LogFrom("core", spdlog::level::info, kSource, "pugil::ShouldShowLauncher",
+                "The last run failed: the launcher is shown to tell of it");
+  return true;
+}
+
 GameFilesStatus CheckAndLogGameFiles(const std::filesystem::path& game_folder) {
   GameFilesStatus status = CheckGameFiles(game_folder);
   if (status.state == ExecutableWrong || status.state == UnsupportedTitleUpdate) {
@@ -134,6 +142,7 @@ constexpr const char* kLogKept = "The log of that session is kept, and the Bug R
 }  // namespace
 
 void NoteFailedGameRun(const std::filesystem::path& user_data_folder, const std::string& reason, FailedRun what) {
+  if (user_data_folder.empty()) return;
   std::error_code ec;
   std::filesystem::create_directories(user_data_folder, ec);
   const char* word = "game";
@@ -145,11 +154,16 @@ void NoteFailedGameRun(const std::filesystem::path& user_data_folder, const std:
       << reason.substr(0, 480);
 }
 
+bool HasFailedGameRunNote(const std::filesystem::path& user_data_folder) {
+  std::error_code ec;
+  return !user_data_folder.empty() && std::filesystem::is_regular_file(user_data_folder / kFailedRunNote, ec);
+}
+
 std::string TakeFailedGameRunNote(const std::filesystem::path& user_data_folder, std::string* footer) {
   if (footer) footer->clear();
+  if (!HasFailedGameRunNote(user_data_folder)) return {};
   const std::filesystem::path note = user_data_folder / kFailedRunNote;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(note, ec)) return {};
   std::string reason = ReadSmallFile(note);
   std::filesystem::remove(note, ec);
   FailedRun what = FailedRun::Game;

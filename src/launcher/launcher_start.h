@@ -52,6 +52,9 @@ bool DecideShowLauncher(bool files_ready, bool launcher_setting, bool shift_held
 // Reads pugil_skip_launcher and resets it to its default, reads pugil_launcher and Shift, checks the game files.
 bool ShouldShowLauncher(const std::filesystem::path& game_folder);
 inline bool WantsLauncher(const std::filesystem::path& game_folder) { return ShouldShowLauncher(game_folder); }
+// The start's decision: as above, and the launcher is shown also when the last run failed and its note waits in
+// the user-data folder, so that a player who switched the launcher off is told and can reach Install Game.
+bool ShouldShowLauncher(const std::filesystem::path& game_folder, const std::filesystem::path& user_data_folder);
 
 // CheckGameFiles, logging the files' description when the executable or the Title Update is a wrong one.
 GameFilesStatus CheckAndLogGameFiles(const std::filesystem::path& game_folder);
@@ -72,7 +75,8 @@ void OpenLauncher(vela::ui::ImGuiDrawer* drawer, LauncherPaths paths, GameSettin
 // What stopped in a failed run: the game, the launcher before any game started, or the game's start on files that
 // could not be loaded.
 enum class FailedRun { Game, Launcher, GameFiles };
-// A game run that failed leaves a note for the launcher of the next start, which tells the player (once).
+// A game run that failed leaves a note for the launcher of the next start, which tells the player (once). Without
+// a user-data folder nothing is written.
 void NoteFailedGameRun(const std::filesystem::path& user_data_folder, const std::string& reason,
                        FailedRun what = FailedRun::Game);
 // At start: when the newest other session log of the folder holds a crash report that no start has told of
@@ -82,6 +86,8 @@ bool NoteCrashedGameRun(const std::filesystem::path& logs_folder, const std::fil
 // The note's text for the player, empty when the last run left none; the note is gone afterwards. `footer`, when
 // given, receives the short line for the launcher's footer (empty with the text).
 std::string TakeFailedGameRunNote(const std::filesystem::path& user_data_folder, std::string* footer = nullptr);
+// Whether a failed run's note waits to be told (the note stays).
+bool HasFailedGameRunNote(const std::filesystem::path& user_data_folder);
 
 // The window is asked to close (its close button, Alt+F4): true when the open launcher keeps it open to ask about
 // settings not saved yet, as its Quit button does; false when no launcher is open or it has nothing to ask.

@@ -215,6 +215,33 @@ TEST_F(ImGuiDrawerTest, ThePaintHookDrawsOneFramePerTurnOfTheLoop) {
   context_.PumpOnce();
 }
 
+TEST_F(ImGuiDrawerTest, ThePaintHookDrawsNoFrameWhileTheWindowCannotBeSeen) {
+  auto drawer = MakeDrawer();
+  new ProbeDialog(drawer.get(), "p", &journal_);
+  context_.PumpOnce();
+  EXPECT_EQ(drawer->frame_count(), 1u);
+  struct Step {
+    std::function<void()> change;
+    uint64_t frames_after;
+    const char* what;
+  };
+  const Step steps[] = {
+      {[&] { window_.InjectState(WindowState::kMinimized); }, 1, "minimised"},
+      {[&] { window_.InjectState(WindowState::kMaximized); }, 2, "restored maximised"},
+      {[&] { window_.InjectShown(false); }, 2, "hidden by the desktop"},
+      {[&] { window_.InjectState(WindowState::kFullscreen); }, 2, "hidden, whatever its state"},
+      {[&] { window_.InjectShown(true); }, 3, "shown again"},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    context_.PumpOnce();
+    EXPECT_EQ(drawer->frame_count(), step.frames_after) << step.what;
+  }
+  EXPECT_EQ(journal_, (std::vector<std::string>{"p shown", "p drawn", "p drawn", "p drawn"}));
+  drawer->Frame();
+  EXPECT_EQ(drawer->frame_count(), 4u) << "a frame asked for directly is drawn";
+}
+
 TEST_F(ImGuiDrawerTest, CallbacksBuildTheStyleOnceAndTheFontsWithEveryImmediateDrawer) {
   int font_builds = 0;
   bool style_seen = false;
@@ -331,6 +358,52 @@ TEST_F(ImGuiKeysTest, AHeldKeyRepeatsAfterTheDelayAtTheRate) {
   EXPECT_EQ(plain_presses, 1);
   // Down at 0 ms (held time 0), then repeats once the held time passes 250 ms, every 50 ms.
   EXPECT_EQ(pressed_at, (std::vector<int>{0, 260, 312, 351, 403}));
+}
+
+// A window that loses focus gets no key-up or button-up for what is held: every held key and all five buttons
+// read as let go in the next frame, in ImGui's own state and in the named keys.
+TEST_F(ImGuiKeysTest, LosingFocusLetsGoOfEveryHeldKeyAndButton) {
+  const MouseButton buttons[] = {MouseButton::kLeft, MouseButton::kRight, MouseButton::kMiddle, MouseButton::kX1,
+                                 MouseButton::kX2};
+  const shim::Key button_keys[] = {shim::Key_MouseLeft, shim::Key_MouseRight, shim::Key_MouseMiddle,
+                                   shim::Key_MouseX1, shim::Key_MouseX2};
+  const uint16_t keys[] = {vk::kLeftShift, vk::kRightControl, vk::kLeftAlt, vk::kA + 3, vk::kDown};
+  for (MouseButton b : buttons) window_.InjectMouseDown(10, 20, b);
+  for (uint16_t k : keys) window_.InjectKeyDown(k);
+  struct State {
+    bool mouse[5];
+    bool button_keys[5];
+    bool keys[5];
+    bool modifiers;
+  };
+  auto frame_state = [&] {
+    State state{};
+    new ProbeDialog(drawer_.get(), "f", &journal_, [&](ProbeDialog& self, ImGuiIO& io) {
+      for (int b = 0; b < 5; ++b) {
+        state.mouse[b] = io.MouseDown[b];
+        state.button_keys[b] = shim::IsKeyDown(button_keys[b]);
+      }
+      for (int k = 0; k < 5; ++k) state.keys[k] = io.KeysDown[keys[k]];
+      state.modifiers = io.KeyCtrl || io.KeyShift || io.KeyAlt || io.KeySuper;
+      self.RequestClose();
+    });
+    drawer_->Frame();
+    return state;
+  };
+  const State held = frame_state();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_TRUE(held.mouse[i] && held.button_keys[i]) << "button " << i << " held";
+    EXPECT_TRUE(held.keys[i]) << "key " << i << " held";
+  }
+  EXPECT_TRUE(held.modifiers);
+  window_.InjectFocus(false);
+  const State released = frame_state();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_FALSE(released.mouse[i]) << "button " << i;
+    EXPECT_FALSE(released.button_keys[i]) << "button " << i;
+    EXPECT_FALSE(released.keys[i]) << "key " << i;
+  }
+  EXPECT_FALSE(released.modifiers);
 }
 
 TEST_F(ImGuiKeysTest, AnalogValuesAndGamepadKeysFeedImGuiNavigation) {

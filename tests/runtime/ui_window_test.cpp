@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -442,6 +443,78 @@ TEST_F(SDLWindowTest, WindowEventsReachTheListeners) {
   EXPECT_EQ(journal_.back(), "app: focus lost");
   EXPECT_FALSE(window->HasFocus());
   window->RemoveListener(&listener);
+}
+
+TEST_F(SDLWindowTest, EachMouseButtonOfSDLArrivesAsItself) {
+  auto window = Window::Create(&context_, "Pugilon", 640, 480);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->Open());
+  struct Buttons : WindowInputListener {
+    void OnMouseDown(MouseEvent& e) override { seen.push_back("down " + Name(e)); }
+    void OnMouseUp(MouseEvent& e) override { seen.push_back("up " + Name(e)); }
+    static std::string Name(const MouseEvent& e) {
+      static const char* const kNames[] = {"none", "left", "right", "middle", "x1", "x2"};
+      const auto index = static_cast<std::size_t>(e.button);
+      return std::string(index < 6 ? kNames[index] : "?") + " " + std::to_string(e.x) + "," + std::to_string(e.y);
+    }
+    std::vector<std::string> seen;
+  } listener;
+  window->AddInputListener(&listener, 0);
+  const Uint32 id = SDL_GetWindowID(static_cast<SDL_Window*>(window->native_handle()));
+  auto button = [id](Uint32 type, Uint8 which, int32_t x) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = id;
+    e.button.button = which;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = 7;
+    return e;
+  };
+  // SDL numbers its buttons left 1, middle 2, right 3, then the two side buttons; 9 is none of them.
+  for (int which : {SDL_BUTTON_LEFT, SDL_BUTTON_MIDDLE, SDL_BUTTON_RIGHT, SDL_BUTTON_X1, SDL_BUTTON_X2, 9}) {
+    Push(button(SDL_MOUSEBUTTONDOWN, Uint8(which), which * 10));
+  }
+  Push(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 1));
+  context_.CallInUIThreadDeferred([&] { context_.QuitFromUIThread(0); });
+  EXPECT_EQ(RunLoop(), 0);
+  EXPECT_EQ(listener.seen, (std::vector<std::string>{"down left 10,7", "down middle 20,7", "down right 30,7",
+                                                     "down x1 40,7", "down x2 50,7", "down none 90,7",
+                                                     "up right 1,7"}));
+  window->RemoveInputListener(&listener);
+}
+
+// The desktop hiding and showing the window again (unmapped and mapped, minimised to a taskbar) tells whether it
+// can be seen. Each event goes in from a step of the loop; the next step, a turn later, reads what came of it.
+TEST_F(SDLWindowTest, TheDesktopHidingOrShowingTheWindowIsSeenByIt) {
+  auto window = Window::Create(&context_, "Pugilon", 640, 480);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->Open());
+  EXPECT_TRUE(window->IsShown());
+  const Uint32 id = SDL_GetWindowID(static_cast<SDL_Window*>(window->native_handle()));
+  const Uint8 events[] = {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_HIDDEN,
+                          SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_HIDDEN};
+  std::size_t sent = 0;
+  std::vector<bool> shown;
+  std::function<void()> step = [&] {
+    if (sent > 0) shown.push_back(window->IsShown());
+    if (sent == std::size(events)) {
+      context_.QuitFromUIThread(0);
+      return;
+    }
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = events[sent++];
+    e.window.windowID = id;
+    SDL_PushEvent(&e);
+    context_.CallInUIThreadDeferred(step);
+  };
+  context_.CallInUIThreadDeferred(step);
+  EXPECT_EQ(RunLoop(), 0);
+  EXPECT_EQ(shown, (std::vector<bool>{false, true, false, true, false}));
+  window->Close();
+  ASSERT_TRUE(window->Open());
+  EXPECT_TRUE(window->IsShown()) << "a window opened again starts shown";
 }
 
 TEST_F(SDLWindowTest, AWindowLeftOpenSurvivesTheContext) {

@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "guest/core/tables.h"
+#include "launcher_kit/update_journal.h"
 #include "runtime/console/kernel/kernel_state.h"
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/filesystem.h"
@@ -221,6 +223,34 @@ class ShellUnderTest : public vela::VelaApp {
   void SelectEntrypoint(std::string& path) override { path = entry; }
 };
 
+// The shell's window is made and opened under its title. A window that cannot be opened ends the start with a
+// message: a start that went on would run a launcher no one can see or close.
+TEST_F(ConstructRuntimeTest, TheWindowOpensUnderItsTitleOrTheStartEndsWithAMessage) {
+  {
+    vela::ui::HeadlessAppContext context;
+    ShellUnderTest shell(context);
+    ASSERT_TRUE(shell.SetupPresentation());
+    auto* window = dynamic_cast<vela::ui::HeadlessWindow*>(shell.window());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsOpen());
+    EXPECT_EQ(window->calls().title_at_open, "pugil_hd_port [vela-v0.10.0-Release]");
+    EXPECT_TRUE(boxes.empty());
+    shell.OnDestroy();
+  }
+  vela::ui::HeadlessAppContext context;
+  context.set_windows_fail_to_open(true);
+  ShellUnderTest shell(context);
+  LogLines log;
+  EXPECT_FALSE(shell.SetupPresentation());
+  ASSERT_NE(shell.window(), nullptr);
+  EXPECT_FALSE(shell.window()->IsOpen());
+  EXPECT_TRUE(log.Has("Failed to open window")) << log.All();
+  EXPECT_EQ(boxes, (std::vector<std::pair<int, std::string>>{
+                       {int(vela::SimpleMessageBoxType::kError),
+                        "The program's window could not be opened. See log for details."}}));
+  shell.OnDestroy();
+}
+
 TEST_F(ConstructRuntimeTest, FolderAndEntryFailuresGiveTheirMessages) {
   TempDir dir;
   const fs::path root = dir.path();
@@ -407,6 +437,64 @@ TEST(EntryTest, AnInterruptedUpdateIsSettledBeforeAnythingElse) {
   EXPECT_TRUE(pugil::DefaultEntryServices().settle_update);
 }
 
+// The program's own settle step starts itself again only after a roll-back, which may have put an older program
+// file in place; every other outcome goes on in this process without a second one.
+TEST(EntryTest, TheSettleStepStartsTheProgramAgainOnlyAfterARollBack) {
+  namespace u = lumo::update;
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> lay_out;
+    bool relaunch_result;
+    int relaunches;
+    bool go_on;
+  };
+  // An update that had replaced "a.txt" (its backup holds the old text) and stopped in `state`.
+  const auto interrupted = [](u::JournalState state) {
+    return [state](const fs::path& install) {
+      pugil::testing::WriteFile(install / "a.txt", "new");
+      pugil::testing::WriteFile(u::RecoveryBackupPath(install, "a.txt"), "old");
+      u::UpdateJournal journal;
+      journal.state = state;
+      journal.files = {{"a.txt", true}};
+      std::string error;
+      ASSERT_TRUE(u::WriteUpdateJournal(install, journal, error)) << error;
+    };
+  };
+  const Case cases[] = {
+      {"nothing to settle", [](const fs::path&) {}, true, 0, true},
+      {"an update that touched nothing", interrupted(u::JournalState::Planned), true, 0, true},
+      {"an update that had landed whole", interrupted(u::JournalState::Applied), true, 0, true},
+      {"a recovery folder that is a file", [](const fs::path& install) {
+         pugil::testing::WriteFile(u::RecoveryFolder(install), "x");
+       }, true, 0, true},
+      {"a roll-back, started again", interrupted(u::JournalState::BackedUp), true, 1, false},
+      {"a roll-back that could not start again", interrupted(u::JournalState::BackedUp), false, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir install;
+    c.lay_out(install.path());
+    int relaunches = 0;
+    const bool go_on = pugil::SettleInterruptedUpdate(install.path(), [&] {
+      ++relaunches;
+      return c.relaunch_result;
+    });
+    EXPECT_EQ(relaunches, c.relaunches);
+    EXPECT_EQ(go_on, c.go_on);
+  }
+  // Another process updating the installation right now: nothing is touched and this one goes on.
+  TempDir install;
+  interrupted(u::JournalState::BackedUp)(install.path());
+  u::InstallationLock other;
+  ASSERT_TRUE(other.TryLock(install.path()));
+  LogLines log;
+  int relaunches = 0;
+  EXPECT_TRUE(pugil::SettleInterruptedUpdate(install.path(), [&] { return ++relaunches > 0; }));
+  EXPECT_EQ(relaunches, 0);
+  EXPECT_TRUE(log.Has("Updater: The installation is being updated right now")) << log.All();
+  EXPECT_EQ(pugil::testing::ReadFile(install.path() / "a.txt"), "new");
+}
+
 TEST(EntryTest, CommandLineWordsReachTheFlags) {
   std::vector<std::string> log;
   EXPECT_EQ(RunCase({}, log, {"pugil_hd_port", "--game_data_root=/tmp/sp\xC3\xA4" "ce dir", "", "extra"}), 7);
@@ -574,6 +662,29 @@ TEST_F(VersionCheckTest, WrongReleaseEndsTheProgramWithItsMessage) {
       },
       ::testing::ExitedWithCode(1),
       "BOX: The game executable loaded as version 0.0.2.3, but the installed game files call for version 0.0.1.3");
+}
+
+// The wrong release ends the program at once, so the note that brings the launcher back at the next start (also
+// with the launcher switched off) is left before it goes.
+TEST_F(VersionCheckTest, AWrongReleaseLeavesTheNoteForTheNextStart) {
+  WriteExecutable(0x00000203u);
+  const fs::path user = dir.path() / "user";
+  EXPECT_EXIT(
+      {
+        vela::SetMessageBoxHook([](vela::SimpleMessageBoxType, std::string_view) {});
+        vela::ui::HeadlessAppContext context;
+        pugil::PugilonApp app(context, guest::kBase013Image, 0);
+        vela::PathConfig paths;
+        paths.game_folder = dir.path();
+        paths.user_data_folder = user;
+        app.ConstructRuntime(paths);
+      },
+      ::testing::ExitedWithCode(1), "");
+  ASSERT_TRUE(pugil::HasFailedGameRunNote(user));
+  EXPECT_EQ(pugil::TakeFailedGameRunNote(user),
+            "The game could not start the last time: its files are damaged or not a supported release of the game. "
+            "Reinstall them from your game package with Install Game. The log of that session is kept, and the Bug "
+            "Report page can send it.");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@ namespace {
 
 // Without Direct3D 12 every question gets the "no adapter" answer, whatever the selection.
 TEST(GraphicsAdaptersTest, NoDirect3D12MeansNoAdapters) {
+  EXPECT_FALSE(pugil::CanListGraphicsAdapters());
   EXPECT_TRUE(pugil::ListGraphicsAdapters().empty());
   for (int32_t selection : {pugil::kAdapterAutomatic, pugil::kAdapterSoftware, -7, 0, 1, 5}) {
     SCOPED_TRACE(selection);

@@ -98,6 +98,9 @@ TEST_F(LauncherHandOverTest, PlayGoesOnAFrameLaterWithTheSettingsAppliedTheSessi
   EXPECT_FALSE(Start(app).has_value()) << "the start-up waits for the launcher";
   ASSERT_TRUE(app.launcher_shown());
   EXPECT_EQ(app.window()->title(), "Pugilon");
+  auto* window = dynamic_cast<vela::ui::HeadlessWindow*>(app.window());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->calls().title_at_open, "Pugilon") << "the game's name from the window's first showing on";
   pugil::LauncherDialog* launcher = Launcher(app);
   ASSERT_NE(launcher, nullptr);
   const pugil::LauncherCallbacks& callbacks = launcher->callbacks();
@@ -191,13 +194,15 @@ TEST_F(LauncherHandOverTest, ClosingTheWindowEndsTheLauncherAsQuitDoesForTheLogL
     if (by_window) {
       EXPECT_TRUE(window->InjectCloseRequest()) << "nothing to ask: the window closes";
       EXPECT_EQ(app.closings, 1);
+      EXPECT_TRUE(launcher->finished());
     } else {
       launcher->frame().quit_requested = true;
       app.drawer()->Frame();
       context_.PumpOnce();
       EXPECT_TRUE(context_.HasQuitFromUIThread());
+      // The launcher that quit has closed, and the drawer has deleted it with its frame.
+      EXPECT_EQ(Launcher(app), nullptr);
     }
-    EXPECT_TRUE(launcher->finished());
     vela::FlushLogging();
     const fs::path session = logs / (by_window ? "pugil_hd_port_002.log" : "pugil_hd_port_001.log");
     fs::copy_file(folder_.path() / "run.log", session, fs::copy_options::overwrite_existing);

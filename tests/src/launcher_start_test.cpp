@@ -99,6 +99,50 @@ TEST_F(ShouldShowLauncherTest, ShiftBringsTheLauncherBackAndMissingFilesAlwaysSh
   EXPECT_EQ(vela::cvar::GetFlagByName("pugil_skip_launcher"), "false");
 }
 
+// With the launcher switched off, a start that fails (the game, its files, the launcher itself) brings the
+// launcher back at the next start, which tells of it and offers Install Game; once told, the setting holds again.
+TEST_F(ShouldShowLauncherTest, AWaitingFailedRunNoteShowsTheLauncherOnceWhateverTheSetting) {
+  const fs::path game = ReadyGame();
+  const fs::path user = folder_.path() / "user";
+  ASSERT_TRUE(vela::cvar::SetFlagByName("pugil_launcher", "false"));
+  EXPECT_FALSE(ShouldShowLauncher(game, user)) << "no user-data folder yet";
+  fs::create_directories(user);
+  EXPECT_FALSE(ShouldShowLauncher(game, user)) << "nothing failed";
+  EXPECT_FALSE(ShouldShowLauncher(game, fs::path())) << "no folder named";
+  for (FailedRun what : {FailedRun::Game, FailedRun::GameFiles, FailedRun::Launcher}) {
+    SCOPED_TRACE(int(what));
+    NoteFailedGameRun(user, "Failed to load XEX (game:\\default.xex): C000007B", what);
+    EXPECT_TRUE(HasFailedGameRunNote(user));
+    EXPECT_TRUE(ShouldShowLauncher(game, user));
+    EXPECT_TRUE(ShouldShowLauncher(game, user)) << "the decision leaves the note for the launcher to tell";
+    EXPECT_FALSE(TakeFailedGameRunNote(user).empty());
+    EXPECT_FALSE(HasFailedGameRunNote(user));
+    EXPECT_FALSE(ShouldShowLauncher(game, user)) << "told: the launcher stays off";
+  }
+  // The one-time skip and Shift still count as before, and the note does not stop the skip being reset.
+  NoteFailedGameRun(user, "unresolved indirect call", FailedRun::Game);
+  ASSERT_TRUE(vela::cvar::SetFlagFromCommandLine("pugil_skip_launcher", "true"));
+  EXPECT_TRUE(ShouldShowLauncher(game, user));
+  EXPECT_EQ(vela::cvar::GetFlagByName("pugil_skip_launcher"), "false");
+  (void)TakeFailedGameRunNote(user);
+  desktop_.shift_held = true;
+  EXPECT_TRUE(ShouldShowLauncher(game, user));
+}
+
+TEST(LauncherStartTest, NoFolderMeansNoNote) {
+  pugil::testing::TempFolder folder;
+  const fs::path here = fs::current_path();
+  fs::current_path(folder.path());
+  NoteFailedGameRun(fs::path(), "the game did not start");
+  EXPECT_FALSE(fs::exists(folder.path() / "failed_game_run.txt")) << "nothing beside the working folder";
+  EXPECT_FALSE(HasFailedGameRunNote(fs::path()));
+  pugil::testing::TempFolder::Write((folder.path() / "failed_game_run.txt").string(), "game\nstray");
+  EXPECT_FALSE(HasFailedGameRunNote(fs::path()));
+  EXPECT_EQ(TakeFailedGameRunNote(fs::path()), "");
+  EXPECT_TRUE(fs::exists(folder.path() / "failed_game_run.txt"));
+  fs::current_path(here);
+}
+
 TEST(LauncherStartTest, WindowSizeIsNinetyPercentOfTheWorkAreaInUnscaledPixelsAtMost1280By720) {
   auto monitor = [](int32_t work_width, int32_t work_height, float scale) {
     MonitorInfo m;

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "launcher_kit/pickers.h"
 #include "os/dialogs.h"
+#include "runtime/vela/logging.h"
+#include "tests/src/support/log_capture.h"
 #include "tests/src/support/temp_folder.h"
 
 namespace {
@@ -72,6 +75,32 @@ TEST_F(LumoPickers, OpenFailuresAreReportedOnceWithTheTargetAndTheReason) {
     EXPECT_EQ(lumo::TakeOpenFailure(), "") << "a failure is reported once";
   }
   EXPECT_FALSE(lumo::FilePickerFailedText().empty());
+}
+
+// What the picker printed while it was shown goes into the log file, a line each (blank lines and line ends
+// dropped, control characters made plain), and not through the loggers that also write to the terminal.
+TEST_F(LumoPickers, ThePickersWarningsGoToTheLogFileAlone) {
+  auto file = std::make_shared<vela::LogCaptureSink>();
+  file->set_pattern("%v");
+  vela::SetFileSinkReplacement(file);
+  pugil::testing::LogLines console;
+  desktop_.answer = {true, "/games/pugilon.pkg",
+                     "\n(zenity:4242): dconf-WARNING **: 12:00:00.000: failed to commit changes to dconf: Cannot "
+                     "autolaunch D-Bus without X11 $DISPLAY\r\n\n\x1b[31mred\x1b[0m\tend  \nlast"};
+  EXPECT_EQ(lumo::PickFile("Choose the package", {}), "/games/pugilon.pkg");
+  desktop_.answer = {false, "", "cannot open display\n"};
+  EXPECT_EQ(lumo::PickFolder("Where"), "");
+  std::vector<std::string> lines;
+  for (const auto& entry : file->Lines()) lines.push_back(entry.text);
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "File picker: (zenity:4242): dconf-WARNING **: 12:00:00.000: failed to commit changes to "
+                       "dconf: Cannot autolaunch D-Bus without X11 $DISPLAY",
+                       "File picker: ?[31mred?[0m?end", "File picker: last", "File picker: cannot open display"}));
+  EXPECT_TRUE(console.Entries().empty()) << console.All();
+  vela::SetFileSinkReplacement(nullptr);
+  desktop_.answer = {true, "/x", "no log file: nowhere to go\n"};
+  EXPECT_EQ(lumo::PickFile("t", {}), "/x");
+  EXPECT_TRUE(console.Entries().empty()) << console.All();
 }
 
 TEST_F(LumoPickers, OpenWithShellAndShift) {

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "os/dialogs.h"
+#include "tests/src/support/scoped_env.h"
 #include "tests/src/support/temp_folder.h"
 
 namespace {
@@ -34,6 +37,28 @@ TEST(OsDialogs, OpenArgumentsPassThePathAsOneArgument) {
   EXPECT_EQ(pugil::os::OpenArgs("--help me.txt"), (Args{"xdg-open", "./--help me.txt"}));
   EXPECT_EQ(pugil::os::OpenArgs("-v.txt"), (Args{"xdg-open", "./-v.txt"}));
   EXPECT_EQ(pugil::os::OpenArgs("a-b.txt"), (Args{"xdg-open", "a-b.txt"})) << "only a leading '-' is an option";
+}
+
+// The system's picker is zenity; what it prints on its standard error comes back with the answer instead of
+// reaching the terminal.
+TEST(OsDialogs, TheSystemPickerKeepsWhatZenityPrintsOnItsStandardError) {
+  pugil::testing::TempFolder folder;
+  const std::filesystem::path zenity = folder.path() / "zenity";
+  pugil::testing::WriteFile(zenity,
+                            "#!/bin/sh\n"
+                            "i=0; while [ $i -lt 49 ]; do echo \"dconf-WARNING $i: dbus-launch\" >&2; i=$((i+1)); done\n"
+                            "echo /home/player/pugilon.pkg\n");
+  std::filesystem::permissions(zenity, std::filesystem::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  pugil::testing::ScopedEnv on_path("PATH", folder.path().string() + ":" + (path ? path : "/usr/bin:/bin"));
+  pugil::os::SystemDesktop desktop;
+  const pugil::os::PickResult picked = desktop.PickFile("Choose", {});
+  EXPECT_TRUE(picked.shown);
+  EXPECT_EQ(picked.path, "/home/player/pugilon.pkg");
+  std::string expected;
+  for (int i = 0; i < 49; ++i) expected += "dconf-WARNING " + std::to_string(i) + ": dbus-launch\n";
+  EXPECT_EQ(picked.messages, expected);
+  EXPECT_EQ(desktop.PickFolder("Where").messages, expected);
 }
 
 // The desktop's own open command is run for a target and its answer comes back; a file that is not there is

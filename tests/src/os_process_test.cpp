@@ -26,6 +26,29 @@ TEST(OsProcess, ArgumentsReachTheProgramUntouched) {
   EXPECT_EQ(result.output, tricky + "|second|");
 }
 
+// The standard error is collected apart from the output when asked for, up to its bound; a child that writes
+// much to both never stalls on the one not being read.
+TEST(OsProcess, StandardErrorIsCollectedApartAndBounded) {
+  const std::string script = "printf out1; printf err1 >&2; printf out2; printf err2 >&2";
+  const auto both = pugil::os::RunProcess({"sh", "-c", script}, true, true);
+  ASSERT_TRUE(both.started);
+  EXPECT_EQ(both.output, "out1out2");
+  EXPECT_EQ(both.errors, "err1err2");
+  const auto errors_only = pugil::os::RunProcess({"sh", "-c", "printf e >&2; exit 4"}, false, true);
+  EXPECT_EQ(errors_only.exit_code, 4);
+  EXPECT_EQ(errors_only.errors, "e");
+  EXPECT_EQ(errors_only.output, "");
+  EXPECT_EQ(pugil::os::RunProcess({"sh", "-c", "exec 2>/dev/null; " + script}, true).errors, "") << "not asked for";
+
+  const auto flood = pugil::os::RunProcess(
+      {"sh", "-c", "head -c 300000 /dev/zero | tr '\\0' e >&2; head -c 300000 /dev/zero | tr '\\0' o; printf done"},
+      true, true);
+  ASSERT_TRUE(flood.started);
+  EXPECT_EQ(flood.exit_code, 0);
+  EXPECT_EQ(flood.errors, std::string(pugil::os::kMaxErrorBytes, 'e'));
+  EXPECT_EQ(flood.output, std::string(300000, 'o') + "done");
+}
+
 TEST(OsProcess, ExitCodesAndMissingPrograms) {
   EXPECT_EQ(pugil::os::RunProcess({"false"}, false).exit_code, 1);
   const auto missing = pugil::os::RunProcess({"pugil-no-such-program"}, true);

@@ -214,6 +214,23 @@ TEST_F(ApplySettingsTest, NoUsableAdapterChangesNothing) {
   EXPECT_EQ(GetFlagByName("d3d12_adapter"), "-1");
 }
 
+// This system lists no graphics cards at all: an empty list is no missing card, and the start says so plainly,
+// without a warning about another platform's graphics interface.
+TEST_F(ApplySettingsTest, ASystemThatListsNoCardsLogsNoWarning) {
+  ASSERT_FALSE(pugil::CanListGraphicsAdapters());
+  pugil::SetGraphicsAdapterProbes({});
+  LogLines log;
+  pugil::ApplyGraphicsAdapter();
+  for (const auto& entry : log.Entries()) {
+    EXPECT_LT(entry.level, int32_t(spdlog::level::warn)) << entry.text;
+    EXPECT_EQ(entry.text.find("Direct3D"), std::string::npos) << entry.text;
+  }
+  EXPECT_TRUE(log.Has("Graphics card: the one the desktop gives the window (no list of cards on this system)"))
+      << log.All();
+  EXPECT_EQ(GetFlagByName("pugil_graphics_adapter"), "auto");
+  EXPECT_EQ(GetFlagByName("d3d12_adapter"), "-1");
+}
+
 TEST(PlayerNameTest, Validation) {
   struct Case {
     const char* name;

@@ -158,6 +158,13 @@ class HeadlessAppContext final : public WindowedAppContext {
   // One turn of the loop without waiting (the batch, then the paint hooks); returns the number of functions run.
   // UI thread only.
   std::size_t PumpOnce();
+
+  // A platform that cannot open windows: the windows made for this context from now on fail to open.
+  void set_windows_fail_to_open(bool fail) { windows_fail_to_open_ = fail; }
+  bool windows_fail_to_open() const { return windows_fail_to_open_; }
+
+ private:
+  bool windows_fail_to_open_ = false;
 };
 
 }  // namespace vela::ui

@@ -6,7 +6,8 @@
 // frame: the queued input goes into ImGui, ImGui::NewFrame, every dialog's OnDraw in the order the dialogs were
 // made, ImGui::Render, then the draw data goes to OpenGL and the window's buffers are swapped. A drawer on a window
 // without an OpenGL context (HeadlessWindow, a driver without OpenGL) runs the same frames without drawing them:
-// its font atlas is built in memory and ImGui's draw data is made and dropped.
+// its font atlas is built in memory and ImGui's draw data is made and dropped. While the window is open but cannot
+// be seen (minimised, hidden) the paint hook draws no frame; the frames go on once it is shown again.
 //
 // Dialogs. A dialog registers itself with the drawer in its constructor and is drawn every frame from the next one
 // on. Close() asks for the end: after the frame in which it was asked (or the next frame, when it was asked

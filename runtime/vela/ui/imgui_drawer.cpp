@@ -290,7 +290,11 @@ ImGuiDrawer::ImGuiDrawer(Window* window, std::size_t order, FontCallback font_ca
     window_->AddInputListener(input_.get(), InputFeed::kPriority);
     window_->AddListener(input_.get());
     if (WindowedAppContext* app = window_->app_context()) {
-      paint_hook_ = app->AddPaintHook([this] { Frame(); });
+      // A window that cannot be seen is not painted: its frames would only burn the processor (a software
+      // OpenGL renders every one of them) and reach no screen. Its dialogs go on once it is shown again.
+      paint_hook_ = app->AddPaintHook([this] {
+        if (!window_->IsOpen() || window_->IsShown()) Frame();
+      });
     }
   }
   screenshot_ = Screenshot::FromEnvironment();

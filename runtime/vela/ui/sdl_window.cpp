@@ -253,6 +253,13 @@ class SDLWindow final : public Window {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
         RefreshSize(true);
         break;
+      case SDL_WINDOWEVENT_HIDDEN:
+        UpdateShown(false);
+        break;
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_EXPOSED:
+        UpdateShown(true);
+        break;
       case SDL_WINDOWEVENT_MINIMIZED:
       case SDL_WINDOWEVENT_MAXIMIZED:
       case SDL_WINDOWEVENT_RESTORED:

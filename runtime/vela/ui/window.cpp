@@ -21,7 +21,11 @@ std::unique_ptr<Window> Window::Create(WindowedAppContext* context, std::string_
     }
     return sdl::NewWindow(sdl_context, title, width, height);
   }
-  return std::make_unique<HeadlessWindow>(context, title, width, height);
+  auto window = std::make_unique<HeadlessWindow>(context, title, width, height);
+  if (auto* headless = dynamic_cast<HeadlessAppContext*>(context)) {
+    window->set_fail_open(headless->windows_fail_to_open());
+  }
+  return window;
 }
 
 Window::Window(WindowedAppContext* context, std::string_view title, uint32_t width, uint32_t height)
@@ -42,6 +46,7 @@ bool Window::Open() {
   if (state_ == WindowState::kClosing) {
     return false;
   }
+  hidden_ = false;  // a window that opens is shown until the desktop says otherwise
   if (!OpenImpl()) {
     return false;
   }
@@ -231,6 +236,7 @@ HeadlessWindow::~HeadlessWindow() = default;
 
 bool HeadlessWindow::OpenImpl() {
   ++calls_.open;
+  calls_.title_at_open = title();
   if (fail_open_) {
     return false;
   }

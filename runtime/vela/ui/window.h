@@ -128,6 +128,9 @@ class Window {
   WindowState state() const { return state_; }
   bool IsOpen() const;
   bool HasFocus() const { return has_focus_; }
+  // Whether anything of the window can be seen: open, not minimised and not hidden by the desktop (unmapped, on
+  // another workspace the desktop hides). Nothing drawn into it while this is false reaches the screen.
+  bool IsShown() const { return IsOpen() && state_ != WindowState::kMinimized && !hidden_; }
 
   const std::string& title() const { return title_; }
   void SetTitle(std::string_view title);
@@ -179,6 +182,8 @@ class Window {
   void UpdateFocus(bool has_focus);
   void UpdateClientSize(uint32_t width, uint32_t height);
   void UpdateDpi(uint32_t dpi);
+  // The desktop hid the window (false) or showed it again (true).
+  void UpdateShown(bool shown) { hidden_ = !shown; }
   void NotifyMonitorUpdate();
   void DispatchKeyDown(KeyEvent& event);
   void DispatchKeyUp(KeyEvent& event);
@@ -217,6 +222,7 @@ class Window {
   uint32_t dpi_ = 0;
   WindowState state_ = WindowState::kNotOpen;
   bool has_focus_ = false;
+  bool hidden_ = false;
   bool fullscreen_ = false;
   CursorVisibility cursor_visibility_ = CursorVisibility::kVisible;
   Presenter* presenter_ = nullptr;
@@ -234,6 +240,7 @@ class HeadlessWindow final : public Window {
     int set_title = 0;
     int set_fullscreen = 0;
     int set_cursor_visibility = 0;
+    std::string title_at_open;  // the title the platform window was made with, at the last open
   };
 
   HeadlessWindow(WindowedAppContext* context, std::string_view title, uint32_t width, uint32_t height);
@@ -257,6 +264,7 @@ class HeadlessWindow final : public Window {
   void InjectResize(uint32_t width, uint32_t height) { UpdateClientSize(width, height); }
   void InjectDpi(uint32_t dpi) { UpdateDpi(dpi); }
   void InjectState(WindowState state) { UpdateState(state); }
+  void InjectShown(bool shown) { UpdateShown(shown); }
   void InjectMonitorUpdate() { NotifyMonitorUpdate(); }
 
  protected:

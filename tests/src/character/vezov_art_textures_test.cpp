@@ -136,6 +136,38 @@ TEST_F(VezovArtTexturesTest, AnUploadFillsThePitchedRowsClearsTheRestAndKeysMage
   EXPECT_EQ(Bytes(kPixels, 11), (std::vector<uint8_t>{3, 2, 1, 0, 0, 0, 0, 0, 6, 5, 4}));
 }
 
+// The key reaches every one of the 256 entries, first and last included, and only those that read magenta in
+// bytes 1 to 3, whatever their byte 0.
+TEST_F(VezovArtTexturesTest, TheColourKeyClearsEveryMagentaEntryOfTheWholePalette) {
+  std::vector<uint8_t> all_magenta;
+  for (uint32_t i = 0; i < 256; ++i) all_magenta.insert(all_magenta.end(), {uint8_t(i), 0xFF, 0x00, 0xFF});
+  PutBytes(kPalette, all_magenta);
+  PutBytes(kPalette + 1024, {0xAB, 0xCD, 0xEF, 0x12});  // the word after the palette is not the palette's
+  c::ApplyColourKey(base(), kPalette);
+  EXPECT_EQ(Bytes(kPalette, 1024), std::vector<uint8_t>(1024, 0));
+  EXPECT_EQ(Bytes(kPalette + 1024, 4), (std::vector<uint8_t>{0xAB, 0xCD, 0xEF, 0x12}));
+
+  // Near misses in each of the three bytes stay as they are, between keyed entries.
+  const std::vector<uint8_t> near_misses[] = {{0x00, 0xFE, 0x00, 0xFF}, {0x00, 0xFF, 0x01, 0xFF},
+                                              {0x00, 0xFF, 0x00, 0xFE}, {0xFF, 0x00, 0xFF, 0x00}};
+  std::vector<uint8_t> mixed;
+  std::vector<uint8_t> expected;
+  for (uint32_t i = 0; i < 256; ++i) {
+    const std::vector<uint8_t>& miss = near_misses[i % 4];
+    const bool keyed = i % 5 == 0 || i == 255;
+    const std::vector<uint8_t> entry = keyed ? std::vector<uint8_t>{0x7F, 0xFF, 0x00, 0xFF} : miss;
+    mixed.insert(mixed.end(), entry.begin(), entry.end());
+    if (keyed) {
+      expected.insert(expected.end(), 4, 0);
+    } else {
+      expected.insert(expected.end(), entry.begin(), entry.end());
+    }
+  }
+  PutBytes(kPalette, mixed);
+  c::ApplyColourKey(base(), kPalette);
+  EXPECT_EQ(Bytes(kPalette, 1024), expected);
+}
+
 TEST_F(VezovArtTexturesTest, AnUploadThatDoesNotFitOrFindsNoTextureFails) {
   pugil::testing::LogLines log;
   pitch_ = 2;  // narrower than the picture

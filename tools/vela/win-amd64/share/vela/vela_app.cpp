@@ -207,6 +207,8 @@ void VelaApp::AdoptFolders(const PathConfig& paths) {
 
 std::unique_ptr<ui::ImmediateDrawer> VelaApp::CreateFallbackImmediateDrawer() { return nullptr; }
 
+std::string VelaApp::WindowTitle() const { return name() + " [vela-v0.10.0-Release]"; }
+
 bool VelaApp::SetupPresentation() {
   const char* fn = "virtual vela::VelaApp::SetupPresentation";
   gpu_plugin_ = GpuPluginText();
@@ -227,7 +229,7 @@ bool VelaApp::SetupPresentation() {
     Log(spdlog::level::err, fn, "Failed to create window");
     return false;
   }
-  window_->SetTitle(name() + " [vela-v0.10.0-Release]");
+  window_->SetTitle(WindowTitle());
   window_->AddListener(this);
   window_->AddInputListener(this, 0);
   if (cvars::fullscreen) window_->SetFullscreen(true);
@@ -236,7 +238,13 @@ bool VelaApp::SetupPresentation() {
       if (window_) window_->SetFullscreen(on);
     });
   });
-  window_->Open();
+  if (!window_->Open()) {
+    // Without its window the program would run on where no one can see or close it: it ends here instead.
+    const std::string text = "The program's window could not be opened. See log for details.";
+    Log(spdlog::level::err, fn, "Failed to open window");
+    ShowSimpleMessageBox(SimpleMessageBoxType::kError, text);
+    return false;
+  }
   if (!graphics_system_) {
     immediate_drawer_ = CreateFallbackImmediateDrawer();
     if (immediate_drawer_) SetupOverlays(nullptr, immediate_drawer_.get());

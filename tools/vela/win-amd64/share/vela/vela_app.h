@@ -87,6 +87,9 @@ class VelaApp : public ui::WindowedApp, public ui::WindowListener, public ui::Wi
   virtual void OnModuleThreadCreated(system::XThread* thread) { (void)thread; }
   virtual void OnModuleThreadExited(system::XThread* thread) { (void)thread; }
   virtual std::unique_ptr<ui::ImmediateDrawer> CreateFallbackImmediateDrawer();
+  // The title the window is made and opened with: the application name and the SDK's version by default. An
+  // application whose window carries another name gives it here, so that the desktop never shows the default.
+  virtual std::string WindowTitle() const;
   virtual void OnWindowLogicalResize(uint32_t width, uint32_t height) {
     (void)width;
     (void)height;
