@@ -479,8 +479,7 @@ std::string PugilonApp::EntryLoadFailedMessage(std::string_view entry_path, uint
   (void)entry_path;
   (void)status;
   return "The game cannot start: its files are damaged or not a supported release of the game. Reinstall them "
-         "from your game package with Install Game on the launcher's Play page (hold Shift while starting to open "
-         "the launcher).";
+         "from your game package with Install Game on the launcher's Play page, which opens at the next start.";
 }
 
 bool PugilonApp::OnWindowNotification3(const vela::ui::UIEvent& event) {
