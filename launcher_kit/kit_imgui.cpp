@@ -22,7 +22,66 @@ std::vector<SavedFont>& FontStack() {
   return stack;
 }
 
+// Characters a field could not take in the frame it opened: ImGui's text input drops the characters of the frame
+// in which the keyboard opens it.
+struct HeldCharacters {
+  ImGuiID id = 0;
+  int frame = -1;
+  ImVector<ImWchar> characters;
+};
+
+HeldCharacters& Held() {
+  static HeldCharacters held;
+  return held;
+}
+
 }  // namespace
+
+bool BeginTextField(const char* label, float scale) {
+  ImGuiContext& g = *GImGui;
+  ImGuiWindow* window = g.CurrentWindow;
+  const ImGuiID id = window->GetID(label);
+  ImVector<ImWchar>& queue = g.IO.InputQueueCharacters;
+  HeldCharacters& held = Held();
+  if (held.id == id) {
+    if (held.frame == g.FrameCount - 1 && g.ActiveId == id) {
+      // Opened by typing in the last frame: the caret goes after the text, and the held characters come first.
+      if (ImGuiInputTextState* state = ImGui::GetInputTextState(id)) {
+        state->Stb.cursor = state->CurLenW;
+        state->Stb.has_preferred_x = 0;
+        state->ClearSelection();
+      }
+      ImVector<ImWchar> typed = held.characters;
+      for (const ImWchar c : queue) typed.push_back(c);
+      queue.swap(typed);
+    }
+    held = HeldCharacters{};
+  }
+  const bool shortcut = g.IO.KeyCtrl && !g.IO.KeyAlt;  // AltGr, which types, is Ctrl+Alt
+  const bool disabled = (g.CurrentItemFlags & ImGuiItemFlags_Disabled) != 0;
+  if (g.ActiveId != id && !queue.empty() && !shortcut && !disabled && g.NavId == id && g.NavWindow == window &&
+      !g.NavDisableHighlight) {
+    held.id = id;
+    held.frame = g.FrameCount;
+    held.characters = queue;
+    g.NavActivateInputId = id;  // opens the field, as Enter on it does
+    g.NavActivateFlags = ImGuiActivateFlags_PreferInput;
+  }
+  const bool open = g.ActiveId == id;
+  if (open) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, style.Colors[ImGuiCol_FrameBgActive]);
+    ImGui::PushStyleColor(ImGuiCol_Border, style.Colors[ImGuiCol_CheckMark]);
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, std::max(1.0f, std::round(2.0f * scale)));
+  }
+  return open;
+}
+
+void EndTextField(bool open) {
+  if (!open) return;
+  ImGui::PopStyleVar();
+  ImGui::PopStyleColor(2);
+}
 
 void PushFont(ImFont* font, float size) {
   ImGuiContext& g = *GImGui;

@@ -26,6 +26,17 @@ float CapitalCentre(ImFont* font, float size);
 // when the item is not focused or the navigation cursor is hidden.
 void FocusRing(float rounding);
 
+// A text field that the keyboard reaches: call BeginTextField right before the ImGui text input named `label`
+// (under the same identifier scope) and EndTextField with its answer right after it.
+// - Characters typed while the field has the keyboard's focus (its focus ring showing) and is not open yet open it
+//   and go into it, after the text it holds: the first characters, the Space that ImGui takes for opening a field
+//   among them, are not lost.
+// - While the field is open it is drawn open: the pressed frame colour with a border in the accent colour
+//   (CheckMark), thick max(1, round(2 * scale)).
+// Returns whether the field is drawn open.
+bool BeginTextField(const char* label, float scale);
+void EndTextField(bool open);
+
 // Pixel snapping: floor(v * px) / px.
 float Snap(float v, float px);
 

@@ -303,7 +303,9 @@ bool Ui::TextRow(const char* label, const char* description, const char* key, co
   buffer[length] = '\0';
   ImGui::PushID(key);
   ImGui::SetNextItemWidth(-FLT_MIN);
+  const bool open = kit::BeginTextField("##text", scale);
   const bool changed = ImGui::InputTextWithHint("##text", Tr(hint ? hint : ""), buffer, sizeof(buffer), 0);
+  kit::EndTextField(open);
   ImGui::PopID();
   if (changed) Store(*this, key, buffer);
   return changed;

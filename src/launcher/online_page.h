@@ -41,8 +41,9 @@ std::string MaskForLog(std::string_view text);
 
 class FriendCodeField {
  public:
-  // One frame of the input over the caller's zero-terminated buffer; width 0 or less is 60 % of the row.
-  void Draw(char* buffer, size_t size, const FriendLog& log, float width);
+  // One frame of the input over the caller's zero-terminated buffer; width 0 or less is 60 % of the row. `scale` is
+  // the launcher's UI scale, for the outline of the open field.
+  void Draw(char* buffer, size_t size, const FriendLog& log, float width, float scale = 1.0f);
 
   std::function<ClipboardRead(const FriendLog& log)> clipboard_reader;
   bool was_active = false;

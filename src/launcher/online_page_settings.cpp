@@ -174,10 +174,11 @@ void OnlinePage::DrawOnlineName(lumo::Ui& ui, lumo::SettingsStore& store) {
   std::memcpy(buffer, stored.data(), std::min<size_t>(stored.size(), 16));
   ImGui::PushID("pugil_online_name");
   ImGui::SetNextItemWidth(-FLT_MIN);
-  if (ImGui::InputTextWithHint("##text", lumo::Tr("Player"), buffer, sizeof(buffer),
-                               ImGuiInputTextFlags_CallbackCharFilter, &OnlineNameCharFilter)) {
-    store.Set("pugil_online_name", buffer);
-  }
+  const bool open = lumo::kit::BeginTextField("##text", ui.scale);
+  const bool changed = ImGui::InputTextWithHint("##text", lumo::Tr("Player"), buffer, sizeof(buffer),
+                                                ImGuiInputTextFlags_CallbackCharFilter, &OnlineNameCharFilter);
+  lumo::kit::EndTextField(open);
+  if (changed) store.Set("pugil_online_name", buffer);
   ImGui::PopID();
   if (!stored.empty()) {
     const std::string seen = online::SanitizeOnlineName(stored);

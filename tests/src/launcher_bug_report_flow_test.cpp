@@ -399,6 +399,26 @@ TEST_F(LauncherBugReportFlow, DrawnPageShowsTheResultAndMyReports) {
   EXPECT_TRUE(seen("Remove from this PC"));
 }
 
+// The description box reached with the arrow keys takes what is typed from its first character on.
+TEST_F(LauncherBugReportFlow, TheFocusedDescriptionBoxTakesWhatIsTyped) {
+  for (const char* typed : {"abc", "def ghi"}) {
+    SCOPED_TRACE(typed);
+    auto page = MakePage();
+    lumo_test::Harness harness;
+    ImGuiID box = 0;
+    std::function<void(lumo::Ui&)> draw = [&](lumo::Ui& ui) {
+      page->Draw(ui, context_);
+      box = ImGui::GetID("##description");
+    };
+    lumo::Launcher launcher(lumo_test::OnePage(&store_, &draw));
+    harness.Frame(launcher);
+    ASSERT_TRUE(harness.Reach(launcher, box, {40, 39, 40, 40}));  // Down shows the focus, Right enters the page
+    harness.Type(launcher, typed);
+    EXPECT_EQ(page->Description(), typed);
+    EXPECT_EQ(ImGui::GetActiveID(), box);
+  }
+}
+
 // In the description box, Escape leaves the box with what was typed, and Tab goes on to the next control.
 TEST_F(LauncherBugReportFlow, EscapeKeepsTheTypedDescriptionAndTabMovesOn) {
   auto page = MakePage();

@@ -167,6 +167,60 @@ TEST_F(LumoKitRows, TextRowStoresEveryKeystroke) {
   EXPECT_EQ(stored, (std::vector<std::string>{"1", "10", "10.", "10.0"}));
 }
 
+// A text field reached with the arrow keys takes what is typed from the first character on, the Space that opens
+// it included, after the text it holds; while open it is drawn in the pressed colour with an accent border.
+TEST(LumoKitTextField, AFieldWithTheKeyboardsFocusTakesWhatIsTyped) {
+  struct Case {
+    const char* name;
+    const char* stored;
+    const char* typed;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"letters first", "", "abc", "abc"},
+      {"a word, a space, a word", "", "def ghi", "def ghi"},
+      {"a space first", "", " x", " x"},
+      {"after the stored text", "Bob", " Lee", "Bob Lee"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness harness;
+    MemoryStore store{"on", "off"};
+    std::function<void(lumo::Ui&)> draw;
+    lumo::Launcher launcher(lumo_test::OnePage(&store, &draw));
+    ImGuiID id = 0;
+    ImRect field;
+    draw = [&](lumo::Ui& ui) {
+      ui.TextRow("Player name", nullptr, "name", "Player");
+      id = ImGui::GetItemID();
+      field = LastItem();
+    };
+    store.values["name"] = c.stored;
+    harness.Frame(launcher);
+    ASSERT_TRUE(harness.Reach(launcher, id, {40, 39, 40, 39}));  // Down shows the focus, Right enters the page
+    // Whether a colour is drawn inside the field (its frame, border and text), in any window's draw list.
+    const auto drawn_in_field = [&](const ImVec4& colour) {
+      const ImU32 packed = ImGui::ColorConvertFloat4ToU32(colour);
+      for (ImGuiWindow* window : GImGui->Windows) {
+        if (!window->Active) continue;
+        for (const ImDrawVert& v : window->DrawList->VtxBuffer) {
+          if (v.col == packed && field.Contains(v.pos)) return true;
+        }
+      }
+      return false;
+    };
+    const lumo::Theme& theme = launcher.config.theme;
+    EXPECT_FALSE(drawn_in_field(theme.control_active)) << "a focused field that is not open looks as at rest";
+    EXPECT_FALSE(drawn_in_field(theme.accent));
+    EXPECT_NE(ImGui::GetActiveID(), id) << "focused, not open yet";
+    harness.Type(launcher, c.typed);
+    EXPECT_EQ(store.values["name"], c.expected);
+    EXPECT_EQ(ImGui::GetActiveID(), id);
+    EXPECT_TRUE(drawn_in_field(theme.control_active)) << "the open field's frame";
+    EXPECT_TRUE(drawn_in_field(theme.accent)) << "the open field's border";
+  }
+}
+
 TEST_F(LumoKitRows, KeyCaptureTakesTheNextNewKeyAndEscapeCancels) {
   ImRect button;
   std::vector<lumo::Key> captured;
