@@ -83,6 +83,15 @@ void EndTextField(bool open) {
   ImGui::PopStyleColor(2);
 }
 
+bool EnterPressesFocusedButton() {
+  ImGuiContext& g = *GImGui;
+  if (!lumo::IsKeyPressed(Key_Enter, false) && !lumo::IsKeyPressed(Key_KeypadEnter, false)) return false;
+  if (!ImGui::IsItemFocused() || g.ActiveId != 0) return false;
+  if (!g.NavDisableHighlight) return true;
+  g.NavDisableHighlight = false;
+  return false;
+}
+
 void PushFont(ImFont* font, float size) {
   ImGuiContext& g = *GImGui;
   if (!font) font = g.Font ? g.Font : ImGui::GetFont();

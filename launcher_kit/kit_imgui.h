@@ -37,6 +37,11 @@ void FocusRing(float rounding);
 bool BeginTextField(const char* label, float scale);
 void EndTextField(bool open);
 
+// Right after a button of a question (a modal popup): true when Enter or keypad Enter was pressed in this frame
+// while the button has the keyboard's focus with its focus ring showing, so that Enter chooses as Space does. With
+// the ring hidden (the mouse was used last) Enter shows it on the focused button and chooses nothing yet.
+bool EnterPressesFocusedButton();
+
 // Pixel snapping: floor(v * px) / px.
 float Snap(float v, float px);
 

@@ -345,6 +345,35 @@ TEST_F(LauncherDialogTest, QuitAsksBeforeDroppingUnsavedChanges) {
   EXPECT_EQ(saved["pugil_show_fps"].value<bool>(), !shown);
 }
 
+// In the question on Quit, Enter takes the choice that has the keyboard's focus, as Space does.
+TEST_F(LauncherDialogTest, EnterInTheSaveQuestionTakesTheFocusedChoice) {
+  PutGame();
+  Open();
+  Frame();
+  const bool shown = settings_.Get("pugil_show_fps", "false") == "true";
+  settings_.Set("pugil_show_fps", shown ? "false" : "true");
+  dialog_->frame().quit_requested = true;
+  Frame();
+  Frame();  // the question shows, its focus on Back
+  ASSERT_TRUE(dialog_->frame().prompt.has_value());
+  Tap(vk::kDown);  // the ring shows on Back
+  Tap(vk::kReturn);
+  EXPECT_FALSE(dialog_->frame().prompt.has_value()) << "Back was taken";
+  EXPECT_TRUE(open());
+  EXPECT_EQ(quits_, 0);
+
+  dialog_->frame().quit_requested = true;
+  Frame();
+  Frame();
+  ASSERT_TRUE(dialog_->frame().prompt.has_value());
+  Tap(vk::kDown);  // the ring still shows: from Back to Save and quit
+  Tap(vk::kReturn);
+  EXPECT_EQ(quits_, 1);
+  EXPECT_FALSE(open());
+  const toml::table saved = ::pugil::testing::ReadToml((user_data() / "settings.toml").string());
+  EXPECT_EQ(saved["pugil_show_fps"].value<bool>(), !shown);
+}
+
 TEST_F(LauncherDialogTest, QuitWithoutSavingLeavesTheFileAndQuitWithNothingChangedAsksNothing) {
   PutGame();
   Open();

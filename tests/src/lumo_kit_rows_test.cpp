@@ -427,6 +427,38 @@ TEST_F(LumoKitRows, ConfirmButtonRowConfirmsOnlyWithItsConfirmButton) {
   EXPECT_EQ(confirmations, 1);
 }
 
+// In the question, Enter takes the button with the keyboard's focus: the confirm button first, Cancel after Right.
+TEST(LumoKitConfirm, EnterTakesTheFocusedButtonOfTheQuestion) {
+  for (const bool to_cancel : {false, true}) {
+    SCOPED_TRACE(to_cancel ? "Cancel" : "Reset");
+    Harness harness;
+    MemoryStore store{"on", "off"};
+    std::function<void(lumo::Ui&)> draw;
+    lumo::Launcher launcher(lumo_test::OnePage(&store, &draw));
+    ImRect button;
+    int confirmations = 0;
+    draw = [&](lumo::Ui& ui) {
+      if (ui.ConfirmButtonRow("Keyboard defaults", nullptr, "Reset to defaults", "Put every key back?", "Reset",
+                              "Cancel")) {
+        ++confirmations;
+      }
+      button = LastItem();
+    };
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    harness.Frame(launcher);
+    harness.Click(launcher, button.GetCenter());
+    harness.Frame(launcher);
+    ImGuiWindow* popup = lumo_test::Window("##confirm");
+    ASSERT_TRUE(popup && popup->Active);
+    harness.Tap(launcher, 39);  // the ring shows on Reset
+    if (to_cancel) harness.Tap(launcher, 39);
+    EXPECT_EQ(harness.Tap(launcher, 13), lumo::FrameResult::Running);
+    harness.Frame(launcher);
+    EXPECT_FALSE(popup->Active);
+    EXPECT_EQ(confirmations, to_cancel ? 0 : 1);
+  }
+}
+
 TEST_F(LumoKitRows, ButtonFolderAndLinkRows) {
   pugil::os::RecordingDesktop desktop;
   lumo::SetDesktopForTesting(&desktop);
