@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -229,6 +230,18 @@ TEST_F(LauncherDialogTest, ThePageListCarriesTheBadgesOfPlayOnlineAndTheBugRepor
   EXPECT_TRUE(pages[int(LauncherPage::Play)].badge()) << "no game files yet";
   EXPECT_FALSE(pages[int(LauncherPage::Online)].badge()) << "no friend request";
   EXPECT_EQ(pages[int(LauncherPage::BugReport)].badge(), BugReportPageBadge(dialog_->page_context()));
+}
+
+// Without a lobby service the Online page's description says online play needs one.
+TEST_F(LauncherDialogTest, TheOnlinePageSaysItNeedsALobbyServiceWhenNoneIsNamed) {
+  const char* lobby = std::getenv("PUGIL_LOBBY");
+  const std::string kept = lobby ? lobby : "";
+  unsetenv("PUGIL_LOBBY");
+  PutGame();
+  Open();
+  Frame();
+  EXPECT_EQ(dialog_->frame().config.pages[static_cast<int>(LauncherPage::Online)].description, kNoLobbyDescription);
+  if (lobby) setenv("PUGIL_LOBBY", kept.c_str(), 1);
 }
 
 TEST_F(LauncherDialogTest, PlayIsRefusedWhileTheGameFilesAreNotReady) {
