@@ -843,10 +843,7 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
     ui.StatusCard(lumo::StatusKind::Warning, card.title, card.detail, -1.0f);
   } else if (no_report_service) {
     ui.Spacing(4.0f);
-    ui.StatusCard(lumo::StatusKind::Warning, "This build has no report service",
-                  "Reports cannot be sent from this copy of the program. Your text and the chosen log are kept on "
-                  "this PC; Open logs folder on the About page shows the log.",
-                  -1.0f);
+    ui.StatusCard(lumo::StatusKind::Warning, "This build has no report service", kNoReportServiceDetail, -1.0f);
   }
   if (result_scroll_request) {
     result_scroll_request = false;

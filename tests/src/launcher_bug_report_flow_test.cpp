@@ -291,6 +291,10 @@ TEST_F(LauncherBugReportFlow, WithoutAServiceSendSaysThisBuildHasNoneAndKeepsThe
   DrawRecordingTexts(*page, context);
   const auto seen = &launcher_page_test::TextRecorded;
   EXPECT_TRUE(seen("This build has no report service"));
+  // The text is in memory only: the card says it lasts until the program ends, and promises nothing else.
+  EXPECT_TRUE(seen(pugil::kNoReportServiceDetail));
+  EXPECT_NE(std::string_view(pugil::kNoReportServiceDetail).find("until the program ends"), std::string_view::npos);
+  EXPECT_EQ(std::string_view(pugil::kNoReportServiceDetail).find("kept on this PC"), std::string_view::npos);
   EXPECT_FALSE(seen("Cannot reach the online service"));
 }
 
