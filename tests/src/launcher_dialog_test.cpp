@@ -477,6 +477,13 @@ TEST_F(LauncherDialogTest, TheLauncherTellsOfAFailedLastRunOnce) {
   EXPECT_NE(dialog_->play_page().last_run_failure.find("unresolved indirect call to 0x82000400"), std::string::npos);
   EXPECT_EQ(Footer(), "The game stopped with an error the last time it ran: see the Play page.");
   EXPECT_EQ(TakeFailedGameRunNote(user_data()), "") << "the next start says nothing more";
+  // The card above the note does not call the files ready to play.
+  lumo::SetTranslator(&launcher_page_test::RecordText);
+  launcher_page_test::RecordedTexts().clear();
+  Frame();
+  lumo::SetTranslator(&LocalizeUiText);
+  EXPECT_TRUE(launcher_page_test::TextRecorded(kLastRunFailedHeadline));
+  EXPECT_FALSE(launcher_page_test::TextRecorded("Ready to play"));
 }
 
 TEST_F(LauncherDialogTest, ACancelledInstallLeavesTheFilesAndTellsSoInTheFooter) {
