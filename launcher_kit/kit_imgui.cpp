@@ -37,7 +37,7 @@ HeldCharacters& Held() {
 
 }  // namespace
 
-bool BeginTextField(const char* label, float scale) {
+bool BeginTextField(const char* label, float scale, bool several_lines) {
   ImGuiContext& g = *GImGui;
   ImGuiWindow* window = g.CurrentWindow;
   const ImGuiID id = window->GetID(label);
@@ -45,8 +45,11 @@ bool BeginTextField(const char* label, float scale) {
   HeldCharacters& held = Held();
   if (held.id == id) {
     if (held.frame == g.FrameCount - 1 && g.ActiveId == id) {
-      // Opened by typing in the last frame: the caret goes after the text, and the held characters come first.
-      if (ImGuiInputTextState* state = ImGui::GetInputTextState(id)) {
+      // Opened by typing in the last frame: the held characters come first. A one-line field opened from the
+      // keyboard has its text selected, as Enter leaves it, so they replace it; in a box of several lines the caret
+      // goes after the text, so they add to it.
+      ImGuiInputTextState* state = ImGui::GetInputTextState(id);
+      if (state && several_lines) {
         state->Stb.cursor = state->CurLenW;
         state->Stb.has_preferred_x = 0;
         state->ClearSelection();

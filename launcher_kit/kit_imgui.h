@@ -29,12 +29,13 @@ void FocusRing(float rounding);
 // A text field that the keyboard reaches: call BeginTextField right before the ImGui text input named `label`
 // (under the same identifier scope) and EndTextField with its answer right after it.
 // - Characters typed while the field has the keyboard's focus (its focus ring showing) and is not open yet open it
-//   and go into it, after the text it holds: the first characters, the Space that ImGui takes for opening a field
-//   among them, are not lost.
+//   and go into it: the first characters, the Space that ImGui takes for opening a field among them, are not lost.
+//   They replace the text of a one-line field (opened from the keyboard, its text is selected, as after Enter) and
+//   follow the text of a box of several lines (`several_lines`, for ImGui's multi-line input).
 // - While the field is open it is drawn open: the pressed frame colour with a border in the accent colour
 //   (CheckMark), thick max(1, round(2 * scale)).
 // Returns whether the field is drawn open.
-bool BeginTextField(const char* label, float scale);
+bool BeginTextField(const char* label, float scale, bool several_lines = false);
 void EndTextField(bool open);
 
 // Right after a button of a question (a modal popup): true when Enter or keypad Enter was pressed in this frame

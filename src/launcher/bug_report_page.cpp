@@ -686,7 +686,7 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
   const bool tab = was_editing && lumo::IsKeyPressed(lumo::Key_Tab, false);
   const bool leave_key = tab || (was_editing && lumo::IsKeyPressed(lumo::Key_Escape, false));
   const std::string typed = leave_key ? std::string(description) : std::string();
-  const bool open = lumo::kit::BeginTextField("##description", s);
+  const bool open = lumo::kit::BeginTextField("##description", s, true);
   bool edited = ImGui::InputTextMultiline("##description", description, sizeof(description),
                                           ImVec2(-FLT_MIN, 112.0f * s), ImGuiInputTextFlags_CallbackEdit,
                                           LimitDescription);

@@ -403,11 +403,19 @@ TEST_F(LauncherBugReportFlow, DrawnPageShowsTheResultAndMyReports) {
   EXPECT_TRUE(seen("Remove from this PC"));
 }
 
-// The description box reached with the arrow keys takes what is typed from its first character on.
+// The description box reached with the arrow keys takes what is typed from its first character on, after the text
+// it holds.
 TEST_F(LauncherBugReportFlow, TheFocusedDescriptionBoxTakesWhatIsTyped) {
-  for (const char* typed : {"abc", "def ghi"}) {
-    SCOPED_TRACE(typed);
+  struct Case {
+    const char* held;
+    const char* typed;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"", "abc", "abc"}, Case{"", "def ghi", "def ghi"},
+                        Case{"The fight froze", " at once", "The fight froze at once"}}) {
+    SCOPED_TRACE(c.typed);
     auto page = MakePage();
+    page->SetDescription(c.held);
     lumo_test::Harness harness;
     ImGuiID box = 0;
     std::function<void(lumo::Ui&)> draw = [&](lumo::Ui& ui) {
@@ -417,8 +425,8 @@ TEST_F(LauncherBugReportFlow, TheFocusedDescriptionBoxTakesWhatIsTyped) {
     lumo::Launcher launcher(lumo_test::OnePage(&store_, &draw));
     harness.Frame(launcher);
     ASSERT_TRUE(harness.Reach(launcher, box, {40, 39, 40, 40}));  // Down shows the focus, Right enters the page
-    harness.Type(launcher, typed);
-    EXPECT_EQ(page->Description(), typed);
+    harness.Type(launcher, c.typed);
+    EXPECT_EQ(page->Description(), c.expected);
     EXPECT_EQ(ImGui::GetActiveID(), box);
   }
 }

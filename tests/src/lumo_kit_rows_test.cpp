@@ -168,7 +168,8 @@ TEST_F(LumoKitRows, TextRowStoresEveryKeystroke) {
 }
 
 // A text field reached with the arrow keys takes what is typed from the first character on, the Space that opens
-// it included, after the text it holds; while open it is drawn in the pressed colour with an accent border.
+// it included, in place of the text it held (selected when the keyboard opens it, as after Enter); while open it is
+// drawn in the pressed colour with an accent border.
 TEST(LumoKitTextField, AFieldWithTheKeyboardsFocusTakesWhatIsTyped) {
   struct Case {
     const char* name;
@@ -180,7 +181,7 @@ TEST(LumoKitTextField, AFieldWithTheKeyboardsFocusTakesWhatIsTyped) {
       {"letters first", "", "abc", "abc"},
       {"a word, a space, a word", "", "def ghi", "def ghi"},
       {"a space first", "", " x", " x"},
-      {"after the stored text", "Bob", " Lee", "Bob Lee"},
+      {"in place of the stored text", "Player 1", "Bob Lee", "Bob Lee"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
