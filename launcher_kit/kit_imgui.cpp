@@ -27,7 +27,7 @@ std::vector<SavedFont>& FontStack() {
 struct HeldCharacters {
   ImGuiID id = 0;
   int frame = -1;
-  ImVector<ImWchar> characters;
+  std::vector<ImWchar> characters;  // not an ImVector: its copy hands memcpy a null pointer when empty
 };
 
 HeldCharacters& Held() {
@@ -54,9 +54,10 @@ bool BeginTextField(const char* label, float scale, bool several_lines) {
         state->Stb.has_preferred_x = 0;
         state->ClearSelection();
       }
-      ImVector<ImWchar> typed = held.characters;
-      for (const ImWchar c : queue) typed.push_back(c);
-      queue.swap(typed);
+      std::vector<ImWchar> typed = held.characters;
+      typed.insert(typed.end(), queue.begin(), queue.end());
+      queue.resize(0);
+      for (const ImWchar c : typed) queue.push_back(c);
     }
     held = HeldCharacters{};
   }
@@ -66,7 +67,7 @@ bool BeginTextField(const char* label, float scale, bool several_lines) {
       !g.NavDisableHighlight) {
     held.id = id;
     held.frame = g.FrameCount;
-    held.characters = queue;
+    held.characters.assign(queue.begin(), queue.end());
     g.NavActivateInputId = id;  // opens the field, as Enter on it does
     g.NavActivateFlags = ImGuiActivateFlags_PreferInput;
   }
