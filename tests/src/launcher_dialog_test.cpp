@@ -358,6 +358,29 @@ TEST_F(LauncherDialogTest, QuitAsksBeforeDroppingUnsavedChanges) {
   EXPECT_EQ(saved["pugil_show_fps"].value<bool>(), !shown);
 }
 
+// Reached with the arrow keys of the window, the Bug Report box takes what is typed from its first key on, the
+// Space that opens it included, and is drawn open.
+TEST_F(LauncherDialogTest, TheWindowsKeysTypeIntoTheFocusedBugReportBox) {
+  PutGame();
+  Open();
+  Frame();
+  dialog_->frame().SelectPage(static_cast<int>(LauncherPage::BugReport));
+  Frame();
+  Tap(vk::kDown);   // the ring shows on the open page's entry
+  Tap(vk::kRight);  // the page's first control: the box
+  const auto type = [this](const std::string& text) {
+    for (const char c : text) {
+      if (c == ' ') window_.InjectKeyDown(vk::kSpace);
+      window_.InjectKeyChar(static_cast<unsigned char>(c));
+      Frame();
+      if (c == ' ') window_.InjectKeyUp(vk::kSpace);
+      Frame();
+    }
+  };
+  type("def ghi");
+  EXPECT_EQ(BugReportPageFor(dialog_->page_context()).Description(), "def ghi");
+}
+
 // In the question on Quit, Enter takes the choice that has the keyboard's focus, as Space does.
 TEST_F(LauncherDialogTest, EnterInTheSaveQuestionTakesTheFocusedChoice) {
   PutGame();
