@@ -22,7 +22,79 @@ std::vector<SavedFont>& FontStack() {
   return stack;
 }
 
+// Characters a field could not take in the frame it opened: ImGui's text input drops the characters of the frame
+// in which the keyboard opens it.
+struct HeldCharacters {
+  ImGuiID id = 0;
+  int frame = -1;
+  std::vector<ImWchar> characters;  // not an ImVector: its copy hands memcpy a null pointer when empty
+};
+
+HeldCharacters& Held() {
+  static HeldCharacters held;
+  return held;
+}
+
 }  // namespace
+
+bool BeginTextField(const char* label, float scale, bool several_lines) {
+  ImGuiContext& g = *GImGui;
+  ImGuiWindow* window = g.CurrentWindow;
+  const ImGuiID id = window->GetID(label);
+  ImVector<ImWchar>& queue = g.IO.InputQueueCharacters;
+  HeldCharacters& held = Held();
+  if (held.id == id) {
+    if (held.frame == g.FrameCount - 1 && g.ActiveId == id) {
+      // Opened by typing in the last frame: the held characters come first. A one-line field opened from the
+      // keyboard has its text selected, as Enter leaves it, so they replace it; in a box of several lines the caret
+      // goes after the text, so they add to it.
+      ImGuiInputTextState* state = ImGui::GetInputTextState(id);
+      if (state && several_lines) {
+        state->Stb.cursor = state->CurLenW;
+        state->Stb.has_preferred_x = 0;
+        state->ClearSelection();
+      }
+      std::vector<ImWchar> typed = held.characters;
+      typed.insert(typed.end(), queue.begin(), queue.end());
+      queue.resize(0);
+      for (const ImWchar c : typed) queue.push_back(c);
+    }
+    held = HeldCharacters{};
+  }
+  const bool shortcut = g.IO.KeyCtrl && !g.IO.KeyAlt;  // AltGr, which types, is Ctrl+Alt
+  const bool disabled = (g.CurrentItemFlags & ImGuiItemFlags_Disabled) != 0;
+  if (g.ActiveId != id && !queue.empty() && !shortcut && !disabled && g.NavId == id && g.NavWindow == window &&
+      !g.NavDisableHighlight) {
+    held.id = id;
+    held.frame = g.FrameCount;
+    held.characters.assign(queue.begin(), queue.end());
+    g.NavActivateInputId = id;  // opens the field, as Enter on it does
+    g.NavActivateFlags = ImGuiActivateFlags_PreferInput;
+  }
+  const bool open = g.ActiveId == id;
+  if (open) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, style.Colors[ImGuiCol_FrameBgActive]);
+    ImGui::PushStyleColor(ImGuiCol_Border, style.Colors[ImGuiCol_CheckMark]);
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, std::max(1.0f, std::round(2.0f * scale)));
+  }
+  return open;
+}
+
+void EndTextField(bool open) {
+  if (!open) return;
+  ImGui::PopStyleVar();
+  ImGui::PopStyleColor(2);
+}
+
+bool EnterPressesFocusedButton() {
+  ImGuiContext& g = *GImGui;
+  if (!lumo::IsKeyPressed(Key_Enter, false) && !lumo::IsKeyPressed(Key_KeypadEnter, false)) return false;
+  if (!ImGui::IsItemFocused() || g.ActiveId != 0) return false;
+  if (!g.NavDisableHighlight) return true;
+  g.NavDisableHighlight = false;
+  return false;
+}
 
 void PushFont(ImFont* font, float size) {
   ImGuiContext& g = *GImGui;

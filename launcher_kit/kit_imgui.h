@@ -26,6 +26,23 @@ float CapitalCentre(ImFont* font, float size);
 // when the item is not focused or the navigation cursor is hidden.
 void FocusRing(float rounding);
 
+// A text field that the keyboard reaches: call BeginTextField right before the ImGui text input named `label`
+// (under the same identifier scope) and EndTextField with its answer right after it.
+// - Characters typed while the field has the keyboard's focus (its focus ring showing) and is not open yet open it
+//   and go into it: the first characters, the Space that ImGui takes for opening a field among them, are not lost.
+//   They replace the text of a one-line field (opened from the keyboard, its text is selected, as after Enter) and
+//   follow the text of a box of several lines (`several_lines`, for ImGui's multi-line input).
+// - While the field is open it is drawn open: the pressed frame colour with a border in the accent colour
+//   (CheckMark), thick max(1, round(2 * scale)).
+// Returns whether the field is drawn open.
+bool BeginTextField(const char* label, float scale, bool several_lines = false);
+void EndTextField(bool open);
+
+// Right after a button of a question (a modal popup): true when Enter or keypad Enter was pressed in this frame
+// while the button has the keyboard's focus with its focus ring showing, so that Enter chooses as Space does. With
+// the ring hidden (the mouse was used last) Enter shows it on the focused button and chooses nothing yet.
+bool EnterPressesFocusedButton();
+
 // Pixel snapping: floor(v * px) / px.
 float Snap(float v, float px);
 

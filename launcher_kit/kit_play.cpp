@@ -130,7 +130,9 @@ void Launcher::DrawPrompt() {
       first = false;
       ImGui::PushID(static_cast<int>(i));
       kit::AccentColors accent(theme, buttons[i].primary);
-      if (ImGui::Button(Tr(buttons[i].label.c_str()), ImVec2(width, 0))) chosen = static_cast<int>(i);
+      if (ImGui::Button(Tr(buttons[i].label.c_str()), ImVec2(width, 0)) || kit::EnterPressesFocusedButton()) {
+        chosen = static_cast<int>(i);
+      }
       ImGui::PopID();
     }
   }
@@ -140,7 +142,9 @@ void Launcher::DrawPrompt() {
     if (first_leaving < 0) first_leaving = static_cast<int>(i);
     ImGui::PushID(100 + static_cast<int>(i));
     kit::AccentColors accent(theme, buttons[i].primary);
-    if (ImGui::Button(Tr(buttons[i].label.c_str()), ImVec2(-FLT_MIN, 0))) chosen = static_cast<int>(i);
+    if (ImGui::Button(Tr(buttons[i].label.c_str()), ImVec2(-FLT_MIN, 0)) || kit::EnterPressesFocusedButton()) {
+      chosen = static_cast<int>(i);
+    }
     ImGui::PopID();
   }
   if (chosen < 0 && first_leaving >= 0 && lumo::IsKeyPressed(Key_Escape, false)) chosen = first_leaving;

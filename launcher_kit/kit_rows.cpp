@@ -303,7 +303,9 @@ bool Ui::TextRow(const char* label, const char* description, const char* key, co
   buffer[length] = '\0';
   ImGui::PushID(key);
   ImGui::SetNextItemWidth(-FLT_MIN);
+  const bool open = kit::BeginTextField("##text", scale);
   const bool changed = ImGui::InputTextWithHint("##text", Tr(hint ? hint : ""), buffer, sizeof(buffer), 0);
+  kit::EndTextField(open);
   ImGui::PopID();
   if (changed) Store(*this, key, buffer);
   return changed;
@@ -400,13 +402,15 @@ bool Ui::ConfirmButtonRow(const char* label, const char* description, const char
     {
       kit::AccentColors accent(ThemeOf(*this), true);
       confirm_pressed = ImGui::Button(Tr(confirm_label), ImVec2(150.0f * scale, 0.0f));
+      confirm_pressed = kit::EnterPressesFocusedButton() || confirm_pressed;
     }
     if (confirm_pressed) {
       ImGui::CloseCurrentPopup();
       confirmed = true;
     }
     ImGui::SameLine();
-    if (ImGui::Button(Tr(cancel_label), ImVec2(150.0f * scale, 0.0f)) || lumo::IsKeyPressed(Key_Escape, false)) {
+    const bool cancel_pressed = ImGui::Button(Tr(cancel_label), ImVec2(150.0f * scale, 0.0f));
+    if (cancel_pressed || kit::EnterPressesFocusedButton() || lumo::IsKeyPressed(Key_Escape, false)) {
       ImGui::CloseCurrentPopup();
     }
     ImGui::EndPopup();

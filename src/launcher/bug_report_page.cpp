@@ -686,9 +686,11 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
   const bool tab = was_editing && lumo::IsKeyPressed(lumo::Key_Tab, false);
   const bool leave_key = tab || (was_editing && lumo::IsKeyPressed(lumo::Key_Escape, false));
   const std::string typed = leave_key ? std::string(description) : std::string();
+  const bool open = lumo::kit::BeginTextField("##description", s, true);
   bool edited = ImGui::InputTextMultiline("##description", description, sizeof(description),
                                           ImVec2(-FLT_MIN, 112.0f * s), ImGuiInputTextFlags_CallbackEdit,
                                           LimitDescription);
+  lumo::kit::EndTextField(open);
   if (leave_key) {
     if (typed != description) {
       SetDescription(typed);
@@ -841,10 +843,7 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
     ui.StatusCard(lumo::StatusKind::Warning, card.title, card.detail, -1.0f);
   } else if (no_report_service) {
     ui.Spacing(4.0f);
-    ui.StatusCard(lumo::StatusKind::Warning, "This build has no report service",
-                  "Reports cannot be sent from this copy of the program. Your text and the chosen log are kept on "
-                  "this PC; Open logs folder on the About page shows the log.",
-                  -1.0f);
+    ui.StatusCard(lumo::StatusKind::Warning, "This build has no report service", kNoReportServiceDetail, -1.0f);
   }
   if (result_scroll_request) {
     result_scroll_request = false;

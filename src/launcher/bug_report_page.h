@@ -188,6 +188,12 @@ class BugReportPage {
 // The description box's edit callback: keeps at most 500 UTF-8 characters.
 int LimitDescription(::ImGuiInputTextCallbackData* data);
 
+// What the card of a Send without a report service says: the description is not written anywhere, so it lasts only
+// while the program runs; the log stays in the logs folder.
+inline constexpr const char* kNoReportServiceDetail =
+    "Reports cannot be sent from this copy of the program. Your text stays in the box only until the program ends; "
+    "the chosen log stays in the logs folder, which Open logs folder on the About page shows.";
+
 // The page as the launcher dialog wires it. The page object lives with the page context until released.
 void DrawBugReportPage(LauncherPageContext& page, lumo::Ui& ui);
 BugReportPage& BugReportPageFor(LauncherPageContext& page);

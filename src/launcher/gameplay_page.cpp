@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher_kit/kit_imgui.h"
 #include "launcher_kit/launcher_kit.h"
 #include "launcher_kit/settings_store.h"
 #include "src/launcher/page_context.h"
@@ -60,8 +61,11 @@ void DrawNameField(lumo::Ui& ui, lumo::SettingsStore& store, const PlayerNameRow
   buffer[length] = '\0';
   ImGui::PushID(slot.port_flag);
   ImGui::SetNextItemWidth(-FLT_MIN);
-  if (ImGui::InputTextWithHint("##text", lumo::Tr(slot.default_name), buffer, sizeof(buffer),
-                               ImGuiInputTextFlags_CallbackEdit, &PlayerNameEditCallback, &scratch)) {
+  const bool open = lumo::kit::BeginTextField("##text", ui.scale);
+  const bool changed = ImGui::InputTextWithHint("##text", lumo::Tr(slot.default_name), buffer, sizeof(buffer),
+                                                ImGuiInputTextFlags_CallbackEdit, &PlayerNameEditCallback, &scratch);
+  lumo::kit::EndTextField(open);
+  if (changed) {
     store.Set(slot.port_flag, buffer);
     statuses[slot.port_flag] = scratch.status;
   }

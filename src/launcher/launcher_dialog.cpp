@@ -154,7 +154,7 @@ lumo::Page LauncherDialog::MakePage(LauncherPage page, std::function<void(lumo::
   const LauncherPageEntry& entry = LauncherPageInfo(index);
   lumo::Page result;
   result.title = entry.title;
-  result.description = entry.description;
+  result.description = page == LauncherPage::Online ? OnlinePageDescription(entry.description) : entry.description;
   result.draw = std::move(draw);
   result.badge = std::move(badge);
   result.icon = [this, index](int size) { return PageIconTexture(index, size); };

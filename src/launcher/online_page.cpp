@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+#include "launcher_kit/kit_imgui.h"
 #include "launcher_kit/launcher_kit.h"
 #include "os/clipboard.h"
 #include "runtime/vela/logging.h"
@@ -100,7 +101,7 @@ void FriendCodeField::Paste(const FriendLog& log) {
   paste_pending = !pending_text.empty();
 }
 
-void FriendCodeField::Draw(char* buffer, size_t size, const FriendLog& given_log, float width) {
+void FriendCodeField::Draw(char* buffer, size_t size, const FriendLog& given_log, float width, float scale) {
   static const FriendLog kSilent = [](const std::string&) {};
   const FriendLog& log = given_log ? given_log : kSilent;
   const ImGuiIO& io = ImGui::GetIO();
@@ -108,9 +109,11 @@ void FriendCodeField::Draw(char* buffer, size_t size, const FriendLog& given_log
   if (was_active && ctrl && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_V), false)) Paste(log);
 
   ImGui::SetNextItemWidth(width > 0.0f ? width : 0.6f * ImGui::GetContentRegionAvail().x);
+  const bool open = lumo::kit::BeginTextField("##add_code", scale);
   const bool changed = ImGui::InputTextWithHint(
       "##add_code", "XXXX-XXXX", buffer, size, ImGuiInputTextFlags_CharsUppercase | ImGuiInputTextFlags_CallbackAlways,
       InputCallback, this);
+  lumo::kit::EndTextField(open);
   const bool active = ImGui::IsItemActive();
   if (active != was_active) log(std::string("online friend field ") + (active ? "focused" : "unfocused"));
   if (paste_applied) {

@@ -41,8 +41,9 @@ std::string MaskForLog(std::string_view text);
 
 class FriendCodeField {
  public:
-  // One frame of the input over the caller's zero-terminated buffer; width 0 or less is 60 % of the row.
-  void Draw(char* buffer, size_t size, const FriendLog& log, float width);
+  // One frame of the input over the caller's zero-terminated buffer; width 0 or less is 60 % of the row. `scale` is
+  // the launcher's UI scale, for the outline of the open field.
+  void Draw(char* buffer, size_t size, const FriendLog& log, float width, float scale = 1.0f);
 
   std::function<ClipboardRead(const FriendLog& log)> clipboard_reader;
   bool was_active = false;
@@ -117,6 +118,18 @@ class OnlinePage {
   void DrawLobby(lumo::Ui& ui, lumo::SettingsStore& store, const online::Snapshot& snapshot);
   void Log(const std::string& line) const;
 };
+
+// What the page says of online play in a copy of the program that names no lobby service (online::LobbyEndpoint
+// empty): the page's description in the header line, and the two paragraphs above its rows.
+inline constexpr const char* kNoLobbyDescription = "Online play needs a lobby service, and none is named.";
+inline constexpr const char* kNoLobbyText =
+    "Online play needs a lobby service, and this copy of the program names none: friends, the Lobby and online "
+    "matches are not available, and nothing online is reached.";
+inline constexpr const char* kNameALobbyText =
+    "To use a lobby service, start the program with the environment variable PUGIL_LOBBY set to its address, "
+    "which begins with ws:// or wss://.";
+// The Online page's description: `with_service` while a lobby service is named, else kNoLobbyDescription.
+const char* OnlinePageDescription(const char* with_service);
 
 // "udp", a blank, the primary and the fallback game port joined by a comma: "udp 7001,7002" for the game socket.
 std::string UdpConfigurationText(uint16_t primary, uint16_t fallback);

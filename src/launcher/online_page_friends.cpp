@@ -78,7 +78,7 @@ void OnlinePage::DrawFriends(lumo::Ui& ui, const online::Snapshot& snapshot) {
   const char* send = lumo::Tr("Send request");
   const float field_width = ImGui::GetContentRegionAvail().x -
                             (2.0f * style.FramePadding.x + ImGui::CalcTextSize(send).x) - style.ItemSpacing.x;
-  add_field_.Draw(code_input_, sizeof(code_input_), log_, field_width);
+  add_field_.Draw(code_input_, sizeof(code_input_), log_, field_width, ui.scale);
   const std::string code = online::NormalizeFriendCode(code_input_);
   const bool enabled = !code.empty();
   if (static_cast<int8_t>(enabled) != send_enabled_logged_) {

@@ -14,6 +14,7 @@
 #include "src/launcher/gameplay_page.h"
 #include "src/launcher/online_page.h"
 #include "src/launcher/online_page_widgets.h"
+#include "src/launcher/online_seams.h"
 #include "src/online/online_names.h"
 #include "src/online/online_service.h"
 #include "src/online/status_texts.h"
@@ -84,6 +85,10 @@ bool DrawAcceptButton(lumo::Ui& ui, const char* label, const ImVec2& size) {
   return pressed;
 }
 
+const char* OnlinePageDescription(const char* with_service) {
+  return online::LobbyEndpoint().empty() ? kNoLobbyDescription : with_service;
+}
+
 void OnlinePage::Draw(lumo::Ui& ui) {
   lumo::SettingsStore* store = lumo::LauncherUi_Settings(ui);
   if (!store) return;
@@ -92,6 +97,11 @@ void OnlinePage::Draw(lumo::Ui& ui) {
   // The rows are chosen once: what a row changes shows from the next frame.
   const int32_t tab = tab_;
 
+  if (online::LobbyEndpoint().empty()) {
+    ui.Paragraph(kNoLobbyText);
+    ui.Paragraph(kNameALobbyText);
+    ui.Spacing(4);
+  }
   ui.ToggleRow("Online play",
                "Lets the game's own Online Match menu create and join matches. Players meet through the online "
                "service; the fight itself runs directly between your PCs.",
@@ -174,10 +184,11 @@ void OnlinePage::DrawOnlineName(lumo::Ui& ui, lumo::SettingsStore& store) {
   std::memcpy(buffer, stored.data(), std::min<size_t>(stored.size(), 16));
   ImGui::PushID("pugil_online_name");
   ImGui::SetNextItemWidth(-FLT_MIN);
-  if (ImGui::InputTextWithHint("##text", lumo::Tr("Player"), buffer, sizeof(buffer),
-                               ImGuiInputTextFlags_CallbackCharFilter, &OnlineNameCharFilter)) {
-    store.Set("pugil_online_name", buffer);
-  }
+  const bool open = lumo::kit::BeginTextField("##text", ui.scale);
+  const bool changed = ImGui::InputTextWithHint("##text", lumo::Tr("Player"), buffer, sizeof(buffer),
+                                                ImGuiInputTextFlags_CallbackCharFilter, &OnlineNameCharFilter);
+  lumo::kit::EndTextField(open);
+  if (changed) store.Set("pugil_online_name", buffer);
   ImGui::PopID();
   if (!stored.empty()) {
     const std::string seen = online::SanitizeOnlineName(stored);

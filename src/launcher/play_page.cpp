@@ -99,7 +99,10 @@ void PlayPage::Draw(lumo::Ui& ui) {
     ui.StatusCard(lumo::StatusKind::Busy, "Installing game files", nullptr,
                   std::max(0.0f, install_task_.Progress()));
   } else {
-    ui.StatusCard(context_.game_files_ready ? lumo::StatusKind::Ok : lumo::StatusKind::Warning, headline_.c_str(),
+    // Files that look ready but failed the last time are not called ready: the note under the card says why.
+    const bool failed_last_time = context_.game_files_ready && !last_run_failure.empty();
+    ui.StatusCard(context_.game_files_ready && !failed_last_time ? lumo::StatusKind::Ok : lumo::StatusKind::Warning,
+                  failed_last_time ? kLastRunFailedHeadline : headline_.c_str(),
                   detail_.empty() ? nullptr : detail_.c_str(), -1.0f);
   }
 

@@ -16,6 +16,9 @@ namespace pugil {
 
 struct LauncherPageContext;
 
+// The title of the files' card while the last run's failure is told under it, in place of "Ready to play".
+inline constexpr const char* kLastRunFailedHeadline = "The last run failed";
+
 // Shared by the page and its install task. The task writes it; the page reads it only after the task was joined.
 struct InstallOutcome {
   InstallResult result;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -52,6 +53,42 @@ TEST_F(MessageBoxTest, TheHookCapturesTheBoxAndTheBoxIsNoted) {
   EXPECT_NE(log.find("core debug Message box (Information): Just so you know."), std::string::npos) << log;
   EXPECT_NE(log.find("core debug Message box (Warning): Careful."), std::string::npos) << log;
   EXPECT_EQ(log.find("core error"), std::string::npos) << log;
+}
+
+// The box's text is broken at blanks into lines of at most 72 characters, as SDL's box does not wrap it.
+TEST(MessageBoxText, LongLinesAreBrokenAtBlanks) {
+  struct Case {
+    const char* name;
+    std::string text;
+    size_t width;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"short", "Careful.", 72, "Careful."},
+      {"at the width", "aaaa bbbb", 9, "aaaa bbbb"},
+      {"one over", "aaaa bbbbb", 9, "aaaa\nbbbbb"},
+      {"a long word stays whole", "a bbbbbbbbbbbb c", 5, "a\nbbbbbbbbbbbb\nc"},
+      {"line breaks are kept", "aa\n\nbb cc", 4, "aa\n\nbb\ncc"},
+      {"runs of blanks are one break", "aa    bb", 4, "aa\nbb"},
+      {"characters, not bytes", "\xC3\xA9\xC3\xA9\xC3\xA9 \xC3\xA9", 5, "\xC3\xA9\xC3\xA9\xC3\xA9 \xC3\xA9"},
+      {"empty", "", 72, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WrapMessageBoxText(c.text, c.width), c.shown) << c.name;
+
+  // The failed start's text, about 1,500 pixels on one line before: no line is longer than 72 characters now.
+  const std::string failed =
+      "The game cannot start: its files are damaged or not a supported release of the game. Reinstall them from your "
+      "game package with Install Game in the launcher (hold Shift while starting to show it).";
+  const std::string shown = WrapMessageBoxText(failed);
+  size_t longest = 0;
+  size_t lines = 0;
+  for (size_t start = 0; start <= shown.size(); ++lines) {
+    const size_t end = std::min(shown.find('\n', start), shown.size());
+    longest = std::max(longest, end - start);
+    start = end + 1;
+  }
+  EXPECT_LE(longest, 72u);
+  EXPECT_GE(lines, 3u);
 }
 
 TEST_F(MessageBoxTest, SetMessageBoxHookReturnsThePreviousHook) {

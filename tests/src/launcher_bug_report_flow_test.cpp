@@ -291,6 +291,10 @@ TEST_F(LauncherBugReportFlow, WithoutAServiceSendSaysThisBuildHasNoneAndKeepsThe
   DrawRecordingTexts(*page, context);
   const auto seen = &launcher_page_test::TextRecorded;
   EXPECT_TRUE(seen("This build has no report service"));
+  // The text is in memory only: the card says it lasts until the program ends, and promises nothing else.
+  EXPECT_TRUE(seen(pugil::kNoReportServiceDetail));
+  EXPECT_NE(std::string_view(pugil::kNoReportServiceDetail).find("until the program ends"), std::string_view::npos);
+  EXPECT_EQ(std::string_view(pugil::kNoReportServiceDetail).find("kept on this PC"), std::string_view::npos);
   EXPECT_FALSE(seen("Cannot reach the online service"));
 }
 
@@ -397,6 +401,34 @@ TEST_F(LauncherBugReportFlow, DrawnPageShowsTheResultAndMyReports) {
   EXPECT_TRUE(seen("Hide details"));
   EXPECT_TRUE(seen("What was sent"));
   EXPECT_TRUE(seen("Remove from this PC"));
+}
+
+// The description box reached with the arrow keys takes what is typed from its first character on, after the text
+// it holds.
+TEST_F(LauncherBugReportFlow, TheFocusedDescriptionBoxTakesWhatIsTyped) {
+  struct Case {
+    const char* held;
+    const char* typed;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"", "abc", "abc"}, Case{"", "def ghi", "def ghi"},
+                        Case{"The fight froze", " at once", "The fight froze at once"}}) {
+    SCOPED_TRACE(c.typed);
+    auto page = MakePage();
+    page->SetDescription(c.held);
+    lumo_test::Harness harness;
+    ImGuiID box = 0;
+    std::function<void(lumo::Ui&)> draw = [&](lumo::Ui& ui) {
+      page->Draw(ui, context_);
+      box = ImGui::GetID("##description");
+    };
+    lumo::Launcher launcher(lumo_test::OnePage(&store_, &draw));
+    harness.Frame(launcher);
+    ASSERT_TRUE(harness.Reach(launcher, box, {40, 39, 40, 40}));  // Down shows the focus, Right enters the page
+    harness.Type(launcher, c.typed);
+    EXPECT_EQ(page->Description(), c.expected);
+    EXPECT_EQ(ImGui::GetActiveID(), box);
+  }
 }
 
 // In the description box, Escape leaves the box with what was typed, and Tab goes on to the next control.

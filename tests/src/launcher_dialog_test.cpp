@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -231,6 +232,18 @@ TEST_F(LauncherDialogTest, ThePageListCarriesTheBadgesOfPlayOnlineAndTheBugRepor
   EXPECT_EQ(pages[int(LauncherPage::BugReport)].badge(), BugReportPageBadge(dialog_->page_context()));
 }
 
+// Without a lobby service the Online page's description says online play needs one.
+TEST_F(LauncherDialogTest, TheOnlinePageSaysItNeedsALobbyServiceWhenNoneIsNamed) {
+  const char* lobby = std::getenv("PUGIL_LOBBY");
+  const std::string kept = lobby ? lobby : "";
+  unsetenv("PUGIL_LOBBY");
+  PutGame();
+  Open();
+  Frame();
+  EXPECT_EQ(dialog_->frame().config.pages[static_cast<int>(LauncherPage::Online)].description, kNoLobbyDescription);
+  if (lobby) setenv("PUGIL_LOBBY", kept.c_str(), 1);
+}
+
 TEST_F(LauncherDialogTest, PlayIsRefusedWhileTheGameFilesAreNotReady) {
   Open();
   Frame();
@@ -345,6 +358,58 @@ TEST_F(LauncherDialogTest, QuitAsksBeforeDroppingUnsavedChanges) {
   EXPECT_EQ(saved["pugil_show_fps"].value<bool>(), !shown);
 }
 
+// Reached with the arrow keys of the window, the Bug Report box takes what is typed from its first key on, the
+// Space that opens it included, and is drawn open.
+TEST_F(LauncherDialogTest, TheWindowsKeysTypeIntoTheFocusedBugReportBox) {
+  PutGame();
+  Open();
+  Frame();
+  dialog_->frame().SelectPage(static_cast<int>(LauncherPage::BugReport));
+  Frame();
+  Tap(vk::kDown);   // the ring shows on the open page's entry
+  Tap(vk::kRight);  // the page's first control: the box
+  const auto type = [this](const std::string& text) {
+    for (const char c : text) {
+      if (c == ' ') window_.InjectKeyDown(vk::kSpace);
+      window_.InjectKeyChar(static_cast<unsigned char>(c));
+      Frame();
+      if (c == ' ') window_.InjectKeyUp(vk::kSpace);
+      Frame();
+    }
+  };
+  type("def ghi");
+  EXPECT_EQ(BugReportPageFor(dialog_->page_context()).Description(), "def ghi");
+}
+
+// In the question on Quit, Enter takes the choice that has the keyboard's focus, as Space does.
+TEST_F(LauncherDialogTest, EnterInTheSaveQuestionTakesTheFocusedChoice) {
+  PutGame();
+  Open();
+  Frame();
+  const bool shown = settings_.Get("pugil_show_fps", "false") == "true";
+  settings_.Set("pugil_show_fps", shown ? "false" : "true");
+  dialog_->frame().quit_requested = true;
+  Frame();
+  Frame();  // the question shows, its focus on Back
+  ASSERT_TRUE(dialog_->frame().prompt.has_value());
+  Tap(vk::kDown);  // the ring shows on Back
+  Tap(vk::kReturn);
+  EXPECT_FALSE(dialog_->frame().prompt.has_value()) << "Back was taken";
+  EXPECT_TRUE(open());
+  EXPECT_EQ(quits_, 0);
+
+  dialog_->frame().quit_requested = true;
+  Frame();
+  Frame();
+  ASSERT_TRUE(dialog_->frame().prompt.has_value());
+  Tap(vk::kDown);  // the ring still shows: from Back to Save and quit
+  Tap(vk::kReturn);
+  EXPECT_EQ(quits_, 1);
+  EXPECT_FALSE(open());
+  const toml::table saved = ::pugil::testing::ReadToml((user_data() / "settings.toml").string());
+  EXPECT_EQ(saved["pugil_show_fps"].value<bool>(), !shown);
+}
+
 TEST_F(LauncherDialogTest, QuitWithoutSavingLeavesTheFileAndQuitWithNothingChangedAsksNothing) {
   PutGame();
   Open();
@@ -435,6 +500,13 @@ TEST_F(LauncherDialogTest, TheLauncherTellsOfAFailedLastRunOnce) {
   EXPECT_NE(dialog_->play_page().last_run_failure.find("unresolved indirect call to 0x82000400"), std::string::npos);
   EXPECT_EQ(Footer(), "The game stopped with an error the last time it ran: see the Play page.");
   EXPECT_EQ(TakeFailedGameRunNote(user_data()), "") << "the next start says nothing more";
+  // The card above the note does not call the files ready to play.
+  lumo::SetTranslator(&launcher_page_test::RecordText);
+  launcher_page_test::RecordedTexts().clear();
+  Frame();
+  lumo::SetTranslator(&LocalizeUiText);
+  EXPECT_TRUE(launcher_page_test::TextRecorded(kLastRunFailedHeadline));
+  EXPECT_FALSE(launcher_page_test::TextRecorded("Ready to play"));
 }
 
 TEST_F(LauncherDialogTest, ACancelledInstallLeavesTheFilesAndTellsSoInTheFooter) {

@@ -197,7 +197,8 @@ TEST_F(LauncherHandOverTest, ClosingTheWindowEndsTheLauncherAsQuitDoesForTheLogL
       EXPECT_TRUE(launcher->finished());
     } else {
       launcher->frame().quit_requested = true;
-      app.drawer()->Frame();
+      app.drawer()->Frame();  // the launcher finishes, and the drawer deletes it at the end of the frame
+      launcher = nullptr;
       context_.PumpOnce();
       EXPECT_TRUE(context_.HasQuitFromUIThread());
       // The launcher that quit has closed, and the drawer has deleted it with its frame.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "src/launcher/online_page.h"
+#include "src/launcher/online_seams.h"
 #include "src/online/connection_check.h"
 #include "tests/src/launcher_online_page_support.h"
 #include "tests/src/online/lobby_double.h"
@@ -91,6 +92,30 @@ TEST(LauncherOnlinePage, RowsFollowOnlinePlayAndTheTab) {
     for (const char* text : c.shown) EXPECT_TRUE(f.Shown(text)) << c.online << " tab " << c.tab << ": " << text;
     for (const char* text : c.hidden) EXPECT_FALSE(f.Shown(text)) << c.online << " tab " << c.tab << ": " << text;
   }
+}
+
+// A copy of the program that names no lobby service says so on the page, and how to name one; the page's description
+// says so too. Once a service is named neither shows.
+TEST(LauncherOnlinePage, WithoutALobbyServiceThePageSaysSoAndHowToNameOne) {
+  const pugil::online::OnlineServiceHooks saved = pugil::online::GetOnlineServiceHooks();
+  const char* description = "Add friends and see who is online. Play them from Multiplayer > Online Match.";
+  for (const char* endpoint : {"", "ws://127.0.0.1:9/"}) {
+    SCOPED_TRACE(endpoint);
+    const bool named = *endpoint != '\0';
+    pugil::online::OnlineServiceHooks hooks = saved;
+    hooks.lobby_endpoint = [endpoint] { return std::string(endpoint); };
+    pugil::online::SetOnlineServiceHooks(hooks);
+    for (const bool online : {false, true}) {
+      OnlinePageFixture f;
+      if (online) f.SignIn();
+      f.FreshFrame();
+      EXPECT_EQ(f.Shown(pugil::kNoLobbyText), !named) << online;
+      EXPECT_EQ(f.Shown(pugil::kNameALobbyText), !named) << online;
+      EXPECT_TRUE(f.Shown("Online play"));
+    }
+    EXPECT_STREQ(pugil::OnlinePageDescription(description), named ? description : pugil::kNoLobbyDescription);
+  }
+  pugil::online::SetOnlineServiceHooks(saved);
 }
 
 TEST(LauncherOnlinePage, OnlinePlayToggleWritesTheFlagAndTurningItOnShowsTheSettingsTab) {

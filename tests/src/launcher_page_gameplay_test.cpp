@@ -213,6 +213,19 @@ class LauncherGameplayPageNames : public ::testing::Test {
   PageHarness page_{&pugil::DrawGameplayPage};
 };
 
+// A name field reached with the arrow keys takes the whole name as typed, the first letters and the space too, in
+// place of the name it showed.
+TEST(LauncherGameplayPageKeyboard, ANameTypedIntoTheFocusedFieldIsStoredWhole) {
+  PageHarness page(&pugil::DrawGameplayPage);
+  page.store.values["pugil_player_1_name"] = "Player 1";
+  page.Frame();
+  const ImGuiID field = ImHashStr("##text", 0, ImHashStr("pugil_player_1_name", 0, page.TableSeed(1)));
+  std::initializer_list<int> keys = {40, 39, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40};
+  ASSERT_TRUE(page.harness_.Reach(page.launcher(), field, keys));
+  page.harness_.Type(page.launcher(), "Bob Lee");
+  EXPECT_EQ(page.store.values["pugil_player_1_name"], "Bob Lee");
+}
+
 TEST_F(LauncherGameplayPageNames, AnEditThatBreaksTheNameIsUndone) {
   Type("ABCDEFGHIJKLMNO", "P");
   EXPECT_EQ(page_.store.values["pugil_player_2_name"], "ABCDEFGHIJKLMNO");

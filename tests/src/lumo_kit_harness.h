@@ -7,7 +7,9 @@
 #include <imgui_internal.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "launcher_kit/launcher_kit.h"
@@ -77,6 +79,28 @@ class Harness {
     io.KeysDown[virtual_key] = false;
     lumo::FrameResult second = Frame(launcher);
     return first != lumo::FrameResult::Running ? first : second;
+  }
+  // Typing as a keyboard does: each character comes with its key down, and the key is up again in the next frame
+  // (Space is the one key of the characters that ImGui's navigation reads here).
+  void Type(lumo::Launcher& launcher, std::string_view text) {
+    ImGuiIO& io = ImGui::GetIO();
+    for (const char c : text) {
+      if (c == ' ') io.KeysDown[32] = true;
+      io.AddInputCharacter(static_cast<unsigned char>(c));
+      Frame(launcher);
+      io.KeysDown[32] = false;
+      Frame(launcher);
+    }
+  }
+  // Arrow keys (virtual-key codes) with keyboard navigation on, until the focus is on `id`; false when the keys
+  // run out first.
+  bool Reach(lumo::Launcher& launcher, ImGuiID id, std::initializer_list<int> keys) {
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    for (const int key : keys) {
+      if (GImGui->NavId == id && !GImGui->NavDisableHighlight) return true;
+      Tap(launcher, key);
+    }
+    return GImGui->NavId == id && !GImGui->NavDisableHighlight;
   }
 
  private:

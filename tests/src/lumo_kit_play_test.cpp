@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "launcher_kit/launcher_kit.h"
@@ -210,6 +211,57 @@ TEST_F(LumoKitPlay, AProceedingChoicePlaysWithoutAskingAgain) {
   layout = Prompt(1);
   EXPECT_EQ(harness_.Click(*launcher_, layout.Leaving(0)), lumo::FrameResult::Running);
   EXPECT_FALSE(launcher_->prompt.has_value());
+}
+
+// Enter takes the prompt's button that has the keyboard's focus, as Space does; with the focus ring hidden the first
+// Enter shows it and chooses nothing.
+TEST(LumoKitPrompt, EnterTakesTheFocusedChoice) {
+  struct Case {
+    const char* name;
+    int downs;         // Down arrows after the prompt opened
+    bool ring_hidden;  // the mouse was used last
+    int enters;
+    const char* chosen;  // null: none yet
+  };
+  const Case cases[] = {
+      {"the first button", 0, false, 1, "Back"},
+      {"one down", 1, false, 1, "Save and quit"},
+      {"two down", 2, false, 1, "Quit without saving"},
+      {"ring hidden: the first Enter shows it", 0, true, 1, nullptr},
+      {"ring hidden: the second Enter chooses", 0, true, 2, "Back"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness harness;
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    MemoryStore store;
+    lumo::Launcher launcher(NinePages(&store));
+    std::vector<std::string> chosen;
+    lumo::Prompt prompt;
+    prompt.title = "Save your changes?";
+    for (const char* label : {"Back", "Save and quit", "Quit without saving"}) {
+      prompt.buttons.push_back({label, false, false, [&chosen, label] { chosen.emplace_back(label); }});
+    }
+    launcher.ShowPrompt(std::move(prompt));
+    harness.Frame(launcher);
+    harness.Frame(launcher);
+    ASSERT_TRUE(launcher.prompt.has_value());
+    // The question opens with the focus on its first button and the ring hidden; the first arrow shows the ring.
+    if (!c.ring_hidden) harness.Tap(launcher, 40);
+    for (int i = 0; i < c.downs; ++i) harness.Tap(launcher, 40);
+    if (c.ring_hidden) GImGui->NavDisableHighlight = true;
+    for (int i = 0; i < c.enters; ++i) {
+      EXPECT_EQ(harness.Tap(launcher, 13), lumo::FrameResult::Running) << "Enter in a question does not play";
+    }
+    if (c.chosen) {
+      EXPECT_EQ(chosen, std::vector<std::string>{c.chosen});
+      EXPECT_FALSE(launcher.prompt.has_value());
+    } else {
+      EXPECT_TRUE(chosen.empty());
+      EXPECT_TRUE(launcher.prompt.has_value());
+      EXPECT_FALSE(GImGui->NavDisableHighlight);
+    }
+  }
 }
 
 TEST_F(LumoKitPlay, AutoplaySkipsTheQuestionButNotThePlayCheck) {

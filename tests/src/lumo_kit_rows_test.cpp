@@ -167,6 +167,61 @@ TEST_F(LumoKitRows, TextRowStoresEveryKeystroke) {
   EXPECT_EQ(stored, (std::vector<std::string>{"1", "10", "10.", "10.0"}));
 }
 
+// A text field reached with the arrow keys takes what is typed from the first character on, the Space that opens
+// it included, in place of the text it held (selected when the keyboard opens it, as after Enter); while open it is
+// drawn in the pressed colour with an accent border.
+TEST(LumoKitTextField, AFieldWithTheKeyboardsFocusTakesWhatIsTyped) {
+  struct Case {
+    const char* name;
+    const char* stored;
+    const char* typed;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"letters first", "", "abc", "abc"},
+      {"a word, a space, a word", "", "def ghi", "def ghi"},
+      {"a space first", "", " x", " x"},
+      {"in place of the stored text", "Player 1", "Bob Lee", "Bob Lee"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness harness;
+    MemoryStore store{"on", "off"};
+    std::function<void(lumo::Ui&)> draw;
+    lumo::Launcher launcher(lumo_test::OnePage(&store, &draw));
+    ImGuiID id = 0;
+    ImRect field;
+    draw = [&](lumo::Ui& ui) {
+      ui.TextRow("Player name", nullptr, "name", "Player");
+      id = ImGui::GetItemID();
+      field = LastItem();
+    };
+    store.values["name"] = c.stored;
+    harness.Frame(launcher);
+    ASSERT_TRUE(harness.Reach(launcher, id, {40, 39, 40, 39}));  // Down shows the focus, Right enters the page
+    // Whether a colour is drawn inside the field (its frame, border and text), in any window's draw list.
+    const auto drawn_in_field = [&](const ImVec4& colour) {
+      const ImU32 packed = ImGui::ColorConvertFloat4ToU32(colour);
+      for (ImGuiWindow* window : GImGui->Windows) {
+        if (!window->Active) continue;
+        for (const ImDrawVert& v : window->DrawList->VtxBuffer) {
+          if (v.col == packed && field.Contains(v.pos)) return true;
+        }
+      }
+      return false;
+    };
+    const lumo::Theme& theme = launcher.config.theme;
+    EXPECT_FALSE(drawn_in_field(theme.control_active)) << "a focused field that is not open looks as at rest";
+    EXPECT_FALSE(drawn_in_field(theme.accent));
+    EXPECT_NE(ImGui::GetActiveID(), id) << "focused, not open yet";
+    harness.Type(launcher, c.typed);
+    EXPECT_EQ(store.values["name"], c.expected);
+    EXPECT_EQ(ImGui::GetActiveID(), id);
+    EXPECT_TRUE(drawn_in_field(theme.control_active)) << "the open field's frame";
+    EXPECT_TRUE(drawn_in_field(theme.accent)) << "the open field's border";
+  }
+}
+
 TEST_F(LumoKitRows, KeyCaptureTakesTheNextNewKeyAndEscapeCancels) {
   ImRect button;
   std::vector<lumo::Key> captured;
@@ -371,6 +426,38 @@ TEST_F(LumoKitRows, ConfirmButtonRowConfirmsOnlyWithItsConfirmButton) {
   Frame();
   EXPECT_FALSE(popup->Active);
   EXPECT_EQ(confirmations, 1);
+}
+
+// In the question, Enter takes the button with the keyboard's focus: the confirm button first, Cancel after Right.
+TEST(LumoKitConfirm, EnterTakesTheFocusedButtonOfTheQuestion) {
+  for (const bool to_cancel : {false, true}) {
+    SCOPED_TRACE(to_cancel ? "Cancel" : "Reset");
+    Harness harness;
+    MemoryStore store{"on", "off"};
+    std::function<void(lumo::Ui&)> draw;
+    lumo::Launcher launcher(lumo_test::OnePage(&store, &draw));
+    ImRect button;
+    int confirmations = 0;
+    draw = [&](lumo::Ui& ui) {
+      if (ui.ConfirmButtonRow("Keyboard defaults", nullptr, "Reset to defaults", "Put every key back?", "Reset",
+                              "Cancel")) {
+        ++confirmations;
+      }
+      button = LastItem();
+    };
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    harness.Frame(launcher);
+    harness.Click(launcher, button.GetCenter());
+    harness.Frame(launcher);
+    ImGuiWindow* popup = lumo_test::Window("##confirm");
+    ASSERT_TRUE(popup && popup->Active);
+    harness.Tap(launcher, 39);  // the ring shows on Reset
+    if (to_cancel) harness.Tap(launcher, 39);
+    EXPECT_EQ(harness.Tap(launcher, 13), lumo::FrameResult::Running);
+    harness.Frame(launcher);
+    EXPECT_FALSE(popup->Active);
+    EXPECT_EQ(confirmations, to_cancel ? 0 : 1);
+  }
 }
 
 TEST_F(LumoKitRows, ButtonFolderAndLinkRows) {

@@ -1,7 +1,9 @@
 // Simple message boxes for start-up errors and notices.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace vela {
@@ -17,6 +19,11 @@ enum class SimpleMessageBoxType : int {
 // display or under SDL's "dummy" and "offscreen" drivers. A shown box blocks the calling thread until the user
 // dismisses it.
 void ShowSimpleMessageBox(SimpleMessageBoxType type, std::string_view text);
+
+// The text as the box shows it: SDL's box keeps each line of its text on one line however long it is, so the text
+// is broken at blanks into lines of at most `width` characters (UTF-8 characters counted once each; a word longer
+// than that stays whole on its own line). Line breaks of the text are kept.
+std::string WrapMessageBoxText(std::string_view text, size_t width = 72);
 
 // A process-wide replacement for the box (tests capture the calls with it); an empty hook restores the box.
 // Returns the previous hook.
