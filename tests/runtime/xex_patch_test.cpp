@@ -237,6 +237,14 @@ vela::xex::PatchApplyResult Apply(const std::vector<uint8_t>& file, const std::v
   return vela::xex::ApplyDeltaPatch(*header.header, file, ReleaseHeader(), ReleaseImage(), "default.xexp", key);
 }
 
+// A patch the reader refuses as malformed, saying `says`.
+void ExpectRefused(const std::vector<uint8_t>& file, const std::string& what, const std::string& says) {
+  const auto result = Apply(file);
+  EXPECT_FALSE(result.header) << what;
+  EXPECT_EQ(result.error_kind, ImageError::kMalformed) << what << ": " << result.error;
+  EXPECT_NE(result.error.find(says), std::string::npos) << what << ": " << result.error;
+}
+
 vela::xex::PatchReadResult Read(const std::vector<uint8_t>& file) {
   auto header = vela::xex::ParseHeader(file, "default.xexp");
   EXPECT_TRUE(header.header) << header.error;
@@ -604,12 +612,7 @@ TEST(XexPatchTest, AChainWhoseFirstBlockDoesNotMatchIsRefusedAndNotReadAsAList) 
     p.info.resize(8 + 12);
     cases.push_back({"a first block's size without its digest", p.Builder(data).Build(), "without its digest"});
   }
-  for (const auto& c : cases) {
-    const auto result = Apply(c.file);
-    EXPECT_FALSE(result.header) << c.what;
-    EXPECT_EQ(result.error_kind, ImageError::kMalformed) << c.what << ": " << result.error;
-    EXPECT_NE(result.error.find(c.says), std::string::npos) << c.what << ": " << result.error;
-  }
+  for (const auto& c : cases) ExpectRefused(c.file, c.what, c.says);
 }
 
 // Every byte of each block is read: a block that holds bytes its layout does not account for (after the chunk
@@ -668,10 +671,7 @@ TEST(XexPatchTest, ABlockWithBytesNoLayoutAccountsForIsRefused) {
     XexBuilder::SealChain(blocks, p.info, 4);
     std::vector<uint8_t> data;
     for (const auto& block : blocks) data.insert(data.end(), block.begin(), block.end());
-    const auto result = Apply(p.Builder(data).Build());
-    EXPECT_FALSE(result.header) << c.what;
-    EXPECT_EQ(result.error_kind, ImageError::kMalformed) << c.what << ": " << result.error;
-    EXPECT_NE(result.error.find(c.says), std::string::npos) << c.what << ": " << result.error;
+    ExpectRefused(p.Builder(data).Build(), c.what, c.says);
   }
 }
 
@@ -711,12 +711,7 @@ TEST(XexPatchTest, ARecordOutsideTheImagesIsToldSoInEachLayout) {
       Patch p = patch;
       layouts.push_back({"direct, a byte after each copy", p.DirectFile(5, true)});
     }
-    for (const auto& l : layouts) {
-      const auto result = Apply(l.file);
-      EXPECT_FALSE(result.header) << l.what;
-      EXPECT_EQ(result.error_kind, ImageError::kMalformed) << l.what << ": " << result.error;
-      EXPECT_NE(result.error.find(b.says), std::string::npos) << l.what << ": " << result.error;
-    }
+    for (const auto& l : layouts) ExpectRefused(l.file, l.what, b.says);
   }
 }
 

@@ -545,12 +545,7 @@ TEST_F(InterruptedUpdateTest, ADamagedJournalIsUndoneFromWhatCanBeReadAndFromEve
       {"gone", nullptr},
   };
   for (const Case& c : cases) {
-    fs::remove_all(install_.path());
-    fs::remove_all(workspace_.path());
-    fs::create_directories(install_.path());
-    fs::create_directories(workspace_.path());
-    manifest_.clear();
-    SetUp();
+    Reset();
     lines_.clear();
     const Snapshot before = Take(install_.path());
     WriteFile(workspace_ / "manifest.txt", manifest_);
