@@ -80,12 +80,17 @@ class NetplaySession {
   static constexpr uint64_t kResendMs = 100;
   static constexpr uint64_t kRoundTripWindowMs = 2000;
   // A Status a few sequences past the newest one taken is taken at once: kStatusStep, and one more for every
-  // millisecond since the newest was taken (no peer sends faster), up to kStatusMostAhead. One up to
-  // kStatusLateWindow before the newest is late and ignored. Any other is far from it: held, and taken when the
-  // next Status lies at most kStatusStep past the held one.
+  // millisecond since the newest was taken (the peer's steady rate stays below that), up to kStatusMostAhead.
+  // One up to kStatusLateWindow before the newest is late and ignored. Any other is far from it. While the
+  // newest is recent enough for its reach to stay below kStatusMostAhead, a far Status is judged against that
+  // reach: one at most kStatusBurst beyond it (the peer's stream after a burst, such as its frame-zero blocks)
+  // is held, and taken when the next Status lies at most kStatusStep past the held one; one farther away cannot
+  // belong to the peer's present stream and is ignored. Once the newest is so old that the stream may be
+  // anywhere, any far Status is held and taken that way.
   static constexpr uint32_t kStatusStep = 32;
   static constexpr uint32_t kStatusMostAhead = 16384;
   static constexpr uint32_t kStatusLateWindow = 1024;
+  static constexpr uint32_t kStatusBurst = 1024;
 
   explicit NetplaySession(const NetplaySessionConfig& config);
 
