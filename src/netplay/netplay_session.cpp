@@ -151,7 +151,7 @@ void NetplaySession::Handle(const DecodedRollbackPacket& packet, const Endpoint&
       return;
     }
   }
-  if (kind == 6 && !TakeStatusSequence(packet.header.sequence)) {
+  if (kind == 6 && !TakeStatusSequence(packet.header.sequence, packet.header.fight)) {
     ++counters_.packets_dropped;
     return;
   }
@@ -242,9 +242,14 @@ void NetplaySession::HandleHelloReply(const DecodedRollbackPacket& packet, const
 // recent, the peer's stream can only be a little way past it: a far Status within a burst of that is held, and
 // taken once the next Status lies just past it; one beyond is not of the present stream, so old packets
 // replayed together never confirm each other. Only when the newest is too old to tell where the stream is may
-// any far Status be held and confirmed. One old packet thus never makes the genuine stream look stale.
-bool NetplaySession::TakeStatusSequence(uint16_t sequence) {
+// any far Status be held and confirmed. One old packet thus never makes the genuine stream look stale. Every
+// packet also carries the sender's fight number, which only grows (and wraps far more slowly): a Status of a
+// fight before the newest one's is old wherever its sequence lies, such as one from before the fight now run.
+bool NetplaySession::TakeStatusSequence(uint16_t sequence, uint16_t fight) {
   if (status_seen_) {
+    if (Newer16(newest_status_fight_, fight)) {
+      return false;
+    }
     const uint32_t ahead = static_cast<uint16_t>(sequence - newest_status_);
     const uint32_t behind = static_cast<uint16_t>(newest_status_ - sequence);
     const uint64_t since = now_ >= newest_status_at_ ? now_ - newest_status_at_ : 0;
@@ -266,6 +271,7 @@ bool NetplaySession::TakeStatusSequence(uint16_t sequence) {
   }
   status_seen_ = true;
   newest_status_ = sequence;
+  newest_status_fight_ = fight;
   newest_status_at_ = now_;
   far_status_held_ = false;
   return true;

@@ -142,8 +142,9 @@ class NetplaySession {
   void Handle(const DecodedRollbackPacket& packet, const Endpoint& from);
   void HandleHello(const HelloMessage& hello, const Endpoint& from);
   void HandleHelloReply(const DecodedRollbackPacket& packet, const Endpoint& from);
-  // True when a Status of this sequence tells the peer's present state (see TakeStatusSequence in the source).
-  bool TakeStatusSequence(uint16_t sequence);
+  // True when a Status of this sequence and fight number tells the peer's present state (see
+  // TakeStatusSequence in the source).
+  bool TakeStatusSequence(uint16_t sequence, uint16_t fight);
   void HandleStatus(const StatusMessage& status);
   void HandleFrameZero(const RollbackMessage& message);
   void NoteRoundTrip(uint16_t acknowledged);
@@ -197,9 +198,11 @@ class NetplaySession {
   uint64_t last_inputs_sent_ = 0;  // the last Inputs packet the transport took
   bool status_sent_ = false;
   // The newest Status taken from the peer: an older one (late, duplicated or replayed) is ignored. Sequences
-  // are ordered against it only near it; one far from it is held until the next Status confirms it.
+  // are ordered against it only near it; one far from it is held until the next Status confirms it. The
+  // peer's fight number never goes back, so a Status of a fight before the newest one's is old too.
   bool status_seen_ = false;
   uint16_t newest_status_ = 0;
+  uint16_t newest_status_fight_ = 0;
   uint64_t newest_status_at_ = 0;
   bool far_status_held_ = false;
   uint16_t far_status_ = 0;

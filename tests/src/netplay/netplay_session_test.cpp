@@ -375,9 +375,10 @@ TEST(NetplaySession, AStatusOlderThanTheNewestIsIgnored) {
 struct StatusFeed {
   StatusFeed() { host.Hello(kJoinerAt, {1, 3, 77}, now); }
   // Whether the Status, arriving after_ms after the one before, was taken (else it was dropped).
-  bool Arrive(uint16_t sequence, bool active, uint64_t after_ms = 100) {
+  bool Arrive(uint16_t sequence, bool active, uint64_t after_ms = 100, uint16_t fight = 0) {
     const uint32_t dropped = host.session->counters().packets_dropped;
-    host.link.Arrive(kJoinerAt, Packet(StatusMessage{active, false, 0}, host.session->agreed_tag(), 0, sequence));
+    host.link.Arrive(kJoinerAt,
+                     Packet(StatusMessage{active, false, 0}, host.session->agreed_tag(), fight, sequence));
     now += after_ms;
     host.session->Tick(now);
     return host.session->counters().packets_dropped == dropped;
@@ -489,6 +490,26 @@ TEST(NetplaySession, OldStatusesReplayedTogetherNeverConfirmEachOther) {
       ASSERT_TRUE(feed.host.session->remote_fight_active()) << i;
     }
   }
+}
+
+TEST(NetplaySession, AStatusOfAnEarlierFightIsOldWhereverItsSequenceLies) {
+  StatusFeed feed;
+  ASSERT_TRUE(feed.Arrive(40000, true, 100, 3));
+  // Two of the fight before, sent a wrap of the sequence ago: just past the newest, where a Status is taken.
+  EXPECT_FALSE(feed.Arrive(40010, false, 0, 2));
+  EXPECT_FALSE(feed.Arrive(40011, false, 0, 2));
+  EXPECT_TRUE(feed.host.session->remote_fight_active());
+  EXPECT_TRUE(feed.Arrive(40007, true, 100, 3)) << "the genuine stream goes on";
+  EXPECT_TRUE(feed.Arrive(40014, false, 100, 4)) << "and into the next fight";
+  EXPECT_FALSE(feed.host.session->remote_fight_active());
+  EXPECT_FALSE(feed.Arrive(40021, true, 100, 3)) << "after which the one before is old";
+  EXPECT_FALSE(feed.host.session->remote_fight_active());
+  // The number wraps as the fight counter's low 16 bits do.
+  StatusFeed wrap;
+  ASSERT_TRUE(wrap.Arrive(100, true, 100, 65535));
+  EXPECT_TRUE(wrap.Arrive(107, false, 100, 0));
+  EXPECT_FALSE(wrap.Arrive(114, true, 100, 65535));
+  EXPECT_FALSE(wrap.host.session->remote_fight_active());
 }
 
 TEST(NetplaySession, TwoOldStatusesReplayedLongIntoAFightLeaveTheRunGoing) {
