@@ -332,7 +332,7 @@ TEST(LobbyLinkTest, ALinkToAServiceThatStoppedMidFrameClosesAndGoesWithinTheSock
     }).detach();
     ASSERT_EQ(returned.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     EXPECT_LE(std::chrono::steady_clock::now() - started,
-              std::chrono::milliseconds(kWebSocketCloseWaitMs + kWebSocketTearDownWaitMs + 500));
+              std::chrono::milliseconds(kWebSocketCloseWaitMs + 2500));
     service.ReadOnwards();
     EXPECT_TRUE(service.WaitForTearDown());
     if (!destroy) {

@@ -250,7 +250,7 @@ TEST(WebSocketTest, AShutdownEndsASendToAServiceThatStoppedMidFrameWithinItsDead
   }).detach();
   ASSERT_EQ(shutdown_ended.wait_for(std::chrono::seconds(5)), std::future_status::ready);
   EXPECT_LE(std::chrono::steady_clock::now() - started,
-            std::chrono::milliseconds(kWebSocketCloseWaitMs + kWebSocketTearDownWaitMs + 500));
+            std::chrono::milliseconds(kWebSocketCloseWaitMs + 2500));
   ASSERT_EQ(sends_ended.wait_for(std::chrono::seconds(5)), std::future_status::ready);
   ASSERT_EQ(receive_ended.wait_for(std::chrono::seconds(5)), std::future_status::ready);
   EXPECT_FALSE(receive_ended.get());
