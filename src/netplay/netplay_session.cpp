@@ -151,7 +151,7 @@ void NetplaySession::Handle(const DecodedRollbackPacket& packet, const Endpoint&
       return;
     }
   }
-  if (kind == 6 && !TakeStatusSequence(packet.header.sequence)) {
+  if (kind == 6 && !TakeStatusSequence(packet.header.sequence, packet.header.fight)) {
     ++counters_.packets_dropped;
     return;
   }
@@ -238,18 +238,29 @@ void NetplaySession::HandleHelloReply(const DecodedRollbackPacket& packet, const
 // what a newer one said, and a replayed one would keep a silent link alive. The 16-bit sequences wrap after
 // 65,536 packets (some 15 minutes of a fight), so a sequence is ordered against the newest Status taken only
 // near it: the peer sends a Status every 100 ms, a few dozen packets apart. A Status far from the newest, ahead
-// or behind, proves nothing on its own (a packet replayed minutes later looks like that), so it is held; when
-// the next Status lies just past the held one, the peer's stream has moved on and is taken from there. One old
-// packet thus never makes the genuine stream look stale.
-bool NetplaySession::TakeStatusSequence(uint16_t sequence) {
+// or behind, proves nothing on its own (a packet replayed minutes later looks like that). While the newest is
+// recent, the peer's stream can only be a little way past it: a far Status within a burst of that is held, and
+// taken once the next Status lies just past it; one beyond is not of the present stream, so old packets
+// replayed together never confirm each other. Only when the newest is too old to tell where the stream is may
+// any far Status be held and confirmed. One old packet thus never makes the genuine stream look stale. Every
+// packet also carries the sender's fight number, which only grows (and wraps far more slowly): a Status of a
+// fight before the newest one's is old wherever its sequence lies, such as one from before the fight now run.
+bool NetplaySession::TakeStatusSequence(uint16_t sequence, uint16_t fight) {
   if (status_seen_) {
+    if (Newer16(newest_status_fight_, fight)) {
+      return false;
+    }
     const uint32_t ahead = static_cast<uint16_t>(sequence - newest_status_);
     const uint32_t behind = static_cast<uint16_t>(newest_status_ - sequence);
     const uint64_t since = now_ >= newest_status_at_ ? now_ - newest_status_at_ : 0;
-    const uint64_t near = std::min<uint64_t>(kStatusStep + since, kStatusMostAhead);
+    const uint64_t reach = kStatusStep + since;
+    const uint64_t near = std::min<uint64_t>(reach, kStatusMostAhead);
     if (ahead == 0 || ahead > near) {
       if (behind <= kStatusLateWindow) {
         return false;  // the newest again, or a late one
+      }
+      if (reach < kStatusMostAhead && ahead > reach + kStatusBurst) {
+        return false;  // out of the present stream's reach
       }
       if (!far_status_held_ || static_cast<uint16_t>(sequence - far_status_ - 1) >= kStatusStep) {
         far_status_held_ = true;
@@ -260,6 +271,7 @@ bool NetplaySession::TakeStatusSequence(uint16_t sequence) {
   }
   status_seen_ = true;
   newest_status_ = sequence;
+  newest_status_fight_ = fight;
   newest_status_at_ = now_;
   far_status_held_ = false;
   return true;

@@ -80,12 +80,17 @@ class NetplaySession {
   static constexpr uint64_t kResendMs = 100;
   static constexpr uint64_t kRoundTripWindowMs = 2000;
   // A Status a few sequences past the newest one taken is taken at once: kStatusStep, and one more for every
-  // millisecond since the newest was taken (no peer sends faster), up to kStatusMostAhead. One up to
-  // kStatusLateWindow before the newest is late and ignored. Any other is far from it: held, and taken when the
-  // next Status lies at most kStatusStep past the held one.
+  // millisecond since the newest was taken (the peer's steady rate stays below that), up to kStatusMostAhead.
+  // One up to kStatusLateWindow before the newest is late and ignored. Any other is far from it. While the
+  // newest is recent enough for its reach to stay below kStatusMostAhead, a far Status is judged against that
+  // reach: one at most kStatusBurst beyond it (the peer's stream after a burst, such as its frame-zero blocks)
+  // is held, and taken when the next Status lies at most kStatusStep past the held one; one farther away cannot
+  // belong to the peer's present stream and is ignored. Once the newest is so old that the stream may be
+  // anywhere, any far Status is held and taken that way.
   static constexpr uint32_t kStatusStep = 32;
   static constexpr uint32_t kStatusMostAhead = 16384;
   static constexpr uint32_t kStatusLateWindow = 1024;
+  static constexpr uint32_t kStatusBurst = 1024;
 
   explicit NetplaySession(const NetplaySessionConfig& config);
 
@@ -137,8 +142,9 @@ class NetplaySession {
   void Handle(const DecodedRollbackPacket& packet, const Endpoint& from);
   void HandleHello(const HelloMessage& hello, const Endpoint& from);
   void HandleHelloReply(const DecodedRollbackPacket& packet, const Endpoint& from);
-  // True when a Status of this sequence tells the peer's present state (see TakeStatusSequence in the source).
-  bool TakeStatusSequence(uint16_t sequence);
+  // True when a Status of this sequence and fight number tells the peer's present state (see
+  // TakeStatusSequence in the source).
+  bool TakeStatusSequence(uint16_t sequence, uint16_t fight);
   void HandleStatus(const StatusMessage& status);
   void HandleFrameZero(const RollbackMessage& message);
   void NoteRoundTrip(uint16_t acknowledged);
@@ -192,9 +198,11 @@ class NetplaySession {
   uint64_t last_inputs_sent_ = 0;  // the last Inputs packet the transport took
   bool status_sent_ = false;
   // The newest Status taken from the peer: an older one (late, duplicated or replayed) is ignored. Sequences
-  // are ordered against it only near it; one far from it is held until the next Status confirms it.
+  // are ordered against it only near it; one far from it is held until the next Status confirms it. The
+  // peer's fight number never goes back, so a Status of a fight before the newest one's is old too.
   bool status_seen_ = false;
   uint16_t newest_status_ = 0;
+  uint16_t newest_status_fight_ = 0;
   uint64_t newest_status_at_ = 0;
   bool far_status_held_ = false;
   uint16_t far_status_ = 0;

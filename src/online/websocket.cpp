@@ -1,5 +1,6 @@
 #include "src/online/websocket.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -22,7 +23,9 @@ using namespace transport;
 constexpr const char* kConnectStep = "connecting to the online service";
 
 // One open WebSocket. Its stream lives on one network thread; the blocking calls hand their work to that thread
-// and wait for it.
+// and wait for it, each within a deadline. What an operation works on (the bytes to send, the buffer it reads
+// into) is shared with the network thread, so that a caller that stops waiting frees nothing the operation
+// still uses.
 template <typename Stream>
 class BeastSocket final : public WebSocket {
  public:
@@ -31,6 +34,7 @@ class BeastSocket final : public WebSocket {
               std::shared_ptr<net::ssl::context> tls, Args&&... args)
       : send_timeout_(send_timeout), io_(std::move(io)), tls_(std::move(tls)), ws_(std::forward<Args>(args)...) {}
 
+  // The network thread is stopped and joined: an operation left unfinished is dropped with the stream.
   ~BeastSocket() override {
     Shutdown();
     if (runner_.joinable()) {
@@ -55,19 +59,19 @@ class BeastSocket final : public WebSocket {
   bool Receive(std::string& message, bool& binary) override {
     message.clear();
     binary = false;
-    {
-      std::lock_guard lock(guard_);
-      if (closed_) {
-        return false;
-      }
+    if (closed_) {
+      return false;
     }
-    beast::flat_buffer buffer;
-    bool got_binary = false;
+    struct Reading {
+      beast::flat_buffer buffer;
+      bool binary = false;
+    };
+    auto reading = std::make_shared<Reading>();
     // The stream's state is read on the network thread, where a close from another thread may also run.
     const error_code ec = Run(
-        [&](auto done) {
-          ws_.async_read(buffer, [this, done, &got_binary](error_code e, size_t) {
-            got_binary = ws_.got_binary();
+        [this, reading](auto done) {
+          ws_.async_read(reading->buffer, [this, reading, done](error_code e, size_t) {
+            reading->binary = ws_.got_binary();
             done(e);
           });
         },
@@ -75,24 +79,21 @@ class BeastSocket final : public WebSocket {
     if (ec) {
       return false;
     }
-    binary = got_binary;
-    message = beast::buffers_to_string(buffer.data());
+    binary = reading->binary;
+    message = beast::buffers_to_string(reading->buffer.data());
     return true;
   }
 
+  // Waits for no other call: a send that is under way when the close begins is ended by it, by the time the
+  // close frame had to go out at the latest.
   void Shutdown() override {
-    std::lock_guard lock(guard_);
-    if (closed_) {
-      return;
-    }
-    closed_ = true;
-    if (!runner_.joinable()) {
+    if (closed_.exchange(true) || !runner_.joinable()) {
       return;
     }
     // A close frame with status 1000, then the connection goes; a blocked Receive fails. A service that does
     // not answer the close frame in time has its connection torn down all the same.
     Run(
-        [&](auto done) {
+        [this](auto done) {
           ws_.async_close(ws::close_code::normal, [this, done](error_code e) {
             TearDownHere();
             done(e);
@@ -103,31 +104,40 @@ class BeastSocket final : public WebSocket {
 
  private:
   bool Send(const void* data, size_t size, bool binary) {
-    std::lock_guard lock(guard_);  // sends go out one after another; Shutdown waits for a running one
+    std::lock_guard lock(send_guard_);  // sends go out one after another
     if (closed_) {
       return false;
     }
+    auto bytes = std::make_shared<std::string>(static_cast<const char*>(data), size);
     return !Run(
-        [&](auto done) {
+        [this, bytes, binary](auto done) {
+          // On the network thread, after any close begun before: nothing more is written once it has.
+          if (closed_) {
+            done(net::error::operation_aborted);
+            return;
+          }
           ws_.binary(binary);
-          ws_.async_write(net::buffer(data, size), [done](error_code e, size_t) { done(e); });
+          ws_.async_write(net::buffer(*bytes), [bytes, done](error_code e, size_t) { done(e); });
         },
         send_timeout_);
   }
 
   // Runs the start of an operation on the network thread and waits for its end. When the operation has not
   // ended by the deadline, the connection is torn down: that ends it (and every other operation on the
-  // connection) at once with an error, which is then waited for, since the operation uses the caller's memory.
+  // connection) at once with an error. That end is waited for a short while only; an operation that has not
+  // ended by then is left to end on the network thread, and the socket takes no new operation.
   template <typename Begin>
   error_code Run(Begin begin, std::chrono::milliseconds deadline) {
     auto result = std::make_shared<std::promise<error_code>>();
     std::future<error_code> finished = result->get_future();
-    net::post(*io_, [begin, result]() mutable {
+    net::post(*io_, [begin = std::move(begin), result]() mutable {
       begin([result](error_code e) { result->set_value(e); });
     });
     if (finished.wait_for(deadline) != std::future_status::ready) {
       net::post(*io_, [this] { TearDownHere(); });
-      finished.wait();
+      if (finished.wait_for(std::chrono::milliseconds(kWebSocketTearDownWaitMs)) != std::future_status::ready) {
+        closed_ = true;
+      }
       return beast::error::timeout;
     }
     return finished.get();
@@ -146,8 +156,8 @@ class BeastSocket final : public WebSocket {
   std::unique_ptr<net::io_context> io_;
   std::shared_ptr<net::ssl::context> tls_;  // null for "ws://"; outlives the stream
   ws::stream<Stream> ws_;
-  std::mutex guard_;
-  bool closed_ = false;
+  std::mutex send_guard_;
+  std::atomic<bool> closed_{false};
   std::optional<net::executor_work_guard<net::io_context::executor_type>> work_;
   std::thread runner_;
 };

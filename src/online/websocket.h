@@ -13,6 +13,9 @@ namespace pugil::online {
 inline constexpr size_t kMaxWebSocketMessageBytes = 4 * 1024 * 1024;
 // How long Shutdown waits for the service's answer to its close frame before it tears the connection down.
 inline constexpr uint32_t kWebSocketCloseWaitMs = 1000;
+// How long a call waits, after it tore the connection down at its deadline, for its operation to end; one that
+// has not is left to end on the socket's network thread, and the call returns.
+inline constexpr uint32_t kWebSocketTearDownWaitMs = 250;
 
 class WebSocket {
  public:
@@ -22,7 +25,8 @@ class WebSocket {
   // Blocks until one whole message has arrived; false when the socket is closed, the peer sent a close frame,
   // the receive failed or the message grew too large.
   virtual bool Receive(std::string& message, bool& binary) = 0;
-  // Closes the socket; wakes a blocked Receive. Any thread, any number of times.
+  // Closes the socket; wakes a blocked Receive and ends a send under way. Any thread, any number of times; it
+  // returns within the close's deadline and the tear-down's wait, whatever the service does.
   virtual void Shutdown() = 0;
 };
 

@@ -375,9 +375,10 @@ TEST(NetplaySession, AStatusOlderThanTheNewestIsIgnored) {
 struct StatusFeed {
   StatusFeed() { host.Hello(kJoinerAt, {1, 3, 77}, now); }
   // Whether the Status, arriving after_ms after the one before, was taken (else it was dropped).
-  bool Arrive(uint16_t sequence, bool active, uint64_t after_ms = 100) {
+  bool Arrive(uint16_t sequence, bool active, uint64_t after_ms = 100, uint16_t fight = 0) {
     const uint32_t dropped = host.session->counters().packets_dropped;
-    host.link.Arrive(kJoinerAt, Packet(StatusMessage{active, false, 0}, host.session->agreed_tag(), 0, sequence));
+    host.link.Arrive(kJoinerAt,
+                     Packet(StatusMessage{active, false, 0}, host.session->agreed_tag(), fight, sequence));
     now += after_ms;
     host.session->Tick(now);
     return host.session->counters().packets_dropped == dropped;
@@ -433,12 +434,142 @@ TEST(NetplaySession, AStatusFarAheadIsTakenOnceTheNextOneConfirmsIt) {
   EXPECT_TRUE(feed.host.session->remote_fight_active());
   // Held ones that do not follow each other confirm nothing, however often they come.
   for (int i = 0; i < 4; ++i) {
-    EXPECT_FALSE(feed.Arrive(30000, false, 0)) << i;
-    EXPECT_FALSE(feed.Arrive(20000, false, 0)) << i;
+    EXPECT_FALSE(feed.Arrive(1300, false, 0)) << i;
+    EXPECT_FALSE(feed.Arrive(1000, false, 0)) << i;
   }
   EXPECT_TRUE(feed.host.session->remote_fight_active());
-  EXPECT_TRUE(feed.Arrive(20001, false, 0)) << "but two in order do";
+  EXPECT_TRUE(feed.Arrive(1001, false, 0)) << "but two in order do";
   EXPECT_FALSE(feed.host.session->remote_fight_active());
+  // A burst may carry the stream up to 1,024 past the newest's reach (32 and one a millisecond), no farther.
+  EXPECT_FALSE(feed.Arrive(1001 + 32 + 1025, true, 0));
+  EXPECT_FALSE(feed.Arrive(1001 + 32 + 1026, true, 0)) << "out of reach, so never held";
+  EXPECT_FALSE(feed.host.session->remote_fight_active());
+  EXPECT_FALSE(feed.Arrive(1001 + 32 + 1018, true, 0)) << "held";
+  EXPECT_TRUE(feed.Arrive(1001 + 32 + 1024, true, 0)) << "and confirmed";
+  EXPECT_TRUE(feed.host.session->remote_fight_active());
+}
+
+TEST(NetplaySession, OldStatusesReplayedTogetherNeverConfirmEachOther) {
+  struct Case {
+    const char* name;
+    uint16_t newest;
+    uint16_t replayed;     // the first of two consecutive old Statuses
+    uint64_t since_ms;     // how long after the newest they come
+  };
+  const std::vector<Case> cases{
+      {"32,768 packets after they were sent", 40000, 40000 - 32768, 50},
+      {"32,769 packets after", 40000, 40000 - 32769, 50},
+      {"40,000 packets after, across the wrap", 30000, static_cast<uint16_t>(30000 - 40000), 50},
+      {"1,025 packets after, just past the late window", 40000, 40000 - 1025, 50},
+      {"60,000 packets after", 40000, static_cast<uint16_t>(40000 - 60000), 50},
+      {"32,768 packets after, a second after the newest", 40000, 40000 - 32768, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StatusFeed feed;
+    ASSERT_TRUE(feed.Arrive(c.newest, true, 0));
+    // Both come at once, so each would confirm the other; their "not in the fight" changes nothing.
+    const uint32_t tag = feed.host.session->agreed_tag();
+    feed.host.link.Arrive(kJoinerAt, Packet(StatusMessage{false, false, 0}, tag, 0, c.replayed));
+    feed.host.link.Arrive(kJoinerAt, Packet(StatusMessage{false, false, 0}, tag, 0,
+                                            static_cast<uint16_t>(c.replayed + 1)));
+    const uint32_t dropped = feed.host.session->counters().packets_dropped;
+    feed.now += c.since_ms;
+    feed.host.session->Tick(feed.now);
+    EXPECT_EQ(feed.host.session->counters().packets_dropped, dropped + 2);
+    EXPECT_TRUE(feed.host.session->remote_fight_active());
+    // Replayed again and again, now and then, beside the genuine stream: the genuine stream alone counts.
+    uint16_t sequence = c.newest;
+    for (int i = 1; i <= 60; ++i) {
+      if (i % 10 == 0) {
+        EXPECT_FALSE(feed.Arrive(c.replayed, false, 0)) << i;
+        EXPECT_FALSE(feed.Arrive(static_cast<uint16_t>(c.replayed + 1), false, 0)) << i;
+      }
+      sequence = static_cast<uint16_t>(sequence + 7);
+      ASSERT_TRUE(feed.Arrive(sequence, true)) << i;
+      ASSERT_TRUE(feed.host.session->remote_fight_active()) << i;
+    }
+  }
+}
+
+TEST(NetplaySession, AStatusOfAnEarlierFightIsOldWhereverItsSequenceLies) {
+  StatusFeed feed;
+  ASSERT_TRUE(feed.Arrive(40000, true, 100, 3));
+  // Two of the fight before, sent a wrap of the sequence ago: just past the newest, where a Status is taken.
+  EXPECT_FALSE(feed.Arrive(40010, false, 0, 2));
+  EXPECT_FALSE(feed.Arrive(40011, false, 0, 2));
+  EXPECT_TRUE(feed.host.session->remote_fight_active());
+  EXPECT_TRUE(feed.Arrive(40007, true, 100, 3)) << "the genuine stream goes on";
+  EXPECT_TRUE(feed.Arrive(40014, false, 100, 4)) << "and into the next fight";
+  EXPECT_FALSE(feed.host.session->remote_fight_active());
+  EXPECT_FALSE(feed.Arrive(40021, true, 100, 3)) << "after which the one before is old";
+  EXPECT_FALSE(feed.host.session->remote_fight_active());
+  // The number wraps as the fight counter's low 16 bits do.
+  StatusFeed wrap;
+  ASSERT_TRUE(wrap.Arrive(100, true, 100, 65535));
+  EXPECT_TRUE(wrap.Arrive(107, false, 100, 0));
+  EXPECT_FALSE(wrap.Arrive(114, true, 100, 65535));
+  EXPECT_FALSE(wrap.host.session->remote_fight_active());
+}
+
+TEST(NetplaySession, TwoOldStatusesReplayedLongIntoAFightLeaveTheRunGoing) {
+  Linked l;
+  // Two of the joiner's genuine "not in the fight" Statuses, one after the other, taken off the wire.
+  std::vector<std::vector<uint8_t>> captured;
+  while (captured.size() < 2) {
+    l.Run(10);
+    const std::vector<uint8_t> status = LastStatus(l.host_link);
+    if (!status.empty() && (captured.empty() || captured.back() != status)) captured.push_back(status);
+  }
+  const uint32_t sent_then = l.joiner->counters().packets_sent;
+  l.BeginRun(10);
+  // Some 7.5 minutes of fight: the joiner's sequence moves on by more than 32,768.
+  while (l.joiner->counters().packets_sent - sent_then < 32768 + 64) {
+    l.now += 16;
+    l.host->Step(1, l.now);
+    l.joiner->Step(2, l.now);
+  }
+  ASSERT_EQ(l.host->state(), NetplaySessionState::Running);
+  const uint32_t confirmed = l.host->engine()->confirmed_frame();
+  l.host_link.Arrive(kJoinerAt, captured[0]);
+  l.host_link.Arrive(kJoinerAt, captured[1]);
+  for (int i = 0; i < 120; ++i) {
+    l.now += 16;
+    l.host->Step(1, l.now);
+    l.joiner->Step(2, l.now);
+    ASSERT_EQ(l.host->state(), NetplaySessionState::Running) << i;
+    ASSERT_TRUE(l.host->remote_fight_active()) << i;
+  }
+  EXPECT_GT(l.host->engine()->confirmed_frame(), confirmed + 100);
+  EXPECT_EQ(l.joiner->state(), NetplaySessionState::Running);
+  // The fight still ends as it should: the joiner leaves it and both sides stop the run.
+  l.joiner->SetLocalFightActive(false);
+  l.Run(200);
+  EXPECT_EQ(l.host->state(), NetplaySessionState::Connected);
+  EXPECT_EQ(l.host->engine(), nullptr);
+}
+
+TEST(NetplaySession, FarStatusesConfirmEachOtherOnceTheNewestIsTooOldToTell) {
+  StatusFeed feed;
+  ASSERT_TRUE(feed.Arrive(100, true));
+  const uint32_t tag = feed.host.session->agreed_tag();
+  // No Status for 16 s; the link lives on other packets.
+  for (int second = 0; second < 16; ++second) {
+    feed.host.link.Arrive(kJoinerAt, Packet(FrameZeroSetup{}, tag, 0, 100));
+    feed.now += 1000;
+    feed.host.session->Tick(feed.now);
+  }
+  ASSERT_EQ(feed.host.session->state(), NetplaySessionState::Connected);
+  // 16.3 s after the newest its reach is 16,332 packets: the two are out of it.
+  EXPECT_FALSE(feed.Arrive(40000, false, 300));
+  EXPECT_FALSE(feed.Arrive(40001, false, 0)) << "not confirmed while the newest still tells";
+  EXPECT_TRUE(feed.host.session->remote_fight_active());
+  // At 16,384 the reach is as far as near goes.
+  EXPECT_FALSE(feed.Arrive(40000, false, 52)) << "held";
+  EXPECT_TRUE(feed.Arrive(40005, false, 0)) << "confirmed";
+  EXPECT_FALSE(feed.host.session->remote_fight_active());
+  EXPECT_TRUE(feed.Arrive(40012, true)) << "and the stream goes on from there";
+  EXPECT_TRUE(feed.host.session->remote_fight_active());
 }
 
 TEST(NetplaySession, TheFrameZeroCheckIsOfferedAgainUntilAgreed) {

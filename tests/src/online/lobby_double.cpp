@@ -197,14 +197,18 @@ void EchoScript(LobbySocket& socket) {
   }
 }
 
-StoppedLobby::StoppedLobby(bool mid_frame)
+StoppedLobby::StoppedLobby(bool mid_frame, bool reads)
     : lobby_(
-          [this, mid_frame](LobbySocket& socket) {
+          [this, mid_frame, reads](LobbySocket& socket) {
             socket.text(true);
             socket.write(net::buffer(std::string("hello")));
             if (mid_frame) {
               const uint8_t part[] = {0x81, 0x7E, 0x03, 0xE8, 'p', 'a', 'r', 't', ' ', 'o', 'f', ' ', 'i', 't'};
               net::write(socket.next_layer(), net::buffer(part));
+            }
+            while (!reads && !read_onwards_) {
+              if (released_) return;
+              std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             uint8_t bytes[256];
             beast::error_code ec;
@@ -216,6 +220,8 @@ StoppedLobby::StoppedLobby(bool mid_frame)
             torn_down_ = true;
           },
           0, true) {}
+
+StoppedLobby::~StoppedLobby() { released_ = true; }
 
 bool StoppedLobby::WaitForTearDown() const {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);

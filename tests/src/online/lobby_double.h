@@ -75,12 +75,18 @@ class LobbyDouble {
 void EchoScript(LobbySocket& socket);
 
 // A service that stops: after its text message "hello" it writes nothing more, answers no close frame and keeps
-// the connection open, reading whatever comes until the client tears the connection down. mid_frame: it stops
-// in the middle of a frame, after the header and 10 of the 1,000 bytes it announced.
+// the connection open until the client tears it down. mid_frame: it stops in the middle of a frame, after the
+// header and 10 of the 1,000 bytes it announced. reads: it reads whatever comes meanwhile; otherwise it reads
+// nothing at all until ReadOnwards, so that what the client sends fills the connection's buffers.
 class StoppedLobby {
  public:
-  explicit StoppedLobby(bool mid_frame);
+  explicit StoppedLobby(bool mid_frame, bool reads = true);
+  ~StoppedLobby();
+  StoppedLobby(const StoppedLobby&) = delete;
+  StoppedLobby& operator=(const StoppedLobby&) = delete;
   std::string address() const { return lobby_.address(); }
+  // A service that does not read starts reading from here on (what waits, then the client's end).
+  void ReadOnwards() { read_onwards_ = true; }
   // Waits up to five real seconds for the client to tear the connection down.
   bool WaitForTearDown() const;
   // The bytes the client sent after the service stopped.
@@ -89,6 +95,8 @@ class StoppedLobby {
  private:
   std::atomic<size_t> received_{0};
   std::atomic<bool> torn_down_{false};
+  std::atomic<bool> read_onwards_{false};
+  std::atomic<bool> released_{false};
   LobbyDouble lobby_;
 };
 

@@ -300,6 +300,49 @@ TEST(LobbyLinkTest, AServiceThatStopsIsTimedOutFromTheLastReceiptAndTornDown) {
   }
 }
 
+TEST(LobbyLinkTest, ALinkToAServiceThatStoppedMidFrameClosesAndGoesWithinTheSocketsDeadline) {
+  for (const bool destroy : {false, true}) {
+    SCOPED_TRACE(destroy ? "destroyed" : "closed");
+    // The service stops in the middle of a frame and reads nothing more, so the worker's sends fill the
+    // connection and wait, and the receive thread waits for the rest of the frame.
+    testing::StoppedLobby service(true, false);
+    std::unique_ptr<LobbyChannel> link = OpenLobbyLink(service.address());
+    ChannelEvent event;
+    ASSERT_TRUE(NextEvent(*link, event));
+    ASSERT_EQ(event.kind, 0);
+    ASSERT_TRUE(NextEvent(*link, event));
+    ASSERT_EQ(event.data, "hello");
+    for (int i = 0; i < 8; ++i) link->SendText(std::string(kMaxWebSocketMessageBytes, 'q'));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The owner's call runs on a thread of its own, so that one that never returns fails the test instead of
+    // hanging it.
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> returned = done->get_future();
+    std::shared_ptr<LobbyChannel> owner(std::move(link));
+    std::shared_ptr<LobbyChannel> call = owner;
+    if (destroy) owner.reset();  // the thread holds the last share
+    const auto started = std::chrono::steady_clock::now();
+    std::thread([call = std::move(call), done, destroy]() mutable {
+      if (destroy) {
+        call.reset();
+      } else {
+        call->Close();
+      }
+      done->set_value();
+    }).detach();
+    ASSERT_EQ(returned.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_LE(std::chrono::steady_clock::now() - started,
+              std::chrono::milliseconds(kWebSocketCloseWaitMs + 2500));
+    service.ReadOnwards();
+    EXPECT_TRUE(service.WaitForTearDown());
+    if (!destroy) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      EXPECT_FALSE(owner->Poll(event)) << "a closed link tells no end";
+      EXPECT_FALSE(owner->SendBinary("x", 1));
+    }
+  }
+}
+
 TEST(LobbyLinkTest, PongAnswersKeepTheLinkAlive) {
   TimedLink timed(true);
   ManualClock* clock = timed.clock.get();

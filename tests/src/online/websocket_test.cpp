@@ -213,6 +213,52 @@ TEST(WebSocketTest, AShutdownTearsDownASilentServiceWithinItsDeadline) {
   }
 }
 
+TEST(WebSocketTest, AShutdownEndsASendToAServiceThatStoppedMidFrameWithinItsDeadline) {
+  // The service stops in the middle of a frame and reads nothing more: a send fills the connection's buffers
+  // and waits, a receive waits for the rest of the frame.
+  testing::StoppedLobby service(true, false);
+  std::shared_ptr<WebSocket> socket = ConnectWinHttpSocket(service.address(), kTimeoutMs, nullptr);
+  ASSERT_TRUE(socket);
+  std::string message;
+  bool binary = false;
+  ASSERT_TRUE(socket->Receive(message, binary));
+  ASSERT_EQ(message, "hello");
+  auto sent = std::make_shared<std::promise<void>>();
+  std::future<void> sends_ended = sent->get_future();
+  auto received = std::make_shared<std::promise<bool>>();
+  std::future<bool> receive_ended = received->get_future();
+  // The threads keep the socket alive, so that a call that never ends fails the test instead of hanging it.
+  std::thread([socket, sent] {
+    const std::string big(kMaxWebSocketMessageBytes, 'b');
+    for (int i = 0; i < 64 && socket->SendText(big); ++i) {
+    }
+    sent->set_value();
+  }).detach();
+  std::thread([socket, received] {
+    std::string rest;
+    bool rest_binary = false;
+    received->set_value(socket->Receive(rest, rest_binary));
+  }).detach();
+  ASSERT_EQ(sends_ended.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout)
+      << "the sends went out: the service took them";
+  auto shut = std::make_shared<std::promise<void>>();
+  std::future<void> shutdown_ended = shut->get_future();
+  const auto started = std::chrono::steady_clock::now();
+  std::thread([socket, shut] {
+    socket->Shutdown();
+    shut->set_value();
+  }).detach();
+  ASSERT_EQ(shutdown_ended.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_LE(std::chrono::steady_clock::now() - started,
+            std::chrono::milliseconds(kWebSocketCloseWaitMs + 2500));
+  ASSERT_EQ(sends_ended.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  ASSERT_EQ(receive_ended.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_FALSE(receive_ended.get());
+  EXPECT_FALSE(socket->SendText("late"));
+  service.ReadOnwards();
+  EXPECT_TRUE(service.WaitForTearDown());
+}
+
 TEST(WebSocketTest, ASendTheServiceNeverTakesEndsAtTheConnectTimeOut) {
   // The service reads nothing after the upgrade, so the connection's buffers fill up.
   auto stop = std::make_shared<std::atomic<bool>>(false);
