@@ -191,13 +191,14 @@ TEST_F(LauncherHandOverTest, ClosingTheWindowEndsTheLauncherAsQuitDoesForTheLogL
     if (by_window) {
       EXPECT_TRUE(window->InjectCloseRequest()) << "nothing to ask: the window closes";
       EXPECT_EQ(app.closings, 1);
+      EXPECT_TRUE(launcher->finished()) << "it leaves at the drawer's next frame";
     } else {
       launcher->frame().quit_requested = true;
       app.drawer()->Frame();
       context_.PumpOnce();
       EXPECT_TRUE(context_.HasQuitFromUIThread());
+      EXPECT_EQ(Launcher(app), nullptr) << "the frame that took Quit ended by closing the finished launcher";
     }
-    EXPECT_TRUE(launcher->finished());
     vela::FlushLogging();
     const fs::path session = logs / (by_window ? "pugil_hd_port_002.log" : "pugil_hd_port_001.log");
     fs::copy_file(folder_.path() / "run.log", session, fs::copy_options::overwrite_existing);
