@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "guest/core/arc.h"
 #include "runtime/vela/ppc/call.h"
@@ -24,8 +25,13 @@ bool Frozen(const uint8_t* base, uint32_t ram) {
 
 }  // namespace extra_fighter_detail
 
+// The byte block holds the records themselves (a byte array's storage takes a record of plain fields, as a copy
+// into it does); each starts on a boundary of its widest field.
 ExtraFighterMoveState& MoveStateOf(int32_t side) {
   static_assert(2 * sizeof(ExtraFighterMoveState) == kVezovFightStateSize);
+  static_assert(std::is_trivially_copyable_v<ExtraFighterMoveState>);
+  static_assert(alignof(ExtraFighterMoveState) <= kVezovFightStateAlignment &&
+                sizeof(ExtraFighterMoveState) % alignof(ExtraFighterMoveState) == 0);
   uint8_t* block = VezovSelection().per_side_block.data();
   return *std::launder(reinterpret_cast<ExtraFighterMoveState*>(block + (side & 1) * sizeof(ExtraFighterMoveState)));
 }

@@ -16,6 +16,8 @@ inline constexpr uint8_t kVariantDarkTavor = 2;   // played on the carrier fight
 inline constexpr uint8_t kVariantSavageDask = 4;  // played on the carrier fighter 4 (Dask)
 
 inline constexpr size_t kVezovFightStateSize = 160;  // two 80-byte move records, side 0 then side 1
+// The fight state is the storage of the two move records, so it is aligned as their widest field.
+inline constexpr size_t kVezovFightStateAlignment = 4;
 inline constexpr size_t kVezovSelectionBlockSize = 165;
 
 struct VezovSelectionState {
@@ -27,8 +29,8 @@ struct VezovSelectionState {
   std::array<int32_t, 2> selection{-1, -1};
   // Boss column layouts: 1 when that column was recorded in the grid of a non-zero game mode.
   std::array<uint8_t, 2> switches{};
-  // The fight state: both sides' extra-fighter move records.
-  std::array<uint8_t, kVezovFightStateSize> per_side_block{};
+  // The fight state: both sides' extra-fighter move records, in host byte order.
+  alignas(kVezovFightStateAlignment) std::array<uint8_t, kVezovFightStateSize> per_side_block{};
 };
 
 VezovSelectionState& VezovSelection();

@@ -194,15 +194,14 @@ TEST_F(LauncherHandOverTest, ClosingTheWindowEndsTheLauncherAsQuitDoesForTheLogL
     if (by_window) {
       EXPECT_TRUE(window->InjectCloseRequest()) << "nothing to ask: the window closes";
       EXPECT_EQ(app.closings, 1);
-      EXPECT_TRUE(launcher->finished());
+      EXPECT_TRUE(launcher->finished()) << "it leaves at the drawer's next frame";
     } else {
       launcher->frame().quit_requested = true;
       app.drawer()->Frame();  // the launcher finishes, and the drawer deletes it at the end of the frame
       launcher = nullptr;
       context_.PumpOnce();
       EXPECT_TRUE(context_.HasQuitFromUIThread());
-      // The launcher that quit has closed, and the drawer has deleted it with its frame.
-      EXPECT_EQ(Launcher(app), nullptr);
+      EXPECT_EQ(Launcher(app), nullptr) << "the frame that took Quit ended by closing the finished launcher";
     }
     vela::FlushLogging();
     const fs::path session = logs / (by_window ? "pugil_hd_port_002.log" : "pugil_hd_port_001.log");

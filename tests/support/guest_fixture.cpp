@@ -190,8 +190,8 @@ void GuestTest::Stub(uint32_t address, std::function<void(vela::PPCContext&, uin
   ADD_FAILURE() << "more than " << kStubSlots << " stubs in one test";
 }
 
-std::vector<StubCall> GuestTest::CallsTo(uint32_t address) const {
-  std::vector<StubCall> out;
+CallList GuestTest::CallsTo(uint32_t address) const {
+  CallList out;
   for (const auto& c : calls_) {
     if (c.target == address) out.push_back(c);
   }

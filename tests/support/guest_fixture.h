@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "guest/core/arc.h"
@@ -36,6 +37,32 @@ struct StubCall {
   uint32_t r4() const { return uint32_t(r[1]); }
   uint32_t r5() const { return uint32_t(r[2]); }
   uint32_t r6() const { return uint32_t(r[3]); }
+};
+
+// A list of recorded calls. A call taken from a list that is about to go (one a helper has just returned) comes
+// as a copy, so `const auto& call = CallsTo(x)[0];` keeps the call itself rather than a reference into a list
+// freed at the end of the statement; from a list that stays, a call comes by reference as from any vector.
+class CallList : public std::vector<StubCall> {
+ public:
+  using std::vector<StubCall>::vector;
+  CallList(std::vector<StubCall> calls) : std::vector<StubCall>(std::move(calls)) {}  // NOLINT: a list is one
+
+  StubCall& operator[](size_t i) & { return List()[i]; }
+  const StubCall& operator[](size_t i) const& { return List()[i]; }
+  StubCall operator[](size_t i) const&& { return List()[i]; }
+  StubCall& at(size_t i) & { return List().at(i); }
+  const StubCall& at(size_t i) const& { return List().at(i); }
+  StubCall at(size_t i) const&& { return List().at(i); }
+  StubCall& front() & { return List().front(); }
+  const StubCall& front() const& { return List().front(); }
+  StubCall front() const&& { return List().front(); }
+  StubCall& back() & { return List().back(); }
+  const StubCall& back() const& { return List().back(); }
+  StubCall back() const&& { return List().back(); }
+
+ private:
+  std::vector<StubCall>& List() { return *this; }
+  const std::vector<StubCall>& List() const { return *this; }
 };
 
 // The guest addresses the recorded calls went to, in order.
@@ -125,7 +152,7 @@ class GuestTest : public ::testing::Test {
     });
   }
   const std::vector<StubCall>& Calls() const { return calls_; }
-  std::vector<StubCall> CallsTo(uint32_t address) const;
+  CallList CallsTo(uint32_t address) const;
   void ClearCalls() { calls_.clear(); }
 
   // Calls a guest address through the lookup, as translated code does.

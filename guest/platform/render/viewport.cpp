@@ -38,8 +38,8 @@ PPC_FUNC(Render_SetViewport) {
   const int32_t x1 = vela::LoadS32(base, corners + 8), y1 = vela::LoadS32(base, corners + 12);
   Put32(base, kViewportX, uint32_t(x0));
   Put32(base, kViewportY, uint32_t(y0));
-  Put32(base, kViewportWidth, uint32_t(x1 - x0));
-  Put32(base, kViewportHeight, uint32_t(y1 - y0));
+  Put32(base, kViewportWidth, uint32_t(x1) - uint32_t(x0));
+  Put32(base, kViewportHeight, uint32_t(y1) - uint32_t(y0));
   CallA(ctx, base, addr::Render_ApplyViewport, addr::Render_SetViewport);
 }
 
@@ -55,12 +55,13 @@ PPC_FUNC(Render_ClampRect) {
   int32_t x1 = vela::LoadS32(base, px1), y1 = vela::LoadS32(base, py1);
   if (x0 < 0) x0 = 0;
   if (y0 < 0) y0 = 0;
-  if (x1 < x0 + 1) x1 = x0 + 1;
-  if (y1 < y0 + 1) y1 = y0 + 1;
+  // The console's adds wrap: a corner at the largest value gives a bound at the smallest.
+  if (x1 < WrapAdd(x0, 1)) x1 = WrapAdd(x0, 1);
+  if (y1 < WrapAdd(y0, 1)) y1 = WrapAdd(y0, 1);
   if (x1 > w) x1 = w;
   if (y1 > h) y1 = h;
-  if (x0 > x1 - 1) x0 = x1 - 1;
-  if (y0 > y1 - 1) y0 = y1 - 1;
+  if (x0 > WrapSub(x1, 1)) x0 = WrapSub(x1, 1);
+  if (y0 > WrapSub(y1, 1)) y0 = WrapSub(y1, 1);
   vela::Store32(base, px0, uint32_t(x0));
   vela::Store32(base, py0, uint32_t(y0));
   vela::Store32(base, px1, uint32_t(x1));

@@ -381,7 +381,7 @@ TEST_F(Module2Test, AHoldHitsOnCueFramesUntilReleaseOrKnockOut) {
   // A hold never broken ends by release after 130 loop steps.
   PutU8(kPlayer + 0x1A, 0x82);
   PutU8(kPlayer + 0x15, 0);
-  answers_ = {};
+  for (auto& [routine, answer] : answers_) answer = 0;  // the stubs answer through these very values
   int steps = 0;
   do {
     Call(addr::M1_HoldLoop);

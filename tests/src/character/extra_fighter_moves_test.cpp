@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
 #include "guest/core/arc.h"
 #include "src/character/vezov_selection.h"
 #include "src/netplay_hook/thread_flags.h"
@@ -146,6 +150,20 @@ TEST_F(ExtraFighterMovesTest, StartingAndEndingAHostMove) {
   EXPECT_EQ(record.ground_anchor, 3);
   EXPECT_EQ(record.anchor_initialised, 1);
   EXPECT_EQ(pugil::VezovSelection().per_side_block[0], 0);
+}
+
+TEST_F(ExtraFighterMovesTest, BothRecordsStandOnTheirFieldsBoundaryInsideTheFightState) {
+  const uint8_t* block = pugil::VezovSelection().per_side_block.data();
+  for (int32_t side = 0; side < 2; ++side) {
+    const auto* record = reinterpret_cast<const uint8_t*>(&c::MoveStateOf(side));
+    EXPECT_EQ(record, block + side * sizeof(c::ExtraFighterMoveState)) << "side " << side;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(record) % alignof(c::ExtraFighterMoveState), 0u) << "side " << side;
+  }
+  c::MoveStateOf(1).frame_count = 0x01020304;
+  int32_t stored = 0;
+  std::memcpy(&stored, block + sizeof(c::ExtraFighterMoveState) + offsetof(c::ExtraFighterMoveState, frame_count),
+              sizeof stored);
+  EXPECT_EQ(stored, 0x01020304) << "in host byte order, where the rollback block copies it from";
 }
 
 TEST_F(ExtraFighterMovesTest, MoveSoundsUseTheSidesIdAndAreSilentWhileReSimulating) {

@@ -1,6 +1,8 @@
 // Viewport clamping and target binding.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "tests/guest/platform/render/render_fixture.h"
 #include "tests/support/case_names.h"
 
@@ -68,7 +70,11 @@ INSTANTIATE_TEST_SUITE_P(Rects, ViewportClampTest,
                                            ClampCase{700, 10, 800, 20, {639, 10, 1, 10}},
                                            ClampCase{100, 50, 20, 10, {100, 50, 1, 1}},
                                            ClampCase{-100, 0, 2000, 1000, {0, 0, 640, 480}},
-                                           ClampCase{160, 0, 1120, 480, {160, 0, 480, 480}}),
+                                           ClampCase{160, 0, 1120, 480, {160, 0, 480, 480}},
+                                           // A corner at the largest value: its bound one past wraps to the
+                                           // smallest, as the console's add does.
+                                           ClampCase{INT32_MAX, INT32_MAX, 10, 10, {9, 9, 1, 1}},
+                                           ClampCase{INT32_MAX, 0, INT32_MIN, 10, {INT32_MAX, 0, 1, 10}}),
                          ::pugil::testing::CaseName());
 
 TEST_F(ViewportTest, ClampRectAsksWidthThenHeight) {
