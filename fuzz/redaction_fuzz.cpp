@@ -9,9 +9,9 @@
 // behind "port" or "build" or joined to a word by "_", an IPv4 address in octal dotted form in a URL, and the
 // secret token cut in half or written in base64 (alone and inside a longer text), the token's raw bytes in base64
 // (standard and URL-safe), the token in groups of 8 digits or as colon-parted bytes, an e-mail address URL-encoded
-// (once or twice), a link-layer address in its three forms, an IPv6 address right behind a colon, the user's name
-// written as UTF-16 (also one with a letter beyond ASCII) or beside an invalid byte, and another user's profile
-// folder right behind the user's name.
+// (once or twice) or holding a run of the token, a link-layer address in its three forms, an IPv6 address right
+// behind a colon, the user's name written as UTF-16 (also one with a letter beyond ASCII), beside an invalid byte
+// or behind a terminal's colour code, and another user's profile folder right behind the user's name.
 // Redacting the result again changes nothing.
 #include <openssl/evp.h>
 
@@ -189,6 +189,9 @@ void CheckPlantedSecrets(std::string_view input, std::string_view text) {
   planted.push_back({"q?email=" + local + "%40" + bytes.Word() + ".example.org", {local}});
   const std::string twice = bytes.Word();
   planted.push_back({"q=" + twice + "%2540example.org", {twice}});
+  const std::string holder = bytes.Word();
+  planted.push_back({"mail " + holder + token.substr(bytes.Next() % 32, 16) + "@" + bytes.Word() + ".example.org",
+                     {holder}});
   std::string mac, dashed, dotted_mac;
   for (int k = 0; k < 6; ++k) {
     char group[4];
@@ -208,6 +211,7 @@ void CheckPlantedSecrets(std::string_view input, std::string_view text) {
   for (char c : user) utf16 += std::string(1, c) + std::string(1, '\0');
   planted.push_back({"by " + utf16 + " now", {user}});
   planted.push_back({"by " + user + "\xFF now", {user}});
+  planted.push_back({"by \x1b[1;3" + std::to_string(bytes.Next() % 8) + "m" + user + "\x1b[0m now", {user}});
   const std::string accented_word = bytes.Word();
   pugil::AddRedactionTerm(terms.user_names, accented_word + "\xC3\xA9");
   std::string accented_utf16;

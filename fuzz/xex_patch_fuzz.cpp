@@ -1,8 +1,8 @@
 // The Title Update patch on any file, read and applied onto a release of version 0.0.1.3: a refusal names the
 // file and gives no patch, header or image; every block of an accepted patch reads inside the release grown to
 // the new image's size, writes inside the new headers or image and has its data inside the file or the chain's
-// records, as many bytes as its reading says; the image's records lie in a chain exactly when the base file
-// format gives a first block's size that is not 0, the first block then matching the digest given for it; the
+// records, as many bytes as its reading says; its base file format ends inside no field of its compression info;
+// the image's records lie in a chain exactly when the base file format gives a first block's size that is not 0, the first block then matching the digest given for it; the
 // layout taken accounts for every byte: the records follow one another from the start of their list (in the
 // direct layout, of each block's bytes after its header), and only zeros come after the last (and, in chunks,
 // after each block's chunk size 0); an applied patch gives an image of exactly the size its headers give, of the
@@ -95,6 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> no_info;
     const std::vector<uint8_t>& info =
         read.header->base_file_format ? read.header->base_file_format->compression_info : no_info;
+    // No field of the compression info is cut short: none, the window alone, or the window and a first size.
+    FUZZ_CHECK(info.size() == 0 || info.size() == 4 || info.size() >= 8);
     const uint32_t first = info.size() >= 8 ? vela::xex::ReadBe32(&info[4]) : 0;
     FUZZ_CHECK(patch.chained() == (first != 0));
     size_t next = 0;

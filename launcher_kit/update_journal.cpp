@@ -332,11 +332,13 @@ bool InstallationLock::TryLock(const fs::path& installDir) {
 namespace {
 
 // Whether the path below the base leads only through real folders (no link, no junction) to something that is
-// a plain file, or to nothing at all when that is allowed.
+// a plain file, or to nothing at all when that is allowed: a base that is not there holds nothing (the backups'
+// folder is gone once a clearing cut short had removed it).
 bool IsPlainPathBelow(const fs::path& base, const fs::path& relative, bool missingAllowed) {
   struct stat info {};
   fs::path at = base;
-  if (::lstat(at.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+  if (::lstat(at.c_str(), &info) != 0) return missingAllowed && errno == ENOENT;
+  if (!S_ISDIR(info.st_mode)) return false;
   const fs::path parent = relative.parent_path();
   for (const fs::path& element : parent) {
     at /= element;

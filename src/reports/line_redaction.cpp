@@ -256,16 +256,27 @@ size_t EncodedAtSignLength(std::string_view t, size_t k) {
   return EqualsAt(t, j, "40") ? j + 2 - k : 0;
 }
 
+// The secret rules run first: a run of a secret inside an address is a label by now, and the address holds it
+// as it held the run ("bob<secret>@example.org"), so the rest of the address still goes.
+constexpr std::string_view kSecretLabel = "<secret>";
+
 // The end of the e-mail address that starts at i ("name@example.org", "name%40example.org" in a URL), or none.
 std::optional<size_t> MailAddressEnd(std::string_view t, size_t i) {
   const size_t n = t.size();
   if (i > 0 && IsMailLocalChar(t[i - 1])) return std::nullopt;
+  if (i >= kSecretLabel.size() && t.substr(i - kSecretLabel.size(), kSecretLabel.size()) == kSecretLabel) {
+    return std::nullopt;  // the address began before the label
+  }
   size_t at = i;
   size_t sign = 0;
   while (at < n) {
     if (t[at] == '@') {
       sign = 1;
       break;
+    }
+    if (t.substr(at, kSecretLabel.size()) == kSecretLabel) {
+      at += kSecretLabel.size();
+      continue;
     }
     if ((sign = EncodedAtSignLength(t, at)) > 0 || !IsMailLocalChar(t[at])) break;
     ++at;
@@ -277,7 +288,9 @@ std::optional<size_t> MailAddressEnd(std::string_view t, size_t i) {
   size_t last_start = e;
   for (;;) {
     const size_t start = e;
-    while (e < n && IsMailLabelChar(t[e])) ++e;
+    while (e < n && (IsMailLabelChar(t[e]) || t.substr(e, kSecretLabel.size()) == kSecretLabel)) {
+      e += IsMailLabelChar(t[e]) ? 1 : kSecretLabel.size();
+    }
     if (e == start) return std::nullopt;
     ++labels;
     last_start = start;

@@ -147,6 +147,35 @@ std::string ReplaceUtf16Names(std::string_view text, const std::vector<WordTerm>
   return out;
 }
 
+// The text with a space for each of the terminals' colour codes: ESC '[' (or the one-byte CSI U+009B), parameter
+// digits and separators, and 'm'. The cleaning drops the control byte alone, and the rest of the code would stick
+// to the word behind it ("\x1b[1malice" gives "[1malice", whose word is "1malice"); a code dropped whole would
+// join the words on either side of it instead ("alice\x1b[0mbob"). Only this form is taken: its last byte is the
+// code's own, while a longer reading of escapes could take the first letter of a key word with it and leave the
+// secret behind the key unrecognised. Anything else is left to the cleaning.
+std::string SpaceColourCodes(std::string_view t) {
+  std::string out;
+  out.reserve(t.size());
+  size_t i = 0;
+  while (i < t.size()) {
+    size_t k = t[i] == '\x1b' && i + 1 < t.size() && t[i + 1] == '['              ? i + 2
+               : t[i] == '\xC2' && i + 1 < t.size() && t[i + 1] == '\x9B' ? i + 2
+                                                                                  : 0;
+    if (k == 0) {
+      out.push_back(t[i++]);
+      continue;
+    }
+    while (k < t.size() && ((t[k] >= '0' && t[k] <= '9') || t[k] == ';' || t[k] == ':')) ++k;
+    if (k < t.size() && t[k] == 'm') {
+      out.push_back(' ');
+      i = k + 1;
+    } else {
+      out.push_back(t[i++]);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 void AppendPathTerms(std::vector<PathTerm>& path_terms, const std::vector<std::string>& folders,
@@ -208,7 +237,8 @@ std::string RedactLogText(std::string_view text, const RedactionTerms& terms) {
   // The rules read the text as it will be sent: a name with a control byte inside it (written as UTF-16, with NUL
   // between its letters) or an invalid byte beside it is whole only once the cleaning has dropped or replaced them.
   // A name with letters beyond ASCII written as UTF-16 would come out of the cleaning cut ("Jos?"): it goes first.
-  const std::string cleaned = CleanUtf8Text(ReplaceUtf16Names(text, word_terms));
+  // A terminal's colour code beside a name is a space, or its last letter would join the name.
+  const std::string cleaned = CleanUtf8Text(SpaceColourCodes(ReplaceUtf16Names(text, word_terms)));
   std::string joined;
   joined.reserve(cleaned.size());
   size_t position = 0;

@@ -15,9 +15,9 @@ namespace pugil {
 // How often a line is run through the rules at most before it counts as one that never settles.
 inline constexpr int kRedactionRuns = 8;
 
-// Any bytes in; as many line feeds out as came in. The text is cleaned first, then every line runs through the
-// rules until a run changes nothing, so redacting the result again gives the result. The terms must not change
-// while it runs.
+// Any bytes in; as many line feeds out as came in. The text is cleaned first (a terminal's colour code becomes a
+// space), then every line runs through the rules until a run changes nothing, so redacting the result again gives
+// the result. The terms must not change while it runs.
 std::string RedactLogText(std::string_view text, const RedactionTerms& terms);
 
 // Each folder without its trailing separators, when at least 3 bytes remain.

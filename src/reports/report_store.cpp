@@ -204,21 +204,29 @@ bool BugReportHistory_Save(const fs::path& store, const std::vector<TrackedRepor
   const std::string document = BugReportHistoryDocument(reports);
   // A store the next load would refuse is not written: the one on disk stays readable.
   if (document.size() > kReportStoreMaxBytes) return false;
-  // The store holds the receipts that read the reports back: the temporary file is the owner's alone from the
-  // start, and stays so however an earlier run left it.
-  if (const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600); fd >= 0) {
-    ::fchmod(fd, 0600);
-    ::close(fd);
+  // The store holds the receipts that read the reports back: the temporary file is made here, the owner's alone,
+  // and never written through. What an earlier run (or anyone) left at its name goes first, so a link there is not
+  // followed, a file linked elsewhere is not written into and a pipe does not hold the save up; a folder there
+  // fails the save.
+  struct stat standing {};
+  if (::lstat(temporary.c_str(), &standing) == 0) {
+    if (S_ISDIR(standing.st_mode) || ::unlink(temporary.c_str()) != 0) return false;
+  } else if (errno != ENOENT) {
+    return false;
   }
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(document.data(), std::streamsize(document.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      fs::remove(temporary, ec);
-      return false;
-    }
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+  if (fd < 0) return false;
+  bool written = ::fchmod(fd, 0600) == 0;
+  for (size_t done = 0; written && done < document.size();) {
+    const ssize_t n = ::write(fd, document.data() + done, document.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    written = n > 0;
+    done += n > 0 ? size_t(n) : 0;
+  }
+  written = ::close(fd) == 0 && written;
+  if (!written) {
+    fs::remove(temporary, ec);
+    return false;
   }
   if (!lumo::MoveFileReplacing(temporary.string(), store.string())) {
     fs::remove(temporary, ec);

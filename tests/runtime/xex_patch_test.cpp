@@ -574,7 +574,8 @@ TEST(XexPatchTest, AChainedPatchWhoseBlockDoesNotMatchItsDigestIsRefused) {
 
 // A header that names a chain is read as a chain or refused. A first block that does not match its digest is
 // refused even where the data, read as a list from the end of the header, would make image B (a chain of one
-// block: its header is zeros, two zero fills of nothing); so is a first block's size without its digest.
+// block: its header is zeros, two zero fills of nothing); so is a first block's size without its digest, and a
+// base file format that ends inside the window or the first block's size.
 TEST(XexPatchTest, AChainWhoseFirstBlockDoesNotMatchIsRefusedAndNotReadAsAList) {
   Patch patch = UpdatePatch();
   patch.blocks[0].old_address = 0;
@@ -611,6 +612,22 @@ TEST(XexPatchTest, AChainWhoseFirstBlockDoesNotMatchIsRefusedAndNotReadAsAList) 
     const auto data = Direct({Blocks(p.blocks, false)}, p.info);
     p.info.resize(8 + 12);
     cases.push_back({"a first block's size without its digest", p.Builder(data).Build(), "without its digest"});
+  }
+  for (const uint32_t cut : {2u, 6u}) {
+    // The format's size says it ends inside the window or inside the first block's size: neither says the data
+    // is a flat list.
+    Patch p = patch;
+    const auto data = Direct({Blocks(p.blocks, false)}, p.info);
+    p.has_format = false;
+    std::vector<uint8_t> format(16);  // its size, the two types, then the compression info and padding
+    PutBe32(format, 0, 8 + cut);
+    PutBe16(format, 6, vela::xex::kCompressionDelta);
+    PutBe32(format, 8, p.window);
+    std::copy(p.info.begin() + 4, p.info.begin() + 8, format.begin() + 12);
+    std::fill(format.begin() + 8 + cut, format.end(), 0);
+    cases.push_back({cut == 2 ? "a window cut short" : "a first block's size cut short",
+                     p.Builder(data).Raw(vela::xex::kKeyBaseFileFormat, format).Build(),
+                     "the base file format ends inside a field"});
   }
   for (const auto& c : cases) ExpectRefused(c.file, c.what, c.says);
 }

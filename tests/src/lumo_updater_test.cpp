@@ -960,6 +960,51 @@ TEST(SettledUpdateCutShort, TheUpdateStaysInstalledWhereverItsSettlingStopped) {
   }
 }
 
+// A roll-back that had put every backup back is settled by clearing the recovery folder, the backups' folder
+// first. A kill after that folder went, while the mark or the journal still stands, leaves a journal with no
+// backups: the next start finds nothing to put back and settles it, instead of refusing every later update.
+TEST_F(InterruptedUpdateTest, ARollBackCutShortWhileClearingIsSettledAtTheNextStart) {
+  struct Case {
+    const char* what;
+    bool helper_rolls_back;  // the helper's own roll-back after a step failed; else the next start's after a kill
+    const char* killed_as;   // the entry whose removal the kill comes before
+  };
+  const Case cases[] = {
+      {"the helper's roll-back, killed as the mark goes", true, "unsettled.txt"},
+      {"the helper's roll-back, killed as the journal goes", true, "journal.txt"},
+      {"the next start's roll-back, killed as the mark goes", false, "unsettled.txt"},
+      {"the next start's roll-back, killed as the journal goes", false, "journal.txt"},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    lines_.clear();
+    const Snapshot before = Take(install_.path());
+    if (c.helper_rolls_back) {
+      manifest_ += "never/staged.txt\n";  // the last step fails: the helper puts everything back itself
+      std::string error;
+      const std::vector<std::string> files = *ParseManifest(manifest_, error);
+      EXPECT_TRUE(KilledAtSettlingStep(0, c.killed_as, [&] {
+        std::string ignored;
+        ApplyStagedFiles(job_, files, [](const std::string&) {}, ignored);
+      })) << c.what;
+    } else {
+      ApplyAndDieAt(job_, manifest_, "Replaced data/a.bin");
+      EXPECT_TRUE(KilledAtSettlingStep(0, c.killed_as, [&] {
+        update::RecoverInterruptedUpdate(install_.path(), [](const std::string&) {});
+      })) << c.what;
+    }
+    ASSERT_TRUE(fs::exists(update::JournalPath(install_.path()))) << c.what;
+
+    EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::RolledBack)
+        << c.what;
+    EXPECT_EQ(Take(install_.path()), before) << c.what;
+    EXPECT_EQ(std::count_if(lines_.begin(), lines_.end(),
+                            [](const std::string& line) { return line.rfind("Could not restore", 0) == 0; }),
+              0)
+        << c.what;
+  }
+}
+
 TEST(UpdateHelperManifest, TakesOnlyNormalUnprotectedPathsOnce) {
   std::string error;
   EXPECT_EQ(*ParseManifest("A.txt\nassets/b.bin\npugil_hd_port\n", error),

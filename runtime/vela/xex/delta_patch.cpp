@@ -287,6 +287,12 @@ PatchReadResult ReadDeltaPatch(const XexHeader& patch_header, std::span<const ui
                   ImageError::kUnsupported);
     }
     info = format->compression_info;
+    // The window and the first block's size are whole words: a format that ends inside one says neither whether
+    // the data is a chain nor how large a window is.
+    if ((info.size() > 0 && info.size() < 4) || (info.size() > 4 && info.size() < 8)) {
+      return fail(fmt::format("the base file format ends inside a field (its compression info is {} bytes)",
+                              info.size()));
+    }
     if (info.size() >= 4) patch.window_size = ReadBe32(info.data());
   }
 

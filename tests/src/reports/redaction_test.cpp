@@ -330,6 +330,12 @@ TEST(LineRulesTest, TokenBytesGroupedTokensEncodedMailLinkLayerAddressesAndIpv6B
       {"mail alice.smith%40example.com sent", "mail <email> sent"},
       {"GET /r?email=alice.smith%40example.com&x=1", "GET /r?email=<email>&x=1"},
       {"twice alice.smith%2540example.com", "twice <email>"},
+      // An address that holds a run of the secret still goes whole once the run is a label.
+      {"mail bob9f86d081884c7d65@example.org", "mail <email>"},
+      {"mail bob@x9f86d081884c7d65.example.org", "mail <email>"},
+      {"q?email=bob%40x9f86d081884c7d65.example.org&y", "q?email=<email>&y"},
+      {"login 9f86d081884c7d659a2f@example.org", "login <email>"},
+      {"at bob@example.9f86d081884c7d65", "at bob@example.<secret>"},
       {"q=%40example.com a%40b", "q=%40example.com a%40b"},
       {"mac aa:bb:cc:dd:ee:ff up", "mac <mac> up"},
       {"mac AA-BB-CC-DD-EE-FF", "mac <mac>"},
@@ -360,6 +366,15 @@ TEST(RedactionPassTest, NamesWithControlOrInvalidBytesInOrBesideThem) {
       {"alice\xFF", "<user>?"},
       {"alice\x80x", "<user>?x"},
       {"alice\x7F", "<user>"},
+      // A terminal's colour code is a space, so its letter joins no name and no two words join; any other escape
+      // goes alone, so no letter of a key word goes with it.
+      {"\x1b[1malice\x1b[0m saved", " <user>  saved"},
+      {"by \x1b[1;31malice\x1b[m", "by  <user> "},
+      {"\xC2\x9B" "32malice", " <user>"},
+      {"\x1b[38:5:1malice", " <user>"},
+      {"bob\x1b[0malice", "bob <user>"},
+      {"x\x1b[", "x["},
+      {"\x1b[pass: hunter22 \xC2\x9B" "3 pass: hunter22", "[pass: <secret> 3 pass: <secret>"},
   };
   for (const Case& c : cases) EXPECT_EQ(pugil::RedactLogText(c.line, terms), c.expected) << "line: " << c.line;
   // A name with letters beyond ASCII, written as UTF-16 in either byte order, goes whole.

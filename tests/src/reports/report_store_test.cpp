@@ -301,6 +301,56 @@ TEST_F(StoreTest, FailedSaveKeepsTheOldStore) {
   EXPECT_EQ(ReadFile(store_), "old");
 }
 
+// Whatever stands at the temporary file's name is replaced, never written through: the receipts go into a new
+// file of the owner's alone, a file a link there leads to (or that is a second name of) stays as it was, and a
+// pipe there does not hold the save up.
+TEST_F(StoreTest, ASaveNeverWritesThroughWhatStandsAtItsTemporaryName) {
+  struct Case {
+    const char* what;
+    void (*make)(const fs::path& temporary, const fs::path& outside);
+    bool outside_stays_missing;  // the link leads to nothing, and nothing is made there
+  };
+  const Case cases[] = {
+      {"a link to a file", [](const fs::path& t, const fs::path& o) { fs::create_symlink(o, t); }, false},
+      {"a dangling link", [](const fs::path& t, const fs::path& o) { fs::create_symlink(o, t); }, true},
+      {"a second name of a file", [](const fs::path& t, const fs::path& o) { fs::create_hard_link(o, t); }, false},
+      {"a named pipe", [](const fs::path& t, const fs::path&) { ASSERT_EQ(::mkfifo(t.c_str(), 0600), 0); }, false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    TempDir elsewhere;
+    const fs::path store = dir.path() / "bug_reports.json";
+    const fs::path temporary = fs::path(store) += ".new";
+    const fs::path outside = elsewhere.path() / "outside.txt";
+    if (!c.outside_stays_missing) {
+      WriteFile(outside, "not the store's");
+      ::chmod(outside.c_str(), 0644);
+    }
+    c.make(temporary, outside);
+    auto save = std::async(std::launch::async, [&] { return pugil::BugReportHistory_Save(store, {}); });
+    if (save.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      ADD_FAILURE() << c.what << ": the save waits";
+      const int reader = ::open(temporary.c_str(), O_RDONLY | O_NONBLOCK);  // lets a waiting open go on
+      if (reader >= 0) ::close(reader);
+    }
+    EXPECT_TRUE(save.get()) << c.what;
+    EXPECT_EQ(ReadFile(store), Store("")) << c.what;
+    struct stat info {};
+    ASSERT_EQ(::lstat(store.c_str(), &info), 0) << c.what;
+    EXPECT_TRUE(S_ISREG(info.st_mode)) << c.what;
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << c.what;
+    EXPECT_EQ(info.st_nlink, 1u) << c.what;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(temporary))) << c.what;
+    if (c.outside_stays_missing) {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(outside))) << c.what;
+    } else if (fs::exists(outside)) {
+      EXPECT_EQ(ReadFile(outside), "not the store's") << c.what;
+      ASSERT_EQ(::stat(outside.c_str(), &info), 0) << c.what;
+      EXPECT_EQ(info.st_mode & 0777, 0644u) << c.what;
+    }
+  }
+}
+
 TEST(StoreMembersTest, StringMembers) {
   std::string out;
   pugil::WriteJsonStringMember(out, "key", "v\"");
