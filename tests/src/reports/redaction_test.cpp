@@ -331,6 +331,8 @@ TEST(LineRulesTest, TokenBytesGroupedTokensEncodedMailLinkLayerAddressesAndIpv6B
       {"GET /r?email=alice.smith%40example.com&x=1", "GET /r?email=<email>&x=1"},
       {"twice alice.smith%2540example.com", "twice <email>"},
       {"q=%40example.com a%40b", "q=%40example.com a%40b"},
+      {"mail bob%40x.org", "mail <email>"},
+      {"path a%2Fexample.com", "path a%2Fexample.com"},
       {"mac aa:bb:cc:dd:ee:ff up", "mac <mac> up"},
       {"mac AA-BB-CC-DD-EE-FF", "mac <mac>"},
       {"mac aabb.ccdd.eeff.", "mac <mac>."},
