@@ -299,6 +299,8 @@ TEST(XexPatchTest, PatchesThatDoNotFitAreRefused) {
     EXPECT_FALSE(result.patch) << c.what;
     EXPECT_EQ(result.error.rfind("default.xexp: ", 0), 0u) << c.what << ": " << result.error;
     EXPECT_NE(result.error.find(c.says), std::string::npos) << c.what << ": " << result.error;
+    // Both readings of the records meet these faults alike: the reason is told once, naming no reading.
+    EXPECT_EQ(result.error.find("read with"), std::string::npos) << c.what << ": " << result.error;
   }
 }
 

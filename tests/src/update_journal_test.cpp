@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tests/src/support/temp_folder.h"
 
@@ -166,6 +169,87 @@ TEST(SameContent, TellsOneFileOrEqualBytesFromDifferentOnes) {
   EXPECT_FALSE(SameContent(folder / "a", folder / "missing"));
   fs::create_directory(folder / "dir");
   EXPECT_FALSE(SameContent(folder / "dir", folder / "dir"));
+}
+
+// The settling observer for one test: each path it is shown, relative to the recovery folder ("." for the folder
+// itself); `at_step` may act on a path before the clearing goes on.
+class ClearingSteps {
+ public:
+  explicit ClearingSteps(const fs::path& install, std::function<void(const fs::path&)> at_step = nullptr)
+      : folder_(RecoveryFolder(install)) {
+    SetSettlingObserver([this, at_step](const fs::path& path) {
+      steps_.push_back(path.lexically_relative(folder_).generic_string());
+      if (at_step) at_step(path);
+    });
+  }
+  ~ClearingSteps() { SetSettlingObserver(nullptr); }
+  const std::vector<std::string>& steps() const { return steps_; }
+  size_t Index(const std::string& step) const {
+    return size_t(std::find(steps_.begin(), steps_.end(), step) - steps_.begin());
+  }
+
+ private:
+  fs::path folder_;
+  std::vector<std::string> steps_;
+};
+
+// A settled update's recovery folder goes backups first, then whatever else was left there (a cut write's
+// temporary file, a stray folder), then the mark, the journal and the folder last, so that a clearing cut short
+// is still read as the update it was.
+TEST(RecoveryFolderClearing, TakesTheBackupsAndLeftoversFirstAndTheJournalLast) {
+  TempFolder install;
+  const fs::path folder = RecoveryFolder(install.path());
+  WriteFile(folder / "backup" / "a.txt", "a");
+  WriteFile(folder / "backup" / "many" / "b.txt", "b");
+  WriteFile(folder / "journal.txt.new", "format=1\n");
+  WriteFile(folder / "stray" / "c.txt", "c");
+  WriteFile(folder / "unsettled.txt", "format=1\n");
+  WriteFile(folder / "journal.txt", "format=1\nstate=applied\n");
+  ClearingSteps clearing(install.path());
+  EXPECT_TRUE(ClearRecoveryFolder(install.path()));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(folder)));
+  const std::vector<std::string>& steps = clearing.steps();
+  ASSERT_GE(steps.size(), 3u);
+  EXPECT_EQ(steps.back(), ".");
+  EXPECT_EQ(steps[steps.size() - 2], "journal.txt");
+  EXPECT_EQ(steps[steps.size() - 3], "unsettled.txt");
+  for (const char* early : {"backup/a.txt", "backup/many/b.txt", "backup/many", "backup", "journal.txt.new",
+                            "stray/c.txt", "stray"}) {
+    EXPECT_LT(clearing.Index(early), steps.size() - 3) << early;
+  }
+  EXPECT_LT(clearing.Index("backup"), clearing.Index("journal.txt.new")) << "the backups before anything else";
+}
+
+// No recovery folder is a cleared one.
+TEST(RecoveryFolderClearing, NoFolderIsClearedAlready) {
+  TempFolder install;
+  EXPECT_TRUE(ClearRecoveryFolder(install.path()));
+}
+
+// A link in the recovery folder's place goes alone: nothing is removed through it.
+TEST(RecoveryFolderClearing, ALinkInTheFolderPlaceGoesAloneAndNothingThroughIt) {
+  TempFolder install, elsewhere;
+  WriteFile(elsewhere / "backup" / "a.txt", "a");
+  WriteFile(elsewhere / "journal.txt", "format=1\nstate=applied\n");
+  fs::create_directory_symlink(elsewhere.path(), RecoveryFolder(install.path()));
+  EXPECT_TRUE(ClearRecoveryFolder(install.path()));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(RecoveryFolder(install.path()))));
+  EXPECT_EQ(ReadFile(elsewhere / "backup" / "a.txt"), "a");
+  EXPECT_EQ(ReadFile(elsewhere / "journal.txt"), "format=1\nstate=applied\n");
+}
+
+// A folder that something filled again before it could go is not cleared, and says so.
+TEST(RecoveryFolderClearing, AFolderThatCannotGoAtTheEndIsNotCleared) {
+  TempFolder install;
+  const fs::path folder = RecoveryFolder(install.path());
+  WriteFile(folder / "backup" / "a.txt", "a");
+  WriteFile(folder / "journal.txt", "format=1\nstate=applied\n");
+  ClearingSteps clearing(install.path(), [&](const fs::path& path) {
+    if (path == folder) WriteFile(folder / "late.txt", "late");
+  });
+  EXPECT_FALSE(ClearRecoveryFolder(install.path()));
+  EXPECT_EQ(ReadFile(folder / "late.txt"), "late");
+  EXPECT_FALSE(fs::exists(folder / "journal.txt"));
 }
 
 }  // namespace

@@ -98,9 +98,15 @@ TEST_F(PlayerChecksTest, VersionRuleCheckClearsFaAndMarksThroughTheMarkingRoutin
   Stub(addr::Player_VersionRuleChain, [&fa_seen](vela::PPCContext&, uint8_t* b) { fa_seen = guest::Arc(b).FA(); });
   StubAll({addr::Player_Set169AndD1One, addr::Arcade_SetD1True});
   PutU8(kPlayer + 0x382, 1);
+  PutU8(kPlayer + 0x181, 0);
+  PutU8(kPlayer + 0x03, 14);
   arc().SetFA(1);
+  ClearCalls();
   Run(addr::Player_VersionRuleCheck);
   EXPECT_EQ(fa_seen, 0);
+  // The chain answers alone, also in the held state: nothing runs after it.
+  EXPECT_EQ(Count(addr::Player_VersionRuleChain), 1u);
+  EXPECT_EQ(Count(addr::Player_Set169AndD1One) + Count(addr::Arcade_SetD1True), 0u);
   const struct {
     uint8_t state;
     bool marks;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <random>
+#include <utility>
 
 #include "tests/guest/ui/screen_set_test_support.h"
 
@@ -534,6 +535,30 @@ TEST_F(RegistryTest, TheExitRoutinesFreeEveryNodeWithItsListAndThenTheHead) {
       }
       EXPECT_TRUE(stray.empty()) << pugil::testing::DescribeChanges(stray);
     }
+  }
+}
+
+// A table whose header holds no head node (never constructed, or already destroyed) still gets its head word
+// handed back as it stands and its header's head and count words cleared; the words before it stay.
+TEST_F(RegistryTest, TheExitRoutinesClearTheHeaderOfATableWithoutAHead) {
+  for (const auto& [routine, table] : {std::pair{addr::GameGlobal848195F8_Destruct, 0x848195F8u},
+                                       std::pair{addr::GameGlobal84819604_Destruct, 0x84819604u}}) {
+    SCOPED_TRACE(routine);
+    PutU32(table - 8, 0xA5A5A5A5u);
+    PutU32(table - 4, 0xA5A5A5A5u);
+    PutU32(table, 0x5A5A5A5Au);
+    PutU32(table + 4, 0);
+    PutU32(table + 8, 0x01000003u);
+    ClearCalls();
+    const auto before = Snapshot();
+    CallWith(routine, {table});
+    ASSERT_EQ(Calls().size(), 1u);
+    EXPECT_EQ(Calls()[0].target, addr::Mem_DeleteObject);
+    EXPECT_EQ(Calls()[0].r3(), 0u);
+    EXPECT_EQ(U32(table + 4), 0u);
+    EXPECT_EQ(U32(table + 8), 0u);
+    const auto stray = before.ChangesOutside({{table + 8, 4}, {kStackTop - kStackSize, kStackSize}});
+    EXPECT_TRUE(stray.empty()) << pugil::testing::DescribeChanges(stray);
   }
 }
 

@@ -363,4 +363,63 @@ TEST_F(CodeGenTest, AFullBufferKeepsWalkingButWritesNothingMore) {
   EXPECT_EQ(Bytes(code + 32, 64), std::vector<uint8_t>(64, 0xEE));
 }
 
+// A block's statements are compiled where the block stands, in their order; a block without statements writes
+// nothing.
+TEST_F(CodeGenTest, ABlockCompilesItsStatementsInPlace) {
+  const uint32_t inner = List({ExprStmt(Int(2)), Do(addr::ScriptStmt_NewFlag, {3})});
+  const Words words = Compile({ExprStmt(Int(1)), Do(addr::ScriptStmt_NewBlock, {inner}),
+                               Do(addr::ScriptStmt_NewBlock, {0}), ExprStmt(Int(4))});
+  EXPECT_EQ(words, (Words{Op(18, 2), 1, Op(18, 2), 2, Op(3, 1, 3), Op(18, 2), 4, 0xFF}));
+  EXPECT_EQ(Flags(), 0u);
+}
+
+// A statement of any kind into a full buffer sets the incomplete flag and hands nothing on to the compiler of
+// its kind.
+TEST_F(CodeGenTest, AStatementIntoAFullBufferMarksItAndHandsNothingOn) {
+  const struct {
+    const char* name;
+    uint32_t stmt;
+  } cases[] = {
+      {"call", ExprStmt(Call("Ready"))},
+      {"expression", ExprStmt(Int(7))},
+      {"if", Do(addr::ScriptStmt_NewIf, {Call("Ready"), ExprStmt(Int(7)), 0})},
+      {"block", Do(addr::ScriptStmt_NewBlock, {List({ExprStmt(Int(2))})})},
+      {"while", Do(addr::ScriptStmt_NewWhile, {Call("Ready"), ExprStmt(Int(2))})},
+      {"goto", Do(addr::ScriptStmt_NewGoto, {Text("again")})},
+      {"return", Do(addr::ScriptStmt_NewReturn, {0})},
+      {"label", Do(addr::ScriptStmt_NewLabel, {Text("again")})},
+  };
+  for (const uint32_t compiler : {addr::CodeGen_EmitIf, addr::CodeGen_EmitTree, addr::CodeGen_EmitWhile,
+                                  addr::CodeGen_EmitGoto, addr::CodeGen_EmitReturn, addr::CodeGen_EmitLabelStatement,
+                                  addr::CodeGen_EmitCall, addr::CodeGen_EmitExpr}) {
+    Stub(compiler);
+  }
+  for (const auto& c : cases) {
+    Do(addr::CodeBuffer_WriteHeader, {kBuffer, Text("")});
+    const uint32_t count = U32(kBuffer + sc::kCodeCount);
+    PutU32(kBuffer + sc::kCodeCapacity, count);
+    PutU32(kBuffer + sc::kCodeFlags, 0);
+    ClearCalls();
+    Do(addr::CodeGen_EmitStatement, {kBuffer, c.stmt});
+    EXPECT_EQ(Flags() & sc::kCodeIncomplete, sc::kCodeIncomplete) << c.name;
+    EXPECT_TRUE(Calls().empty()) << c.name << ": " << Calls().size() << " calls";
+    EXPECT_EQ(U32(kBuffer + sc::kCodeCount), count) << c.name;
+  }
+}
+
+// An expression statement without an expression compiles nothing, whatever lies at guest address 0.
+TEST_F(CodeGenTest, AnExpressionStatementWithoutAnExpressionCompilesNothing) {
+  Stub(addr::CodeGen_EmitCall);
+  Stub(addr::CodeGen_EmitExpr);
+  Do(addr::CodeBuffer_WriteHeader, {kBuffer, Text("")});
+  PutU32(sc::kNodeKind, sc::kCallExpr);
+  const uint32_t stmt = ExprStmt(0);
+  const uint32_t count = U32(kBuffer + sc::kCodeCount);
+  ClearCalls();
+  Do(addr::CodeGen_EmitStatement, {kBuffer, stmt});
+  EXPECT_TRUE(Calls().empty()) << Calls().size() << " calls";
+  EXPECT_EQ(U32(kBuffer + sc::kCodeCount), count);
+  EXPECT_EQ(Flags(), 0u);
+}
+
 }  // namespace compiler_code_gen_test

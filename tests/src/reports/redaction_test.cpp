@@ -337,6 +337,8 @@ TEST(LineRulesTest, TokenBytesGroupedTokensEncodedMailLinkLayerAddressesAndIpv6B
       {"login 9f86d081884c7d659a2f@example.org", "login <email>"},
       {"at bob@example.9f86d081884c7d65", "at bob@example.<secret>"},
       {"q=%40example.com a%40b", "q=%40example.com a%40b"},
+      {"mail bob%40x.org", "mail <email>"},
+      {"path a%2Fexample.com", "path a%2Fexample.com"},
       {"mac aa:bb:cc:dd:ee:ff up", "mac <mac> up"},
       {"mac AA-BB-CC-DD-EE-FF", "mac <mac>"},
       {"mac aabb.ccdd.eeff.", "mac <mac>."},
