@@ -682,6 +682,12 @@ void Launcher::HandleShortcuts() {
     Save();
     return;
   }
+  // Alt+F4 quits, as the footer's hint says, also where the desktop does not turn it into closing the window.
+  const bool alt = lumo::IsKeyDown(Key_LeftAlt) || lumo::IsKeyDown(Key_RightAlt);
+  if (alt && lumo::IsKeyPressed(Key_F4, false)) {
+    quit_requested = true;
+    return;
+  }
   if (ImGui::GetIO().WantTextInput) return;
   if (lumo::IsKeyPressed(Key_GamepadStart, false)) play_requested = true;
   // Enter plays, as the footer's hint says, also while the arrows' focus ring shows: the ring's Enter only turns a

@@ -96,6 +96,12 @@ bool EnterPressesFocusedButton() {
   return false;
 }
 
+bool EnterChoosesFocusedEntry() {
+  if (!EnterPressesFocusedButton()) return false;
+  ImGui::CloseCurrentPopup();
+  return true;
+}
+
 void PushFont(ImFont* font, float size) {
   ImGuiContext& g = *GImGui;
   if (!font) font = g.Font ? g.Font : ImGui::GetFont();

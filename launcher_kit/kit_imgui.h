@@ -42,6 +42,9 @@ void EndTextField(bool open);
 // while the button has the keyboard's focus with its focus ring showing, so that Enter chooses as Space does. With
 // the ring hidden (the mouse was used last) Enter shows it on the focused button and chooses nothing yet.
 bool EnterPressesFocusedButton();
+// Right after an entry of an open drop-down list (a Selectable in a combo): the same for Enter on the entry, which
+// then also closes the list, as choosing it with Space or the mouse does.
+bool EnterChoosesFocusedEntry();
 
 // Pixel snapping: floor(v * px) / px.
 float Snap(float v, float px);

@@ -232,7 +232,8 @@ bool Ui::ComboRow(const char* label, const char* description, const char* key, c
     for (size_t i = 0; i < options.size(); ++i) {
       const bool is_current = options[i].value == current;
       ImGui::PushID(static_cast<int>(i));
-      if (ImGui::Selectable(Tr(options[i].label.c_str()), is_current) && !is_current) {
+      const bool chosen = ImGui::Selectable(Tr(options[i].label.c_str()), is_current) || kit::EnterChoosesFocusedEntry();
+      if (chosen && !is_current) {
         Store(*this, key, options[i].value);
         changed = true;
       }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher_kit/kit_imgui.h"
 #include "launcher_kit/launcher_kit.h"
 #include "launcher_kit/settings_store.h"
 #include "src/aspect_ratio.h"
@@ -72,7 +73,8 @@ void DrawWindowSizeCombo(lumo::SettingsStore& store, const std::vector<MonitorIn
     if (!selected && !PresetFits(preset, monitor)) continue;
     ImGui::PushID(i);
     const std::string label = WindowSizeLabel(scale, preset.width, preset.height);
-    if (ImGui::Selectable(label.c_str(), selected) && !selected) WriteSize(store, {preset.width, preset.height});
+    const bool chosen = ImGui::Selectable(label.c_str(), selected) || lumo::kit::EnterChoosesFocusedEntry();
+    if (chosen && !selected) WriteSize(store, {preset.width, preset.height});
     if (selected) ImGui::SetItemDefaultFocus();
     ImGui::PopID();
   }
@@ -87,7 +89,9 @@ void DrawMonitorCombo(lumo::SettingsStore& store, const std::vector<MonitorInfo>
     const int32_t number = static_cast<int32_t>(i);
     const bool selected = number == stored;
     ImGui::PushID(number);
-    if (ImGui::Selectable(MonitorName(monitors, number).c_str(), selected) && !selected) {
+    const bool chosen =
+        ImGui::Selectable(MonitorName(monitors, number).c_str(), selected) || lumo::kit::EnterChoosesFocusedEntry();
+    if (chosen && !selected) {
       store.Set("monitor", std::to_string(number));
     }
     if (selected) ImGui::SetItemDefaultFocus();

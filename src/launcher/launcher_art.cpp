@@ -107,8 +107,9 @@ ImFont* AddFontIfPresent(ImFontAtlas* atlas, const ImFontConfig& config, const s
   if (!atlas || file.empty()) return nullptr;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec) || ec) return nullptr;
-  // Latin-1 and the general punctuation block (dashes, quotes, the ellipsis, bullets).
-  static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2010, 0x205E, 0};
+  // Latin-1 and Latin Extended-A (the letters of the other European languages a player types into a name or a
+  // report), the general punctuation block (dashes, quotes, the ellipsis, bullets) and the euro sign.
+  static const ImWchar kRanges[] = {0x0020, 0x017F, 0x2010, 0x205E, 0x20AC, 0x20AC, 0};
   LauncherFontState& state = LauncherFonts();
   ImFontConfig copy = config;
   return atlas->AddFontFromFileTTF(file.string().c_str(), state.size * state.scale, &copy, kRanges);

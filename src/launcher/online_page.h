@@ -128,6 +128,10 @@ inline constexpr const char* kNoLobbyText =
 inline constexpr const char* kNameALobbyText =
     "To use a lobby service, start the program with the environment variable PUGIL_LOBBY set to its address, "
     "which begins with ws:// or wss://.";
+// The Connection test's report in such a copy, where the online service failed: its heading and the service's step.
+inline constexpr const char* kNoLobbyTestSummary = "Not ready: no lobby service is named";
+inline constexpr const char* kNoLobbyTestDetail =
+    "This copy of the program names no lobby service, so there was none to reach. Set PUGIL_LOBBY to name one.";
 // The Online page's description: `with_service` while a lobby service is named, else kNoLobbyDescription.
 const char* OnlinePageDescription(const char* with_service);
 

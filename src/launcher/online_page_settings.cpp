@@ -299,12 +299,22 @@ void OnlinePage::DrawConnectionTest(lumo::Ui& ui, const online::Snapshot& snapsh
   }
   if (!snapshot.test_report || snapshot.test_running) return;
   ui.EndRows();
-  ui.Section(snapshot.test_report->summary.c_str());
+  // With no lobby service named there was no service to reach: the report says that, not that the player's
+  // internet connection may be at fault.
+  const bool no_lobby = online::LobbyEndpoint().empty();
+  bool service_failed = false;
+  for (const online::ConnectionReportItem& item : snapshot.test_report->items) {
+    service_failed = service_failed || (item.title == "Online service" && item.state == 2);
+  }
+  const bool unnamed = no_lobby && service_failed;
+  ui.Section(unnamed ? kNoLobbyTestSummary : snapshot.test_report->summary.c_str());
   for (const online::ConnectionReportItem& item : snapshot.test_report->items) {
     const ReportMark mark = ConnectionReportMark(item.state);
     ColoredText(Color(ui, static_cast<ThemeSlot>(mark.theme_slot)), mark.text);
     ImGui::SameLine();
-    ImGui::TextWrapped("%s: %s", lumo::Tr(item.title.c_str()), item.detail.c_str());
+    const bool named_service_row = unnamed && item.title == "Online service" && item.state == 2;
+    ImGui::TextWrapped("%s: %s", lumo::Tr(item.title.c_str()),
+                       named_service_row ? lumo::Tr(kNoLobbyTestDetail) : item.detail.c_str());
   }
   ui.Spacing(8);
 }

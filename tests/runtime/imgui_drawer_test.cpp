@@ -338,6 +338,60 @@ TEST_F(ImGuiKeysTest, ATapBetweenTwoFramesReachesImGuisOwnKeysAndNavigationToo) 
   EXPECT_FALSE(drawer_->GetIO().KeysDown[vk::kDown]) << "and up in the next frame";
 }
 
+// A quick click or a quick Ctrl+key (press and release before the next frame, as a touchpad tap or a typed chord
+// gives) holds ImGui's own button and modifier for one frame, so that its buttons and text fields see it.
+TEST_F(ImGuiKeysTest, AClickOrChordBetweenTwoFramesReachesImGuisOwnButtonsAndModifiers) {
+  struct Case {
+    const char* name;
+    std::function<void()> inject;
+    std::function<bool(const ImGuiIO&)> held;
+  };
+  const Case cases[] = {
+      {"left click",
+       [&] {
+         window_.InjectMouseDown(30, 40, MouseButton::kLeft);
+         window_.InjectMouseUp(30, 40, MouseButton::kLeft);
+       },
+       [](const ImGuiIO& io) { return io.MouseDown[0] && io.MousePos.x == 30.0f && io.MousePos.y == 40.0f; }},
+      {"right click",
+       [&] {
+         window_.InjectMouseDown(30, 40, MouseButton::kRight);
+         window_.InjectMouseUp(30, 40, MouseButton::kRight);
+       },
+       [](const ImGuiIO& io) { return io.MouseDown[1] && !io.MouseDown[0]; }},
+      {"Ctrl+S",
+       [&] {
+         window_.InjectKeyDown(vk::kLeftControl);
+         window_.InjectKeyDown(vk::kA + ('S' - 'A'));
+         window_.InjectKeyUp(vk::kA + ('S' - 'A'));
+         window_.InjectKeyUp(vk::kLeftControl);
+       },
+       [](const ImGuiIO& io) { return io.KeyCtrl && io.KeysDown[vk::kA + ('S' - 'A')]; }},
+      {"Shift+Tab",
+       [&] {
+         window_.InjectKeyDown(vk::kRightShift);
+         window_.InjectKeyDown(vk::kTab);
+         window_.InjectKeyUp(vk::kTab);
+         window_.InjectKeyUp(vk::kRightShift);
+       },
+       [](const ImGuiIO& io) { return io.KeyShift && io.KeysDown[vk::kTab]; }},
+  };
+  for (const Case& c : cases) {
+    auto frame_held = [&] {
+      bool held = true;
+      new ProbeDialog(drawer_.get(), "tap", &journal_, [&](ProbeDialog& self, ImGuiIO& io) {
+        held = c.held(io);
+        self.RequestClose();
+      });
+      drawer_->Frame();
+      return held;
+    };
+    c.inject();
+    EXPECT_TRUE(frame_held()) << c.name << ": held in the first frame";
+    EXPECT_FALSE(frame_held()) << c.name << ": let go in the next";
+  }
+}
+
 TEST_F(ImGuiKeysTest, AHeldKeyRepeatsAfterTheDelayAtTheRate) {
   double now = 0.0;
   drawer_->SetClock([&] { return now; });

@@ -4,12 +4,15 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "runtime/vela/ui/app_context.h"
+#include "runtime/vela/ui/sdl_internal.h"
+#include "tests/src/support/scoped_env.h"
 
 namespace vela::ui {
 namespace {
@@ -206,6 +209,49 @@ TEST_F(SDLAppContextTest, InitializesWithTheDummyDriver) {
   EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
   EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "dummy");
   EXPECT_TRUE(context.Initialize());  // a second call changes nothing
+}
+
+// SDL's drivers that draw nowhere are taken only when SDL_VIDEODRIVER names one; the real ones always.
+TEST(SDLVideoDriverTest, ADriverThatDrawsNowhereIsTakenOnlyWhenAskedFor) {
+  struct Case {
+    const char* driver;
+    const char* asked;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"x11", "", true},         {"wayland", "", true},        {"KMSDRM", "", true},
+      {"offscreen", "", false},  {"dummy", "", false},         {"evdev", "", false},
+      {"offscreen", "offscreen", true}, {"dummy", "dummy", true}, {"offscreen", "x11,offscreen", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(sdl::DriverShowsAWindow(c.driver, c.asked), c.taken) << c.driver << " asked " << c.asked;
+  }
+}
+
+// Without a display and without SDL_VIDEODRIVER, SDL falls back to its "offscreen" driver: the context refuses to
+// start there (the program would run on with a window no one can see or close), and takes it when asked for.
+TEST(SDLVideoDriverTest, WithoutADisplayTheContextDoesNotStartOnAScreenNoOneSees) {
+  ::pugil::testing::ScopedEnv display("DISPLAY", std::nullopt);
+  ::pugil::testing::ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+  std::string fallback;
+  {
+    ::pugil::testing::ScopedEnv driver("SDL_VIDEODRIVER", std::nullopt);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+      fallback = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (fallback.empty() || sdl::DriverShowsAWindow(fallback, "")) {
+      GTEST_SKIP() << "SDL finds a screen here without a display: " << fallback;
+    }
+    SDLWindowedAppContext context;
+    EXPECT_FALSE(context.Initialize()) << fallback;
+    EXPECT_FALSE(context.initialized());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+  }
+  ::pugil::testing::ScopedEnv driver("SDL_VIDEODRIVER", fallback);
+  SDLWindowedAppContext context;
+  EXPECT_TRUE(context.Initialize());
+  EXPECT_STREQ(SDL_GetCurrentVideoDriver(), fallback.c_str());
 }
 
 TEST_F(SDLAppContextTest, TheLoopRefusesToRunUninitialised) {

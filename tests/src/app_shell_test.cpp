@@ -251,6 +251,32 @@ TEST_F(ConstructRuntimeTest, TheWindowOpensUnderItsTitleOrTheStartEndsWithAMessa
   shell.OnDestroy();
 }
 
+// The window is made at the size the runtime flags give: the launcher sets them to fit the screen, the player's
+// window size sets them for the game. A flag without a usable size leaves 1280 x 720.
+TEST_F(ConstructRuntimeTest, TheWindowIsMadeAtTheSizeOfTheRuntimeFlags) {
+  struct Case {
+    const char* width;
+    const char* height;
+    uint32_t client_width;
+    uint32_t client_height;
+  };
+  const Case cases[] = {{"1152", "648", 1152, 648}, {"1920", "1080", 1920, 1080}, {"1280", "720", 1280, 720}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    ASSERT_TRUE(vela::cvar::SetFlagByName("window_width", c.width));
+    ASSERT_TRUE(vela::cvar::SetFlagByName("window_height", c.height));
+    vela::ui::HeadlessAppContext context;
+    ShellUnderTest shell(context);
+    ASSERT_TRUE(shell.SetupPresentation());
+    ASSERT_NE(shell.window(), nullptr);
+    EXPECT_EQ(shell.window()->client_width(), c.client_width);
+    EXPECT_EQ(shell.window()->client_height(), c.client_height);
+    shell.OnDestroy();
+  }
+  vela::cvar::SetFlagByName("window_width", "1280");
+  vela::cvar::SetFlagByName("window_height", "720");
+}
+
 TEST_F(ConstructRuntimeTest, FolderAndEntryFailuresGiveTheirMessages) {
   TempDir dir;
   const fs::path root = dir.path();

@@ -165,4 +165,27 @@ TEST(LauncherArt, OnlyFontsOfTheCurrentAtlasAreUsed) {
   ImGui::DestroyContext(context);
 }
 
+// What a player types shows as typed: the launcher's fonts carry the letters of Latin-1 and Latin Extended-A,
+// the general punctuation and the euro sign (where the system's font file is there to load).
+TEST(LauncherArt, TheFontsCarryTheLettersAPlayerTypes) {
+  const pugil::LauncherFontState saved = pugil::LauncherFonts();
+  ImGuiContext* context = ImGui::CreateContext();
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  pugil::LoadLauncherFonts(atlas, 1.0f);
+  const pugil::LauncherFontState fonts = pugil::LauncherFonts();
+  pugil::LauncherFonts() = saved;  // the fonts go with this context
+  if (!fonts.regular) {
+    ImGui::DestroyContext(context);
+    GTEST_SKIP() << "no launcher font file on this system";
+  }
+  unsigned char* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  atlas->GetTexDataAsAlpha8(&pixels, &width, &height);
+  for (const unsigned int c : {0x41u, 0xE9u, 0x0141u, 0x0159u, 0x015Fu, 0x2014u, 0x20ACu}) {
+    EXPECT_NE(fonts.regular->FindGlyphNoFallback(static_cast<ImWchar>(c)), nullptr) << std::hex << c;
+  }
+  ImGui::DestroyContext(context);
+}
+
 }  // namespace

@@ -295,6 +295,38 @@ TEST(LauncherOnlinePage, RunTestRunsTheConnectionTestAgainstTheLobbyServiceAndSh
   EXPECT_FALSE(pugil::ConnectionTestRequired(f.store, f.service.service()));
 }
 
+// A Connection test in a copy that names no lobby service fails to reach one: the report says that none is named,
+// not that the player's internet connection may be at fault. With a service named, its own report stands.
+TEST(LauncherOnlinePage, AFailedTestWithoutALobbyServiceSaysNoneIsNamed) {
+  const pugil::online::OnlineServiceHooks saved = pugil::online::GetOnlineServiceHooks();
+  const std::string summary = "Not ready: cannot reach the online service";
+  for (const char* endpoint : {"", "ws://127.0.0.1:9/"}) {
+    SCOPED_TRACE(endpoint);
+    const bool named = *endpoint != '\0';
+    pugil::online::OnlineServiceHooks hooks = saved;
+    hooks.lobby_endpoint = [endpoint] { return std::string(endpoint); };
+    pugil::online::SetOnlineServiceHooks(hooks);
+    OnlinePageFixture f([&](pugil::online::ServiceConfig& config) {
+      config.run_connection_test = [&](const ConnectionTestRequest&) {
+        ConnectionReport report;
+        report.summary = summary;
+        report.items = {{2, "Online service", "Cannot reach the online service. Check your internet connection."}, {1, "Direct connections", "Not checked."}};
+        return report;
+      };
+    });
+    f.SignIn();
+    ASSERT_TRUE(f.Press(f.BoxedTestButton("Run test")));
+    ASSERT_TRUE(FramesUntilTestCollected(f));
+    f.FreshFrame();
+    EXPECT_EQ(f.Shown(summary), named);
+    EXPECT_EQ(f.Shown(pugil::kNoLobbyTestSummary), !named);
+    EXPECT_EQ(f.Shown(pugil::kNoLobbyTestDetail), !named);
+    EXPECT_TRUE(f.Shown("Online service"));
+    EXPECT_TRUE(f.Shown("Direct connections"));
+  }
+  pugil::online::SetOnlineServiceHooks(saved);
+}
+
 TEST(LauncherOnlinePage, ReportMarksByStatus) {
   const struct {
     int32_t status;

@@ -159,6 +159,38 @@ TEST(LauncherDisplayPage, WithoutMonitorsEveryPresetIsOfferedWithoutOnScreenSize
   EXPECT_EQ(page.store.writes, (Writes{{"window_width", "2560"}, {"window_height", "1440"}}));
 }
 
+// Enter in an open window-size or monitor list takes the entry under the focus ring and closes the list.
+TEST(LauncherDisplayPage, EnterChoosesTheFocusedEntryOfTheSizeAndMonitorLists) {
+  PageHarness page(&pugil::DrawDisplayPage);
+  page.context.monitors = {Monitor(2560, 1440, 1.0f, true), Monitor(1920, 1080, 1.0f, false)};
+  page.store.values["window_width"] = "2560";
+  page.store.values["window_height"] = "1440";
+  ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+  page.Frame();
+  struct Case {
+    const char* combo;
+    ImGuiID entry;
+    Writes writes;
+  };
+  const Case cases[] = {
+      {"##window_size", PageHarness::ComboEntryId(1, "1280 \xC3\x97 720"),
+       Writes{{"window_width", "1280"}, {"window_height", "720"}}},
+      {"##monitor", PageHarness::ComboEntryId(2, "Display 2   1920 \xC3\x97 1080"), Writes{{"monitor", "2"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.combo);
+    page.store.writes.clear();
+    page.Press(page.ComboId(0, nullptr, c.combo));
+    ASSERT_TRUE(page.ComboOpen());
+    ImGui::SetFocusID(c.entry, ImGui::FindWindowByName("##Combo_00"));
+    GImGui->NavDisableHighlight = false;
+    EXPECT_EQ(page.harness_.Tap(page.launcher(), 13), lumo::FrameResult::Running);
+    page.Frame();
+    EXPECT_EQ(page.store.writes, c.writes);
+    EXPECT_FALSE(page.ComboOpen());
+  }
+}
+
 TEST(LauncherDisplayPage, MonitorComboWritesTheNumberAndLeavesTheSize) {
   PageHarness page(&pugil::DrawDisplayPage);
   page.context.monitors = {Monitor(2560, 1440, 1.0f, true), Monitor(1920, 1080, 1.0f, false)};

@@ -210,6 +210,14 @@ TEST(LumoKitFrame, KeyboardShortcuts) {
   }
   EXPECT_EQ(store.saves, 3);
 
+  // Alt+F4 quits, with the left or the right Alt; F4 alone does nothing.
+  for (int alt : {164, 165}) {
+    io.KeysDown[alt] = true;
+    EXPECT_EQ(harness.Tap(launcher, 0x73), lumo::FrameResult::Quit) << alt;
+    io.KeysDown[alt] = false;
+  }
+  EXPECT_EQ(harness.Tap(launcher, 0x73), lumo::FrameResult::Running);
+
   // While a text field is edited: Escape and Enter belong to it, Ctrl+S still saves.
   harness.Click(launcher, field.GetCenter());
   harness.Frame(launcher);
@@ -217,6 +225,11 @@ TEST(LumoKitFrame, KeyboardShortcuts) {
   harness.Tap(launcher, 'S');
   io.KeysDown[162] = false;
   EXPECT_EQ(store.saves, 4);
+  io.KeysDown[164] = true;
+  EXPECT_EQ(harness.Tap(launcher, 0x73), lumo::FrameResult::Quit) << "Alt+F4 quits from a text field too";
+  io.KeysDown[164] = false;
+  harness.Click(launcher, field.GetCenter());
+  harness.Frame(launcher);
   EXPECT_EQ(harness.Tap(launcher, 13), lumo::FrameResult::Running);
   harness.Click(launcher, field.GetCenter());
   harness.Frame(launcher);

@@ -111,6 +111,32 @@ TEST_F(LumoKitRows, ChoiceRowTurnsIntoAComboAboveTheSegmentLimit) {
   EXPECT_EQ(changes, 1);
 }
 
+// In an open drop-down list Enter takes the entry under the focus ring and closes the list, as Space does; it
+// does not start the game.
+TEST_F(LumoKitRows, EnterChoosesTheFocusedEntryOfAnOpenList) {
+  const std::vector<lumo::ChoiceOption> options = {{"1", "1x"}, {"2", "2x"}, {"4", "4x"}, {"8", "8x"}, {"16", "16x"}};
+  ImRect combo;
+  int changes = 0;
+  draw_ = [&](lumo::Ui& ui) {
+    if (ui.ComboRow("Filtering", nullptr, "anisotropic_override", "2", options)) ++changes;
+    combo = LastItem();
+  };
+  ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+  Frame();
+  Click(combo);
+  ImGuiWindow* popup = lumo_test::Window("##Combo_00");
+  ASSERT_TRUE(popup && popup->Active);
+  Frame();
+  harness_.Tap(launcher_, 40);
+  harness_.Tap(launcher_, 40);
+  EXPECT_EQ(harness_.Tap(launcher_, 13), lumo::FrameResult::Running);
+  Frame();
+  EXPECT_FALSE(popup->Active) << "the list closed";
+  const std::string chosen = store_.values["anisotropic_override"];
+  EXPECT_TRUE(chosen == "4" || chosen == "8") << chosen;
+  EXPECT_EQ(changes, 1);
+}
+
 TEST_F(LumoKitRows, IntSliderSnapsToItsStep) {
   struct Case {
     int step;

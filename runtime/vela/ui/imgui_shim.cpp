@@ -270,6 +270,18 @@ void BeginFrame(ImGuiIO& io) {
       io.KeysDown[vk_code] = state->keys[key - Key_NamedKey_BEGIN].down;
     }
   }
+  // The same for ImGui's buttons and modifiers: a click or a Ctrl+key chord that starts and ends between two
+  // frames is held for one frame, instead of a click that no button sees or a Ctrl that was let go already.
+  for (int b = 0; b < 5; ++b) {
+    io.MouseDown[b] = state->keys[Key_MouseLeft - Key_NamedKey_BEGIN + b].down;
+  }
+  auto held = [&](Key left, Key right) {
+    return state->keys[left - Key_NamedKey_BEGIN].down || state->keys[right - Key_NamedKey_BEGIN].down;
+  };
+  io.KeyCtrl = held(Key_LeftCtrl, Key_RightCtrl);
+  io.KeyShift = held(Key_LeftShift, Key_RightShift);
+  io.KeyAlt = held(Key_LeftAlt, Key_RightAlt);
+  io.KeySuper = held(Key_LeftSuper, Key_RightSuper);
 
   // ImGui's own navigation reads io.NavInputs, which EndFrame clears: fill it from the gamepad keys each frame.
   auto nav = [&](int input, Key key) { io.NavInputs[input] = std::max(io.NavInputs[input], Analog(*state, key)); };

@@ -13,6 +13,15 @@ namespace {
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 }  // namespace
 
+namespace sdl {
+
+bool DriverShowsAWindow(std::string_view driver, std::string_view asked) {
+  if (!asked.empty()) return true;
+  return driver != "offscreen" && driver != "dummy" && driver != "evdev";
+}
+
+}  // namespace sdl
+
 SDLWindowedAppContext::SDLWindowedAppContext() = default;
 
 SDLWindowedAppContext::~SDLWindowedAppContext() {
@@ -35,11 +44,22 @@ bool SDLWindowedAppContext::Initialize() {
     LogError("core", "SDL video initialisation failed: {}", SDL_GetError());
     return false;
   }
+  const char* chosen = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (!sdl::DriverShowsAWindow(chosen ? chosen : "", asked ? asked : "")) {
+    // Without a display SDL falls back to a driver that draws nowhere: the window would never be seen, and the
+    // program could be neither used nor closed from it.
+    LogError("core",
+             "No display was found to show the window on (neither DISPLAY nor WAYLAND_DISPLAY leads to one): start "
+             "the program from your desktop. SDL_VIDEODRIVER={} runs it anyway, on a screen no one sees.",
+             chosen ? chosen : "offscreen");
+    SDL_QuitSubSystem(kSubsystems);
+    return false;
+  }
   Uint32 type = SDL_RegisterEvents(1);
   wake_event_type_ = type != static_cast<Uint32>(-1) ? type : static_cast<Uint32>(SDL_USEREVENT);
   initialized_ = true;
-  const char* driver = SDL_GetCurrentVideoDriver();
-  LogDebug("core", "SDL video driver: {}", driver ? driver : "(none)");
+  LogDebug("core", "SDL video driver: {}", chosen ? chosen : "(none)");
   return true;
 }
 

@@ -13,6 +13,10 @@ class SDLWindowedAppContext;
 
 namespace sdl {
 
+// Whether windows of SDL's video driver `driver` can be seen: false for the drivers that draw nowhere ("offscreen",
+// "dummy", "evdev"), unless `asked` (SDL_VIDEODRIVER) names a driver, which is then the user's choice.
+bool DriverShowsAWindow(std::string_view driver, std::string_view asked);
+
 // Creates the SDL form of a window (not yet open).
 std::unique_ptr<Window> NewWindow(SDLWindowedAppContext* context, std::string_view title, uint32_t width,
                                      uint32_t height);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -224,7 +225,15 @@ bool VelaApp::SetupPresentation() {
     ShowSimpleMessageBox(SimpleMessageBoxType::kError, text);
     return false;
   }
-  window_ = ui::Window::Create(&app_context(), name(), 1280, 720);
+  // The window is made at the size of the runtime flags (the launcher's size, or the player's window size);
+  // 1280 x 720 where a flag holds no usable size.
+  const auto flag_size = [](const char* flag, int32_t least, uint32_t otherwise) {
+    const std::optional<int32_t> value = cvar::ParseInt32(cvar::GetFlagByName(flag));
+    return value && *value >= least ? uint32_t(*value) : otherwise;
+  };
+  const uint32_t width = flag_size("window_width", 160, 1280);
+  const uint32_t height = flag_size("window_height", 120, 720);
+  window_ = ui::Window::Create(&app_context(), name(), width, height);
   if (!window_) {
     Log(spdlog::level::err, fn, "Failed to create window");
     return false;
