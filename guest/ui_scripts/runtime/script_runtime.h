@@ -161,11 +161,10 @@ void NamedEntryTable_StaticDestroy(Caller& call, uint8_t* base, uint32_t table);
 
 namespace guest {
 
-// The function lists the named-entry table builds: a slot's (0 for a slot outside the slots) and the global
-// module's; and a value of a named definition (or of the default one for name 0) under a selector and key,
-// 0 while the definitions object does not exist.
+// The function list the named-entry table builds for a slot (0 for a slot outside the slots); and a value of a
+// named definition (or of the default one for name 0) under a selector and key, 0 while the definitions object
+// does not exist.
 uint32_t NamedEntryTable_BuildSlotList(Caller& call, uint8_t* base, uint32_t slot);
-uint32_t NamedEntryTable_BuildGlobalList(Caller& call, uint8_t* base);
 uint32_t ScriptDefs_FindValue(Caller& call, uint8_t* base, uint32_t name, uint32_t selector, uint32_t key);
 
 }  // namespace guest

@@ -320,9 +320,11 @@ uint32_t NamedEntryTable_BuildSlotList(Caller& call, uint8_t* base, uint32_t slo
   return call(addr::NamedEntryTable_BuildSlotFunctions, {GA(ss::NamedEntryTable), slot});
 }
 
-uint32_t NamedEntryTable_BuildGlobalList(Caller& call, uint8_t* base) {
-  (void)base;
-  return call(addr::NamedEntryTable_BuildGlobalFunctions, {GA(ss::NamedEntryTable)});
+// () -> the global module's function list: the named-entry table's global instances, frozen once. Start-up
+// keeps it as the global handler table.
+PPC_FUNC(NamedEntryTable_BuildGlobalList) {
+  Caller call(ctx, base, addr::NamedEntryTable_BuildGlobalList);
+  call.Tail(addr::NamedEntryTable_FreezeGlobal, {GA(ss::NamedEntryTable)});
 }
 
 uint32_t ScriptDefs_FindValue(Caller& call, uint8_t* base, uint32_t name, uint32_t selector, uint32_t key) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "guest/game/app/routines.h"
+#include "guest/ui_scripts/runtime/routines.h"
 #include "tests/support/guest_fixture.h"
 
 namespace {
@@ -20,6 +21,8 @@ constexpr uint32_t kCallbackTable = 0x8480BD34u, kUiRootWord = 0x8480BD80u, kRea
 constexpr uint32_t kDisplayWord = 0x847FAF4Cu, kDisplay = 0x40000000u, kSceneWord = 0x83C1A880u;
 constexpr uint32_t kRoot = 0x40100000u, kUiScene = 0x40200000u, kScene = 0x40300000u, kHandlers = 0x40400000u;
 constexpr uint32_t kStackLow = GuestTest::kStackTop - 0x1000u;
+// The named-entry table whose global instances, frozen, become the global handler table.
+constexpr uint32_t kNamedEntryTable = 0x84818240u;
 
 using pugil::testing::Targets;
 
@@ -41,7 +44,8 @@ class StartupServicesTest : public GuestTest {
     Stub(addr::Mem_Alloc, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = root_; });
     Stub(addr::UIScene_Create, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kUiScene; });
     Stub(addr::EngineAlloc_Thunk, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kScene; });
-    Stub(addr::HandlerTable_Create, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kHandlers; });
+    Install(addr::HandlerTable_Create, guest::HandlerTable_Create);
+    Stub(addr::NamedEntryTable_FreezeGlobal, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kHandlers; });
     Stub(addr::BootScript_Create, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0x40500000u; });
     Stub(addr::UiRoot_Acquire, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kDisplay; });
     Stub(addr::BootScript_Lookup, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r4.u32 == 9 ? 0x82001000u : 0; });
@@ -97,7 +101,7 @@ TEST_F(StartupServicesTest, FirstStartBuildsTheSceneAndTheCallbackTable) {
       addr::Mem_Alloc,          addr::ScriptEventQueues_Construct, addr::Mem_CreateScopedHeap,
       addr::ScreenSetTable_Reset, addr::Mem_ResetScopedHeap,       addr::ScreenSet_LoadFile,
       addr::UIScene_Create,     addr::EngineAlloc_Thunk,           addr::ScreenFlow_Init,
-      addr::SceneTable_RunForSlot, addr::HandlerTable_Create,      addr::ScreenSetTable_Clear,
+      addr::SceneTable_RunForSlot, addr::NamedEntryTable_FreezeGlobal, addr::ScreenSetTable_Clear,
       addr::Mem_DestroyScopedHeap, addr::UiLinkPools_Init};
   ASSERT_EQ(Targets(Calls()), expected);
   EXPECT_EQ(Calls()[0].r3(), 2076u);
@@ -117,6 +121,9 @@ TEST_F(StartupServicesTest, FirstStartBuildsTheSceneAndTheCallbackTable) {
   EXPECT_EQ(Calls()[8].r4(), kUiScene);
   EXPECT_EQ(Calls()[8].r5(), 255u);
   EXPECT_EQ(Calls()[9].r4(), 255u);
+  // The handler table is the named-entry table's global instances, frozen through a tail branch.
+  EXPECT_EQ(Calls()[10].r3(), kNamedEntryTable);
+  EXPECT_EQ(Calls()[10].lr, Calls()[9].lr);
   EXPECT_EQ(Calls()[12].r3(), 0x300000u);
   EXPECT_EQ(Calls()[12].r4(), 0u);
   const uint32_t callbacks[] = {

@@ -496,9 +496,19 @@ TEST_F(FunctionListsTest, TheListsAreBuiltByTheTableAndTheCopiedListIsReplaced) 
   Stub(addr::NamedEntryTable_ReleaseList);
   guest::Caller call(ctx(), base(), 0);
   EXPECT_EQ(guest::NamedEntryTable_BuildSlotList(call, base(), 5), 0x105u);
+  ASSERT_EQ(CallsTo(addr::NamedEntryTable_BuildSlotFunctions).size(), 1u);
   EXPECT_EQ(CallsTo(addr::NamedEntryTable_BuildSlotFunctions)[0].r3(), kTable);
-  EXPECT_EQ(guest::NamedEntryTable_BuildGlobalList(call, base()), 0x200u);
-  EXPECT_EQ(CallsTo(addr::NamedEntryTable_BuildGlobalFunctions)[0].r3(), kTable);
+
+  // The global list is the table's global instances, frozen: a tail branch with the table, nothing written.
+  ClearCalls();
+  const auto before = Snapshot();
+  CallGuest(addr::NamedEntryTable_BuildGlobalList);
+  ASSERT_EQ(Calls().size(), 1u);
+  EXPECT_EQ(Calls()[0].target, addr::NamedEntryTable_FreezeGlobal);
+  EXPECT_EQ(Calls()[0].r3(), kTable);
+  EXPECT_EQ(Calls()[0].lr, pugil::testing::GuestTest::kTestReturn);
+  EXPECT_EQ(ctx().r3.u32, 0x200u);
+  EXPECT_TRUE(before.Changes().empty());
 
   // Nothing to release the first time; the second time the old list goes back first.
   CallGuest(addr::NamedEntryTable_RebuildGlobalList);
