@@ -72,9 +72,10 @@ PPC_FUNC(BurstProp_Burst) {
     vela::Store8(base, shard + kVariant, vela::Load8(base, GA(kShardVariants) + arc.DW(0)));
     arc.SetDW(2, uint16_t(arc.DW(2) - 1));
   }
-  // The trigger byte of the prop's side; a variant past the two raises the byte its index names.
-  const uint8_t variant = vela::Load8(base, object + kVariant);
-  vela::Store8(base, GA(kSideTriggers) + variant, 1);
+  // The trigger byte of the prop's side. The variant is a signed byte: one past the two sides raises the byte
+  // its index names, after the two or (negative) before them.
+  const int8_t variant = int8_t(vela::Load8(base, object + kVariant));
+  vela::Store8(base, GA(kSideTriggers) + uint32_t(int32_t(variant)), 1);
 }
 
 PPC_FUNC(BurstProp_TestScroll) {

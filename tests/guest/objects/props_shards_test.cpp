@@ -143,13 +143,26 @@ TEST_F(PropsBurstTest, TheBurstThrowsAsManyShardsAsThePoolGivesUpToFifteen) {
   }
 }
 
-TEST_F(PropsBurstTest, AVariantWithoutASideByteRaisesTheByteItsIndexNames) {
-  constexpr uint32_t kPastSides = 0x83C19C88u + 2;  // the byte after the two side triggers
-  PutU8(kObject + 0x21, 2);
-  const auto before = Snapshot();
-  Call(addr::BurstProp_Burst);
-  EXPECT_EQ(U8(kPastSides), 1);
-  ExpectOnlyWrote(before, {{kObject, kObjectSize}, {kPastSides, 1}, {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
+TEST_F(PropsBurstTest, AVariantWithoutASideByteRaisesTheByteItsSignedIndexNames) {
+  const struct {
+    uint8_t variant;
+    uint32_t raised;
+  } cases[] = {
+      {2, kSideTriggers + 2},       // the byte after the two side triggers
+      {0x7F, kSideTriggers + 127},  // the largest index after them
+      {0xFF, kSideTriggers - 1},    // a negative variant: the byte before them
+      {0x80, kSideTriggers - 128},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.variant));
+    PutU8(c.raised, 0);
+    PutU8(kObject + 0x21, c.variant);
+    const auto before = Snapshot();
+    Call(addr::BurstProp_Burst);
+    EXPECT_EQ(U8(c.raised), 1);
+    ExpectOnlyWrote(before,
+                    {{kObject, kObjectSize}, {c.raised, 1}, {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
+  }
 }
 
 // Shards.
