@@ -347,12 +347,28 @@ TEST_F(ElementWalksTest, CollectionTakesShownOpaqueUnlinkedElements) {
       EXPECT_EQ(CallsTo(kCollect)[0].r4(), kRecord);
     }
   }
-  ClearCalls();
-  PutWords(kRecord, {4, 4});
-  Call(guest::UIElement_CollectVisible, {E(1), kRecord});
-  EXPECT_EQ(ctx().r3.s32, -1);
-  EXPECT_EQ(CallsTo(addr::DebugLogPrintA).size(), 1u);
-  EXPECT_TRUE(CallsTo(kCollect).empty());
+  // The room the record has left: an element is taken while count + 1 does not pass the capacity.
+  struct RoomCase {
+    const char* what;
+    int32_t capacity, count;
+    bool taken;
+  };
+  const RoomCase rooms[] = {
+      {"one place left", 4, 3, true}, {"full", 4, 4, false},    {"past full", 4, 5, false},
+      {"no room at all", 0, 0, false}, {"a single place", 1, 0, true},
+  };
+  PutU32(E(1) + ut::kElementFlags, 0x2u);
+  PutFloat(E(1) + ut::kElementAlpha, 1.0f);
+  for (const RoomCase& c : rooms) {
+    SCOPED_TRACE(c.what);
+    ClearCalls();
+    PutWords(kRecord, {uint32_t(c.capacity), uint32_t(c.count)});
+    const auto before = Snapshot();
+    Call(guest::UIElement_CollectVisible, {E(1), kRecord});
+    EXPECT_EQ(ctx().r3.s32, c.taken ? 0 : -1);
+    EXPECT_EQ(Targets(Calls()), c.taken ? Words{kCollect} : Words{addr::DebugLogPrintA});
+    EXPECT_TRUE(before.Changes().empty()) << "the collection operation stores the entries";
+  }
   Call(guest::UIElement_CollectVisible, {0, kRecord});
   EXPECT_EQ(ctx().r3.s32, -2);
   Call(guest::UIElement_CollectVisible, {E(1), 0});
