@@ -216,6 +216,7 @@ TEST_F(SceneTableTest, IsShownLooksAtTheShownListThenTheCurrentScene) {
     ctx().r5.u64 = 1;
     Run(guest::SceneTable_IsShown);
     EXPECT_EQ(ctx().r3.u32, c.shown) << std::hex << c.scene;
+    ASSERT_FALSE(CallsTo(addr::SceneTable_FindScene).empty());
     EXPECT_EQ(CallsTo(addr::SceneTable_FindScene).back().r4(), 5u);
     EXPECT_EQ(CallsTo(addr::SceneTable_FindScene).back().r5(), 1u);
   }
@@ -231,11 +232,11 @@ TEST_F(SceneTableTest, RunForSlotStepsEverySceneOfTheSlotWithItActive) {
   EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::ActiveSlot_Push, addr::UIScene_ApplySlot, addr::ActiveSlot_Pop,
                                                      addr::ActiveSlot_Push, addr::UIScene_ApplySlot, addr::ActiveSlot_Pop}));
   const auto steps = CallsTo(addr::UIScene_ApplySlot);
-  EXPECT_EQ(steps[0].r3(), 0x100u);
-  EXPECT_EQ(steps[1].r3(), 0x400u);
-  EXPECT_EQ(steps[1].r4(), 2u);
-  EXPECT_EQ(steps[1].r5(), 0x77u);
-  EXPECT_EQ(CallsTo(addr::ActiveSlot_Push)[0].r3(), 2u);
+  EXPECT_EQ(steps.at(0).r3(), 0x100u);
+  EXPECT_EQ(steps.at(1).r3(), 0x400u);
+  EXPECT_EQ(steps.at(1).r4(), 2u);
+  EXPECT_EQ(steps.at(1).r5(), 0x77u);
+  EXPECT_EQ(CallsTo(addr::ActiveSlot_Push).at(0).r3(), 2u);
 
   ClearCalls();
   ctx().r3.u64 = kTable;

@@ -101,7 +101,7 @@ TEST_F(AppRunTest, StartsUpRunsFramesUntilQuitAndShutsDown) {
                                           kEngineFrame, guest::addr::GetTickCount, kEngineFrame,
                                           guest::addr::GetTickCount, kEngineFrame, kGameExit, kEngineShutdown,
                                           kServicesShutdown};
-  EXPECT_EQ(Targets(Calls()), expected);
+  ASSERT_EQ(Targets(Calls()), expected);
   EXPECT_EQ(CallsTo(kConfigure)[0].r3(), 0u) << "the command-line scan";
   for (const auto& c : Calls()) EXPECT_EQ(c.lr, 0x8245769Cu) << "every call returns into the run routine";
   EXPECT_TRUE(snap.ChangesOutside({{kArgVector, 8}, {kQuit, 1}, {kStackTop - kStackSize, kStackSize}}).empty());
@@ -254,8 +254,8 @@ TEST_F(AppRunTest, TheCompletionRunsAfterTheFrameAndIsClearedAfterItReturns) {
   EXPECT_EQ(U8(kSysUiDone), 1u) << "set even when the routine set it";
   EXPECT_EQ(CallsTo(kCompletion).size(), 1u) << "once: the second frame finds nothing pending";
   const std::vector<uint32_t> t = Targets(Calls());
-  EXPECT_EQ(t[4], kEngineFrame);
-  EXPECT_EQ(t[5], kCompletion);
+  EXPECT_EQ(t.at(4), kEngineFrame);
+  EXPECT_EQ(t.at(5), kCompletion);
 }
 
 TEST_F(AppRunTest, AQuitWithALaunchPathShutsDownThenLaunches) {

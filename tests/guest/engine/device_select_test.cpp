@@ -63,7 +63,7 @@ TEST_F(DeviceSelectTest, AChosenDeviceIsKeptAndNotAskedForAgain) {
   EXPECT_EQ(U32(kDevice0), 7u);
   EXPECT_EQ(U8(kSettled0), 1u);
   EXPECT_EQ(Select(), 0);
-  EXPECT_EQ(selector_flags_, (std::vector<uint32_t>{0})) << "the second select shows no selector";
+  ASSERT_EQ(selector_flags_, (std::vector<uint32_t>{0})) << "the second select shows no selector";
   const auto sel = CallsTo(guest::addr::XamShowDeviceSelectorUI);
   ASSERT_EQ(sel.size(), 1u);
   EXPECT_EQ(sel[0].r3(), 0u) << "user";
@@ -131,6 +131,7 @@ TEST_F(DeviceSelectTest, APulledDeviceShowsTheLostBoxOnceThenTheSelector) {
   EXPECT_EQ(boxes_[0].text, st::kIdLostText);
   EXPECT_EQ(boxes_[0].buttons, 1u);
   EXPECT_EQ(boxes_[0].first_button, st::kIdOk);
+  ASSERT_FALSE(selector_flags_.empty());
   EXPECT_EQ(selector_flags_.back(), 512u);
   EXPECT_EQ(U32(kDevice0), 8u);
   const auto create = CallsTo(guest::addr::XamContentCreateEx);

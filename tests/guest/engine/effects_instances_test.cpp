@@ -159,10 +159,10 @@ TEST_F(InstanceDrawTest, ScaleMatrixWithMinimumScaleThenTheThreeRotations) {
   }
   EXPECT_EQ(seen, rotations);
   const auto x = CallsTo(kRotateX);
-  EXPECT_EQ(x[1].r3(), kMatrices + 64);
-  EXPECT_EQ(x[1].f[0], 0.5);
-  EXPECT_EQ(CallsTo(kRotateY)[1].f[0], 1.0);
-  EXPECT_EQ(CallsTo(kRotateZ)[1].f[0], 1.5);
+  EXPECT_EQ(x.at(1).r3(), kMatrices + 64);
+  EXPECT_EQ(x.at(1).f[0], 0.5);
+  EXPECT_EQ(CallsTo(kRotateY).at(1).f[0], 1.0);
+  EXPECT_EQ(CallsTo(kRotateZ).at(1).f[0], 1.5);
   // Colour: element colour times the node's, plus the base.
   EXPECT_EQ(Vec(kColours + 16), (V{0.5f, 0.5f, 0.5f, 1}));
 }
@@ -206,7 +206,7 @@ TEST_F(InstanceDrawTest, OrientAlongAZeroDirectionUsesTheNodesDirection) {
     for (uint32_t r = 0; r < 4; ++r) basis.push_back(Vec(c.r4.u32 + 16 * r));
   });
   Draw();
-  EXPECT_EQ(CallsTo(kInBounds)[0].r3(), Element(0) + 48);
+  EXPECT_EQ(CallsTo(kInBounds).at(0).r3(), Element(0) + 48);
   EXPECT_EQ(CallsTo(kVec3Normalize).size(), 3u);
   ASSERT_EQ(basis.size(), 4u);
   // Dn = (1, 0, 0); c0 = A x Dn = (0, 1, 0); c2 = Dn x c0 = (0, 0, 1).

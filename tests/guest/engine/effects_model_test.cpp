@@ -135,8 +135,8 @@ TEST_F(ModelInstancesTest, PassTwoUsesItsOwnNumber) {
   passes_ = {2};
   LayOutParts({{2, 0}});
   DrawInstances(1);
-  EXPECT_EQ(CallsTo(kBeginPass)[0].r3(), 2u);
-  EXPECT_EQ(CallsTo(kEndPass)[0].r3(), 2u);
+  EXPECT_EQ(CallsTo(kBeginPass).at(0).r3(), 2u);
+  EXPECT_EQ(CallsTo(kEndPass).at(0).r3(), 2u);
 }
 
 TEST_F(ModelInstancesTest, WithoutInstancesEveryPartIsStillPreparedAndHandled) {

@@ -131,8 +131,8 @@ TEST_F(ParticleTest, QuadBuildRotatedWritesFourVerticesInTheGamesCornerOrder) {
   ctx().r9.u64 = kCameraY;
   Run(guest::Quad_BuildRotated);
 
-  EXPECT_EQ(CallsTo(kColorPack)[0].r3(), colour);
-  EXPECT_EQ(CallsTo(kSinCos)[0].r3(), angle);
+  EXPECT_EQ(CallsTo(kColorPack).at(0).r3(), colour);
+  EXPECT_EQ(CallsTo(kSinCos).at(0).r3(), angle);
   // U = (0, 1, 0), V = (-1, 0, 0): corner = M +- 2U +- 3V.
   const float expected[4][5] = {{7, 22, 30, 0, 0}, {7, 18, 30, 1, 0}, {13, 18, 30, 1, 1}, {13, 22, 30, 0, 1}};
   for (uint32_t i = 0; i < 4; ++i) {
@@ -170,7 +170,7 @@ TEST_F(ParticleTest, TenParticlesMakeOneBatchInsideTheLoop) {
   ASSERT_EQ(CallsTo(kQuadsDraw).size(), 1u);
   EXPECT_EQ(CallsTo(kQuadsDraw)[0].r3(), kArena);
   EXPECT_EQ(CallsTo(kQuadsDraw)[0].r4(), kArena + 960);
-  EXPECT_EQ(CallsTo(kAllocB).size(), 2u);
+  ASSERT_EQ(CallsTo(kAllocB).size(), 2u);
   EXPECT_EQ(CallsTo(kAllocB)[0].r3(), 1008u);
   EXPECT_EQ(U32(kArenaCursor), kArena + 960);
   ASSERT_EQ(quads_.size(), 10u);
@@ -189,7 +189,7 @@ TEST_F(ParticleTest, ElevenParticlesDrawTenThenOne) {
   EXPECT_EQ(draws[1].r3(), kArena + 960);
   EXPECT_EQ(draws[1].r4(), kArena + 1056);
   EXPECT_EQ(U32(kArenaCursor), kArena + 1056);
-  EXPECT_EQ(quads_[10].out, kArena + 960);
+  EXPECT_EQ(quads_.at(10).out, kArena + 960);
 }
 
 TEST_F(ParticleTest, QuadArgumentsComeFromTheParticleAndTheCamera) {
@@ -280,8 +280,8 @@ TEST_F(ParticleTest, RenderStateIsSetOnlyOnAChange) {
   auto targets = Targets(Calls());
   ASSERT_GE(targets.size(), first.size());
   EXPECT_EQ(std::vector<uint32_t>(targets.begin(), targets.begin() + 5), first);
-  EXPECT_EQ(CallsTo(kBind0)[0].r3(), 0x40007000u);
-  EXPECT_EQ(CallsTo(kSetBlendMode)[0].r3(), 3u);
+  EXPECT_EQ(CallsTo(kBind0).at(0).r3(), 0x40007000u);
+  EXPECT_EQ(CallsTo(kSetBlendMode).at(0).r3(), 3u);
   EXPECT_EQ(U32(kTexture), 0x40006000u);
   EXPECT_EQ(U32(kBlend), 3u);
   EXPECT_EQ(U32(kDepthOffState), 1u);

@@ -185,9 +185,9 @@ TEST_F(EffectRenderTest, CollectsRecordsWithDepthKeysAndDrawsFarthestFirst) {
   const std::vector<uint32_t> expected = {kDrawInstances, kDepthWriteOff, kCullNone, kResetWorld, kDrawSimple,
                                           kDrawSimple, kDepthWriteOn, kCullDefault};
   EXPECT_EQ(DrawTargets(), expected);
-  EXPECT_EQ(CallsTo(kDrawInstances)[0].r3(), Node(1));
-  EXPECT_EQ(CallsTo(kDrawSimple)[0].r3(), Node(2));
-  EXPECT_EQ(CallsTo(kDrawSimple)[1].r3(), Node(0));
+  EXPECT_EQ(CallsTo(kDrawInstances).at(0).r3(), Node(1));
+  EXPECT_EQ(CallsTo(kDrawSimple).at(0).r3(), Node(2));
+  EXPECT_EQ(CallsTo(kDrawSimple).at(1).r3(), Node(0));
   // The records as the sort leaves them: node, key, instance flag.
   const auto sort = CallsTo(kRecordsSort);
   ASSERT_EQ(sort.size(), 1u);
@@ -241,7 +241,7 @@ TEST_F(EffectRenderTest, NodesOutsideTheViewAreSkippedOnlyWithFlag4) {
   ASSERT_EQ(CallsTo(kDrawSimple).size(), 1u);
   EXPECT_EQ(CallsTo(kDrawSimple)[0].r3(), Node(1));
   EXPECT_EQ(U32(Node(0) + 112), 0u);
-  EXPECT_EQ(CallsTo(kRecordsSort)[0].r4(), 1u);
+  EXPECT_EQ(CallsTo(kRecordsSort).at(0).r4(), 1u);
 }
 
 TEST_F(EffectRenderTest, TheWalkEndsAfterTheLiveNodeCount) {
@@ -306,13 +306,13 @@ TEST_F(EffectRenderTest, SortBufferIsAllocatedAboveThirtyTwoKilobytes) {
   LayOutNodes({{10, kTextured}}, 2730);
   Render();
   EXPECT_TRUE(CallsTo(kMemAlloc).empty());
-  EXPECT_EQ(CallsTo(kRecordsSort)[0].r3(), kSortBuffer);
+  EXPECT_EQ(CallsTo(kRecordsSort).at(0).r3(), kSortBuffer);
   ClearCalls();
   LayOutNodes({{10, kTextured}}, 2731);
   Render();
   ASSERT_EQ(CallsTo(kMemAlloc).size(), 1u);
   EXPECT_EQ(CallsTo(kMemAlloc)[0].r3(), 32772u);
-  EXPECT_EQ(CallsTo(kRecordsSort)[0].r3(), kAllocated);
+  EXPECT_EQ(CallsTo(kRecordsSort).at(0).r3(), kAllocated);
   ASSERT_EQ(CallsTo(kMemFree).size(), 1u);
   EXPECT_EQ(CallsTo(kMemFree)[0].r3(), kAllocated);
 }

@@ -340,7 +340,7 @@ TEST_F(NodeInitTest, PlainTemplate) {
   EXPECT_EQ(Float(n + 112), 0.0f);
   EXPECT_EQ(U32(n + 128), 0u);
   EXPECT_EQ(U32(kSystem + 284), 1u);
-  EXPECT_EQ(CallsTo(guest::addr::SlotRing_Acquire)[0].r3(), kRing);
+  EXPECT_EQ(CallsTo(guest::addr::SlotRing_Acquire).at(0).r3(), kRing);
   // Both parameter levels inside the band: no parameter entries.
   EXPECT_TRUE(CallsTo(kAddVector).empty());
   EXPECT_TRUE(CallsTo(kAddEntry).empty());
@@ -377,14 +377,14 @@ TEST_F(NodeInitTest, ParameterEntriesOutsideTheBand) {
   ASSERT_EQ(Targets(Calls()), (std::vector<uint32_t>{guest::addr::SlotRing_Acquire, kAddVector, kAddEntry,
                                                      kSetVector, kSetFloat}));
   const auto& calls = Calls();
-  EXPECT_EQ(calls[1].r3(), kParamTable);
-  EXPECT_EQ(calls[1].f[0], 0.75);
-  EXPECT_NE(calls[1].r4(), Node(0) + 16);  // a copy of the position
-  EXPECT_EQ(calls[2].r3(), kParamTable);
-  EXPECT_EQ(calls[3].r3(), kParamTable);
-  EXPECT_EQ(calls[3].r4(), 0x55u);
-  EXPECT_EQ(calls[4].r4(), 0x55u);
-  EXPECT_EQ(calls[4].f[0], 0.0);
+  EXPECT_EQ(calls.at(1).r3(), kParamTable);
+  EXPECT_EQ(calls.at(1).f[0], 0.75);
+  EXPECT_NE(calls.at(1).r4(), Node(0) + 16);  // a copy of the position
+  EXPECT_EQ(calls.at(2).r3(), kParamTable);
+  EXPECT_EQ(calls.at(3).r3(), kParamTable);
+  EXPECT_EQ(calls.at(3).r4(), 0x55u);
+  EXPECT_EQ(calls.at(4).r4(), 0x55u);
+  EXPECT_EQ(calls.at(4).f[0], 0.0);
   ASSERT_EQ(vectors_.size(), 2u);
   for (const auto& v : vectors_) EXPECT_EQ(v, (std::array<float, 4>{11.0f, 22.0f, 33.0f, 1.5f}));
   EXPECT_EQ(U32(Node(0) + 128), 0x55u);

@@ -181,6 +181,7 @@ TEST_F(EffectSystemTest, InitWithTheWorkerCreatesBothSemaphoresAndStartsTheThrea
   EXPECT_EQ(U32(kSystem + 12), 0u);
   EXPECT_EQ(Float(kSystem + 16), 0.0f);
   // The deferred list is cleared last, after the thread has started.
+  ASSERT_FALSE(Calls().empty());
   EXPECT_EQ(Targets(Calls()).back(), kConsoleMemset);
   EXPECT_EQ(Calls().back().r3(), kSystem + 24);
   EXPECT_EQ(Calls().back().r5(), 256u);

@@ -124,7 +124,7 @@ TEST_F(EmittersTest, StopReleasesOnlyTheEmittersThatStopWithTheirGroup) {
   ASSERT_EQ(releases.size(), 1u);
   EXPECT_EQ(releases[0].r3(), kEmitterA);
   EXPECT_EQ(releases[0].r4(), kScene);
-  EXPECT_EQ(Calls()[0].target, addr::Emitter_Release) << "emitters go before the group is retired";
+  EXPECT_EQ(Calls().at(0).target, addr::Emitter_Release) << "emitters go before the group is retired";
 }
 
 TEST_F(EmittersTest, ReleasingTheLastEmitterRetiresItsGroupOnce) {
@@ -168,7 +168,7 @@ TEST_F(EmittersTest, ReleaseStopsChildGroupsAndReleasesAttachedEffectsOfEveryPar
   ctx().r3.u64 = kEmitterA;
   ctx().r4.u64 = kScene;
   Run(guest::Emitter_Release);
-  EXPECT_EQ(Targets(Calls()),
+  ASSERT_EQ(Targets(Calls()),
             (std::vector<uint32_t>{addr::EmitterGroup_Stop, addr::PoolList_Remove, addr::EmitterGroup_Stop,
                                    addr::EffectManager_Release, addr::PoolList_Remove, addr::PoolList_Remove,
                                    addr::ParticleListRegistry_Remove, addr::IntrusiveList_Remove,
@@ -374,7 +374,7 @@ TEST_F(EmittersTest, SpawnSpreadsParticlesAlongTheMovementAndStopsWhenThePoolIsE
   EXPECT_EQ(inits[1].r3(), 0x83B0A100u);
   EXPECT_EQ(inits[1].r4(), kEmitterA);
   EXPECT_EQ(inits[1].r6(), kScene);
-  EXPECT_EQ(CallsTo(addr::PoolList_Add).size(), 4u);
+  ASSERT_EQ(CallsTo(addr::PoolList_Add).size(), 4u);
   EXPECT_EQ(CallsTo(addr::PoolList_Add)[0].r3(), kParticleList);
   EXPECT_EQ(U32(kEmitterA + 100), 4u) << "only particles made are counted";
 }

@@ -62,7 +62,7 @@ TEST_F(EngineHeapsTest, InitSplitsTheBudgetIntoTwoHeapsOnce) {
   Stub(addr::EngineHeap_Init);
   const uint32_t sp = ctx().r1.u32;
   Run(guest::MemorySystem_Init);
-  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::Game_ConfigureMemory, addr::Arena_Allocate,
+  ASSERT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::Game_ConfigureMemory, addr::Arena_Allocate,
                                                      addr::EngineHeap_Init, addr::EngineHeap_Init}));
   EXPECT_EQ(Calls()[1].r3(), 0x03C00000u);
   EXPECT_EQ(Calls()[2].r3(), kHeap1);
@@ -97,7 +97,7 @@ TEST_F(EngineHeapsTest, AnAllocationBeforeStartUpSetsTheEngineUpFirst) {
   ctx().r3.u64 = 0x20;
   Run(guest::Mem_Alloc);
   EXPECT_EQ(ctx().r3.u32, 0x40000100u);
-  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::EngineSettings_ApplyDefaults, addr::Game_ConfigurePlatform,
+  ASSERT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::EngineSettings_ApplyDefaults, addr::Game_ConfigurePlatform,
                                                      addr::MemorySystem_Init, addr::ActiveSlot_Reset,
                                                      addr::Mem_QueryStatistics, addr::Heap_Alloc}));
   EXPECT_EQ(Calls()[1].r3(), 1u);

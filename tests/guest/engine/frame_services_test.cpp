@@ -68,8 +68,8 @@ TEST_F(FrameServicesTest, LeavingTheHoldPresentsFourFramesInAll) {
   PutU32(kDisplayHoldRequest, 0);
   Run(guest::DisplayHold_Update);
   EXPECT_EQ(Count(kPresent), 4u);
-  EXPECT_EQ(Calls()[0].target, kRenderClear);
-  EXPECT_EQ(Calls()[1].target, kPresent);
+  EXPECT_EQ(Calls().at(0).target, kRenderClear);
+  EXPECT_EQ(Calls().at(1).target, kPresent);
   EXPECT_EQ(U32(kDisplayHoldMode), 0u);
   EXPECT_FALSE(open_);
   for (const auto& clear : CallsTo(kRenderClear)) {

@@ -111,26 +111,26 @@ TEST_F(LaunchHandoverTest, TheLastFrameIsDrawnIntoTheFrontBufferAndPersisted) {
   const std::vector<uint32_t> expected = {guest::addr::XGetVideoMode, kNoDepthTest, kNoAlphaTest, kNoBlend, kMatrixA,
                                           kMatrixB, kOrtho, guest::addr::D3D_SetTexture, kDrawQuads,
                                           guest::addr::D3D_Resolve, kUnbindTarget0, guest::addr::D3D_PersistDisplay};
-  EXPECT_EQ(Targets(Calls()), expected) << "a wide display takes the draw path without asking the flag";
+  ASSERT_EQ(Targets(Calls()), expected) << "a wide display takes the draw path without asking the flag";
   const auto tex = CallsTo(guest::addr::D3D_SetTexture)[0];
   EXPECT_EQ(tex.r3(), 0x83F00000u);
   EXPECT_EQ(tex.r4(), 0u);
   EXPECT_EQ(tex.r5(), 0x83300000u);
   EXPECT_EQ(tex.r[3], 0x80000000ull);
-  const auto ortho = CallsTo(kOrtho)[0];
+  const auto ortho = CallsTo(kOrtho).at(0);
   EXPECT_EQ(ortho.f[0], -1.0);
   EXPECT_EQ(ortho.f[1], 1.0);
   EXPECT_EQ(ortho.f[2], -1.0);
   EXPECT_EQ(ortho.f[3], 1.0);
-  const auto resolve = CallsTo(guest::addr::D3D_Resolve)[0];
+  const auto resolve = CallsTo(guest::addr::D3D_Resolve).at(0);
   EXPECT_EQ(resolve.r4(), 0u) << "flags";
   EXPECT_EQ(resolve.r5(), 0u) << "the whole target";
   EXPECT_EQ(resolve.r6(), 0x83300000u) << "into front buffer 0";
   EXPECT_EQ(resolve.f[0], 1.0);
-  const auto persist = CallsTo(guest::addr::D3D_PersistDisplay)[0];
+  const auto persist = CallsTo(guest::addr::D3D_PersistDisplay).at(0);
   EXPECT_EQ(persist.r4(), 0x83300000u);
   EXPECT_EQ(persist.r5(), 0u);
-  ASSERT_EQ(CallsTo(kDrawQuads)[0].r3(), 1u);
+  ASSERT_EQ(CallsTo(kDrawQuads).at(0).r3(), 1u);
   // Corners (x, y) and (u, v): the full texture at scale 1.
   const float expect[4][4] = {{-1, 1, 0, 0}, {1, 1, 1, 0}, {-1, -1, 0, 1}, {1, -1, 1, 1}};
   for (uint32_t v = 0; v < 4; ++v) {
@@ -151,8 +151,8 @@ TEST_F(LaunchHandoverTest, TheLaunchPictureIsDrawnAtItsScale) {
   PutU16(kPicture + 6, 512);
   PutU32(kFrontIndex, 0);
   Run();
-  EXPECT_EQ(CallsTo(guest::addr::D3D_SetTexture)[0].r5(), kPicture + 28);
-  EXPECT_EQ(CallsTo(guest::addr::D3D_Resolve)[0].r6(), 0x83300000u) << "always front buffer 0";
+  EXPECT_EQ(CallsTo(guest::addr::D3D_SetTexture).at(0).r5(), kPicture + 28);
+  EXPECT_EQ(CallsTo(guest::addr::D3D_Resolve).at(0).r6(), 0x83300000u) << "always front buffer 0";
   EXPECT_EQ(QuadFloat(3, 16), 0.625f);
   EXPECT_EQ(QuadFloat(3, 20), 0.703125f);
 }
@@ -193,7 +193,7 @@ TEST_F(LaunchHandoverTest, TheResetPathDrawsAtTheDisplaysResolution) {
       kGetTargets, kBindTargets, kReleaseEdram, kReleaseEdram, kAcquireEdram, kBindTargets, kNoDepthTest, kNoAlphaTest,
       kNoBlend, kMatrixA, kMatrixB, kOrtho, guest::addr::D3D_SetTexture, kDrawQuads, guest::addr::D3D_Resolve,
       guest::addr::D3D_PersistDisplay, kBindTargets};
-  EXPECT_EQ(Targets(Calls()), expected);
+  ASSERT_EQ(Targets(Calls()), expected);
   const auto reset = CallsTo(guest::addr::D3D_Reset)[0];
   EXPECT_EQ(U32(uint32_t(reset.r4())), 640u);
   EXPECT_EQ(U32(uint32_t(reset.r4()) + 4), 480u);
@@ -203,26 +203,26 @@ TEST_F(LaunchHandoverTest, TheResetPathDrawsAtTheDisplaysResolution) {
   EXPECT_EQ(U32(uint32_t(reset.r4()) + 120), 0u);
   EXPECT_EQ(desc_, (std::vector<uint8_t>{0x18, 0x28, 0x01, 0x86, 0, 0, 0, 0, 0, 0, 0x02, 0x80, 0, 0, 0x01, 0xE0,
                                          0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x08, 0x00}));
-  const auto create = CallsTo(guest::addr::D3D_CreateTexture)[0];
+  const auto create = CallsTo(guest::addr::D3D_CreateTexture).at(0);
   EXPECT_EQ(create.r3(), 640u);
   EXPECT_EQ(create.r4(), 480u);
   EXPECT_EQ(uint32_t(create.r[5]), 0x28280106u);
   EXPECT_EQ(uint32_t(create.r[7]), 3u);
   const auto binds = CallsTo(kBindTargets);
-  EXPECT_EQ(binds[0].r3(), 0u);
-  EXPECT_EQ(binds[1].r3(), kSurface);
-  EXPECT_EQ(binds[1].r5(), kOldDepth);
-  EXPECT_EQ(binds[2].r3(), 0u);
-  EXPECT_EQ(binds[2].r5(), kOldDepth);
-  EXPECT_EQ(CallsTo(kReleaseEdram)[0].r3(), kOldColour);
-  EXPECT_EQ(CallsTo(kReleaseEdram)[1].r3(), kOldDepth);
-  EXPECT_EQ(CallsTo(guest::addr::D3D_SetTexture)[0].r[3], 0xFFFFFFFF80000000ull);
-  const auto resolve = CallsTo(guest::addr::D3D_Resolve)[0];
+  EXPECT_EQ(binds.at(0).r3(), 0u);
+  EXPECT_EQ(binds.at(1).r3(), kSurface);
+  EXPECT_EQ(binds.at(1).r5(), kOldDepth);
+  EXPECT_EQ(binds.at(2).r3(), 0u);
+  EXPECT_EQ(binds.at(2).r5(), kOldDepth);
+  EXPECT_EQ(CallsTo(kReleaseEdram).at(0).r3(), kOldColour);
+  EXPECT_EQ(CallsTo(kReleaseEdram).at(1).r3(), kOldDepth);
+  EXPECT_EQ(CallsTo(guest::addr::D3D_SetTexture).at(0).r[3], 0xFFFFFFFF80000000ull);
+  const auto resolve = CallsTo(guest::addr::D3D_Resolve).at(0);
   EXPECT_EQ(resolve.r6(), kNewTexture);
   const uint32_t rect = resolve.r5();
   EXPECT_EQ(U32(rect + 8), 640u);
   EXPECT_EQ(U32(rect + 12), 480u);
-  EXPECT_EQ(CallsTo(guest::addr::D3D_PersistDisplay)[0].r4(), kNewTexture);
+  EXPECT_EQ(CallsTo(guest::addr::D3D_PersistDisplay).at(0).r4(), kNewTexture);
   EXPECT_EQ(QuadFloat(0, 16), 0.125f);
   EXPECT_EQ(QuadFloat(1, 16), 0.875f);
   EXPECT_EQ(QuadFloat(3, 20), 1.0f);

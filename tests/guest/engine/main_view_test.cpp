@@ -50,7 +50,7 @@ TEST_F(MainViewTest, TheExtentIsRebuiltOnlyWhenItChanges) {
 
   PutU32(kCurrentView, 0x83C82000u);
   UpdateView(640, 720);
-  EXPECT_EQ(Targets(Calls()),
+  ASSERT_EQ(Targets(Calls()),
             (std::vector<uint32_t>{addr::RenderViewStack_Pop, addr::View_Update, addr::RenderViewStack_Push}));
   EXPECT_EQ(Calls()[2].r3(), kView);
 
@@ -178,8 +178,8 @@ TEST_F(MainViewTest, CameraRowsAreMaskedAndShakenOnlyAboveTheThreshold) {
     Run(guest::View_SetFromCamera);
     EXPECT_EQ(CallsTo(addr::Vec_RandomInRange).size(), c.shaken ? 1u : 0u);
     if (c.shaken) {
-      EXPECT_EQ(CallsTo(addr::Vec_RandomInRange)[0].f[0], -1.0);
-      EXPECT_EQ(CallsTo(addr::Vec_RandomInRange)[0].f[1], 1.0);
+      EXPECT_EQ(CallsTo(addr::Vec_RandomInRange).at(0).f[0], -1.0);
+      EXPECT_EQ(CallsTo(addr::Vec_RandomInRange).at(0).f[1], 1.0);
     }
     EXPECT_EQ(Vec(kView), (std::array<float, 4>{1, 2, 3, 0})) << "masked twice";
     EXPECT_EQ(Vec(kView + 16), (std::array<float, 4>{4, 5, 6, 0})) << "camera row 2";
@@ -205,7 +205,7 @@ TEST_F(MainViewTest, BeginCameraInstallsTheCameraAndStartsThreeDDrawing) {
     expected.insert(expected.end(), {addr::RenderViewStack_Push, addr::Render_EnableDepthTest,
                                      addr::Render_EnableDepthWrite, addr::Render_SetBlendAlpha,
                                      addr::Render_SetCullDefault});
-    EXPECT_EQ(Targets(Calls()), expected);
+    ASSERT_EQ(Targets(Calls()), expected);
     EXPECT_EQ(Calls()[0].r4(), kEngineCamera);
     EXPECT_EQ(Calls()[0].r5(), kView);
     EXPECT_EQ(Float(kEngineCamera + 60), 16.0f);

@@ -219,7 +219,7 @@ TEST_F(PoolsTest, TheWalkAndTheReleaseStandAtTheirAddresses) {
   const auto before = Snapshot();
   Call(guest::addr::Pool_Release, {kPool});
   EXPECT_EQ(pugil::testing::Targets(Calls()), (std::vector<uint32_t>{guest::addr::Mem_Free}));
-  EXPECT_EQ(Calls()[0].r3(), chunk);
+  EXPECT_EQ(Calls().at(0).r3(), chunk);
   EXPECT_EQ(U32(kPool + pl::kChunkList), chunk) << "the record keeps its words";
   EXPECT_TRUE(before.ChangesOutside({{kStackTop - kStackSize, kStackSize}}).empty());
 }

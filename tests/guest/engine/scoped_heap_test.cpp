@@ -148,7 +148,7 @@ TEST_F(ScopedHeapTest, BuildUsesTheCRuntimeAllocatorWhenChosen) {
     ctx().r5.u64 = choice;
     Run(guest::ScopedHeap_Build);
     EXPECT_EQ(ctx().r3.u32, 1u);
-    EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{kCrtMalloc, kEngineHeapInit}));
+    ASSERT_EQ(Targets(Calls()), (std::vector<uint32_t>{kCrtMalloc, kEngineHeapInit}));
     EXPECT_EQ(Calls()[0].r3(), 0x4000u);
     EXPECT_EQ(Calls()[1].r4(), 0x48000000u);
   }
@@ -185,7 +185,7 @@ TEST_F(ScopedHeapTest, TeardownGivesTheMemoryBackAndClearsTheRecord) {
     ctx().r4.u64 = 0x8000;
     ctx().r5.u64 = c.choice;
     Run(guest::ScopedHeap_Teardown);
-    EXPECT_EQ(Targets(Calls()), c.calls);
+    ASSERT_EQ(Targets(Calls()), c.calls);
     EXPECT_EQ(U32(kScopedHeapBytes), 0x1000u);
     EXPECT_EQ(Calls().back().r3(), record);
     if (c.freed_to != 0) {
@@ -230,7 +230,7 @@ TEST_F(ScopedHeapTest, DestroyPopsToThePreviousLevelAndThenToNone) {
   EXPECT_EQ(U32(kCurrentNodePools), kLevelPools0);
 
   Run(guest::Mem_DestroyScopedHeap);
-  EXPECT_EQ(Calls()[1].r3(), kLevelHeap0);
+  EXPECT_EQ(Calls().at(1).r3(), kLevelHeap0);
   EXPECT_EQ(U32(kScopedHeapDepth), 0u);
   EXPECT_EQ(U32(kCurrentScopedHeap), 0u);
   EXPECT_EQ(U32(kCurrentNodePools), 0u);
@@ -279,9 +279,9 @@ TEST_F(ScopedHeapTest, PrimeEmptiesEveryPoolAndRefillsThemInKindOrder) {
     }
   }
   const auto refills52 = CallsTo(kRefill52);
-  EXPECT_EQ(refills52[0].r3(), table + 16);
-  EXPECT_EQ(CallsTo(kRefill104)[0].r3(), table + 64);
-  EXPECT_EQ(CallsTo(kRefill84)[0].r3(), table + 176);
+  EXPECT_EQ(refills52.at(0).r3(), table + 16);
+  EXPECT_EQ(CallsTo(kRefill104).at(0).r3(), table + 64);
+  EXPECT_EQ(CallsTo(kRefill84).at(0).r3(), table + 176);
   EXPECT_EQ(U32(kNodePoolMaxSize), 104u);
 
   // Pools that the stubbed refills did not fill are left empty.

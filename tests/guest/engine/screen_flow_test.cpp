@@ -107,8 +107,8 @@ TEST_F(ScreenFlowTest, ARequestIsPushedAndTheNewSceneSteppedInTheSameUpdate) {
   EXPECT_EQ(U32(Scene(0) + 40), 0x200u);
   Update();
   EXPECT_EQ(Stepped(), (std::vector<uint32_t>{Scene(0), Scene(1)}));
-  EXPECT_EQ(CallsTo(kSceneUpdate)[1].r5(), 0x40050000u);
-  EXPECT_EQ(CallsTo(kSceneUpdate)[1].f[0], 0.5);
+  EXPECT_EQ(CallsTo(kSceneUpdate).at(1).r5(), 0x40050000u);
+  EXPECT_EQ(CallsTo(kSceneUpdate).at(1).f[0], 0.5);
   EXPECT_EQ(U32(kFlow), 1u);
   EXPECT_EQ(U32(kFlow + 4), Scene(0));
   EXPECT_EQ(U32(kFlow + 36), Scene(1));
@@ -146,7 +146,7 @@ TEST_F(ScreenFlowTest, AnUnknownKeyChangesNothing) {
   auto snap = Snapshot();
   Request(0xC);
   EXPECT_TRUE(snap.ChangesOutside({{kStackTop - 0x1000, 0x1000}}).empty());
-  EXPECT_EQ(CallsTo(kFormatIntTemp)[0].r3(), 0xCu);
+  EXPECT_EQ(CallsTo(kFormatIntTemp).at(0).r3(), 0xCu);
 }
 
 TEST_F(ScreenFlowTest, TheSlotRequestPrefersThePlayersOwnSlot) {
@@ -215,7 +215,7 @@ TEST_F(ScreenFlowTest, InitWithoutARootOnlyPreparesATableWhenAskedTo) {
   EXPECT_EQ(U32(kFlow + 52), 2u);
   EXPECT_EQ(U32(kFlow + 56), 0u);
   EXPECT_EQ(U32(kFlow + 4), 0u);
-  EXPECT_EQ(CallsTo(kEngineAlloc)[0].r3(), 60u);
+  EXPECT_EQ(CallsTo(kEngineAlloc).at(0).r3(), 60u);
 }
 
 TEST_F(ScreenFlowTest, InitEntersTheRootAndCreatesTheScenesOfItsKeyList) {
@@ -237,7 +237,7 @@ TEST_F(ScreenFlowTest, InitEntersTheRootAndCreatesTheScenesOfItsKeyList) {
   Run(guest::ScreenFlow_Init);
   EXPECT_EQ(U32(kFlow + 36), root);
   EXPECT_EQ(U32(kFlow + 48), 5u) << "room for the root and the four keys";
-  EXPECT_EQ(CallsTo(kGetKeyList)[0].r3(), kDescs);
+  EXPECT_EQ(CallsTo(kGetKeyList).at(0).r3(), kDescs);
   EXPECT_EQ(U32(kFlow + 56), 3u);
   const std::vector<uint32_t> expected = {0xA0, root, 0xEE, 0xA1, Scene(1), 1, 0xA3, Scene(3), 1};
   for (uint32_t i = 0; i < expected.size(); ++i) EXPECT_EQ(U32(kEntries + 4 * i), expected[i]) << i;
@@ -249,9 +249,10 @@ TEST_F(ScreenFlowTest, InitEntersTheRootAndCreatesTheScenesOfItsKeyList) {
   EXPECT_LT(std::find(targets.begin(), targets.end(), kSlotPush),
             std::find(targets.begin(), targets.end(), kSceneCreate))
       << "the scenes are created with the player slot pushed";
+  ASSERT_FALSE(targets.empty());
   EXPECT_EQ(targets.back(), kSlotPop);
-  EXPECT_EQ(CallsTo(kSlotPush)[0].r3(), 1u);
-  EXPECT_EQ(CallsTo(kFormatIntTemp)[0].r3(), 0xA2u) << "the key without a scene goes to the debug output";
+  EXPECT_EQ(CallsTo(kSlotPush).at(0).r3(), 1u);
+  EXPECT_EQ(CallsTo(kFormatIntTemp).at(0).r3(), 0xA2u) << "the key without a scene goes to the debug output";
 }
 
 TEST_F(ScreenFlowTest, TheTableAllocationFollowsTheMode) {
@@ -274,7 +275,7 @@ TEST_F(ScreenFlowTest, TheTableAllocationFollowsTheMode) {
     if (c.allocator == 0) {
       EXPECT_TRUE(Calls().empty());
     } else {
-      EXPECT_EQ(Targets(Calls()), std::vector<uint32_t>{c.allocator});
+      ASSERT_EQ(Targets(Calls()), std::vector<uint32_t>{c.allocator});
       EXPECT_EQ(Calls()[0].r3(), 72u);
     }
   }
@@ -283,7 +284,7 @@ TEST_F(ScreenFlowTest, TheTableAllocationFollowsTheMode) {
   ctx().r4.u64 = 1;
   ctx().r5.u64 = 2;
   Run(guest::SceneTable_Alloc);
-  const auto tagged = CallsTo(kEngineAlloc)[0];
+  const auto tagged = CallsTo(kEngineAlloc).at(0);
   EXPECT_EQ(SeenCalls({tagged})[0], (Seen{kEngineAlloc, 12, 0x820230C4u, 22}));
   EXPECT_EQ(tagged.r6(), 0x820230F0u);
   EXPECT_EQ(uint32_t(tagged.r[4]), 0x820084F4u);

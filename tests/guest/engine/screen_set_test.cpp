@@ -79,7 +79,7 @@ TEST_F(ScreenSetCreateTest, ANewSetHasItsMapsTablesAndHashAndThisRootNamesItsTab
   PutWords(kSet, std::vector<uint32_t>(35, 0xFFFFFFFFu));
   Create(-1);
   EXPECT_EQ(ctx().r3.u32, kSet);
-  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{kMemAllocTagged, kIntMapCreate, kIntMapCreate, kIntMapCreate,
+  ASSERT_EQ(Targets(Calls()), (std::vector<uint32_t>{kMemAllocTagged, kIntMapCreate, kIntMapCreate, kIntMapCreate,
                                                      kCreateTables, kIntMapCreate, kIntMapCreate, kHashName}));
   EXPECT_EQ(SeenCalls(CallsTo(kMemAllocTagged))[0], (Seen{kMemAllocTagged, 140, 0x82022CECu, 0x82022D08u}));
   EXPECT_EQ(CallsTo(kMemAllocTagged)[0].r6(), 1234u);
@@ -150,10 +150,10 @@ TEST_F(ScreenSetTest, LoadKeepsTheSetEvenWhenItsFileFails) {
     EXPECT_EQ(ctx().r3.u32, kSet);
     EXPECT_EQ(U32(kRoot + 16), 0u);
     EXPECT_EQ(U32(kSet + 136), 0u);
-    EXPECT_EQ(CallsTo(addr::ScreenSet_Create)[0].r5(), 0x77u);
+    EXPECT_EQ(CallsTo(addr::ScreenSet_Create).at(0).r5(), 0x77u);
     EXPECT_EQ(SeenCalls(CallsTo(kLoadXml)), (std::vector<Seen>{{kLoadXml, kSet, kName, 0}}));
     EXPECT_EQ(CallsTo(kLogChannel).size(), xml_result != 0 ? 1u : 0u);
-    if (xml_result != 0) EXPECT_EQ(CallsTo(kLogChannel)[0].r3(), 0x82022A48u);
+    if (xml_result != 0) EXPECT_EQ(CallsTo(kLogChannel).at(0).r3(), 0x82022A48u);
   }
 }
 
@@ -197,9 +197,9 @@ TEST_F(ScreenSetTest, LookupsAnswerFromTheirMapAndLogTheFormattedHashOnAMiss) {
       ctx().r4.u64 = 0xABCD1234u;
       Run(c.fn);
       EXPECT_EQ(ctx().r3.u32, found);
-      EXPECT_EQ(SeenCalls(CallsTo(kIntMapFindValue))[0], (Seen{kIntMapFindValue, Map(c.map_field), 0xABCD1234u, 0}));
+      EXPECT_EQ(SeenCalls(CallsTo(kIntMapFindValue)).at(0), (Seen{kIntMapFindValue, Map(c.map_field), 0xABCD1234u, 0}));
       if (found == 0) {
-        EXPECT_EQ(CallsTo(kFormatIntTemp)[0].r3(), 0xABCD1234u);
+        EXPECT_EQ(CallsTo(kFormatIntTemp).at(0).r3(), 0xABCD1234u);
         ASSERT_EQ(CallsTo(kLogA).size(), 1u);
         EXPECT_EQ(CallsTo(kLogA)[0].r3(), c.message);
         EXPECT_EQ(CallsTo(kLogA)[0].r4(), 0x40009000u);
@@ -258,7 +258,7 @@ TEST_F(ElementTest, DestroyEntryDestroysTheObjectThroughSlot4) {
   ctx().r4.u64 = object;
   Run(guest::ScreenSet_DestroyEntry);
   EXPECT_EQ(ctx().r3.u64, 0u);
-  EXPECT_EQ(SeenCalls(Calls())[0].r3, object);
+  EXPECT_EQ(SeenCalls(Calls()).at(0).r3, object);
 }
 
 TEST_F(ElementTest, CallSlot2CallsTheElementsSecondOperation) {
@@ -453,7 +453,7 @@ TEST_F(BroadcastTest, TheDeletingDestructorRestoresTheBaseTableAndFreesOnRequest
     EXPECT_EQ(ctx().r3.u32, 0x40010000u);
     EXPECT_EQ(U32(0x40010000u), 0x82022784u);
     EXPECT_EQ(SeenCalls(Calls()).size(), flags);
-    if (flags) EXPECT_EQ(Calls()[0].r3(), 0x40010000u);
+    if (flags) EXPECT_EQ(Calls().at(0).r3(), 0x40010000u);
   }
 }
 

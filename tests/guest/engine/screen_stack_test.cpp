@@ -78,7 +78,7 @@ TEST_F(ScreenStackTest, PushRefusesANullAnOpenScreenAndAFullStack) {
   PutString(kScreenA + 28, "menu");
   Push(kScreenA);
   EXPECT_EQ(ctx().r3.s32, -1);
-  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::UIObject_SetFlagAdjust136, addr::DebugLogPrintA}));
+  ASSERT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::UIObject_SetFlagAdjust136, addr::DebugLogPrintA}));
   EXPECT_EQ(Calls()[1].r3(), 0x820224E4u);
   EXPECT_EQ(Calls()[1].r4(), kScreenA + 28);
   EXPECT_EQ(U32(kStack + 136), 1u);
@@ -161,7 +161,7 @@ TEST_F(ScreenStackTest, FindChildSearchesTheOpenScreensFromTheBottom) {
   const auto finds = CallsTo(addr::UIScreen_FindElement);
   ASSERT_EQ(finds.size(), 2u);
   EXPECT_EQ(finds[0].r4(), 0xABCDu);
-  EXPECT_EQ(CallsTo(addr::UIObject_GetField136)[0].r3(), kRoot);
+  EXPECT_EQ(CallsTo(addr::UIObject_GetField136).at(0).r3(), kRoot);
 
   Stub(addr::UIScreen_FindElement, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0; });
   Run(guest::UIObject_FindChild);

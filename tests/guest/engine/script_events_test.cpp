@@ -140,12 +140,12 @@ TEST_F(ScriptEventsTest, ALeavingSceneGetsNoFurtherQueueAEventsButStillItsQueueB
   Stub(kIsBlocked, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0; });
   on_delivery_ = [](uint8_t* b) { vela::Store32(b, kScene + 40, 0x200); };  // the handler requests a new scene
   Deliver(kTarget, kScene);
-  EXPECT_EQ(FirstArguments(), (std::vector<uint32_t>{1, 3, 4}));
+  ASSERT_EQ(FirstArguments(), (std::vector<uint32_t>{1, 3, 4}));
   EXPECT_EQ(delivered_[1][0], kTarget);
   EXPECT_EQ(delivered_[1][4], kScene);
   std::vector<uint32_t> asked;
   for (const auto& c : CallsTo(kIsBlocked)) asked.push_back(c.r4());
-  EXPECT_EQ(asked, (std::vector<uint32_t>{3, 4}));
+  ASSERT_EQ(asked, (std::vector<uint32_t>{3, 4}));
   EXPECT_EQ(CallsTo(kIsBlocked)[0].r3(), kTarget);
 }
 
@@ -197,7 +197,7 @@ TEST_F(ScriptEventsTest, SetFlagsMarksTheStateRecordAndForBit2AlsoTheSecondOpera
   Run(guest::UIObject_SetFlags);
   EXPECT_EQ(U32(kState + 36), 0x203u);
   EXPECT_EQ(U32(kRecord + 20), 0x42u);
-  EXPECT_EQ(CallsTo(TestCode(2)).size(), 2u);
+  ASSERT_EQ(CallsTo(TestCode(2)).size(), 2u);
   EXPECT_EQ(CallsTo(TestCode(2))[0].r3(), kObject);
 }
 

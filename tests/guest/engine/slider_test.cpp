@@ -111,7 +111,7 @@ TEST_F(SliderTest, CreateGivesEachKindItsSizeTableAndDefaults) {
     ctx().r3.u64 = c.kind;
     Run(guest::UISlider_Create);
     EXPECT_EQ(ctx().r3.u32, slider);
-    const auto alloc = CallsTo(kMemAllocTagged)[0];
+    const auto alloc = CallsTo(kMemAllocTagged).at(0);
     EXPECT_EQ(alloc.r3(), c.size);
     EXPECT_EQ(alloc.r4(), 0x82022944u);
     EXPECT_EQ(alloc.r5(), 0x82022960u);
@@ -135,7 +135,7 @@ TEST_F(SliderTest, CreateRefusesABadKindAndSurvivesNoMemory) {
   ctx().r3.u64 = 3;
   Run(guest::UISlider_Create);
   EXPECT_EQ(ctx().r3.u64, 0u);
-  EXPECT_EQ(Targets(Calls()), std::vector<uint32_t>{kLogChannel});
+  ASSERT_EQ(Targets(Calls()), std::vector<uint32_t>{kLogChannel});
   EXPECT_EQ(Calls()[0].r3(), 0x82022974u);
   EXPECT_EQ(Calls()[0].r4(), 3u);
   ClearCalls();
@@ -174,13 +174,13 @@ TEST_F(SliderTest, CloneCopiesTheFieldsAndGivesTheCopyItsOwnCopiedParts) {
   ctx().r3.u64 = kSource;
   Run(guest::UISlider_Clone);
   EXPECT_EQ(ctx().r3.u32, kCopy);
-  EXPECT_EQ(CallsTo(kMemcpy)[0].r5(), 432u);
+  EXPECT_EQ(CallsTo(kMemcpy).at(0).r5(), 432u);
   EXPECT_EQ(Float(kCopy + 392), 0.125f);
   EXPECT_EQ(List(kCopy), 0x40100000u) << "the copy keeps its own list";
   EXPECT_EQ(Parts(kCopy), (std::vector<uint32_t>{bar + 0x80000u, thumb + 0x80000u, fill + 0x80000u}));
   EXPECT_EQ(U32(kCopy + 404), thumb + 0x80000u) << "the first copied indicator part";
-  EXPECT_EQ(CallsTo(kSetText)[0].r3(), kCopy);
-  EXPECT_EQ(CallsTo(kSetText)[0].r4(), kSource);
+  EXPECT_EQ(CallsTo(kSetText).at(0).r3(), kCopy);
+  EXPECT_EQ(CallsTo(kSetText).at(0).r4(), kSource);
 }
 
 TEST_F(SliderTest, CloneOfABadKindOrWithoutMemoryGivesZero) {
@@ -228,8 +228,8 @@ class SliderInputTest : public SliderTest {
       EXPECT_TRUE(CallsTo(kSendEvent).empty());
       return -1;
     }
-    EXPECT_EQ(set[0].r3(), kSlider);
-    EXPECT_EQ(set[0].r5(), 0u);
+    EXPECT_EQ(set.at(0).r3(), kSlider);
+    EXPECT_EQ(set.at(0).r5(), 0u);
     const auto events = CallsTo(kSendEvent);
     EXPECT_EQ(events.size(), 2u);
     if (events.size() == 2) {
@@ -237,7 +237,7 @@ class SliderInputTest : public SliderTest {
       EXPECT_EQ(events[1].r4(), 0x69255BDAu);
       EXPECT_EQ(events[1].r5(), 1u);
     }
-    return set[0].f[0];
+    return set.at(0).f[0];
   }
   uint32_t held_ = 0;
 };
@@ -274,7 +274,7 @@ TEST_F(SliderInputTest, TheSecondButtonSetAndTheInputFlagChooseTheTest) {
   Handle(0x8, false);
   EXPECT_TRUE(CallsTo(kSelectA).empty());
   EXPECT_FALSE(CallsTo(kSelectB).empty());
-  EXPECT_EQ(CallsTo(kSelectB)[0].r3(), kUser);
+  EXPECT_EQ(CallsTo(kSelectB).at(0).r3(), kUser);
   PutU32(kSlider + 112, 0x100);
   EXPECT_EQ(Handle(0x8, false), -1);
   EXPECT_TRUE(Calls().empty()) << "no input flag: no buttons read";
@@ -337,7 +337,7 @@ TEST_F(SliderPartsTest, AddedPartsAreSetUpListedLaidOutAndTheLastIndicatorWins) 
   EXPECT_EQ(setups[0].r4(), 0x55u);
   EXPECT_EQ(setups[0].r5(), 0x66u);
   EXPECT_EQ(CallsTo(kLayoutParts).size(), 3u);
-  EXPECT_EQ(CallsTo(kElementCreate)[0].r3(), 0u);
+  EXPECT_EQ(CallsTo(kElementCreate).at(0).r3(), 0u);
 }
 
 TEST_F(SliderPartsTest, BadKindsAreRefusedAndAMissingElementAddsNothing) {
@@ -345,7 +345,7 @@ TEST_F(SliderPartsTest, BadKindsAreRefusedAndAMissingElementAddsNothing) {
     EXPECT_EQ(Add(kind), -1);
     EXPECT_EQ(Remove(kind), -1);
   }
-  EXPECT_EQ(CallsTo(kLogChannel).size(), 4u);
+  ASSERT_EQ(CallsTo(kLogChannel).size(), 4u);
   EXPECT_EQ(CallsTo(kLogChannel)[0].r3(), 0x820227B0u);
   EXPECT_TRUE(CallsTo(kElementCreate).empty());
   fail_create_ = true;
@@ -363,12 +363,12 @@ TEST_F(SliderPartsTest, RemoveDestroysTheFirstPartOfTheKind) {
   EXPECT_EQ(Remove(4), 0);
   EXPECT_EQ(Parts(kSlider), (std::vector<uint32_t>{before[0], before[2]}));
   EXPECT_EQ(U32(kSlider + 404), 0u);
-  EXPECT_EQ(CallsTo(kPartDestroy)[0].r3(), before[1]);
+  EXPECT_EQ(CallsTo(kPartDestroy).at(0).r3(), before.at(1));
   EXPECT_EQ(Remove(0), 0);
   EXPECT_EQ(Parts(kSlider), (std::vector<uint32_t>{before[2]}));
   ClearCalls();
   EXPECT_EQ(Remove(2), 0);
-  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{kDynArrayAt, kLogA}));
+  ASSERT_EQ(Targets(Calls()), (std::vector<uint32_t>{kDynArrayAt, kLogA}));
   EXPECT_EQ(CallsTo(kLogA)[0].r3(), 0x820227E8u);
   EXPECT_EQ(CallsTo(kLogA)[0].r4(), 2u);
 }
@@ -476,7 +476,7 @@ TEST_F(SliderStepTest, ASettledSliderOnlyRecordsTheSettledValue) {
     Step(fn, 0.4f, 0.4f);
     EXPECT_EQ(Float(kSlider + 380), 0.4f);
     EXPECT_EQ(U32(kSlider + 112), 0x80000u);
-    EXPECT_EQ(Targets(Calls()), std::vector<uint32_t>{addr::UiGroup_UpdateChildren});
+    ASSERT_EQ(Targets(Calls()), std::vector<uint32_t>{addr::UiGroup_UpdateChildren});
     EXPECT_EQ(Calls()[0].f[0], 1.0);
   }
   EXPECT_EQ(U32(kIndicator + 128), 0x41000000u);
@@ -509,7 +509,7 @@ TEST_F(SliderStepTest, TheFillStretchesTheIndicatorAndItsRectangleThenStepsTheGr
   EXPECT_EQ(Float(kIndicator + 148), 22.0f);
   EXPECT_EQ(rect_, (std::vector<float>{100.0f, 0.25f, 102.0f, 0.25f}));
   EXPECT_EQ(U32(kSlider + 112), 0x10u);
-  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{kGetRect, kSetRect, kWorldMatrix, addr::UiGroup_UpdateChildren}));
+  ASSERT_EQ(Targets(Calls()), (std::vector<uint32_t>{kGetRect, kSetRect, kWorldMatrix, addr::UiGroup_UpdateChildren}));
   EXPECT_EQ(CallsTo(kSetRect)[0].r3(), kIndicator);
 }
 

@@ -218,7 +218,7 @@ TEST_F(TextureFileTest, ChunkSearchCases) {
     EXPECT_EQ(CallsTo(kFileOpen).at(0).r5(), kOpenMode);
     EXPECT_EQ(CallsTo(kSkipBlock).size(), c.skips);
     ASSERT_EQ(CallsTo(kFileClose).size(), 1u) << "an opened file is always closed";
-    EXPECT_EQ(CallsTo(kFileClose)[0].r3(), CallsTo(kFileOpen)[0].r3());
+    EXPECT_EQ(CallsTo(kFileClose)[0].r3(), CallsTo(kFileOpen).at(0).r3());
     EXPECT_EQ(CallsTo(kFileClose)[0].r4(), 1u);
     if (c.result) {
       EXPECT_EQ(String(CallsTo(kLoadChild).at(0).r5()), "ring");
@@ -237,7 +237,7 @@ TEST_F(TextureFileTest, ARefusedStreamIsClosedAtOnce) {
   parse_ok_ = false;
   LayOutChunks({3});
   EXPECT_EQ(Load(), 0u);
-  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{kFileOpen, kParseTexture, kFileClose}));
+  ASSERT_EQ(Targets(Calls()), (std::vector<uint32_t>{kFileOpen, kParseTexture, kFileClose}));
   EXPECT_EQ(CallsTo(kParseTexture)[0].r4(), kData);
   EXPECT_EQ(CallsTo(kParseTexture)[0].r5(), 16u);
 }
@@ -380,7 +380,7 @@ TEST_F(ViewHelpersTest, PooledItemsComeFromAPoolMadeOnFirstUse) {
   EXPECT_EQ(init.r5(), 4u);
   EXPECT_EQ(init.r6(), 8u);
   EXPECT_EQ(uint32_t(init.r[4]), 1u);
-  EXPECT_EQ(CallsTo(kMemAlloc)[1].r3(), 44u);
+  EXPECT_EQ(CallsTo(kMemAlloc).at(1).r3(), 44u);
   EXPECT_EQ(Bytes(item, 16), Bytes(0x40B70000u, 16));
   EXPECT_EQ(Float(item + 16), 0.1f);
   EXPECT_EQ(U32(item + 20), 0xCAFEF00Du);

@@ -258,7 +258,7 @@ TEST_F(UIAnimTest, TrackCountAndDestroy) {
     std::vector<uint32_t> expected;
     if (list) expected.push_back(addr::ArrayRecord_Clear);
     expected.push_back(addr::Mem_FreeTagged);
-    EXPECT_EQ(Targets(Calls()), expected);
+    ASSERT_EQ(Targets(Calls()), expected);
     EXPECT_EQ(Calls().back().r3(), kNode);
   }
 }

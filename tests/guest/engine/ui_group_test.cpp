@@ -137,8 +137,8 @@ TEST_F(NameTableTest, AKindNameGivesItsIndexAndAnythingElseMinusOne) {
     Run(guest::NameTable3_Find);
     EXPECT_EQ(ctx().r3.s64, c.index);
     EXPECT_EQ(Calls().size(), c.compares);
-    EXPECT_EQ(Calls()[0].r3(), 0x40005000u) << "the kind name first";
-    EXPECT_EQ(Calls()[0].r4(), 0x40006000u);
+    EXPECT_EQ(Calls().at(0).r3(), 0x40005000u) << "the kind name first";
+    EXPECT_EQ(Calls().at(0).r4(), 0x40006000u);
   }
 }
 
@@ -189,7 +189,7 @@ TEST_F(GroupTest, TheOneShotFlagsMoveFromTheElementToEveryPartAndStepThem) {
   EXPECT_EQ(steps[0].r3(), PartAddress(0));
   EXPECT_EQ(steps[1].r3(), PartAddress(1));
   EXPECT_EQ(steps[1].f[0], 0.5);
-  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{kDrawChildren, kTopBlendMode, kPushTransform, kDynArrayAt,
+  ASSERT_EQ(Targets(Calls()), (std::vector<uint32_t>{kDrawChildren, kTopBlendMode, kPushTransform, kDynArrayAt,
                                                      kPartStep, kDynArrayAt, kPartStep, kPopTransform}));
   EXPECT_EQ(CallsTo(kDrawChildren)[0].r3(), kElement);
   EXPECT_EQ(CallsTo(kDrawChildren)[0].f[0], 0.5);

@@ -41,7 +41,7 @@ TEST_F(UIRootSetupTest, InitFillsTheRootAndLoadsItsContent) {
   ctx().r3.u64 = kRoot;
   Run(guest::UIRoot_Init);
   EXPECT_EQ(ctx().r3.u32, 0u);
-  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::DrawRecord_CreateA, addr::DrawRecord_CreateB,
+  ASSERT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::DrawRecord_CreateA, addr::DrawRecord_CreateB,
                                                      addr::UIInput_Acquire, addr::EnginePools_Create,
                                                      addr::UIRoot_Load}));
   EXPECT_EQ(Calls()[4].r3(), kRoot);
@@ -108,7 +108,7 @@ TEST_F(UIRootSetupTest, RemovingAChildClearsEverySlotThatHoldsIt) {
     EXPECT_EQ(U32(kRoot + 148), 0x222u);
     std::vector<uint32_t> expected = {addr::ScreenStack_PopAll, addr::ScreenStack_Destroy};
     if (destroy_result != 0) expected.push_back(addr::DebugLogChannelPrint);
-    EXPECT_EQ(Targets(Calls()), expected);
+    ASSERT_EQ(Targets(Calls()), expected);
     EXPECT_EQ(Calls()[0].r3(), kChild);
     EXPECT_EQ(Calls()[1].r3(), kChild);
   }
@@ -139,15 +139,15 @@ TEST_F(UIRootPassTest, TheFullPassClearsDepthOnlyWithOpenScreens) {
     std::vector<uint32_t> expected = {addr::Render_Setup2DView, addr::Render_SetDefault2DState};
     if (count > 0) expected.push_back(addr::Render_Clear);
     expected.insert(expected.end(), {addr::UILayer_Draw, addr::Render_SetTextureAddressMode0, addr::Render_End2DPass});
-    EXPECT_EQ(Targets(Calls()), expected);
+    ASSERT_EQ(Targets(Calls()), expected);
     EXPECT_EQ(Calls()[0].r3(), 0x83C74000u);
     for (const auto& c : CallsTo(addr::Render_Clear)) {
       EXPECT_EQ(c.r3(), 4u);
       EXPECT_EQ(c.r4(), 0u);
       EXPECT_EQ(c.f[0], 1.0);
     }
-    EXPECT_EQ(CallsTo(addr::UILayer_Draw)[0].r3(), kStack);
-    EXPECT_EQ(CallsTo(addr::UILayer_Draw)[0].r4(), 0u);
+    EXPECT_EQ(CallsTo(addr::UILayer_Draw).at(0).r3(), kStack);
+    EXPECT_EQ(CallsTo(addr::UILayer_Draw).at(0).r4(), 0u);
   }
 }
 
@@ -173,7 +173,7 @@ TEST_F(UIRootPassTest, TheShortPassDrawsLayerOne) {
   ctx().r3.u64 = kRoot;
   Run(guest::UIRoot_DrawStack);
   EXPECT_EQ(ctx().r3.u32, 0u);
-  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::Render_Setup2DView, addr::Render_SetDefault2DState,
+  ASSERT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::Render_Setup2DView, addr::Render_SetDefault2DState,
                                                      addr::UILayer_Draw, addr::Render_SetTextureAddressMode0}));
   EXPECT_EQ(Calls()[2].r4(), 1u);
 }

@@ -69,7 +69,7 @@ TEST_F(UiRootTest, AcquireWithoutMemoryWarnsAndTriesAgainNextTime) {
   Run(guest::UiRoot_Acquire);
   EXPECT_EQ(ctx().r3.u64, 0u);
   EXPECT_EQ(U32(kUiRootPtr), 0u);
-  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{kMemAllocTagged, kLogChannel}));
+  ASSERT_EQ(Targets(Calls()), (std::vector<uint32_t>{kMemAllocTagged, kLogChannel}));
   EXPECT_EQ(CallsTo(kLogChannel)[0].r3(), 0x820226C4u);
   Run(guest::UiRoot_Acquire);
   EXPECT_EQ(CallsTo(kMemAllocTagged).size(), 2u);
@@ -127,7 +127,7 @@ TEST_F(DispatchTest, AFrameAdvancesInputAndDrawContextThenSendsEventsChecksTexts
                                     {guest::addr::ScreenSet_Update, kSet, 0, 0},
                                 }));
   for (uint32_t a : {kUserInputUpdate, kDrawContextStep, guest::addr::ScreenSet_Update}) {
-    EXPECT_EQ(CallsTo(a)[0].f[0], 0.125);
+    EXPECT_EQ(CallsTo(a).at(0).f[0], 0.125);
   }
 }
 
@@ -160,7 +160,7 @@ TEST_F(DispatchTest, WithoutARootOnlyAWarningAndMinusOne) {
   Stub(kLogChannel);
   Dispatch(0.0);
   EXPECT_EQ(ctx().r3.s64, -1);
-  EXPECT_EQ(Targets(Calls()), std::vector<uint32_t>{kLogChannel});
+  ASSERT_EQ(Targets(Calls()), std::vector<uint32_t>{kLogChannel});
   EXPECT_EQ(Calls()[0].r3(), 0x8202263Cu);
 }
 
@@ -203,7 +203,7 @@ TEST_F(WatchedTextTest, ARehashedTextRaisesTheFlagAndAnUnchangedOneClearsIt) {
   EXPECT_EQ(U32(kRoot + 128), 1u);
   EXPECT_EQ(U32(kTable + 12), 0xAAAA0001u);
   EXPECT_EQ(U32(kTable + 32), 0u) << "the end entry is not asked";
-  EXPECT_EQ(CallsTo(kGetter).size(), 1u);
+  ASSERT_EQ(CallsTo(kGetter).size(), 1u);
   EXPECT_EQ(CallsTo(kGetter)[0].r3(), 0x40007000u);
   Check();
   EXPECT_EQ(U32(kRoot + 128), 0u);
@@ -264,7 +264,7 @@ TEST_F(ScopedLoadTest, TheConfigurationFileIsReadInsideTheScopedHeapAndItsResult
   ctx().r3.u64 = kConfig;
   Run(guest::Xml_LoadFixedFileScoped);
   EXPECT_EQ(ctx().r3.u64, 0x1234u);
-  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{kCreateScoped, kUiConfigLoadFile, kDestroyScoped}));
+  ASSERT_EQ(Targets(Calls()), (std::vector<uint32_t>{kCreateScoped, kUiConfigLoadFile, kDestroyScoped}));
   EXPECT_EQ(CallsTo(kUiConfigLoadFile)[0].r3(), 0x82022554u);
   EXPECT_EQ(CallsTo(kCreateScoped)[0].r3(), 0x8000u);
 }
@@ -325,8 +325,8 @@ TEST_F(SlotTest, TheAspectTestScalesTheSecondHeight) {
     EXPECT_EQ(U32(kHeight), 721u);
     EXPECT_EQ(U32(kViewHeight), answer == 1 ? 540u : 721u);  // 721 x 0.75 = 540.75
   }
-  EXPECT_EQ(CallsTo(kFormatIntTemp)[0].r3(), 0xCAFEu);
-  EXPECT_EQ(SeenCalls(CallsTo(kLogB))[0], (Seen{kLogB, 0x82022700u, 0x40009000u, 0}));
+  EXPECT_EQ(CallsTo(kFormatIntTemp).at(0).r3(), 0xCAFEu);
+  EXPECT_EQ(SeenCalls(CallsTo(kLogB)).at(0), (Seen{kLogB, 0x82022700u, 0x40009000u, 0}));
 }
 
 TEST_F(SlotTest, AnEmptySlotClearsTheCurrentSetAndPublishesNothing) {

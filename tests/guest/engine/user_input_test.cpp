@@ -105,7 +105,7 @@ TEST_F(UserInputTest, TheStickIsFoldedIntoOneDirectionBit) {
     ctx().r3.u64 = 2;
     Run(guest::UserInput_StickDirection);
     EXPECT_EQ(ctx().r3.u64, c.bit) << c.x << ", " << c.y;
-    EXPECT_EQ(CallsTo(kGetStickXY)[0].r3(), 80u) << "the stick slot of player 3";
+    EXPECT_EQ(CallsTo(kGetStickXY).at(0).r3(), 80u) << "the stick slot of player 3";
   }
   PutU32(kRecord + 4, 0);
   ClearCalls();

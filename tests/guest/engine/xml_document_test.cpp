@@ -89,6 +89,7 @@ TEST_F(XmlDocumentTest, EveryNodeClassFromOneText) {
   EXPECT_EQ(Kind(inner[0]), xml::kKindText);
   EXPECT_EQ(Value(inner[0]), "Hello");
   EXPECT_EQ(Value(inner[1]), "b");
+  ASSERT_EQ(Children(inner[1]).size(), 1u);
   EXPECT_EQ(Value(Children(inner[1])[0]), "<bold>");
   EXPECT_EQ(Value(inner[2]), "world");
   EXPECT_EQ(Kind(inner[3]), xml::kKindSection);
@@ -150,6 +151,7 @@ TEST_F(XmlDocumentTest, BadInputGivesItsError) {
 
 TEST_F(XmlDocumentTest, DuplicateAttributeKeepsTheFirstWithTheSecondValue) {
   EXPECT_EQ(ParseText("<a x='1' x='2' y='3'/>"), -1);
+  ASSERT_EQ(Children(doc_).size(), 1u);
   const uint32_t a = Children(doc_)[0];
   EXPECT_EQ(Attr(a, "x"), "2");
   EXPECT_EQ(Attr(a, "y"), "<none>");
@@ -187,6 +189,7 @@ TEST_F(XmlDocumentTest, HugeAttributeValueIsReadWhole) {
   const std::string value(100000, 'v');
   ParseText("<a big='" + value + "'/>");
   EXPECT_FALSE(HasError());
+  ASSERT_EQ(Children(doc_).size(), 1u);
   EXPECT_EQ(Attr(Children(doc_)[0], "big"), value);
 }
 
