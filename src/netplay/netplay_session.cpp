@@ -343,7 +343,7 @@ void NetplaySession::HandleStatus(const StatusMessage& status) {
 void NetplaySession::HandleSetup(const FrameZeroSetup& setup) {
   if (state_ == NetplaySessionState::Running) {
     if (setup.fight == fight_counter_) {
-      engine_.reset();
+      // The engine stays for the fight runtime to tell the frame the run ended at.
       pending_checksums_.clear();
       DiscardFrameZero();
       state_ = NetplaySessionState::Fault;

@@ -107,7 +107,9 @@ void FightRuntime::Takeover(vela::PPCContext& ctx, uint8_t* base, vela::PPCFunc*
     LogTransitions();
   }
   const uint32_t state = session_->State();
-  if (state == hook::kRunning) {
+  // A run that the session ended in a fault between two fight steps (on a packet its tick received) ends the
+  // match as one that fails inside a step does.
+  if (state == hook::kRunning || (state == hook::kFault && begin_.phase() == kPhaseRollback)) {
     RunningStep(ctx, base, step_body, callback, now);
     return;
   }

@@ -907,7 +907,7 @@ TEST(NetplaySession, AForgedSetupOfTheNextFightMovesBothSidesOnOrEndsTheMatch) {
   gap.Run(200);
   EXPECT_EQ(gap.host->fight_counter(), 1u);
   EXPECT_EQ(gap.joiner->state(), NetplaySessionState::Fault);
-  EXPECT_EQ(gap.joiner->engine(), nullptr);
+  EXPECT_EQ(gap.joiner->Step(2, gap.now), kStepFailed);
   gap.Run(5200);
   EXPECT_EQ(gap.host->state(), NetplaySessionState::TimedOut);
   // What it refuses that a genuine peer sends: nothing. A peer that began first keeps sending the setup of the
