@@ -340,6 +340,8 @@ void NetplaySession::HandleStatus(const StatusMessage& status) {
 // both offer the same fight alike. A number one ahead is all a genuine peer can show; any other is ignored.
 // Running a fight, a setup of the fight after it means that the peer is already past it and never sends its
 // inputs: the two disagree on which fight is played, and the run ends in a fault rather than waiting for good.
+// So does a frame zero that the peer goes on offering one fight behind the check's (a peer that does not take
+// the number).
 void NetplaySession::HandleSetup(const FrameZeroSetup& setup) {
   if (state_ == NetplaySessionState::Running) {
     if (setup.fight == fight_counter_) {
@@ -356,6 +358,20 @@ void NetplaySession::HandleSetup(const FrameZeroSetup& setup) {
       MakeFrameZeroCheck();
     } else {
       check_.reset();
+    }
+  }
+  if (check_ && state_ != NetplaySessionState::Running) {
+    if (setup.fight == check_->fight) {
+      peer_behind_ = false;
+    } else if (setup.fight + 1 == check_->fight) {
+      if (!peer_behind_) {
+        peer_behind_ = true;
+        peer_behind_since_ = now_;
+      } else if (now_ - peer_behind_since_ >= kFightDisagreementMs) {
+        DiscardFrameZero();
+        state_ = NetplaySessionState::Fault;
+        return;
+      }
     }
   }
   if (check_) {
@@ -458,6 +474,7 @@ void NetplaySession::DecideHostStart() {
 }
 
 void NetplaySession::DiscardFrameZero() {
+  peer_behind_ = false;
   check_.reset();
   early_setup_.reset();
   offer_.reset();
@@ -473,6 +490,7 @@ void NetplaySession::OfferFrameZeroAgain() {
 }
 
 void NetplaySession::MakeFrameZeroCheck() {
+  peer_behind_ = false;
   check_ = std::make_unique<FrameZeroCheck>(fight_counter_, 0, offer_->state, offer_->block_base,
                                             offer_->setup_words, role_ == kRoleJoiner);
 }

@@ -97,6 +97,9 @@ class NetplaySession {
   // The two sides count their fights alike, and neither begins a fight before both offered its frame zero under
   // the same number: the peer's fight number is at most one from this side's.
   static constexpr int kPeerFightsApart = 1;
+  // A peer that goes on offering its frame zero one fight behind this side's for so long does not follow this
+  // side's number (it takes it at its first setup message otherwise): the match cannot go on.
+  static constexpr uint64_t kFightDisagreementMs = 2000;
 
   explicit NetplaySession(const NetplaySessionConfig& config);
 
@@ -234,6 +237,9 @@ class NetplaySession {
     std::vector<uint32_t> setup_words;
   };
   std::optional<FrameZeroOffer> offer_;
+  // Since when the peer offers its frame zero one fight behind the check's.
+  bool peer_behind_ = false;
+  uint64_t peer_behind_since_ = 0;
   RoundTripSlot rtt_slots_[64];
   bool ack_seen_ = false;
   uint16_t last_acknowledged_ = 0;

@@ -801,6 +801,36 @@ TEST(NetplaySession, AStatusJustPastTheNewestBeforeAFarPairCostsTheLiveStreamOne
   EXPECT_TRUE(feed.host.session->remote_fight_active());
 }
 
+TEST(NetplaySession, APeerThatGoesOnOfferingTheFightBeforeEndsTheMatch) {
+  // The host is a fight ahead (it began one the joiner never did) and offers the next one; the joiner does not
+  // take the number and goes on offering its frame zero under the one before.
+  StatusFeed feed;
+  MoveFightCounter(feed, 1);
+  feed.host.session->OfferFrameZero(std::vector<uint8_t>(600, 0x5A), 0x1000, {1, 2, 3});
+  const uint32_t tag = feed.host.session->agreed_tag();
+  uint16_t sequence = 10;
+  for (int i = 0; i < 19; ++i) {
+    feed.host.link.Arrive(kJoinerAt, Packet(FrameZeroSetup{0, {}, {1, 2, 3}, 0}, tag, 0, ++sequence));
+    ASSERT_TRUE(feed.Arrive(++sequence, true, 100, 0)) << i;
+    ASSERT_EQ(feed.host.session->state(), NetplaySessionState::Connected) << i;
+  }
+  feed.host.link.Arrive(kJoinerAt, Packet(FrameZeroSetup{0, {}, {1, 2, 3}, 0}, tag, 0, ++sequence));
+  feed.host.session->Tick(feed.now + 200);  // two seconds after the first
+  EXPECT_EQ(feed.host.session->state(), NetplaySessionState::Fault);
+  // A setup of the fight before now and then, beside the peer's own of this fight, is only late.
+  StatusFeed late;
+  MoveFightCounter(late, 1);
+  late.host.session->OfferFrameZero(std::vector<uint8_t>(600, 0x5A), 0x1000, {1, 2, 3});
+  for (int i = 0; i < 40; ++i) {
+    const uint32_t fight = i % 4 == 0 ? 0 : 1;
+    late.host.link.Arrive(kJoinerAt, Packet(FrameZeroSetup{fight, {}, {1, 2, 3}, 0},
+                                            late.host.session->agreed_tag(), 0, ++sequence));
+    ASSERT_TRUE(late.Arrive(++sequence, true, 100, 1)) << i;
+  }
+  EXPECT_EQ(late.host.session->state(), NetplaySessionState::Connected);
+  EXPECT_NE(late.host.session->frame_zero_check(), nullptr);
+}
+
 // Host and joiner linked, with the frame-zero agreement that a match requires.
 struct Agreeing : testing_support::LinkedSessions {
   Agreeing() : LinkedSessions(true) { Run(100); }
