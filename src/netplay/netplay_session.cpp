@@ -298,9 +298,9 @@ bool NetplaySession::TakeStatusSequence(uint16_t sequence, uint16_t fight) {
         far_status_ = sequence;
         return false;
       }
-      // Confirmed: the newest so far is kept as the point the live stream may still go on from (the first such
-      // point while one is kept: far pairs one after the other never move it).
-      // The live stream goes on from there only up to the pair, which looks a little ahead of it.
+      // Confirmed. The newest so far is kept as the point the live stream may still go on from, up to the pair
+      // (a replayed pair looks a little ahead of the live stream); while one is kept, far pairs one after the
+      // other never move it.
       if (!prior_status_valid_) {
         prior_status_valid_ = true;
         prior_status_ = newest_status_;
