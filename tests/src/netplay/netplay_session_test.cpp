@@ -893,11 +893,14 @@ TEST(NetplaySession, AfterAFightOnlyOneSideBeganTheNextFightStartsOnBoth) {
     l.Run(200);
     ASSERT_TRUE(l.host->start_decided());
     ASSERT_TRUE(l.joiner->start_decided());
-    l.Offer(*l.host);
-    l.Offer(*l.joiner);
-    l.Run(500);
-    ASSERT_TRUE(l.Agreed());
+    // The side that began offers first; the other takes its number before offering, and keeps its setup.
+    l.Offer(first);
+    l.Run(200);
     EXPECT_EQ(other.fight_counter(), 1u);
+    l.Offer(other);
+    EXPECT_EQ(other.FrameZeroStatus(), kFrameZeroAgreed);
+    l.Run(300);
+    ASSERT_TRUE(l.Agreed());
     // Setups that no genuine peer sends now change nothing: a late one of the fight before, one two ahead.
     const uint32_t tag = l.host->agreed_tag();
     LinkedTransport& to_other = &other == l.host.get() ? l.host_link : l.joiner_link;
