@@ -133,7 +133,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     link.arrivals.push_back({from, std::vector<uint8_t>(data + at, data + at + n)});
     at += n;
     now += 16;
+    const uint32_t fight = target.fight_counter();
     target.Step(static_cast<uint16_t>(at), now);
+    // A datagram moves the fight number on by one at most (a peer offering the next fight), never back.
+    FUZZ_CHECK(target.fight_counter() - fight <= 1);
     if (netplay::FrameZeroCheck* check = target.frame_zero_check()) {
       const netplay::HostBlockAdoption adoption = check->ApplyHostBlocks(patched);
       FUZZ_CHECK(!adoption.valid || adoption.blocks_changed <= netplay::kMaxAdoptedBlocks);

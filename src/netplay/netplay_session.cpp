@@ -242,12 +242,26 @@ void NetplaySession::HandleHelloReply(const DecodedRollbackPacket& packet, const
 // recent, the peer's stream can only be a little way past it: a far Status within a burst of that is held, and
 // taken once the next Status lies just past it; one beyond is not of the present stream, so old packets
 // replayed together never confirm each other. Only when the newest is too old to tell where the stream is may
-// any far Status be held and confirmed. One old packet thus never makes the genuine stream look stale. Every
-// packet also carries the sender's fight number, which only grows (and wraps far more slowly): a Status of a
-// fight before the newest one's is old wherever its sequence lies, such as one from before the fight now run.
+// any far Status be held and confirmed. A far pair so taken may still be a replay from a wrap of the sequence
+// ago, which looks a little ahead of the live stream: while Statuses go on just past the newest from before
+// it, they are the live stream and are taken, and the far pair is forgotten. One old packet thus never makes
+// the genuine stream look stale, nor does a replayed pair.
+//
+// Every packet also carries the sender's fight number. Neither side begins a fight that the other has not
+// offered under the same number, so the peer's number is this side's, one ahead (it began a fight this side
+// has not begun yet) or one behind (the other way round); any other is not the peer's. Once a Status of this
+// side's fight or the next was taken, one of the fight before is old wherever its sequence lies, such as one
+// from before the fight now run. A Status of the next fight does not make those of this side's fight old: the
+// peer may still be there, and nothing else in the stream could bring them back.
 bool NetplaySession::TakeStatusSequence(uint16_t sequence, uint16_t fight) {
+  const uint16_t own = static_cast<uint16_t>(fight_counter_);
+  const int apart = static_cast<int16_t>(static_cast<uint16_t>(fight - own));
+  if (apart > kPeerFightsApart || apart < -kPeerFightsApart) {
+    return false;
+  }
   if (status_seen_) {
-    if (Newer16(newest_status_fight_, fight)) {
+    const int newest_apart = static_cast<int16_t>(static_cast<uint16_t>(newest_status_fight_ - own));
+    if (apart < 0 && newest_apart >= 0) {
       return false;
     }
     const uint32_t ahead = static_cast<uint16_t>(sequence - newest_status_);
@@ -256,6 +270,23 @@ bool NetplaySession::TakeStatusSequence(uint16_t sequence, uint16_t fight) {
     const uint64_t reach = kStatusStep + since;
     const uint64_t near = std::min<uint64_t>(reach, kStatusMostAhead);
     if (ahead == 0 || ahead > near) {
+      if (prior_status_valid_) {
+        const uint64_t prior_since = now_ >= prior_status_at_ ? now_ - prior_status_at_ : 0;
+        const uint32_t past_prior = static_cast<uint16_t>(sequence - prior_status_);
+        if (prior_since + kStatusStep >= kStatusMostAhead) {
+          prior_status_valid_ = false;  // too long ago to tell which stream goes on from it
+        } else if (behind != 0 && past_prior != 0 && past_prior < prior_span_ &&
+                   past_prior <= kStatusStep + prior_since) {
+          // The stream from before the far pair goes on: it is the live one.
+          prior_status_valid_ = false;
+          status_seen_ = true;
+          newest_status_ = sequence;
+          newest_status_fight_ = fight;
+          newest_status_at_ = now_;
+          far_status_held_ = false;
+          return true;
+        }
+      }
       if (behind <= kStatusLateWindow) {
         return false;  // the newest again, or a late one
       }
@@ -266,6 +297,15 @@ bool NetplaySession::TakeStatusSequence(uint16_t sequence, uint16_t fight) {
         far_status_held_ = true;
         far_status_ = sequence;
         return false;
+      }
+      // Confirmed. The newest so far is kept as the point the live stream may still go on from, up to the pair
+      // (a replayed pair looks a little ahead of the live stream); while one is kept, far pairs one after the
+      // other never move it.
+      if (!prior_status_valid_) {
+        prior_status_valid_ = true;
+        prior_status_ = newest_status_;
+        prior_status_at_ = newest_status_at_;
+        prior_span_ = static_cast<uint16_t>(far_status_ - newest_status_);
       }
     }
   }
@@ -294,13 +334,56 @@ void NetplaySession::HandleStatus(const StatusMessage& status) {
   DecideHostStart();
 }
 
+// Each side counts the fights it began, and a fight's frame zero is offered under the count before its begin.
+// The counts part when one side began a fight that the other never did (the peer left it in between): the side
+// behind then sees the peer offer the next fight under its own count plus one, and takes that number, so that
+// both offer the same fight alike. A number one ahead is all a genuine peer can show; any other is ignored.
+// Running a fight, a setup of the fight after it means that the peer is already past it and never sends its
+// inputs: the two disagree on which fight is played, and the run ends in a fault rather than waiting for good.
+// So does a frame zero that the peer goes on offering one fight behind the check's (a peer that does not take
+// the number).
+void NetplaySession::HandleSetup(const FrameZeroSetup& setup) {
+  if (state_ == NetplaySessionState::Running) {
+    if (setup.fight == fight_counter_) {
+      // The engine stays for the fight runtime to tell the frame the run ended at.
+      pending_checksums_.clear();
+      DiscardFrameZero();
+      state_ = NetplaySessionState::Fault;
+      return;
+    }
+  } else if (setup.fight == fight_counter_ + 1) {
+    ++fight_counter_;
+    early_setup_.reset();
+    if (offer_) {
+      MakeFrameZeroCheck();
+    } else {
+      check_.reset();
+    }
+  }
+  if (check_ && state_ != NetplaySessionState::Running) {
+    if (setup.fight == check_->fight) {
+      peer_behind_ = false;
+    } else if (setup.fight + 1 == check_->fight) {
+      if (!peer_behind_) {
+        peer_behind_ = true;
+        peer_behind_since_ = now_;
+      } else if (now_ - peer_behind_since_ >= kFightDisagreementMs) {
+        DiscardFrameZero();
+        state_ = NetplaySessionState::Fault;
+        return;
+      }
+    }
+  }
+  if (check_) {
+    check_->AcceptSetup(setup);
+  } else if (setup.fight == fight_counter_ && (!early_setup_ || early_setup_->round <= setup.round)) {
+    early_setup_ = setup;
+  }
+}
+
 void NetplaySession::HandleFrameZero(const RollbackMessage& message) {
   if (const auto* setup = std::get_if<FrameZeroSetup>(&message)) {
-    if (check_) {
-      check_->AcceptSetup(*setup);
-    } else if (setup->fight == fight_counter_ && (!early_setup_ || early_setup_->round <= setup->round)) {
-      early_setup_ = *setup;
-    }
+    HandleSetup(*setup);
   } else if (const auto* hashes = std::get_if<FrameZeroBlockHashes>(&message)) {
     if (check_) check_->AcceptBlockHashes(*hashes);
   } else if (const auto* bytes = std::get_if<FrameZeroBlockBytes>(&message)) {
@@ -391,6 +474,7 @@ void NetplaySession::DecideHostStart() {
 }
 
 void NetplaySession::DiscardFrameZero() {
+  peer_behind_ = false;
   check_.reset();
   early_setup_.reset();
   offer_.reset();
@@ -406,6 +490,7 @@ void NetplaySession::OfferFrameZeroAgain() {
 }
 
 void NetplaySession::MakeFrameZeroCheck() {
+  peer_behind_ = false;
   check_ = std::make_unique<FrameZeroCheck>(fight_counter_, 0, offer_->state, offer_->block_base,
                                             offer_->setup_words, role_ == kRoleJoiner);
 }

@@ -87,10 +87,19 @@ class NetplaySession {
   // is held, and taken when the next Status lies at most kStatusStep past the held one; one farther away cannot
   // belong to the peer's present stream and is ignored. Once the newest is so old that the stream may be
   // anywhere, any far Status is held and taken that way.
+  // A far Status taken that way moves the newest on only as a guess: while the stream from before it goes on
+  // (a Status just past the one that was newest before), that stream is the peer's and is taken again, so a
+  // replayed pair never hides the live stream.
   static constexpr uint32_t kStatusStep = 32;
   static constexpr uint32_t kStatusMostAhead = 16384;
   static constexpr uint32_t kStatusLateWindow = 1024;
   static constexpr uint32_t kStatusBurst = 1024;
+  // The two sides count their fights alike, and neither begins a fight before both offered its frame zero under
+  // the same number: the peer's fight number is at most one from this side's.
+  static constexpr int kPeerFightsApart = 1;
+  // A peer that goes on offering its frame zero one fight behind this side's for so long does not follow this
+  // side's number (it takes it at its first setup message otherwise): the match cannot go on.
+  static constexpr uint64_t kFightDisagreementMs = 2000;
 
   explicit NetplaySession(const NetplaySessionConfig& config);
 
@@ -159,6 +168,8 @@ class NetplaySession {
   // the check can agree once the peer is back.
   void OfferFrameZeroAgain();
   void MakeFrameZeroCheck();
+  // A frame-zero setup message of the peer, by its fight number against this side's fight counter.
+  void HandleSetup(const FrameZeroSetup& setup);
 
   int role_;
   uint8_t protocol_version_;
@@ -198,14 +209,21 @@ class NetplaySession {
   uint64_t last_inputs_sent_ = 0;  // the last Inputs packet the transport took
   bool status_sent_ = false;
   // The newest Status taken from the peer: an older one (late, duplicated or replayed) is ignored. Sequences
-  // are ordered against it only near it; one far from it is held until the next Status confirms it. The
-  // peer's fight number never goes back, so a Status of a fight before the newest one's is old too.
+  // are ordered against it only near it; one far from it is held until the next Status confirms it. A fight
+  // number more than one from this side's is never the peer's, and once a Status of this side's fight (or the
+  // next) was taken, one of the fight before is old.
   bool status_seen_ = false;
   uint16_t newest_status_ = 0;
   uint16_t newest_status_fight_ = 0;
   uint64_t newest_status_at_ = 0;
   bool far_status_held_ = false;
   uint16_t far_status_ = 0;
+  // The newest before a far pair was taken, while the stream may still go on from there: a Status just past
+  // it and short of the pair (prior_span_ past it) is the live stream.
+  bool prior_status_valid_ = false;
+  uint16_t prior_status_ = 0;
+  uint64_t prior_status_at_ = 0;
+  uint32_t prior_span_ = 0;
   SessionCounters counters_;
   std::unique_ptr<RollbackEngine> engine_;
   std::vector<PendingChecksum> pending_checksums_;
@@ -219,6 +237,9 @@ class NetplaySession {
     std::vector<uint32_t> setup_words;
   };
   std::optional<FrameZeroOffer> offer_;
+  // Since when the peer offers its frame zero one fight behind the check's.
+  bool peer_behind_ = false;
+  uint64_t peer_behind_since_ = 0;
   RoundTripSlot rtt_slots_[64];
   bool ack_seen_ = false;
   uint16_t last_acknowledged_ = 0;

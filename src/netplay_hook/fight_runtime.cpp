@@ -107,7 +107,9 @@ void FightRuntime::Takeover(vela::PPCContext& ctx, uint8_t* base, vela::PPCFunc*
     LogTransitions();
   }
   const uint32_t state = session_->State();
-  if (state == hook::kRunning) {
+  // A fight that the session ended in a fault between two fight steps (on a packet its tick received), at its
+  // frame zero or in its run, ends the match as a run that fails inside a step does.
+  if (state == hook::kRunning || (state == hook::kFault && begin_.phase() >= kPhaseAgreement)) {
     RunningStep(ctx, base, step_body, callback, now);
     return;
   }

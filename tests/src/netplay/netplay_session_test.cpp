@@ -493,23 +493,65 @@ TEST(NetplaySession, OldStatusesReplayedTogetherNeverConfirmEachOther) {
 }
 
 TEST(NetplaySession, AStatusOfAnEarlierFightIsOldWhereverItsSequenceLies) {
+  // The host's own fight counter is 0 here: the joiner's numbers lie at 65535 (it is one behind), 0 or 1.
   StatusFeed feed;
-  ASSERT_TRUE(feed.Arrive(40000, true, 100, 3));
+  ASSERT_TRUE(feed.Arrive(40000, true, 100, 0));
   // Two of the fight before, sent a wrap of the sequence ago: just past the newest, where a Status is taken.
-  EXPECT_FALSE(feed.Arrive(40010, false, 0, 2));
-  EXPECT_FALSE(feed.Arrive(40011, false, 0, 2));
+  EXPECT_FALSE(feed.Arrive(40010, false, 0, 65535));
+  EXPECT_FALSE(feed.Arrive(40011, false, 0, 65535));
   EXPECT_TRUE(feed.host.session->remote_fight_active());
-  EXPECT_TRUE(feed.Arrive(40007, true, 100, 3)) << "the genuine stream goes on";
-  EXPECT_TRUE(feed.Arrive(40014, false, 100, 4)) << "and into the next fight";
+  EXPECT_TRUE(feed.Arrive(40007, true, 100, 0)) << "the genuine stream goes on";
+  EXPECT_TRUE(feed.Arrive(40014, false, 100, 1)) << "and into the next fight, which the joiner began first";
   EXPECT_FALSE(feed.host.session->remote_fight_active());
-  EXPECT_FALSE(feed.Arrive(40021, true, 100, 3)) << "after which the one before is old";
+  EXPECT_FALSE(feed.Arrive(40021, true, 100, 65535)) << "after which the one before is still old";
   EXPECT_FALSE(feed.host.session->remote_fight_active());
-  // The number wraps as the fight counter's low 16 bits do.
-  StatusFeed wrap;
-  ASSERT_TRUE(wrap.Arrive(100, true, 100, 65535));
-  EXPECT_TRUE(wrap.Arrive(107, false, 100, 0));
-  EXPECT_FALSE(wrap.Arrive(114, true, 100, 65535));
-  EXPECT_FALSE(wrap.host.session->remote_fight_active());
+  // Before any Status of the host's fight was taken, the joiner may be one behind: it has not begun yet.
+  StatusFeed behind;
+  EXPECT_TRUE(behind.Arrive(100, true, 100, 65535));
+  EXPECT_TRUE(behind.Arrive(107, false, 100, 65535));
+  EXPECT_TRUE(behind.Arrive(114, true, 100, 0));
+  EXPECT_FALSE(behind.Arrive(121, false, 100, 65535));
+  EXPECT_TRUE(behind.host.session->remote_fight_active());
+}
+
+// The host's fight counter moved on by setup messages of the next fight: a frame zero offered under each number
+// in turn, which the host follows.
+void MoveFightCounter(StatusFeed& feed, uint32_t to) {
+  const uint32_t tag = feed.host.session->agreed_tag();
+  while (feed.host.session->fight_counter() < to) {
+    const uint32_t next = feed.host.session->fight_counter() + 1;
+    feed.host.link.Arrive(kJoinerAt, Packet(FrameZeroSetup{next, {}, {}, 0}, tag, static_cast<uint16_t>(next), 1));
+    feed.host.session->Tick(feed.now);
+    ASSERT_EQ(feed.host.session->fight_counter(), next);
+  }
+}
+
+TEST(NetplaySession, AStatusOfAFightTwoAwayIsNeverThePeers) {
+  struct Case {
+    const char* name;
+    uint32_t counter;  // the host's own fight counter
+    uint16_t fight;    // the Status's number
+    bool taken;
+  };
+  const std::vector<Case> cases{
+      {"the host's fight", 5, 5, true},
+      {"one ahead", 5, 6, true},
+      {"one behind", 5, 4, true},
+      {"two ahead", 5, 7, false},
+      {"two behind", 5, 3, false},
+      {"32,767 ahead", 5, 5 + 32767, false},
+      {"32,768 away", 5, 5 + 32768, false},
+      {"one ahead across the wrap of the number", 65535, 0, true},
+      {"one behind across the wrap of the number", 65536, 65535, true},
+      {"two ahead across the wrap of the number", 65535, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StatusFeed feed;
+    MoveFightCounter(feed, c.counter);
+    EXPECT_EQ(feed.Arrive(100, true, 100, c.fight), c.taken);
+    EXPECT_EQ(feed.host.session->remote_fight_active(), c.taken);
+  }
 }
 
 TEST(NetplaySession, TwoOldStatusesReplayedLongIntoAFightLeaveTheRunGoing) {
@@ -620,6 +662,303 @@ TEST(NetplaySession, TicksResendInputsEvery100MsBesideTheStatus) {
   }
   EXPECT_GE(CountInputs(l.joiner_link), 4u);
   EXPECT_LE(CountInputs(l.joiner_link), 6u);
+}
+
+// The sequence of the newest Status a side's inbox holds, running `advance` until one is there.
+template <typename Advance>
+uint16_t WaitingStatusSequence(const LinkedTransport& receiver, Advance advance) {
+  for (int i = 0; i < 100; ++i) {
+    const std::vector<uint8_t> status = LastStatus(receiver);
+    if (!status.empty()) return DecodeRollbackPacket(status.data(), status.size()).header.sequence;
+    advance();
+  }
+  ADD_FAILURE() << "no Status";
+  return 0;
+}
+
+TEST(NetplaySession, AForgedStatusOfALaterFightHidesNoGenuineOne) {
+  for (const uint16_t ahead : std::vector<uint16_t>{1, 2, 1000, 32767}) {
+    SCOPED_TRACE(ahead);
+    // Before a fight: the host still learns that the joiner entered it.
+    Linked before;
+    const uint16_t waiting = WaitingStatusSequence(before.host_link, [&] { before.Run(10); });
+    before.host_link.Arrive(kJoinerAt, Packet(StatusMessage{false, false, 0}, before.host->agreed_tag(), ahead,
+                                              static_cast<uint16_t>(waiting + 1)));
+    before.Run(100);
+    before.joiner->SetLocalFightActive(true);
+    before.host->SetLocalFightActive(true);
+    before.Run(300);
+    EXPECT_TRUE(before.host->remote_fight_active());
+    EXPECT_TRUE(before.joiner->start_decided());
+    // In a fight: the joiner's leaving is still seen.
+    Linked during;
+    during.BeginRun(10);
+    const auto step = [&] {
+      during.now += 16;
+      during.host->Step(1, during.now);
+      during.joiner->Step(2, during.now);
+    };
+    const uint16_t sequence = WaitingStatusSequence(during.host_link, step);
+    during.host_link.Arrive(kJoinerAt, Packet(StatusMessage{true, false, 0}, during.host->agreed_tag(),
+                                              static_cast<uint16_t>(during.host->fight_counter() + ahead),
+                                              static_cast<uint16_t>(sequence + 1)));
+    for (int i = 0; i < 10; ++i) step();
+    ASSERT_EQ(during.host->state(), NetplaySessionState::Running);
+    during.joiner->SetLocalFightActive(false);
+    during.Run(300);
+    EXPECT_EQ(during.host->state(), NetplaySessionState::Connected);
+    EXPECT_EQ(during.host->engine(), nullptr);
+  }
+}
+
+TEST(NetplaySession, AReplayedPairOfTheSameFightNeverHidesTheLiveStream) {
+  struct Case {
+    const char* name;
+    uint16_t newest;
+    uint16_t past;  // how far past the newest the replayed pair looks: a wrap of the sequence less its age
+  };
+  const std::vector<Case> cases{
+      {"65,500 packets after they were sent", 40000, 36},
+      {"65,400 packets after", 40000, 136},
+      {"65,000 packets after", 40000, 536},
+      {"64,400 packets after", 40000, 1136},
+      {"across the wrap of the sequence", 65500, 136},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StatusFeed feed;
+    ASSERT_TRUE(feed.Arrive(c.newest, true));
+    const uint32_t tag = feed.host.session->agreed_tag();
+    const auto replay = [&] {
+      const uint16_t first = static_cast<uint16_t>(c.newest + c.past);
+      feed.host.link.Arrive(kJoinerAt, Packet(StatusMessage{false, false, 0}, tag, 0, first));
+      feed.host.link.Arrive(kJoinerAt,
+                            Packet(StatusMessage{false, false, 0}, tag, 0, static_cast<uint16_t>(first + 1)));
+      feed.host.session->Tick(feed.now);
+    };
+    replay();
+    // The live stream goes on from before the pair, and goes on being taken, the pair replayed now and then.
+    uint16_t sequence = c.newest;
+    for (int i = 1; i <= 60; ++i) {
+      if (i % 10 == 0) replay();
+      sequence = static_cast<uint16_t>(sequence + 7);
+      ASSERT_TRUE(feed.Arrive(sequence, i % 2 == 1)) << i;
+      ASSERT_EQ(feed.host.session->remote_fight_active(), i % 2 == 1) << i;
+    }
+    EXPECT_EQ(feed.host.session->state(), NetplaySessionState::Connected);
+  }
+}
+
+TEST(NetplaySession, AFightThatEndsAfterAReplayedPairEndsOnBothSides) {
+  Linked l;
+  l.BeginRun(10);
+  const auto step = [&] {
+    l.now += 16;
+    l.host->Step(1, l.now);
+    l.joiner->Step(2, l.now);
+  };
+  // Two of the joiner's Statuses of this fight, one after the other, taken off the wire.
+  std::vector<std::vector<uint8_t>> captured;
+  uint32_t sent_then = 0;
+  while (captured.size() < 2) {
+    step();
+    const std::vector<uint8_t> status = LastStatus(l.host_link);
+    if (status.empty() || (!captured.empty() && captured.back() == status)) continue;
+    if (captured.empty()) sent_then = l.joiner->counters().packets_sent;
+    captured.push_back(status);
+  }
+  // Some 15 minutes on, 65,000 packets later, they come again: a little past the live stream.
+  while (l.joiner->counters().packets_sent - sent_then < 65000) step();
+  ASSERT_EQ(l.host->state(), NetplaySessionState::Running);
+  l.host_link.Arrive(kJoinerAt, captured[0]);
+  l.host_link.Arrive(kJoinerAt, captured[1]);
+  for (int i = 0; i < 30; ++i) step();
+  // The joiner leaves the fight at once: the host sees it and stops its run too, instead of timing out.
+  l.joiner->SetLocalFightActive(false);
+  l.Run(300);
+  EXPECT_EQ(l.host->state(), NetplaySessionState::Connected);
+  EXPECT_EQ(l.host->engine(), nullptr);
+  l.Run(6000);
+  EXPECT_EQ(l.host->state(), NetplaySessionState::Connected);
+}
+
+TEST(NetplaySession, AStatusJustPastTheNewestBeforeAFarPairCostsTheLiveStreamOneStatus) {
+  // What the rule believes: a Status that goes on from where the stream was before a far pair. After the
+  // peer's own burst, a replay of such a Status is taken, and the live stream is back at its second Status.
+  StatusFeed feed;
+  ASSERT_TRUE(feed.Arrive(100, true));
+  EXPECT_FALSE(feed.Arrive(400, true)) << "far past a burst, held";
+  EXPECT_TRUE(feed.Arrive(407, true, 0)) << "and confirmed";
+  EXPECT_TRUE(feed.Arrive(110, false, 0)) << "the replay goes on from 100";
+  EXPECT_FALSE(feed.host.session->remote_fight_active());
+  EXPECT_FALSE(feed.Arrive(414, true)) << "held";
+  EXPECT_TRUE(feed.Arrive(421, true)) << "confirmed";
+  EXPECT_TRUE(feed.host.session->remote_fight_active());
+  EXPECT_TRUE(feed.Arrive(428, true));
+  // What it refuses: nothing the rule before took; a late one from before the burst stays late.
+  EXPECT_FALSE(feed.Arrive(95, false, 0));
+  EXPECT_FALSE(feed.Arrive(420, false, 0));
+  EXPECT_TRUE(feed.host.session->remote_fight_active());
+}
+
+TEST(NetplaySession, APeerThatGoesOnOfferingTheFightBeforeEndsTheMatch) {
+  // The host is a fight ahead (it began one the joiner never did) and offers the next one; the joiner does not
+  // take the number and goes on offering its frame zero under the one before.
+  StatusFeed feed;
+  MoveFightCounter(feed, 1);
+  feed.host.session->OfferFrameZero(std::vector<uint8_t>(600, 0x5A), 0x1000, {1, 2, 3});
+  const uint32_t tag = feed.host.session->agreed_tag();
+  uint16_t sequence = 10;
+  for (int i = 0; i < 19; ++i) {
+    feed.host.link.Arrive(kJoinerAt, Packet(FrameZeroSetup{0, {}, {1, 2, 3}, 0}, tag, 0, ++sequence));
+    ASSERT_TRUE(feed.Arrive(++sequence, true, 100, 0)) << i;
+    ASSERT_EQ(feed.host.session->state(), NetplaySessionState::Connected) << i;
+  }
+  feed.host.link.Arrive(kJoinerAt, Packet(FrameZeroSetup{0, {}, {1, 2, 3}, 0}, tag, 0, ++sequence));
+  feed.host.session->Tick(feed.now + 200);  // two seconds after the first
+  EXPECT_EQ(feed.host.session->state(), NetplaySessionState::Fault);
+  // A setup of the fight before now and then, beside the peer's own of this fight, is only late.
+  StatusFeed late;
+  MoveFightCounter(late, 1);
+  late.host.session->OfferFrameZero(std::vector<uint8_t>(600, 0x5A), 0x1000, {1, 2, 3});
+  for (int i = 0; i < 40; ++i) {
+    const uint32_t fight = i % 4 == 0 ? 0 : 1;
+    late.host.link.Arrive(kJoinerAt, Packet(FrameZeroSetup{fight, {}, {1, 2, 3}, 0},
+                                            late.host.session->agreed_tag(), 0, ++sequence));
+    ASSERT_TRUE(late.Arrive(++sequence, true, 100, 1)) << i;
+  }
+  EXPECT_EQ(late.host.session->state(), NetplaySessionState::Connected);
+  EXPECT_NE(late.host.session->frame_zero_check(), nullptr);
+}
+
+// Host and joiner linked, with the frame-zero agreement that a match requires.
+struct Agreeing : testing_support::LinkedSessions {
+  Agreeing() : LinkedSessions(true) { Run(100); }
+  void Offer(NetplaySession& side) { side.OfferFrameZero(state, 0x1000, words); }
+  bool Agreed() const {
+    return host->FrameZeroStatus() == kFrameZeroAgreed && joiner->FrameZeroStatus() == kFrameZeroAgreed;
+  }
+  LinkedTransport& LinkOf(const NetplaySession& side) { return &side == host.get() ? host_link : joiner_link; }
+  // Both sides begin the agreed fight, and each confirms frames with the other's inputs.
+  void BeginBoth() {
+    ASSERT_TRUE(Agreed());
+    ASSERT_EQ(host->fight_counter(), joiner->fight_counter());
+    ASSERT_TRUE(host->BeginRollback(host_sim, now));
+    ASSERT_TRUE(joiner->BeginRollback(joiner_sim, now));
+    for (int i = 0; i < 30; ++i) {
+      now += 16;
+      host->Step(1, now);
+      joiner->Step(2, now);
+    }
+    EXPECT_GT(host->engine()->confirmed_frame(), 20u);
+    EXPECT_GT(joiner->engine()->confirmed_frame(), 20u);
+  }
+  // Both in the fight with the start decided, each side's frame zero offered, and `first` alone agreed and
+  // begun: the other's setup has not reached it yet.
+  void FirstBeginsAlone(NetplaySession& first) {
+    host->SetLocalFightActive(true);
+    joiner->SetLocalFightActive(true);
+    Run(200);
+    ASSERT_TRUE(joiner->start_decided());
+    LinkOf(first).deliver = false;
+    Offer(*host);
+    Offer(*joiner);
+    Run(200);
+    ASSERT_EQ(first.FrameZeroStatus(), kFrameZeroAgreed);
+    NetplaySession& other = &first == host.get() ? *joiner : *host;
+    ASSERT_NE(other.FrameZeroStatus(), kFrameZeroAgreed);
+    ASSERT_TRUE(first.BeginRollback(&first == host.get() ? host_sim : joiner_sim, now));
+  }
+  std::vector<uint8_t> state = std::vector<uint8_t>(600, 0x5A);
+  std::vector<uint32_t> words{1, 2, 3};
+  StandInSimulation host_sim, joiner_sim;
+};
+
+TEST(NetplaySession, AfterAFightOnlyOneSideBeganTheNextFightStartsOnBoth) {
+  for (const bool host_first : {false, true}) {
+    SCOPED_TRACE(host_first ? "the host began alone" : "the joiner began alone");
+    Agreeing l;
+    NetplaySession& first = host_first ? *l.host : *l.joiner;
+    NetplaySession& other = host_first ? *l.joiner : *l.host;
+    l.FirstBeginsAlone(first);
+    // The other side's player leaves the fight before that side began: its Status stops the run.
+    other.SetLocalFightActive(false);
+    l.LinkOf(first).deliver = true;
+    l.Run(200);
+    ASSERT_EQ(first.state(), NetplaySessionState::Connected);
+    ASSERT_EQ(first.fight_counter(), 1u);
+    ASSERT_EQ(other.fight_counter(), 0u);
+    // The next fight: both offer its frame zero, and both begin it under the same number.
+    other.SetLocalFightActive(true);
+    l.Run(200);
+    ASSERT_TRUE(l.host->start_decided());
+    ASSERT_TRUE(l.joiner->start_decided());
+    // The side that began offers first; the other takes its number before offering, and keeps its setup.
+    l.Offer(first);
+    l.Run(200);
+    EXPECT_EQ(other.fight_counter(), 1u);
+    l.Offer(other);
+    EXPECT_EQ(other.FrameZeroStatus(), kFrameZeroAgreed);
+    l.Run(300);
+    ASSERT_TRUE(l.Agreed());
+    // Setups that no genuine peer sends now change nothing: a late one of the fight before, one two ahead.
+    const uint32_t tag = l.host->agreed_tag();
+    LinkedTransport& to_other = &other == l.host.get() ? l.host_link : l.joiner_link;
+    const Endpoint from_first = &first == l.host.get() ? kHostAt : kJoinerAt;
+    for (const uint32_t fight : {0u, 3u}) {
+      to_other.Arrive(from_first, Packet(FrameZeroSetup{fight, {}, l.words, 0}, tag, 1, 1));
+      l.Run(100);
+      EXPECT_TRUE(l.Agreed()) << fight;
+      EXPECT_EQ(other.fight_counter(), 1u) << fight;
+    }
+    l.BeginBoth();
+    EXPECT_EQ(l.host->fight_counter(), 2u);
+    EXPECT_EQ(l.joiner->fight_counter(), 2u);
+  }
+}
+
+TEST(NetplaySession, AForgedSetupOfTheNextFightMovesBothSidesOnOrEndsTheMatch) {
+  // What the rule believes: a setup one fight ahead. Before either side began, both move on to that number
+  // and the fight starts under it.
+  Agreeing early;
+  early.host->SetLocalFightActive(true);
+  early.joiner->SetLocalFightActive(true);
+  early.Run(200);
+  early.Offer(*early.host);
+  early.Offer(*early.joiner);
+  early.host_link.Arrive(kJoinerAt, Packet(FrameZeroSetup{1, {}, early.words, 0}, early.host->agreed_tag(), 0, 1));
+  early.Run(500);
+  EXPECT_EQ(early.host->fight_counter(), 1u);
+  EXPECT_EQ(early.joiner->fight_counter(), 1u);
+  early.BeginBoth();
+  // Once the joiner began, the host can no more start that fight: the joiner, seeing the host offer the
+  // next one, ends its run in a fault, and the host times out once the joiner is silent. No side waits for good.
+  Agreeing gap;
+  gap.FirstBeginsAlone(*gap.joiner);
+  gap.host_link.Arrive(kJoinerAt, Packet(FrameZeroSetup{1, {}, gap.words, 0}, gap.host->agreed_tag(), 1, 1));
+  gap.joiner_link.deliver = true;
+  gap.Run(200);
+  EXPECT_EQ(gap.host->fight_counter(), 1u);
+  EXPECT_EQ(gap.joiner->state(), NetplaySessionState::Fault);
+  EXPECT_EQ(gap.joiner->Step(2, gap.now), kStepFailed);
+  gap.Run(5200);
+  EXPECT_EQ(gap.host->state(), NetplaySessionState::TimedOut);
+  // What it refuses that a genuine peer sends: nothing. A peer that began first keeps sending the setup of the
+  // fight it runs, which the other side takes as it stands and begins too.
+  Agreeing lagging;
+  lagging.FirstBeginsAlone(*lagging.joiner);
+  lagging.joiner_link.deliver = true;
+  lagging.Run(300);
+  ASSERT_EQ(lagging.host->FrameZeroStatus(), kFrameZeroAgreed);
+  EXPECT_EQ(lagging.host->fight_counter(), 0u);
+  ASSERT_TRUE(lagging.host->BeginRollback(lagging.host_sim, lagging.now));
+  for (int i = 0; i < 30; ++i) {
+    lagging.now += 16;
+    lagging.host->Step(1, lagging.now);
+    lagging.joiner->Step(2, lagging.now);
+  }
+  EXPECT_GT(lagging.host->engine()->confirmed_frame(), 20u);
+  EXPECT_EQ(lagging.joiner->state(), NetplaySessionState::Running);
 }
 
 }  // namespace netplay_session_test

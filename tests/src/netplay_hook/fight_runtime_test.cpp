@@ -156,6 +156,49 @@ TEST_F(FightRuntimeTest, AStepFaultEndsTheMatchAndRunsTheLogicStep) {
   EXPECT_TRUE(lines.Has("netplay fault frame=77"));
 }
 
+TEST_F(FightRuntimeTest, ARunTheSessionFaultedBetweenStepsEndsTheMatch) {
+  testing::LogLines lines;
+  const char* reason = nullptr;
+  runtime_.shutdown = [&reason](uint64_t, const char* why) { reason = why; };
+  runtime_.AttachSession(&session_, false, 0);
+  session_.state = hook::kConnected;
+  session_.armed = true;
+  session_.status = hook::kAgreed;
+  Step();
+  Step();
+  ASSERT_EQ(runtime_.begin().phase(), kPhaseRollback);
+  session_.state = hook::kRunning;
+  session_.has_engine = true;
+  session_.engine.current_frame = 12;
+  Step();
+  ASSERT_EQ(reason, nullptr);
+  // The session's tick took a packet that ended the run in a fault.
+  session_.state = hook::kFault;
+  session_.step_result = 2;
+  Step();
+  EXPECT_STREQ(reason, "fault");
+  EXPECT_TRUE(lines.Has("netplay fault frame=12"));
+  EXPECT_EQ(g_steps, 1);
+}
+
+TEST_F(FightRuntimeTest, AFrameZeroTheSessionFaultedEndsTheMatch) {
+  testing::LogLines lines;
+  const char* reason = nullptr;
+  runtime_.shutdown = [&reason](uint64_t, const char* why) { reason = why; };
+  runtime_.AttachSession(&session_, false, 0);
+  session_.state = hook::kConnected;
+  session_.armed = true;
+  Step();
+  ASSERT_EQ(runtime_.begin().phase(), kPhaseAgreement);
+  ASSERT_EQ(reason, nullptr);
+  // The two sides disagree on the fight's number: the session gives the fight up.
+  session_.state = hook::kFault;
+  session_.step_result = 2;
+  Step();
+  EXPECT_STREQ(reason, "fault");
+  EXPECT_TRUE(lines.Has("netplay fault frame=0"));
+}
+
 TEST_F(FightRuntimeTest, AnArmedFightOffersFrameZeroAndBeginsOnAgreement) {
   runtime_.AttachSession(&session_, false, 0);
   session_.state = hook::kConnected;
