@@ -1165,35 +1165,53 @@ TEST_F(LostBackupTest, TheHelperSaysWhichBackupIsGone) {
 }
 
 // A roll-back killed at any of its steps (noting what it puts back, each put-back, each step of the clearing) is
-// finished by the next start, the installation as it was and no backup taken for lost.
+// finished by the next start, the installation as it was and no backup taken for lost: the next start's roll-back
+// after a kill, and the helper's own after a step of the update failed.
 TEST_F(LostBackupTest, ARollBackKilledAtAnyStepIsFinishedAtTheNextStart) {
-  int step = 1;
-  for (;; ++step) {
-    ASSERT_LT(step, 40) << "the roll-back never ran to its end";
-    Reset();
-    lines_.clear();
-    const Snapshot before = KillHalfWay();
-    const bool killed = KilledAtSettlingStep(step, "", [&] {
-      update::RecoverInterruptedUpdate(install_.path(), [](const std::string&) {});
-    });
-    const update::RecoveryOutcome outcome = update::RecoverInterruptedUpdate(install_.path(), log_);
-    if (killed) {
-      // Killed once the journal went, what is left holds nothing that matters.
-      EXPECT_TRUE(outcome == update::RecoveryOutcome::RolledBack || outcome == update::RecoveryOutcome::Discarded)
-          << step << ": " << static_cast<int>(outcome);
-    } else {
-      EXPECT_EQ(outcome, update::RecoveryOutcome::Nothing) << step;
+  for (const bool helper_rolls_back : {false, true}) {
+    int step = 1;
+    for (;; ++step) {
+      ASSERT_LT(step, 40) << "the roll-back never ran to its end";
+      Reset();
+      lines_.clear();
+      bool killed = false;
+      Snapshot before;
+      if (helper_rolls_back) {
+        WriteFile(install_ / "data" / "c.txt", "old c");
+        Stage("data/c.txt", "new c");
+        manifest_ += "never/staged.txt\n";  // the last step fails: the helper puts everything back itself
+        before = Take(install_.path());
+        std::string error;
+        const std::vector<std::string> files = *ParseManifest(manifest_, error);
+        killed = KilledAtSettlingStep(step, "", [&] {
+          std::string ignored;
+          ApplyStagedFiles(job_, files, [](const std::string&) {}, ignored);
+        });
+      } else {
+        before = KillHalfWay();
+        killed = KilledAtSettlingStep(step, "", [&] {
+          update::RecoverInterruptedUpdate(install_.path(), [](const std::string&) {});
+        });
+      }
+      const update::RecoveryOutcome outcome = update::RecoverInterruptedUpdate(install_.path(), log_);
+      if (killed) {
+        // Killed once the journal went, what is left holds nothing that matters.
+        EXPECT_TRUE(outcome == update::RecoveryOutcome::RolledBack || outcome == update::RecoveryOutcome::Discarded)
+            << helper_rolls_back << " " << step << ": " << static_cast<int>(outcome);
+      } else {
+        EXPECT_EQ(outcome, update::RecoveryOutcome::Nothing) << helper_rolls_back << " " << step;
+      }
+      EXPECT_EQ(Take(install_.path()), before) << helper_rolls_back << " " << step;
+      EXPECT_EQ(std::count_if(lines_.begin(), lines_.end(),
+                              [](const std::string& line) { return line.rfind("Could not restore", 0) == 0; }),
+                0)
+          << helper_rolls_back << " " << step;
+      if (!killed) break;
     }
-    EXPECT_EQ(Take(install_.path()), before) << step;
-    EXPECT_EQ(std::count_if(lines_.begin(), lines_.end(),
-                            [](const std::string& line) { return line.rfind("Could not restore", 0) == 0; }),
-              0)
-        << step;
-    if (!killed) break;
+    // Killed at least at the notes, the put-backs, the backups' entries, the mark, the journal, the notes and the
+    // folder.
+    EXPECT_GT(step, 10) << helper_rolls_back;
   }
-  // Killed at least at the notes, the two put-backs, the backups' three entries, the mark, the journal, the notes
-  // and the folder.
-  EXPECT_GT(step, 10);
 }
 
 // A note of a roll-back is believed only of the very file it describes, and only when it is intact: a damaged,
