@@ -408,7 +408,8 @@ std::optional<RestoreNote> NoteOf(const fs::path& file, const std::string& relat
   if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
   return RestoreNote{relative, static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
                      static_cast<uint64_t>(info.st_size),
-                     static_cast<uint64_t>(info.st_mtim.tv_sec) * 1000000000u + static_cast<uint64_t>(info.st_mtim.tv_nsec)};
+                     static_cast<uint64_t>(info.st_mtim.tv_sec) * 1000000000u +
+                         static_cast<uint64_t>(info.st_mtim.tv_nsec)};
 }
 
 fs::path NotesPath(const fs::path& installDir) { return RecoveryFolder(installDir) / kNotesName; }
@@ -525,6 +526,15 @@ RollBackPlan PlanRollBack(const fs::path& installDir, const UpdateJournal& journ
     }
   }
   std::reverse(plan.lost.begin(), plan.lost.end());  // in the order of the update
+  // The notes are written through a file beside them: a folder at either name keeps every backup where it is.
+  if (journal.state != JournalState::Planned) {
+    for (const char* name : {"restored.txt", "restored.txt.new"}) {
+      if (KindOf(RecoveryFolder(installDir) / name) != "a folder") continue;
+      const std::string what = WhatStandsBelow(installDir, RecoveryFolder(installDir), name);
+      log("The roll-back cannot note what it puts back (" + what + "); remove that and start the program again");
+      plan.foreign.push_back(what);
+    }
+  }
   // Every other backup is put back too: a damaged journal may have lost its line or named it wrongly.
   struct stat info {};
   if (journal.state == JournalState::Planned || ::lstat(backups.c_str(), &info) != 0) return plan;

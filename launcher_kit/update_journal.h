@@ -27,14 +27,14 @@
 // The journal is replaced as a whole, through a file beside it that is flushed to the disk and then moved over
 // it; the state only ever moves forward.
 //
-// Notes of a roll-back ("restored.txt" in the recovery folder): "format=1", then one checked line per file that a
-// roll-back put back from its backup or found as it was, "restored=", the file's device, file number, size and
-// time of last change in nanoseconds, each in decimal followed by ":", and its path ("restored=2049:1311:5:
-// 1700000000000000000:data.txt" and its check). The notes are flushed to the disk before any backup they name leaves
-// its place, and the file is cleared after the journal. A replaced file whose backup is gone counts as put back
-// only when such a note names it and the installed file is still the very one the note describes: a backup lost
-// otherwise (a player who removed it) is told as lost, never taken for put back. Journals of earlier helpers have
-// no notes beside them: there a replaced file without its backup is lost.
+// Notes of a roll-back ("restored.txt" in the recovery folder): "format=1", then one checked line per file with a
+// backup, as the roll-back leaves it (the backup put in its place, or the file as it stood when it never changed):
+// "restored=", the file's device, file number, size and time of last change in nanoseconds, each in decimal and
+// followed by ":", then its path ("restored=2049:1311:5:1700000000000000000:data.txt" and the check). The notes
+// are on the disk before the first backup they name leaves its place; the clearing takes them after the journal.
+// A replaced file whose backup is gone counts as put back only when a note names it and the installed file is
+// still the very one the note describes; a backup gone otherwise (a player removed it) is lost, and the update is
+// not undone while it is. Folders left by earlier helpers have no notes: there every backup that is gone is lost.
 #pragma once
 
 #include <cstdint>

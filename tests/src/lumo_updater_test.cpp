@@ -1286,32 +1286,38 @@ TEST_F(LostBackupTest, ANoteIsBelievedOnlyOfTheFileItDescribes) {
   EXPECT_EQ(Take(install_.path()), before);
 }
 
-// Something that no update leaves among the backups, though the journal does not name it, is told with where it
-// stands; nothing is done through it, and once the player has removed it the update is undone.
+// Something that no update leaves among the backups, though the journal does not name it, or in the way of the
+// roll-back's notes, is told with where it stands; nothing is done through it, and once the player has removed it
+// the update is undone.
 TEST_F(LostBackupTest, WhatStandsAmongTheBackupsIsNamedAndOnceRemovedTheUpdateIsUndone) {
   TempFolder outside;
   WriteFile(outside / "target", "outside's own");
   struct Case {
     const char* what;
-    const char* at;
+    const char* at;  // in the recovery folder
     void (*plant)(const fs::path& at, const fs::path& outside);
     const char* told;
   };
+  const auto folder = [](const fs::path& at, const fs::path&) { WriteFile(at / "inside.txt", "kept"); };
   const Case cases[] = {
-      {"a link to a file", "extra.txt",
+      {"a link to a file", "backup/extra.txt",
        [](const fs::path& at, const fs::path& outside) { fs::create_symlink(outside / "target", at); },
        "a link at lumo-update-recovery/backup/extra.txt"},
-      {"a link to a folder", "data/more",
+      {"a link to a folder", "backup/data/more",
        [](const fs::path& at, const fs::path& outside) { fs::create_directory_symlink(outside, at); },
        "a link at lumo-update-recovery/backup/data/more"},
-      {"a pipe", "pipe.txt", [](const fs::path& at, const fs::path&) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); },
+      {"a pipe", "backup/pipe.txt",
+       [](const fs::path& at, const fs::path&) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); },
        "a special file at lumo-update-recovery/backup/pipe.txt"},
+      {"a folder at the notes", "restored.txt", folder, "a folder at lumo-update-recovery/restored.txt"},
+      {"a folder at the notes' temporary name", "restored.txt.new", folder,
+       "a folder at lumo-update-recovery/restored.txt.new"},
   };
   for (const Case& c : cases) {
     Reset();
     lines_.clear();
     const Snapshot before = KillHalfWay();
-    const fs::path at = Backups() / c.at;
+    const fs::path at = update::RecoveryFolder(install_.path()) / c.at;
     c.plant(at, outside.path());
     EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::Failed) << c.what;
     EXPECT_EQ(update::DescribeUnsettledUpdate(install_.path()),
@@ -1319,7 +1325,13 @@ TEST_F(LostBackupTest, WhatStandsAmongTheBackupsIsNamedAndOnceRemovedTheUpdateIs
         << c.what;
     EXPECT_EQ(ReadFile(outside / "target"), "outside's own") << c.what;
     EXPECT_EQ(std::count(lines_.begin(), lines_.end(), kAsItWas), 0) << c.what;
-    fs::remove(at);
+    if (std::string(c.at).rfind("restored", 0) == 0) {
+      // No note could be written: no backup has left its place.
+      EXPECT_EQ(ReadFile(update::RecoveryBackupPath(install_.path(), "data/a.bin")), "old a") << c.what;
+      EXPECT_EQ(ReadFile(install_ / "data" / "a.bin"), "new a") << c.what;
+    }
+    EXPECT_TRUE(fs::exists(fs::symlink_status(at))) << c.what;
+    fs::remove_all(at);
     EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::RolledBack)
         << c.what;
     EXPECT_EQ(Take(install_.path()), before) << c.what;

@@ -168,7 +168,8 @@ TEST_F(UpdateControllerTest, AnUnsettledUpdateSaysWhatStandsInTheWay) {
   // Its backup back, but a link stands among the backups.
   WriteFile(RecoveryBackupPath(install.path(), "data.txt"), "old");
   fs::create_symlink(install / "data.txt", RecoveryBackupPath(install.path(), "linked.txt"));
-  const std::string foreign = std::string(kForeignBackupMessage) + " (a link at lumo-update-recovery/backup/linked.txt)";
+  const std::string foreign =
+      std::string(kForeignBackupMessage) + " (a link at lumo-update-recovery/backup/linked.txt)";
   EXPECT_EQ(UpdateController(config).status.message, foreign);
   EXPECT_LE(foreign.size(), kMaxBannerTextBytes);
   EXPECT_FALSE(UpdateController(config).status.retryOffered);
