@@ -1,10 +1,12 @@
 // The update journal's readers on any text: a journal the strict reader accepts writes back to the same text, and
 // lists each normalized, unprotected path once; what the reader of damaged journals takes of any text lists each
-// such path once too, and of an intact journal it takes the whole journal, undamaged.
+// such path once too, and of an intact journal it takes the whole journal, undamaged. The reader of a roll-back's
+// notes takes of any text only notes of such paths, and reads back exactly the notes it wrote of them.
 #include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz/support/fuzz_check.h"
 #include "launcher_kit/update_journal.h"
@@ -25,6 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!salvaged.damaged && salvaged.stateKnown);
     FUZZ_CHECK(lumo::update::FormatUpdateJournal(salvaged.journal) == text);
   }
+  const std::vector<lumo::update::RestoreNote> notes = lumo::update::ReadRestoreNotes(text);
+  for (const lumo::update::RestoreNote& note : notes) FUZZ_CHECK(lumo::update::IsStagedFilePath(note.path));
+  FUZZ_CHECK(lumo::update::ReadRestoreNotes(lumo::update::FormatRestoreNotes(notes)) == notes);
   if (!journal) {
     FUZZ_CHECK(!error.empty());
     return 0;

@@ -12,6 +12,7 @@
 #include "launcher_kit/pickers.h"
 #include "launcher_kit/update_controller.h"
 #include "launcher_kit/update_job.h"
+#include "launcher_kit/update_journal.h"
 #include "launcher_kit/utf8.h"
 
 namespace lumo::update {
@@ -66,12 +67,15 @@ bool BannerButton(const char* label, float width, float height, const Theme& the
 std::string LocalizeUpdateMessage(const std::string& message) {
   const std::string whole = Translate(message);
   if (whole != message) return whole;
-  // An update the helper did not apply, with its reason in brackets.
-  const std::string_view not_applied = kNotAppliedMessage;
-  if (message.size() > not_applied.size() + 3 && message.compare(0, not_applied.size(), not_applied) == 0 &&
-      message.compare(not_applied.size(), 2, " (") == 0 && message.back() == ')') {
-    const std::string reason = message.substr(not_applied.size() + 2, message.size() - not_applied.size() - 3);
-    return Translate(std::string(not_applied)) + " (" + LocalizeUpdateMessage(reason) + ")";
+  // An update the helper did not apply, with its reason in brackets, or an earlier update left unsettled, with
+  // what stands in the way.
+  for (const std::string_view sentence : {std::string_view(kNotAppliedMessage), std::string_view(kLostBackupsMessage),
+                                          std::string_view(kForeignBackupMessage)}) {
+    if (message.size() > sentence.size() + 3 && message.compare(0, sentence.size(), sentence) == 0 &&
+        message.compare(sentence.size(), 2, " (") == 0 && message.back() == ')') {
+      const std::string reason = message.substr(sentence.size() + 2, message.size() - sentence.size() - 3);
+      return Translate(std::string(sentence)) + " (" + LocalizeUpdateMessage(reason) + ")";
+    }
   }
   if (message.size() > kAppImageSentence.size() &&
       message.compare(message.size() - kAppImageSentence.size(), kAppImageSentence.size(), kAppImageSentence) == 0) {

@@ -185,10 +185,12 @@ UpdateController::UpdateController(UpdateConfig config_in) : config(std::move(co
   const std::string outcome = not_applied ? not_applied : "";
   ::unsetenv(kUpdateOutcomeVariable);
   if (HasUnsettledUpdate(config.installDir)) {
-    // No update can be installed until the earlier one is settled: the banner says so and offers nothing. While
-    // another process holds the installation's lock that one is simply being applied (or settled) right now.
+    // No update can be installed until the earlier one is settled: the banner says so (and what stands in the way,
+    // where that can be told) and offers nothing. While another process holds the installation's lock that one is
+    // simply being applied (or settled) right now.
     status.state = UpdateState::Error;
-    status.message = IsInstallationLocked(config.installDir) ? kUpdateRunningMessage : kUnsettledUpdateMessage;
+    status.message =
+        IsInstallationLocked(config.installDir) ? kUpdateRunningMessage : DescribeUnsettledUpdate(config.installDir);
     status.retryOffered = false;
     noticeHeld = true;
     updateBlocked = true;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <system_error>
@@ -27,6 +28,7 @@ constexpr char kJournalName[] = "journal.txt";
 constexpr char kBackupFolder[] = "backup";
 constexpr char kMarkName[] = "unsettled.txt";
 constexpr char kMarkText[] = "format=1\n";
+constexpr char kNotesName[] = "restored.txt";
 
 constexpr const char* kStateNames[] = {"planned", "backed-up", "applied"};
 
@@ -197,6 +199,8 @@ SalvagedJournal SalvageUpdateJournal(std::string_view text) {
   for (std::string_view line : lines) journal.checked = journal.checked || StripCheck(line);
   std::unordered_set<std::string_view> files;
   std::unordered_set<std::string_view> folders;
+  int states_read = 0;
+  bool conflicting = false;
   for (size_t i = !lines.empty() && lines[0] == kFormatLine ? 1 : 0; i < lines.size(); ++i) {
     std::string_view line = lines[i];
     if (journal.checked && !StripCheck(line)) {
@@ -205,11 +209,17 @@ SalvagedJournal SalvageUpdateJournal(std::string_view text) {
     }
     if (const std::optional<std::string_view> state_name = Value(line, "state")) {
       const std::optional<JournalState> state = StateNamed(*state_name);
-      if (!state || salvaged.stateKnown) {
+      if (!state || states_read > 0) {
+        // A journal holds one state line: of two that differ neither is believed (read as "applied", an update
+        // that had not landed whole would be cleared rather than undone).
         salvaged.damaged = true;
+        if (state && *state != journal.state) conflicting = true;
+        states_read += state ? 1 : 0;
+        salvaged.stateKnown = !conflicting && states_read > 0;
         continue;
       }
       journal.state = *state;
+      states_read = 1;
       salvaged.stateKnown = true;
       continue;
     }
@@ -392,24 +402,80 @@ bool IsProgramOrHelper(std::string_view relative) {
   return relative == kProgramFileName || relative == kUpdateHelperName;
 }
 
-// Puts the backup of one replaced file back unless the file still holds the same bytes. The folders it lay in are
-// made again when they were taken away since. False when it could not.
-bool PutBack(const fs::path& installDir, const std::string& relative, const JournalLog& log) {
-  const fs::path relative_path = Utf8ToPath(relative);
-  const fs::path target = installDir / relative_path;
-  const fs::path backup = RecoveryBackupPath(installDir, relative);
-  if (IsPlainPathBelow(installDir, relative_path, false) && SameContent(target, backup)) return true;  // never changed
-  const bool restored = MakeFoldersBelow(installDir, relative_path.parent_path()) &&
-                        ::rename(backup.c_str(), target.c_str()) == 0;
-  log((restored ? "Restored " : "Could not restore ") + relative + " from the backup");
-  return restored;
+// The installed file as a roll-back leaves it, for its note; nothing when it is no plain file.
+std::optional<RestoreNote> NoteOf(const fs::path& file, const std::string& relative) {
+  struct stat info {};
+  if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return RestoreNote{relative, static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
+                     static_cast<uint64_t>(info.st_size),
+                     static_cast<uint64_t>(info.st_mtim.tv_sec) * 1000000000u +
+                         static_cast<uint64_t>(info.st_mtim.tv_nsec)};
 }
 
-}  // namespace
+fs::path NotesPath(const fs::path& installDir) { return RecoveryFolder(installDir) / kNotesName; }
 
-bool RollBackUpdate(const fs::path& installDir, const UpdateJournal& journal, const JournalLog& log) {
-  bool complete = true;
-  std::error_code ec;
+std::vector<RestoreNote> ReadNotes(const fs::path& installDir) {
+  bool missing = false;
+  const std::optional<std::string> text = ReadJournalText(NotesPath(installDir), missing);
+  return text ? ReadRestoreNotes(*text) : std::vector<RestoreNote>();
+}
+
+// Whether a note tells that the roll-back put the file back (or found it as it was): the installed file is still
+// the very one the note describes.
+bool IsNotedAsPutBack(const fs::path& installDir, const std::vector<RestoreNote>& notes, const std::string& relative) {
+  std::optional<RestoreNote> installed;
+  for (const RestoreNote& note : notes) {
+    if (note.path != relative) continue;
+    if (!installed) installed = NoteOf(installDir / Utf8ToPath(relative), relative);
+    if (installed && *installed == note) return true;
+  }
+  return false;
+}
+
+// What an entry is, as the player is told: "a link", "a folder", "a file" or "a special file".
+std::string KindOf(const fs::path& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return "nothing";
+  if (S_ISLNK(info.st_mode)) return "a link";
+  if (S_ISDIR(info.st_mode)) return "a folder";
+  if (S_ISREG(info.st_mode)) return "a file";
+  return "a special file";
+}
+
+// The entry on the way from the base to the path below it that is not what it should be (a real folder on the
+// way, a plain file at the end): what it is and where, from the installation folder ("a link at
+// lumo-update-recovery/backup/data").
+std::string WhatStandsBelow(const fs::path& installDir, const fs::path& base, const fs::path& relative) {
+  fs::path at = base;
+  const auto tell = [&] {
+    const std::u8string where = at.lexically_relative(installDir).generic_u8string();
+    return KindOf(at) + " at " + std::string(where.begin(), where.end());
+  };
+  struct stat info {};
+  if (::lstat(at.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return tell();
+  for (const fs::path& element : relative.parent_path()) {
+    at /= element;
+    if (::lstat(at.c_str(), &info) != 0) break;
+    if (!S_ISDIR(info.st_mode)) return tell();
+  }
+  at = base / relative;
+  return tell();
+}
+
+// What a roll-back is to do, found by looking only: nothing is changed while it is made.
+struct RollBackPlan {
+  std::vector<std::string> leftovers;  // a new content's part beside a listed file, to remove
+  std::vector<std::string> newFiles;   // files the update added, to remove
+  std::vector<std::string> backedUp;   // files with their backup in place: put back unless they never changed
+  std::vector<std::string> lost;       // replaced files whose backups are gone and were never put back
+  std::vector<std::string> foreign;    // what stands among the backups that no update leaves, and where
+  bool unreadable = false;             // the backups could not all be read
+  bool Blocked() const { return !lost.empty() || !foreign.empty() || unreadable; }
+};
+
+RollBackPlan PlanRollBack(const fs::path& installDir, const UpdateJournal& journal,
+                          const std::vector<RestoreNote>& notes, const JournalLog& log) {
+  RollBackPlan plan;
   const fs::path backups = RecoveryFolder(installDir) / kBackupFolder;
   std::unordered_set<std::string> handled;
   for (auto it = journal.files.rbegin(); it != journal.files.rend(); ++it) {
@@ -423,12 +489,11 @@ bool RollBackUpdate(const fs::path& installDir, const UpdateJournal& journal, co
     }
     fs::path leftover = target;
     leftover += kNewFileSuffix;
-    if (IsPlainFile(leftover)) fs::remove(leftover, ec);
+    if (IsPlainFile(leftover)) plan.leftovers.push_back(it->path);
     // Before the backups were all in place nothing installed was changed.
     if (journal.state == JournalState::Planned) continue;
-    const bool present = IsPlainFile(target);
     if (!it->replaced) {
-      if (!present) continue;
+      if (!IsPlainFile(target)) continue;
       if (IsRunningProgram(target)) {
         log("Left " + it->path + " alone: it is the running program");
         continue;
@@ -438,52 +503,191 @@ bool RollBackUpdate(const fs::path& installDir, const UpdateJournal& journal, co
         log("Left " + it->path + " alone: it is the program or its update helper, never a new file");
         continue;
       }
-      const bool removed = fs::remove(target, ec) && !ec;
-      log((removed ? "Removed the new file " : "Could not remove the new file ") + it->path);
-      complete = complete && removed;
+      plan.newFiles.push_back(it->path);
       continue;
     }
     handled.insert(it->path);
     if (!IsPlainPathBelow(backups, relative, true)) {
-      log("Could not restore " + it->path + ": its backup is no plain file inside the recovery folder");
-      complete = false;
+      const std::string what = WhatStandsBelow(installDir, backups, relative);
+      log("Could not restore " + it->path + ": its backup is no plain file inside the recovery folder (" + what +
+          "); remove that and start the program again");
+      plan.foreign.push_back(what);
       continue;
     }
-    if (!IsPlainFile(RecoveryBackupPath(installDir, it->path))) continue;  // put back already
-    complete = PutBack(installDir, it->path, log) && complete;
+    if (IsPlainFile(RecoveryBackupPath(installDir, it->path))) {
+      plan.backedUp.push_back(it->path);
+    } else if (!IsPlainFile(target)) {
+      // Neither the file nor its backup: nothing of the update stands there (a line of a journal without checks
+      // may name a file wrongly), and a put-back never leaves the two gone at once.
+      log("Found neither " + it->path + " nor its backup; there is nothing to put back");
+    } else if (!IsNotedAsPutBack(installDir, notes, it->path)) {
+      log("Could not restore " + it->path + ": its backup is gone from the recovery folder");
+      plan.lost.push_back(it->path);
+    }
+  }
+  std::reverse(plan.lost.begin(), plan.lost.end());  // in the order of the update
+  // The notes are written through a file beside them: a folder at either name keeps every backup where it is.
+  if (journal.state != JournalState::Planned) {
+    for (const char* name : {"restored.txt", "restored.txt.new"}) {
+      if (KindOf(RecoveryFolder(installDir) / name) != "a folder") continue;
+      const std::string what = WhatStandsBelow(installDir, RecoveryFolder(installDir), name);
+      log("The roll-back cannot note what it puts back (" + what + "); remove that and start the program again");
+      plan.foreign.push_back(what);
+    }
   }
   // Every other backup is put back too: a damaged journal may have lost its line or named it wrongly.
   struct stat info {};
-  if (journal.state != JournalState::Planned && ::lstat(backups.c_str(), &info) == 0) {
-    if (!IsFolderBelow(RecoveryFolder(installDir), kBackupFolder)) {
-      log("The update's backups are no folder inside the recovery folder; they are left alone");
-      complete = false;
-    } else {
-      for (fs::recursive_directory_iterator walk(backups, ec), end; !ec && walk != end; walk.increment(ec)) {
-        const fs::file_type type = walk->symlink_status(ec).type();
-        if (ec || type == fs::file_type::directory) continue;
-        const std::u8string name = walk->path().lexically_relative(backups).generic_u8string();
-        const std::string relative(name.begin(), name.end());
-        const std::string_view suffix = kNewFileSuffix;
-        const bool partial = relative.size() > suffix.size() && relative.ends_with(suffix);
-        if (partial || handled.count(relative)) continue;  // a copy cut off half-way is no backup
-        if (type != fs::file_type::regular || !IsStagedFilePath(relative)) {
-          log("Could not restore the backup " + relative + ": it is no plain file the update can have replaced");
-          complete = false;
-          continue;
-        }
-        if (!IsPlainPathBelow(installDir, Utf8ToPath(relative), true)) {
-          // The helper never writes through a link, nor over what is no plain file.
-          log("Left " + relative + " alone: it is no plain file inside the installation");
-          continue;
-        }
-        complete = PutBack(installDir, relative, log) && complete;
-      }
-      if (ec) {
-        log("Cannot read the update's backups");
-        complete = false;
-      }
+  if (journal.state == JournalState::Planned || ::lstat(backups.c_str(), &info) != 0) return plan;
+  if (!IsFolderBelow(RecoveryFolder(installDir), kBackupFolder)) {
+    const std::string what = WhatStandsBelow(installDir, backups, fs::path());
+    log("The update's backups are no folder inside the recovery folder (" + what +
+        "); they are left alone: remove that and start the program again");
+    plan.foreign.push_back(what);
+    return plan;
+  }
+  std::error_code ec;
+  for (fs::recursive_directory_iterator walk(backups, ec), end; !ec && walk != end; walk.increment(ec)) {
+    const fs::file_type type = walk->symlink_status(ec).type();
+    if (ec || type == fs::file_type::directory) continue;
+    const std::u8string name = walk->path().lexically_relative(backups).generic_u8string();
+    const std::string relative(name.begin(), name.end());
+    const std::string_view suffix = kNewFileSuffix;
+    const bool partial = relative.size() > suffix.size() && relative.ends_with(suffix);
+    if (partial || handled.count(relative)) continue;  // a copy cut off half-way is no backup
+    if (type != fs::file_type::regular || !IsStagedFilePath(relative)) {
+      const std::string what = WhatStandsBelow(installDir, backups, walk->path().lexically_relative(backups));
+      log("Could not restore the backup " + relative + ": it is no plain file the update can have replaced (" + what +
+          "); remove that and start the program again");
+      plan.foreign.push_back(what);
+      continue;
     }
+    if (!IsPlainPathBelow(installDir, Utf8ToPath(relative), true)) {
+      // The helper never writes through a link, nor over what is no plain file.
+      log("Left " + relative + " alone: it is no plain file inside the installation");
+      continue;
+    }
+    plan.backedUp.push_back(relative);
+  }
+  if (ec) {
+    log("Cannot read the update's backups");
+    plan.unreadable = true;
+  }
+  return plan;
+}
+
+// Reads the journal as recovery takes it: strictly, else what can be read of it (of a journal gone, nothing), a
+// state it does not tell being "backed-up". The damage goes to the log.
+UpdateJournal JournalForRecovery(const fs::path& installDir, const JournalLog& log) {
+  bool missing = false;
+  const std::optional<std::string> text = ReadJournalText(JournalPath(installDir), missing);
+  std::string error;
+  if (text) {
+    if (std::optional<UpdateJournal> journal = ParseUpdateJournal(*text, error)) return *journal;
+  }
+  // Damaged: what can be read of it is undone, with every backup there is.
+  const SalvagedJournal salvaged = SalvageUpdateJournal(text ? *text : std::string());
+  UpdateJournal journal = salvaged.journal;
+  if (!salvaged.stateKnown) journal.state = JournalState::BackedUp;
+  log("The update journal is damaged" + (error.empty() ? std::string() : " (" + error + ")") +
+      "; every file it still names and every file with a backup is put back");
+  return journal;
+}
+
+}  // namespace
+
+std::string FormatRestoreNotes(const std::vector<RestoreNote>& notes) {
+  std::string text = std::string(kFormatLine) + "\n";
+  for (const RestoreNote& note : notes) {
+    text += WithCheck("restored=" + std::to_string(note.device) + ":" + std::to_string(note.inode) + ":" +
+                      std::to_string(note.size) + ":" + std::to_string(note.modified) + ":" + note.path) +
+            "\n";
+  }
+  return text;
+}
+
+std::vector<RestoreNote> ReadRestoreNotes(std::string_view text) {
+  std::vector<RestoreNote> notes;
+  for (bool first = true; !text.empty(); first = false) {
+    const size_t end = text.find('\n');
+    if (end == std::string_view::npos) break;  // cut off
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end + 1);
+    if (first && line == kFormatLine) continue;
+    if (!StripCheck(line)) continue;
+    const std::optional<std::string_view> value = Value(line, "restored");
+    if (!value) continue;
+    RestoreNote note;
+    std::string_view rest = *value;
+    bool read = true;
+    for (uint64_t* field : {&note.device, &note.inode, &note.size, &note.modified}) {
+      const size_t colon = rest.find(':');
+      const char* const stop = rest.data() + (colon == std::string_view::npos ? 0 : colon);
+      const auto [at, failure] = std::from_chars(rest.data(), stop, *field);
+      if (colon == std::string_view::npos || colon == 0 || failure != std::errc() || at != stop) {
+        read = false;
+        break;
+      }
+      rest.remove_prefix(colon + 1);
+    }
+    if (!read || !IsStagedFilePath(rest)) continue;
+    note.path = std::string(rest);
+    notes.push_back(std::move(note));
+  }
+  return notes;
+}
+
+bool RollBackUpdate(const fs::path& installDir, const UpdateJournal& journal, const JournalLog& log) {
+  std::error_code ec;
+  std::vector<RestoreNote> notes = ReadNotes(installDir);
+  const RollBackPlan plan = PlanRollBack(installDir, journal, notes, log);
+  bool complete = !plan.Blocked();
+  for (const std::string& relative : plan.leftovers) {
+    fs::path leftover = installDir / Utf8ToPath(relative);
+    leftover += kNewFileSuffix;
+    if (IsPlainFile(leftover)) fs::remove(leftover, ec);
+  }
+  for (const std::string& relative : plan.newFiles) {
+    const bool removed = fs::remove(installDir / Utf8ToPath(relative), ec) && !ec;
+    log((removed ? "Removed the new file " : "Could not remove the new file ") + relative);
+    complete = complete && removed;
+  }
+  // Each file with its backup is noted, as the backup that goes in its place or as it stands when it never
+  // changed, and the notes are on the disk before the first backup leaves: a backup gone is then told from one put
+  // back, whenever this stops.
+  std::vector<std::string> to_restore;
+  const size_t known = notes.size();
+  for (const std::string& relative : plan.backedUp) {
+    const fs::path target = installDir / Utf8ToPath(relative);
+    const fs::path backup = RecoveryBackupPath(installDir, relative);
+    const bool unchanged = IsPlainPathBelow(installDir, Utf8ToPath(relative), false) && SameContent(target, backup);
+    const std::optional<RestoreNote> note = unchanged ? NoteOf(target, relative) : NoteOf(backup, relative);
+    if (!note) {
+      log("Could not restore " + relative + " from the backup");
+      complete = false;
+      continue;
+    }
+    if (std::find(notes.begin(), notes.end(), *note) == notes.end()) notes.push_back(*note);
+    if (!unchanged) to_restore.push_back(relative);
+  }
+  bool noted = true;
+  if (notes.size() > known) {
+    ObserveSettlingStep(NotesPath(installDir));
+    noted = WriteDurably(NotesPath(installDir), FormatRestoreNotes(notes)) == 0 &&
+            SyncPath(RecoveryFolder(installDir), true);
+  }
+  if (!noted) {
+    log("Cannot note the files the roll-back puts back; their backups stay where they are");
+    complete = false;
+    to_restore.clear();
+  }
+  for (const std::string& relative : to_restore) {
+    const fs::path relative_path = Utf8ToPath(relative);
+    const fs::path backup = RecoveryBackupPath(installDir, relative);
+    ObserveSettlingStep(backup);
+    const bool restored = MakeFoldersBelow(installDir, relative_path.parent_path()) &&
+                          ::rename(backup.c_str(), (installDir / relative_path).c_str()) == 0;
+    log((restored ? "Restored " : "Could not restore ") + relative + " from the backup");
+    complete = complete && restored;
   }
   if (journal.state != JournalState::Planned) {
     for (auto it = journal.folders.rbegin(); it != journal.folders.rend(); ++it) {
@@ -495,6 +699,24 @@ bool RollBackUpdate(const fs::path& installDir, const UpdateJournal& journal, co
   // The installation is as it was, and stays so before the journal goes.
   FlushFileSystem(installDir);
   return ClearRecoveryFolder(installDir);
+}
+
+std::string DescribeUnsettledUpdate(const fs::path& installDir) {
+  const JournalLog quiet = [](const std::string&) {};
+  std::error_code ec;
+  if (fs::symlink_status(RecoveryFolder(installDir), ec).type() != fs::file_type::directory) {
+    return kUnsettledUpdateMessage;
+  }
+  const UpdateJournal journal = JournalForRecovery(installDir, quiet);
+  if (journal.state == JournalState::Applied) return kUnsettledUpdateMessage;
+  const RollBackPlan plan = PlanRollBack(installDir, journal, ReadNotes(installDir), quiet);
+  if (!plan.lost.empty()) {
+    const size_t more = plan.lost.size() - 1;
+    return std::string(kLostBackupsMessage) + " (" + plan.lost.front() +
+           (more == 0 ? std::string() : " and " + std::to_string(more) + " more") + ")";
+  }
+  if (!plan.foreign.empty()) return std::string(kForeignBackupMessage) + " (" + plan.foreign.front() + ")";
+  return kUnsettledUpdateMessage;
 }
 
 namespace {
@@ -544,7 +766,7 @@ bool ClearRecoveryFolder(const fs::path& installDir) {
   std::error_code ec;
   for (fs::directory_iterator walk(folder, ec), end; !ec && walk != end; walk.increment(ec)) {
     const fs::path name = walk->path().filename();
-    if (name != kJournalName && name != kMarkName) others.push_back(walk->path());
+    if (name != kJournalName && name != kMarkName && name != kNotesName) others.push_back(walk->path());
   }
   if (ec) return false;
   bool removed = true;
@@ -553,6 +775,12 @@ bool ClearRecoveryFolder(const fs::path& installDir) {
   // The backups are gone for good before the journal that names them goes.
   FlushFileSystem(installDir);
   if (!RemoveEntry(folder / kMarkName) || !RemoveEntry(folder / kJournalName)) return false;
+  // The notes of what a roll-back put back outlive the journal that names the files: while it stands, a backup
+  // cleared away is still told from one lost.
+  if (fs::symlink_status(folder / kNotesName, ec).type() != fs::file_type::not_found) {
+    FlushFileSystem(installDir);
+    if (!RemoveEntry(folder / kNotesName)) return false;
+  }
   ObserveSettlingStep(folder);
   return ::rmdir(folder.c_str()) == 0 || errno == ENOENT;
 }
@@ -588,8 +816,7 @@ RecoveryOutcome RecoverInterruptedUpdateLocked(const fs::path& installDir, const
     return RecoveryOutcome::Failed;
   }
   const fs::path backups = folder / kBackupFolder;
-  bool missing = false;
-  const std::optional<std::string> text = ReadJournalText(JournalPath(installDir), missing);
+  const bool missing = fs::symlink_status(JournalPath(installDir), ec).type() == fs::file_type::not_found;
   const bool no_backups = fs::symlink_status(backups, ec).type() == fs::file_type::not_found ||
                           (fs::is_directory(fs::symlink_status(backups, ec)) && fs::is_empty(backups, ec) && !ec);
   if (missing && no_backups) {
@@ -607,33 +834,25 @@ RecoveryOutcome RecoverInterruptedUpdateLocked(const fs::path& installDir, const
                 : "The backups of an update that was already settled were left behind and cannot all be removed");
     return cleared ? RecoveryOutcome::Finished : RecoveryOutcome::Failed;
   }
-  std::string error;
-  std::optional<UpdateJournal> journal = text ? ParseUpdateJournal(*text, error) : std::nullopt;
-  if (!journal) {
-    // Damaged: what can be read of it is undone, with every backup there is.
-    const SalvagedJournal salvaged = SalvageUpdateJournal(text ? *text : std::string());
-    journal = salvaged.journal;
-    if (!salvaged.stateKnown) journal->state = JournalState::BackedUp;
-    log("The update journal is damaged" + (error.empty() ? std::string() : " (" + error + ")") +
-        "; every file it still names and every file with a backup is put back");
-  }
-  switch (journal->state) {
+  const UpdateJournal journal = JournalForRecovery(installDir, log);
+  switch (journal.state) {
     case JournalState::Applied: {
       const bool cleared = ClearRecoveryFolder(installDir);
       log("An interrupted update had installed every file; it is finished");
       return cleared ? RecoveryOutcome::Finished : RecoveryOutcome::Failed;
     }
     case JournalState::Planned:
-      RollBackUpdate(installDir, *journal, log);
+      RollBackUpdate(installDir, journal, log);
       log("An update was interrupted before it changed any file; its traces were removed");
       return RecoveryOutcome::Discarded;
     case JournalState::BackedUp:
       break;
   }
   log("An interrupted update is being undone");
-  if (!RollBackUpdate(installDir, *journal, log)) {
+  if (!RollBackUpdate(installDir, journal, log)) {
     log("The interrupted update could not be undone whole; its backups are kept and it is tried again at the "
         "next start");
+    log(DescribeUnsettledUpdate(installDir));
     return RecoveryOutcome::Failed;
   }
   log("The interrupted update was undone; the installation is as it was");

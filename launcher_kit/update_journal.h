@@ -26,6 +26,15 @@
 //
 // The journal is replaced as a whole, through a file beside it that is flushed to the disk and then moved over
 // it; the state only ever moves forward.
+//
+// Notes of a roll-back ("restored.txt" in the recovery folder): "format=1", then one checked line per file with a
+// backup, as the roll-back leaves it (the backup put in its place, or the file as it stood when it never changed):
+// "restored=", the file's device, file number, size and time of last change in nanoseconds, each in decimal and
+// followed by ":", then its path ("restored=2049:1311:5:1700000000000000000:data.txt" and the check). The notes
+// are on the disk before the first backup they name leaves its place; the clearing takes them after the journal.
+// A replaced file whose backup is gone counts as put back only when a note names it and the installed file is
+// still the very one the note describes; a backup gone otherwise (a player removed it) is lost, and the update is
+// not undone while it is. Folders left by earlier helpers have no notes: there every backup that is gone is lost.
 #pragma once
 
 #include <cstdint>
@@ -72,7 +81,17 @@ struct UpdateJournal {
 struct SalvagedJournal {
   UpdateJournal journal;
   bool damaged = false;     // a line was cut, changed or unreadable, or the text is no journal at all
-  bool stateKnown = false;  // an intact state line was read
+  bool stateKnown = false;  // an intact state line was read, and no other that names another state
+};
+
+// One note of a roll-back: the installed file at the path, as it was once the roll-back had put it back.
+struct RestoreNote {
+  std::string path;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint64_t size = 0;
+  uint64_t modified = 0;  // nanoseconds since 1970
+  bool operator==(const RestoreNote&) const = default;
 };
 
 std::filesystem::path RecoveryFolder(const std::filesystem::path& installDir);
@@ -85,6 +104,12 @@ std::optional<UpdateJournal> ParseUpdateJournal(std::string_view text, std::stri
 // Reads every intact line of a journal's text, passing over what is damaged: a line without its line feed, a line
 // of a checked journal whose check fails, an unknown line, an unsafe path or one listed twice.
 SalvagedJournal SalvageUpdateJournal(std::string_view text);
+// The notes' text, every line checked.
+std::string FormatRestoreNotes(const std::vector<RestoreNote>& notes);
+// Every intact note of the text, in its order: a line whose check fails, that is cut off or unknown, or whose
+// path is not one a journal may list, is passed over.
+std::vector<RestoreNote> ReadRestoreNotes(std::string_view text);
+
 // Writes the journal for good: a file beside it, flushed to the disk, moved over it, and its folder flushed. The
 // recovery folder's mark is written first when it is not there.
 bool WriteUpdateJournal(const std::filesystem::path& installDir, const UpdateJournal& journal, std::string& error);
@@ -118,8 +143,10 @@ using JournalLog = std::function<void(const std::string&)>;
 // recovery folder's backups is put back too, listed or not (a line of a damaged journal may have named it wrongly
 // or been lost). Only plain files inside the installation are touched, never through a link, never the running
 // program's own file, the program or the update helper as a new one, and only from backups that are plain files
-// inside the recovery folder. True when everything is as it was before; the recovery folder is then cleared.
-// Otherwise it stays with every backup not yet put back.
+// inside the recovery folder. A replaced file whose backup is gone is put back already only when the roll-back's
+// notes tell so; otherwise it is lost, and so is the roll-back. True when everything is as it was before; the
+// recovery folder is then cleared. Otherwise it stays with every backup not yet put back, and the log names each
+// file that could not be put back and what stands in the way.
 bool RollBackUpdate(const std::filesystem::path& installDir, const UpdateJournal& journal, const JournalLog& log);
 
 enum class RecoveryOutcome : int32_t {
@@ -151,6 +178,21 @@ inline constexpr char kUnsettledUpdateMessage[] =
 inline constexpr char kUpdateRunningMessage[] =
     "An update of this installation is being installed right now. Close the program and start it again once it "
     "has finished.";
+// What the launcher tells the player when backups of an unsettled update are gone, so that the files they kept
+// cannot be put back: the first such file and how many more follow in brackets (" (data.txt and 101 more)").
+inline constexpr char kLostBackupsMessage[] =
+    "An earlier update cannot be undone: backups are missing from the lumo-update-recovery folder. Put them back "
+    "and start again, or delete that folder and install the program again.";
+// What the launcher tells the player when something that no update leaves stands among the backups (a link, a
+// folder in a backup's place, a special file): what it is and where follow in brackets (" (a link at
+// lumo-update-recovery/backup/data.txt)").
+inline constexpr char kForeignBackupMessage[] =
+    "An earlier update cannot be undone: something that is no backup stands in the lumo-update-recovery folder. "
+    "Remove it and start the program again.";
+// What the player is told of the unsettled update of the installation: what stands in the way of its roll-back
+// when it can be told (kLostBackupsMessage, kForeignBackupMessage with their brackets), else
+// kUnsettledUpdateMessage. Only looks; changes nothing.
+std::string DescribeUnsettledUpdate(const std::filesystem::path& installDir);
 // Whether the installation holds what an unsettled update left (its recovery folder).
 bool HasUnsettledUpdate(const std::filesystem::path& installDir);
 // Whether another process holds the installation's update lock right now (an update is being applied or settled).

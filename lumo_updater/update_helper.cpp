@@ -38,11 +38,17 @@ bool IsZombie(uint32_t pid) {
 
 // Copies the plain file source to a new file at target, made here and never written through: what stood at that
 // name goes first (a folder there is refused), and the new file is created exclusively, without following a link.
-// It gets the rights given, else those of the source. False, with nothing left at target, when it cannot.
-bool CopyToNewFile(const fs::path& source, const fs::path& target, std::optional<fs::perms> rights) {
+// It gets the rights given, else those of the source. False, with nothing left at target, when it cannot; a
+// folder at target is left as it is and told through folder_in_the_way.
+bool CopyToNewFile(const fs::path& source, const fs::path& target, std::optional<fs::perms> rights,
+                   bool* folder_in_the_way = nullptr) {
   struct stat standing {};
   if (::lstat(target.c_str(), &standing) == 0) {
-    if (S_ISDIR(standing.st_mode) || ::unlink(target.c_str()) != 0) return false;
+    if (S_ISDIR(standing.st_mode)) {
+      if (folder_in_the_way) *folder_in_the_way = true;
+      return false;
+    }
+    if (::unlink(target.c_str()) != 0) return false;
   } else if (errno != ENOENT) {
     return false;
   }
@@ -84,11 +90,13 @@ bool CopyToNewFile(const fs::path& source, const fs::path& target, std::optional
 }
 
 // Copies source to target through a file beside the target that is then moved over it, so the target is
-// always either its old or its new content; the new file gets the rights.
-bool ReplaceFile(const fs::path& source, const fs::path& target, std::optional<fs::perms> rights) {
+// always either its old or its new content; the new file gets the rights. A folder standing at the temporary
+// name is told through folder_in_the_way.
+bool ReplaceFile(const fs::path& source, const fs::path& target, std::optional<fs::perms> rights,
+                 bool* folder_in_the_way = nullptr) {
   fs::path temporary = target;
   temporary += update::kNewFileSuffix;
-  if (!CopyToNewFile(source, temporary, rights)) return false;
+  if (!CopyToNewFile(source, temporary, rights, folder_in_the_way)) return false;
   if (::rename(temporary.c_str(), target.c_str()) != 0) {
     ::unlink(temporary.c_str());
     return false;
@@ -286,7 +294,13 @@ bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::strin
     }
     const fs::perms rights = replaced ? ReplacedFileRights(status.permissions(), staged_rights)
                                       : staged_rights & fs::perms::all;
-    if (!ReplaceFile(source, target, rights)) return fail("Cannot write " + relative + ".");
+    bool folder_in_the_way = false;
+    if (!ReplaceFile(source, target, rights, &folder_in_the_way)) {
+      // The helper writes the new content beside the file first: a folder there is the player's to remove.
+      return fail(folder_in_the_way ? "Cannot write " + relative + ": the folder " + relative +
+                                          update::kNewFileSuffix + " stands in its way; remove that folder."
+                                    : "Cannot write " + relative + ".");
+    }
     log((replaced ? "Replaced " : "Added ") + relative);
   }
   if (!advance(update::JournalState::Applied)) return false;
@@ -336,7 +350,7 @@ int RunUpdateHelper(const std::vector<std::string>& arguments, std::chrono::mill
     const update::RecoveryOutcome recovered = update::RecoverInterruptedUpdateLocked(job->installDir, log);
     if (recovered == update::RecoveryOutcome::Failed) {
       log("Update not applied: an earlier update of this installation is not settled");
-      outcome = update::kUnsettledUpdateMessage;
+      outcome = update::DescribeUnsettledUpdate(job->installDir);
     } else if (const std::optional<std::vector<std::string>> files = ReadManifest(job->manifest, error)) {
       applied = ApplyStagedFiles(*job, *files, log, error);
       const bool settled = !update::HasUnsettledUpdate(job->installDir);

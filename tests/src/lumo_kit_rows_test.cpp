@@ -403,17 +403,53 @@ TEST_F(LumoKitRows, InfoGridPutsTwoPairsOnALine) {
   std::vector<float> separators;
   float start = 0.0f;
   float end = 0.0f;
+  // The grid's four columns, and the glyphs it drew: labels in the text colour, values in the dim one.
+  float columns[4][2] = {};
+  std::vector<ImVec2> labels;
+  std::vector<ImVec2> values;
   draw_ = [&](lumo::Ui& ui) {
     start = ImGui::GetCursorScreenPos().y;
+    const ImDrawList* list = ImGui::GetWindowDrawList();
+    const int first = list->VtxBuffer.Size;
+    const int table = ui.rows_counter;
+    const ImU32 label_colour = ImGui::GetColorU32(ImGuiCol_Text);
     ui.InfoGrid({{"Version", "0.4.0"}, {"Image", "tu023"}, {"Log", "003.log"}});
     end = ImGui::GetCursorScreenPos().y;
     separators = ui.row_separators;
+    const ImU32 value_colour = ImGui::ColorConvertFloat4ToU32(launcher_.config.theme.text_dim);
+    for (int i = first; i < list->VtxBuffer.Size; ++i) {
+      const ImDrawVert& v = list->VtxBuffer[i];
+      if (v.col == label_colour) labels.push_back(v.pos);
+      if (v.col == value_colour) values.push_back(v.pos);
+    }
+    const std::string id = "##rows" + std::to_string(table);
+    if (const ImGuiTable* grid = ImGui::TableFindByID(ImGui::GetID(id.c_str()))) {
+      for (int c = 0; c < 4 && c < grid->ColumnsCount; ++c) {
+        columns[c][0] = grid->Columns[c].MinX;
+        columns[c][1] = grid->Columns[c].MaxX;
+      }
+    }
   };
   Frame();
   ASSERT_EQ(separators.size(), 2u);  // one line between the two rows and one under the grid
   EXPECT_GT(separators[0], start);
   EXPECT_LT(separators[0], separators[1]);
   EXPECT_LE(separators[1], end);
+  // Labels land in the first and third columns, values in the second and fourth; the first line fills all four.
+  ASSERT_LT(columns[0][0], columns[3][1]) << "the grid's table was not found";
+  const auto count_in = [&](const std::vector<ImVec2>& glyphs, int column, bool first_line) {
+    return std::count_if(glyphs.begin(), glyphs.end(), [&](const ImVec2& p) {
+      return p.x >= columns[column][0] - 0.5f && p.x <= columns[column][1] + 0.5f &&
+             (!first_line || p.y < separators[0]);
+    });
+  };
+  ASSERT_FALSE(labels.empty());
+  ASSERT_FALSE(values.empty());
+  EXPECT_EQ(count_in(labels, 0, false) + count_in(labels, 2, false), static_cast<long>(labels.size()));
+  EXPECT_EQ(count_in(values, 1, false) + count_in(values, 3, false), static_cast<long>(values.size()));
+  for (int column = 0; column < 4; ++column) {
+    EXPECT_GT(count_in(column % 2 == 0 ? labels : values, column, true), 0) << "nothing drawn in column " << column;
+  }
 }
 
 TEST_F(LumoKitRows, ConfirmButtonRowConfirmsOnlyWithItsConfirmButton) {

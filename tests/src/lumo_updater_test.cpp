@@ -367,7 +367,9 @@ TEST_F(UpdateHelperTest, WhatStandsAtTheTemporaryNameIsReplacedNeverWrittenThrou
       EXPECT_EQ(ReadFile(install_ / "data" / "a.bin"), "new a") << c.what;
       EXPECT_FALSE(fs::exists(fs::symlink_status(at))) << c.what;
     } else {
-      EXPECT_EQ(error, "Cannot write data/a.bin.") << c.what;
+      // What stands in the way is named, and what to do about it.
+      EXPECT_EQ(error, "Cannot write data/a.bin: the folder data/a.bin.lumo-new stands in its way; remove that folder.")
+          << c.what;
       EXPECT_EQ(Take(install_.path()), before) << c.what;
     }
   }
@@ -523,6 +525,13 @@ TEST_F(InterruptedUpdateTest, AJournalLineWithAnUnsafePathIsPassedOverAndTheNext
   EXPECT_EQ(ReadFile(install_ / "data" / "a.bin"), "new a");
 }
 
+// The state line of a checked journal that says every file has landed.
+std::string AppliedStateLine() {
+  update::UpdateJournal applied{update::JournalState::Applied, {}, {}};
+  applied.checked = true;
+  return update::FormatUpdateJournal(applied).substr(std::string("format=1\n").size());
+}
+
 // An update killed half-way whose journal was then damaged: every file whose backup is there is put back, and the
 // next update is not refused.
 TEST_F(InterruptedUpdateTest, ADamagedJournalIsUndoneFromWhatCanBeReadAndFromEveryBackup) {
@@ -540,6 +549,10 @@ TEST_F(InterruptedUpdateTest, ADamagedJournalIsUndoneFromWhatCanBeReadAndFromEve
       {"cut inside the second file's line",
        [](const std::string& t) { return t.substr(0, t.find("data/a.bin") + 3); }},
       {"cut inside its state line", [](const std::string& t) { return t.substr(0, 12); }},
+      // Of two state lines neither is believed: read as "applied", the update would be cleared, not undone.
+      {"a second state line saying applied", [](const std::string& t) { return t + AppliedStateLine(); }},
+      {"a state line saying applied before its own",
+       [](const std::string& t) { return t.substr(0, 9) + AppliedStateLine() + t.substr(9); }},
       {"one changed byte in a path", nullptr},
       {"one changed byte in a journal without checks", nullptr},
       {"gone", nullptr},
@@ -633,8 +646,14 @@ TEST_F(InterruptedUpdateTest, RecoveryNeverActsThroughALink) {
   fs::permissions(install_ / "pugil_hd_port", fs::perms::owner_all);
   Stage("pugil_hd_port", Program("newer"));
   EXPECT_EQ(RunHelperProgram(), 1);
-  EXPECT_EQ(ReadFile(install_ / "restarted.txt"), std::string(update::kUnsettledUpdateMessage) + "\n");
+  // What stands where, and what to do about it.
+  EXPECT_EQ(ReadFile(install_ / "restarted.txt"),
+            std::string(update::kForeignBackupMessage) + " (a link at lumo-update-recovery/backup/pugil_hd_port)\n");
   EXPECT_NE(Log().find("an earlier update of this installation is not settled"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("Could not restore pugil_hd_port: its backup is no plain file inside the recovery folder (a "
+                       "link at lumo-update-recovery/backup/pugil_hd_port); remove that and start the program again"),
+            std::string::npos)
+      << Log();
 }
 
 // A journal naming the running program's own file as new never takes it away from under the process.
@@ -1002,6 +1021,320 @@ TEST_F(InterruptedUpdateTest, ARollBackCutShortWhileClearingIsSettledAtTheNextSt
                             [](const std::string& line) { return line.rfind("Could not restore", 0) == 0; }),
               0)
         << c.what;
+  }
+}
+
+// ---- Backups lost, and what stands among them ----
+
+// The files a roll-back said it could not put back because their backups are gone, in the order of the log.
+std::vector<std::string> LostFiles(const std::vector<std::string>& lines) {
+  const std::string head = "Could not restore ";
+  const std::string tail = ": its backup is gone from the recovery folder";
+  std::vector<std::string> lost;
+  for (const std::string& line : lines) {
+    if (line.size() > head.size() + tail.size() && line.rfind(head, 0) == 0 && line.ends_with(tail)) {
+      lost.push_back(line.substr(head.size(), line.size() - head.size() - tail.size()));
+    }
+  }
+  std::sort(lost.begin(), lost.end());
+  return lost;
+}
+
+// A note of a roll-back describing the installed file as it is now.
+update::RestoreNote NoteOfFile(const fs::path& file, const std::string& relative) {
+  struct stat info {};
+  EXPECT_EQ(::lstat(file.c_str(), &info), 0) << file;
+  return update::RestoreNote{relative, static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
+                             static_cast<uint64_t>(info.st_size),
+                             static_cast<uint64_t>(info.st_mtim.tv_sec) * 1000000000u +
+                                 static_cast<uint64_t>(info.st_mtim.tv_nsec)};
+}
+
+class LostBackupTest : public InterruptedUpdateTest {
+ protected:
+  // The fixture's update with one more replaced file, killed once data/a.bin is replaced: the program and data/a.bin
+  // are new, data/c.txt is not replaced yet.
+  Snapshot KillHalfWay() {
+    WriteFile(install_ / "data" / "c.txt", "old c");
+    Stage("data/c.txt", "new c");
+    const Snapshot before = Take(install_.path());
+    WriteFile(workspace_ / "manifest.txt", manifest_);
+    ApplyAndDieAt(job_, manifest_, "Replaced data/a.bin");
+    return before;
+  }
+  // Puts back into the recovery folder the backup of one of the files, as the player who had removed it would.
+  void PutBackupBack(const std::string& relative) {
+    const fs::path backup = update::RecoveryBackupPath(install_.path(), relative);
+    if (relative == "pugil_hd_port") {
+      WriteFile(backup, Program("old"));
+      fs::permissions(backup, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    } else {
+      WriteFile(backup, relative == "data/a.bin" ? "old a" : "old c");
+    }
+  }
+  fs::path Backups() const { return update::RecoveryFolder(install_.path()) / "backup"; }
+  static constexpr const char* kAsItWas = "The interrupted update was undone; the installation is as it was";
+};
+
+// Killed half-way, and then the backups' folder or one backup was removed: recovery never takes a backup that is
+// gone for one put back. It puts back what it can, names each file it cannot, keeps what is left, and tells the
+// player what to do; once the backups are back the update is undone whole.
+TEST_F(LostBackupTest, ABackupThatIsGoneIsToldNeverTakenForPutBack) {
+  struct Case {
+    const char* what;
+    const char* killed_before;       // a first roll-back is killed as it is to put this backup back; "": none ran
+    std::vector<std::string> gone;   // the backups removed then; none: the whole folder
+    std::vector<std::string> lost;   // what recovery says it cannot put back
+    std::vector<std::string> fresh;  // the files still new after it
+  };
+  const Case cases[] = {
+      {"the backups' folder gone", "", {}, {"data/a.bin", "data/c.txt", "pugil_hd_port"},
+       {"data/a.bin", "pugil_hd_port"}},
+      {"the program's backup gone", "", {"pugil_hd_port"}, {"pugil_hd_port"}, {"pugil_hd_port"}},
+      {"data/a.bin's backup gone", "", {"data/a.bin"}, {"data/a.bin"}, {"data/a.bin"}},
+      // The first roll-back put data/a.bin back and noted data/c.txt as it was: neither is lost.
+      {"a roll-back killed before the program's put-back, then the backups' folder gone", "pugil_hd_port", {},
+       {"pugil_hd_port"}, {"pugil_hd_port"}},
+      {"a roll-back killed before data/a.bin's put-back, then the backups' folder gone", "a.bin", {},
+       {"data/a.bin", "pugil_hd_port"}, {"data/a.bin", "pugil_hd_port"}},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    lines_.clear();
+    const Snapshot before = KillHalfWay();
+    if (*c.killed_before) {
+      EXPECT_TRUE(KilledAtSettlingStep(0, c.killed_before, [&] {
+        update::RecoverInterruptedUpdate(install_.path(), [](const std::string&) {});
+      })) << c.what;
+    }
+    if (c.gone.empty()) fs::remove_all(Backups());
+    for (const std::string& gone : c.gone) fs::remove(update::RecoveryBackupPath(install_.path(), gone));
+
+    EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::Failed) << c.what;
+    EXPECT_EQ(std::count(lines_.begin(), lines_.end(), kAsItWas), 0) << c.what;
+    EXPECT_EQ(LostFiles(lines_), c.lost) << c.what;
+    const std::pair<const char*, const char*> files[] = {
+        {"pugil_hd_port", "old"}, {"data/a.bin", "old a"}, {"data/c.txt", "old c"}};
+    for (const auto& [relative, old_content] : files) {
+      const bool fresh = std::count(c.fresh.begin(), c.fresh.end(), relative) > 0;
+      const std::string expected = std::string(relative) == "pugil_hd_port"
+                                       ? Program(fresh ? "new" : "old")
+                                       : (fresh ? "new " : "old ") + std::string(relative).substr(5, 1);
+      EXPECT_EQ(ReadFile(install_ / relative), expected) << c.what << ": " << relative;
+    }
+    // What is left stays for the player, and the banner says what to do.
+    EXPECT_TRUE(fs::exists(update::JournalPath(install_.path()))) << c.what;
+    const size_t more = c.lost.size() - 1;
+    std::vector<std::string> in_order = c.lost;
+    std::sort(in_order.begin(), in_order.end(), [](const std::string& a, const std::string& b) {
+      return (a == "pugil_hd_port") != (b == "pugil_hd_port") ? a == "pugil_hd_port" : a < b;
+    });
+    EXPECT_EQ(update::DescribeUnsettledUpdate(install_.path()),
+              std::string(update::kLostBackupsMessage) + " (" + in_order.front() +
+                  (more ? " and " + std::to_string(more) + " more" : std::string()) + ")")
+        << c.what;
+    // Started again, it says the same and changes nothing.
+    const Snapshot left = Take(install_.path());
+    lines_.clear();
+    EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::Failed) << c.what;
+    EXPECT_EQ(Take(install_.path()), left) << c.what;
+    EXPECT_EQ(LostFiles(lines_), c.lost) << c.what;
+    // The backups put back where they were, the update is undone whole.
+    for (const std::string& lost : c.lost) PutBackupBack(lost);
+    lines_.clear();
+    EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::RolledBack)
+        << c.what;
+    EXPECT_EQ(Take(install_.path()), before) << c.what;
+  }
+}
+
+// The helper started while backups are gone refuses the update and tells the restarted program which.
+TEST_F(LostBackupTest, TheHelperSaysWhichBackupIsGone) {
+  KillHalfWay();
+  fs::remove(update::RecoveryBackupPath(install_.path(), "data/a.bin"));
+  // The program the roll-back puts back tells what it was started with.
+  const fs::path program = update::RecoveryBackupPath(install_.path(), "pugil_hd_port");
+  fs::remove(program);
+  WriteFile(program, "#!/bin/sh\necho \"$" + std::string(update::kUpdateOutcomeVariable) + "\" > restarted.txt\n");
+  fs::permissions(program, fs::perms::owner_all);
+  EXPECT_EQ(RunHelperProgram(), 1) << Log();
+  EXPECT_EQ(ReadFile(install_ / "restarted.txt"), std::string(update::kLostBackupsMessage) + " (data/a.bin)\n");
+  EXPECT_EQ(ReadFile(install_ / "data" / "a.bin"), "new a");
+  EXPECT_NE(Log().find("Could not restore data/a.bin: its backup is gone from the recovery folder"), std::string::npos)
+      << Log();
+}
+
+// A roll-back killed at any of its steps (noting what it puts back, each put-back, each step of the clearing) is
+// finished by the next start, the installation as it was and no backup taken for lost: the next start's roll-back
+// after a kill, and the helper's own after a step of the update failed.
+TEST_F(LostBackupTest, ARollBackKilledAtAnyStepIsFinishedAtTheNextStart) {
+  for (const bool helper_rolls_back : {false, true}) {
+    int step = 1;
+    for (;; ++step) {
+      ASSERT_LT(step, 40) << "the roll-back never ran to its end";
+      Reset();
+      lines_.clear();
+      bool killed = false;
+      Snapshot before;
+      if (helper_rolls_back) {
+        WriteFile(install_ / "data" / "c.txt", "old c");
+        Stage("data/c.txt", "new c");
+        manifest_ += "never/staged.txt\n";  // the last step fails: the helper puts everything back itself
+        before = Take(install_.path());
+        std::string error;
+        const std::vector<std::string> files = *ParseManifest(manifest_, error);
+        killed = KilledAtSettlingStep(step, "", [&] {
+          std::string ignored;
+          ApplyStagedFiles(job_, files, [](const std::string&) {}, ignored);
+        });
+      } else {
+        before = KillHalfWay();
+        killed = KilledAtSettlingStep(step, "", [&] {
+          update::RecoverInterruptedUpdate(install_.path(), [](const std::string&) {});
+        });
+      }
+      const update::RecoveryOutcome outcome = update::RecoverInterruptedUpdate(install_.path(), log_);
+      if (killed) {
+        // Killed once the journal went, what is left holds nothing that matters.
+        EXPECT_TRUE(outcome == update::RecoveryOutcome::RolledBack || outcome == update::RecoveryOutcome::Discarded)
+            << helper_rolls_back << " " << step << ": " << static_cast<int>(outcome);
+      } else {
+        EXPECT_EQ(outcome, update::RecoveryOutcome::Nothing) << helper_rolls_back << " " << step;
+      }
+      EXPECT_EQ(Take(install_.path()), before) << helper_rolls_back << " " << step;
+      EXPECT_EQ(std::count_if(lines_.begin(), lines_.end(),
+                              [](const std::string& line) { return line.rfind("Could not restore", 0) == 0; }),
+                0)
+          << helper_rolls_back << " " << step;
+      if (!killed) break;
+    }
+    // Killed at least at the notes, the put-backs, the backups' entries, the mark, the journal, the notes and the
+    // folder.
+    EXPECT_GT(step, 10) << helper_rolls_back;
+  }
+}
+
+// A note of a roll-back is believed only of the very file it describes, and only when it is intact: a damaged,
+// forged or stale note never makes recovery claim a backup put back, and never makes it remove anything.
+TEST_F(LostBackupTest, ANoteIsBelievedOnlyOfTheFileItDescribes) {
+  struct Case {
+    const char* what;
+    std::string (*notes)(const update::RestoreNote& installed, const update::RestoreNote& backup);
+  };
+  const Case cases[] = {
+      {"a note of the backup that went, from a roll-back killed before its put-back",
+       [](const update::RestoreNote&, const update::RestoreNote& backup) {
+         return update::FormatRestoreNotes({backup});
+       }},
+      {"a note of the installed file with a changed check",
+       [](const update::RestoreNote& installed, const update::RestoreNote&) {
+         std::string text = update::FormatRestoreNotes({installed});
+         char& digit = text[text.size() - 2];
+         digit = digit == '0' ? '1' : '0';
+         return text;
+       }},
+      {"a note of the installed file without its check",
+       [](const update::RestoreNote& installed, const update::RestoreNote&) {
+         const std::string text = update::FormatRestoreNotes({installed});
+         return text.substr(0, text.rfind('|')) + "\n";
+       }},
+      {"a note of the installed file cut off",
+       [](const update::RestoreNote& installed, const update::RestoreNote&) {
+         const std::string text = update::FormatRestoreNotes({installed});
+         return text.substr(0, text.size() - 1);
+       }},
+      {"a note of another file's size",
+       [](const update::RestoreNote& installed, const update::RestoreNote&) {
+         update::RestoreNote other = installed;
+         other.size += 1;
+         return update::FormatRestoreNotes({other});
+       }},
+      {"notes of the player's file, the new file and a path outside",
+       [](const update::RestoreNote& installed, const update::RestoreNote&) {
+         update::RestoreNote keep = installed;
+         keep.path = "keep.txt";
+         update::RestoreNote added = installed;
+         added.path = "data/fresh/b.txt";
+         return update::FormatRestoreNotes({keep, added}) + "restored=1:2:3:4:../keep.txt|00000000\n";
+       }},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    lines_.clear();
+    KillHalfWay();
+    const fs::path backup = update::RecoveryBackupPath(install_.path(), "data/a.bin");
+    const update::RestoreNote of_backup = NoteOfFile(backup, "data/a.bin");
+    fs::remove(backup);
+    WriteFile(update::RecoveryFolder(install_.path()) / "restored.txt",
+              c.notes(NoteOfFile(install_ / "data" / "a.bin", "data/a.bin"), of_backup));
+    EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::Failed) << c.what;
+    EXPECT_EQ(LostFiles(lines_), std::vector<std::string>{"data/a.bin"}) << c.what;
+    EXPECT_EQ(std::count(lines_.begin(), lines_.end(), kAsItWas), 0) << c.what;
+    EXPECT_EQ(ReadFile(install_ / "data" / "a.bin"), "new a") << c.what;
+    EXPECT_EQ(ReadFile(install_ / "keep.txt"), "not part of the update") << c.what;
+    EXPECT_EQ(ReadFile(install_ / "pugil_hd_port"), Program("old")) << c.what;
+  }
+  // The genuine note of a file put back is believed: the same roll-back then completes.
+  Reset();
+  lines_.clear();
+  const Snapshot before = KillHalfWay();
+  const fs::path backup = update::RecoveryBackupPath(install_.path(), "data/a.bin");
+  ASSERT_EQ(::rename(backup.c_str(), (install_ / "data" / "a.bin").c_str()), 0);
+  WriteFile(update::RecoveryFolder(install_.path()) / "restored.txt",
+            update::FormatRestoreNotes({NoteOfFile(install_ / "data" / "a.bin", "data/a.bin")}));
+  EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::RolledBack);
+  EXPECT_EQ(Take(install_.path()), before);
+}
+
+// Something that no update leaves among the backups, though the journal does not name it, or in the way of the
+// roll-back's notes, is told with where it stands; nothing is done through it, and once the player has removed it
+// the update is undone.
+TEST_F(LostBackupTest, WhatStandsAmongTheBackupsIsNamedAndOnceRemovedTheUpdateIsUndone) {
+  TempFolder outside;
+  WriteFile(outside / "target", "outside's own");
+  struct Case {
+    const char* what;
+    const char* at;  // in the recovery folder
+    void (*plant)(const fs::path& at, const fs::path& outside);
+    const char* told;
+  };
+  const auto folder = [](const fs::path& at, const fs::path&) { WriteFile(at / "inside.txt", "kept"); };
+  const Case cases[] = {
+      {"a link to a file", "backup/extra.txt",
+       [](const fs::path& at, const fs::path& outside) { fs::create_symlink(outside / "target", at); },
+       "a link at lumo-update-recovery/backup/extra.txt"},
+      {"a link to a folder", "backup/data/more",
+       [](const fs::path& at, const fs::path& outside) { fs::create_directory_symlink(outside, at); },
+       "a link at lumo-update-recovery/backup/data/more"},
+      {"a pipe", "backup/pipe.txt",
+       [](const fs::path& at, const fs::path&) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); },
+       "a special file at lumo-update-recovery/backup/pipe.txt"},
+      {"a folder at the notes", "restored.txt", folder, "a folder at lumo-update-recovery/restored.txt"},
+      {"a folder at the notes' temporary name", "restored.txt.new", folder,
+       "a folder at lumo-update-recovery/restored.txt.new"},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    lines_.clear();
+    const Snapshot before = KillHalfWay();
+    const fs::path at = update::RecoveryFolder(install_.path()) / c.at;
+    c.plant(at, outside.path());
+    EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::Failed) << c.what;
+    EXPECT_EQ(update::DescribeUnsettledUpdate(install_.path()),
+              std::string(update::kForeignBackupMessage) + " (" + c.told + ")")
+        << c.what;
+    EXPECT_EQ(ReadFile(outside / "target"), "outside's own") << c.what;
+    EXPECT_EQ(std::count(lines_.begin(), lines_.end(), kAsItWas), 0) << c.what;
+    if (std::string(c.at).rfind("restored", 0) == 0) {
+      // No note could be written: no backup has left its place.
+      EXPECT_EQ(ReadFile(update::RecoveryBackupPath(install_.path(), "data/a.bin")), "old a") << c.what;
+      EXPECT_EQ(ReadFile(install_ / "data" / "a.bin"), "new a") << c.what;
+    }
+    EXPECT_TRUE(fs::exists(fs::symlink_status(at))) << c.what;
+    fs::remove_all(at);
+    EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::RolledBack)
+        << c.what;
+    EXPECT_EQ(Take(install_.path()), before) << c.what;
   }
 }
 

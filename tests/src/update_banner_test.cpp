@@ -8,6 +8,7 @@
 
 #include "launcher_kit/launcher_kit.h"
 #include "launcher_kit/update_controller.h"
+#include "launcher_kit/update_journal.h"
 #include "tests/src/lumo_kit_harness.h"
 
 namespace lumo::update {
@@ -25,6 +26,8 @@ const char* MarkingTranslator(const char* text) {
       {" The previous AppImage could not be restored.", " [appimage]"},
       {"Downloading update ", "[down] "},
       {"The update could not be installed and the program is as it was. Press RETRY to try again.", "[not applied]"},
+      {kLostBackupsMessage, "[lost]"},
+      {kForeignBackupMessage, "[foreign]"},
   };
   const auto it = known.find(text);
   return it == known.end() ? text : it->second.c_str();
@@ -37,6 +40,8 @@ class WithTranslator : public ::testing::Test {
 };
 
 TEST_F(WithTranslator, UpdateMessagesKeepTheirNamesAndNumbers) {
+  const std::string lost = std::string(kLostBackupsMessage) + " (data.txt and 101 more)";
+  const std::string foreign = std::string(kForeignBackupMessage) + " (a link at lumo-update-recovery/backup/a)";
   const std::pair<const char*, const char*> cases[] = {
       {"The update download failed.", "[whole]"},
       {"Cannot read /tmp/x/update.zip.", "[read] /tmp/x/update.zip."},
@@ -53,6 +58,9 @@ TEST_F(WithTranslator, UpdateMessagesKeepTheirNamesAndNumbers) {
        "a/b.txt.)",
        "[not applied] ([write] a/b.txt.)"},
       {"The update could not be installed and the program is as it was. Press RETRY to try again.", "[not applied]"},
+      // An earlier update left unsettled: the fixed words translated, what stands in the way kept.
+      {lost.c_str(), "[lost] (data.txt and 101 more)"},
+      {foreign.c_str(), "[foreign] (a link at lumo-update-recovery/backup/a)"},
   };
   for (const auto& [message, shown] : cases) EXPECT_EQ(LocalizeUpdateMessage(message), shown) << message;
 }

@@ -30,6 +30,7 @@ namespace fs = std::filesystem;
 using pugil::testing::ReleaseServer;
 using pugil::testing::ScopedTempDir;
 using pugil::testing::TempFolder;
+using pugil::testing::WriteFile;
 
 std::string Asset(const std::string& name, const std::string& url, int64_t size) {
   return R"({"name":")" + name + R"(","browser_download_url":")" + url + R"(","size":)" + std::to_string(size) + "}";
@@ -147,6 +148,31 @@ TEST_F(UpdateControllerTest, AnUnsettledEarlierUpdateIsShownAndBlocksUpdates) {
   next.StartCheck(false);
   RunToEnd(next);
   EXPECT_EQ(next.status.state, UpdateState::Available);
+}
+
+// An earlier update that cannot be undone for what it lost or for what stands among its backups: the banner says
+// which file and what stands where, and what the player can do.
+TEST_F(UpdateControllerTest, AnUnsettledUpdateSaysWhatStandsInTheWay) {
+  TempFolder install;
+  WriteFile(install / "data.txt", "new");
+  UpdateJournal journal{JournalState::BackedUp, {{"data.txt", true}, {"other.txt", true}}, {}};
+  journal.checked = true;
+  fs::create_directories(RecoveryFolder(install.path()));
+  std::string error;
+  ASSERT_TRUE(WriteUpdateJournal(install.path(), journal, error)) << error;
+  UpdateConfig config = Config();
+  config.installDir = install.path();
+  const std::string lost = std::string(kLostBackupsMessage) + " (data.txt)";
+  EXPECT_EQ(UpdateController(config).status.message, lost);
+  EXPECT_LE(lost.size(), kMaxBannerTextBytes);
+  // Its backup back, but a link stands among the backups.
+  WriteFile(RecoveryBackupPath(install.path(), "data.txt"), "old");
+  fs::create_symlink(install / "data.txt", RecoveryBackupPath(install.path(), "linked.txt"));
+  const std::string foreign =
+      std::string(kForeignBackupMessage) + " (a link at lumo-update-recovery/backup/linked.txt)";
+  EXPECT_EQ(UpdateController(config).status.message, foreign);
+  EXPECT_LE(foreign.size(), kMaxBannerTextBytes);
+  EXPECT_FALSE(UpdateController(config).status.retryOffered);
 }
 
 // Started while the update helper applies an update (it holds the installation's lock), the banner says that an

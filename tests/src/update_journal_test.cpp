@@ -96,6 +96,10 @@ TEST(UpdateJournalText, WhatCanBeReadOfADamagedJournalIsEveryIntactLine) {
   const std::string whole = FormatUpdateJournal(journal);
   std::string changed = whole;
   changed[changed.find("data/a.bin")] = 'D';  // one byte of a path
+  UpdateJournal applied{JournalState::Applied, {}, {}};
+  applied.checked = true;
+  const std::string applied_line = FormatUpdateJournal(applied).substr(9);  // "state=applied" with its check
+  const std::string state_line = whole.substr(9, whole.find('\n', 9) + 1 - 9);
   std::string unchecked_changed = FormatUpdateJournal(UpdateJournal{journal.state, journal.files, journal.folders});
   unchecked_changed[unchecked_changed.find("data/a.bin")] = 'D';
   struct Case {
@@ -113,6 +117,13 @@ TEST(UpdateJournalText, WhatCanBeReadOfADamagedJournalIsEveryIntactLine) {
       {"cut in the state line", whole.substr(0, 14), false, {}, 0},
       {"the format line lost", whole.substr(9), true, {"pugil_hd_port", "data/a.bin", "data/new.txt"}, 1},
       {"nothing", "", false, {}, 0},
+      // A journal has one state line: of two that differ neither is believed, so that a damaged journal is never
+      // read as "applied" (and cleared) where it is to be undone. The same line twice is damage all the same.
+      {"a second state line saying applied", whole + applied_line, false,
+       {"pugil_hd_port", "data/a.bin", "data/new.txt"}, 1},
+      {"a state line saying applied before its own", whole.substr(0, 9) + applied_line + whole.substr(9), false,
+       {"pugil_hd_port", "data/a.bin", "data/new.txt"}, 1},
+      {"its state line twice", whole + state_line, true, {"pugil_hd_port", "data/a.bin", "data/new.txt"}, 1},
   };
   for (const Case& c : cases) {
     std::string error;
