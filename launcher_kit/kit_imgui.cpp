@@ -68,6 +68,8 @@ bool BeginTextField(const char* label, float scale, bool several_lines) {
     held.id = id;
     held.frame = g.FrameCount;
     held.characters.assign(queue.begin(), queue.end());
+    // Space is the key that uses the focused control: on a field it opens it for editing and types nothing.
+    if (held.characters.front() == ' ') held.characters.erase(held.characters.begin());
     g.NavActivateInputId = id;  // opens the field, as Enter on it does
     g.NavActivateFlags = ImGuiActivateFlags_PreferInput;
   }
@@ -85,6 +87,18 @@ void EndTextField(bool open) {
   if (!open) return;
   ImGui::PopStyleVar();
   ImGui::PopStyleColor(2);
+}
+
+bool EnterUsesFocusedControl() {
+  ImGuiContext& g = *GImGui;
+  if (!lumo::IsKeyPressed(Key_Enter, false) && !lumo::IsKeyPressed(Key_KeypadEnter, false)) return false;
+  if (g.NavId == 0 || g.NavDisableHighlight || g.ActiveId != 0 || !g.NavWindow ||
+      (g.NavWindow->Flags & ImGuiWindowFlags_NoNavInputs)) {
+    return false;
+  }
+  // What ImGui's navigation sets for Space on the focused control, so the control takes it as pressed this frame.
+  g.NavActivateId = g.NavActivateDownId = g.NavActivatePressedId = g.NavId;
+  return true;
 }
 
 bool EnterPressesFocusedButton() {
