@@ -447,6 +447,44 @@ TEST(LumoKitFrame, TheKeyboardReachesThePageListThePageAndTheFooterInReadingOrde
   EXPECT_NE(harness.Tap(launcher, down), lumo::FrameResult::Quit);
 }
 
+// PLAY shows the keyboard's focus as every control does: its ring lies just outside the button, where PLAY's own
+// glow and pulse are drawn, and it is drawn over them at every moment of the pulse.
+TEST(LumoKitFrame, PlayShowsTheFocusRingOverItsGlow) {
+  Harness harness;
+  MemoryStore store;
+  lumo::Launcher launcher(NinePages(&store));
+  harness.Frame(launcher);
+  ImGuiWindow* window = lumo_test::Window("##lumo_launcher");
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(harness.Reach(launcher, window->GetID("##play"), {40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 39, 39}));
+  // PLAY of a 1280 x 720 window; ImGui's ring is 2 pixels wide, 3 to 5 pixels outside the item.
+  const ImRect play(ImVec2(1076, 720 - 30 - 21), ImVec2(1266, 720 - 30 + 21));
+  ImRect outer = play;
+  outer.Expand(6.0f);
+  ImRect inner = play;
+  inner.Expand(2.0f);
+  const ImU32 ring = ImGui::ColorConvertFloat4ToU32(launcher.config.theme.text) & IM_COL32(255, 255, 255, 0);
+  ImGuiIO& io = ImGui::GetIO();
+  io.DeltaTime = 0.1f;  // 25 frames cover the pulse's whole period
+  for (int frame = 0; frame < 25; ++frame) {
+    harness.Frame(launcher);
+    int ring_vertices = 0;
+    int covering = 0;
+    for (const ImDrawVert& v : window->DrawList->VtxBuffer) {
+      if (!outer.Contains(v.pos) || inner.Contains(v.pos)) continue;
+      if ((v.col & IM_COL32(255, 255, 255, 0)) == ring) {
+        ++ring_vertices;
+      } else if (ring_vertices > 0) {
+        ++covering;
+      }
+    }
+    EXPECT_GT(ring_vertices, 0) << "frame " << frame;
+    EXPECT_EQ(covering, 0) << "frame " << frame << ": drawn over the ring";
+  }
+  io.DeltaTime = 1.0f / 60.0f;
+  io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
+}
+
 // In a narrow window the footer's hints and note give way: nothing but the buttons' own labels is drawn over
 // Quit and Save.
 TEST(LumoKitFrame, NothingOfTheFooterTextLiesUnderQuitAndSaveInANarrowWindow) {
