@@ -298,7 +298,9 @@ TEST(LumoKitFrame, EnterUsesTheFocusedControlAndPlaysOnlyFromPlayOrWithoutAFocus
       case Target::Field: ASSERT_TRUE(harness.Reach(launcher, field, {40, 39, 40, 39})); break;
       case Target::Button: ASSERT_TRUE(harness.Reach(launcher, button, {40, 39, 40, 40, 40})); break;
       case Target::List: ASSERT_TRUE(harness.Reach(launcher, list, {40, 39, 40, 40, 40, 40})); break;
-      case Target::Play: ASSERT_TRUE(harness.Reach(launcher, play, {40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 39, 39})); break;
+      case Target::Play:
+        ASSERT_TRUE(harness.Reach(launcher, play, {40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 39, 39}));
+        break;
       case Target::Save:
         ASSERT_TRUE(harness.Reach(launcher, save, {40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 39, 39, 37}));
         break;

@@ -109,7 +109,8 @@ TEST(LumoKitWindow, TheFirstLetterTypedOntoAFocusedFieldWhateverTheOrderOfItsEve
        }},
       {"text, the key down and up, in one frame",
        [](KitWindow& w) {
-         w.Frame({w.Text("\xC5\x81"), w.Key(kLStroke, true, SDL_SCANCODE_F13), w.Key(kLStroke, false, SDL_SCANCODE_F13)});
+         w.Frame({w.Text("\xC5\x81"), w.Key(kLStroke, true, SDL_SCANCODE_F13),
+                  w.Key(kLStroke, false, SDL_SCANCODE_F13)});
        }},
       {"text in one frame, the key in the next",
        [](KitWindow& w) {
@@ -160,7 +161,9 @@ TEST(LumoKitWindow, PlayShowsItsFocusRingOnTheWindow) {
   ImGui::SetCurrentContext(&w.imgui());
   const ImGuiID play = ImGui::FindWindowByName("##lumo_launcher")->GetID("##play");
   ImGui::SetCurrentContext(outside);
-  ASSERT_TRUE(w.Reach(play, {SDLK_DOWN, SDLK_RIGHT, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RIGHT, SDLK_RIGHT}));
+  // Down from the page's last control reaches the footer, Right goes along it to PLAY.
+  ASSERT_TRUE(
+      w.Reach(play, {SDLK_DOWN, SDLK_RIGHT, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RIGHT, SDLK_RIGHT}));
   ASSERT_LT(w.frames(), kShot);
   while (w.frames() < kShot) w.Frame();
   const std::optional<vela::ui::DecodedImage> shot = w.Screenshot();
