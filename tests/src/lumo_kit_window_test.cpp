@@ -118,6 +118,12 @@ TEST(LumoKitWindow, TheFirstLetterTypedOntoAFocusedFieldWhateverTheOrderOfItsEve
          w.Frame({w.Key(kLStroke, true, SDL_SCANCODE_L)});
          w.Frame({w.Key(kLStroke, false, SDL_SCANCODE_L)});
        }},
+      {"the key in one frame, text in the next",
+       [](KitWindow& w) {
+         w.Frame({w.Key(kLStroke, true, SDL_SCANCODE_L)});
+         w.Frame({w.Text("\xC5\x81")});
+         w.Frame({w.Key(kLStroke, false, SDL_SCANCODE_L)});
+       }},
       {"text alone", [](KitWindow& w) { w.Frame({w.Text("\xC5\x81")}); }},
   };
   for (const Case& c : cases) {
