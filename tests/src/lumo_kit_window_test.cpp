@@ -54,6 +54,13 @@ TEST(LumoKitWindow, SpaceOpensAFocusedFieldAndASpaceTypedThereGoesIntoIt) {
   };
   const Case cases[] = {
       {"Space alone", "Bob Lee", [](KitWindow& w) { w.Type(" "); }, "Bob Lee"},
+      {"Space whose text comes a frame after its key (as from an input method)", "Bob Lee",
+       [](KitWindow& w) {
+         w.Frame({w.Key(SDLK_SPACE, true)});
+         w.Frame({w.Text(" "), w.Key(SDLK_SPACE, false)});
+         w.Frame();
+       },
+       "Bob Lee"},
       {"Space, then a name with a space and letters outside ASCII", "Bob Lee",
        [](KitWindow& w) {
          w.Type(" ");
