@@ -207,6 +207,8 @@ FrameResult Launcher::Frame() {
     ImGui::NavMoveRequestCancel();
     focus_page_body_ = true;
   }
+  // Enter uses the control that shows the focus ring (PLAY among them); it plays only where none shows it.
+  if (!capture_at_frame_start_) kit::EnterUsesFocusedControl();
   // A folder, file or page that the desktop could not open says so in the footer.
   const std::string open_failure = TakeOpenFailure();
   if (!open_failure.empty()) ShowStatus(open_failure, 8.0);
@@ -637,7 +639,6 @@ void Launcher::DrawPlayButton(const ImVec2& size, bool ready) {
   const ImVec2 max(min.x + size.x, min.y + size.y);
   const bool pressed = ImGui::InvisibleButton("##play", size);
   const bool hovered = ImGui::IsItemHovered();
-  kit::FocusRing(size.y / 2);
   ImDrawList* draw_list = ImGui::GetWindowDrawList();
   const float r = size.y / 2;
   const float alpha = ImGui::GetStyle().Alpha;
@@ -668,6 +669,8 @@ void Launcher::DrawPlayButton(const ImVec2& size, bool ready) {
   const float th = 1.2f * q;
   draw_list->AddTriangleFilled(ImVec2(tx, centre - th / 2), ImVec2(tx + q, centre), ImVec2(tx, centre + th / 2),
                                color);
+  // The focus ring last, over the glow and the pulse that lie where it goes, so that it shows as on every control.
+  kit::FocusRing(r);
   if (pressed) play_requested = true;
 }
 
@@ -690,11 +693,10 @@ void Launcher::HandleShortcuts() {
   }
   if (ImGui::GetIO().WantTextInput) return;
   if (lumo::IsKeyPressed(Key_GamepadStart, false)) play_requested = true;
-  // Enter plays, as the footer's hint says, also while the arrows' focus ring shows: the ring's Enter only turns a
-  // text field, slider or number under it into editing, which makes that item active by now, and an active item
-  // keeps its Enter.
+  // Enter plays where no control shows the focus ring; where one does, Enter has used that control (at the start
+  // of the frame, or as ImGui opens a text field, slider or number for typing).
   const bool enter = lumo::IsKeyPressed(Key_Enter, false) || lumo::IsKeyPressed(Key_KeypadEnter, false);
-  if (enter && !ImGui::IsAnyItemActive()) {
+  if (enter && !ImGui::GetIO().NavVisible && !ImGui::IsAnyItemActive()) {
     play_requested = true;
   }
   if (lumo::IsKeyPressed(Key_Escape, false)) quit_requested = true;

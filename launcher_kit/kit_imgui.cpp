@@ -28,6 +28,9 @@ struct HeldCharacters {
   ImGuiID id = 0;
   int frame = -1;
   std::vector<ImWchar> characters;  // not an ImVector: its copy hands memcpy a null pointer when empty
+  // Space opened the field before its character came (an input method may send it a frame later): a space first
+  // in the next frame is that character.
+  bool space_to_come = false;
 };
 
 HeldCharacters& Held() {
@@ -56,6 +59,7 @@ bool BeginTextField(const char* label, float scale, bool several_lines) {
       }
       std::vector<ImWchar> typed = held.characters;
       typed.insert(typed.end(), queue.begin(), queue.end());
+      if (held.space_to_come && !typed.empty() && typed.front() == ' ') typed.erase(typed.begin());
       queue.resize(0);
       for (const ImWchar c : typed) queue.push_back(c);
     }
@@ -63,13 +67,19 @@ bool BeginTextField(const char* label, float scale, bool several_lines) {
   }
   const bool shortcut = g.IO.KeyCtrl && !g.IO.KeyAlt;  // AltGr, which types, is Ctrl+Alt
   const bool disabled = (g.CurrentItemFlags & ImGuiItemFlags_Disabled) != 0;
-  if (g.ActiveId != id && !queue.empty() && !shortcut && !disabled && g.NavId == id && g.NavWindow == window &&
-      !g.NavDisableHighlight) {
+  const bool focused =
+      g.ActiveId != id && !disabled && g.NavId == id && g.NavWindow == window && !g.NavDisableHighlight;
+  if (focused && !queue.empty() && !shortcut) {
     held.id = id;
     held.frame = g.FrameCount;
     held.characters.assign(queue.begin(), queue.end());
+    // Space is the key that uses the focused control: on a field it opens it for editing and types nothing.
+    if (held.characters.front() == ' ') held.characters.erase(held.characters.begin());
     g.NavActivateInputId = id;  // opens the field, as Enter on it does
     g.NavActivateFlags = ImGuiActivateFlags_PreferInput;
+  } else if (focused && g.NavActivateId == id && lumo::IsKeyPressed(Key_Space, false)) {
+    // ImGui opens the field for the Space key in this frame; its character has not come yet.
+    held = HeldCharacters{id, g.FrameCount, {}, true};
   }
   const bool open = g.ActiveId == id;
   if (open) {
@@ -85,6 +95,18 @@ void EndTextField(bool open) {
   if (!open) return;
   ImGui::PopStyleVar();
   ImGui::PopStyleColor(2);
+}
+
+bool EnterUsesFocusedControl() {
+  ImGuiContext& g = *GImGui;
+  if (!lumo::IsKeyPressed(Key_Enter, false) && !lumo::IsKeyPressed(Key_KeypadEnter, false)) return false;
+  if (g.NavId == 0 || g.NavDisableHighlight || g.ActiveId != 0 || !g.NavWindow ||
+      (g.NavWindow->Flags & ImGuiWindowFlags_NoNavInputs)) {
+    return false;
+  }
+  // What ImGui's navigation sets for Space on the focused control, so the control takes it as pressed this frame.
+  g.NavActivateId = g.NavActivateDownId = g.NavActivatePressedId = g.NavId;
+  return true;
 }
 
 bool EnterPressesFocusedButton() {

@@ -29,14 +29,22 @@ void FocusRing(float rounding);
 // A text field that the keyboard reaches: call BeginTextField right before the ImGui text input named `label`
 // (under the same identifier scope) and EndTextField with its answer right after it.
 // - Characters typed while the field has the keyboard's focus (its focus ring showing) and is not open yet open it
-//   and go into it: the first characters, the Space that ImGui takes for opening a field among them, are not lost.
-//   They replace the text of a one-line field (opened from the keyboard, its text is selected, as after Enter) and
-//   follow the text of a box of several lines (`several_lines`, for ImGui's multi-line input).
+//   and go into it: the first characters are not lost. They replace the text of a one-line field (opened from the
+//   keyboard, its text is selected, as after Enter) and follow the text of a box of several lines (`several_lines`,
+//   for ImGui's multi-line input).
+// - Space, the key that uses the focused control, opens the field and types nothing: the field keeps its text
+//   until a character is typed. A Space typed while the field is open goes into it.
 // - While the field is open it is drawn open: the pressed frame colour with a border in the accent colour
 //   (CheckMark), thick max(1, round(2 * scale)).
 // Returns whether the field is drawn open.
 bool BeginTextField(const char* label, float scale, bool several_lines = false);
 void EndTextField(bool open);
+
+// At the start of a frame, before any control is drawn: Enter or keypad Enter pressed in this frame while a control
+// has the keyboard's focus with its focus ring showing, and no control is in use, uses that control as Space does
+// (presses a button, opens a list, switches a toggle or a page, chooses an entry of an open list); ImGui itself
+// gives Enter only to text fields, sliders and numbers, which it opens for typing. Returns whether it did.
+bool EnterUsesFocusedControl();
 
 // Right after a button of a question (a modal popup): true when Enter or keypad Enter was pressed in this frame
 // while the button has the keyboard's focus with its focus ring showing, so that Enter chooses as Space does. With

@@ -216,7 +216,8 @@ lumo::LauncherConfig LauncherDialog::MakeConfig() {
   for (const std::string& key : PlayerSettingKeys) {
     if (key != "pugil_online_connection_test") config.tracked_keys.push_back(key);
   }
-  config.key_hints = "Enter  Play     Alt+F4  Quit     Ctrl+S  Save";
+  // Enter uses the control that shows the focus ring, as Space does, and plays where none shows it.
+  config.key_hints = "Enter  Use focused, or Play     Alt+F4  Quit     Ctrl+S  Save";
   config.footer_note = "Play applies the changes. Save keeps them without starting.";
   config.save_on_play = false;
   return config;

@@ -404,7 +404,7 @@ TEST_F(LauncherBugReportFlow, DrawnPageShowsTheResultAndMyReports) {
 }
 
 // The description box reached with the arrow keys takes what is typed from its first character on, after the text
-// it holds.
+// it holds; Space opens it and types nothing.
 TEST_F(LauncherBugReportFlow, TheFocusedDescriptionBoxTakesWhatIsTyped) {
   struct Case {
     const char* held;
@@ -412,7 +412,8 @@ TEST_F(LauncherBugReportFlow, TheFocusedDescriptionBoxTakesWhatIsTyped) {
     const char* expected;
   };
   for (const Case& c : {Case{"", "abc", "abc"}, Case{"", "def ghi", "def ghi"},
-                        Case{"The fight froze", " at once", "The fight froze at once"}}) {
+                        Case{"The fight froze", ", again", "The fight froze, again"},
+                        Case{"The fight froze", "  at once", "The fight froze at once"}}) {
     SCOPED_TRACE(c.typed);
     auto page = MakePage();
     page->SetDescription(c.held);

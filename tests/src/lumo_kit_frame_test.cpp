@@ -246,31 +246,75 @@ TEST(LumoKitFrame, KeyboardShortcuts) {
   EXPECT_EQ(harness.Tap(launcher, 13), lumo::FrameResult::Play);
 }
 
-// The footer's "Enter  Play" holds after the arrows have shown the focus ring: Enter still plays from a button or a
-// page entry, while a text field under the ring takes the Enter for itself.
-TEST(LumoKitFrame, EnterPlaysAfterArrowKeysUnlessTheFocusedFieldTakesIt) {
-  Harness harness;
-  MemoryStore store;
-  lumo::LauncherConfig config = NinePages(&store);
-  ImGuiID field_id = 0;
-  config.pages[0].draw = [&](lumo::Ui& ui) {
-    ui.TextRow("Name", nullptr, "name", "");
-    field_id = ImGui::GetItemID();
+// Enter uses the control that shows the focus ring, as Space does: it switches a page, presses a button, opens a
+// closed list, opens a text field for typing; it plays from PLAY, and where no control shows the ring.
+TEST(LumoKitFrame, EnterUsesTheFocusedControlAndPlaysOnlyFromPlayOrWithoutAFocus) {
+  enum class Target { PageEntry, Field, Button, List, Play, Save, None };
+  struct Case {
+    const char* name;
+    Target target;
+    lumo::FrameResult answer;
   };
-  lumo::Launcher launcher(std::move(config));
-  ImGuiIO& io = ImGui::GetIO();
-  io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
-  harness.Frame(launcher);
-  harness.Tap(launcher, 40);  // Down: the focus ring shows on the page list
-  ASSERT_TRUE(io.NavVisible);
-  EXPECT_EQ(harness.Tap(launcher, 13), lumo::FrameResult::Play);
-
-  // Right goes to the page's text field: Enter starts editing it instead.
-  harness.Tap(launcher, 39);
-  ASSERT_EQ(ImGui::GetFocusID(), field_id);
-  EXPECT_EQ(harness.Tap(launcher, 13), lumo::FrameResult::Running);
-  EXPECT_EQ(ImGui::GetActiveID(), field_id);
-  io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
+  const Case cases[] = {
+      {"a page entry switches the page", Target::PageEntry, lumo::FrameResult::Running},
+      {"a text field opens for typing", Target::Field, lumo::FrameResult::Running},
+      {"a button is pressed", Target::Button, lumo::FrameResult::Running},
+      {"a closed list opens", Target::List, lumo::FrameResult::Running},
+      {"PLAY plays", Target::Play, lumo::FrameResult::Play},
+      {"Save saves", Target::Save, lumo::FrameResult::Running},
+      {"nothing shows the focus: Enter plays", Target::None, lumo::FrameResult::Play},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness harness;
+    MemoryStore store;
+    lumo::LauncherConfig config = NinePages(&store);
+    ImGuiID field = 0, button = 0, list = 0;
+    int presses = 0;
+    config.pages[0].draw = [&](lumo::Ui& ui) {
+      ui.TextRow("Name", nullptr, "name", "");
+      field = ImGui::GetItemID();
+      if (ui.ButtonRow("Check", nullptr, "Check", false)) ++presses;
+      button = ImGui::GetItemID();
+      ui.ComboRow("Filtering", nullptr, "filtering", "2", {{"1", "1x"}, {"2", "2x"}, {"4", "4x"}});
+      list = ImGui::GetItemID();
+    };
+    lumo::Launcher launcher(std::move(config));
+    ImGuiIO& io = ImGui::GetIO();
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    harness.Frame(launcher);
+    ImGuiWindow* main = lumo_test::Window("##lumo_launcher");
+    ASSERT_NE(main, nullptr);
+    const ImGuiID play = main->GetID("##play");
+    const ImGuiID save = main->GetID("Save");
+    // Down shows the focus on the open page's entry, Right enters the page; Down past the last entry of the page
+    // list reaches the footer's buttons, Right goes along them to PLAY, Left back to Save.
+    switch (c.target) {
+      case Target::PageEntry:
+        harness.Tap(launcher, 40);
+        harness.Tap(launcher, 40);  // the second entry
+        ASSERT_TRUE(io.NavVisible);
+        break;
+      case Target::Field: ASSERT_TRUE(harness.Reach(launcher, field, {40, 39, 40, 39})); break;
+      case Target::Button: ASSERT_TRUE(harness.Reach(launcher, button, {40, 39, 40, 40, 40})); break;
+      case Target::List: ASSERT_TRUE(harness.Reach(launcher, list, {40, 39, 40, 40, 40, 40})); break;
+      case Target::Play:
+        ASSERT_TRUE(harness.Reach(launcher, play, {40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 39, 39}));
+        break;
+      case Target::Save:
+        ASSERT_TRUE(harness.Reach(launcher, save, {40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 39, 39, 37}));
+        break;
+      case Target::None: ASSERT_FALSE(io.NavVisible); break;
+    }
+    EXPECT_EQ(harness.Tap(launcher, 13), c.answer);
+    harness.Frame(launcher);
+    EXPECT_EQ(launcher.current_page, c.target == Target::PageEntry ? 1 : 0);
+    EXPECT_EQ(ImGui::GetActiveID() == field, c.target == Target::Field) << "the field is open";
+    EXPECT_EQ(presses, c.target == Target::Button ? 1 : 0);
+    EXPECT_EQ(lumo_test::Window("##Combo_00") && lumo_test::Window("##Combo_00")->Active, c.target == Target::List);
+    EXPECT_EQ(store.saves, c.target == Target::Save || c.answer == lumo::FrameResult::Play ? 1 : 0);
+    io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
+  }
 }
 
 // A long footer status (the notice about a kept settings backup) takes two lines instead of being cut off
@@ -403,6 +447,44 @@ TEST(LumoKitFrame, TheKeyboardReachesThePageListThePageAndTheFooterInReadingOrde
 
   // Down from the page's last control reaches the footer; Space there does not quit unless Quit is focused.
   EXPECT_NE(harness.Tap(launcher, down), lumo::FrameResult::Quit);
+}
+
+// PLAY shows the keyboard's focus as every control does: its ring lies just outside the button, where PLAY's own
+// glow and pulse are drawn, and it is drawn over them at every moment of the pulse.
+TEST(LumoKitFrame, PlayShowsTheFocusRingOverItsGlow) {
+  Harness harness;
+  MemoryStore store;
+  lumo::Launcher launcher(NinePages(&store));
+  harness.Frame(launcher);
+  ImGuiWindow* window = lumo_test::Window("##lumo_launcher");
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(harness.Reach(launcher, window->GetID("##play"), {40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 39, 39}));
+  // PLAY of a 1280 x 720 window; ImGui's ring is 2 pixels wide, 3 to 5 pixels outside the item.
+  const ImRect play(ImVec2(1076, 720 - 30 - 21), ImVec2(1266, 720 - 30 + 21));
+  ImRect outer = play;
+  outer.Expand(6.0f);
+  ImRect inner = play;
+  inner.Expand(2.0f);
+  const ImU32 ring = ImGui::ColorConvertFloat4ToU32(launcher.config.theme.text) & IM_COL32(255, 255, 255, 0);
+  ImGuiIO& io = ImGui::GetIO();
+  io.DeltaTime = 0.1f;  // 25 frames cover the pulse's whole period
+  for (int frame = 0; frame < 25; ++frame) {
+    harness.Frame(launcher);
+    int ring_vertices = 0;
+    int covering = 0;
+    for (const ImDrawVert& v : window->DrawList->VtxBuffer) {
+      if (!outer.Contains(v.pos) || inner.Contains(v.pos)) continue;
+      if ((v.col & IM_COL32(255, 255, 255, 0)) == ring) {
+        ++ring_vertices;
+      } else if (ring_vertices > 0) {
+        ++covering;
+      }
+    }
+    EXPECT_GT(ring_vertices, 0) << "frame " << frame;
+    EXPECT_EQ(covering, 0) << "frame " << frame << ": drawn over the ring";
+  }
+  io.DeltaTime = 1.0f / 60.0f;
+  io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
 }
 
 // In a narrow window the footer's hints and note give way: nothing but the buttons' own labels is drawn over

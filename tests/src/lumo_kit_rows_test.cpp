@@ -193,9 +193,9 @@ TEST_F(LumoKitRows, TextRowStoresEveryKeystroke) {
   EXPECT_EQ(stored, (std::vector<std::string>{"1", "10", "10.", "10.0"}));
 }
 
-// A text field reached with the arrow keys takes what is typed from the first character on, the Space that opens
-// it included, in place of the text it held (selected when the keyboard opens it, as after Enter); while open it is
-// drawn in the pressed colour with an accent border.
+// A text field reached with the arrow keys takes what is typed from the first character on, in place of the text
+// it held (selected when the keyboard opens it, as after Enter); Space opens it and types nothing, so the text stays
+// until a character is typed. While open it is drawn in the pressed colour with an accent border.
 TEST(LumoKitTextField, AFieldWithTheKeyboardsFocusTakesWhatIsTyped) {
   struct Case {
     const char* name;
@@ -206,8 +206,9 @@ TEST(LumoKitTextField, AFieldWithTheKeyboardsFocusTakesWhatIsTyped) {
   const Case cases[] = {
       {"letters first", "", "abc", "abc"},
       {"a word, a space, a word", "", "def ghi", "def ghi"},
-      {"a space first", "", " x", " x"},
       {"in place of the stored text", "Player 1", "Bob Lee", "Bob Lee"},
+      {"Space opens the field and keeps its text", "Bob Lee", " ", "Bob Lee"},
+      {"Space, then a letter in place of the text", "Bob Lee", " x", "x"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

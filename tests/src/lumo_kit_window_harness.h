@@ -1,0 +1,165 @@
+// The launcher kit on a real SDL window on X11, drawn with OpenGL through the runtime's ImGui drawer: the test pushes
+// SDL's own key and text events into SDL's queue, as the desktop delivers them, the window hands them to ImGui, and
+// the launcher draws one frame. Needs a display: `Available` says why not when there is none (scripts/test gives a
+// run without one a virtual display and PUGIL_TEST_DRAW=1).
+#pragma once
+
+#include <SDL.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "launcher_kit/kit_keys.h"
+#include "launcher_kit/launcher_kit.h"
+#include "runtime/vela/ui/app_context.h"
+#include "runtime/vela/ui/drawers.h"
+#include "runtime/vela/ui/sdl_internal.h"
+#include "runtime/vela/ui/window.h"
+#include "tests/src/support/scoped_env.h"
+#include "tests/src/support/temp_folder.h"
+
+namespace lumo_test {
+
+class KitWindow {
+ public:
+  // Empty when the test can run here, else the reason to skip it.
+  static std::optional<std::string> Unavailable() {
+    if (!std::getenv("PUGIL_TEST_DRAW") || !std::getenv("DISPLAY")) {
+      return "set PUGIL_TEST_DRAW=1 on a display (scripts/test does on the virtual display it starts)";
+    }
+    return std::nullopt;
+  }
+
+  // A window of 1280 x 720 running `config`'s launcher; with `screenshot_frame` above 0 the drawer writes that
+  // frame into a file of a temporary folder (`Screenshot` reads it back).
+  explicit KitWindow(lumo::LauncherConfig config, uint64_t screenshot_frame = 0)
+      : driver_("SDL_VIDEODRIVER", "x11"),
+        screenshot_env_("PUGIL_SCREENSHOT",
+                        screenshot_frame ? std::optional<std::string>((folder_.path() / "frame.png").string() + ":" +
+                                                                      std::to_string(screenshot_frame))
+                                         : std::nullopt),
+        keys_env_("PUGIL_SCREENSHOT_KEYS", std::nullopt) {
+    if (!context_.Initialize()) return;
+    window_ = vela::ui::Window::Create(&context_, "Pugilon kit", 1280, 720);
+    if (!window_ || !window_->Open()) return;
+    drawer_ = std::make_unique<vela::ui::ImGuiDrawer>(window_.get(), 64);
+    ImGuiIO& io = drawer_->GetIO();
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    lumo::SetKeySource(lumo::RuntimeKeySource());
+    launcher_ = std::make_unique<lumo::Launcher>(std::move(config));
+    new Probe(this);  // the drawer owns it and deletes it with itself
+    id_ = SDL_GetWindowID(static_cast<SDL_Window*>(window_->native_handle()));
+  }
+  ~KitWindow() {
+    drawer_.reset();
+    launcher_.reset();
+    lumo::SetKeySource({});
+    if (window_) window_->Close();
+  }
+  KitWindow(const KitWindow&) = delete;
+  KitWindow& operator=(const KitWindow&) = delete;
+
+  bool ready() const { return drawer_ && drawer_->IsRendering(); }
+  lumo::Launcher& launcher() { return *launcher_; }
+  ImGuiContext& imgui() { return *drawer_->context(); }
+
+  // SDL's events for a key of the keyboard and for text, as they reach the window.
+  SDL_Event Key(SDL_Keycode key, bool down, SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN) const {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.windowID = id_;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = scancode != SDL_SCANCODE_UNKNOWN ? scancode : SDL_GetScancodeFromKey(key);
+    return event;
+  }
+  SDL_Event Text(std::string_view utf8) const {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    event.text.windowID = id_;
+    utf8.copy(event.text.text, std::min(utf8.size(), sizeof(event.text.text) - 1));
+    return event;
+  }
+
+  // Pushes the events into SDL's queue, hands every queued event to its window (as the program's loop does) and
+  // draws one frame; the launcher's answer in that frame.
+  lumo::FrameResult Frame(std::initializer_list<SDL_Event> events = {}) {
+    for (SDL_Event event : events) SDL_PushEvent(&event);
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) vela::ui::sdl::DispatchWindowEvent(event);
+    result_ = lumo::FrameResult::Running;
+    drawer_->Frame();
+    return result_;
+  }
+  // A key pressed in one frame and released in the next; the first answer other than Running.
+  lumo::FrameResult Tap(SDL_Keycode key) {
+    const lumo::FrameResult first = Frame({Key(key, true)});
+    const lumo::FrameResult second = Frame({Key(key, false)});
+    return first != lumo::FrameResult::Running ? first : second;
+  }
+  // Typing on a keyboard whose layout has every letter: per character its key goes down with the text, and up
+  // in the next frame.
+  void Type(std::string_view ascii) {
+    for (const char c : ascii) {
+      const SDL_Keycode key = static_cast<SDL_Keycode>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+      Frame({Key(key, true), Text(std::string(1, c))});
+      Frame({Key(key, false)});
+    }
+  }
+  // The arrow keys (SDL key codes), one per two frames, until the focus ring shows on `id`; false when they run
+  // out first.
+  bool Reach(ImGuiID id, std::initializer_list<SDL_Keycode> keys) {
+    for (const SDL_Keycode key : keys) {
+      if (FocusOn(id)) return true;
+      Tap(key);
+    }
+    return FocusOn(id);
+  }
+  bool FocusOn(ImGuiID id) const {
+    const ImGuiContext& g = *drawer_->context();
+    return g.NavId == id && !g.NavDisableHighlight;
+  }
+  uint64_t frames() const { return drawer_->frame_count(); }
+
+  std::filesystem::path screenshot_file() const { return folder_.path() / "frame.png"; }
+  // The frame written for `screenshot_frame`, as RGBA rows from the top; empty when none was written.
+  std::optional<vela::ui::DecodedImage> Screenshot() const {
+    std::ifstream in(folder_.path() / "frame.png", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return vela::ui::DecodeImageRGBA(bytes);
+  }
+
+ private:
+  class Probe final : public vela::ui::ImGuiDialog {
+   public:
+    explicit Probe(KitWindow* owner) : ImGuiDialog(owner->drawer_.get()), owner_(owner) {}
+    void OnDraw(ImGuiIO&) override { owner_->result_ = owner_->launcher_->Frame(); }
+
+   private:
+    KitWindow* owner_;
+  };
+
+  pugil::testing::TempFolder folder_;
+  pugil::testing::ScopedEnv driver_;
+  pugil::testing::ScopedEnv screenshot_env_;
+  pugil::testing::ScopedEnv keys_env_;
+  vela::ui::SDLWindowedAppContext context_;
+  std::unique_ptr<vela::ui::Window> window_;
+  std::unique_ptr<vela::ui::ImGuiDrawer> drawer_;
+  std::unique_ptr<lumo::Launcher> launcher_;
+  Uint32 id_ = 0;
+  lumo::FrameResult result_ = lumo::FrameResult::Running;
+};
+
+}  // namespace lumo_test

@@ -1,0 +1,206 @@
+// The launcher kit on a real SDL window under X11, fed with SDL's own key and text events and drawn through ImGui
+// with OpenGL: Space and Enter on the focused control, typing onto a focused field, and the focus ring PLAY shows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "launcher_kit/launcher_kit.h"
+#include "tests/src/lumo_kit_window_harness.h"
+#include "tests/src/lumo_memory_store.h"
+
+namespace {
+
+using lumo_test::KitWindow;
+using lumo_test::MemoryStore;
+
+// One page: a name field, then a button that counts its presses.
+struct NamePage {
+  MemoryStore store{"on", "off"};
+  ImGuiID field = 0;
+  ImGuiID button = 0;
+  int presses = 0;
+
+  lumo::LauncherConfig Config() {
+    lumo::LauncherConfig config;
+    config.title = "TEST";
+    config.settings = &store;
+    config.pages.push_back({"Page", "", [this](lumo::Ui& ui) {
+                              ui.TextRow("Player name", nullptr, "name", "Player");
+                              field = ImGui::GetItemID();
+                              if (ui.ButtonRow("Check", nullptr, "Check", false)) ++presses;
+                              button = ImGui::GetItemID();
+                            },
+                            {}, {}});
+    return config;
+  }
+};
+
+// Down shows the focus on the page list, Right enters the page.
+constexpr std::initializer_list<SDL_Keycode> kToThePage = {SDLK_DOWN, SDLK_RIGHT, SDLK_DOWN, SDLK_RIGHT};
+
+// Space on a focused field opens it for editing and types nothing: Enter then keeps the name it held, and so does
+// the save. A Space typed while the field is open goes into it, never to the footer's PLAY.
+TEST(LumoKitWindow, SpaceOpensAFocusedFieldAndASpaceTypedThereGoesIntoIt) {
+  if (auto why = KitWindow::Unavailable()) GTEST_SKIP() << *why;
+  struct Case {
+    const char* name;
+    const char* stored;
+    std::function<void(KitWindow&)> type;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Space alone", "Bob Lee", [](KitWindow& w) { w.Type(" "); }, "Bob Lee"},
+      {"Space whose text comes a frame after its key (as from an input method)", "Bob Lee",
+       [](KitWindow& w) {
+         w.Frame({w.Key(SDLK_SPACE, true)});
+         w.Frame({w.Text(" "), w.Key(SDLK_SPACE, false)});
+         w.Frame();
+       },
+       "Bob Lee"},
+      {"Space, then a name with a space and letters outside ASCII", "Bob Lee",
+       [](KitWindow& w) {
+         w.Type(" ");
+         w.Frame({w.Text("\xC5\x81")});  // "Ł", from a keycode bound for the moment: text alone
+         w.Type("ukasz ");
+         w.Frame({w.Text("\xC3\x98")});  // "Ø"
+         w.Type("rjan");
+       },
+       "\xC5\x81ukasz \xC3\x98rjan"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NamePage page;
+    page.store.values["name"] = c.stored;
+    KitWindow w(page.Config());
+    ASSERT_TRUE(w.ready()) << "no OpenGL window on this display";
+    w.Frame();
+    ASSERT_TRUE(w.Reach(page.field, kToThePage));
+    c.type(w);
+    EXPECT_EQ(w.imgui().ActiveId, page.field) << "the field is open";
+    EXPECT_EQ(page.store.values["name"], c.expected);
+    EXPECT_EQ(w.Tap(SDLK_RETURN), lumo::FrameResult::Running);
+    EXPECT_NE(w.imgui().ActiveId, page.field) << "Enter closed the field";
+    w.Frame({w.Key(SDLK_LCTRL, true)});
+    w.Tap(SDLK_s);
+    w.Frame({w.Key(SDLK_LCTRL, false)});
+    EXPECT_EQ(page.store.saves, 1);
+    EXPECT_EQ(page.store.values["name"], c.expected);
+    EXPECT_EQ(page.presses, 0);
+  }
+}
+
+// The first letter typed onto a focused field opens it and goes into it, whatever the order of SDL's events for it
+// in the frame: a letter from a keycode bound for the moment comes as a key with the letter's code and its text,
+// the text possibly first, or as text alone.
+TEST(LumoKitWindow, TheFirstLetterTypedOntoAFocusedFieldWhateverTheOrderOfItsEvents) {
+  if (auto why = KitWindow::Unavailable()) GTEST_SKIP() << *why;
+  constexpr SDL_Keycode kLStroke = 0x142;  // "ł": SDL's key code of a letter is the letter
+  struct Case {
+    const char* name;
+    std::function<void(KitWindow&)> type;
+  };
+  const Case cases[] = {
+      {"text, then the key, in one frame",
+       [](KitWindow& w) {
+         w.Frame({w.Text("\xC5\x81"), w.Key(kLStroke, true, SDL_SCANCODE_L)});
+         w.Frame({w.Key(kLStroke, false, SDL_SCANCODE_L)});
+       }},
+      {"the key, then text, in one frame",
+       [](KitWindow& w) {
+         w.Frame({w.Key(kLStroke, true, SDL_SCANCODE_L), w.Text("\xC5\x81")});
+         w.Frame({w.Key(kLStroke, false, SDL_SCANCODE_L)});
+       }},
+      {"text, the key down and up, in one frame",
+       [](KitWindow& w) {
+         w.Frame({w.Text("\xC5\x81"), w.Key(kLStroke, true, SDL_SCANCODE_F13),
+                  w.Key(kLStroke, false, SDL_SCANCODE_F13)});
+       }},
+      {"text in one frame, the key in the next",
+       [](KitWindow& w) {
+         w.Frame({w.Text("\xC5\x81")});
+         w.Frame({w.Key(kLStroke, true, SDL_SCANCODE_L)});
+         w.Frame({w.Key(kLStroke, false, SDL_SCANCODE_L)});
+       }},
+      {"the key in one frame, text in the next",
+       [](KitWindow& w) {
+         w.Frame({w.Key(kLStroke, true, SDL_SCANCODE_L)});
+         w.Frame({w.Text("\xC5\x81")});
+         w.Frame({w.Key(kLStroke, false, SDL_SCANCODE_L)});
+       }},
+      {"text alone", [](KitWindow& w) { w.Frame({w.Text("\xC5\x81")}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NamePage page;
+    page.store.values["name"] = "Bob Lee";
+    KitWindow w(page.Config());
+    ASSERT_TRUE(w.ready()) << "no OpenGL window on this display";
+    w.Frame();
+    ASSERT_TRUE(w.Reach(page.field, kToThePage));
+    c.type(w);
+    w.Type("ukasz");
+    EXPECT_EQ(page.store.values["name"], "\xC5\x81ukasz");
+  }
+}
+
+// Enter on a focused button presses it and does not start the game; on the focused PLAY it does.
+TEST(LumoKitWindow, EnterUsesTheFocusedButton) {
+  if (auto why = KitWindow::Unavailable()) GTEST_SKIP() << *why;
+  NamePage page;
+  KitWindow w(page.Config());
+  ASSERT_TRUE(w.ready()) << "no OpenGL window on this display";
+  w.Frame();
+  ASSERT_TRUE(w.Reach(page.button, {SDLK_DOWN, SDLK_RIGHT, SDLK_DOWN, SDLK_RIGHT, SDLK_DOWN}));
+  EXPECT_EQ(w.Tap(SDLK_RETURN), lumo::FrameResult::Running);
+  EXPECT_EQ(page.presses, 1);
+  EXPECT_EQ(w.Tap(SDLK_KP_ENTER), lumo::FrameResult::Running);
+  EXPECT_EQ(page.presses, 2);
+}
+
+// PLAY with the keyboard's focus shows the ring every control shows: 2 pixels in the ring colour 3 to 5 pixels
+// outside the button, over PLAY's own glow and pulse, in the frame drawn on the window.
+TEST(LumoKitWindow, PlayShowsItsFocusRingOnTheWindow) {
+  if (auto why = KitWindow::Unavailable()) GTEST_SKIP() << *why;
+  constexpr uint64_t kShot = 40;
+  NamePage page;
+  KitWindow w(page.Config(), kShot);
+  ASSERT_TRUE(w.ready()) << "no OpenGL window on this display";
+  w.Frame();
+  ImGuiContext* outside = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(&w.imgui());
+  const ImGuiID play = ImGui::FindWindowByName("##lumo_launcher")->GetID("##play");
+  ImGui::SetCurrentContext(outside);
+  // Down from the page's last control reaches the footer, Right goes along it to PLAY.
+  ASSERT_TRUE(
+      w.Reach(play, {SDLK_DOWN, SDLK_RIGHT, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RIGHT, SDLK_RIGHT}));
+  ASSERT_LT(w.frames(), kShot);
+  while (w.frames() < kShot) w.Frame();
+  const std::optional<vela::ui::DecodedImage> shot = w.Screenshot();
+  ASSERT_TRUE(shot) << "no frame was written";
+  ASSERT_EQ(shot->width, 1280u);
+  const ImVec4 ring = w.launcher().config.theme.text;
+  // How far the pixel nearest the ring colour lies from it, over a short line of pixels across the ring.
+  const auto nearest = [&](int x0, int y0, int dx, int dy) {
+    int best = 255 * 3;
+    for (int k = 0; k <= 8; ++k) {
+      const size_t at = (size_t(y0 + k * dy) * shot->width + size_t(x0 + k * dx)) * 4;
+      int distance = 0;
+      for (int channel = 0; channel < 3; ++channel) {
+        const float wanted = (&ring.x)[channel] * 255.0f;
+        distance += std::abs(int(shot->rgba[at + channel]) - int(wanted + 0.5f));
+      }
+      best = std::min(best, distance);
+    }
+    return best;
+  };
+  // PLAY of a 1280 x 720 window spans x 1076 to 1266 and y 669 to 711.
+  EXPECT_LE(nearest(1266, 690, 1, 0), 24) << "right of PLAY";
+  EXPECT_LE(nearest(1171, 669, 0, -1), 24) << "above PLAY";
+  EXPECT_LE(nearest(1076, 690, -1, 0), 24) << "left of PLAY";
+}
+
+}  // namespace
