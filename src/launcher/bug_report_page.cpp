@@ -84,17 +84,13 @@ void DeliverReportWorker(std::shared_ptr<BugReportPage::Delivery> delivery,
   delivery->done.exchange(true);
 }
 
+// The personal terms come with the build and go with it.
 void PrepareReportWorker(std::shared_ptr<BugReportPage::Preparation> preparation, std::function<void()> gate,
                          std::string description, SessionLogEntry log, BuildFacts facts,
-                         std::vector<fs::path> private_folders, fs::path user_data_folder, std::string online_name,
-                         std::vector<std::string> local_player_names) {
+                         std::unique_ptr<RedactionTerms> terms) {
   if (gate) gate();
-  {
-    // The personal terms live only as long as this one build.
-    const RedactionTerms terms =
-        CollectRedactionTerms(private_folders, user_data_folder, online_name, local_player_names);
-    preparation->build = BuildBugReportPackage(description, log, facts, terms);
-  }
+  preparation->build = BuildBugReportPackage(description, log, facts, *terms);
+  terms.reset();
   preparation->done.exchange(true);
 }
 
@@ -551,11 +547,14 @@ void BugReportPage::StartPreparation(const BugReportContext& context, bool for_s
   preparation = std::make_shared<Preparation>();
   preparation->for_send = for_send;
   preparation->service = context.service;
+  // The terms are gathered here, from the environment and two small files, and live only as long as this one
+  // build; reading and filtering the log is the worker's.
+  auto terms = std::make_unique<RedactionTerms>(
+      CollectRedactionTerms(private_folders, user_data_folder, context.online_name, context.local_player_names));
   Detach([preparation = preparation, gate = build_gate, text = std::string(description), log = logs[selected_log],
-          facts = context.Facts(), folders = private_folders, user_data = user_data_folder,
-          online_name = context.online_name, names = context.local_player_names]() mutable {
+          facts = context.Facts(), terms = std::move(terms)]() mutable {
     PrepareReportWorker(std::move(preparation), std::move(gate), std::move(text), std::move(log), std::move(facts),
-                        std::move(folders), std::move(user_data), std::move(online_name), std::move(names));
+                        std::move(terms));
   });
 }
 

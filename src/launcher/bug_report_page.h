@@ -1,7 +1,8 @@
 // The launcher's Bug Report page: the player describes a problem, chooses one game log, looks at what goes out after
 // the privacy filter and sends it; below, "My reports" lists the reports sent from this PC with their status and the
-// developer's replies. Network calls run on detached worker threads that share only a small record with the page;
-// the page picks their results up on a later frame and never waits for them.
+// developer's replies. The package's build (reading the log and filtering it) and the network calls run on detached
+// worker threads that share only a small record with the page; the page picks their results up on a later frame
+// and never waits for them.
 #pragma once
 
 #include <atomic>
