@@ -11,7 +11,9 @@
 // (standard and URL-safe), the token in groups of 8 digits or as colon-parted bytes, an e-mail address URL-encoded
 // (once or twice) or holding a run of the token, a link-layer address in its three forms, an IPv6 address right
 // behind a colon, the user's name written as UTF-16 (also one with a letter beyond ASCII), beside an invalid byte
-// or behind a terminal's colour code, and another user's profile folder right behind the user's name.
+// or behind a terminal's colour code, and another user's profile folder right behind the user's name; the user's
+// name beside typographic quotes, dashes, an ellipsis, Unicode spaces or a byte-order mark, and the token as
+// "0x" words, "{0x.., ...}" bytes or "\x" escapes, or in groups parted by "%20", "%3A", "+", "/" or four spaces.
 // Redacting the result again changes nothing.
 #include <openssl/evp.h>
 
@@ -220,6 +222,30 @@ void CheckPlantedSecrets(std::string_view input, std::string_view text) {
   planted.push_back({"by " + accented_utf16 + " now", {accented_word}});
   const std::string third_user = bytes.Word();
   planted.push_back({user + "/home/" + third_user + "/save.dat", {third_user}});
+  // The user's name beside typographic punctuation, Unicode spaces or a byte-order mark.
+  for (const char* around : {"\xE2\x80\x9C%s\xE2\x80\x9D", "%s\xE2\x80\x99s", "\xC2\xAB\xE2\x80\xAF%s\xE2\x80\xAF\xC2\xBB",
+                             "%s\xE2\x80\xA6", "\xE2\x80\x94%s\xE2\x80\x94", "x\xC2\xA0%s", "\xE3\x80\x80%s",
+                             "\xEF\xBB\xBF%s"}) {
+    std::string line(around);
+    line.replace(line.find("%s"), 2, user);
+    planted.push_back({line, {user}});
+  }
+  // The token as words, bytes or escapes, or in groups of 8 parted by an escaped blank or colon, a plus, a slash or a
+  // run of spaces.
+  const std::string first8 = token.substr(0, 8), last8 = token.substr(56);
+  std::string words_form, bytes_form = "{", escapes;
+  for (size_t k = 0; k < token.size(); k += 8) words_form += (k ? ", 0x" : "0x") + token.substr(k, 8);
+  for (size_t k = 0; k < token.size(); k += 2) bytes_form += (k ? ", 0x" : "0x") + token.substr(k, 2);
+  for (size_t k = 0; k < token.size(); k += 2) escapes += "\\x" + token.substr(k, 2);
+  bytes_form += "}";
+  planted.push_back({"words " + words_form, {first8, last8}});
+  planted.push_back({"bytes " + bytes_form, {bytes_form.substr(1, 22), bytes_form.substr(bytes_form.size() - 23, 22)}});
+  planted.push_back({"escapes " + escapes, {escapes.substr(0, 16), escapes.substr(escapes.size() - 16)}});
+  for (const char* split : {"%20", "%3A", "+", "/", "    "}) {
+    std::string parted;
+    for (size_t k = 0; k < token.size(); k += 8) parted += (k ? split : "") + token.substr(k, 8);
+    planted.push_back({"split " + parted, {first8, last8}});
+  }
 
   std::string lines;
   for (Planted& p : planted) {

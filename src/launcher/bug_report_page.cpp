@@ -84,6 +84,16 @@ void DeliverReportWorker(std::shared_ptr<BugReportPage::Delivery> delivery,
   delivery->done.exchange(true);
 }
 
+// The personal terms come with the build and go with it.
+void PrepareReportWorker(std::shared_ptr<BugReportPage::Preparation> preparation, std::function<void()> gate,
+                         std::string description, SessionLogEntry log, BuildFacts facts,
+                         std::unique_ptr<RedactionTerms> terms) {
+  if (gate) gate();
+  preparation->build = BuildBugReportPackage(description, log, facts, *terms);
+  terms.reset();
+  preparation->done.exchange(true);
+}
+
 void CheckStatusesWorker(std::shared_ptr<MyReports::Check> check, online::IncidentServiceConfig config,
                          std::vector<TrackedReport> reports) {
   check->result = online::GetIncidentService()->FetchReportStatuses(config, reports);
@@ -526,27 +536,62 @@ int BugReportPage::Validate(double now, bool record) {
   return value;
 }
 
-std::shared_ptr<const BugReportPackage> BugReportPage::BuildPackage(const BugReportContext& context) {
+void BugReportPage::StartPreparation(const BugReportContext& context, bool for_send) {
   package_error = BugReportBuildError::None;
   if (logs.empty() || selected_log >= logs.size()) {
     package_error = BugReportBuildError::LogUnreadable;
-  } else {
-    // The personal terms live only as long as this one build.
-    const RedactionTerms terms =
-        CollectRedactionTerms(private_folders, user_data_folder, context.online_name, context.local_player_names);
-    BugReportBuild build = BuildBugReportPackage(description, logs[selected_log], context.Facts(), terms);
-    if (build.package) return std::make_shared<const BugReportPackage>(std::move(*build.package));
-    package_error = build.error;
+    focus_request = true;
+    ListLogs();
+    return;
   }
-  focus_request = true;
-  if (package_error == BugReportBuildError::LogUnreadable) ListLogs();
-  return nullptr;
+  preparation = std::make_shared<Preparation>();
+  preparation->for_send = for_send;
+  preparation->service = context.service;
+  // The terms are gathered here, from the environment and two small files, and live only as long as this one
+  // build; reading and filtering the log is the worker's.
+  auto terms = std::make_unique<RedactionTerms>(
+      CollectRedactionTerms(private_folders, user_data_folder, context.online_name, context.local_player_names));
+  Detach([preparation = preparation, gate = build_gate, text = std::string(description), log = logs[selected_log],
+          facts = context.Facts(), terms = std::move(terms)]() mutable {
+    PrepareReportWorker(std::move(preparation), std::move(gate), std::move(text), std::move(log), std::move(facts),
+                        std::move(terms));
+  });
+}
+
+bool BugReportPage::CompletePreparation() {
+  if (!preparation || !preparation->done.load()) return false;
+  const std::shared_ptr<Preparation> done = std::move(preparation);
+  preparation.reset();
+  BugReportBuild& build = done->build;
+  if (!build.package) {
+    package_error = build.error;
+    focus_request = true;
+    if (package_error == BugReportBuildError::LogUnreadable) ListLogs();
+    return true;
+  }
+  auto package = std::make_shared<const BugReportPackage>(std::move(*build.package));
+  if (!done->for_send) {
+    preview_package = package;
+    preview_text = FormatBugReportText(package->fields);
+    return true;
+  }
+  last_receipt.reset();
+  delivery = std::make_shared<Delivery>();
+  delivery->package = package;
+  result_scroll_request = true;
+  Detach([delivery = delivery, package, config = done->service, folder = user_data_folder]() mutable {
+    DeliverReportWorker(std::move(delivery), std::move(package), std::move(config), std::move(folder));
+  });
+  return true;
 }
 
 void BugReportPage::ClosePreview() {
   preview_package.reset();
   preview_text.clear();
   package_error = BugReportBuildError::None;
+  // A package still being built for the preview or a send was made of what changed: its worker ends on its own and
+  // its result is dropped.
+  preparation.reset();
 }
 
 void BugReportPage::TogglePreview(const BugReportContext& context, double now) {
@@ -554,9 +599,9 @@ void BugReportPage::TogglePreview(const BugReportContext& context, double now) {
     ClosePreview();
     return;
   }
+  if (Preparing()) return;
   if (Validate(now, true) != 0) return;
-  preview_package = BuildPackage(context);
-  if (preview_package) preview_text = FormatBugReportText(preview_package->fields);
+  StartPreparation(context, false);
 }
 
 bool BugReportPage::ServiceCannotTakeReports(const BugReportContext& context) const {
@@ -565,7 +610,7 @@ bool BugReportPage::ServiceCannotTakeReports(const BugReportContext& context) co
 }
 
 bool BugReportPage::SendingDisabled(const BugReportContext& context) const {
-  return delivery || ServiceCannotTakeReports(context);
+  return delivery || preparation || ServiceCannotTakeReports(context);
 }
 
 bool BugReportPage::Send(const BugReportContext& context, double now) {
@@ -578,9 +623,14 @@ bool BugReportPage::Send(const BugReportContext& context, double now) {
     result_scroll_request = true;
     return false;
   }
-  std::shared_ptr<const BugReportPackage> package = preview_package ? preview_package : BuildPackage(context);
-  if (!package) return false;
   last_receipt.reset();
+  if (!preview_package) {
+    // Built first, off the frame; the delivery starts when the package is ready.
+    StartPreparation(context, true);
+    if (preparation) result_scroll_request = true;
+    return Preparing();
+  }
+  std::shared_ptr<const BugReportPackage> package = preview_package;
   delivery = std::make_shared<Delivery>();
   delivery->package = package;
   result_scroll_request = true;
@@ -633,6 +683,7 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
   const float s = ui.scale;
   const double now = UiTime();
   if (!logs_listed) ListLogs();
+  CompletePreparation();
   CompleteDelivery();
   const int frame = ImGui::GetFrameCount();
   if (frame != last_drawn_frame + 1) my_reports.StartStatusCheckOnOpen(context);
@@ -665,6 +716,9 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
 
   // 1. The description.
   const bool sending = static_cast<bool>(delivery);
+  // While a package is built or sent, what it is made of stays as it is.
+  const bool busy = sending || Preparing();
+  const bool preparing_send = Preparing() && preparation->for_send;
   ui.Section("1. Report the problem");
   const bool short_error = validation == 1 || package_error == BugReportBuildError::DescriptionTooShort;
   ImVec4 frame_color = ImGui::GetStyleColorVec4(ImGuiCol_FrameBg);
@@ -679,7 +733,7 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
     }
   }
   ImGui::PushStyleColor(ImGuiCol_FrameBg, frame_color);
-  ImGui::BeginDisabled(sending);
+  ImGui::BeginDisabled(busy);
   // Escape leaves the box with what was typed (ImGui's own Escape puts back the text from before the edit), and
   // Tab goes on to the next control, as a multi-line box keeps no Tab of its own.
   const bool was_editing = ImGui::GetActiveID() == ImGui::GetID("##description");
@@ -743,7 +797,7 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
       }
       ui.RowControl();
       ImGui::PushID(static_cast<int>(i));
-      ImGui::BeginDisabled(sending);
+      ImGui::BeginDisabled(busy);
       if (ImGui::RadioButton(Tr("Send this log").c_str(), i == selected_log)) SelectLog(i);
       TakeFocusAfterDescription();
       ImGui::EndDisabled();
@@ -785,13 +839,18 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
 
   // 3. The preview.
   ui.Section("3. Preview what will be sent");
-  ImGui::BeginDisabled(sending);
+  ImGui::BeginDisabled(busy);
   if (ui.ButtonRow("Preview", "Shows exactly what will be sent, after the privacy filter.",
-                   preview_package ? "Close preview" : "Open preview", false)) {
+                   preview_package ? "Close preview" : (Preparing() && !preparing_send ? "Preparing..." : "Open preview"),
+                   false)) {
     TogglePreview(context, now);
   }
   TakeFocusAfterDescription();
   ImGui::EndDisabled();
+  if (Preparing() && !preparing_send) {
+    ui.Spacing(4.0f);
+    ui.StatusCard(lumo::StatusKind::Busy, kPreparingReportTitle, kPreparingReportDetail, -1.0f);
+  }
   if (preview_package) {
     ui.EndRows();
     ImGui::InputTextMultiline("##preview", preview_text.data(), preview_text.size() + 1, ImVec2(-FLT_MIN, 300.0f * s),
@@ -802,7 +861,7 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
   ui.Section("4. Send");
   ImGui::BeginDisabled(SendingDisabled(context));
   if (ui.ButtonRow("Send report", "Sends the selected log after the privacy filter is applied.",
-                   sending ? "Sending..." : "Send report", true)) {
+                   sending ? "Sending..." : (preparing_send ? "Preparing..." : "Send report"), true)) {
     Send(context, now);
   }
   ImGui::EndDisabled();
@@ -824,7 +883,10 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
       {"The online service cannot take reports yet",
        "Direct reports need a newer online service. Your text is kept; try again after the service is updated."},
   };
-  if (delivery) {
+  if (preparing_send) {
+    ui.Spacing(4.0f);
+    ui.StatusCard(lumo::StatusKind::Busy, kPreparingReportTitle, kPreparingReportDetail, -1.0f);
+  } else if (delivery) {
     ui.Spacing(4.0f);
     ui.StatusCard(lumo::StatusKind::Busy, "Sending your report...", "This takes a few seconds.", -1.0f);
   } else if (last_receipt && last_receipt->outcome == BugReportOutcome::Sent) {
@@ -901,6 +963,11 @@ bool BugReportPageBadge(LauncherPageContext& page) { return BugReportPageFor(pag
 void StartStartupReportCheck(LauncherPageContext& page) {
   const BugReportContext context = BugContext(page);
   BugReportPageFor(page).my_reports.StartStatusCheck(context, false);
+}
+
+bool BugReportPageHoldsUnsentReport(const LauncherPageContext& page) {
+  const auto found = States().find(&page);
+  return found != States().end() && found->second.page && !TrimWhitespace(found->second.page->description).empty();
 }
 
 void ReleaseBugReportPage(const LauncherPageContext& page) { States().erase(&page); }

@@ -1,7 +1,8 @@
 // The launcher's Bug Report page: the player describes a problem, chooses one game log, looks at what goes out after
 // the privacy filter and sends it; below, "My reports" lists the reports sent from this PC with their status and the
-// developer's replies. Network calls run on detached worker threads that share only a small record with the page;
-// the page picks their results up on a later frame and never waits for them.
+// developer's replies. The package's build (reading the log and filtering it) and the network calls run on detached
+// worker threads that share only a small record with the page; the page picks their results up on a later frame
+// and never waits for them.
 #pragma once
 
 #include <atomic>
@@ -129,6 +130,14 @@ class BugReportPage {
     BugReportReceipt receipt;  // Failed until the worker stores the answer
     std::shared_ptr<const BugReportPackage> package;
   };
+  // A package built on a worker thread (reading the log and filtering it can take a while): the page keeps drawing
+  // and takes the result on a later frame.
+  struct Preparation {
+    std::atomic<bool> done{false};
+    BugReportBuild build;
+    bool for_send = false;                  // a send goes on with the package once it is built
+    online::IncidentServiceConfig service;  // where that send goes
+  };
 
   BugReportPage(std::filesystem::path logs_folder, std::filesystem::path current_log,
                 std::filesystem::path user_data_folder, std::vector<std::filesystem::path> private_folders);
@@ -140,11 +149,18 @@ class BugReportPage {
   // 0 valid, 1 description too short, 2 no game log. With `record` the stored validation, its time and the focus
   // request are set.
   int Validate(double now, bool record);
-  std::shared_ptr<const BugReportPackage> BuildPackage(const BugReportContext& context);
-  // The Preview button: closes an open preview, else builds one.
+  // Starts building the package on a worker thread, with the description, the chosen log and the personal terms
+  // of this moment; for a send, the delivery follows once it is built.
+  void StartPreparation(const BugReportContext& context, bool for_send);
+  // Takes over a finished build: the preview shows, or the send goes on, or the error shows; true when one was
+  // taken.
+  bool CompletePreparation();
+  bool Preparing() const { return static_cast<bool>(preparation); }
+  // The Preview button: closes an open preview, else starts building one.
   void TogglePreview(const BugReportContext& context, double now);
+  // Closes the preview and drops a package still being built for it.
   void ClosePreview();
-  // The Send button; true when a delivery started.
+  // The Send button; true when a send started (its package being built, or its delivery).
   bool Send(const BugReportContext& context, double now);
   // Takes over a finished delivery; true when one was taken.
   bool CompleteDelivery();
@@ -168,6 +184,9 @@ class BugReportPage {
   std::shared_ptr<const BugReportPackage> preview_package;
   std::string preview_text;
   BugReportBuildError package_error = BugReportBuildError::None;
+  std::shared_ptr<Preparation> preparation;
+  // Runs on the build's worker thread before it builds: tests hold the build there.
+  std::function<void()> build_gate;
   std::shared_ptr<Delivery> delivery;
   std::optional<BugReportReceipt> last_receipt;
   bool result_scroll_request = false;
@@ -194,6 +213,11 @@ inline constexpr const char* kNoReportServiceDetail =
     "Reports cannot be sent from this copy of the program. Your text stays in the box only until the program ends; "
     "the chosen log stays in the logs folder, which Open logs folder on the About page shows.";
 
+// What the page shows while a package is being built.
+inline constexpr const char* kPreparingReportTitle = "Preparing the report...";
+inline constexpr const char* kPreparingReportDetail =
+    "The chosen log is read and personal data is taken out of it. You can keep using the launcher meanwhile.";
+
 // The page as the launcher dialog wires it. The page object lives with the page context until released.
 void DrawBugReportPage(LauncherPageContext& page, lumo::Ui& ui);
 BugReportPage& BugReportPageFor(LauncherPageContext& page);
@@ -203,6 +227,9 @@ bool BugReportPageBadge(LauncherPageContext& page);
 void StartStartupReportCheck(LauncherPageContext& page);
 // The context of this frame (build facts gathered on the first call per page context).
 BugReportContext BugContext(LauncherPageContext& page);
+// True when the page of this context holds a description that was typed and not sent (blanks alone are none);
+// false when the page was never opened.
+bool BugReportPageHoldsUnsentReport(const LauncherPageContext& page);
 // Drops the page object of this context (the dialog's destructor).
 void ReleaseBugReportPage(const LauncherPageContext& page);
 

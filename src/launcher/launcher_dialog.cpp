@@ -33,6 +33,11 @@ namespace pugil {
 
 namespace {
 
+// Quit would drop what the player did and did not keep: settings not saved, or a bug report typed and not sent.
+bool QuitWouldDrop(lumo::Launcher& frame, const LauncherPageContext& context) {
+  return frame.HasUnsavedChanges() || BugReportPageHoldsUnsentReport(context);
+}
+
 constexpr const char* kSource = "src/launcher";
 const ImVec4 kAccent(1.0f, 0.52f, 0.08f, 1.0f);
 
@@ -290,7 +295,7 @@ void LauncherDialog::OnDraw(ImGuiIO& io) {
   // The kit also answers Quit for Escape; only its Quit button quits the launcher. Changes not saved yet are
   // not dropped without asking.
   if (result == lumo::FrameResult::Quit && !play_pending_ && !lumo::IsKeyPressed(lumo::Key_Escape, false)) {
-    if (frame_->HasUnsavedChanges()) {
+    if (QuitWouldDrop(*frame_, context_)) {
       AskBeforeQuit();
     } else {
       Finish(callbacks_.quit);
@@ -304,7 +309,7 @@ void LauncherDialog::OnDraw(ImGuiIO& io) {
 bool LauncherDialog::TakeWindowClose() {
   // Once Play has begun the hand-over, closing the window ends the program as it always did.
   if (finished_ || play_pending_) return false;
-  if (!frame_->HasUnsavedChanges()) {
+  if (!QuitWouldDrop(*frame_, context_)) {
     // The window closes: the launcher ends as on Quit, so its session log reads like one that ended with Quit.
     Finish({});
     return false;
@@ -315,13 +320,24 @@ bool LauncherDialog::TakeWindowClose() {
 }
 
 void LauncherDialog::AskBeforeQuit() {
+  constexpr const char* kUnsentReport =
+      "The text typed on the Bug Report page has not been sent. Quitting drops it; nothing keeps it.";
+  const bool report = BugReportPageHoldsUnsentReport(context_);
   lumo::Prompt prompt;
-  prompt.title = "Save your changes?";
-  prompt.lines = {"Some settings were changed and not saved. Quitting without saving drops them."};
   // Escape picks the first button: staying is what it means.
-  prompt.buttons.push_back({"Back", false, false, {}});
-  prompt.buttons.push_back({"Save and quit", true, false, [this] { quit_choice_ = QuitChoice::Save; }});
-  prompt.buttons.push_back({"Quit without saving", false, false, [this] { quit_choice_ = QuitChoice::Discard; }});
+  if (frame_->HasUnsavedChanges()) {
+    prompt.title = "Save your changes?";
+    prompt.lines = {"Some settings were changed and not saved. Quitting without saving drops them."};
+    if (report) prompt.lines.push_back(kUnsentReport);
+    prompt.buttons.push_back({"Back", false, false, {}});
+    prompt.buttons.push_back({"Save and quit", true, false, [this] { quit_choice_ = QuitChoice::Save; }});
+    prompt.buttons.push_back({"Quit without saving", false, false, [this] { quit_choice_ = QuitChoice::Discard; }});
+  } else {
+    prompt.title = "Quit without sending your report?";
+    prompt.lines = {kUnsentReport};
+    prompt.buttons.push_back({"Back", false, false, {}});
+    prompt.buttons.push_back({"Quit without sending", false, false, [this] { quit_choice_ = QuitChoice::Discard; }});
+  }
   frame_->ShowPrompt(std::move(prompt));
 }
 

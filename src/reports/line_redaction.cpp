@@ -36,9 +36,11 @@ bool IsValueEnd(char c) {
 }
 bool IsForbiddenPathChar(char c) { return c == '"' || c == '<' || c == '>' || c == '|' || c == '*' || c == '?'; }
 bool IsKeyChar(char c) { return IsAsciiLetter(c) || IsDigit(c) || c == '-' || c == '_' || IsHighByte(c); }
+// A byte of a key word: a word character or a hyphen.
+bool IsKeyByteAt(std::string_view t, size_t k) { return t[k] == '-' || IsWordByteAt(t, k); }
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 
-bool IsWordStart(std::string_view t, size_t i) { return i == 0 || !IsWordChar(t[i - 1]); }
+bool IsWordStart(std::string_view t, size_t i) { return i == 0 || !IsWordByteAt(t, i - 1); }
 
 // A word start, or the first byte behind a percent escape ("%5C" in a URL-encoded path).
 bool IsWordStartOrEscaped(std::string_view t, size_t i) {
@@ -59,16 +61,27 @@ size_t NextPathStop(std::string_view t, size_t from) { return FirstFrom(t, from,
 
 // --- Rule 2 ---------------------------------------------------------------------------------------------------
 
+// For each position that holds a separator, where its run of separators ends; built once per text, so that a long
+// run is stepped over in one step from any of its positions.
+std::vector<size_t> SeparatorRunEnds(std::string_view t) {
+  std::vector<size_t> ends(t.size());
+  for (size_t k = t.size(); k-- > 0;) {
+    ends[k] = IsSeparator(t[k]) ? (k + 1 < t.size() && IsSeparator(t[k + 1]) ? ends[k + 1] : k + 1) : k;
+  }
+  return ends;
+}
+
 // The length of the current text that the folder matches at i (runs of separators on either side count as one),
 // or none.
-std::optional<size_t> MatchPathTerm(std::string_view t, size_t i, std::string_view term) {
+std::optional<size_t> MatchPathTerm(std::string_view t, const std::vector<size_t>& run_ends, size_t i,
+                                    std::string_view term) {
   size_t a = i;
   size_t b = 0;
   while (b < term.size()) {
     if (a >= t.size()) return std::nullopt;
     if (IsSeparator(term[b])) {
       if (!IsSeparator(t[a])) return std::nullopt;
-      a = SkipSeparators(t, a);
+      a = run_ends[a];
       while (b < term.size() && IsSeparator(term[b])) ++b;
     } else {
       if (FoldCase(t[a]) != FoldCase(term[b])) return std::nullopt;
@@ -76,12 +89,13 @@ std::optional<size_t> MatchPathTerm(std::string_view t, size_t i, std::string_vi
       ++b;
     }
   }
-  if (a < t.size() && IsWordChar(t[a])) return std::nullopt;
+  if (a < t.size() && IsWordByteAt(t, a)) return std::nullopt;
   return a - i;
 }
 
 std::string ApplyPathTerms(std::string_view t, const std::vector<PathTerm>& path_terms) {
   if (path_terms.empty()) return std::string(t);
+  const std::vector<size_t> run_ends = SeparatorRunEnds(t);
   std::string out;
   out.reserve(t.size());
   size_t i = 0;
@@ -89,7 +103,7 @@ std::string ApplyPathTerms(std::string_view t, const std::vector<PathTerm>& path
     if (IsWordStart(t, i)) {
       bool fired = false;
       for (const PathTerm& term : path_terms) {
-        if (const std::optional<size_t> length = MatchPathTerm(t, i, term.text)) {
+        if (const std::optional<size_t> length = MatchPathTerm(t, run_ends, i, term.text)) {
           out += term.label;
           i += *length;
           fired = true;
@@ -119,7 +133,7 @@ std::optional<size_t> WindowsProfileEnd(std::string_view t, size_t i) {
 }
 
 std::optional<size_t> UnixProfileEnd(std::string_view t, size_t i) {
-  if (t[i] != '/' || (i > 0 && (IsWordChar(t[i - 1]) || t[i - 1] == '.'))) return std::nullopt;
+  if (t[i] != '/' || (i > 0 && (IsWordByteAt(t, i - 1) || t[i - 1] == '.'))) return std::nullopt;
   for (std::string_view prefix : kUnixProfilePrefixes) {
     if (EqualsAt(t, i, prefix) && i + prefix.size() < t.size()) return NextPathStop(t, i + prefix.size());
   }
@@ -129,17 +143,18 @@ std::optional<size_t> UnixProfileEnd(std::string_view t, size_t i) {
 std::optional<size_t> NetworkShareEnd(std::string_view t, size_t i) {
   const size_t n = t.size();
   if (!(i + 1 < n && t[i] == '\\' && t[i + 1] == '\\')) return std::nullopt;
-  const size_t h = SkipSeparators(t, i + 1);
-  if (h >= n || !IsWordChar(t[h])) return std::nullopt;
+  // The byte before is looked at first: inside a long run of separators no position but the first starts a share,
+  // and none of them steps over the rest of the run.
   if (i > 0) {
     const char before = t[i - 1];
-    if (IsDigit(before) || before == ':' || IsHighByte(before) || before == '_' || IsAsciiLetter(before) ||
-        IsSeparator(before)) {
+    if (IsWordByteAt(t, i - 1) || before == ':' || IsSeparator(before)) {
       return std::nullopt;
     }
     if (i >= 6 && t.substr(i - 6, 6) == "<home>") return std::nullopt;
     if (i >= 9 && t.substr(i - 9, 9) == "<install>") return std::nullopt;
   }
+  const size_t h = SkipSeparators(t, i + 1);
+  if (h >= n || !IsWordByteAt(t, h)) return std::nullopt;
   const size_t host_end = NextPathStop(t, h);
   if (host_end == n || !IsSeparator(t[host_end])) return host_end;
   const size_t s = SkipSeparators(t, host_end + 1);
@@ -219,9 +234,10 @@ std::string ApplyOtherFolders(std::string_view t) {
       i = e;
       continue;
     }
-    if (c == '/' && i + 1 < n && IsWordChar(t[i + 1]) &&
+    // The byte before is a blank, a quote, a parenthesis or an equals sign, in ASCII or beyond ("«/mnt/x»").
+    if (c == '/' && i + 1 < n && IsWordByteAt(t, i + 1) &&
         (i == 0 || t[i - 1] == '\t' || t[i - 1] == ' ' || t[i - 1] == '"' || t[i - 1] == '\'' || t[i - 1] == '(' ||
-         t[i - 1] == '=')) {
+         t[i - 1] == '=' || (IsHighByte(t[i - 1]) && !IsWordByteAt(t, i - 1)))) {
       const size_t stop = NextPathStop(t, i + 1);
       if (stop < n && IsSeparator(t[stop])) {
         const std::string_view first = t.substr(i + 1, stop - i - 1);
@@ -323,33 +339,59 @@ std::string ApplyMailAddresses(std::string_view t) {
   return out;
 }
 
-// The end of the secret key at i: one of the keys that begin a key word, or a whole key word of its own.
+// The end of the secret key at i: one of the keys that begin a key word, or a whole key word of its own. Only as
+// many bytes as the longest whole key and one more are read.
 std::optional<size_t> SecretKeyEnd(std::string_view t, size_t i) {
   for (std::string_view key : kSecretKeys) {
     if (EqualsFolded(t, i, key)) return i + key.size();
   }
+  constexpr size_t kLongestWholeKey = 4;
   size_t word_end = i;
-  while (word_end < t.size() && IsKeyChar(t[word_end])) ++word_end;
+  while (word_end < t.size() && word_end - i <= kLongestWholeKey && IsKeyByteAt(t, word_end)) ++word_end;
   if (EqualsOneOf(t.substr(i, word_end - i), kWholeSecretKeys)) return word_end;
   return std::nullopt;
 }
 
+// FindValueStart over one text, asked at many positions: from anywhere inside a key word the value is the one found
+// from the word's end, so each key word and the blanks behind it are read once, not once per position.
+class ValueStarts {
+ public:
+  explicit ValueStarts(std::string_view t) : t_(t) {}
+  std::optional<size_t> operator()(size_t p) {
+    if (p >= t_.size()) return std::nullopt;
+    if (!(known_ && p >= from_ && p <= end_)) {
+      from_ = p;
+      end_ = p;
+      while (end_ < t_.size() && IsKeyByteAt(t_, end_)) ++end_;
+      value_ = FindValueStart(t_, end_);
+      known_ = true;
+    }
+    return value_;
+  }
+
+ private:
+  std::string_view t_;
+  bool known_ = false;
+  size_t from_ = 0, end_ = 0;
+  std::optional<size_t> value_;
+};
+
 // True when a secret key and its value stand at i: what looks like a value there is the next key.
-bool StartsKeyedValue(std::string_view t, size_t i) {
+bool StartsKeyedValue(std::string_view t, size_t i, ValueStarts& values) {
   const std::optional<size_t> key_end = SecretKeyEnd(t, i);
-  return key_end && FindValueStart(t, *key_end);
+  return key_end && values(*key_end);
 }
 
 // The closing quote of a value that began behind `quote`, a backslash escaping the byte behind it; the length
 // when the value is not closed on the line. A secret key with a value of its own ends the value before it, so
 // that a quote left open takes no key along.
-size_t QuotedValueEnd(std::string_view t, size_t from, char quote) {
+size_t QuotedValueEnd(std::string_view t, size_t from, char quote, ValueStarts& values) {
   for (size_t i = from; i < t.size(); ++i) {
     if (t[i] == '\\') {
       ++i;
     } else if (t[i] == quote) {
       return i;
-    } else if (i > from && IsWordStart(t, i) && StartsKeyedValue(t, i)) {
+    } else if (i > from && IsWordStart(t, i) && StartsKeyedValue(t, i, values)) {
       return i;
     }
   }
@@ -358,6 +400,8 @@ size_t QuotedValueEnd(std::string_view t, size_t from, char quote) {
 
 std::string ApplySecretValues(std::string_view t) {
   const size_t n = t.size();
+  ValueStarts values(t);
+  size_t signed_token_end = 0;  // behind a run that is no signed token: no start inside it makes one
   std::string out;
   out.reserve(n);
   size_t i = 0;
@@ -367,19 +411,19 @@ std::string ApplySecretValues(std::string_view t) {
       continue;
     }
     if (EqualsFolded(t, i, "authorization")) {
-      if (const std::optional<size_t> v = FindValueStart(t, i)) {
+      if (const std::optional<size_t> v = values(i)) {
         out.append(t.substr(i, *v - i));
         out += "<secret>";
         return out;  // the rest of the line goes with the value
       }
     }
-    if (EqualsFolded(t, i, "bearer ") && !StartsKeyedValue(t, i + 7)) {
+    if (EqualsFolded(t, i, "bearer ") && !StartsKeyedValue(t, i + 7, values)) {
       out.append(t.substr(i, 7));
       out += "<secret>";
       i = NextValueEnd(t, i + 7);
       continue;
     }
-    if (EqualsAt(t, i, "eyJ")) {
+    if (i >= signed_token_end && EqualsAt(t, i, "eyJ")) {
       size_t m = 0;
       size_t periods = 0;
       while (i + m < n && (IsKeyChar(t[i + m]) || t[i + m] == '.')) periods += t[i + m++] == '.' ? 1 : 0;
@@ -388,29 +432,31 @@ std::string ApplySecretValues(std::string_view t) {
         i += m;
         continue;
       }
+      // A later start inside the same run has a shorter run with no more periods.
+      signed_token_end = i + m;
     }
     size_t h = 0;
     while (i + h < n && IsHexDigit(t[i + h])) ++h;
-    if (h >= 64 && (i + h == n || !IsWordChar(t[i + h]))) {
+    if (h >= 64 && (i + h == n || !IsWordByteAt(t, i + h))) {
       out += "<secret>";
       i += h;
       continue;
     }
     const std::optional<size_t> key_end = SecretKeyEnd(t, i);
-    const std::optional<size_t> v = key_end ? FindValueStart(t, *key_end) : std::nullopt;
+    const std::optional<size_t> v = key_end ? values(*key_end) : std::nullopt;
     if (!v) {
       out.push_back(t[i++]);
       continue;
     }
     out.append(t.substr(i, *v - i));
     // An empty value, and the next secret key behind it ("token= access_token: ..."): that key is read next.
-    if (StartsKeyedValue(t, *v)) {
+    if (StartsKeyedValue(t, *v, values)) {
       i = *v;
       continue;
     }
     out += "<secret>";
     // A quoted value runs to its closing quote, spaces and all.
-    i = IsQuote(t[*v - 1]) ? QuotedValueEnd(t, *v, t[*v - 1]) : NextValueEnd(t, *v);
+    i = IsQuote(t[*v - 1]) ? QuotedValueEnd(t, *v, t[*v - 1], values) : NextValueEnd(t, *v);
   }
   return out;
 }
@@ -424,7 +470,7 @@ std::string ApplySessionPrefix(std::string_view t, std::string_view prefix) {
   while (i < t.size()) {
     if (IsWordStart(t, i) && EqualsAt(t, i, prefix)) {
       size_t w = 0;
-      while (i + prefix.size() + w < t.size() && IsWordChar(t[i + prefix.size() + w])) ++w;
+      while (i + prefix.size() + w < t.size() && IsWordByteAt(t, i + prefix.size() + w)) ++w;
       if (w >= 8) {
         out += prefix;
         out += '<';
@@ -440,7 +486,7 @@ std::string ApplySessionPrefix(std::string_view t, std::string_view prefix) {
 }
 
 bool IsCodeChar(char c) { return kFriendCodeAlphabet.find(c) != std::string_view::npos; }
-bool IsCodeNeighbour(char c) { return IsWordChar(c) || c == '-'; }
+bool IsCodeNeighbour(std::string_view t, size_t k) { return t[k] == '-' || IsWordByteAt(t, k); }
 
 std::string ApplyFriendCodes(std::string_view t, const std::vector<std::string>& own_codes) {
   const size_t n = t.size();
@@ -449,7 +495,7 @@ std::string ApplyFriendCodes(std::string_view t, const std::vector<std::string>&
   size_t i = 0;
   while (i < n) {
     // The player's own code written without its hyphen.
-    const bool alone8 = (i == 0 || !IsCodeNeighbour(t[i - 1])) && n - i >= 8 && (n - i == 8 || !IsCodeNeighbour(t[i + 8]));
+    const bool alone8 = (i == 0 || !IsCodeNeighbour(t, i - 1)) && n - i >= 8 && (n - i == 8 || !IsCodeNeighbour(t, i + 8));
     if (alone8 && std::any_of(own_codes.begin(), own_codes.end(), [&](const std::string& mine) {
           return mine.size() == 9 && mine[4] == '-' && EqualsFolded(t, i, std::string_view(mine).substr(0, 4)) &&
                  EqualsFolded(t, i + 4, std::string_view(mine).substr(5));
@@ -458,8 +504,8 @@ std::string ApplyFriendCodes(std::string_view t, const std::vector<std::string>&
       i += 8;
       continue;
     }
-    const bool alone = (i == 0 || !IsCodeNeighbour(t[i - 1])) && n - i >= 9 && t[i + 4] == '-' &&
-                       (n - i == 9 || !IsCodeNeighbour(t[i + 9]));
+    const bool alone = (i == 0 || !IsCodeNeighbour(t, i - 1)) && n - i >= 9 && t[i + 4] == '-' &&
+                       (n - i == 9 || !IsCodeNeighbour(t, i + 9));
     // The player's own code goes in any case; another code only in the code alphabet.
     const bool own = alone && std::any_of(own_codes.begin(), own_codes.end(), [&](const std::string& mine) {
                        return mine.size() == 9 && EqualsFolded(t, i, mine);
@@ -600,14 +646,49 @@ std::string ApplySecretRuns(std::string_view t, const SecretRuns& runs) {
   return out;
 }
 
+bool IsDigitBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigitGap(char c) {
-  return c == ' ' || c == '\t' || c == ':' || c == '-' || c == '.' || c == '_' || c == ',' || c == ';';
+  return c == ':' || c == '-' || c == '.' || c == '_' || c == ',' || c == ';' || c == '+' || c == '/' || c == '\\' ||
+         c == '"' || c == '\'' || c == '{' || c == '}' || c == '[' || c == ']' || c == '(' || c == ')';
 }
 
-// A secret of hexadecimal digits written in groups ("9f86d081 884c7d65 ...", "9f:86:d0:81:..."): in every chain of
-// hexadecimal digits parted by gaps of one to three bytes (spaces, colons, hyphens, periods, underscores, commas,
-// semicolons), each kSecretRunBytes digits in a row that a secret holds become one "<secret>" with the gaps between
-// them.
+// The length of the piece of a gap between two groups of digits at k, or 0: a blank (`blank` set), a gap byte, the
+// "0x" or "\x" before a group ("0x3f, 0x9a", "\x3f\x9a"), or a percent escape of a blank or a gap byte ("%20",
+// "%3A").
+size_t GapPieceAt(std::string_view t, size_t k, bool& blank) {
+  const size_t n = t.size();
+  blank = IsDigitBlank(t[k]);
+  if (blank) return 1;
+  if (k + 1 < n && (t[k] == '0' || t[k] == '\\') && (t[k + 1] == 'x' || t[k + 1] == 'X')) return 2;
+  if (IsDigitGap(t[k])) return 1;
+  if (t[k] == '%' && k + 2 < n && IsHexDigit(t[k + 1]) && IsHexDigit(t[k + 2])) {
+    const auto value = [](char c) { return IsDigit(c) ? c - '0' : FoldCase(c) - 'a' + 10; };
+    const char byte = char(value(t[k + 1]) * 16 + value(t[k + 2]));
+    // An escaped blank counts as a piece all the same: its digits could start a chain of their own.
+    if (IsDigitBlank(byte) || IsDigitGap(byte)) return 3;
+  }
+  return 0;
+}
+
+// The length of the gap at k that another group of digits follows, or 0: blanks in any number (a run of spaces
+// that lines up columns) and up to six other pieces.
+size_t DigitGapAt(std::string_view t, size_t k) {
+  constexpr int kMostPieces = 6;
+  size_t e = k;
+  int pieces = 0;
+  while (e < t.size()) {
+    bool blank = false;
+    const size_t length = GapPieceAt(t, e, blank);
+    if (length == 0 || (!blank && ++pieces > kMostPieces)) break;
+    e += length;
+  }
+  return e > k && e < t.size() && IsHexDigit(t[e]) ? e - k : 0;
+}
+
+// A secret of hexadecimal digits written in groups ("9f86d081 884c7d65 ...", "9f:86:d0:81:...", "0x9f86d081,
+// 0x884c7d65", "{0x9f, 0x86, ...}", "\x9f\x86...", "9f86d081%20884c7d65", or columns parted by runs of spaces): in
+// every chain of hexadecimal digits parted by such gaps, each kSecretRunBytes digits in a row that a secret holds
+// become one "<secret>" with the gaps between them.
 std::string ApplyGroupedSecretRuns(std::string_view t, const SecretRuns& runs) {
   if (runs.folded.empty() || t.size() < kSecretRunBytes) return std::string(t);
   const size_t n = t.size();
@@ -629,9 +710,8 @@ std::string ApplyGroupedSecretRuns(std::string_view t, const SecretRuns& runs) {
       digits.push_back(FoldCase(t[i]));
       at.push_back(i++);
       if (i < n && IsHexDigit(t[i])) continue;
-      size_t gap = 0;
-      while (gap < 3 && i + gap < n && IsDigitGap(t[i + gap])) ++gap;
-      if (gap == 0 || i + gap >= n || !IsHexDigit(t[i + gap])) break;
+      const size_t gap = i < n ? DigitGapAt(t, i) : 0;
+      if (gap == 0) break;
       gapped = true;
       i += gap;
     }
@@ -694,7 +774,7 @@ SecretRuns MakeSecretRuns(const std::vector<std::string>& secrets) {
 std::optional<size_t> FindValueStart(std::string_view t, size_t p) {
   const size_t n = t.size();
   if (p < n) {
-    while (p < n && IsKeyChar(t[p])) ++p;
+    while (p < n && IsKeyByteAt(t, p)) ++p;
     if (p == n) return std::nullopt;
     if (IsQuote(t[p])) ++p;
   }
@@ -712,11 +792,13 @@ std::optional<size_t> FindValueStart(std::string_view t, size_t p) {
 size_t FindPathEnd(std::string_view t, size_t p) {
   const size_t n = t.size();
   if (p >= n) return n;
+  size_t x = 0;  // the first forbidden character or separator at or after the last look ahead
   for (size_t i = p; i < n; ++i) {
     const char c = t[i];
     if (IsForbiddenPathChar(c)) return i;
     if (i + 1 < n && (((c == ':' || c == ';' || c == ',') && t[i + 1] == ' ') || (c == ' ' && t[i + 1] == '('))) {
-      const size_t x = FirstFrom(t, i, [](char b) { return IsForbiddenPathChar(b) || IsSeparator(b); });
+      // Every look ahead from before that byte ends at it: it is looked for once.
+      if (x <= i) x = FirstFrom(t, i, [](char b) { return IsForbiddenPathChar(b) || IsSeparator(b); });
       if (x == n || IsForbiddenPathChar(t[x])) return i;
       if (x >= 2 && t[x - 1] == ':' && IsAsciiLetter(t[x - 2])) return i;
       if (t[x - 1] == ' ' || t[x - 1] == '\t') return i;
@@ -733,7 +815,7 @@ std::string ReplaceWholeWord(std::string_view t, std::string_view term, std::str
   while (i < n) {
     const size_t e = i + term.size();
     if (n - i >= term.size() && EqualsFolded(t, i, term) && IsWordStartOrEscaped(t, i) &&
-        (e == n || !IsWordChar(t[e])) &&
+        (e == n || !IsWordByteAt(t, e)) &&
         !(i > 0 && e < n && t[i - 1] == '<' && t[e] == '>')) {
       out += label;
       i = e;

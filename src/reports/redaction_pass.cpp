@@ -21,33 +21,6 @@ bool IsGenericName(std::string_view name) {
   return false;
 }
 
-// The length of the valid UTF-8 sequence at i, or 0.
-size_t Utf8SequenceAt(std::string_view t, size_t i) {
-  const auto b = [&](size_t k) { return static_cast<unsigned char>(t[k]); };
-  const unsigned char lead = b(i);
-  size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // the bounds of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (t.size() - i < length) return 0;
-  if (b(i + 1) < low || b(i + 1) > high) return 0;
-  for (size_t k = 2; k < length; ++k) {
-    if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
-  }
-  return length;
-}
-
 // A line through the rules, again and again, until a run changes nothing: a label an earlier run wrote can make
 // a byte beside text that a rule passed over no longer a word character ("zqalice/home/bob" gives
 // "<user>/home/bob", whose "/home/bob" is a profile folder only now). A line that has not settled after a few
@@ -77,7 +50,7 @@ std::optional<std::u16string> Utf16Units(std::string_view t) {
   std::u16string out;
   for (size_t i = 0; i < t.size();) {
     const auto lead = static_cast<unsigned char>(t[i]);
-    const size_t length = lead < 0x80 ? 1 : Utf8SequenceAt(t, i);
+    const size_t length = lead < 0x80 ? 1 : redaction::Utf8SequenceLength(t, i);
     if (length == 0) return std::nullopt;
     uint32_t point = length == 1 ? lead : length == 2 ? lead & 0x1Fu : length == 3 ? lead & 0x0Fu : lead & 0x07u;
     for (size_t k = 1; k < length; ++k) point = point << 6 | (static_cast<unsigned char>(t[i + k]) & 0x3Fu);
@@ -206,7 +179,7 @@ std::string CleanUtf8Text(std::string_view t) {
       ++i;
       continue;
     }
-    const size_t length = Utf8SequenceAt(t, i);
+    const size_t length = redaction::Utf8SequenceLength(t, i);
     if (length == 0) {
       out.push_back('?');
       ++i;

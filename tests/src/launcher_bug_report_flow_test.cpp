@@ -8,6 +8,7 @@
 #include <cstring>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -79,9 +80,10 @@ class FakeIncidentService : public pugil::online::IncidentService {
   std::vector<std::string> read_tickets;
 };
 
+// Waits until the worker is done; the bound only ends a test that would otherwise hang.
 template <typename Done>
 bool WaitFor(Done done) {
-  for (int i = 0; i < 400; ++i) {
+  for (int i = 0; i < 12000; ++i) {
     if (done()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -110,7 +112,15 @@ class LauncherBugReportFlow : public ::testing::Test {
     page->ListLogs();
     return page;
   }
+  // Waits for the package being built and takes it over, as the page's next frame does.
+  static void Prepare(pugil::BugReportPage& page) {
+    ASSERT_TRUE(page.preparation);
+    ASSERT_TRUE(WaitFor([&] { return page.preparation->done.load(); }));
+    EXPECT_TRUE(page.CompletePreparation());
+    EXPECT_FALSE(page.preparation);
+  }
   void Deliver(pugil::BugReportPage& page) {
+    if (page.preparation) Prepare(page);
     ASSERT_TRUE(page.delivery);
     ASSERT_TRUE(WaitFor([&] { return page.delivery->done.load(); }));
     EXPECT_TRUE(page.CompleteDelivery());
@@ -164,6 +174,7 @@ TEST_F(LauncherBugReportFlow, ComposeSendStoreListAndCheckStatus) {
   page->SetDescription("  \nThe game froze  \t");
   // The preview is what goes out.
   page->TogglePreview(context_, 2.0);
+  Prepare(*page);
   ASSERT_TRUE(page->preview_package);
   EXPECT_NE(page->preview_text.find("<name> joined from <ipv4>"), std::string::npos) << page->preview_text;
   EXPECT_EQ(page->preview_text.find("BoxerAl"), std::string::npos);
@@ -219,6 +230,71 @@ TEST_F(LauncherBugReportFlow, ComposeSendStoreListAndCheckStatus) {
   mine.MarkSeen(mine.reports[0]);
   EXPECT_EQ(mine.reply_marked_ticket, "PUGL-ABC234");
   EXPECT_FALSE(mine.Badge());
+}
+
+// Preview and Send build the package on a worker thread: the page's frame goes on meanwhile and says the report is
+// being prepared, its inputs cannot change under the build, and a change made anyway drops the late result. The
+// build is held at its gate while the test looks, so the worker cannot finish first.
+TEST_F(LauncherBugReportFlow, ThePackageIsBuiltOffTheFrameWhileThePageSaysItIsBeingPrepared) {
+  auto page = MakePage();
+  std::promise<void> open_gate;
+  std::shared_future<void> opened = open_gate.get_future().share();
+  std::atomic<int> held{0};
+  page->build_gate = [opened, &held] {
+    ++held;
+    opened.wait();
+  };
+  page->SetDescription("The game froze at round two");
+  page->TogglePreview(context_, 1.0);
+  ASSERT_TRUE(page->Preparing());
+  EXPECT_FALSE(page->preview_package);
+  EXPECT_TRUE(page->SendingDisabled(context_));
+  EXPECT_FALSE(page->Send(context_, 1.5)) << "one build at a time";
+  DrawRecordingTexts(*page, context_);
+  const auto seen = &launcher_page_test::TextRecorded;
+  EXPECT_TRUE(seen(pugil::kPreparingReportTitle));
+  EXPECT_TRUE(seen("Preparing..."));
+  EXPECT_TRUE(page->Preparing()) << "the frames did not wait for the build";
+  open_gate.set_value();
+  Prepare(*page);
+  ASSERT_TRUE(page->preview_package);
+  EXPECT_NE(page->preview_text.find("<name> joined from <ipv4>"), std::string::npos) << page->preview_text;
+  page->ClosePreview();
+
+  // A send builds first and delivers once the package is there.
+  std::promise<void> send_gate;
+  opened = send_gate.get_future().share();
+  page->build_gate = [opened] { opened.wait(); };
+  ASSERT_TRUE(page->Send(context_, 2.0));
+  EXPECT_TRUE(page->Preparing());
+  EXPECT_FALSE(page->delivery);
+  DrawRecordingTexts(*page, context_);
+  EXPECT_TRUE(seen(pugil::kPreparingReportTitle));
+  EXPECT_FALSE(seen("Sending your report..."));
+  {
+    std::lock_guard lock(service_->mutex);
+    EXPECT_TRUE(service_->sent.empty());
+  }
+  send_gate.set_value();
+  Deliver(*page);
+  ASSERT_EQ(service_->sent.size(), 1u);
+  EXPECT_EQ(service_->sent[0].fields[0].value, "The game froze at round two");
+
+  // A description changed while its package is built drops that build: its result never shows.
+  std::promise<void> late_gate;
+  opened = late_gate.get_future().share();
+  page->build_gate = [opened] { opened.wait(); };
+  page->SetDescription("First words of a report");
+  page->TogglePreview(context_, 3.0);
+  const std::shared_ptr<pugil::BugReportPage::Preparation> dropped = page->preparation;
+  ASSERT_TRUE(dropped);
+  page->SetDescription("Other words of a report");
+  EXPECT_FALSE(page->Preparing());
+  late_gate.set_value();
+  ASSERT_TRUE(WaitFor([&] { return dropped->done.load(); }));
+  EXPECT_FALSE(page->CompletePreparation());
+  EXPECT_FALSE(page->preview_package);
+  EXPECT_EQ(held.load(), 1);
 }
 
 TEST_F(LauncherBugReportFlow, AutomaticChecksWaitThirtySecondsAndFailQuietly) {
@@ -381,6 +457,7 @@ TEST_F(LauncherBugReportFlow, DrawnPageShowsTheResultAndMyReports) {
   auto page = MakePage();
   page->SetDescription("Something broke badly");
   ASSERT_TRUE(page->Send(context_, 1.0));
+  Prepare(*page);
   ASSERT_TRUE(WaitFor([&] { return page->delivery->done.load(); }));
   lumo_test::Harness harness;
   std::function<void(lumo::Ui&)> draw = [&](lumo::Ui& ui) { page->Draw(ui, context_); };

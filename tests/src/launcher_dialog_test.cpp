@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -356,6 +357,82 @@ TEST_F(LauncherDialogTest, QuitAsksBeforeDroppingUnsavedChanges) {
   EXPECT_FALSE(open());
   const toml::table saved = ::pugil::testing::ReadToml(file.string());
   EXPECT_EQ(saved["pugil_show_fps"].value<bool>(), !shown);
+}
+
+// A report typed on the Bug Report page and not sent is not dropped without asking, on Quit as on the window's
+// close; blanks alone are no report. With settings not saved too, the one question names both.
+TEST_F(LauncherDialogTest, QuitAsksBeforeDroppingATypedBugReport) {
+  PutGame();
+  Open();
+  Frame();
+  const auto quit_button = [this] {
+    dialog_->frame().quit_requested = true;
+    Frame();
+  };
+  const auto choose = [this](const std::string& label) {
+    ASSERT_TRUE(dialog_->frame().prompt.has_value());
+    for (const lumo::PromptButton& button : dialog_->frame().prompt->buttons) {
+      if (button.label != label) continue;
+      if (button.action) button.action();
+      dialog_->frame().prompt.reset();
+      Frame();
+      return;
+    }
+    FAIL() << "no button " << label;
+  };
+  dialog_->frame().SelectPage(static_cast<int>(LauncherPage::BugReport));
+  Frame();
+  BugReportPage& page = BugReportPageFor(dialog_->page_context());
+  page.SetDescription("The fight froze at round two");
+  quit_button();
+  EXPECT_TRUE(open());
+  EXPECT_EQ(quits_, 0);
+  ASSERT_TRUE(dialog_->frame().prompt.has_value());
+  EXPECT_EQ(dialog_->frame().prompt->title, "Quit without sending your report?");
+  EXPECT_EQ(dialog_->frame().prompt->buttons.front().label, "Back");
+  choose("Back");
+  EXPECT_TRUE(open());
+  EXPECT_EQ(page.Description(), "The fight froze at round two");
+  // Alt+F4 or the window's close button asks the same, and the window stays open.
+  EXPECT_TRUE(dialog_->TakeWindowClose());
+  ASSERT_TRUE(dialog_->frame().prompt.has_value());
+  EXPECT_EQ(dialog_->frame().prompt->title, "Quit without sending your report?");
+  choose("Back");
+  EXPECT_EQ(quits_, 0);
+
+  // Blanks are no report: nothing to ask.
+  page.SetDescription("  \n\t ");
+  EXPECT_FALSE(dialog_->TakeWindowClose());
+  Frame();
+  EXPECT_FALSE(open());
+
+  // Settings changed as well: the settings' question, which says the report goes too.
+  const auto open_with_report = [&] {
+    Open();
+    Frame();
+    dialog_->frame().SelectPage(static_cast<int>(LauncherPage::BugReport));
+    Frame();
+    BugReportPageFor(dialog_->page_context()).SetDescription("The fight froze at round two");
+  };
+  open_with_report();
+  const bool shown = settings_.Get("pugil_show_fps", "false") == "true";
+  settings_.Set("pugil_show_fps", shown ? "false" : "true");
+  quit_button();
+  ASSERT_TRUE(dialog_->frame().prompt.has_value());
+  EXPECT_EQ(dialog_->frame().prompt->title, "Save your changes?");
+  const std::vector<std::string>& lines = dialog_->frame().prompt->lines;
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.find("Bug Report page has not been sent") != std::string::npos;
+  }));
+  choose("Quit without saving");
+  EXPECT_EQ(quits_, 1);
+  EXPECT_FALSE(open());
+
+  open_with_report();
+  quit_button();
+  choose("Quit without sending");
+  EXPECT_EQ(quits_, 2);
+  EXPECT_FALSE(open());
 }
 
 // Reached with the arrow keys of the window, the Bug Report box takes what is typed from its first key on, the

@@ -413,6 +413,128 @@ TEST(RedactionPassTest, RedactingTheResultAgainChangesNothing) {
   EXPECT_EQ(pugil::RedactLogText("a\nsay <name\nb", growing), "a\n\nb");
 }
 
+// A name beside typographic punctuation, a Unicode space or a byte-order mark stands on its own, as beside their
+// ASCII kin; a character beyond ASCII that is a letter, a mark or a joiner stays inside the word, and bytes of no
+// valid sequence keep counting as part of the word around them.
+TEST(RedactionPassTest, UnicodePunctuationAndSpacesEndAWord) {
+  pugil::RedactionTerms terms;
+  terms.user_names = {"jdoe", "ukasz"};
+  terms.player_names = {"\xC5\x81ukasz \xC3\x98rjan"};  // Łukasz Ørjan
+  const std::vector<Case> cases = {
+      {"by \xE2\x80\x9Cjdoe\xE2\x80\x9D", "by \xE2\x80\x9C<user>\xE2\x80\x9D"},          // “jdoe”
+      {"jdoe\xE2\x80\x99s save", "<user>\xE2\x80\x99s save"},                            // jdoe’s
+      {"\xC2\xAB\xE2\x80\xAFjdoe\xE2\x80\xAF\xC2\xBB", "\xC2\xAB\xE2\x80\xAF<user>\xE2\x80\xAF\xC2\xBB"},  // « jdoe »
+      {"\xC2\xAB" "jdoe\xC2\xBB", "\xC2\xAB<user>\xC2\xBB"},                             // «jdoe»
+      {"jdoe\xE2\x80\xA6", "<user>\xE2\x80\xA6"},                                        // jdoe…
+      {"\xE2\x80\x94jdoe\xE2\x80\x94", "\xE2\x80\x94<user>\xE2\x80\x94"},                // —jdoe—
+      {"x\xC2\xA0jdoe", "x\xC2\xA0<user>"},                                              // no-break space
+      {"\xE3\x80\x80jdoe\xE3\x80\x82", "\xE3\x80\x80<user>\xE3\x80\x82"},                // ideographic space, full stop
+      {"\xEF\xBB\xBFjdoe", "\xEF\xBB\xBF<user>"},                                        // byte-order mark
+      {"jdoe\xE2\x80\x8B" "x", "<user>\xE2\x80\x8Bx"},                                   // zero-width space
+      {"\xC2\xBFjdoe?", "\xC2\xBF<user>?"},                                              // ¿jdoe?
+      {"jdoe\xF0\x9F\x98\x80", "<user>\xF0\x9F\x98\x80"},                                // an emoji
+      // The other rules read the same word ends: a folder, a friend code and an address in typographic quotes.
+      {"\xE2\x80\x9C" "C:\\Users\\Sam\\x.log\xE2\x80\x9D", "\xE2\x80\x9C<home>\\x.log\xE2\x80\x9D"},
+      {"\xC2\xAB" "ABCD-EFGH\xC2\xBB", "\xC2\xAB<friend-code>\xC2\xBB"},
+      {"\xE2\x80\x9C" "192.0.2.10\xE2\x80\x9D", "\xE2\x80\x9C<ipv4>\xE2\x80\x9D"},
+      // Letters, marks and joiners beyond ASCII are part of the word: these are other names.
+      {"\xC5\x81ukasz", "\xC5\x81ukasz"},
+      {"jdoe\xC3\xA9", "jdoe\xC3\xA9"},
+      {"jdoe\xCC\x81", "jdoe\xCC\x81"},  // a combining acute accent
+      {"jdoe\xE2\x80\x8D", "jdoe\xE2\x80\x8D"},
+      {"\xE5\xA4\xAAjdoe", "\xE5\xA4\xAAjdoe"},
+      {"by \xC5\x81ukasz \xC3\x98rjan\xE2\x80\x99s", "by <name>\xE2\x80\x99s"},
+      // A cut or invalid sequence is cleaned to '?', which ends the word as any ASCII punctuation does.
+      {"\xE2\x80jdoe", "??" "<user>"},
+      {"jdoe\xE2\x80", "<user>??"},
+      {"jdoe\xE2\x80\xE2\x80\x9D", "<user>??\xE2\x80\x9D"},
+  };
+  for (const Case& c : cases) {
+    const std::string once = pugil::RedactLogText(c.line, terms);
+    EXPECT_EQ(once, c.expected) << "line: " << c.line;
+    EXPECT_EQ(pugil::RedactLogText(once, terms), once) << "line: " << c.line;
+  }
+  // One line on its own, before any cleaning: bytes of no valid sequence stay part of the word.
+  std::vector<pugil::WordTerm> words = {{"jdoe", "<user>"}};
+  EXPECT_EQ(pugil::RedactLine("\xE2\x80jdoe \x9Cjdoe jdoe\xF0\x9F", terms, {}, words), "\xE2\x80jdoe \x9Cjdoe jdoe\xF0\x9F");
+  EXPECT_EQ(pugil::RedactLine("\xE2\x80\x9Djdoe", terms, {}, words), "\xE2\x80\x9D<user>");
+  for (const size_t at : {0u, 1u, 2u}) {
+    EXPECT_FALSE(pugil::redaction::IsWordByteAt("\xE2\x80\x9D", at)) << at;
+    EXPECT_TRUE(pugil::redaction::IsWordByteAt("\xC5\x81\xC5\x81", at)) << at;
+  }
+}
+
+// A known token written as words, bytes or escapes of a program's output, or in groups parted by an escaped blank
+// or colon, a plus, a slash or a run of spaces, goes as it does in plain groups. Hexadecimal text that holds no
+// twelve digits of it in a row stays, and so does a chain whose groups are parted by more than a gap.
+TEST(LineRulesTest, TokenWrittenAsWordsBytesEscapesOrInSplitGroups) {
+  const std::string token = "3f9a1c2b4d5e6f708192a3b4c5d6e7f8091a2b3c4d5e6f708192a3b4c5d6e7f8";
+  pugil::RedactionTerms terms;
+  terms.secrets = {token};
+  const auto written = [&](size_t group, const std::string& before, const std::string& between) {
+    std::string out;
+    for (size_t k = 0; k < token.size(); k += group) out += (k ? between : before) + token.substr(k, group);
+    return out;
+  };
+  std::string upper = written(8, "0X", ", 0X");
+  for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+  const std::vector<Case> cases = {
+      {"key = " + written(8, "0x", ", 0x") + "; next", "key = 0x<secret>; next"},
+      {"key " + upper, "key 0X<secret>"},
+      {"bytes[] = {" + written(2, "0x", ", 0x") + "};", "bytes[] = {0x<secret>};"},
+      {"raw \"" + written(2, "\\x", "\\x") + "\"", "raw \"\\x<secret>\""},
+      // Escaped twice, as in a JSON string: the doubled backslash before it reads as a share's as well.
+      {"raw " + written(2, "\\\\x", "\\\\x"), "raw <network-path><secret>"},
+      {"q=" + written(8, "", "%20") + "&x", "q=<secret>&x"},
+      {"q=" + written(8, "", "%3A") + "&x", "q=<secret>&x"},
+      {"q=" + written(8, "", "%3a"), "q=<secret>"},
+      {"q=" + written(8, "", "+") + "&x", "q=<secret>&x"},
+      {"at " + written(8, "", "/") + " end", "at <secret> end"},
+      {"cols " + written(8, "", "    ") + "   |", "cols <secret>   |"},
+      {"cols " + written(4, "", "\t\t"), "cols <secret>"},
+      // Not the token, or not twelve of its digits in a row.
+      {"regs 0xdeadbeef, 0xcafebabe, 0x12345678, 0x9abcdef0", "regs 0xdeadbeef, 0xcafebabe, 0x12345678, 0x9abcdef0"},
+      {"part 0x3f9a, 0x1c2b, 0x4d5", "part 0x3f9a, 0x1c2b, 0x4d5"},
+      {"far 3f9a1c2b,,,,,,,4d5e6f70", "far 3f9a1c2b,,,,,,,4d5e6f70"},
+      {"%20%20%203f9a1c2b%20", "%20%20%203f9a1c2b%20"},
+  };
+  for (const Case& c : cases) {
+    const std::string once = pugil::RedactLogText(c.line, terms);
+    EXPECT_EQ(once, c.expected) << "line: " << c.line;
+    EXPECT_EQ(pugil::RedactLogText(once, terms), once) << "line: " << c.line;
+  }
+}
+
+// Long runs of separators, escaped separators, hyphens or at signs cost time in proportion to their length: each
+// rule steps over such a run once, not once for each of its positions. A megabyte of each, with a folder or a
+// secret value behind it, comes out as it should.
+TEST(RedactionPassTest, LongRunsAreReadOnce) {
+  constexpr size_t kRun = 1 << 20;
+  pugil::RedactionTerms terms;
+  terms.home_folders = {"/home/jdoe", "C:\\Users\\jdoe"};
+  const auto times = [](const std::string& piece, size_t bytes) {
+    std::string out;
+    out.reserve(bytes + piece.size());
+    while (out.size() < bytes) out += piece;
+    return out;
+  };
+  const std::vector<Case> cases = {
+      {times("/", kRun) + "home/jdoe/save.dat", "<home>/save.dat"},
+      {"C:" + times("\\", kRun) + "Users\\jdoe\\run.log", "<home>\\run.log"},
+      {times("%2F", kRun) + "home%2Fjdoe%2Fsave.dat", "<home>/save.dat"},
+      {"C%3A" + times("%5C", kRun) + "Users%5Cjdoe%5Crun.log", "<home>\\run.log"},
+      {"x " + times("\\", kRun) + "srv", "x <network-path>"},
+      {times("-", kRun) + " pwd=hunter22", times("-", kRun) + " pwd=<secret>"},
+      {times("token-", kRun) + " x", times("token-", kRun) + " x"},
+      {"http://" + times("1@", kRun) + "x", "http://" + times("1@", kRun) + "x"},
+      {"D:\\x" + times(", a", kRun) + "/b.txt", "<folder>/b.txt"},
+      {times("%20", kRun), times("%20", kRun)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(pugil::RedactLogText(c.line, terms), c.expected) << "line: " << c.line.substr(0, 40);
+  }
+}
+
 TEST(LineRulesTest, Helpers) {
   EXPECT_EQ(pugil::ReplaceWholeWord("Al al alx <al> <al", "al", "<name>"), "<name> <name> alx <al> <<name>");
   EXPECT_EQ(pugil::FindPathEnd("abc", 5), 3u);

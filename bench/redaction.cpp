@@ -1,0 +1,83 @@
+// The bug-report redaction over texts of 16 KiB to 1 MiB: an ordinary log, and single lines made of one piece
+// repeated that once cost time with the square of their length (runs of "/", "\", "%2F", "%5C", "-", "1@",
+// ", a" inside a path, "%20"). The goal: time in proportion to the text for every input, so each case's time per
+// byte stays flat from 16 KiB to 1 MiB (a 1 MiB line is four times the longest log tail a report reads), and the
+// whole package's 256 KiB of log well under a second.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "src/reports/redaction_pass.h"
+
+namespace {
+
+const pugil::RedactionTerms& Terms() {
+  static const pugil::RedactionTerms terms = [] {
+    pugil::RedactionTerms t;
+    t.user_names = {"jdoe"};
+    t.computer_names = {"box7"};
+    t.home_folders = {"/home/jdoe", "C:\\Users\\jdoe"};
+    t.install_folders = {"/srv/games/pugilon", "D:\\Games\\Pugilon"};
+    t.secrets = {"3f9a1c2b4d5e6f708192a3b4c5d6e7f8091a2b3c4d5e6f708192a3b4c5d6e7f8"};
+    t.own_friend_codes = {"ABCD-EFGH"};
+    t.player_names = {"BoxerAl"};
+    return t;
+  }();
+  return terms;
+}
+
+std::string Repeated(const std::string& head, const std::string& piece, size_t bytes) {
+  std::string out = head;
+  while (out.size() < bytes) out += piece;
+  return out;
+}
+
+std::string LogText(size_t bytes) {
+  static const std::vector<std::string> lines = {
+      "[12:30:45.123] [core] [info] Pugilon port 0.4.0 started by jdoe on box7\n",
+      "[12:30:45.130] [core] [info] Game data: /home/jdoe/games/pugilon/default.xex\n",
+      "[12:30:46.001] [online] [info] Lobby ws://192.0.2.10:7000/lobby session=7f3a9c1d22 joined as BoxerAl\n",
+      "[12:30:46.002] [online] [debug] token=3f9a1c2b4d5e6f708192a3b4c5d6e7f8091a2b3c4d5e6f708192a3b4c5d6e7f8\n",
+      "[12:30:47.500] [gpu] [info] Vulkan 1.3.250.0 mesa 23.1.4.0 on C:\\Users\\jdoe\\AppData\\Local\\cache\n",
+      "[12:30:48.000] [netplay] [info] peer 2001:db8::7 friend ABCD-EFGH ping 31 ms\n",
+  };
+  std::string out;
+  for (size_t k = 0; out.size() < bytes; ++k) out += lines[k % lines.size()];
+  return out;
+}
+
+enum Form { kLog, kSlashes, kBackslashes, kEncodedSlashes, kEncodedBackslashes, kHyphens, kAtSigns, kPathCommas,
+            kEncodedBlanks };
+
+std::string Input(Form form, size_t bytes) {
+  switch (form) {
+    case kLog: return LogText(bytes);
+    case kSlashes: return Repeated("", "/", bytes) + "home/jdoe/save.dat";
+    case kBackslashes: return Repeated("C:", "\\", bytes) + "Users\\jdoe\\run.log";
+    case kEncodedSlashes: return Repeated("", "%2F", bytes) + "home%2Fjdoe%2Fsave.dat";
+    case kEncodedBackslashes: return Repeated("C%3A", "%5C", bytes) + "Users%5Cjdoe%5Crun.log";
+    case kHyphens: return Repeated("", "-", bytes) + " pwd=hunter22";
+    case kAtSigns: return Repeated("http://", "1@", bytes) + "x";
+    case kPathCommas: return Repeated("D:\\x", ", a", bytes) + "/b.txt";
+    case kEncodedBlanks: return Repeated("", "%20", bytes);
+  }
+  return std::string();
+}
+
+void BM_RedactLogText(benchmark::State& state) {
+  const std::string text = Input(Form(state.range(0)), size_t(state.range(1)));
+  for (auto _ : state) benchmark::DoNotOptimize(pugil::RedactLogText(text, Terms()));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+BENCHMARK(BM_RedactLogText)
+    ->ArgNames({"form", "bytes"})
+    ->ArgsProduct({{kLog, kSlashes, kBackslashes, kEncodedSlashes, kEncodedBackslashes, kHyphens, kAtSigns,
+                    kPathCommas, kEncodedBlanks},
+                   {16 << 10, 256 << 10, 1 << 20}})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
