@@ -207,7 +207,9 @@ void PlayPage::BrowseAndInstall(InstallKind kind, lumo::Launcher& launcher) {
   const fs::path package = fs::u8path(chosen);
   const fs::path game_folder = context_.game_folder;
   const bool started = install_task_.Start(
-      LocalizeUiText("Reading package..."), [outcome, package, game_folder, kind](lumo::Task& task) {
+      LocalizeUiText("Reading package..."),
+      [outcome, package, game_folder, kind, first = on_install_thread](lumo::Task& task) {
+        if (first) first();
         return RunInstall(task, outcome, package, game_folder, kind);
       });
   if (started) {

@@ -5,8 +5,10 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,6 +68,7 @@ class LauncherDialogTest : public ::testing::Test, protected ::pugil::testing::H
     lumo::SetDesktopForTesting(&desktop_);
   }
   ~LauncherDialogTest() override {
+    hold_->Release();  // an install held by a test that failed ends with the dialog
     ImGui::SetCurrentContext(nullptr);
     drawer_.reset();  // deletes a dialog that is still open
     lumo::SetDesktopForTesting(nullptr);
@@ -121,9 +124,29 @@ class LauncherDialogTest : public ::testing::Test, protected ::pugil::testing::H
     window_.InjectKeyUp(key);
     Frame();
   }
-  // Frames until the install has been collected (at most ten seconds).
+  // Holds the installs started from now on at their start, on their own thread, until ReleaseInstall: what the page
+  // shows while an install runs is looked at while it surely runs.
+  struct InstallHold {
+    std::mutex mutex;
+    std::condition_variable released_cv;
+    bool released = false;
+    void Wait() {
+      std::unique_lock lock(mutex);
+      released_cv.wait(lock, [this] { return released; });
+    }
+    void Release() {
+      std::lock_guard lock(mutex);
+      released = true;
+      released_cv.notify_all();
+    }
+  };
+  void HoldInstalls() {
+    dialog_->play_page().on_install_thread = [hold = hold_] { hold->Wait(); };
+  }
+  void ReleaseInstall() { hold_->Release(); }
+  // Frames until the install has been collected (giving up after a minute, which only a broken install takes).
   void WaitForInstall() {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (dialog_->play_page().install_running() && std::chrono::steady_clock::now() < give_up) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -152,6 +175,7 @@ class LauncherDialogTest : public ::testing::Test, protected ::pugil::testing::H
   GameSettings settings_;
   std::unique_ptr<vela::ui::ImGuiDrawer> drawer_ = MakeDrawer();
   os::RecordingDesktop desktop_;
+  std::shared_ptr<InstallHold> hold_ = std::make_shared<InstallHold>();
   LauncherDialog* dialog_ = nullptr;
   double now_ = 0.0;
   int continued_ = 0;
@@ -442,6 +466,7 @@ TEST_F(LauncherDialogTest, InstallingTheGamePackageShowsProgressAndMakesTheFiles
   ::pugil::testing::LogLines log;
   Open();
   Frame();
+  HoldInstalls();
   ChoosePackage(GamePackage());
   dialog_->play_page().BrowseAndInstall(InstallKind::GamePackage, dialog_->frame());
   ASSERT_EQ(desktop_.picked_titles.size(), 1u);
@@ -452,6 +477,10 @@ TEST_F(LauncherDialogTest, InstallingTheGamePackageShowsProgressAndMakesTheFiles
 
   // Play waits for the install.
   EXPECT_EQ(dialog_->play_page().CheckPlay(4).message, "Wait for the install to finish.");
+  Frames(0.2);
+  EXPECT_TRUE(dialog_->play_page().install_running()) << "held";
+  EXPECT_EQ(dialog_->play_page().CheckPlay(4).message, "Wait for the install to finish.");
+  ReleaseInstall();
   WaitForInstall();
   EXPECT_EQ(dialog_->play_page().install_task().StatusText(), "Finishing...")
       << "the installer's steps reached the task's status";
@@ -514,18 +543,12 @@ TEST_F(LauncherDialogTest, ACancelledInstallLeavesTheFilesAndTellsSoInTheFooter)
   ::pugil::testing::LogLines log;
   Open();
   Frame();
-  // A large archive, so that the install is still extracting when the cancel arrives.
-  constexpr uint64_t kLargeFpg = 24u << 20;
-  ExpectedGameFiles expected = GetExpectedGameFiles();
-  expected.fpg_size = kLargeFpg;
-  SetExpectedGameFiles(expected);
-  ::pugil::testing::PackageBuilder package = GamePackage();
-  package.entries.clear();
-  package.AddFile("default.xex", Xex());
-  package.AddFile("zido_x360.fpg", std::string(kLargeFpg, 'f'));
-  ChoosePackage(package);
+  // The cancel arrives while the install surely runs.
+  HoldInstalls();
+  ChoosePackage(GamePackage());
   dialog_->play_page().BrowseAndInstall(InstallKind::GamePackage, dialog_->frame());
   dialog_->play_page().install_task().cancel_requested.store(true);
+  ReleaseInstall();
   WaitForInstall();
   EXPECT_EQ(Footer(), "Install cancelled. The game files were not changed.");
   EXPECT_TRUE(log.Has("Game install cancelled"));
