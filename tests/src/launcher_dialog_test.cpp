@@ -648,8 +648,24 @@ TEST_F(LauncherDialogTest, RemovingTheTitleUpdateStoresTheNewStatusEvenWhenNoneW
   EXPECT_TRUE(dialog_->page_context().game_files_ready);
 }
 
+// Without a lobby service online play stays off: settings that held it on do not make Play wait for a Connection
+// test that could only fail, and the game starts with it off.
+TEST_F(LauncherDialogTest, WithoutALobbyServicePlayAsksForNoConnectionTest) {
+  PutGame();
+  launcher_page_test::ScopedLobbyEndpoint lobby("");
+  settings_.Set("pugil_online_enabled", "true");
+  Open();
+  Frame();
+  EXPECT_EQ(settings_.Get("pugil_online_enabled", ""), "false");
+  Tap(vk::kReturn);
+  Frames(0.6);
+  EXPECT_EQ(continued_, 1);
+  EXPECT_NE(Footer(), "Run the Connection test on the Online page before playing online.");
+}
+
 TEST_F(LauncherDialogTest, WithOnlinePlayOnPlayWaitsForTheConnectionTestAndShowsIt) {
   PutGame();
+  launcher_page_test::ScopedLobbyEndpoint lobby;
   int tests_run = 0;
   online::testing::ServiceHarness service([&tests_run](online::ServiceConfig& config) {
     config.run_connection_test = [&tests_run](const online::ConnectionTestRequest&) {
