@@ -32,8 +32,9 @@ class OnlinePageFixture {
   // A tall display by default, so that every row is on screen and can be pressed.
   explicit OnlinePageFixture(const std::function<void(pugil::online::ServiceConfig&)>& adjust = nullptr,
                              float height = 2400.0f)
-      : lobby_(pugil::online::GetOnlineServiceHooks().lobby_endpoint ? nullptr
-                                                                     : std::make_unique<launcher_page_test::ScopedLobbyEndpoint>()),
+      : lobby_(pugil::online::GetOnlineServiceHooks().lobby_endpoint
+                   ? nullptr
+                   : std::make_unique<launcher_page_test::ScopedLobbyEndpoint>()),
         service(adjust),
         harness_(1280.0f, height),
         launcher_(lumo_test::OnePage(&store, &body_)) {
