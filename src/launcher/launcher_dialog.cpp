@@ -1,5 +1,7 @@
 #include "src/launcher/launcher_dialog.h"
 
+#include "src/install/play_page_texts.h"
+
 #include "src/project_links.h"
 
 #include <imgui.h>
@@ -104,7 +106,8 @@ LauncherDialog::LauncherDialog(vela::ui::ImGuiDrawer* drawer, LauncherPaths path
   open_launcher = this;
 
   SetGameFilesStatus(CheckAndLogGameFiles(paths_.game_folder));
-  play_.last_run_failure = TakeFailedGameRunNote(paths_.user_data_folder, &last_run_footer_);
+  play_.last_run_failure = TakeFailedGameRunNote(paths_.user_data_folder, &last_run_footer_,
+                                                 PlayPageButtons(context_.game_files, true).install_label);
   header_art_ = LoadLauncherImage(paths_.immediate_drawer, "header-art.png", false);
   // Without a sponsor page there is no sponsor button to put the icon on.
   if (*kSponsorUrl) sponsor_icon_ = LoadLauncherImage(paths_.immediate_drawer, "sponsor-heart.png", true);

@@ -159,7 +159,8 @@ bool HasFailedGameRunNote(const std::filesystem::path& user_data_folder) {
   return !user_data_folder.empty() && std::filesystem::is_regular_file(user_data_folder / kFailedRunNote, ec);
 }
 
-std::string TakeFailedGameRunNote(const std::filesystem::path& user_data_folder, std::string* footer) {
+std::string TakeFailedGameRunNote(const std::filesystem::path& user_data_folder, std::string* footer,
+                                  const std::string& install_button) {
   if (footer) footer->clear();
   if (!HasFailedGameRunNote(user_data_folder)) return {};
   const std::filesystem::path note = user_data_folder / kFailedRunNote;
@@ -184,9 +185,9 @@ std::string TakeFailedGameRunNote(const std::filesystem::path& user_data_folder,
   if (what == FailedRun::GameFiles) {
     // The loader's reason is in the log; the player is told what it means and what to do.
     if (footer) *footer = "The game could not start the last time: see the Play page.";
-    return std::string("The game could not start the last time: its files are damaged or not a supported release "
-                       "of the game. Reinstall them from your game package with Install Game. ") +
-           kLogKept;
+    return "The game could not start the last time: its files are damaged or not a supported release of the game. "
+           "Reinstall them from your game package with " +
+           install_button + ". " + kLogKept;
   }
   const std::string stopped = what == FailedRun::Launcher ? "The launcher stopped with an error the last time it ran"
                                                           : "The game stopped with an error the last time it ran";

@@ -84,8 +84,11 @@ void NoteFailedGameRun(const std::filesystem::path& user_data_folder, const std:
 bool NoteCrashedGameRun(const std::filesystem::path& logs_folder, const std::filesystem::path& current_log,
                         const std::filesystem::path& user_data_folder);
 // The note's text for the player, empty when the last run left none; the note is gone afterwards. `footer`, when
-// given, receives the short line for the launcher's footer (empty with the text).
-std::string TakeFailedGameRunNote(const std::filesystem::path& user_data_folder, std::string* footer = nullptr);
+// given, receives the short line for the launcher's footer (empty with the text). `install_button`: the Play page's
+// install button as it reads now ("Install Game", or "Reinstall Game" with the game installed), which the text of
+// files that could not be loaded sends the player to.
+std::string TakeFailedGameRunNote(const std::filesystem::path& user_data_folder, std::string* footer = nullptr,
+                                  const std::string& install_button = "Install Game");
 // Whether a failed run's note waits to be told (the note stays).
 bool HasFailedGameRunNote(const std::filesystem::path& user_data_folder);
 

@@ -347,9 +347,10 @@ TEST_F(ConstructRuntimeTest, PlayOnGameFilesThatCannotBeLoadedIsAFailureTheNextS
   EXPECT_EQ(context.RunMainMessageLoop(), 1) << "the game did not start: a failure status";
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].first, 2);
+  // A default.xex that is no executable: the Play page's button reads "Reinstall Game" for such files.
   EXPECT_EQ(boxes[0].second,
             "The game cannot start: its files are damaged or not a supported release of the game. Reinstall them "
-            "from your game package with Install Game on the launcher's Play page, which opens at the next start.");
+            "from your game package with Reinstall Game on the launcher's Play page, which opens at the next start.");
   EXPECT_TRUE(log.Has("Cannot load game:\\default.xex: ")) << "the loader's reason\n" << log.All();
   EXPECT_TRUE(log.Has("Failed to load XEX (game:\\default.xex): C0")) << log.All();
   EXPECT_TRUE(app.start_failure().game_files);

@@ -538,6 +538,40 @@ TEST_F(LauncherDialogTest, TheLauncherTellsOfAFailedLastRunOnce) {
   EXPECT_FALSE(launcher_page_test::TextRecorded("Ready to play"));
 }
 
+// The Play page names its install button as it reads: "Reinstall Game" once the game is installed, "Install Game"
+// before, in its note under the package row and in the text of a start that could not load the files.
+TEST_F(LauncherDialogTest, ThePlayPageNamesTheInstallButtonAsItReads) {
+  for (const bool installed : {true, false}) {
+    SCOPED_TRACE(installed ? "installed" : "no game files");
+    if (installed) PutGame();
+    const std::string button = installed ? "Reinstall Game" : "Install Game";
+    NoteFailedGameRun(user_data(), "Failed to load XEX", FailedRun::GameFiles);
+    Open();
+    Frame();
+    EXPECT_NE(dialog_->play_page().last_run_failure.find("Reinstall them from your game package with " + button +
+                                                         ". "),
+              std::string::npos)
+        << dialog_->play_page().last_run_failure;
+    lumo::SetTranslator(&launcher_page_test::RecordText);
+    launcher_page_test::RecordedTexts().clear();
+    Frame();
+    lumo::SetTranslator(&LocalizeUiText);
+    bool note_names_it = false;
+    for (const std::string& text : launcher_page_test::RecordedTexts()) {
+      if (text.find("This port requires your own Xbox Live Arcade game package (" + button + ").") !=
+          std::string::npos) {
+        note_names_it = true;
+      }
+    }
+    EXPECT_TRUE(note_names_it);
+    EXPECT_EQ(PlayPageButtons(dialog_->page_context().game_files, true).install_label, button) << "the button reads so";
+    dialog_->frame().quit_requested = true;
+    Frame();
+    ASSERT_FALSE(open());
+    fs::remove_all(game());
+  }
+}
+
 TEST_F(LauncherDialogTest, ACancelledInstallLeavesTheFilesAndTellsSoInTheFooter) {
   fs::create_directories(game());
   ::pugil::testing::LogLines log;
