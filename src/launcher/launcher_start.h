@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -65,8 +66,22 @@ std::pair<int32_t, int32_t> LauncherWindowSize(const std::vector<MonitorInfo>& m
 // A saved placement is used when it is at least 320 x 240 and overlaps one of the monitors by at least 100 x 50.
 bool IsSavedPlacementUsable(const LauncherPlacement& placement, const std::vector<ScreenRect>& monitors);
 std::vector<ScreenRect> MonitorRectangles(const std::vector<MonitorInfo>& monitors);
-// Before the window exists: windowed at the launcher's size on the first monitor, and the saved placement armed
-// for the window's first show.
+// The launcher window's size when the player chose a window size (`chosen`, the Display page's width and height):
+// that size, limited to the first monitor's work area in unscaled pixels; without a monitor the size chosen.
+// Without a chosen size, LauncherWindowSize.
+struct LauncherSize {
+  int32_t width = 0;
+  int32_t height = 0;
+  bool chosen = false;   // the player's window size
+  bool limited = false;  // ... made smaller to fit the screen
+};
+LauncherSize LauncherWindowSize(const std::vector<MonitorInfo>& monitors,
+                                std::optional<std::pair<int32_t, int32_t>> chosen);
+// The window size the player chose: the flags window_width and window_height when both hold a size other than
+// their defaults.
+std::optional<std::pair<int32_t, int32_t>> ChosenWindowSize();
+// Before the window exists: windowed at the launcher's size on the first monitor (the player's window size when one
+// was chosen), and the saved placement armed for the window's first show. Logs the size used.
 void PrepareLauncherWindow();
 
 // Creates the launcher dialog on the drawer (which owns it from then on).
