@@ -490,6 +490,38 @@ TEST(EntryTest, ExitCodesAndTeardownOrder) {
   }
 }
 
+// A start whose window context cannot start (no display, one that did not open) ends before the application opens
+// its log: what was logged until then, the reason included, goes into a session log where the application would
+// have put it.
+TEST(EntryTest, AStartThatEndsBeforeTheLogOpensKeepsItsLinesInASessionLog) {
+  ::pugil::testing::FlagValuesGuard flags;
+  TempDir dir;
+  const fs::path exe = dir.path() / "program";
+  const fs::path user = dir.path() / "user";
+  fs::create_directories(exe);
+  pugil::EntryServices s;
+  s.make_context = []() -> std::unique_ptr<vela::ui::WindowedAppContext> {
+    vela::LogError("core", "Could not open the display named by DISPLAY=\":5\": the test's reason");
+    return nullptr;
+  };
+  s.co_initialize = [] { return 0; };
+  s.co_uninitialize = [] {};
+  s.make_app = [](vela::ui::WindowedAppContext&) -> std::unique_ptr<vela::ui::WindowedApp> { return nullptr; };
+  s.log_failed_start = [&] { pugil::WriteFailedStartLog(exe); };
+  EXPECT_EQ(pugil::RunEntry({"pugil_hd_port", "--user_data_root=" + user.string(), "--bogus_flag=1"}, s), 1);
+  vela::ShutdownLogging();
+  std::vector<fs::path> logs;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(user / "logs", ec)) logs.push_back(entry.path());
+  ASSERT_EQ(logs.size(), 1u) << "one session log in the user-data folder (no logs folder beside the program)";
+  EXPECT_TRUE(pugil::IsSessionLogFileName(logs[0].filename().string())) << logs[0];
+  std::ifstream in(logs[0]);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("Command line: unknown flag bogus_flag, ignored"), std::string::npos) << text;
+  EXPECT_NE(text.find("Could not open the display named by DISPLAY=\":5\": the test's reason"), std::string::npos)
+      << text;
+}
+
 TEST(EntryTest, AnInterruptedUpdateIsSettledBeforeAnythingElse) {
   {
     std::vector<std::string> log;
