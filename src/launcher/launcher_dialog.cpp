@@ -1,7 +1,5 @@
 #include "src/launcher/launcher_dialog.h"
 
-#include "src/install/play_page_texts.h"
-
 #include "src/project_links.h"
 
 #include <imgui.h>
@@ -18,6 +16,7 @@
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/filesystem.h"
 #include "runtime/vela/logging.h"
+#include "src/install/play_page_texts.h"
 #include "src/launcher/about_page.h"
 #include "src/launcher/achievements_page.h"
 #include "src/launcher/bug_report_page.h"
