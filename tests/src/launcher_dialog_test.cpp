@@ -693,8 +693,8 @@ TEST_F(LauncherDialogTest, WithoutALobbyServicePlayAsksForNoConnectionTest) {
   EXPECT_EQ(settings_.Get("pugil_online_enabled", ""), "false");
   Tap(vk::kReturn);
   Frames(0.6);
-  EXPECT_EQ(continued_, 1);
-  EXPECT_NE(Footer(), "Run the Connection test on the Online page before playing online.");
+  EXPECT_EQ(continued_, 1) << "no Connection test was asked for";
+  EXPECT_FALSE(open());
 }
 
 TEST_F(LauncherDialogTest, WithOnlinePlayOnPlayWaitsForTheConnectionTestAndShowsIt) {
