@@ -12,6 +12,7 @@
 #include "runtime/vela/logging.h"
 #include "runtime/vela/ui/app_context.h"
 #include "runtime/vela/ui/windowed_app.h"
+#include "src/log_policy.h"
 #include "src/pugil_hd_port_app.h"
 #include "src/relaunch.h"
 
@@ -55,6 +56,18 @@ void WriteStartupLinesToLogFile() {
   file->flush();
 }
 
+void WriteFailedStartLog(const std::filesystem::path& executable_folder) {
+  std::filesystem::path file = vela::cvar::GetFlagByName("log_file");
+  if (file.empty()) {
+    const std::filesystem::path user = vela::cvar::GetFlagByName("user_data_root");
+    file = ChooseSessionLogFile(executable_folder, user.empty() ? executable_folder / "user_data" : user).file;
+  }
+  if (file.empty()) return;  // no folder for logs: the console has had every line
+  vela::InitLogging(vela::BuildLogConfig(file, vela::cvar::GetFlagByName("log_level"), {}));
+  WriteStartupLinesToLogFile();
+  vela::FlushLogging();
+}
+
 EntryServices DefaultEntryServices() {
   EntryServices s;
   s.make_context = [] { return std::make_unique<vela::ui::SDLWindowedAppContext>(); };
@@ -66,6 +79,7 @@ EntryServices DefaultEntryServices() {
   s.settle_update = [] {
     return SettleInterruptedUpdate(vela::filesystem::GetExecutableFolder(), [] { return RelaunchSelf({}); });
   };
+  s.log_failed_start = [] { WriteFailedStartLog(vela::filesystem::GetExecutableFolder()); };
   return s;
 }
 
@@ -96,7 +110,11 @@ int RunEntry(const std::vector<std::string>& words, const EntryServices& service
   if (services.settle_update && !services.settle_update()) return 0;
 
   std::unique_ptr<vela::ui::WindowedAppContext> context = services.make_context();
-  if (!context || !context->Initialize()) return 1;
+  if (!context || !context->Initialize()) {
+    // Why the start ended (no display, one that did not open) is kept beyond the console.
+    if (services.log_failed_start) services.log_failed_start();
+    return 1;
+  }
   if (services.co_initialize() < 0) return 1;
 
   std::unique_ptr<vela::ui::WindowedApp> app = services.make_app(*context);

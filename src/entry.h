@@ -24,6 +24,10 @@ struct EntryServices {
   // Settles an update that the update helper left half done, before anything of the installation is read. False
   // when the program has been started again from the files put back, and this one ends. Empty: nothing to do.
   std::function<bool()> settle_update;
+  // A start that ended before the application opened its log file (the window context could not start): keeps
+  // the lines logged so far in a log file, where the next start's Bug Report page finds them. Empty: the console
+  // only.
+  std::function<void()> log_failed_start;
 };
 
 EntryServices DefaultEntryServices();
@@ -42,5 +46,11 @@ int RunEntry(const std::vector<std::string>& words, const EntryServices& service
 // writes them into it and stops keeping lines.
 void KeepStartupLogLines();
 void WriteStartupLinesToLogFile();
+
+// The program's log of a start that ended before its application opened the log: the kept lines go to the log file
+// the flag log_file names, else to a new session log where the application would have put it (the logs folder
+// beside `executable_folder` when there is one, else the one in the user-data folder: user_data_root, or
+// "user_data" beside the program).
+void WriteFailedStartLog(const std::filesystem::path& executable_folder);
 
 }  // namespace pugil

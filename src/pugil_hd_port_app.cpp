@@ -60,6 +60,7 @@
 #include "src/online_runtime/online_runtime.h"
 #include "src/overlay_binds.h"
 #include "src/install/package_installer.h"
+#include "src/install/play_page_texts.h"
 #include "src/ping_overlay.h"
 #include "src/platform.h"
 #include "src/port_version.h"
@@ -478,8 +479,11 @@ void PugilonApp::OnShutdown() {
 std::string PugilonApp::EntryLoadFailedMessage(std::string_view entry_path, uint32_t status) {
   (void)entry_path;
   (void)status;
+  // The Play page's button as the player will find it: with the game installed it reads "Reinstall Game".
+  const std::string button = PlayPageButtons(CheckGameFiles(game_folder()), true).install_label;
   return "The game cannot start: its files are damaged or not a supported release of the game. Reinstall them "
-         "from your game package with Install Game on the launcher's Play page, which opens at the next start.";
+         "from your game package with " +
+         button + " on the launcher's Play page, which opens at the next start.";
 }
 
 bool PugilonApp::OnWindowNotification3(const vela::ui::UIEvent& event) {

@@ -16,6 +16,7 @@
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/filesystem.h"
 #include "runtime/vela/logging.h"
+#include "src/install/play_page_texts.h"
 #include "src/launcher/about_page.h"
 #include "src/launcher/achievements_page.h"
 #include "src/launcher/bug_report_page.h"
@@ -109,7 +110,8 @@ LauncherDialog::LauncherDialog(vela::ui::ImGuiDrawer* drawer, LauncherPaths path
   open_launcher = this;
 
   SetGameFilesStatus(CheckAndLogGameFiles(paths_.game_folder));
-  play_.last_run_failure = TakeFailedGameRunNote(paths_.user_data_folder, &last_run_footer_);
+  play_.last_run_failure = TakeFailedGameRunNote(paths_.user_data_folder, &last_run_footer_,
+                                                 PlayPageButtons(context_.game_files, true).install_label);
   header_art_ = LoadLauncherImage(paths_.immediate_drawer, "header-art.png", false);
   // Without a sponsor page there is no sponsor button to put the icon on.
   if (*kSponsorUrl) sponsor_icon_ = LoadLauncherImage(paths_.immediate_drawer, "sponsor-heart.png", true);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "launcher_kit/pickers.h"
@@ -74,12 +75,64 @@ std::vector<ScreenRect> MonitorRectangles(const std::vector<MonitorInfo>& monito
   return rects;
 }
 
+LauncherSize LauncherWindowSize(const std::vector<MonitorInfo>& monitors,
+                                std::optional<std::pair<int32_t, int32_t>> chosen) {
+  LauncherSize size;
+  if (!chosen) {
+    std::tie(size.width, size.height) = LauncherWindowSize(monitors);
+    return size;
+  }
+  size.chosen = true;
+  std::tie(size.width, size.height) = *chosen;
+  if (monitors.empty() || monitors.front().width == 0) return size;
+  const MonitorInfo& m = monitors.front();
+  const double scale = m.scale > 0.0f ? double(m.scale) : 1.0;
+  const int32_t width = std::max(int32_t(double(m.work_width) / scale), 1);
+  const int32_t height = std::max(int32_t(double(m.work_height) / scale), 1);
+  size.limited = size.width > width || size.height > height;
+  size.width = std::min(size.width, width);
+  size.height = std::min(size.height, height);
+  return size;
+}
+
+std::optional<std::pair<int32_t, int32_t>> ChosenWindowSize() {
+  const auto chosen = [](const char* flag) -> std::optional<int32_t> {
+    const std::string value = vela::cvar::GetFlagByName(flag);
+    const std::optional<vela::cvar::FlagEntry> info = vela::cvar::GetFlagInfo(flag);
+    if (info && value == info->default_value) return std::nullopt;
+    const std::optional<int32_t> number = vela::cvar::ParseInt32(value);
+    if (!number || *number < 1) return std::nullopt;
+    return number;
+  };
+  const std::optional<int32_t> width = chosen("window_width");
+  const std::optional<int32_t> height = chosen("window_height");
+  if (!width && !height) return std::nullopt;
+  // One of the two left at its default still belongs to the size chosen.
+  const auto value = [](const char* flag, std::optional<int32_t> chosen_value) {
+    return chosen_value ? *chosen_value : vela::cvar::ParseInt32(vela::cvar::GetFlagByName(flag)).value_or(0);
+  };
+  const int32_t w = value("window_width", width);
+  const int32_t h = value("window_height", height);
+  if (w < 1 || h < 1) return std::nullopt;
+  return std::make_pair(w, h);
+}
+
 void PrepareLauncherWindow() {
   const std::vector<MonitorInfo> monitors = ListMonitors();
-  const auto [width, height] = LauncherWindowSize(monitors);
+  const std::optional<std::pair<int32_t, int32_t>> chosen = ChosenWindowSize();
+  const LauncherSize size = LauncherWindowSize(monitors, chosen);
+  const char* fn = "pugil::PrepareLauncherWindow";
+  if (size.limited) {
+    vela::LogFrom("core", spdlog::level::info, kSource, fn,
+                  "Launcher window: {}x{}, the window size chosen ({}x{}) made to fit the screen", size.width,
+                  size.height, chosen->first, chosen->second);
+  } else {
+    vela::LogFrom("core", spdlog::level::info, kSource, fn, "Launcher window: {}x{}, {}", size.width, size.height,
+                  size.chosen ? "the window size chosen" : "the launcher's own size (no window size chosen)");
+  }
   vela::cvar::SetFlagByName("fullscreen", "false");
-  vela::cvar::SetFlagByName("window_width", std::to_string(width));
-  vela::cvar::SetFlagByName("window_height", std::to_string(height));
+  vela::cvar::SetFlagByName("window_width", std::to_string(size.width));
+  vela::cvar::SetFlagByName("window_height", std::to_string(size.height));
   vela::cvar::SetFlagByName("monitor", "0");
   const LauncherPlacement saved = ReadLauncherPlacement();
   if (IsSavedPlacementUsable(saved, MonitorRectangles(monitors)) || saved.maximized) {
@@ -159,7 +212,8 @@ bool HasFailedGameRunNote(const std::filesystem::path& user_data_folder) {
   return !user_data_folder.empty() && std::filesystem::is_regular_file(user_data_folder / kFailedRunNote, ec);
 }
 
-std::string TakeFailedGameRunNote(const std::filesystem::path& user_data_folder, std::string* footer) {
+std::string TakeFailedGameRunNote(const std::filesystem::path& user_data_folder, std::string* footer,
+                                  const std::string& install_button) {
   if (footer) footer->clear();
   if (!HasFailedGameRunNote(user_data_folder)) return {};
   const std::filesystem::path note = user_data_folder / kFailedRunNote;
@@ -184,9 +238,9 @@ std::string TakeFailedGameRunNote(const std::filesystem::path& user_data_folder,
   if (what == FailedRun::GameFiles) {
     // The loader's reason is in the log; the player is told what it means and what to do.
     if (footer) *footer = "The game could not start the last time: see the Play page.";
-    return std::string("The game could not start the last time: its files are damaged or not a supported release "
-                       "of the game. Reinstall them from your game package with Install Game. ") +
-           kLogKept;
+    return "The game could not start the last time: its files are damaged or not a supported release of the game. "
+           "Reinstall them from your game package with " +
+           install_button + ". " + kLogKept;
   }
   const std::string stopped = what == FailedRun::Launcher ? "The launcher stopped with an error the last time it ran"
                                                           : "The game stopped with an error the last time it ran";

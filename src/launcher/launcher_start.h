@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -65,8 +66,22 @@ std::pair<int32_t, int32_t> LauncherWindowSize(const std::vector<MonitorInfo>& m
 // A saved placement is used when it is at least 320 x 240 and overlaps one of the monitors by at least 100 x 50.
 bool IsSavedPlacementUsable(const LauncherPlacement& placement, const std::vector<ScreenRect>& monitors);
 std::vector<ScreenRect> MonitorRectangles(const std::vector<MonitorInfo>& monitors);
-// Before the window exists: windowed at the launcher's size on the first monitor, and the saved placement armed
-// for the window's first show.
+// The launcher window's size when the player chose a window size (`chosen`, the Display page's width and height):
+// that size, limited to the first monitor's work area in unscaled pixels; without a monitor the size chosen.
+// Without a chosen size, LauncherWindowSize.
+struct LauncherSize {
+  int32_t width = 0;
+  int32_t height = 0;
+  bool chosen = false;   // the player's window size
+  bool limited = false;  // ... made smaller to fit the screen
+};
+LauncherSize LauncherWindowSize(const std::vector<MonitorInfo>& monitors,
+                                std::optional<std::pair<int32_t, int32_t>> chosen);
+// The window size the player chose: the flags window_width and window_height when both hold a size other than
+// their defaults.
+std::optional<std::pair<int32_t, int32_t>> ChosenWindowSize();
+// Before the window exists: windowed at the launcher's size on the first monitor (the player's window size when one
+// was chosen), and the saved placement armed for the window's first show. Logs the size used.
 void PrepareLauncherWindow();
 
 // Creates the launcher dialog on the drawer (which owns it from then on).
@@ -84,8 +99,11 @@ void NoteFailedGameRun(const std::filesystem::path& user_data_folder, const std:
 bool NoteCrashedGameRun(const std::filesystem::path& logs_folder, const std::filesystem::path& current_log,
                         const std::filesystem::path& user_data_folder);
 // The note's text for the player, empty when the last run left none; the note is gone afterwards. `footer`, when
-// given, receives the short line for the launcher's footer (empty with the text).
-std::string TakeFailedGameRunNote(const std::filesystem::path& user_data_folder, std::string* footer = nullptr);
+// given, receives the short line for the launcher's footer (empty with the text). `install_button`: the Play page's
+// install button as it reads now ("Install Game", or "Reinstall Game" with the game installed), which the text of
+// files that could not be loaded sends the player to.
+std::string TakeFailedGameRunNote(const std::filesystem::path& user_data_folder, std::string* footer = nullptr,
+                                  const std::string& install_button = "Install Game");
 // Whether a failed run's note waits to be told (the note stays).
 bool HasFailedGameRunNote(const std::filesystem::path& user_data_folder);
 

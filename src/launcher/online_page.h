@@ -120,25 +120,27 @@ class OnlinePage {
 };
 
 // What the page says of online play in a copy of the program that names no lobby service (online::LobbyEndpoint
-// empty): the page's description in the header line, and the two paragraphs above its rows.
+// empty): the page's description in the header line, the two paragraphs above its rows (which do not say the
+// description again), and the help of the Online play row, which then stays Off.
 inline constexpr const char* kNoLobbyDescription = "Online play needs a lobby service, and none is named.";
 inline constexpr const char* kNoLobbyText =
-    "Online play needs a lobby service, and this copy of the program names none: friends, the Lobby and online "
-    "matches are not available, and nothing online is reached.";
+    "Friends, the Lobby and online matches are not available, and nothing online is reached.";
+inline constexpr const char* kNoLobbyToggleHelp =
+    "Stays Off while no lobby service is named: the game's own Online Match menu needs one to create and join "
+    "matches.";
 inline constexpr const char* kNameALobbyText =
     "To use a lobby service, start the program with the environment variable PUGIL_LOBBY set to its address, "
     "which begins with ws:// or wss://.";
-// The Connection test's report in such a copy, where the online service failed: its heading and the service's step.
-inline constexpr const char* kNoLobbyTestSummary = "Not ready: no lobby service is named";
-inline constexpr const char* kNoLobbyTestDetail =
-    "This copy of the program names no lobby service, so there was none to reach. Set PUGIL_LOBBY to name one.";
 // The Online page's description: `with_service` while a lobby service is named, else kNoLobbyDescription.
 const char* OnlinePageDescription(const char* with_service);
 
 // "udp", a blank, the primary and the fallback game port joined by a comma: "udp 7001,7002" for the game socket.
 std::string UdpConfigurationText(uint16_t primary, uint16_t fallback);
 std::string UdpConfigurationText();
-// Online play is on, and a Connection test runs or none has finished for the current UDP configuration.
+// Online play can be on: a lobby service is named (online::LobbyEndpoint).
+bool OnlinePlayAvailable();
+// Online play is on, and a Connection test runs or none has finished for the current UDP configuration. Without a
+// lobby service online play is off, whatever the store holds.
 bool ConnectionTestRequired(const lumo::SettingsStore& store, online::OnlineService& service);
 
 // A tab's label: the localised "Settings", "Friends" or "Lobby", the Friends tab with the number of incoming

@@ -97,10 +97,16 @@ void OnlinePage::Draw(lumo::Ui& ui) {
   // The rows are chosen once: what a row changes shows from the next frame.
   const int32_t tab = tab_;
 
-  if (online::LobbyEndpoint().empty()) {
+  if (!OnlinePlayAvailable()) {
+    // The switch stays Off and cannot be used: the apply step keeps the stored value off too.
     ui.Paragraph(kNoLobbyText);
     ui.Paragraph(kNameALobbyText);
     ui.Spacing(4);
+    ImGui::BeginDisabled();
+    ui.ToggleRow("Online play", kNoLobbyToggleHelp, "pugil_online_enabled", false, "Off", "On");
+    ImGui::EndDisabled();
+    ui.EndRows();
+    return;
   }
   ui.ToggleRow("Online play",
                "Lets the game's own Online Match menu create and join matches. Players meet through the online "
@@ -299,22 +305,12 @@ void OnlinePage::DrawConnectionTest(lumo::Ui& ui, const online::Snapshot& snapsh
   }
   if (!snapshot.test_report || snapshot.test_running) return;
   ui.EndRows();
-  // With no lobby service named there was no service to reach: the report says that, not that the player's
-  // internet connection may be at fault.
-  const bool no_lobby = online::LobbyEndpoint().empty();
-  bool service_failed = false;
-  for (const online::ConnectionReportItem& item : snapshot.test_report->items) {
-    service_failed = service_failed || (item.title == "Online service" && item.state == 2);
-  }
-  const bool unnamed = no_lobby && service_failed;
-  ui.Section(unnamed ? kNoLobbyTestSummary : snapshot.test_report->summary.c_str());
+  ui.Section(snapshot.test_report->summary.c_str());
   for (const online::ConnectionReportItem& item : snapshot.test_report->items) {
     const ReportMark mark = ConnectionReportMark(item.state);
     ColoredText(Color(ui, static_cast<ThemeSlot>(mark.theme_slot)), mark.text);
     ImGui::SameLine();
-    const bool named_service_row = unnamed && item.title == "Online service" && item.state == 2;
-    ImGui::TextWrapped("%s: %s", lumo::Tr(item.title.c_str()),
-                       named_service_row ? lumo::Tr(kNoLobbyTestDetail) : item.detail.c_str());
+    ImGui::TextWrapped("%s: %s", lumo::Tr(item.title.c_str()), item.detail.c_str());
   }
   ui.Spacing(8);
 }

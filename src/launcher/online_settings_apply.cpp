@@ -9,6 +9,7 @@
 #include "launcher_kit/settings_store.h"
 #include "runtime/vela/logging.h"
 #include "src/launcher/online_page.h"
+#include "src/launcher/online_seams.h"
 #include "src/online/online_service.h"
 #include "src/online_runtime/online_runtime.h"
 
@@ -42,15 +43,23 @@ std::string UdpConfigurationText() {
   return UdpConfigurationText(binder.ports.at(0), binder.ports.at(1));
 }
 
+bool OnlinePlayAvailable() { return !online::LobbyEndpoint().empty(); }
+
 bool ConnectionTestRequired(const lumo::SettingsStore& store, online::OnlineService& service) {
   const std::string expected = UdpConfigurationText();
   const online::Snapshot snapshot = service.TakeSnapshot();
-  const bool online = store.GetBool("pugil_online_enabled", false);
+  const bool online = store.GetBool("pugil_online_enabled", false) && OnlinePlayAvailable();
   if (online && !snapshot.test_running) return store.Get(kConnectionTestKey, "") != expected;
   return online;
 }
 
 std::vector<std::string> OnlinePage::Apply(lumo::SettingsStore& store) {
+  // Without a lobby service online play cannot be on: a stored "on" (an earlier start, the settings file) goes off,
+  // so that nothing waits for a Connection test that can only fail and the game does not look for the service.
+  if (!OnlinePlayAvailable() && store.GetBool("pugil_online_enabled", false)) {
+    store.Set("pugil_online_enabled", "false");
+    Log("online play turned off: no lobby service is named");
+  }
   online::OnlineSettings settings;
   settings.enabled = store.GetBool("pugil_online_enabled", false);
   settings.name = store.Get("pugil_online_name", "Player");

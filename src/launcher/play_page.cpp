@@ -169,11 +169,12 @@ void PlayPage::Draw(lumo::Ui& ui) {
     ui.EndRows();
     const std::optional<uint32_t> title_id = GetExpectedGameFiles().title_id;
     if (title_id) note = fmt::format("Title ID: {:08X}. ", *title_id);
-    note +=
-        "This port requires your own Xbox Live Arcade game package (Install Game). Title Update #1 is optional "
-        "(Install Title Update) and plays the updated game version 0.0.2.3; removing it returns to version "
-        "0.0.1.3. Settings, saves and achievements are kept either way. No game files or Title Update files are "
-        "included with this port.";
+    // The buttons are named as they read now: with the game installed, its button reinstalls it.
+    const PlayButtons buttons = PlayPageButtons(context_.game_files, true);
+    note += "This port requires your own Xbox Live Arcade game package (" + buttons.install_label +
+            "). Title Update #1 is optional (Install Title Update) and plays the updated game version 0.0.2.3; "
+            "removing it returns to version 0.0.1.3. Settings, saves and achievements are kept either way. No game "
+            "files or Title Update files are included with this port.";
   } else {
     note = "No game folder was given: start the game with --game_data_root.";
   }
@@ -207,7 +208,9 @@ void PlayPage::BrowseAndInstall(InstallKind kind, lumo::Launcher& launcher) {
   const fs::path package = fs::u8path(chosen);
   const fs::path game_folder = context_.game_folder;
   const bool started = install_task_.Start(
-      LocalizeUiText("Reading package..."), [outcome, package, game_folder, kind](lumo::Task& task) {
+      LocalizeUiText("Reading package..."),
+      [outcome, package, game_folder, kind, first = on_install_thread](lumo::Task& task) {
+        if (first) first();
         return RunInstall(task, outcome, package, game_folder, kind);
       });
   if (started) {

@@ -77,6 +77,8 @@ class PlayPage {
   std::function<void()> show_connection_test;
   // Runs before an install or a removal changes the game files (what holds the old files lets go of them).
   std::function<void()> before_files_change;
+  // Runs on the install's thread before the package is read (tests hold an install there while they look at it).
+  std::function<void()> on_install_thread;
 
  private:
   LauncherPageContext& context_;

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/vela/logging.h"
 #include "runtime/vela/ui/app_context.h"
 #include "runtime/vela/ui/sdl_internal.h"
 #include "tests/src/support/scoped_env.h"
@@ -252,6 +253,113 @@ TEST(SDLVideoDriverTest, WithoutADisplayTheContextDoesNotStartOnAScreenNoOneSees
   SDLWindowedAppContext context;
   EXPECT_TRUE(context.Initialize());
   EXPECT_STREQ(SDL_GetCurrentVideoDriver(), fallback.c_str());
+}
+
+// SDL's start as it goes when the X display named by DISPLAY does not answer for a moment: the first start comes up
+// on SDL's offscreen driver (SDL falls back to it when opening the display fails), and the next `failing` starts that
+// name the display's driver fail as SDL says; later ones start SDL for real.
+struct FlakyDisplay {
+  static inline int starts = 0;
+  static inline int failing = 0;
+  static int Start(Uint32 flags) {
+    ++starts;
+    if (starts == 1) {
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+      const int result = SDL_InitSubSystem(flags);
+      SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+      return result;
+    }
+    if (starts - 1 <= failing) return SDL_SetError("x11 not available");
+    return SDL_InitSubSystem(flags);
+  }
+};
+
+// The lines the core category logs while it lives.
+class CoreLines {
+ public:
+  CoreLines() : sink_(std::make_shared<LogCaptureSink>()) {
+    sink_->set_pattern("%v");
+    AddSink(sink_);
+  }
+  ~CoreLines() { RemoveSink(sink_); }
+  CoreLines(const CoreLines&) = delete;
+  CoreLines& operator=(const CoreLines&) = delete;
+  bool Has(const std::string& text) const {
+    for (const auto& line : sink_->Lines()) {
+      if (line.text.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+  std::string All() const {
+    std::string all;
+    for (const auto& line : sink_->Lines()) all += line.text + "\n";
+    return all;
+  }
+
+ private:
+  std::shared_ptr<LogCaptureSink> sink_;
+};
+
+// On a working display, a start whose first opening of the display failed tries the display again and goes on
+// there; one that never opens it ends, naming the display and SDL's reason. Needs a real X display (scripts/test gives
+// a run without one a virtual display and PUGIL_TEST_DRAW=1).
+TEST(SDLVideoDriverTest, ADisplayThatDidNotOpenAtOnceIsTriedAgainAndItsFailureIsTold) {
+  if (!std::getenv("PUGIL_TEST_DRAW") || !std::getenv("DISPLAY")) {
+    GTEST_SKIP() << "set PUGIL_TEST_DRAW=1 on a display (scripts/test does on the virtual display it starts)";
+  }
+  ::pugil::testing::ScopedEnv driver("SDL_VIDEODRIVER", std::nullopt);
+  ::pugil::testing::ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+  const std::string named = std::string("DISPLAY=\"") + std::getenv("DISPLAY") + "\"";
+  {
+    SCOPED_TRACE("a real start");
+    SDLWindowedAppContext context;
+    ASSERT_TRUE(context.Initialize());
+    EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+  }
+  struct Case {
+    int failing;  // named tries that fail
+    bool started;
+  };
+  for (const Case c : {Case{0, true}, Case{2, true}, Case{5, false}}) {
+    SCOPED_TRACE(c.failing);
+    FlakyDisplay::starts = 0;
+    FlakyDisplay::failing = c.failing;
+    sdl::SetSubsystemStartForTesting(&FlakyDisplay::Start);
+    CoreLines lines;
+    {
+      SDLWindowedAppContext context;
+      EXPECT_EQ(context.Initialize(), c.started) << lines.All();
+      EXPECT_EQ(context.initialized(), c.started);
+      if (c.started) {
+        EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+        EXPECT_EQ(FlakyDisplay::starts, c.failing + 2);
+        EXPECT_TRUE(lines.Has("Opened the display named by " + named)) << lines.All();
+      } else {
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+        EXPECT_EQ(FlakyDisplay::starts, 6) << "the first start and five more tries";
+        EXPECT_TRUE(lines.Has("Could not open the display named by " + named + " (6 tries; SDL says: x11 not "
+                              "available)"))
+            << lines.All();
+      }
+      EXPECT_TRUE(lines.Has("SDL did not open the display named by " + named + " and came up on its offscreen "
+                            "driver"))
+          << lines.All();
+      EXPECT_EQ(lines.Has("Could not open the display named by " + named + " (try 1 of 5): SDL says: x11 not "
+                          "available"),
+                c.failing > 0)
+          << lines.All();
+      EXPECT_FALSE(lines.Has("No display was found")) << "a display is named";
+    }
+    sdl::SetSubsystemStartForTesting(nullptr);
+  }
+}
+
+TEST(SDLVideoDriverTest, TheDisplayVariablesLeadToTheirDrivers) {
+  EXPECT_EQ(sdl::DisplayDrivers(":0", nullptr), "x11");
+  EXPECT_EQ(sdl::DisplayDrivers(nullptr, "wayland-0"), "wayland");
+  EXPECT_EQ(sdl::DisplayDrivers(":0", "wayland-0"), "x11,wayland");
+  EXPECT_EQ(sdl::DisplayDrivers("", ""), "");
+  EXPECT_EQ(sdl::DisplayDrivers(nullptr, nullptr), "");
 }
 
 TEST_F(SDLAppContextTest, TheLoopRefusesToRunUninitialised) {

@@ -1,6 +1,9 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "tests/src/support/log_capture.h"
+#include "tests/src/support/scoped_env.h"
+#include "tests/src/settings_test_support.h"
 #include "tests/src/support/temp_folder.h"
 
 #include <fmt/format.h>
@@ -27,6 +30,7 @@
 #include "src/install/game_files.h"
 #include "src/launcher/launcher_start.h"
 #include "src/log_policy.h"
+#include "src/platform.h"
 #include "src/pugil_hd_port_app.h"
 #include "tools/vela/win-amd64/share/vela/vela_app.h"
 
@@ -331,6 +335,7 @@ class PlayingApp : public pugil::PugilonApp {
  public:
   using PugilonApp::PugilonApp;
   using vela::VelaApp::MakeResumeCallback;
+  using PugilonApp::SetupPresentation;
 };
 
 TEST_F(ConstructRuntimeTest, PlayOnGameFilesThatCannotBeLoadedIsAFailureTheNextStartTellsOf) {
@@ -347,9 +352,10 @@ TEST_F(ConstructRuntimeTest, PlayOnGameFilesThatCannotBeLoadedIsAFailureTheNextS
   EXPECT_EQ(context.RunMainMessageLoop(), 1) << "the game did not start: a failure status";
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].first, 2);
+  // A default.xex that is no executable: the Play page's button reads "Reinstall Game" for such files.
   EXPECT_EQ(boxes[0].second,
             "The game cannot start: its files are damaged or not a supported release of the game. Reinstall them "
-            "from your game package with Install Game on the launcher's Play page, which opens at the next start.");
+            "from your game package with Reinstall Game on the launcher's Play page, which opens at the next start.");
   EXPECT_TRUE(log.Has("Cannot load game:\\default.xex: ")) << "the loader's reason\n" << log.All();
   EXPECT_TRUE(log.Has("Failed to load XEX (game:\\default.xex): C0")) << log.All();
   EXPECT_TRUE(app.start_failure().game_files);
@@ -368,6 +374,44 @@ TEST_F(ConstructRuntimeTest, PlayOnGameFilesThatCannotBeLoadedIsAFailureTheNextS
             "Report page can send it.");
   EXPECT_EQ(footer, "The game could not start the last time: see the Play page.");
   EXPECT_EQ(pugil::TakeFailedGameRunNote(user_data), "") << "told once";
+}
+
+// On a real display the launcher's window is made at the window size the player chose, made to fit the screen, and
+// the log names the size used. Needs a display (scripts/test gives a run without one a virtual display and
+// PUGIL_TEST_DRAW=1).
+TEST(LauncherWindowTest, TheLauncherWindowTakesTheChosenWindowSizeWithinTheScreen) {
+  if (!std::getenv("PUGIL_TEST_DRAW") || !std::getenv("DISPLAY")) {
+    GTEST_SKIP() << "set PUGIL_TEST_DRAW=1 on a display (scripts/test does on the virtual display it starts)";
+  }
+  ::pugil::testing::ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+  ::pugil::testing::FlagValuesGuard flags;
+  vela::ui::SDLWindowedAppContext context;
+  ASSERT_TRUE(context.Initialize());
+  const std::vector<pugil::MonitorInfo> monitors = pugil::ListMonitors();
+  ASSERT_FALSE(monitors.empty());
+  const double scale = monitors[0].scale > 0.0f ? double(monitors[0].scale) : 1.0;
+  const int32_t screen_width = int32_t(double(monitors[0].work_width) / scale);
+  const int32_t screen_height = int32_t(double(monitors[0].work_height) / scale);
+  struct Case {
+    int32_t width;
+    int32_t height;
+  };
+  for (const Case c : {Case{std::min(960, screen_width), std::min(400, screen_height)},
+                       Case{screen_width + 320, screen_height + 180}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    vela::cvar::SetFlagByName("window_width", std::to_string(c.width));
+    vela::cvar::SetFlagByName("window_height", std::to_string(c.height));
+    LogLines log;
+    PlayingApp app(context, guest::kBase013Image, 0);
+    ASSERT_TRUE(app.SetupPresentation());  // no game files: the launcher is shown
+    ASSERT_NE(app.window(), nullptr);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(app.window()->native_handle()), &width, &height);
+    EXPECT_EQ(width, std::min(c.width, screen_width));
+    EXPECT_EQ(height, std::min(c.height, screen_height));
+    EXPECT_TRUE(log.Has(fmt::format("Launcher window: {}x{}, the window size chosen", width, height))) << log.All();
+  }
 }
 
 // --- Program entry ---------------------------------------------------------------------------------------------
@@ -444,6 +488,38 @@ TEST(EntryTest, ExitCodesAndTeardownOrder) {
     EXPECT_EQ(RunCase({.context_ok = false}, log), 1);
     EXPECT_EQ(log, (std::vector<std::string>{"context"}));
   }
+}
+
+// A start whose window context cannot start (no display, one that did not open) ends before the application opens
+// its log: what was logged until then, the reason included, goes into a session log where the application would
+// have put it.
+TEST(EntryTest, AStartThatEndsBeforeTheLogOpensKeepsItsLinesInASessionLog) {
+  ::pugil::testing::FlagValuesGuard flags;
+  TempDir dir;
+  const fs::path exe = dir.path() / "program";
+  const fs::path user = dir.path() / "user";
+  fs::create_directories(exe);
+  pugil::EntryServices s;
+  s.make_context = []() -> std::unique_ptr<vela::ui::WindowedAppContext> {
+    vela::LogError("core", "Could not open the display named by DISPLAY=\":5\": the test's reason");
+    return nullptr;
+  };
+  s.co_initialize = [] { return 0; };
+  s.co_uninitialize = [] {};
+  s.make_app = [](vela::ui::WindowedAppContext&) -> std::unique_ptr<vela::ui::WindowedApp> { return nullptr; };
+  s.log_failed_start = [&] { pugil::WriteFailedStartLog(exe); };
+  EXPECT_EQ(pugil::RunEntry({"pugil_hd_port", "--user_data_root=" + user.string(), "--bogus_flag=1"}, s), 1);
+  vela::ShutdownLogging();
+  std::vector<fs::path> logs;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(user / "logs", ec)) logs.push_back(entry.path());
+  ASSERT_EQ(logs.size(), 1u) << "one session log in the user-data folder (no logs folder beside the program)";
+  EXPECT_TRUE(pugil::IsSessionLogFileName(logs[0].filename().string())) << logs[0];
+  std::ifstream in(logs[0]);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("Command line: unknown flag bogus_flag, ignored"), std::string::npos) << text;
+  EXPECT_NE(text.find("Could not open the display named by DISPLAY=\":5\": the test's reason"), std::string::npos)
+      << text;
 }
 
 TEST(EntryTest, AnInterruptedUpdateIsSettledBeforeAnythingElse) {

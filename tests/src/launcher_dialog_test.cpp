@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,6 +69,7 @@ class LauncherDialogTest : public ::testing::Test, protected ::pugil::testing::H
     lumo::SetDesktopForTesting(&desktop_);
   }
   ~LauncherDialogTest() override {
+    hold_->Release();  // an install held by a test that failed ends with the dialog
     ImGui::SetCurrentContext(nullptr);
     drawer_.reset();  // deletes a dialog that is still open
     lumo::SetDesktopForTesting(nullptr);
@@ -122,9 +125,29 @@ class LauncherDialogTest : public ::testing::Test, protected ::pugil::testing::H
     window_.InjectKeyUp(key);
     Frame();
   }
-  // Frames until the install has been collected (at most ten seconds).
+  // Holds the installs started from now on at their start, on their own thread, until ReleaseInstall: what the page
+  // shows while an install runs is looked at while it surely runs.
+  struct InstallHold {
+    std::mutex mutex;
+    std::condition_variable released_cv;
+    bool released = false;
+    void Wait() {
+      std::unique_lock lock(mutex);
+      released_cv.wait(lock, [this] { return released; });
+    }
+    void Release() {
+      std::lock_guard lock(mutex);
+      released = true;
+      released_cv.notify_all();
+    }
+  };
+  void HoldInstalls() {
+    dialog_->play_page().on_install_thread = [hold = hold_] { hold->Wait(); };
+  }
+  void ReleaseInstall() { hold_->Release(); }
+  // Frames until the install has been collected (giving up after a minute, which only a broken install takes).
   void WaitForInstall() {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (dialog_->play_page().install_running() && std::chrono::steady_clock::now() < give_up) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -153,6 +176,7 @@ class LauncherDialogTest : public ::testing::Test, protected ::pugil::testing::H
   GameSettings settings_;
   std::unique_ptr<vela::ui::ImGuiDrawer> drawer_ = MakeDrawer();
   os::RecordingDesktop desktop_;
+  std::shared_ptr<InstallHold> hold_ = std::make_shared<InstallHold>();
   LauncherDialog* dialog_ = nullptr;
   double now_ = 0.0;
   int continued_ = 0;
@@ -519,6 +543,7 @@ TEST_F(LauncherDialogTest, InstallingTheGamePackageShowsProgressAndMakesTheFiles
   ::pugil::testing::LogLines log;
   Open();
   Frame();
+  HoldInstalls();
   ChoosePackage(GamePackage());
   dialog_->play_page().BrowseAndInstall(InstallKind::GamePackage, dialog_->frame());
   ASSERT_EQ(desktop_.picked_titles.size(), 1u);
@@ -529,6 +554,10 @@ TEST_F(LauncherDialogTest, InstallingTheGamePackageShowsProgressAndMakesTheFiles
 
   // Play waits for the install.
   EXPECT_EQ(dialog_->play_page().CheckPlay(4).message, "Wait for the install to finish.");
+  Frames(0.2);
+  EXPECT_TRUE(dialog_->play_page().install_running()) << "held";
+  EXPECT_EQ(dialog_->play_page().CheckPlay(4).message, "Wait for the install to finish.");
+  ReleaseInstall();
   WaitForInstall();
   EXPECT_EQ(dialog_->play_page().install_task().StatusText(), "Finishing...")
       << "the installer's steps reached the task's status";
@@ -586,23 +615,51 @@ TEST_F(LauncherDialogTest, TheLauncherTellsOfAFailedLastRunOnce) {
   EXPECT_FALSE(launcher_page_test::TextRecorded("Ready to play"));
 }
 
+// The Play page names its install button as it reads: "Reinstall Game" once the game is installed, "Install Game"
+// before, in its note under the package row and in the text of a start that could not load the files.
+TEST_F(LauncherDialogTest, ThePlayPageNamesTheInstallButtonAsItReads) {
+  for (const bool installed : {true, false}) {
+    SCOPED_TRACE(installed ? "installed" : "no game files");
+    if (installed) PutGame();
+    const std::string button = installed ? "Reinstall Game" : "Install Game";
+    NoteFailedGameRun(user_data(), "Failed to load XEX", FailedRun::GameFiles);
+    Open();
+    Frame();
+    EXPECT_NE(dialog_->play_page().last_run_failure.find("Reinstall them from your game package with " + button +
+                                                         ". "),
+              std::string::npos)
+        << dialog_->play_page().last_run_failure;
+    lumo::SetTranslator(&launcher_page_test::RecordText);
+    launcher_page_test::RecordedTexts().clear();
+    Frame();
+    lumo::SetTranslator(&LocalizeUiText);
+    bool note_names_it = false;
+    for (const std::string& text : launcher_page_test::RecordedTexts()) {
+      if (text.find("This port requires your own Xbox Live Arcade game package (" + button + ").") !=
+          std::string::npos) {
+        note_names_it = true;
+      }
+    }
+    EXPECT_TRUE(note_names_it);
+    EXPECT_EQ(PlayPageButtons(dialog_->page_context().game_files, true).install_label, button) << "the button reads so";
+    dialog_->frame().quit_requested = true;
+    Frame();
+    ASSERT_FALSE(open());
+    fs::remove_all(game());
+  }
+}
+
 TEST_F(LauncherDialogTest, ACancelledInstallLeavesTheFilesAndTellsSoInTheFooter) {
   fs::create_directories(game());
   ::pugil::testing::LogLines log;
   Open();
   Frame();
-  // A large archive, so that the install is still extracting when the cancel arrives.
-  constexpr uint64_t kLargeFpg = 24u << 20;
-  ExpectedGameFiles expected = GetExpectedGameFiles();
-  expected.fpg_size = kLargeFpg;
-  SetExpectedGameFiles(expected);
-  ::pugil::testing::PackageBuilder package = GamePackage();
-  package.entries.clear();
-  package.AddFile("default.xex", Xex());
-  package.AddFile("zido_x360.fpg", std::string(kLargeFpg, 'f'));
-  ChoosePackage(package);
+  // The cancel arrives while the install surely runs.
+  HoldInstalls();
+  ChoosePackage(GamePackage());
   dialog_->play_page().BrowseAndInstall(InstallKind::GamePackage, dialog_->frame());
   dialog_->play_page().install_task().cancel_requested.store(true);
+  ReleaseInstall();
   WaitForInstall();
   EXPECT_EQ(Footer(), "Install cancelled. The game files were not changed.");
   EXPECT_TRUE(log.Has("Game install cancelled"));
@@ -702,8 +759,24 @@ TEST_F(LauncherDialogTest, RemovingTheTitleUpdateStoresTheNewStatusEvenWhenNoneW
   EXPECT_TRUE(dialog_->page_context().game_files_ready);
 }
 
+// Without a lobby service online play stays off: settings that held it on do not make Play wait for a Connection
+// test that could only fail, and the game starts with it off.
+TEST_F(LauncherDialogTest, WithoutALobbyServicePlayAsksForNoConnectionTest) {
+  PutGame();
+  launcher_page_test::ScopedLobbyEndpoint lobby("");
+  settings_.Set("pugil_online_enabled", "true");
+  Open();
+  Frame();
+  EXPECT_EQ(settings_.Get("pugil_online_enabled", ""), "false");
+  Tap(vk::kReturn);
+  Frames(0.6);
+  EXPECT_EQ(continued_, 1) << "no Connection test was asked for";
+  EXPECT_FALSE(open());
+}
+
 TEST_F(LauncherDialogTest, WithOnlinePlayOnPlayWaitsForTheConnectionTestAndShowsIt) {
   PutGame();
+  launcher_page_test::ScopedLobbyEndpoint lobby;
   int tests_run = 0;
   online::testing::ServiceHarness service([&tests_run](online::ServiceConfig& config) {
     config.run_connection_test = [&tests_run](const online::ConnectionTestRequest&) {

@@ -292,6 +292,7 @@ struct Player {
   }
   pugil::online::Snapshot Snapshot() { return service->TakeSnapshot(); }
 
+  launcher_page_test::ScopedLobbyEndpoint lobby;  // online play needs a lobby service named
   std::unique_ptr<pugil::online::OnlineService> service;
   lumo_test::MemoryStore store{"true", "false"};
   pugil::OnlinePage page;

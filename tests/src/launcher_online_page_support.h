@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,12 @@ class OnlinePageFixture {
   // A tall display by default, so that every row is on screen and can be pressed.
   explicit OnlinePageFixture(const std::function<void(pugil::online::ServiceConfig&)>& adjust = nullptr,
                              float height = 2400.0f)
-      : service(adjust), harness_(1280.0f, height), launcher_(lumo_test::OnePage(&store, &body_)) {
+      : lobby_(pugil::online::GetOnlineServiceHooks().lobby_endpoint
+                   ? nullptr
+                   : std::make_unique<launcher_page_test::ScopedLobbyEndpoint>()),
+        service(adjust),
+        harness_(1280.0f, height),
+        launcher_(lumo_test::OnePage(&store, &body_)) {
     page.service_ = [this]() -> pugil::online::OnlineService& { return service.service(); };
     page.clock_ = [this] { return service.now; };
     page.log_ = [this](const std::string& line) { lines.push_back(line); };
@@ -113,6 +119,8 @@ class OnlinePageFixture {
     return Segment(Table(table), key, index, label);
   }
 
+  // A lobby service is named unless the test named its own (or none) through the hooks before.
+  std::unique_ptr<launcher_page_test::ScopedLobbyEndpoint> lobby_;
   ServiceHarness service;
   lumo_test::Harness harness_;
   lumo_test::MemoryStore store{"true", "false"};

@@ -2,6 +2,7 @@
 // over an online service whose lobby link the test scripts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -94,28 +95,52 @@ TEST(LauncherOnlinePage, RowsFollowOnlinePlayAndTheTab) {
   }
 }
 
-// A copy of the program that names no lobby service says so on the page, and how to name one; the page's description
-// says so too. Once a service is named neither shows.
-TEST(LauncherOnlinePage, WithoutALobbyServiceThePageSaysSoAndHowToNameOne) {
-  const pugil::online::OnlineServiceHooks saved = pugil::online::GetOnlineServiceHooks();
+// A copy of the program that names no lobby service says so on the page, once (the page's description, in the header
+// above, is not said again), and how to name one; its Online play switch stays Off, even when the settings held
+// it on, so no tab, no friend and no Connection test is offered and nothing is reached. Once a service is named
+// none of that shows and the switch works.
+TEST(LauncherOnlinePage, WithoutALobbyServiceThePageSaysSoOnceAndOnlinePlayStaysOff) {
   const char* description = "Add friends and see who is online. Play them from Multiplayer > Online Match.";
   for (const char* endpoint : {"", "ws://127.0.0.1:9/"}) {
     SCOPED_TRACE(endpoint);
     const bool named = *endpoint != '\0';
-    pugil::online::OnlineServiceHooks hooks = saved;
-    hooks.lobby_endpoint = [endpoint] { return std::string(endpoint); };
-    pugil::online::SetOnlineServiceHooks(hooks);
-    for (const bool online : {false, true}) {
+    launcher_page_test::ScopedLobbyEndpoint lobby(endpoint);
+    for (const bool stored_on : {false, true}) {
+      SCOPED_TRACE(stored_on);
       OnlinePageFixture f;
-      if (online) f.SignIn();
+      if (stored_on && named) f.SignIn();
+      if (stored_on && !named) f.store.Set("pugil_online_enabled", "true");
       f.FreshFrame();
-      EXPECT_EQ(f.Shown(pugil::kNoLobbyText), !named) << online;
-      EXPECT_EQ(f.Shown(pugil::kNameALobbyText), !named) << online;
+      EXPECT_EQ(f.Shown(pugil::kNoLobbyText), !named);
+      EXPECT_EQ(f.Shown(pugil::kNameALobbyText), !named);
+      EXPECT_EQ(f.Shown(pugil::kNoLobbyToggleHelp), !named);
       EXPECT_TRUE(f.Shown("Online play"));
+      for (const std::string& text : launcher_page_test::RecordedTexts()) {
+        EXPECT_EQ(text.find("Online play needs a lobby service"), std::string::npos) << text;
+      }
+      EXPECT_EQ(f.store.Get("pugil_online_enabled", "false"), stored_on && named ? "true" : "false");
+      EXPECT_EQ(pugil::ConnectionTestRequired(f.store, f.service.service()), stored_on && named);
+      for (const char* text : {"Settings", "Friends", "Connection test"}) {
+        EXPECT_EQ(f.Shown(text), stored_on && named) << text;
+      }
+      f.page.tab_ = pugil::kOnlineFriendsTab;
+      f.FreshFrame();
+      for (const char* text : {"Add a friend", "Send request"}) EXPECT_EQ(f.Shown(text), stored_on && named) << text;
+      EXPECT_EQ(std::count(f.lines.begin(), f.lines.end(), "online play turned off: no lobby service is named"),
+                stored_on && !named ? 1 : 0);
+      if (!named) {
+        EXPECT_EQ(f.service.links(), 0u) << "nothing online is reached";
+        // The switch cannot be turned on.
+        f.Press(f.Toggle(0, "pugil_online_enabled", 1, "On"));
+        EXPECT_EQ(f.store.Get("pugil_online_enabled", "false"), "false");
+        EXPECT_EQ(f.service.links(), 0u);
+      } else if (!stored_on) {
+        ASSERT_TRUE(f.Press(f.Toggle(0, "pugil_online_enabled", 1, "On")));
+        EXPECT_EQ(f.store.values["pugil_online_enabled"], "true");
+      }
     }
     EXPECT_STREQ(pugil::OnlinePageDescription(description), named ? description : pugil::kNoLobbyDescription);
   }
-  pugil::online::SetOnlineServiceHooks(saved);
 }
 
 TEST(LauncherOnlinePage, OnlinePlayToggleWritesTheFlagAndTurningItOnShowsTheSettingsTab) {
@@ -295,36 +320,43 @@ TEST(LauncherOnlinePage, RunTestRunsTheConnectionTestAgainstTheLobbyServiceAndSh
   EXPECT_FALSE(pugil::ConnectionTestRequired(f.store, f.service.service()));
 }
 
-// A Connection test in a copy that names no lobby service fails to reach one: the report says that none is named,
-// not that the player's internet connection may be at fault. With a service named, its own report stands.
-TEST(LauncherOnlinePage, AFailedTestWithoutALobbyServiceSaysNoneIsNamed) {
-  const pugil::online::OnlineServiceHooks saved = pugil::online::GetOnlineServiceHooks();
+// A failed Connection test's report is shown as the service gave it. Without a lobby service no test can run (the
+// switch stays Off), so none is offered and none runs, whatever the settings held.
+TEST(LauncherOnlinePage, AFailedTestShowsItsReportAndWithoutALobbyServiceNoTestRuns) {
   const std::string summary = "Not ready: cannot reach the online service";
   for (const char* endpoint : {"", "ws://127.0.0.1:9/"}) {
     SCOPED_TRACE(endpoint);
     const bool named = *endpoint != '\0';
-    pugil::online::OnlineServiceHooks hooks = saved;
-    hooks.lobby_endpoint = [endpoint] { return std::string(endpoint); };
-    pugil::online::SetOnlineServiceHooks(hooks);
+    launcher_page_test::ScopedLobbyEndpoint lobby(endpoint);
+    int runs = 0;
     OnlinePageFixture f([&](pugil::online::ServiceConfig& config) {
       config.run_connection_test = [&](const ConnectionTestRequest&) {
+        ++runs;
         ConnectionReport report;
         report.summary = summary;
         report.items = {{2, "Online service", "Cannot reach the online service. Check your internet connection."}, {1, "Direct connections", "Not checked."}};
         return report;
       };
     });
+    if (!named) {
+      f.store.Set("pugil_online_enabled", "true");
+      f.FreshFrame();
+      EXPECT_FALSE(f.Shown("Run test"));
+      f.service.service().StartConnectionTest();  // the service is off: nothing
+      f.FreshFrame();
+      EXPECT_FALSE(f.service.service().TakeSnapshot().test_running);
+      EXPECT_EQ(runs, 0);
+      continue;
+    }
     f.SignIn();
     ASSERT_TRUE(f.Press(f.BoxedTestButton("Run test")));
     ASSERT_TRUE(FramesUntilTestCollected(f));
     f.FreshFrame();
-    EXPECT_EQ(f.Shown(summary), named);
-    EXPECT_EQ(f.Shown(pugil::kNoLobbyTestSummary), !named);
-    EXPECT_EQ(f.Shown(pugil::kNoLobbyTestDetail), !named);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(f.Shown(summary));
     EXPECT_TRUE(f.Shown("Online service"));
     EXPECT_TRUE(f.Shown("Direct connections"));
   }
-  pugil::online::SetOnlineServiceHooks(saved);
 }
 
 TEST(LauncherOnlinePage, ReportMarksByStatus) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "launcher_kit/launcher_kit.h"
+#include "src/launcher/online_seams.h"
 #include "src/launcher/page_context.h"
 #include "tests/src/lumo_kit_harness.h"
 
@@ -35,6 +36,24 @@ inline bool TextRecorded(std::string_view text) {
   const std::vector<std::string>& texts = RecordedTexts();
   return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
+
+// Names a lobby service to the launcher (the online service hooks' endpoint) while it lives, as PUGIL_LOBBY does;
+// the hooks are put back afterwards. Online play can only be on while one is named.
+class ScopedLobbyEndpoint {
+ public:
+  explicit ScopedLobbyEndpoint(std::string endpoint = "ws://127.0.0.1:9/")
+      : saved_(pugil::online::GetOnlineServiceHooks()) {
+    pugil::online::OnlineServiceHooks hooks = saved_;
+    hooks.lobby_endpoint = [endpoint = std::move(endpoint)] { return endpoint; };
+    pugil::online::SetOnlineServiceHooks(hooks);
+  }
+  ~ScopedLobbyEndpoint() { pugil::online::SetOnlineServiceHooks(saved_); }
+  ScopedLobbyEndpoint(const ScopedLobbyEndpoint&) = delete;
+  ScopedLobbyEndpoint& operator=(const ScopedLobbyEndpoint&) = delete;
+
+ private:
+  pugil::online::OnlineServiceHooks saved_;
+};
 
 class PageHarness {
  public:

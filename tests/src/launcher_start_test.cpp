@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,66 @@ TEST(LauncherStartTest, WindowSizeIsNinetyPercentOfTheWorkAreaInUnscaledPixelsAt
   EXPECT_EQ(LauncherWindowSize({monitor(0, 0, 1.0f)}), Size(1280, 720));
   EXPECT_EQ(LauncherWindowSize({monitor(1000, 600, 1.0f), monitor(3840, 2100, 1.0f)}), Size(900, 540))
       << "the first monitor counts";
+}
+
+// A window size the player chose is the launcher's size too, made to fit the first monitor's work area in unscaled
+// pixels; without one the launcher keeps its own size.
+TEST(LauncherStartTest, AChosenWindowSizeIsTheLauncherSizeWithinTheScreen) {
+  MonitorInfo screen;
+  screen.width = 1920;
+  screen.height = 1080;
+  screen.work_width = 1920;
+  screen.work_height = 1040;
+  screen.scale = 1.0f;
+  screen.primary = true;
+  MonitorInfo scaled = screen;
+  scaled.scale = 1.5f;
+  using Size = std::pair<int32_t, int32_t>;
+  struct Case {
+    const char* name;
+    std::vector<MonitorInfo> monitors;
+    std::optional<Size> chosen;
+    LauncherSize size;
+  };
+  const Case cases[] = {
+      {"fits", {screen}, Size(1600, 900), {1600, 900, true, false}},
+      {"wider and taller than the screen", {screen}, Size(2560, 1440), {1920, 1040, true, true}},
+      {"taller only", {screen}, Size(1280, 1200), {1280, 1040, true, true}},
+      {"a scaled screen is smaller in unscaled pixels", {scaled}, Size(1600, 900), {1280, 693, true, true}},
+      {"no monitor known", {}, Size(1600, 900), {1600, 900, true, false}},
+      {"none chosen", {screen}, std::nullopt, {1280, 720, false, false}},
+      {"none chosen, scaled", {scaled}, std::nullopt, {1152, 624, false, false}},
+  };
+  for (const Case& c : cases) {
+    const LauncherSize size = LauncherWindowSize(c.monitors, c.chosen);
+    EXPECT_EQ(size.width, c.size.width) << c.name;
+    EXPECT_EQ(size.height, c.size.height) << c.name;
+    EXPECT_EQ(size.chosen, c.size.chosen) << c.name;
+    EXPECT_EQ(size.limited, c.size.limited) << c.name;
+  }
+}
+
+// The size is chosen when the flags hold one other than their defaults (the settings file or the command line
+// set them); "0", the Display page's Default, is none.
+TEST(LauncherStartTest, TheChosenWindowSizeIsTheFlagsWhenTheyDifferFromTheirDefaults) {
+  ::pugil::testing::FlagValuesGuard flags;
+  using Size = std::pair<int32_t, int32_t>;
+  struct Case {
+    const char* width;
+    const char* height;
+    std::optional<Size> chosen;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, std::nullopt}, {"1600", "900", Size(1600, 900)}, {"1280", "800", Size(1280, 800)},
+      {"1920", nullptr, Size(1920, 720)}, {"0", "0", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    vela::cvar::ResetToDefault("window_width");
+    vela::cvar::ResetToDefault("window_height");
+    if (c.width) vela::cvar::SetFlagByName("window_width", c.width);
+    if (c.height) vela::cvar::SetFlagByName("window_height", c.height);
+    EXPECT_EQ(ChosenWindowSize(), c.chosen) << (c.width ? c.width : "-") << "x" << (c.height ? c.height : "-");
+  }
 }
 
 TEST(LauncherStartTest, SavedPlacementIsUsedWhenLargeEnoughAndOnAMonitor) {

@@ -29,6 +29,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -138,6 +139,10 @@ class SDLWindowedAppContext final : public WindowedAppContext {
  private:
   // Handles one SDL event (passed as a pointer to keep SDL out of this header).
   void HandleEvent(const void* sdl_event);
+  // SDL came up on `fallback`, a driver that draws nowhere: opens the display that DISPLAY or WAYLAND_DISPLAY names,
+  // trying again for a few seconds, and says why when it cannot (or that no display is named). True when SDL runs on
+  // a driver that shows the window.
+  bool OpenNamedDisplay(const std::string& fallback);
 
   std::atomic<bool> initialized_{false};
   uint32_t wake_event_type_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 
 #include "runtime/vela/logging.h"
 #include "runtime/vela/ui/app_context.h"
@@ -11,6 +12,26 @@ namespace vela::ui {
 
 namespace {
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+
+sdl::SubsystemStart subsystem_start = nullptr;
+
+int StartSubsystems() { return subsystem_start ? subsystem_start(kSubsystems) : SDL_InitSubSystem(kSubsystems); }
+
+// A display that did not open is tried this many times more, waiting longer before each try (0.1 s, then twice as
+// long each time: 3.1 s in all), so that a display server that did not answer for a moment does not end the start.
+constexpr int kDisplayRetries = 5;
+constexpr int kFirstRetryWaitMs = 100;
+
+// The display variables that are set, as the player would write them: DISPLAY=":0", WAYLAND_DISPLAY="wayland-0".
+std::string NamedDisplays(const char* display, const char* wayland_display) {
+  std::string named;
+  if (display && *display) named = fmt::format("DISPLAY=\"{}\"", display);
+  if (wayland_display && *wayland_display) {
+    named += fmt::format("{}WAYLAND_DISPLAY=\"{}\"", named.empty() ? "" : " and ", wayland_display);
+  }
+  return named;
+}
+
 }  // namespace
 
 namespace sdl {
@@ -18,6 +39,17 @@ namespace sdl {
 bool DriverShowsAWindow(std::string_view driver, std::string_view asked) {
   if (!asked.empty()) return true;
   return driver != "offscreen" && driver != "dummy" && driver != "evdev";
+}
+
+void SetSubsystemStartForTesting(SubsystemStart start) { subsystem_start = start; }
+
+std::string DisplayDrivers(const char* display, const char* wayland_display) {
+  const bool x11 = display && *display;
+  const bool wayland = wayland_display && *wayland_display;
+  if (x11 && wayland) return "x11,wayland";
+  if (x11) return "x11";
+  if (wayland) return "wayland";
+  return {};
 }
 
 }  // namespace sdl
@@ -40,27 +72,66 @@ bool SDLWindowedAppContext::Initialize() {
   // The program decides what closing its last window means (its listeners may keep it open); SDL_QUIT stays for
   // the desktop and for signals.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  if (SDL_InitSubSystem(kSubsystems) != 0) {
+  const char* asked_hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  const std::string asked = asked_hint ? asked_hint : "";
+  if (StartSubsystems() != 0) {
     LogError("core", "SDL video initialisation failed: {}", SDL_GetError());
     return false;
   }
   const char* chosen = SDL_GetCurrentVideoDriver();
-  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  if (!sdl::DriverShowsAWindow(chosen ? chosen : "", asked ? asked : "")) {
-    // Without a display SDL falls back to a driver that draws nowhere: the window would never be seen, and the
-    // program could be neither used nor closed from it.
-    LogError("core",
-             "No display was found to show the window on (neither DISPLAY nor WAYLAND_DISPLAY leads to one): start "
-             "the program from your desktop. SDL_VIDEODRIVER={} runs it anyway, on a screen no one sees.",
-             chosen ? chosen : "offscreen");
-    SDL_QuitSubSystem(kSubsystems);
+  if (!sdl::DriverShowsAWindow(chosen ? chosen : "", asked) && !OpenNamedDisplay(chosen ? chosen : "offscreen")) {
     return false;
   }
+  chosen = SDL_GetCurrentVideoDriver();
   Uint32 type = SDL_RegisterEvents(1);
   wake_event_type_ = type != static_cast<Uint32>(-1) ? type : static_cast<Uint32>(SDL_USEREVENT);
   initialized_ = true;
   LogDebug("core", "SDL video driver: {}", chosen ? chosen : "(none)");
   return true;
+}
+
+bool SDLWindowedAppContext::OpenNamedDisplay(const std::string& fallback) {
+  // SDL came up on a driver that draws nowhere: the window would never be seen, and the program could be neither
+  // used nor closed from it. SDL does that when no display is named, and also when opening the one named failed
+  // for a moment (a busy display server, a connection refused while the server was full).
+  SDL_QuitSubSystem(kSubsystems);
+  const char* display = SDL_getenv("DISPLAY");
+  const char* wayland_display = SDL_getenv("WAYLAND_DISPLAY");
+  const std::string drivers = sdl::DisplayDrivers(display, wayland_display);
+  if (drivers.empty()) {
+    LogError("core",
+             "No display was found to show the window on (neither DISPLAY nor WAYLAND_DISPLAY leads to one): start "
+             "the program from your desktop. SDL_VIDEODRIVER={} runs it anyway, on a screen no one sees.",
+             fallback);
+    return false;
+  }
+  const std::string named = NamedDisplays(display, wayland_display);
+  LogWarn("core", "SDL did not open the display named by {} and came up on its {} driver: trying the display again",
+          named, fallback);
+  // Each try names the display's own driver, so that a failure says SDL's reason instead of falling back again.
+  std::string error;
+  int wait_ms = kFirstRetryWaitMs;
+  for (int attempt = 1; attempt <= kDisplayRetries; ++attempt) {
+    SDL_Delay(Uint32(wait_ms));
+    wait_ms *= 2;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    const bool started = StartSubsystems() == 0;
+    if (!started) error = SDL_GetError();
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (started) {
+      const char* driver = SDL_GetCurrentVideoDriver();
+      LogInfo("core", "Opened the display named by {} ({} driver) at try {} of {}", named,
+              driver ? driver : "(none)", attempt, kDisplayRetries);
+      return true;
+    }
+    LogWarn("core", "Could not open the display named by {} (try {} of {}): SDL says: {}", named, attempt,
+            kDisplayRetries, error.empty() ? "(no reason given)" : error);
+  }
+  LogError("core",
+           "Could not open the display named by {} ({} tries; SDL says: {}): check that its display server runs "
+           "and lets this user in, or start the program from your desktop.",
+           named, kDisplayRetries + 1, error.empty() ? "(no reason given)" : error);
+  return false;
 }
 
 void SDLWindowedAppContext::NotifyUILoopOfPendingFunctions() {

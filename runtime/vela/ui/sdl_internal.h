@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace vela::ui {
@@ -16,6 +17,15 @@ namespace sdl {
 // Whether windows of SDL's video driver `driver` can be seen: false for the drivers that draw nowhere ("offscreen",
 // "dummy", "evdev"), unless `asked` (SDL_VIDEODRIVER) names a driver, which is then the user's choice.
 bool DriverShowsAWindow(std::string_view driver, std::string_view asked);
+
+// What starts SDL's subsystems (SDL_InitSubSystem's form); tests put in one that fails as a display that does not
+// answer at once would. Null puts SDL_InitSubSystem back.
+using SubsystemStart = int (*)(Uint32 flags);
+void SetSubsystemStartForTesting(SubsystemStart start);
+
+// The SDL video drivers that the display variables lead to: "x11" when DISPLAY is set, "wayland" when
+// WAYLAND_DISPLAY is, both (in SDL's own order) when both are; empty when neither names a display.
+std::string DisplayDrivers(const char* display, const char* wayland_display);
 
 // Creates the SDL form of a window (not yet open).
 std::unique_ptr<Window> NewWindow(SDLWindowedAppContext* context, std::string_view title, uint32_t width,
