@@ -333,9 +333,10 @@ TEST_F(LumoDownload, CancelStopsBetweenBlocks) {
   EXPECT_EQ(Get("/bytes?n=10", &task), "Cancelled.");
   EXPECT_EQ(body_, "");
 
-  // On a running task: the owner's Cancel button, then the task ends Cancelled with the message.
+  // On a running task: the owner's Cancel button, then the task ends Cancelled with the message. The body would
+  // take more than an hour, so only the cancel can end it however late this thread gets to press it.
   lumo::Task running;
-  const std::string url = server_->Url("/slow?blocks=50&delay_ms=50");
+  const std::string url = server_->Url("/slow?blocks=100000&delay_ms=50");
   const lumo::DownloadOptions options = options_;
   ASSERT_TRUE(running.Start("Downloading", [url, options](lumo::Task& t) {
     std::string body;
