@@ -306,16 +306,7 @@ fs::path LogsFolder(const fs::path& executable_folder, const fs::path& user_data
 fs::path NextNumberedLogPath(const fs::path& logs_folder, std::string_view prefix) {
   std::error_code ec;
   if (!fs::is_directory(logs_folder, ec)) return {};
-  long long highest = 0;
-  for (fs::directory_iterator it(logs_folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (const std::optional<std::string_view> digits = RunNumberOf(name, prefix)) {
-      highest = std::max(highest, std::atoll(std::string(*digits).c_str()));
-    }
-  }
-  char number[32];
-  std::snprintf(number, sizeof(number), "%03lld.log", highest + 1);
-  return logs_folder / (std::string(prefix) + "_" + number);
+  return vela::NextNumberedLogFile(logs_folder, prefix);
 }
 
 SessionLogChoice ChooseSessionLogFile(const fs::path& executable_folder, const fs::path& user_data_folder) {
