@@ -17,6 +17,7 @@
 #include <system_error>
 #include <vector>
 
+#include "os/log_file.h"
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/logging.h"
 
@@ -375,7 +376,9 @@ void DiscardLogFile(const fs::path& log_file) {
   if (!ec) return;
   fs::path marker = log_file;
   marker += ".discard";
-  std::ofstream(marker, std::ios::binary | std::ios::trunc);
+  // Made as the log itself is: a link or anything else that stands at the marker's name is left alone.
+  const int fd = os::OpenLogForAppend(marker.c_str());
+  if (fd >= 0) ::close(fd);
 }
 
 void DiscardLogAtExit() {

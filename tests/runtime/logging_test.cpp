@@ -225,6 +225,24 @@ TEST(LoggingTest, ALinkPlantedAtTheNextNumberIsCountedAndNotWrittenThrough) {
   EXPECT_NE(ReadAll(logs / "pugil_hd_port_1000000001.log").find("line 29"), std::string::npos);
 }
 
+// What a planted number can still do: a number so long that the next name no longer fits a file name (255 bytes)
+// leaves the run without a log file, logging on the console; nothing is written elsewhere and no shorter name is
+// taken that another log may already have.
+TEST(LoggingTest, ANumberTooLongForTheNextNameLeavesTheConsoleOnly) {
+  TempDir dir;
+  const std::string longest = "pugil_hd_port_" + std::string(255 - 14 - 4, '9') + ".log";
+  std::ofstream(dir.path / longest) << "";
+  auto config = vela::BuildLogConfig(std::nullopt, "info", {});
+  config.app_name = "pugil_hd_port";
+  config.log_folder = dir.path.string();
+  EXPECT_FALSE(vela::InitLogging(config));
+  LogThirtyLines();
+  vela::ShutdownLogging();
+  size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(dir.path)) files += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 1u);
+}
+
 TEST(LoggingTest, UnwritableLogFileIsReportedAndConsoleGoesOn) {
   auto config = vela::BuildLogConfig(fs::path("/proc/no/such/folder/x.log"), "info", {});
   EXPECT_FALSE(vela::InitLogging(config));

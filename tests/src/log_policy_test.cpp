@@ -263,6 +263,14 @@ TEST_F(SessionLogTest, LogThatCannotBeRemovedLeavesAMarkerForTheNextStart) {
   pugil::SweepDiscardedLogs();
   EXPECT_FALSE(fs::exists(stuck));
   EXPECT_FALSE(fs::exists(fs::path(stuck) += ".discard"));
+
+  // A link planted at the marker's name: the file it names keeps its bytes.
+  const fs::path victim = dir_.path() / "elsewhere.txt";
+  WriteFile(victim, "kept");
+  WriteFile(stuck / "held", "x");
+  fs::create_symlink(victim, fs::path(stuck) += ".discard");
+  pugil::DiscardLogFile(stuck);
+  EXPECT_EQ(ReadFile(victim), "kept");
 }
 
 // --- Files and folders, without a running log ---------------------------------------------------------------
