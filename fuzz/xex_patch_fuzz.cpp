@@ -2,11 +2,12 @@
 // file and gives no patch, header or image; every block of an accepted patch reads inside the release grown to
 // the new image's size, writes inside the new headers or image and has its data inside the file or the chain's
 // records, as many bytes as its reading says; its base file format ends inside no field of its compression info;
-// the image's records lie in a chain exactly when the base file format gives a first block's size that is not 0, the first block then matching the digest given for it; the
-// layout taken accounts for every byte: the records follow one another from the start of their list (in the
-// direct layout, of each block's bytes after its header), and only zeros come after the last (and, in chunks,
-// after each block's chunk size 0); an applied patch gives an image of exactly the size its headers give, of the
-// version the patch makes.
+// the image's records lie in a chain exactly when the base file format gives a first block's size that is not 0,
+// the first block then matching the digest given for it and the last block's digest field (it names no next
+// block) being zeros; the layout taken accounts for every byte: the records follow one another from the start of
+// their list (in the direct layout, of each block's bytes after its header), and only zeros come after the last
+// (and, in chunks, after each block's chunk size 0); an applied patch gives an image of exactly the size its
+// headers give, of the version the patch makes.
 #include <algorithm>
 #include <cstdint>
 #include <span>
@@ -108,6 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(vela::xex::Sha1(file.subspan(read.header->header_size, first)) ==
                  std::vector<uint8_t>(info.begin() + 8, info.begin() + 8 + vela::xex::kBlockDigestSize));
       const auto chain = ChainBlocks(file.subspan(read.header->header_size), first);
+      // The last block names no next block: its digest field holds nothing but zeros.
+      FUZZ_CHECK(!chain.empty() && AllZero(chain.back().subspan(4, vela::xex::kBlockDigestSize)));
       std::vector<uint8_t> list;
       if (patch.layout == vela::xex::RecordLayout::kDirect) {
         // Each block's bytes after its header, joined; each block's records tile its own part of them.

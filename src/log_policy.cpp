@@ -17,6 +17,7 @@
 #include <system_error>
 #include <vector>
 
+#include "os/log_file.h"
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/logging.h"
 
@@ -306,16 +307,7 @@ fs::path LogsFolder(const fs::path& executable_folder, const fs::path& user_data
 fs::path NextNumberedLogPath(const fs::path& logs_folder, std::string_view prefix) {
   std::error_code ec;
   if (!fs::is_directory(logs_folder, ec)) return {};
-  long long highest = 0;
-  for (fs::directory_iterator it(logs_folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (const std::optional<std::string_view> digits = RunNumberOf(name, prefix)) {
-      highest = std::max(highest, std::atoll(std::string(*digits).c_str()));
-    }
-  }
-  char number[32];
-  std::snprintf(number, sizeof(number), "%03lld.log", highest + 1);
-  return logs_folder / (std::string(prefix) + "_" + number);
+  return vela::NextNumberedLogFile(logs_folder, prefix);
 }
 
 SessionLogChoice ChooseSessionLogFile(const fs::path& executable_folder, const fs::path& user_data_folder) {
@@ -384,7 +376,9 @@ void DiscardLogFile(const fs::path& log_file) {
   if (!ec) return;
   fs::path marker = log_file;
   marker += ".discard";
-  std::ofstream(marker, std::ios::binary | std::ios::trunc);
+  // Made as the log itself is: a link or anything else that stands at the marker's name is left alone.
+  const int fd = os::OpenLogForAppend(marker.c_str());
+  if (fd >= 0) ::close(fd);
 }
 
 void DiscardLogAtExit() {

@@ -56,7 +56,8 @@ size_t SessionSinkWrapperCount(const std::shared_ptr<spdlog::sinks::sink>& sink)
 std::filesystem::path LogsFolder(const std::filesystem::path& executable_folder,
                                  const std::filesystem::path& user_data_folder,
                                  const std::filesystem::path& current_log, bool prefer_existing);
-// "<prefix>_NNN.log" one above the highest number in the folder; empty when the folder does not exist.
+// "<prefix>_NNN.log" one above the highest number in the folder, of however many digits; empty when the folder
+// does not exist.
 std::filesystem::path NextNumberedLogPath(const std::filesystem::path& logs_folder, std::string_view prefix);
 
 // Where a run whose log_file is empty writes its log, for the path set-up before logging starts: the next

@@ -3,15 +3,17 @@
 #include <spdlog/pattern_formatter.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <toml++/toml.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <iterator>
 #include <mutex>
-#include <regex>
 #include <system_error>
 
+#include "os/log_file.h"
 
 namespace vela {
 
@@ -169,23 +171,53 @@ LogConfig BuildLogConfig(std::optional<std::filesystem::path> log_file, std::str
 
 namespace {
 
-// The next free "<app>_NNN.log" in a folder: one above the highest number present.
+// The next free "<app>_NNN.log" in a folder, which is made when missing.
 std::filesystem::path NextLogFile(const std::filesystem::path& folder, const std::string& app) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  const std::regex pattern(app + "_([0-9]{1,9})\\.log");
-  unsigned long highest = 0;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::smatch m;
-    const std::string name = it->path().filename().string();
-    if (std::regex_match(name, m, pattern)) highest = std::max(highest, std::stoul(m[1].str()));
+  return NextNumberedLogFile(folder, app);
+}
+
+// The run number of "<prefix>_<digits>.log" without its leading zeros ("0" for zeros only); empty for any other
+// name.
+std::string_view RunNumberIn(std::string_view name, std::string_view prefix) {
+  constexpr std::string_view kExtension = ".log";
+  if (name.size() <= prefix.size() + 1 + kExtension.size() || name.substr(0, prefix.size()) != prefix ||
+      name[prefix.size()] != '_' || name.substr(name.size() - kExtension.size()) != kExtension) {
+    return {};
   }
-  char buffer[32];
-  std::snprintf(buffer, sizeof(buffer), "%03lu.log", highest + 1);
-  return folder / (app + "_" + buffer);
+  std::string_view digits = name.substr(prefix.size() + 1, name.size() - prefix.size() - 1 - kExtension.size());
+  if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return {};
+  const size_t first = digits.find_first_not_of('0');
+  return first == std::string_view::npos ? digits.substr(digits.size() - 1) : digits.substr(first);
 }
 
 }  // namespace
+
+std::filesystem::path NextNumberedLogFile(const std::filesystem::path& folder, std::string_view prefix) {
+  // Numbers are compared and counted as decimal text, so that every number in the folder counts, however many
+  // digits it has: a log is never given the name of one already there.
+  std::string highest = "0";
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const std::string_view number = RunNumberIn(name, prefix);
+    if (number.empty()) continue;
+    if (number.size() > highest.size() || (number.size() == highest.size() && number > highest)) {
+      highest = std::string(number);
+    }
+  }
+  std::string next = highest;
+  size_t at = next.size();
+  while (at > 0 && next[at - 1] == '9') next[--at] = '0';
+  if (at == 0) {
+    next.insert(next.begin(), '1');
+  } else {
+    ++next[at - 1];
+  }
+  if (next.size() < 3) next.insert(0, 3 - next.size(), '0');
+  return folder / (std::string(prefix) + "_" + next + ".log");
+}
 
 std::map<std::string, std::string> ParseCategoryLevelsFromConfig(const std::filesystem::path& path) {
   std::map<std::string, std::string> out;
@@ -331,19 +363,30 @@ void ShutdownLogging() {
 }
 
 LogFileSink::LogFileSink(const std::filesystem::path& path) : path_(path) {
-  file_.open(path.string(), false);
+  std::error_code ignored;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
+  // Opened as the crash report that may follow the last line is: never through whatever stands in the log's place.
+  const int fd = pugil::os::OpenLogForAppend(path.c_str());
+  if (fd < 0) throw spdlog::spdlog_ex("Cannot open the log file " + path.string(), errno);
+  file_ = ::fdopen(fd, "a");
+  if (file_ == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    throw spdlog::spdlog_ex("Cannot open the log file " + path.string(), error);
+  }
   open_ = true;
 }
 
 LogFileSink::~LogFileSink() {
   LogFileSink* self = this;
   crash_flush_file.compare_exchange_strong(self, nullptr);
+  if (file_ != nullptr) std::fclose(file_);
 }
 
 bool LogFileSink::TryFlush() {
   std::unique_lock lock(mutex_, std::try_to_lock);
   if (!lock.owns_lock()) return false;
-  if (open_) file_.flush();
+  if (open_) std::fflush(file_);
   return true;
 }
 
@@ -355,8 +398,8 @@ bool FlushLogFileNow() {
 bool LogFileSink::Close() {
   std::lock_guard lock(mutex_);
   if (!open_) return false;
-  file_.flush();
-  file_.close();
+  std::fclose(file_);
+  file_ = nullptr;
   open_ = false;
   return true;
 }
@@ -365,11 +408,12 @@ void LogFileSink::sink_it_(const spdlog::details::log_msg& msg) {
   if (!open_) return;
   spdlog::memory_buf_t formatted;
   formatter_->format(msg, formatted);
-  file_.write(formatted);
+  // A line the disk does not take is lost; logging goes on.
+  (void)std::fwrite(formatted.data(), 1, formatted.size(), file_);
 }
 
 void LogFileSink::flush_() {
-  if (open_) file_.flush();
+  if (open_) std::fflush(file_);
 }
 
 LogCaptureSink::LogCaptureSink() : ring_(kCapacity) {}

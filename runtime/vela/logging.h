@@ -1,11 +1,11 @@
 // Logging by category on spdlog: one logger per category, all writing to the same sinks.
 #pragma once
 
-#include <spdlog/details/file_helper.h>
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -33,7 +33,8 @@ struct LogConfig {
 // lines are then dropped).
 class LogFileSink final : public spdlog::sinks::base_sink<std::mutex> {
  public:
-  // Opens (creating folders as needed) and appends; throws spdlog::spdlog_ex when the file cannot be opened.
+  // Opens (creating folders as needed) and appends; throws spdlog::spdlog_ex when the file cannot be opened. Only
+  // a regular file with no other name is written: a link, a named pipe or a device in the log's place is refused.
   explicit LogFileSink(const std::filesystem::path& path);
   const std::filesystem::path& path() const { return path_; }
   std::string filename() const { return path_.string(); }
@@ -50,7 +51,7 @@ class LogFileSink final : public spdlog::sinks::base_sink<std::mutex> {
 
  private:
   std::filesystem::path path_;
-  spdlog::details::file_helper file_;
+  std::FILE* file_ = nullptr;
   bool open_ = false;
 };
 
@@ -104,8 +105,13 @@ std::map<std::string, std::string> ParseCategoryLevelsFromConfig(const std::file
 void SetLogLevel(std::string_view level);
 
 // Applies the configuration: the file sink (when a file is named) and the levels. Returns false when the log
-// file cannot be opened; console logging goes on.
+// file cannot be opened (or something other than a regular file stands in its place); console logging goes on.
 bool InitLogging(const LogConfig& config);
+
+// The next numbered log of a folder: "<prefix>_" and one more than the highest number among the folder's files
+// named "<prefix>_", decimal digits (any number of them) and ".log", printed with at least three digits ("001"
+// in a folder without such files; after 999 comes 1000). Nothing is created.
+std::filesystem::path NextNumberedLogFile(const std::filesystem::path& folder, std::string_view prefix);
 
 // A pattern formatter that also knows "%*": "<source file> <function>: " for lines that name their source.
 std::unique_ptr<spdlog::formatter> MakeLogFormatter(const std::string& pattern);

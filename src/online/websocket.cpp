@@ -2,8 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
-#include <future>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -100,6 +100,10 @@ class BeastSocket final : public WebSocket {
           });
         },
         std::chrono::milliseconds(kWebSocketCloseWaitMs));
+    // The connection is gone (or given up): a Receive or a send still waiting returns now, even when the library
+    // has not ended the operation it waits for.
+    std::lock_guard lock(wait_mutex_);
+    GiveUpLocked();
   }
 
  private:
@@ -125,22 +129,47 @@ class BeastSocket final : public WebSocket {
   // Runs the start of an operation on the network thread and waits for its end. When the operation has not
   // ended by the deadline, the connection is torn down: that ends it (and every other operation on the
   // connection) at once with an error. That end is waited for a short while only; an operation that has not
-  // ended by then is left to end on the network thread, and the socket takes no new operation.
+  // ended by then is left to end on the network thread, and the socket gives the connection up. A connection
+  // given up (by that, or by a Shutdown that has run) ends every call still waiting at once, whatever the
+  // operations it started still do on the network thread: nothing of the connection keeps a caller.
   template <typename Begin>
   error_code Run(Begin begin, std::chrono::milliseconds deadline) {
-    auto result = std::make_shared<std::promise<error_code>>();
-    std::future<error_code> finished = result->get_future();
-    net::post(*io_, [begin = std::move(begin), result]() mutable {
-      begin([result](error_code e) { result->set_value(e); });
+    auto outcome = std::make_shared<Outcome>();
+    {
+      std::lock_guard lock(wait_mutex_);
+      if (given_up_) {
+        return net::error::operation_aborted;
+      }
+    }
+    net::post(*io_, [this, begin = std::move(begin), outcome]() mutable {
+      begin([this, outcome](error_code e) {
+        {
+          std::lock_guard lock(wait_mutex_);
+          outcome->done = true;
+          outcome->ec = e;
+        }
+        ended_.notify_all();
+      });
     });
-    if (finished.wait_for(deadline) != std::future_status::ready) {
+    std::unique_lock lock(wait_mutex_);
+    const auto ended = [&] { return outcome->done || given_up_; };
+    if (!ended_.wait_for(lock, deadline, ended)) {
+      lock.unlock();
       net::post(*io_, [this] { TearDownHere(); });
-      if (finished.wait_for(std::chrono::milliseconds(kWebSocketTearDownWaitMs)) != std::future_status::ready) {
+      lock.lock();
+      if (!ended_.wait_for(lock, std::chrono::milliseconds(kWebSocketTearDownWaitMs), ended)) {
         closed_ = true;
+        GiveUpLocked();
       }
       return beast::error::timeout;
     }
-    return finished.get();
+    return outcome->done ? outcome->ec : net::error::operation_aborted;
+  }
+
+  // Caller holds wait_mutex_.
+  void GiveUpLocked() {
+    given_up_ = true;
+    ended_.notify_all();
   }
 
   // On the network thread: the connection goes without any more words.
@@ -158,6 +187,14 @@ class BeastSocket final : public WebSocket {
   ws::stream<Stream> ws_;
   std::mutex send_guard_;
   std::atomic<bool> closed_{false};
+  // What a waiting call waits on: its operation's end, or the connection given up.
+  struct Outcome {
+    bool done = false;
+    error_code ec;
+  };
+  std::mutex wait_mutex_;
+  std::condition_variable ended_;
+  bool given_up_ = false;  // guarded by wait_mutex_
   std::optional<net::executor_work_guard<net::io_context::executor_type>> work_;
   std::thread runner_;
 };

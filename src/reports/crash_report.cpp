@@ -12,6 +12,7 @@
 #include <atomic>
 #include <climits>
 
+#include "os/log_file.h"
 #include "runtime/vela/logging.h"
 #include "src/port_version.h"
 
@@ -684,14 +685,8 @@ void WriteReport(int signal, const siginfo_t* info, const ucontext_t* context) {
   // The open never waits (a named pipe without a reader in the log's place would hold the failing process for
   // ever), and the report goes only into a regular file that is no link: a symbolic link in the log's place is not
   // followed, and a file with a second name elsewhere (a hard link) is left alone.
-  const int fd =
-      ::open(crash_log_path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW, 0644);
+  const int fd = os::OpenLogForAppend(crash_log_path);
   if (fd < 0) return;
-  struct stat target {};
-  if (::fstat(fd, &target) != 0 || !S_ISREG(target.st_mode) || target.st_nlink != 1) {
-    ::close(fd);
-    return;
-  }
   uint64_t done = 0;
   while (done < length) {
     const uint64_t piece = length - done < 1048576u ? length - done : 1048576u;

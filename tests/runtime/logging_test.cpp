@@ -2,7 +2,11 @@
 
 #include "tests/support/temp_folder.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <functional>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -99,6 +103,144 @@ TEST(LoggingTest, NumberedLogFileTakesTheNextFreeNumber) {
   EXPECT_NE(text.find("cpu error reaches the file"), std::string::npos);
   vela::ShutdownLogging();
   EXPECT_EQ(vela::GetLogFilePath(), std::nullopt);
+}
+
+// Every number in the folder counts, however many digits it has, and the next one never overflows: the next log
+// is never one already there.
+TEST(LoggingTest, TheNextNumberedLogCountsNumbersOfAnyWidth) {
+  struct Case {
+    std::vector<std::string> present;
+    std::string next;
+  };
+  const std::string nines(30, '9');
+  const Case cases[] = {
+      {{}, "pugil_hd_port_001.log"},
+      {{"pugil_hd_port_999999999.log"}, "pugil_hd_port_1000000000.log"},
+      {{"pugil_hd_port_999999999.log", "pugil_hd_port_1000000000.log"}, "pugil_hd_port_1000000001.log"},
+      {{"pugil_hd_port_18446744073709551615.log", "pugil_hd_port_2.log"}, "pugil_hd_port_18446744073709551616.log"},
+      {{"pugil_hd_port_" + nines + ".log", "pugil_hd_port_" + std::string(29, '9') + "8.log"},
+       "pugil_hd_port_1" + std::string(30, '0') + ".log"},
+      {{"pugil_hd_port_00000000000000000000041.log", "pugil_hd_port_9.log"}, "pugil_hd_port_042.log"},
+      {{"pugil_hd_port_000.log"}, "pugil_hd_port_001.log"},
+      {{"pugil_hd_port_12a.log", "pugil_hd_port_.log", "pugil_hd_port_-5.log", "pugil_hd_port_050.log.discard",
+        "other_060.log"},
+       "pugil_hd_port_001.log"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    for (const std::string& name : c.present) std::ofstream(dir.path / name) << "";
+    EXPECT_EQ(vela::NextNumberedLogFile(dir.path, "pugil_hd_port"), dir.path / c.next) << c.present.size();
+  }
+}
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// Thirty lines through the loggers, flushed.
+void LogThirtyLines() {
+  for (int i = 0; i < 30; ++i) vela::LogInfo("core", "line {}", i);
+  vela::FlushLogging();
+}
+
+// A log is opened as the crash report is: only a regular file with no other name. With a link, a second name of
+// another file, a named pipe or a folder in the log's place the log is refused at once (the pipe is not waited
+// for) and nothing reaches what stands there; logging goes on on the console.
+TEST(LoggingTest, ALogIsWrittenOnlyIntoARegularFileOfItsOwn) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& log, const fs::path& victim)> plant;
+  };
+  const Case cases[] = {
+      {"a link to another file", [](const fs::path& log, const fs::path& victim) { fs::create_symlink(victim, log); }},
+      {"a link to nothing yet",
+       [](const fs::path& log, const fs::path& victim) {
+         fs::remove(victim);
+         fs::create_symlink(victim, log);
+       }},
+      {"a second name of another file",
+       [](const fs::path& log, const fs::path& victim) { fs::create_hard_link(victim, log); }},
+      {"a named pipe", [](const fs::path& log, const fs::path&) { ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0); }},
+      {"a folder", [](const fs::path& log, const fs::path&) { fs::create_directory(log); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path victim = dir.path / "elsewhere.txt";
+    std::ofstream(victim) << "kept\n";
+    const fs::path log = dir.path / "pugil_hd_port_004.log";
+    c.plant(log, victim);
+    EXPECT_FALSE(vela::InitLogging(vela::BuildLogConfig(log, "info", {})));
+    EXPECT_EQ(vela::GetLogFilePath(), std::nullopt);
+    LogThirtyLines();
+    vela::ShutdownLogging();
+    EXPECT_EQ(ReadAll(victim), fs::exists(victim) ? "kept\n" : "");
+    EXPECT_TRUE(fs::exists(victim) == (std::string(c.what) != "a link to nothing yet"));
+  }
+}
+
+// What the rule still takes: a log that is already there is appended to (a relaunched instance goes on writing
+// it), and a logs folder reached through a link is a folder like any other.
+TEST(LoggingTest, AnExistingLogIsAppendedToAndALinkedFolderIsUsed) {
+  TempDir dir;
+  const fs::path log = dir.path / "pugil_hd_port_002.log";
+  std::ofstream(log) << "earlier run\n";
+  ASSERT_TRUE(vela::InitLogging(vela::BuildLogConfig(log, "info", {})));
+  LogThirtyLines();
+  vela::ShutdownLogging();
+  const std::string text = ReadAll(log);
+  EXPECT_EQ(text.rfind("earlier run\n", 0), 0u);
+  EXPECT_NE(text.find("line 29"), std::string::npos);
+
+  fs::create_directory(dir.path / "real");
+  fs::create_directory_symlink(dir.path / "real", dir.path / "logs");
+  auto config = vela::BuildLogConfig(std::nullopt, "info", {});
+  config.app_name = "pugil_hd_port";
+  config.log_folder = (dir.path / "logs").string();
+  ASSERT_TRUE(vela::InitLogging(config));
+  LogThirtyLines();
+  vela::ShutdownLogging();
+  EXPECT_NE(ReadAll(dir.path / "real" / "pugil_hd_port_001.log").find("line 29"), std::string::npos);
+}
+
+// With the ninth-digit log present the next log has ten digits; a link planted under that name counts as a number
+// too, so the log goes to the name after it and the file the link names is left alone.
+TEST(LoggingTest, ALinkPlantedAtTheNextNumberIsCountedAndNotWrittenThrough) {
+  TempDir dir;
+  const fs::path victim = dir.path / "elsewhere.txt";
+  std::ofstream(victim) << "kept\n";
+  const fs::path logs = dir.path / "logs";
+  fs::create_directory(logs);
+  std::ofstream(logs / "pugil_hd_port_999999999.log") << "";
+  fs::create_symlink(victim, logs / "pugil_hd_port_1000000000.log");
+  auto config = vela::BuildLogConfig(std::nullopt, "info", {});
+  config.app_name = "pugil_hd_port";
+  config.log_folder = logs.string();
+  ASSERT_TRUE(vela::InitLogging(config));
+  EXPECT_EQ(vela::GetLogFilePath(), logs / "pugil_hd_port_1000000001.log");
+  LogThirtyLines();
+  vela::ShutdownLogging();
+  EXPECT_EQ(ReadAll(victim), "kept\n");
+  EXPECT_NE(ReadAll(logs / "pugil_hd_port_1000000001.log").find("line 29"), std::string::npos);
+}
+
+// What a planted number can still do: a number so long that the next name no longer fits a file name (255 bytes)
+// leaves the run without a log file, logging on the console; nothing is written elsewhere and no shorter name is
+// taken that another log may already have.
+TEST(LoggingTest, ANumberTooLongForTheNextNameLeavesTheConsoleOnly) {
+  TempDir dir;
+  const std::string longest = "pugil_hd_port_" + std::string(255 - 14 - 4, '9') + ".log";
+  std::ofstream(dir.path / longest) << "";
+  auto config = vela::BuildLogConfig(std::nullopt, "info", {});
+  config.app_name = "pugil_hd_port";
+  config.log_folder = dir.path.string();
+  EXPECT_FALSE(vela::InitLogging(config));
+  LogThirtyLines();
+  vela::ShutdownLogging();
+  size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(dir.path)) files += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 1u);
 }
 
 TEST(LoggingTest, UnwritableLogFileIsReportedAndConsoleGoesOn) {

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -694,6 +695,104 @@ TEST(XexPatchTest, ABlockWithBytesNoLayoutAccountsForIsRefused) {
   }
 }
 
+// Seals a chain as SealChain does, then gives its last block's digest field `last_digest` and seals the blocks
+// before it again, so that every block matches the digest given for it.
+void SealWithLastDigest(std::vector<std::vector<uint8_t>>& blocks, std::vector<uint8_t>& info,
+                        const std::vector<uint8_t>& last_digest) {
+  info.resize(4 + 4 + vela::xex::kBlockDigestSize);
+  XexBuilder::SealChain(blocks, info, 4);
+  std::copy(last_digest.begin(), last_digest.end(), blocks.back().begin() + 4);
+  for (size_t b = blocks.size() - 1; b-- > 0;) {
+    const auto digest = XexBuilder::Sha1(blocks[b + 1]);
+    std::copy(digest.begin(), digest.end(), blocks[b].begin() + 4);
+  }
+  const auto first = XexBuilder::Sha1(blocks.front());
+  std::copy(first.begin(), first.end(), info.begin() + 8);
+}
+
+// A flat list whose first two records carry no data, its first record's old address 0, under a header that names
+// the whole list as the first block with its right digest.
+std::vector<uint8_t> FlatListNamedAsAChainOfOneBlock() {
+  Patch patch = UpdatePatch();
+  patch.blocks.insert(patch.blocks.begin(), {{0, 0x200, 0x10, {}}, {0x2000, 0x300, 0x20, {0}}});
+  const std::vector<uint8_t> list = Blocks(patch.blocks, false);
+  patch.info.assign(4 + 4 + vela::xex::kBlockDigestSize, 0);
+  PutBe32(patch.info, 4, uint32_t(list.size()));
+  const auto digest = XexBuilder::Sha1(list);
+  std::copy(digest.begin(), digest.end(), patch.info.begin() + 8);
+  return patch.Builder(list).Build();
+}
+
+// The last block of a chain names no next block, so its digest field is zeros. A last block whose digest field
+// holds anything else fits no reading and is refused, its digests right: the flat list whose first two records
+// would otherwise be taken for a block's header and dropped, and a chain of two blocks in either layout. The same
+// chains with a zero field load.
+TEST(XexPatchTest, AChainWhoseLastBlockNamesADigestIsRefused) {
+  {
+    const auto result = Apply(FlatListNamedAsAChainOfOneBlock());
+    EXPECT_FALSE(result.header) << "records 1 and 2 were dropped";
+    EXPECT_EQ(result.error_kind, ImageError::kMalformed);
+    EXPECT_EQ(result.error, "default.xexp: the patch data: block 0 of the chain names no next block, yet its next "
+                            "block's digest is not zeros");
+  }
+  Patch patch = UpdatePatch();
+  patch.blocks[0].old_address = 0;
+  const std::vector<uint8_t> list = Blocks(patch.blocks, false);
+  const size_t half = 2 * vela::xex::kPatchBlockHeaderSize + 1;  // after the zero fill and the copy
+  struct Layout {
+    const char* what;
+    std::vector<std::vector<uint8_t>> bodies;  // each block's bytes after its header
+  };
+  const auto chunk = [](const uint8_t* from, const uint8_t* to) {
+    std::vector<uint8_t> body = {uint8_t((to - from) >> 8), uint8_t(to - from)};
+    body.insert(body.end(), from, to);
+    body.insert(body.end(), {0, 0});
+    return body;
+  };
+  std::vector<uint8_t> direct_first(list.begin(), list.begin() + 2 * vela::xex::kPatchBlockHeaderSize);
+  direct_first.resize(direct_first.size() + vela::xex::kPatchBlockHeaderSize, 0);
+  std::vector<uint8_t> direct_second(list.begin() + 2 * vela::xex::kPatchBlockHeaderSize, list.end());
+  direct_second.resize(direct_second.size() + vela::xex::kPatchBlockHeaderSize, 0);
+  const std::vector<Layout> layouts = {
+      {"one direct block", {[&] {
+         std::vector<uint8_t> body = list;
+         body.resize(body.size() + vela::xex::kPatchBlockHeaderSize, 0);
+         return body;
+       }()}},
+      {"two direct blocks", {direct_first, direct_second}},
+      {"two blocks of chunks",
+       {chunk(list.data(), list.data() + half), chunk(list.data() + half, list.data() + list.size())}},
+  };
+  std::vector<uint8_t> named(vela::xex::kBlockDigestSize, 0);
+  named[19] = 0x01;
+  for (const Layout& layout : layouts) {
+    for (const bool zeros : {true, false}) {
+      SCOPED_TRACE(std::string(layout.what) + (zeros ? ", zeros" : ", a digest named"));
+      std::vector<std::vector<uint8_t>> blocks;
+      for (const auto& body : layout.bodies) {
+        std::vector<uint8_t> block(vela::xex::kChainBlockHeaderSize);
+        block.insert(block.end(), body.begin(), body.end());
+        blocks.push_back(std::move(block));
+      }
+      Patch p = patch;
+      SealWithLastDigest(blocks, p.info, zeros ? std::vector<uint8_t>(vela::xex::kBlockDigestSize, 0) : named);
+      std::vector<uint8_t> data;
+      for (const auto& block : blocks) data.insert(data.end(), block.begin(), block.end());
+      const auto result = Apply(p.Builder(data).Build());
+      if (zeros) {
+        ASSERT_TRUE(result.header) << result.error;
+        EXPECT_EQ(result.image, ImageB());
+      } else {
+        EXPECT_FALSE(result.header);
+        EXPECT_EQ(result.error_kind, ImageError::kMalformed);
+        EXPECT_NE(result.error.find(fmt::format("block {} of the chain names no next block", blocks.size() - 1)),
+                  std::string::npos)
+            << result.error;
+      }
+    }
+  }
+}
+
 // A record that writes outside the new image or reads outside the release is told as that in every layout, not
 // as the nonsense another reading of the same bytes makes of the list.
 TEST(XexPatchTest, ARecordOutsideTheImagesIsToldSoInEachLayout) {
@@ -977,6 +1076,7 @@ TEST_F(RuntimePatchTest, APatchThatCannotBeAppliedLeavesGuestMemoryAndTheModuleU
       {"not an executable container", std::vector<uint8_t>(64, 0x20), vela::kStatusInvalidImageFormat},
       {"a chain block that does not match its digest", DamagedChain(), vela::kStatusFileCorruptError},
       {"a first block that does not match its digest", WrongFirstDigest(), vela::kStatusFileCorruptError},
+      {"a flat list named as a chain of one block", FlatListNamedAsAChainOfOneBlock(), vela::kStatusFileCorruptError},
   };
   for (const auto& c : cases) {
     auto sink = std::make_shared<vela::LogCaptureSink>();

@@ -263,11 +263,19 @@ TEST_F(SessionLogTest, LogThatCannotBeRemovedLeavesAMarkerForTheNextStart) {
   pugil::SweepDiscardedLogs();
   EXPECT_FALSE(fs::exists(stuck));
   EXPECT_FALSE(fs::exists(fs::path(stuck) += ".discard"));
+
+  // A link planted at the marker's name: the file it names keeps its bytes.
+  const fs::path victim = dir_.path() / "elsewhere.txt";
+  WriteFile(victim, "kept");
+  WriteFile(stuck / "held", "x");
+  fs::create_symlink(victim, fs::path(stuck) += ".discard");
+  pugil::DiscardLogFile(stuck);
+  EXPECT_EQ(ReadFile(victim), "kept");
 }
 
 // --- Files and folders, without a running log ---------------------------------------------------------------
 
-TEST(LogFilesTest, NextNumberedLogIsOneAboveTheHighestValidNumber) {
+TEST(LogFilesTest, NextNumberedLogIsOneAboveTheHighestNumber) {
   struct Case {
     std::vector<std::string> present;
     const char* next;
@@ -275,7 +283,8 @@ TEST(LogFilesTest, NextNumberedLogIsOneAboveTheHighestValidNumber) {
   const Case cases[] = {
       {{}, "pugil_hd_port_001.log"},
       {{"pugil_hd_port_041.log", "pugil_hd_port_7.log"}, "pugil_hd_port_042.log"},
-      {{"pugil_hd_port_12a.log", "pugil_hd_port_1234567890.log", "pugil_hd_port_.log"}, "pugil_hd_port_001.log"},
+      {{"pugil_hd_port_12a.log", "pugil_hd_port_.log"}, "pugil_hd_port_001.log"},
+      {{"pugil_hd_port_1234567890.log", "pugil_hd_port_999999999.log"}, "pugil_hd_port_1234567891.log"},
       {{"pugil_hd_port_999.log"}, "pugil_hd_port_1000.log"},
       {{"pugil_hd_port_050.log.discard", "other_060.log", "pugil_hd_port_020.txt"}, "pugil_hd_port_001.log"},
       {{"pugil_hd_port_123456789.log"}, "pugil_hd_port_123456790.log"},

@@ -352,6 +352,15 @@ PatchReadResult ReadDeltaPatch(const XexHeader& patch_header, std::span<const ui
         !why.empty()) {
       return fail(fmt::format("the patch data: {}", why));
     }
+    // The last block names no next block, so its digest field vouches for nothing: only zeros account for it.
+    // Any other bytes there fit no reading of a chain (a flat list whose first records happen to start with a
+    // zero word would otherwise read as one block, its first two records taken for the block's header).
+    const std::span<const uint8_t> last_digest = chain.back().subspan(4, kBlockDigestSize);
+    if (!std::all_of(last_digest.begin(), last_digest.end(), [](uint8_t b) { return b == 0; })) {
+      return fail(fmt::format("the patch data: block {} of the chain names no next block, yet its next block's "
+                              "digest is not zeros",
+                              chain.size() - 1));
+    }
     if (std::string why = delta_patch_detail::ReadChainRecords(chain, base.image_size, patch.target_image_size,
                                                                patch);
         !why.empty()) {

@@ -13,8 +13,9 @@
 // gives the first block's size (+0x0C) and digest (+0x10, 20 bytes). A size that is not 0 names a chain; a size
 // of 0, or a base file format that ends after the window (or is absent), names the flat layout, the record list
 // itself from the end of the header to the end of the file. A chain is laid out as that of an LZX-compressed
-// image (lzx.h): each block led by the next one's size and digest, each block held to its digest; a chain whose
-// blocks do not match is refused, never read another way. Inside the blocks the records lie either straight
+// image (lzx.h): each block led by the next one's size and digest, each block held to its digest, the last
+// block's digest field (it names no next block) all zeros; a chain whose blocks do not match is refused, never
+// read another way. Inside the blocks the records lie either straight
 // after each block's 24-byte header, the block's list ended by an all-zero record (the direct layout), or in
 // chunks (a 16-bit size, that many bytes) ended by a chunk size of 0, the chunks joined making the list (the
 // chunked layout). A layout is taken only when it accounts for every byte of each block (zeros after the end of

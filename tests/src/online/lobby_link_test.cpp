@@ -1,10 +1,13 @@
 #include "src/online/lobby_link.h"
 
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <thread>
 #include <vector>
@@ -12,6 +15,8 @@
 #include "src/online/service_address.h"
 #include "tests/src/online/lobby_double.h"
 #include "tests/src/online/manual_link_clock.h"
+#include "tests/src/online/test_certificate.h"
+#include "tests/support/temp_folder.h"
 
 namespace pugil::online {
 namespace lobby_link_test {
@@ -339,6 +344,122 @@ TEST(LobbyLinkTest, ALinkToAServiceThatStoppedMidFrameClosesAndGoesWithinTheSock
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       EXPECT_FALSE(owner->Poll(event)) << "a closed link tells no end";
       EXPECT_FALSE(owner->SendBinary("x", 1));
+    }
+  }
+}
+
+// The threads and open descriptors of this process.
+struct ProcessCounts {
+  size_t threads = 0;
+  size_t descriptors = 0;
+};
+ProcessCounts CountProcess() {
+  ProcessCounts counts;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it("/proc/self/task", ec), end; !ec && it != end; it.increment(ec)) {
+    ++counts.threads;
+  }
+  for (std::filesystem::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec)) {
+    ++counts.descriptors;
+  }
+  return counts;
+}
+// Waits up to ten real seconds for the process to hold no more threads and descriptors than `before`.
+bool WaitForCountsAtMost(const ProcessCounts& before, ProcessCounts& now) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    now = CountProcess();
+    if (now.threads <= before.threads && now.descriptors <= before.descriptors) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+// The service's end of one connection: its upgrade done over plain TCP or TLS, then "hello" and the first 10 of
+// the 1,000 bytes of a text frame, and nothing more; it reads nothing and stays open.
+class StalledEnd {
+ public:
+  virtual ~StalledEnd() = default;
+};
+template <typename Next>
+class StalledEndOver final : public StalledEnd {
+ public:
+  template <typename... Args>
+  explicit StalledEndOver(Args&&... args) : ws_(std::forward<Args>(args)...) {}
+  boost::beast::websocket::stream<Next>& ws() { return ws_; }
+  void Stall() {
+    ws_.text(true);
+    ws_.write(boost::asio::buffer(std::string("hello")));
+    const uint8_t part[] = {0x81, 0x7E, 0x03, 0xE8, 'p', 'a', 'r', 't', ' ', 'o', 'f', ' ', 'i', 't'};
+    boost::asio::write(ws_.next_layer(), boost::asio::buffer(part));
+  }
+
+ private:
+  boost::beast::websocket::stream<Next> ws_;
+};
+
+// A service that stopped in the middle of a frame and reads nothing more: closing or destroying the link wakes its
+// receive thread, so nothing of the link (its threads, its descriptors) stays behind, however often a link is
+// opened and ended. The service is served on this thread, so that its side holds only the connections, which
+// stay open: their ends are not what ends the links.
+TEST(LobbyLinkTest, NothingOfALinkToAServiceThatStoppedMidFrameOutlivesItsEnd) {
+  namespace net = boost::asio;
+  const testing::TestCertificate localhost = testing::MakeSelfSignedCertificate({"localhost"});
+  pugil::testing::TempFolder folder;
+  const std::string trusted = folder.File("trusted.pem");
+  pugil::testing::TempFolder::Write(trusted, localhost.certificate_pem);
+  net::ssl::context tls(net::ssl::context::tls_server);
+  tls.use_certificate_chain(net::buffer(localhost.certificate_pem));
+  tls.use_private_key(net::buffer(localhost.key_pem), net::ssl::context::pem);
+  for (const bool secure : {false, true}) {
+    for (const bool destroy : {false, true}) {
+      SCOPED_TRACE(std::string(secure ? "wss, " : "ws, ") + (destroy ? "destroyed" : "closed"));
+      net::io_context io;
+      net::ip::tcp::acceptor acceptor(io, net::ip::tcp::endpoint(net::ip::address_v4::loopback(), 0));
+      const std::string address = std::string(secure ? "wss://localhost:" : "ws://127.0.0.1:") +
+                                  std::to_string(acceptor.local_endpoint().port()) + "/";
+      LobbyLinkOptions options;
+      options.connect = [trusted](const std::string& url, uint32_t timeout_ms, std::string* error) {
+        return ConnectWinHttpSocket(url, timeout_ms, error, {trusted});
+      };
+      std::vector<std::unique_ptr<StalledEnd>> stalled;  // the service's ends, kept open
+      const ProcessCounts before = CountProcess();
+      constexpr int kRounds = 2;
+      for (int round = 0; round < kRounds; ++round) {
+        std::unique_ptr<LobbyChannel> link = OpenLobbyLink(address, options);
+        if (secure) {
+          auto end = std::make_unique<StalledEndOver<boost::beast::ssl_stream<net::ip::tcp::socket>>>(
+              acceptor.accept(), tls);
+          end->ws().next_layer().handshake(net::ssl::stream_base::server);
+          end->ws().accept();
+          end->Stall();
+          stalled.push_back(std::move(end));
+        } else {
+          auto end = std::make_unique<StalledEndOver<net::ip::tcp::socket>>(acceptor.accept());
+          end->ws().accept();
+          end->Stall();
+          stalled.push_back(std::move(end));
+        }
+        ChannelEvent event;
+        ASSERT_TRUE(NextEvent(*link, event));
+        ASSERT_EQ(event.kind, 0);
+        ASSERT_TRUE(NextEvent(*link, event));
+        ASSERT_EQ(event.data, "hello");
+        // The receive thread now waits for the rest of the frame.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (destroy) {
+          link.reset();
+        } else {
+          link->Close();
+        }
+      }
+      ProcessCounts allowed = before;
+      allowed.descriptors += kRounds;  // the service's ends of the connections
+      ProcessCounts after;
+      EXPECT_TRUE(WaitForCountsAtMost(allowed, after))
+          << "threads " << before.threads << " before, " << after.threads << " after; descriptors "
+          << before.descriptors << " before, " << after.descriptors << " after (" << kRounds
+          << " of them the service's)";
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <deque>
+#include <filesystem>
 #include <thread>
 
 #include "src/online/service_address.h"
@@ -208,6 +209,127 @@ TEST(OnlineServiceTest, AServiceThatStopsInTheMiddleOfAFrameIsLeftAndSignedInToA
   now += 1.0;  // the first pause before a new attempt
   ASSERT_TRUE(pump_until([&] { return connections == 2 && service.TakeSnapshot().status_text == "Online"; }));
   EXPECT_TRUE(log.Has("online signed in (reconnected) name=Ann code=" + TestIdentity().friend_code));
+}
+
+// The threads and open descriptors of this process.
+struct ProcessCounts {
+  size_t threads = 0;
+  size_t descriptors = 0;
+};
+ProcessCounts CountProcess() {
+  ProcessCounts counts;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it("/proc/self/task", ec), end; !ec && it != end; it.increment(ec)) {
+    ++counts.threads;
+  }
+  for (std::filesystem::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec)) {
+    ++counts.descriptors;
+  }
+  return counts;
+}
+
+// A lobby service on a thread of its own that signs each connection in and then stops in the middle of a frame:
+// it reads nothing more and keeps the connection open. Its side holds one thread and, for each connection, one
+// descriptor.
+class SignInThenStall {
+ public:
+  SignInThenStall() : acceptor_(io_, {boost::asio::ip::address_v4::loopback(), 0}) {
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~SignInThenStall() {
+    boost::system::error_code ignored;
+    stop_ = true;
+    // A connection of its own wakes the accept.
+    boost::asio::ip::tcp::socket waker(io_);
+    waker.connect(acceptor_.local_endpoint(), ignored);
+    thread_.join();
+  }
+  std::string address() const { return "ws://127.0.0.1:" + std::to_string(acceptor_.local_endpoint().port()) + "/"; }
+  size_t stalled() const { return stalled_; }
+
+ private:
+  void Serve() {
+    for (;;) {
+      boost::system::error_code ec;
+      boost::asio::ip::tcp::socket socket(io_);
+      acceptor_.accept(socket, ec);
+      if (ec || stop_) return;
+      auto ws = std::make_unique<LobbySocket>(std::move(socket));
+      ws->accept(ec);
+      for (bool listed = false; !ec && !listed;) {
+        boost::beast::flat_buffer buffer;
+        ws->read(buffer, ec);
+        if (ec) break;
+        const std::string text = boost::beast::buffers_to_string(buffer.data());
+        const size_t at = text.find(R"("seq":)");
+        const std::string seq =
+            at == std::string::npos ? "0" : text.substr(at + 6, text.find_first_of(",}", at) - at - 6);
+        ws->text(true);
+        if (text.rfind(R"({"op":"hello",)", 0) == 0) {
+          ws->write(boost::asio::buffer(
+                        R"({"re":)" + seq + R"(,"code":"ok","friend_code":"","capabilities":{"protocol_version":3,)"
+                        R"("worker_build":"","relay_supported":true}})"),
+                    ec);
+        } else if (text.rfind(R"({"op":"friends.list",)", 0) == 0) {
+          ws->write(boost::asio::buffer(R"({"re":)" + seq + R"(,"code":"ok","friends":[]})"), ec);
+          listed = true;
+        }
+      }
+      // The header and 2 of the 100 bytes of a frame.
+      const uint8_t part[] = {0x81, 100, '{', '"'};
+      boost::asio::write(ws->next_layer(), boost::asio::buffer(part), ec);
+      kept_.push_back(std::move(ws));
+      ++stalled_;
+    }
+  }
+
+  boost::asio::io_context io_;
+  boost::asio::ip::tcp::acceptor acceptor_;
+  std::vector<std::unique_ptr<LobbySocket>> kept_;
+  std::atomic<size_t> stalled_{0};
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// Switching online off, or destroying the service, while the lobby service has stopped in the middle of a frame
+// leaves nothing of the links behind: each link's receive thread is woken, however often online is switched off
+// and on again.
+TEST(OnlineServiceTest, NothingOfTheLinksToAServiceThatStoppedMidFrameOutlivesTheService) {
+  SignInThenStall lobby;
+  const ProcessCounts before = CountProcess();
+  constexpr size_t kRounds = 3;
+  {
+    LogLines log;
+    ServiceConfig config = TestConfig(log, lobby.address());
+    config.open_channel = [](const std::string& url) { return OpenLobbyLink(url); };
+    OnlineService service(std::move(config));
+    double now = 0;
+    for (size_t round = 1; round <= kRounds; ++round) {
+      Enable(service);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while ((lobby.stalled() < round || service.TakeSnapshot().status != 2) &&
+             std::chrono::steady_clock::now() < deadline) {
+        service.Pump(now);
+        now += 0.001;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      ASSERT_EQ(lobby.stalled(), round);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      service.ApplySettings(OnlineSettings{false, "Ann", false});
+      service.Pump(now);
+    }
+  }
+  ProcessCounts allowed = before;
+  allowed.descriptors += kRounds;  // the service's ends of the connections
+  ProcessCounts now;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  do {
+    now = CountProcess();
+    if (now.threads <= allowed.threads && now.descriptors <= allowed.descriptors) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  } while (std::chrono::steady_clock::now() < deadline);
+  EXPECT_LE(now.threads, allowed.threads);
+  EXPECT_LE(now.descriptors, allowed.descriptors) << kRounds << " of them the service's";
 }
 
 TEST(OnlineServiceTest, LostLinksAreRetriedAfterADoublingPauseOfAtMostTwentySeconds) {
