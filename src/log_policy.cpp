@@ -194,7 +194,8 @@ void ReplaceLocked(const SinkPtr& file_sink, const SinkPtr& replacement) {
 
 bool DetailedLoggingOff() { return vela::cvar::GetFlagByName("detailed_logging") == "false"; }
 
-// The run number of "<prefix>_NNN.log" (strict decimal digits, 1 to 9 of them); none for any other name.
+// The run number of "<prefix>_NNN.log" (strict decimal digits, as many as the numbering gave it); none for any
+// other name.
 std::optional<std::string_view> RunNumberOf(std::string_view name, std::string_view prefix) {
   constexpr std::string_view kExtension = ".log";
   if (name.size() <= prefix.size() + 1 + kExtension.size()) return std::nullopt;
@@ -203,7 +204,6 @@ std::optional<std::string_view> RunNumberOf(std::string_view name, std::string_v
     return std::nullopt;
   }
   const std::string_view digits = name.substr(prefix.size() + 1, name.size() - prefix.size() - 1 - kExtension.size());
-  if (digits.size() > 9) return std::nullopt;
   for (char c : digits) {
     if (c < '0' || c > '9') return std::nullopt;
   }

@@ -32,7 +32,7 @@ extern std::atomic<bool> LogKeptForFailure;
 // The program's internal name, the prefix of its numbered logs.
 inline constexpr std::string_view kSessionLogPrefix = "pugil_hd_port";
 
-// True for "pugil_hd_port_" followed by 1 to 9 decimal digits and ".log".
+// True for "pugil_hd_port_" followed by one or more decimal digits and ".log".
 bool IsSessionLogFileName(std::string_view file_name);
 
 // Puts the port's sinks in front of the log file sink in every logger that writes to it; a second call replaces

@@ -254,6 +254,15 @@ void NetplaySession::HandleHelloReply(const DecodedRollbackPacket& packet, const
 // from before the fight now run. A Status of the next fight does not make those of this side's fight old: the
 // peer may still be there, and nothing else in the stream could bring them back.
 bool NetplaySession::TakeStatusSequence(uint16_t sequence, uint16_t fight) {
+  // The Status becomes the newest of the peer's stream.
+  const auto take = [&] {
+    status_seen_ = true;
+    newest_status_ = sequence;
+    newest_status_fight_ = fight;
+    newest_status_at_ = now_;
+    far_status_held_ = false;
+    return true;
+  };
   const uint16_t own = static_cast<uint16_t>(fight_counter_);
   const int apart = static_cast<int16_t>(static_cast<uint16_t>(fight - own));
   if (apart > kPeerFightsApart || apart < -kPeerFightsApart) {
@@ -279,12 +288,7 @@ bool NetplaySession::TakeStatusSequence(uint16_t sequence, uint16_t fight) {
                    past_prior <= kStatusStep + prior_since) {
           // The stream from before the far pair goes on: it is the live one.
           prior_status_valid_ = false;
-          status_seen_ = true;
-          newest_status_ = sequence;
-          newest_status_fight_ = fight;
-          newest_status_at_ = now_;
-          far_status_held_ = false;
-          return true;
+          return take();
         }
       }
       if (behind <= kStatusLateWindow) {
@@ -309,12 +313,7 @@ bool NetplaySession::TakeStatusSequence(uint16_t sequence, uint16_t fight) {
       }
     }
   }
-  status_seen_ = true;
-  newest_status_ = sequence;
-  newest_status_fight_ = fight;
-  newest_status_at_ = now_;
-  far_status_held_ = false;
-  return true;
+  return take();
 }
 
 void NetplaySession::HandleStatus(const StatusMessage& status) {

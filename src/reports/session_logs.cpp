@@ -51,7 +51,7 @@ bool IsSessionLogName(std::string_view name) {
   if (name.size() < kPrefix.size() + 4 || name.substr(0, kPrefix.size()) != kPrefix) return false;
   if (name.substr(name.size() - 4) != ".log") return false;
   const std::string_view digits = name.substr(kPrefix.size(), name.size() - kPrefix.size() - 4);
-  return digits.size() >= 3 && digits.size() <= 9 &&
+  return digits.size() >= 3 &&
          std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 

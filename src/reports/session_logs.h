@@ -27,7 +27,7 @@ struct SessionLogEntry {
   SessionLogKind kind = SessionLogKind::LauncherOnly;
 };
 
-// "pugil_hd_port_", 3 to 9 ASCII digits and ".log".
+// "pugil_hd_port_", 3 or more ASCII digits and ".log".
 bool IsSessionLogName(std::string_view file_name);
 
 // At most `limit` logs of the folder (not its subfolders). Logs that hold "Launcher closed" and not "Guest memory

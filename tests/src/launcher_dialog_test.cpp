@@ -125,6 +125,23 @@ class LauncherDialogTest : public ::testing::Test, protected ::pugil::testing::H
     window_.InjectKeyUp(key);
     Frame();
   }
+  // The footer's Quit, as the button sets it.
+  void PressQuit() {
+    dialog_->frame().quit_requested = true;
+    Frame();
+  }
+  // Takes the button of that label in the question on screen.
+  void Choose(const std::string& label) {
+    ASSERT_TRUE(dialog_->frame().prompt.has_value());
+    for (const lumo::PromptButton& button : dialog_->frame().prompt->buttons) {
+      if (button.label != label) continue;
+      if (button.action) button.action();
+      dialog_->frame().prompt.reset();
+      Frame();
+      return;
+    }
+    FAIL() << "no button " << label;
+  }
   // Holds the installs started from now on at their start, on their own thread, until ReleaseInstall: what the page
   // shows while an install runs is looked at while it surely runs.
   struct InstallHold {
@@ -340,25 +357,10 @@ TEST_F(LauncherDialogTest, QuitAsksBeforeDroppingUnsavedChanges) {
   PutGame();
   Open();
   Frame();
-  const auto quit_button = [this] {
-    dialog_->frame().quit_requested = true;
-    Frame();
-  };
-  const auto choose = [this](const std::string& label) {
-    ASSERT_TRUE(dialog_->frame().prompt.has_value());
-    for (const lumo::PromptButton& button : dialog_->frame().prompt->buttons) {
-      if (button.label != label) continue;
-      if (button.action) button.action();
-      dialog_->frame().prompt.reset();
-      Frame();
-      return;
-    }
-    FAIL() << "no button " << label;
-  };
   const fs::path file = user_data() / "settings.toml";
   const bool shown = settings_.Get("pugil_show_fps", "false") == "true";
   settings_.Set("pugil_show_fps", shown ? "false" : "true");
-  quit_button();
+  PressQuit();
   EXPECT_TRUE(open());
   EXPECT_EQ(quits_, 0);
   // Escape in the question stays in the launcher: it takes the first button that does not go on to play.
@@ -370,13 +372,13 @@ TEST_F(LauncherDialogTest, QuitAsksBeforeDroppingUnsavedChanges) {
   EXPECT_FALSE(dialog_->frame().prompt.has_value());
   EXPECT_TRUE(open());
   EXPECT_EQ(quits_, 0);
-  quit_button();
-  choose("Back");
+  PressQuit();
+  Choose("Back");
   EXPECT_TRUE(open());
   EXPECT_EQ(quits_, 0);
 
-  quit_button();
-  choose("Save and quit");
+  PressQuit();
+  Choose("Save and quit");
   EXPECT_EQ(quits_, 1);
   EXPECT_FALSE(open());
   const toml::table saved = ::pugil::testing::ReadToml(file.string());
@@ -389,39 +391,24 @@ TEST_F(LauncherDialogTest, QuitAsksBeforeDroppingATypedBugReport) {
   PutGame();
   Open();
   Frame();
-  const auto quit_button = [this] {
-    dialog_->frame().quit_requested = true;
-    Frame();
-  };
-  const auto choose = [this](const std::string& label) {
-    ASSERT_TRUE(dialog_->frame().prompt.has_value());
-    for (const lumo::PromptButton& button : dialog_->frame().prompt->buttons) {
-      if (button.label != label) continue;
-      if (button.action) button.action();
-      dialog_->frame().prompt.reset();
-      Frame();
-      return;
-    }
-    FAIL() << "no button " << label;
-  };
   dialog_->frame().SelectPage(static_cast<int>(LauncherPage::BugReport));
   Frame();
   BugReportPage& page = BugReportPageFor(dialog_->page_context());
   page.SetDescription("The fight froze at round two");
-  quit_button();
+  PressQuit();
   EXPECT_TRUE(open());
   EXPECT_EQ(quits_, 0);
   ASSERT_TRUE(dialog_->frame().prompt.has_value());
   EXPECT_EQ(dialog_->frame().prompt->title, "Quit without sending your report?");
   EXPECT_EQ(dialog_->frame().prompt->buttons.front().label, "Back");
-  choose("Back");
+  Choose("Back");
   EXPECT_TRUE(open());
   EXPECT_EQ(page.Description(), "The fight froze at round two");
   // Alt+F4 or the window's close button asks the same, and the window stays open.
   EXPECT_TRUE(dialog_->TakeWindowClose());
   ASSERT_TRUE(dialog_->frame().prompt.has_value());
   EXPECT_EQ(dialog_->frame().prompt->title, "Quit without sending your report?");
-  choose("Back");
+  Choose("Back");
   EXPECT_EQ(quits_, 0);
 
   // Blanks are no report: nothing to ask.
@@ -441,20 +428,20 @@ TEST_F(LauncherDialogTest, QuitAsksBeforeDroppingATypedBugReport) {
   open_with_report();
   const bool shown = settings_.Get("pugil_show_fps", "false") == "true";
   settings_.Set("pugil_show_fps", shown ? "false" : "true");
-  quit_button();
+  PressQuit();
   ASSERT_TRUE(dialog_->frame().prompt.has_value());
   EXPECT_EQ(dialog_->frame().prompt->title, "Save your changes?");
   const std::vector<std::string>& lines = dialog_->frame().prompt->lines;
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
     return line.find("Bug Report page has not been sent") != std::string::npos;
   }));
-  choose("Quit without saving");
+  Choose("Quit without saving");
   EXPECT_EQ(quits_, 1);
   EXPECT_FALSE(open());
 
   open_with_report();
-  quit_button();
-  choose("Quit without sending");
+  PressQuit();
+  Choose("Quit without sending");
   EXPECT_EQ(quits_, 2);
   EXPECT_FALSE(open());
 }

@@ -299,10 +299,12 @@ TEST(LogFilesTest, NextNumberedLogIsOneAboveTheHighestNumber) {
 }
 
 TEST(LogFilesTest, SessionLogNames) {
-  for (const char* name : {"pugil_hd_port_1.log", "pugil_hd_port_007.log", "pugil_hd_port_123456789.log"}) {
+  // The numbering counts on past nine digits, and what it names stays a session log.
+  for (const char* name : {"pugil_hd_port_1.log", "pugil_hd_port_007.log", "pugil_hd_port_123456789.log",
+                           "pugil_hd_port_1000000000.log", "pugil_hd_port_18446744073709551616.log"}) {
     EXPECT_TRUE(pugil::IsSessionLogFileName(name)) << name;
   }
-  for (const char* name : {"pugil_hd_port_.log", "pugil_hd_port_1234567890.log", "pugil_hd_port_0a1.log",
+  for (const char* name : {"pugil_hd_port_.log", "pugil_hd_port_12345678901a.log", "pugil_hd_port_0a1.log",
                            "pugil_hd_port_001.log.discard", "Pugil_hd_port_001.log", "pugil_hd_port_001.txt",
                            "pugil_hd_port_-01.log", "pugil_hd_port001.log"}) {
     EXPECT_FALSE(pugil::IsSessionLogFileName(name)) << name;

@@ -88,7 +88,7 @@ TEST_F(HandOverTest, OnlyNumberedLogsInTheProgramsLogFoldersAreTaken) {
       {user + "/pugil_hd_port_042.log", true},
       {program_logs_.string() + "/pugil_hd_port_7.log", true},
       {user + "/pugil_hd_port_.log", false},
-      {user + "/pugil_hd_port_1234567890.log", false},
+      {user + "/pugil_hd_port_1234567890.log", true},
       {user + "/pugil_hd_port_04a.log", false},
       {user + "/other_042.log", false},
       {(dir_.path() / "elsewhere" / "pugil_hd_port_042.log").string(), false},

@@ -44,7 +44,7 @@ TEST_F(SessionLogsTest, NamesThatAreListed) {
     bool listed;
   };
   for (const Case& c : std::vector<Case>{{"pugil_hd_port_001.log", true}, {"pugil_hd_port_123456789.log", true},
-                                         {"pugil_hd_port_01.log", false}, {"pugil_hd_port_1234567890.log", false},
+                                         {"pugil_hd_port_01.log", false}, {"pugil_hd_port_1234567890.log", true},
                                          {"pugil_hd_port_0a1.log", false}, {"PUGIL_HD_PORT_001.log", false},
                                          {"pugil_hd_port_001.LOG", false}, {"pugil_hd_port_001.log.1", false},
                                          {"pugil_hd_port_.log", false}}) {
