@@ -89,7 +89,7 @@ void PrepareReportWorker(std::shared_ptr<BugReportPage::Preparation> preparation
                          std::string description, SessionLogEntry log, BuildFacts facts,
                          std::unique_ptr<RedactionTerms> terms) {
   if (gate) gate();
-  preparation->build = BuildBugReportPackage(description, log, facts, *terms);
+  preparation->package = BugReportPage::BuildPackage(description, log, facts, *terms, preparation->error);
   terms.reset();
   preparation->done.exchange(true);
 }
@@ -536,6 +536,16 @@ int BugReportPage::Validate(double now, bool record) {
   return value;
 }
 
+std::shared_ptr<const BugReportPackage> BugReportPage::BuildPackage(const std::string& description,
+                                                                    const SessionLogEntry& log, const BuildFacts& facts,
+                                                                    const RedactionTerms& terms,
+                                                                    BugReportBuildError& error) {
+  BugReportBuild build = BuildBugReportPackage(description, log, facts, terms);
+  error = build.error;
+  if (!build.package) return nullptr;
+  return std::make_shared<const BugReportPackage>(std::move(*build.package));
+}
+
 void BugReportPage::StartPreparation(const BugReportContext& context, bool for_send) {
   package_error = BugReportBuildError::None;
   if (logs.empty() || selected_log >= logs.size()) {
@@ -562,14 +572,13 @@ bool BugReportPage::CompletePreparation() {
   if (!preparation || !preparation->done.load()) return false;
   const std::shared_ptr<Preparation> done = std::move(preparation);
   preparation.reset();
-  BugReportBuild& build = done->build;
-  if (!build.package) {
-    package_error = build.error;
+  if (!done->package) {
+    package_error = done->error;
     focus_request = true;
     if (package_error == BugReportBuildError::LogUnreadable) ListLogs();
     return true;
   }
-  auto package = std::make_shared<const BugReportPackage>(std::move(*build.package));
+  std::shared_ptr<const BugReportPackage> package = done->package;
   if (!done->for_send) {
     preview_package = package;
     preview_text = FormatBugReportText(package->fields);

@@ -19,6 +19,7 @@
 #include "src/launcher/page_context.h"
 #include "src/port_version.h"
 #include "src/reports/bug_report_package.h"
+#include "src/reports/redaction_terms.h"
 #include "src/reports/report_store.h"
 #include "src/reports/sent_reports.h"
 #include "src/reports/session_logs.h"
@@ -134,7 +135,8 @@ class BugReportPage {
   // and takes the result on a later frame.
   struct Preparation {
     std::atomic<bool> done{false};
-    BugReportBuild build;
+    std::shared_ptr<const BugReportPackage> package;  // empty when it could not be built
+    BugReportBuildError error = BugReportBuildError::None;
     bool for_send = false;                  // a send goes on with the package once it is built
     online::IncidentServiceConfig service;  // where that send goes
   };
@@ -149,6 +151,11 @@ class BugReportPage {
   // 0 valid, 1 description too short, 2 no game log. With `record` the stored validation, its time and the focus
   // request are set.
   int Validate(double now, bool record);
+  // Builds the package from the description, the chosen log and the personal terms: a new package, or an empty
+  // pointer with the error set. The preparation's worker thread runs it, never the page's frame.
+  static std::shared_ptr<const BugReportPackage> BuildPackage(const std::string& description,
+                                                              const SessionLogEntry& log, const BuildFacts& facts,
+                                                              const RedactionTerms& terms, BugReportBuildError& error);
   // Starts building the package on a worker thread, with the description, the chosen log and the personal terms
   // of this moment; for a send, the delivery follows once it is built.
   void StartPreparation(const BugReportContext& context, bool for_send);
