@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "launcher_kit/utf8.h"
 #include "src/reports/redaction_text.h"
 
 namespace pugil {
@@ -49,18 +50,15 @@ bool NeverCleaned(char c) {
 std::optional<std::u16string> Utf16Units(std::string_view t) {
   std::u16string out;
   for (size_t i = 0; i < t.size();) {
-    const auto lead = static_cast<unsigned char>(t[i]);
-    const size_t length = lead < 0x80 ? 1 : redaction::Utf8SequenceLength(t, i);
-    if (length == 0) return std::nullopt;
-    uint32_t point = length == 1 ? lead : length == 2 ? lead & 0x1Fu : length == 3 ? lead & 0x0Fu : lead & 0x07u;
-    for (size_t k = 1; k < length; ++k) point = point << 6 | (static_cast<unsigned char>(t[i + k]) & 0x3Fu);
+    const int32_t code_point = lumo::NextCodePoint(t, i);
+    if (code_point < 0) return std::nullopt;
+    const auto point = static_cast<uint32_t>(code_point);
     if (point >= 0x10000) {
       out.push_back(char16_t(0xD800 + ((point - 0x10000) >> 10)));
       out.push_back(char16_t(0xDC00 + ((point - 0x10000) & 0x3FF)));
     } else {
       out.push_back(char16_t(point));
     }
-    i += length;
   }
   return out;
 }

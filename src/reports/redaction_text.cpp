@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "launcher_kit/utf8.h"
+
 namespace pugil::redaction {
 
 namespace {
@@ -92,29 +94,9 @@ bool EndsWord(char32_t point) {
 }
 
 size_t Utf8SequenceLength(std::string_view t, size_t i) {
-  const auto b = [&](size_t k) { return static_cast<unsigned char>(t[k]); };
-  const unsigned char lead = b(i);
-  size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // the bounds of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (t.size() - i < length) return 0;
-  if (b(i + 1) < low || b(i + 1) > high) return 0;
-  for (size_t k = 2; k < length; ++k) {
-    if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
-  }
-  return length;
+  if (!IsHighByte(t[i])) return 0;
+  size_t end = i;
+  return lumo::NextCodePoint(t, end) < 0 ? 0 : end - i;
 }
 
 bool IsWordByteAt(std::string_view t, size_t i) {
@@ -123,13 +105,10 @@ bool IsWordByteAt(std::string_view t, size_t i) {
   // The sequence that holds the byte starts at the nearest byte before it that is no continuation byte.
   size_t start = i;
   while (start > 0 && i - start < 3 && (static_cast<unsigned char>(t[start]) & 0xC0) == 0x80) --start;
-  const size_t length = Utf8SequenceLength(t, start);
-  if (length == 0 || start + length <= i) return true;  // in no valid sequence: part of the word around it
-  const auto b = [&](size_t k) { return static_cast<unsigned char>(t[k]) & 0x3Fu; };
-  const auto lead = static_cast<unsigned char>(t[start]);
-  char32_t point = length == 2 ? lead & 0x1Fu : length == 3 ? lead & 0x0Fu : lead & 0x07u;
-  for (size_t k = 1; k < length; ++k) point = point << 6 | b(start + k);
-  return !EndsWord(point);
+  size_t end = start;
+  const int32_t point = lumo::NextCodePoint(t, end);
+  if (point < 0 || end <= i) return true;  // in no valid sequence: part of the word around it
+  return !EndsWord(static_cast<char32_t>(point));
 }
 
 }  // namespace pugil::redaction
