@@ -194,22 +194,6 @@ void ReplaceLocked(const SinkPtr& file_sink, const SinkPtr& replacement) {
 
 bool DetailedLoggingOff() { return vela::cvar::GetFlagByName("detailed_logging") == "false"; }
 
-// The run number of "<prefix>_NNN.log" (strict decimal digits, as many as the numbering gave it); none for any
-// other name.
-std::optional<std::string_view> RunNumberOf(std::string_view name, std::string_view prefix) {
-  constexpr std::string_view kExtension = ".log";
-  if (name.size() <= prefix.size() + 1 + kExtension.size()) return std::nullopt;
-  if (name.substr(0, prefix.size()) != prefix || name[prefix.size()] != '_' ||
-      name.substr(name.size() - kExtension.size()) != kExtension) {
-    return std::nullopt;
-  }
-  const std::string_view digits = name.substr(prefix.size() + 1, name.size() - prefix.size() - 1 - kExtension.size());
-  for (char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
-  }
-  return digits;
-}
-
 // Lexically comparable absolute form.
 fs::path Comparable(const fs::path& path) {
   std::error_code ec;
@@ -220,7 +204,7 @@ fs::path Comparable(const fs::path& path) {
 
 }  // namespace
 
-bool IsSessionLogFileName(std::string_view name) { return RunNumberOf(name, kSessionLogPrefix).has_value(); }
+bool IsSessionLogFileName(std::string_view name) { return !vela::LogRunNumber(name, kSessionLogPrefix).empty(); }
 
 SinkPtr FindSessionFileSink() {
   for (const vela::LogCategoryInfo& category : vela::GetAllCategories()) {

@@ -178,9 +178,9 @@ std::filesystem::path NextLogFile(const std::filesystem::path& folder, const std
   return NextNumberedLogFile(folder, app);
 }
 
-// The run number of "<prefix>_<digits>.log" without its leading zeros ("0" for zeros only); empty for any other
-// name.
-std::string_view RunNumberIn(std::string_view name, std::string_view prefix) {
+}  // namespace
+
+std::string_view LogRunNumber(std::string_view name, std::string_view prefix) {
   constexpr std::string_view kExtension = ".log";
   if (name.size() <= prefix.size() + 1 + kExtension.size() || name.substr(0, prefix.size()) != prefix ||
       name[prefix.size()] != '_' || name.substr(name.size() - kExtension.size()) != kExtension) {
@@ -192,8 +192,6 @@ std::string_view RunNumberIn(std::string_view name, std::string_view prefix) {
   return first == std::string_view::npos ? digits.substr(digits.size() - 1) : digits.substr(first);
 }
 
-}  // namespace
-
 std::filesystem::path NextNumberedLogFile(const std::filesystem::path& folder, std::string_view prefix) {
   // Numbers are compared and counted as decimal text, so that every number in the folder counts, however many
   // digits it has: a log is never given the name of one already there.
@@ -201,7 +199,7 @@ std::filesystem::path NextNumberedLogFile(const std::filesystem::path& folder, s
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    const std::string_view number = RunNumberIn(name, prefix);
+    const std::string_view number = LogRunNumber(name, prefix);
     if (number.empty()) continue;
     if (number.size() > highest.size() || (number.size() == highest.size() && number > highest)) {
       highest = std::string(number);

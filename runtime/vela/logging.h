@@ -112,6 +112,9 @@ bool InitLogging(const LogConfig& config);
 // named "<prefix>_", decimal digits (any number of them) and ".log", printed with at least three digits ("001"
 // in a folder without such files; after 999 comes 1000). Nothing is created.
 std::filesystem::path NextNumberedLogFile(const std::filesystem::path& folder, std::string_view prefix);
+// The run number of a numbered log's file name "<prefix>_<digits>.log" (any number of digits), without its leading
+// zeros ("0" for zeros only); empty for any other name.
+std::string_view LogRunNumber(std::string_view name, std::string_view prefix);
 
 // A pattern formatter that also knows "%*": "<source file> <function>: " for lines that name their source.
 std::unique_ptr<spdlog::formatter> MakeLogFormatter(const std::string& pattern);
