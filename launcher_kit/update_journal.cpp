@@ -528,8 +528,9 @@ RollBackPlan PlanRollBack(const fs::path& installDir, const UpdateJournal& journ
   std::reverse(plan.lost.begin(), plan.lost.end());  // in the order of the update
   // The notes are written through a file beside them: a folder at either name keeps every backup where it is.
   if (journal.state != JournalState::Planned) {
-    for (const char* name : {"restored.txt", "restored.txt.new"}) {
-      if (KindOf(RecoveryFolder(installDir) / name) != "a folder") continue;
+    for (const std::string& name : {std::string(kNotesName), std::string(kNotesName) + ".new"}) {
+      std::error_code ec;
+      if (fs::symlink_status(RecoveryFolder(installDir) / name, ec).type() != fs::file_type::directory) continue;
       const std::string what = WhatStandsBelow(installDir, RecoveryFolder(installDir), name);
       log("The roll-back cannot note what it puts back (" + what + "); remove that and start the program again");
       plan.foreign.push_back(what);
