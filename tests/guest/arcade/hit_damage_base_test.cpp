@@ -68,6 +68,8 @@ TEST_F(HitBaseDamageTest, CodesBelow32ReadTheLevelColumn) {
       {5, 30, 0, 0, 0, 0, 0, 0xFFF0, 0x105, 0x105},  // a negative byte is sign-extended
       {5, 3, 1, 1, 1, 0, 0, 15, 0x105, 0x105},    // the extra fighter's raise
       {5, 26, 1, 1, 1, 0, 0, 36, 0x105, 0x105},   // 26 + 7 stops at 31
+      {5, 25, 1, 1, 1, 0, 0, 36, 0x105, 0x105},   // 25 + 7 lands on 32, past the row: stops at 31
+      {5, 24, 1, 1, 1, 0, 0, 36, 0x105, 0x105},   // 24 + 7 is the row's last column itself
       {5, 3, 1, 1, 0, 2, 0, 15, 0x105, 0x105},    // game mode 2 raises without the version flag
       {5, 3, 1, 1, 0, 1, 0, 8, 0x105, 0x105},     // other modes need it
       {5, 3, 0, 1, 1, 0, 0, 8, 0x105, 0x105},     // the rule byte is needed

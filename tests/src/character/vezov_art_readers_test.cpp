@@ -156,6 +156,13 @@ TEST(VezovArtReaders, AnArtArchiveGivesTheFirstPictureWithTheIdAndRefusesWhatItC
   };
   std::vector<uint8_t> cut = twice;
   cut.resize(cut.size() - 1);
+  // The wanted picture last, its pixels ending exactly where the archive does; then one byte short of them.
+  const std::vector<uint8_t> last = ArtArchive({{1, 1, 1}, {2, 2, 1}}, 2);
+  image = c::ParseArtArchive(last.data(), last.size(), 2);
+  ASSERT_EQ(image.error, nullptr);
+  EXPECT_EQ(image.pixels, std::vector<uint8_t>(8, 2));
+  std::vector<uint8_t> last_cut = last;
+  last_cut.pop_back();
   const std::vector<Case> cases = {
       {ArtArchive({{1, 0, 1}, {2, 1, 1}}, 2), "find entry"},
       {ArtArchive({}, 17), "decode"},
@@ -164,6 +171,7 @@ TEST(VezovArtReaders, AnArtArchiveGivesTheFirstPictureWithTheIdAndRefusesWhatItC
       {ArtArchive({{1, 2049, 1}, {2, 1, 1}}, 2), "find entry"},
       {std::vector<uint8_t>(12, 'P'), "decode"},
       {cut, nullptr},  // the second picture is whole
+      {last_cut, "find entry"},
   };
   for (const Case& test : cases) {
     EXPECT_EQ(c::ParseArtArchive(test.bytes.data(), test.bytes.size(), 2).error == nullptr, test.error == nullptr);

@@ -115,6 +115,10 @@ TEST_F(VectorMatricesTest, TheQuaternionsRotationActsOnRowVectors) {
       {"no rotation", {0, 0, 0, 1}, kIdentity},
       {"a quarter turn about z: x goes to y", {0, 0, h, h}, {{{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}},
       {"a half turn about x", {1, 0, 0, 0}, {{{1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, -1, 0}, {0, 0, 0, 1}}}},
+      {"a quarter turn about y: x goes to -z", {0, h, 0, h}, {{{0, 0, -1, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 1}}}},
+      {"a third of a turn about (1, 1, 1): x to y, y to z, z to x",
+       {0.5f, 0.5f, 0.5f, 0.5f},
+       {{{0, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 0}, {0, 0, 0, 1}}}},
   };
   for (const auto& c : cases) {
     PutRow(kA, c.q);

@@ -113,6 +113,18 @@ TEST_F(ListBoxUpdateTest, TheActivityLevelSettlesAtOneWithItsEventAndSnap) {
   EXPECT_EQ(CallsTo(addr::UIListBox_UpdateHighlight).size(), 1u);
 }
 
+// A level that lands on one exactly (0.75 + 0.25) is settled as one past it is: its event, its snap.
+TEST_F(ListBoxUpdateTest, ALevelLandingExactlyOnOneSettles) {
+  Layout();
+  PutFloat(kBox + lb::kActivity, 0.75f);
+  Update(0.25);
+  EXPECT_EQ(Float(kBox + lb::kActivity), 1.0f);
+  const auto sent = CallsTo(addr::UIElement_SendEvent);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].r4(), lb::kEventSettled);
+  EXPECT_EQ(CallsTo(addr::CellVectors_Snap).size(), 3u);
+}
+
 TEST_F(ListBoxUpdateTest, TheWalkEndsWithTheCellArray) {
   Layout();
   SetAxis(1, 0x7FFFFFFF, 1, 0, 0);
