@@ -230,6 +230,7 @@ uint32_t Runtime::ApplyTitleUpdate(std::string_view virtual_path, const std::fil
     LogError("kernel", "Cannot load {}: the Title Update {}", virtual_path, patched.error);
     return runtime_detail::StatusOf(patched.error_kind);
   }
+  for (const std::string& note : patched.notes) LogWarn("kernel", "The Title Update {}", note);
   const uint32_t from = header->execution_info ? header->execution_info->version : 0;
   LogInfo("kernel", "Applied the Title Update {} onto {}: version word {:08X} to {:08X}", name, virtual_path, from,
           patched.header->execution_info->version);
