@@ -3,14 +3,17 @@
 // the new image's size, writes inside the new headers or image and has its data inside the file or the chain's
 // records, as many bytes as its reading says; its base file format ends inside no field of its compression info;
 // the image's records lie in a chain exactly when the base file format gives a first block's size that is not 0,
-// the first block then matching the digest given for it and the last block's digest field (it names no next
-// block) being zeros; the layout taken accounts for every byte: the records follow one another from the start of
-// their list (in the direct layout, of each block's bytes after its header), and only zeros come after the last
-// (and, in chunks, after each block's chunk size 0); an applied patch gives an image of exactly the size its
+// the first block then matching the digest given for it; the last block's digest field (it names no next block)
+// is noted, naming the block, exactly when it is not zeros, and then a chain of one block does not read as the
+// flat list as well (under the same header with a base file format that names no chain); the layout taken
+// accounts for every byte: the records follow one another from the start of their list (in the direct layout, of
+// each block's bytes after its header), and only zeros come after the last (and, in chunks, after each block's
+// chunk size 0); an applied patch gives an image of exactly the size its
 // headers give, of the version the patch makes.
 #include <algorithm>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "fuzz/support/fuzz_check.h"
@@ -67,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!read.header) return 0;
   const vela::xex::PatchReadResult result = vela::xex::ReadDeltaPatch(*read.header, file, kRelease, "default.xexp");
   if (!result.patch) {
+    FUZZ_CHECK(result.notes.empty());
     FUZZ_CHECK(result.error_kind != vela::xex::ImageError::kNone);
     FUZZ_CHECK(result.error.rfind("default.xexp: ", 0) == 0);
   } else {
@@ -109,8 +113,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(vela::xex::Sha1(file.subspan(read.header->header_size, first)) ==
                  std::vector<uint8_t>(info.begin() + 8, info.begin() + 8 + vela::xex::kBlockDigestSize));
       const auto chain = ChainBlocks(file.subspan(read.header->header_size), first);
-      // The last block names no next block: its digest field holds nothing but zeros.
-      FUZZ_CHECK(!chain.empty() && AllZero(chain.back().subspan(4, vela::xex::kBlockDigestSize)));
+      FUZZ_CHECK(!chain.empty());
+      // The last block names no next block: its digest field is passed over, and noted when it is not zeros.
+      const bool zeros = AllZero(chain.back().subspan(4, vela::xex::kBlockDigestSize));
+      FUZZ_CHECK(result.notes.size() == (zeros ? 0u : 1u));
+      if (!zeros) {
+        const std::string block = "block " + std::to_string(chain.size() - 1) + " of the chain";
+        FUZZ_CHECK(result.notes[0].rfind("default.xexp: ", 0) == 0);
+        FUZZ_CHECK(result.notes[0].find(block) != std::string::npos);
+        if (chain.size() == 1) {
+          // Such a field tells a chain of one block from a flat list: bytes that read as both are refused.
+          vela::xex::XexHeader flat = *read.header;
+          flat.base_file_format->compression_info.resize(4);
+          FUZZ_CHECK(!vela::xex::ReadDeltaPatch(flat, file, kRelease, "default.xexp").patch);
+        }
+      }
       std::vector<uint8_t> list;
       if (patch.layout == vela::xex::RecordLayout::kDirect) {
         // Each block's bytes after its header, joined; each block's records tile its own part of them.

@@ -459,7 +459,12 @@ void PugilonApp::OnShutdown() {
     LogKeptForFailure.store(true);
     Log(spdlog::level::err, "virtual void pugil::PugilonApp::OnShutdown",
         "Execution failed: the game did not start ({}), uptime {}", start.reason, FormatUptime());
-    NoteFailedGameRun(user_data_folder(), start.reason, start.game_files ? FailedRun::GameFiles : FailedRun::Game);
+    const std::string refused = runtime() ? runtime()->title_update_refusal() : std::string();
+    if (start.game_files && !refused.empty()) {
+      NoteFailedGameRun(user_data_folder(), refused, FailedRun::TitleUpdate);
+    } else {
+      NoteFailedGameRun(user_data_folder(), start.reason, start.game_files ? FailedRun::GameFiles : FailedRun::Game);
+    }
     return;
   }
   const std::string failure = guest_failure();
@@ -479,6 +484,11 @@ void PugilonApp::OnShutdown() {
 std::string PugilonApp::EntryLoadFailedMessage(std::string_view entry_path, uint32_t status) {
   (void)entry_path;
   (void)status;
+  if (runtime() && !runtime()->title_update_refusal().empty()) {
+    // Reinstall Game would leave the same file in place: the Title Update has its own buttons.
+    return "The game cannot start: " + RefusedTitleUpdateText(runtime()->title_update_refusal()) +
+           ". On the launcher's Play page, which opens at the next start, " + kRefusedTitleUpdateHelp + ".";
+  }
   // The Play page's button as the player will find it: with the game installed it reads "Reinstall Game".
   const std::string button = PlayPageButtons(CheckGameFiles(game_folder()), true).install_label;
   return "The game cannot start: its files are damaged or not a supported release of the game. Reinstall them "

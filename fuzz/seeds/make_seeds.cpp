@@ -277,6 +277,25 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> direct_data;
     for (const auto& one : direct) direct_data.insert(direct_data.end(), one.begin(), one.end());
     Put(corpus / "xex_patch" / "direct.xexp", chain_patch(direct_format, direct_data));
+
+    // Both chains with bytes other than zeros in the last block's digest field (it names no next block), each
+    // block sealed again so that it matches the digest given for it: they load as they are.
+    auto name_a_last_digest = [](std::vector<std::vector<uint8_t>> blocks, std::vector<uint8_t> chain_format) {
+      for (size_t i = 0; i < vela::xex::kBlockDigestSize; ++i) blocks.back()[4 + i] = uint8_t(0xA5 ^ (i * 29));
+      for (size_t b = blocks.size() - 1; b-- > 0;) {
+        const auto digest = t::XexBuilder::Sha1(blocks[b + 1]);
+        std::copy(digest.begin(), digest.end(), blocks[b].begin() + 4);
+      }
+      const auto first = t::XexBuilder::Sha1(blocks.front());
+      std::copy(first.begin(), first.end(), chain_format.begin() + 8);
+      std::vector<uint8_t> data;
+      for (const auto& one : blocks) data.insert(data.end(), one.begin(), one.end());
+      return std::make_pair(chain_format, data);
+    };
+    const auto [named_format, named_data] = name_a_last_digest(chain, format);
+    Put(corpus / "xex_patch" / "chained_last_digest.xexp", chain_patch(named_format, named_data));
+    const auto [named_direct_format, named_direct_data] = name_a_last_digest(direct, direct_format);
+    Put(corpus / "xex_patch" / "direct_last_digest.xexp", chain_patch(named_direct_format, named_direct_data));
   }
 
   const std::vector<ArchiveEntry> entries = {{"data/stage.bin", std::string(3000, 's') + "end"},

@@ -1,5 +1,7 @@
 // The Title Update's save and restore of the fight state: the release routines' rows, each at its image B
-// place, and the per-side flag bytes of special-move file F12 copied last.
+// place, and the per-side flag bytes of special-move file F12 copied last. The console's save leaves the
+// grid-fill flag byte's slot as it was while its restore reads it back, so a rollback load would give that flag
+// a byte no save wrote; both store it here, as the release routines do.
 #include "guest/tu023/saved_state.h"
 
 #include "guest/core/call.h"
@@ -19,8 +21,7 @@ constexpr netplay_snapshot::Row kAddedRows[] = {
 }  // namespace
 
 const netplay_snapshot::Layout& SavedStateLayout() {
-  static const netplay_snapshot::Layout layout{netplay_snapshot::ReleaseRows(), kAddedRows,
-                                               kGridFillFlagOffset};
+  static const netplay_snapshot::Layout layout{netplay_snapshot::ReleaseRows(), kAddedRows};
   return layout;
 }
 

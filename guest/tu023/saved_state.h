@@ -18,7 +18,7 @@ inline constexpr uint32_t kGameStateAreaSize = 0x29A00u;
 // record does not keep them.
 inline constexpr uint32_t F12SideFlags = 0x83C19C48u;
 
-// The record's offset of the grid-fill flag byte: the restore reads it back, the save writes nothing there.
+// The record's offset of the grid-fill flag byte, which the save stores and the restore reads back.
 inline constexpr uint32_t kGridFillFlagOffset = 0x28954u;
 
 // The Title Update record's layout: the release rows, then the two flag bytes at the record's end.

@@ -130,6 +130,7 @@ uint32_t Runtime::LoadXexImage(std::string_view virtual_path) {
     return kStatusInvalidDeviceState;
   }
 
+  title_update_refusal_.clear();
   const filesystem::MappedPath mapped = devices_.Resolve(virtual_path);
   switch (mapped.error) {
     case filesystem::PathError::kNone:
@@ -215,21 +216,29 @@ uint32_t Runtime::ApplyTitleUpdate(std::string_view virtual_path, const std::fil
                                    const std::vector<uint8_t>& key, std::optional<xex::XexHeader>& header,
                                    std::vector<uint8_t>& image) {
   const std::string name = patch_path.string();
+  // The player is told why the file was refused; the loader's texts begin with the file's name.
+  auto refuse = [&](const std::string& why) {
+    title_update_refusal_ = why.rfind(name + ": ", 0) == 0 ? why.substr(name.size() + 2) : why;
+  };
   std::vector<uint8_t> file;
   if (!runtime_detail::ReadWholeFile(patch_path, file)) {
     LogError("kernel", "Cannot load {}: {}: could not be read", virtual_path, name);
+    refuse("it could not be read");
     return kStatusUnexpectedIoError;
   }
   const xex::ReadResult read = xex::ParseHeader(file, name);
   if (!read.header) {
     LogError("kernel", "Cannot load {}: the Title Update {}", virtual_path, read.error);
+    refuse(read.error);
     return read.error_kind == xex::ReadError::kNotXex2 ? kStatusInvalidImageFormat : kStatusFileCorruptError;
   }
   xex::PatchApplyResult patched = xex::ApplyDeltaPatch(*read.header, file, *header, image, name, key);
   if (!patched.header) {
     LogError("kernel", "Cannot load {}: the Title Update {}", virtual_path, patched.error);
+    refuse(patched.error);
     return runtime_detail::StatusOf(patched.error_kind);
   }
+  for (const std::string& note : patched.notes) LogWarn("kernel", "The Title Update {}", note);
   const uint32_t from = header->execution_info ? header->execution_info->version : 0;
   LogInfo("kernel", "Applied the Title Update {} onto {}: version word {:08X} to {:08X}", name, virtual_path, from,
           patched.header->execution_info->version);

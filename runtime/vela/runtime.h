@@ -113,6 +113,9 @@ class Runtime {
   // encrypted image and no console key), and kStatusInvalidImageFormat also for an image other than the one the
   // image description was built for, a form the loader does not read, or a patch for another release.
   uint32_t LoadXexImage(std::string_view virtual_path);
+  // Why the last LoadXexImage refused the Title Update beside the executable, as the loader tells it without the
+  // file's name ("the patch data: block 1 of the chain ... does not match its digest"); empty when it refused none.
+  const std::string& title_update_refusal() const { return title_update_refusal_; }
 
   // The guest's main thread at the executable's entry point, ready to be resumed; null while the runtime cannot
   // start guest threads, and when the entry start-up (below) cannot be placed.
@@ -168,6 +171,7 @@ class Runtime {
   std::shared_ptr<audio::AudioSystem> audio_system_;
   std::shared_ptr<input::InputSystem> input_system_;
   EntryStartup entry_startup_;
+  std::string title_update_refusal_;
 };
 
 }  // namespace vela

@@ -187,12 +187,20 @@ bool NoteCrashedGameRun(const std::filesystem::path& logs_folder, const std::fil
 namespace {
 
 // The note's first line names what stopped; a note of one line is a game run's.
-constexpr std::pair<FailedRun, const char*> kFailedRunWords[] = {
-    {FailedRun::Game, "game"}, {FailedRun::Launcher, "launcher"}, {FailedRun::GameFiles, "game files"}};
+constexpr std::pair<FailedRun, const char*> kFailedRunWords[] = {{FailedRun::Game, "game"},
+                                                                  {FailedRun::Launcher, "launcher"},
+                                                                  {FailedRun::GameFiles, "game files"},
+                                                                  {FailedRun::TitleUpdate, "title update"}};
 
 constexpr const char* kLogKept = "The log of that session is kept, and the Bug Report page can send it.";
 
 }  // namespace
+
+std::string RefusedTitleUpdateText(const std::string& why) {
+  std::string text = "its Title Update file default.xexp was refused";
+  if (!why.empty()) text += " (" + why + ")";
+  return text;
+}
 
 void NoteFailedGameRun(const std::filesystem::path& user_data_folder, const std::string& reason, FailedRun what) {
   if (user_data_folder.empty()) return;
@@ -234,6 +242,12 @@ std::string TakeFailedGameRunNote(const std::filesystem::path& user_data_folder,
   reason = reason.substr(0, reason.find_first_of("\r\n"));
   for (char& c : reason) {
     if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
+  }
+  if (what == FailedRun::TitleUpdate) {
+    // Reinstall Game would leave the same file in place: the player is sent to the Title Update's own buttons.
+    if (footer) *footer = "The game could not start the last time: see the Play page.";
+    return "The game could not start the last time: " + RefusedTitleUpdateText(reason) + ". On the Play page, " +
+           kRefusedTitleUpdateHelp + ". " + kLogKept;
   }
   if (what == FailedRun::GameFiles) {
     // The loader's reason is in the log; the player is told what it means and what to do.

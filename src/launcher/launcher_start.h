@@ -87,9 +87,16 @@ void PrepareLauncherWindow();
 // Creates the launcher dialog on the drawer (which owns it from then on).
 void OpenLauncher(vela::ui::ImGuiDrawer* drawer, LauncherPaths paths, GameSettings& settings,
                   LauncherCallbacks callbacks);
-// What stopped in a failed run: the game, the launcher before any game started, or the game's start on files that
-// could not be loaded.
-enum class FailedRun { Game, Launcher, GameFiles };
+// What stopped in a failed run: the game, the launcher before any game started, the game's start on files that
+// could not be loaded, or the game's start on a Title Update file the loader refused (the reason is the loader's).
+enum class FailedRun { Game, Launcher, GameFiles, TitleUpdate };
+// What a Title Update file the loader refused for `why` (the loader's words, may be empty) is told as: "its Title
+// Update file default.xexp was refused (...)".
+std::string RefusedTitleUpdateText(const std::string& why);
+// What helps then, as the launcher's Play page offers it (Reinstall Game leaves that file in place).
+inline constexpr const char* kRefusedTitleUpdateHelp =
+    "click Remove Title Update to play without it, then Install Title Update to install it again from its own "
+    "package";
 // A game run that failed leaves a note for the launcher of the next start, which tells the player (once). Without
 // a user-data folder nothing is written.
 void NoteFailedGameRun(const std::filesystem::path& user_data_folder, const std::string& reason,

@@ -1,7 +1,12 @@
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -723,74 +728,199 @@ std::vector<uint8_t> FlatListNamedAsAChainOfOneBlock() {
   return patch.Builder(list).Build();
 }
 
-// The last block of a chain names no next block, so its digest field is zeros. A last block whose digest field
-// holds anything else fits no reading and is refused, its digests right: the flat list whose first two records
-// would otherwise be taken for a block's header and dropped, and a chain of two blocks in either layout. The same
-// chains with a zero field load.
-TEST(XexPatchTest, AChainWhoseLastBlockNamesADigestIsRefused) {
+// A chain's bodies (each block's bytes after its header) sealed into blocks whose last one's digest field holds
+// `last_digest`, every block matching the digest given for it; `patch` gets the first block's link.
+std::vector<uint8_t> SealedChain(Patch& patch, const std::vector<std::vector<uint8_t>>& bodies,
+                                 const std::vector<uint8_t>& last_digest) {
+  std::vector<std::vector<uint8_t>> blocks;
+  for (const auto& body : bodies) {
+    std::vector<uint8_t> block(vela::xex::kChainBlockHeaderSize);
+    block.insert(block.end(), body.begin(), body.end());
+    blocks.push_back(std::move(block));
+  }
+  SealWithLastDigest(blocks, patch.info, last_digest);
+  std::vector<uint8_t> data;
+  for (const auto& block : blocks) data.insert(data.end(), block.begin(), block.end());
+  return data;
+}
+std::vector<uint8_t> SealedChainFile(Patch patch, const std::vector<std::vector<uint8_t>>& bodies,
+                                     const std::vector<uint8_t>& last_digest) {
+  const auto data = SealedChain(patch, bodies, last_digest);
+  return patch.Builder(data).Build();
+}
+
+// One block's body in the chunked layout: the bytes as one chunk, then the chunk size 0.
+std::vector<uint8_t> OneChunk(const uint8_t* from, const uint8_t* to) {
+  std::vector<uint8_t> body = {uint8_t((to - from) >> 8), uint8_t(to - from)};
+  body.insert(body.end(), from, to);
+  body.insert(body.end(), {0, 0});
+  return body;
+}
+
+constexpr const char* kFieldNotZeros = "names no next block, yet its next block's digest is not zeros";
+
+// The last block of a chain names no next block, so its digest field vouches for nothing, and a builder may leave
+// anything there: a chain loads as image B whatever the field holds, and the reader notes a field that is not
+// zeros, naming the block. Only where the bytes read as a flat list too (a chain of one block whose header, read
+// as records, is two records of no data) does such a field leave two readings, and the patch is refused: the
+// flat list whose first two records would otherwise be taken for a block's header and dropped, and one direct
+// block whose field reads so.
+TEST(XexPatchTest, ALastBlocksDigestFieldIsPassedOverUnlessTheBytesReadAsAListToo) {
   {
     const auto result = Apply(FlatListNamedAsAChainOfOneBlock());
     EXPECT_FALSE(result.header) << "records 1 and 2 were dropped";
     EXPECT_EQ(result.error_kind, ImageError::kMalformed);
     EXPECT_EQ(result.error, "default.xexp: the patch data: block 0 of the chain names no next block, yet its next "
-                            "block's digest is not zeros");
+                            "block's digest is not zeros, and the data reads as a record list without a chain as "
+                            "well");
   }
   Patch patch = UpdatePatch();
   patch.blocks[0].old_address = 0;
   const std::vector<uint8_t> list = Blocks(patch.blocks, false);
   const size_t half = 2 * vela::xex::kPatchBlockHeaderSize + 1;  // after the zero fill and the copy
-  struct Layout {
-    const char* what;
-    std::vector<std::vector<uint8_t>> bodies;  // each block's bytes after its header
-  };
-  const auto chunk = [](const uint8_t* from, const uint8_t* to) {
-    std::vector<uint8_t> body = {uint8_t((to - from) >> 8), uint8_t(to - from)};
-    body.insert(body.end(), from, to);
-    body.insert(body.end(), {0, 0});
-    return body;
-  };
   std::vector<uint8_t> direct_first(list.begin(), list.begin() + 2 * vela::xex::kPatchBlockHeaderSize);
   direct_first.resize(direct_first.size() + vela::xex::kPatchBlockHeaderSize, 0);
   std::vector<uint8_t> direct_second(list.begin() + 2 * vela::xex::kPatchBlockHeaderSize, list.end());
   direct_second.resize(direct_second.size() + vela::xex::kPatchBlockHeaderSize, 0);
-  const std::vector<Layout> layouts = {
-      {"one direct block", {[&] {
-         std::vector<uint8_t> body = list;
-         body.resize(body.size() + vela::xex::kPatchBlockHeaderSize, 0);
-         return body;
-       }()}},
-      {"two direct blocks", {direct_first, direct_second}},
-      {"two blocks of chunks",
-       {chunk(list.data(), list.data() + half), chunk(list.data() + half, list.data() + list.size())}},
+  std::vector<uint8_t> direct_one = list;
+  direct_one.resize(direct_one.size() + vela::xex::kPatchBlockHeaderSize, 0);
+  const std::vector<uint8_t> zeros(vela::xex::kBlockDigestSize, 0);
+  // Read as two records: a zero fill and a copy, both of nothing at 0.
+  std::vector<uint8_t> reads_as_records(vela::xex::kBlockDigestSize, 0);
+  reads_as_records[19] = 0x01;
+  // Read as records: a zero fill writing outside the image.
+  const std::vector<uint8_t> garbage(vela::xex::kBlockDigestSize, 0xFF);
+  enum Outcome { kLoads, kLoadsNoted, kRefused };
+  struct Case {
+    const char* what;
+    std::vector<std::vector<uint8_t>> bodies;
+    const std::vector<uint8_t>& field;
+    Outcome outcome;
   };
-  std::vector<uint8_t> named(vela::xex::kBlockDigestSize, 0);
-  named[19] = 0x01;
-  for (const Layout& layout : layouts) {
-    for (const bool zeros : {true, false}) {
-      SCOPED_TRACE(std::string(layout.what) + (zeros ? ", zeros" : ", a digest named"));
-      std::vector<std::vector<uint8_t>> blocks;
-      for (const auto& body : layout.bodies) {
-        std::vector<uint8_t> block(vela::xex::kChainBlockHeaderSize);
-        block.insert(block.end(), body.begin(), body.end());
-        blocks.push_back(std::move(block));
-      }
-      Patch p = patch;
-      SealWithLastDigest(blocks, p.info, zeros ? std::vector<uint8_t>(vela::xex::kBlockDigestSize, 0) : named);
-      std::vector<uint8_t> data;
-      for (const auto& block : blocks) data.insert(data.end(), block.begin(), block.end());
-      const auto result = Apply(p.Builder(data).Build());
-      if (zeros) {
-        ASSERT_TRUE(result.header) << result.error;
-        EXPECT_EQ(result.image, ImageB());
-      } else {
-        EXPECT_FALSE(result.header);
-        EXPECT_EQ(result.error_kind, ImageError::kMalformed);
-        EXPECT_NE(result.error.find(fmt::format("block {} of the chain names no next block", blocks.size() - 1)),
-                  std::string::npos)
-            << result.error;
-      }
+  const std::vector<Case> cases = {
+      {"one direct block, zeros", {direct_one}, zeros, kLoads},
+      {"one direct block, a field that reads as records", {direct_one}, reads_as_records, kRefused},
+      {"one direct block, a field that reads as no record", {direct_one}, garbage, kLoadsNoted},
+      {"one block of chunks, zeros", {OneChunk(&*list.begin(), &*list.end())}, zeros, kLoads},
+      {"one block of chunks, garbage", {OneChunk(&*list.begin(), &*list.end())}, garbage, kLoadsNoted},
+      {"two direct blocks, zeros", {direct_first, direct_second}, zeros, kLoads},
+      {"two direct blocks, a field that reads as records", {direct_first, direct_second}, reads_as_records,
+       kLoadsNoted},
+      {"two direct blocks, garbage", {direct_first, direct_second}, garbage, kLoadsNoted},
+      {"two blocks of chunks, zeros",
+       {OneChunk(&list[0], &list[half]), OneChunk(&list[half], &*list.end())}, zeros, kLoads},
+      {"two blocks of chunks, a field that reads as records",
+       {OneChunk(&list[0], &list[half]), OneChunk(&list[half], &*list.end())}, reads_as_records, kLoadsNoted},
+      {"two blocks of chunks, garbage",
+       {OneChunk(&list[0], &list[half]), OneChunk(&list[half], &*list.end())}, garbage, kLoadsNoted},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto result = Apply(SealedChainFile(patch, c.bodies, c.field));
+    if (c.outcome == kRefused) {
+      EXPECT_FALSE(result.header);
+      EXPECT_EQ(result.error_kind, ImageError::kMalformed);
+      EXPECT_NE(result.error.find(fmt::format("block {} of the chain {}", c.bodies.size() - 1, kFieldNotZeros)),
+                std::string::npos)
+          << result.error;
+      continue;
+    }
+    ASSERT_TRUE(result.header) << result.error;
+    EXPECT_EQ(result.image, ImageB());
+    EXPECT_EQ(result.header->execution_info->version, kUpdate);
+    if (c.outcome == kLoads) {
+      EXPECT_TRUE(result.notes.empty());
+    } else {
+      EXPECT_EQ(result.notes, std::vector<std::string>{fmt::format("default.xexp: the patch data: block {} of the "
+                                                                   "chain {}; that digest is ignored",
+                                                                   c.bodies.size() - 1, kFieldNotZeros)});
     }
   }
+}
+
+// A chain of the patch's records cut at random places into blocks of either layout, its last block's digest field
+// zeros, one byte set or every byte random: it makes image B whatever the field holds, with a note exactly when
+// the field is not zeros, and a chain of one block is refused exactly when its data also reads as a flat list
+// (the same bytes under a base file format naming no chain). PUGIL_PATCH_CHAIN_SEED and PUGIL_PATCH_CHAIN_CASES
+// set the seed and the number of chains.
+TEST(XexPatchTest, AChainLoadsTheSameWhateverItsLastBlocksDigestFieldHolds) {
+  const char* seed_text = std::getenv("PUGIL_PATCH_CHAIN_SEED");
+  const char* cases_text = std::getenv("PUGIL_PATCH_CHAIN_CASES");
+  const uint32_t seed = seed_text ? uint32_t(std::strtoul(seed_text, nullptr, 10)) : 71u;
+  const uint32_t cases = cases_text ? uint32_t(std::strtoul(cases_text, nullptr, 10)) : 150u;
+  std::mt19937 rng(seed);
+  auto below = [&](size_t n) { return size_t(rng() % n); };
+  const size_t records = UpdatePatch().blocks.size();
+  uint32_t refused = 0, noted = 0, one_block = 0;
+  for (uint32_t n = 0; n < cases; ++n) {
+    Patch patch = UpdatePatch();
+    // The zero fill's old address is read by nothing: any word.
+    patch.blocks[0].old_address = below(2) ? 0 : uint32_t(rng());
+    const std::vector<uint8_t> list = Blocks(patch.blocks, false);
+    std::vector<std::vector<uint8_t>> bodies;
+    const bool direct = below(2) != 0;
+    if (direct) {
+      // Whole records to a block, each block's list ended by the all-zero record and some zeros.
+      for (size_t at = 0; at < records;) {
+        const size_t take = 1 + below(records - at);
+        const std::vector<Block> group(patch.blocks.begin() + long(at), patch.blocks.begin() + long(at + take));
+        std::vector<uint8_t> body = Blocks(group, false);
+        body.resize(body.size() + vela::xex::kPatchBlockHeaderSize + below(3) * 4, 0);
+        bodies.push_back(std::move(body));
+        at += take;
+      }
+    } else {
+      // Chunks cut anywhere, one or more to a block.
+      std::vector<uint8_t> body;
+      for (size_t at = 0; at < list.size();) {
+        const size_t take = 1 + below(list.size() - at);
+        const std::vector<uint8_t> chunk = OneChunk(&list[at], &list[at] + take);
+        body.insert(body.end(), chunk.begin(), chunk.end() - 2);
+        at += take;
+        if (at == list.size() || below(2)) {
+          body.insert(body.end(), {0, 0});
+          bodies.push_back(std::move(body));
+          body.clear();
+        }
+      }
+    }
+    std::vector<uint8_t> field(vela::xex::kBlockDigestSize, 0);
+    switch (below(3)) {
+      case 0: break;
+      case 1: field[below(field.size())] = uint8_t(1 + below(255)); break;
+      default: for (uint8_t& b : field) b = uint8_t(rng()); break;
+    }
+    const bool zeros = std::all_of(field.begin(), field.end(), [](uint8_t b) { return b == 0; });
+    const auto data = SealedChain(patch, bodies, field);
+    const auto file = patch.Builder(data).Build();
+    SCOPED_TRACE(fmt::format("seed {} chain {}: {} blocks {}, field {:02X}", seed, n, bodies.size(),
+                             direct ? "direct" : "of chunks", fmt::join(field, "")));
+    const auto result = Apply(file);
+    bool reads_as_a_list = false;
+    if (bodies.size() == 1) {
+      ++one_block;
+      Patch flat = patch;
+      flat.info.clear();  // the base file format ends after the window: the flat layout
+      reads_as_a_list = Read(flat.Builder(data).Build()).patch.has_value();
+    }
+    if (!zeros && reads_as_a_list) {
+      ++refused;
+      EXPECT_FALSE(result.header);
+      EXPECT_NE(result.error.find(kFieldNotZeros), std::string::npos) << result.error;
+      continue;
+    }
+    ASSERT_TRUE(result.header) << result.error;
+    EXPECT_EQ(result.image, ImageB());
+    EXPECT_EQ(result.notes.size(), zeros ? 0u : 1u);
+    noted += !zeros;
+    if (!zeros && !result.notes.empty()) {
+      EXPECT_NE(result.notes[0].find(fmt::format("block {} of the chain {}", bodies.size() - 1, kFieldNotZeros)),
+                std::string::npos)
+          << result.notes[0];
+    }
+  }
+  std::cout << "[ chains  ] seed " << seed << ": " << cases << " chains, " << one_block << " of one block, "
+            << noted << " noted, " << refused << " refused\n";
 }
 
 // A record that writes outside the new image or reads outside the release is told as that in every layout, not
@@ -1049,6 +1179,35 @@ TEST_F(RuntimePatchTest, ADirectChainTitleUpdateLoadsAsImageB) {
   patch.blocks[0].old_address = 0;
   ASSERT_EQ(Load(patch.DirectFile(2, false, 8)), vela::kStatusSuccess);
   EXPECT_EQ(GuestImage(), ImageB());
+}
+
+// A chain of two direct blocks whose last block's digest field holds garbage loads as image B, and the log says
+// which block's field was passed over.
+TEST_F(RuntimePatchTest, AChainWhoseLastBlockNamesADigestLoadsAsImageBAndTheLogSaysSo) {
+  Patch patch = UpdatePatch();
+  std::vector<std::vector<uint8_t>> bodies;
+  for (size_t at = 0; at < patch.blocks.size(); at += 2) {
+    std::vector<uint8_t> body = Blocks({patch.blocks[at], patch.blocks[at + 1]}, false);
+    body.resize(body.size() + vela::xex::kPatchBlockHeaderSize, 0);
+    bodies.push_back(std::move(body));
+  }
+  std::vector<uint8_t> garbage(vela::xex::kBlockDigestSize);
+  for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = uint8_t(0x9E ^ (i * 37));
+  auto sink = std::make_shared<vela::LogCaptureSink>();
+  sink->set_pattern("%v");
+  vela::AddSink(sink);
+  const uint32_t status = Load(SealedChainFile(patch, bodies, garbage));
+  vela::RemoveSink(sink);
+  ASSERT_EQ(status, vela::kStatusSuccess);
+  EXPECT_EQ(GuestImage(), ImageB());
+  const std::string told = "default.xexp: the patch data: block 1 of the chain names no next block, yet its next "
+                           "block's digest is not zeros; that digest is ignored";
+  size_t lines = 0;
+  for (const auto& line : sink->Lines()) {
+    lines += line.text.rfind("The Title Update ", 0) == 0 && line.text.size() > told.size() &&
+             line.text.compare(line.text.size() - told.size(), told.size(), told) == 0;
+  }
+  EXPECT_EQ(lines, 1u);
 }
 
 // A chain of one block in the direct layout whose first digest is wrong.

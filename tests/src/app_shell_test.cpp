@@ -338,18 +338,27 @@ class PlayingApp : public pugil::PugilonApp {
   using PugilonApp::SetupPresentation;
 };
 
+// A start of image A on the game folder given, Play pressed at once; Play() gives the main loop's exit code.
+struct PlayedStart {
+  vela::ui::HeadlessAppContext context;
+  PlayingApp app{context, guest::kBase013Image, 0};
+  int Play(const fs::path& game_folder, const fs::path& user_data_folder) {
+    vela::PathConfig paths;
+    paths.game_folder = game_folder;
+    paths.user_data_folder = user_data_folder;
+    app.MakeResumeCallback()(paths);
+    return context.RunMainMessageLoop();
+  }
+};
+
 TEST_F(ConstructRuntimeTest, PlayOnGameFilesThatCannotBeLoadedIsAFailureTheNextStartTellsOf) {
   TempDir dir;
   std::ofstream(dir.path() / "default.xex") << "not an executable";
   const fs::path user_data = dir.path() / "user";
   LogLines log;
-  vela::ui::HeadlessAppContext context;
-  PlayingApp app(context, guest::kBase013Image, 0);
-  vela::PathConfig paths;
-  paths.game_folder = dir.path();
-  paths.user_data_folder = user_data;
-  app.MakeResumeCallback()(paths);
-  EXPECT_EQ(context.RunMainMessageLoop(), 1) << "the game did not start: a failure status";
+  PlayedStart start;
+  PlayingApp& app = start.app;
+  EXPECT_EQ(start.Play(dir.path(), user_data), 1) << "the game did not start: a failure status";
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].first, 2);
   // A default.xex that is no executable: the Play page's button reads "Reinstall Game" for such files.
@@ -763,6 +772,51 @@ TEST_F(VersionCheckTest, WrongReleaseEndsTheProgramWithItsMessage) {
       },
       ::testing::ExitedWithCode(1),
       "BOX: The game executable loaded as version 0.0.2.3, but the installed game files call for version 0.0.1.3");
+}
+
+// Play on a release that loads and a Title Update beside it that the loader refuses: the player is told that the
+// Title Update file was refused and why, and sent to what helps (Reinstall Game leaves the same file in place),
+// at once and by the launcher of the next start.
+TEST_F(VersionCheckTest, ARefusedTitleUpdateIsNamedWithWhatHelps) {
+  WriteExecutable(0x00000103u);
+  std::ofstream(dir.path() / "default.xexp") << "not a patch";
+  const fs::path user_data = dir.path() / "user";
+  LogLines log;
+  PlayedStart start;
+  EXPECT_EQ(start.Play(dir.path(), user_data), 1) << "the game did not start: a failure status";
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].first, 2);
+  EXPECT_EQ(boxes[0].second,
+            "The game cannot start: its Title Update file default.xexp was refused (not an XEX2 file). On the "
+            "launcher's Play page, which opens at the next start, click Remove Title Update to play without it, then "
+            "Install Title Update to install it again from its own package.");
+  EXPECT_TRUE(log.Has("Cannot load game:\\default.xex: the Title Update ")) << log.All();
+  start.app.OnDestroy();
+  EXPECT_TRUE(pugil::LogKeptForFailure.load()) << "the log of a failed start is kept";
+  pugil::LogKeptForFailure.store(false);
+
+  std::string footer;
+  EXPECT_EQ(pugil::TakeFailedGameRunNote(user_data, &footer, "Reinstall Game"),
+            "The game could not start the last time: its Title Update file default.xexp was refused (not an XEX2 "
+            "file). On the Play page, click Remove Title Update to play without it, then Install Title Update to "
+            "install it again from its own package. The log of that session is kept, and the Bug Report page can "
+            "send it.");
+  EXPECT_EQ(footer, "The game could not start the last time: see the Play page.");
+  EXPECT_EQ(pugil::TakeFailedGameRunNote(user_data), "") << "told once";
+
+  // The release itself damaged, the Title Update beside it: the game's files are what is wrong.
+  boxes.clear();
+  std::ofstream(dir.path() / "default.xex", std::ios::trunc) << "not an executable";
+  PlayedStart again;
+  EXPECT_EQ(again.Play(dir.path(), user_data), 1);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].second.rfind("The game cannot start: its files are damaged", 0), 0u) << boxes[0].second;
+  again.app.OnDestroy();
+  pugil::LogKeptForFailure.store(false);
+  EXPECT_EQ(pugil::TakeFailedGameRunNote(user_data).rfind("The game could not start the last time: its files are "
+                                                          "damaged",
+                                                          0),
+            0u);
 }
 
 // The wrong release ends the program at once, so the note that brings the launcher back at the next start (also

@@ -182,11 +182,9 @@ void CopyField(uint8_t* base, uint32_t to, uint32_t from, uint8_t width) {
 }
 
 // Copies every row between the record and the game's globals: into the record when `save`, out of it
-// otherwise. A save passes over the row at `load_only`.
-void CopyRows(Caller& call, uint8_t* base, uint32_t record, bool save, std::span<const Row> rows,
-              uint32_t load_only) {
+// otherwise.
+void CopyRows(Caller& call, uint8_t* base, uint32_t record, bool save, std::span<const Row> rows) {
   for (const Row& row : rows) {
-    if (save && row.offset == load_only) continue;
     const uint32_t place = GA(row.address);
     const uint32_t slot = record + row.offset;
     if (row.width == kBlock) {
@@ -210,8 +208,8 @@ void CopyRows(Caller& call, uint8_t* base, uint32_t record, bool save, std::span
 }
 
 void CopyLayout(Caller& call, uint8_t* base, uint32_t record, bool save, const Layout& layout) {
-  CopyRows(call, base, record, save, layout.rows, layout.load_only);
-  CopyRows(call, base, record, save, layout.added, kNoOffset);
+  CopyRows(call, base, record, save, layout.rows);
+  CopyRows(call, base, record, save, layout.added);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 namespace guest::netplay_snapshot {
 
 inline constexpr uint8_t kBlock = 0;  // a block of `count` bytes, moved with the C runtime's memory copy
-inline constexpr uint32_t kNoOffset = 0xFFFFFFFFu;
 
 // One row: `count` fields of `width` bytes from guest `address`, `step` bytes apart in guest memory and packed
 // one after the other in the record from `offset`.
@@ -23,12 +22,11 @@ struct Row {
   int8_t step;
 };
 
-// A record's layout: its rows, the rows it keeps beyond them (copied after them), and the offset of the one
-// row, if any, that a load reads back but a save leaves as the record holds it.
+// A record's layout: its rows and the rows it keeps beyond them (copied after them). A save and a load copy
+// the same rows, so a load brings back exactly what the last save wrote.
 struct Layout {
   std::span<const Row> rows;
   std::span<const Row> added{};
-  uint32_t load_only = kNoOffset;
 };
 
 // The release record's rows, in the order both release routines copy them.

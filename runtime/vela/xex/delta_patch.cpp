@@ -334,6 +334,7 @@ PatchReadResult ReadDeltaPatch(const XexHeader& patch_header, std::span<const ui
   }
   if (patch_header.header_size > file.size()) return fail("the header runs past the end of the file");
   const std::span<const uint8_t> stored = file.subspan(patch_header.header_size);
+  std::vector<std::string> notes;
   // The base file format decides the layout: a first block's size that is not 0 names a chain, which is then read
   // as a chain or refused; no size (the compression info ends after the window) or the size 0 names the flat list.
   const uint32_t first_size = info.size() >= 8 ? ReadBe32(&info[4]) : 0;
@@ -352,14 +353,26 @@ PatchReadResult ReadDeltaPatch(const XexHeader& patch_header, std::span<const ui
         !why.empty()) {
       return fail(fmt::format("the patch data: {}", why));
     }
-    // The last block names no next block, so its digest field vouches for nothing: only zeros account for it.
-    // Any other bytes there fit no reading of a chain (a flat list whose first records happen to start with a
-    // zero word would otherwise read as one block, its first two records taken for the block's header).
+    // The last block names no next block, so its digest field vouches for nothing and changes no reading of a
+    // chain; a builder may leave anything there. It tells readings apart only in a chain of one block: a flat list
+    // whose first record's old address is 0, under a header naming the whole list as that block with its right
+    // digest, reads as a chain too, its first two records taken for the block's header and dropped. Such bytes
+    // are refused unless the field is zeros (then both readings make the same image: two zero fills of nothing).
+    // A longer chain cannot be a list read amiss, as its first block holds the digest of the second.
     const std::span<const uint8_t> last_digest = chain.back().subspan(4, kBlockDigestSize);
     if (!std::all_of(last_digest.begin(), last_digest.end(), [](uint8_t b) { return b == 0; })) {
-      return fail(fmt::format("the patch data: block {} of the chain names no next block, yet its next block's "
-                              "digest is not zeros",
-                              chain.size() - 1));
+      const std::string what = fmt::format("block {} of the chain names no next block, yet its next block's "
+                                           "digest is not zeros",
+                                           chain.size() - 1);
+      std::vector<PatchBlock> flat;
+      RecordReading flat_reading = RecordReading::kKindsCarryNoData;
+      if (chain.size() == 1 && ReadRecordList(file, patch_header.header_size, file.size(), base.image_size,
+                                              patch.target_image_size, "image", flat, flat_reading)
+                                   .empty()) {
+        return fail(fmt::format("the patch data: {}, and the data reads as a record list without a chain as well",
+                                what));
+      }
+      notes.push_back(fmt::format("{}: the patch data: {}; that digest is ignored", name, what));
     }
     if (std::string why = delta_patch_detail::ReadChainRecords(chain, base.image_size, patch.target_image_size,
                                                                patch);
@@ -370,6 +383,7 @@ PatchReadResult ReadDeltaPatch(const XexHeader& patch_header, std::span<const ui
 
   PatchReadResult result;
   result.patch = std::move(patch);
+  result.notes = std::move(notes);
   return result;
 }
 
@@ -446,6 +460,7 @@ PatchApplyResult ApplyDeltaPatch(const XexHeader& patch_header, std::span<const 
   PatchApplyResult result;
   result.header = std::move(patched.header);
   result.image = std::move(image);
+  result.notes = std::move(read.notes);
   return result;
 }
 

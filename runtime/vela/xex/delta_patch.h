@@ -13,9 +13,10 @@
 // gives the first block's size (+0x0C) and digest (+0x10, 20 bytes). A size that is not 0 names a chain; a size
 // of 0, or a base file format that ends after the window (or is absent), names the flat layout, the record list
 // itself from the end of the header to the end of the file. A chain is laid out as that of an LZX-compressed
-// image (lzx.h): each block led by the next one's size and digest, each block held to its digest, the last
-// block's digest field (it names no next block) all zeros; a chain whose blocks do not match is refused, never
-// read another way. Inside the blocks the records lie either straight
+// image (lzx.h): each block led by the next one's size and digest, each block held to its digest; a chain whose
+// blocks do not match is refused, never read another way. The last block's digest field (it names no next
+// block) is passed over, and noted when it is not zeros; a chain of one block whose data reads as a flat list too
+// is refused unless that field is zeros, as only then do both readings make the same image. Inside the blocks the records lie either straight
 // after each block's 24-byte header, the block's list ended by an all-zero record (the direct layout), or in
 // chunks (a 16-bit size, that many bytes) ended by a chunk size of 0, the chunks joined making the list (the
 // chunked layout). A layout is taken only when it accounts for every byte of each block (zeros after the end of
@@ -104,13 +105,15 @@ struct PatchReadResult {
   std::optional<DeltaPatch> patch;
   ImageError error_kind = ImageError::kNone;  // kUnsupported: not a delta patch, or one for another release
   std::string error;  // "<name>: <what is wrong>"; empty on success
+  std::vector<std::string> notes;  // "<name>: <what was passed over>", one line each, for the log
 };
 
 // Reads a patch file whose header is `patch_header` (its data after the header plain, as `file` holds it) for the
 // release whose header is `base`: refused when it is a patch for another release, when it has no descriptor, when
-// its chain of blocks does not match its digests, when its records fit no layout and reading, or when a stretch
-// or a record reads outside the release's headers or image (grown to the new ones' size), writes outside the new
-// ones or runs past its data.
+// its chain of blocks does not match its digests, when its chain of one block reads as the flat list too and its
+// last digest field is not zeros, when its records fit no layout and reading, or when a stretch or a record reads
+// outside the release's headers or image (grown to the new ones' size), writes outside the new ones or runs past
+// its data.
 PatchReadResult ReadDeltaPatch(const XexHeader& patch_header, std::span<const uint8_t> file, const XexHeader& base,
                                std::string_view name);
 
@@ -119,6 +122,7 @@ struct PatchApplyResult {
   std::vector<uint8_t> image;       // its image, header->image_size bytes
   ImageError error_kind = ImageError::kNone;
   std::string error;  // "<name>: <what is wrong>"; empty on success
+  std::vector<std::string> notes;  // the reader's notes of a patch applied
 };
 
 // Applies the patch file `patch_file` (the whole file, its header `patch_header`; its data decrypted with

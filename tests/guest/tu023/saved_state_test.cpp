@@ -1,6 +1,6 @@
 // The Title Update's save and restore of the fight state, on synthetic memory in image B: the record's layout
-// entry by entry at the Title Update's places, the grid-fill flag byte that only the restore touches, the
-// F12 flag bytes at the record's end, a round trip, and the release routines left as they were in image A.
+// entry by entry at the Title Update's places, the grid-fill flag byte that both keep, the F12 flag bytes at
+// the record's end, a round trip, and the release routines left as they were in image A.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -95,6 +95,7 @@ class RecordLayout {
     List(0x28938, 4, {0x83CA3838, 0x83CA383C});
     List(0x28940, 2, {0x83CA3834, 0x83CA3836, 0x83CA3830, 0x83CA2EAC});
     List(0x28948, 1, {0x83BEDB98, 0x83BEDB99});
+  List(0x28954, 1, {0x83C19D54});
     Step(0x28958, 4, 6, 0x83BE8578, -4);
     Step(0x28970, 2, 18, 0x83BE8560, -4);
     Blocks(0x28994, 32, 2, 0x83C13554, -32);
@@ -177,7 +178,6 @@ class SavedStateTest : public GuestTest {
   }
   void FillSources() {
     for (const Entry& e : Layout().entries()) Fill(e.source, e.size);
-    Fill(kGridFillB, 1);
   }
   void Run(uint32_t routine) {
     ctx().r1.u64 = kStackTop;
@@ -202,7 +202,7 @@ class SavedStateTest : public GuestTest {
   std::mt19937 rng_{2023};
 };
 
-// What a save writes of a layout: its fields and bytes, the grid-fill flag byte's row left out.
+// What a save writes of a layout: its fields and bytes.
 struct Written {
   uint32_t fields = 0, blocks = 0, bytes = 0;
 };
@@ -210,7 +210,6 @@ Written SaveWrites(const guest::netplay_snapshot::Layout& layout) {
   Written w;
   for (const auto rows : {layout.rows, layout.added}) {
     for (const auto& row : rows) {
-      if (row.offset == layout.load_only) continue;
       const bool block = row.width == guest::netplay_snapshot::kBlock;
       w.fields += block ? 1 : row.count;
       w.blocks += block;
@@ -220,8 +219,8 @@ Written SaveWrites(const guest::netplay_snapshot::Layout& layout) {
   return w;
 }
 
-// The record keeps its size in both images; the Title Update's save writes 306 fields (24,204 bytes, 48 of
-// them blocks), two more than the release one without its grid-fill flag byte.
+// The record keeps its size in both images; the Title Update's save writes 307 fields (24,205 bytes, 48 of
+// them blocks): the release one's with the grid-fill flag byte, and the two F12 flags.
 TEST(SavedStateLayout, TheRecordKeepsItsSizeAndEachImageItsFields) {
   uint32_t entries = 0, blocks = 0, bytes = 0, last = 0;
   for (const Entry& e : Layout().entries()) {
@@ -231,16 +230,16 @@ TEST(SavedStateLayout, TheRecordKeepsItsSizeAndEachImageItsFields) {
     EXPECT_GE(e.offset, last) << std::hex << e.offset << " overlaps the entry before it";
     last = e.offset + e.size;
   }
-  EXPECT_EQ(entries, 306u);
+  EXPECT_EQ(entries, 307u);
   EXPECT_EQ(blocks, 48u);
-  EXPECT_EQ(bytes, 24204u);
+  EXPECT_EQ(bytes, 24205u);
   EXPECT_EQ(last, 0x299FFu) << "the record's last byte is no entry";
   EXPECT_LT(last, guest::tu023::kGameStateAreaSize);
 
   const Written tu = SaveWrites(guest::tu023::SavedStateLayout());
-  EXPECT_EQ(tu.fields, 306u);
+  EXPECT_EQ(tu.fields, 307u);
   EXPECT_EQ(tu.blocks, 48u);
-  EXPECT_EQ(tu.bytes, 24204u);
+  EXPECT_EQ(tu.bytes, 24205u);
   // The release save keeps the grid-fill flag byte and not the two F12 flags.
   const Written release = SaveWrites({guest::netplay_snapshot::ReleaseRows()});
   EXPECT_EQ(release.fields, 305u);
@@ -249,8 +248,8 @@ TEST(SavedStateLayout, TheRecordKeepsItsSizeAndEachImageItsFields) {
 
 }
 
-// A save writes every entry at its offset from its Title Update place, each block through image B's memory
-// copy, and nothing else: the grid-fill flag byte's slot, the record's last byte and its unused stretches
+// A save writes every entry at its offset from its Title Update place, the grid-fill flag byte among them,
+// each block through image B's memory copy, and nothing else: the record's last byte and its unused stretches
 // keep what the record held.
 TEST_F(SavedStateTest, SaveKeepsEveryEntryAtItsOffsetAndNothingElse) {
   FillSources();
@@ -269,8 +268,8 @@ TEST_F(SavedStateTest, SaveKeepsEveryEntryAtItsOffsetAndNothingElse) {
     ++kept;
     ASSERT_EQ(now[o], record[o]) << std::hex << "offset 0x" << o;
   }
-  EXPECT_EQ(kept, kRecordSize - 24204u);
-  EXPECT_EQ(now[guest::tu023::kGridFillFlagOffset], record[guest::tu023::kGridFillFlagOffset]);
+  EXPECT_EQ(kept, kRecordSize - 24205u);
+  EXPECT_EQ(now[guest::tu023::kGridFillFlagOffset], U8(kGridFillB));
   const auto outside = before.ChangesOutside({{kRecordB, kRecordSize}, {kStackTop - kStackSize, kStackSize}});
   EXPECT_TRUE(outside.empty()) << pugil::testing::DescribeChanges(outside);
 
@@ -285,8 +284,8 @@ TEST_F(SavedStateTest, SaveKeepsEveryEntryAtItsOffsetAndNothingElse) {
   EXPECT_EQ(made, expected);
 }
 
-// A restore puts every entry back at its Title Update place, the grid-fill flag byte from the record's slot
-// as well, and writes nothing else.
+// A restore puts every entry back at its Title Update place, the grid-fill flag byte among them, and writes
+// nothing else.
 TEST_F(SavedStateTest, RestoreBringsBackEveryEntryAndTheGridFillFlagByte) {
   Fill(kRecordB, kRecordSize);
   FillSources();
@@ -299,7 +298,7 @@ TEST_F(SavedStateTest, RestoreBringsBackEveryEntryAndTheGridFillFlagByte) {
   EXPECT_EQ(U8(kGridFillB), U8(kRecordB + guest::tu023::kGridFillFlagOffset));
   for (const auto& c : before.Changes()) {
     const bool stack = c.address >= kStackTop - kStackSize && c.address < kStackTop;
-    EXPECT_TRUE(stack || c.address == kGridFillB || InSource(c.address))
+    EXPECT_TRUE(stack || InSource(c.address))
         << std::hex << "0x" << c.address << " is no destination of the record";
   }
 
@@ -311,20 +310,21 @@ TEST_F(SavedStateTest, RestoreBringsBackEveryEntryAndTheGridFillFlagByte) {
   EXPECT_EQ(made, expected);
 }
 
-// Save, the fight moves on, restore: every entry, the F12 flags and float fields of any bit pattern among
-// them, holds its value from the save again; the grid-fill flag byte gets the record's slot, which no save
-// writes.
+// Save, the fight moves on, restore: every entry, the F12 flags, the grid-fill flag byte and float fields of
+// any bit pattern among them, holds its value from the save again, whatever the record held before the save.
 TEST_F(SavedStateTest, SaveThenRestoreBringsTheStateBack) {
   FillSources();
   PutU32(0x83CD6E34u, 0x7FA00001u);  // a NaN with a payload
   PutU32(0x83CB1C98u, 0x00000001u);  // a denormal
   PutU8(guest::GA(guest::tu023::F12SideFlags), 1);
   PutU8(guest::GA(guest::tu023::F12SideFlags) + 1, 0);
-  PutU8(kRecordB + guest::tu023::kGridFillFlagOffset, 0x5A);
+  PutU8(kGridFillB, 0x01);
+  PutU8(kRecordB + guest::tu023::kGridFillFlagOffset, 0x5A);  // what the record held before
   std::vector<std::vector<uint8_t>> saved;
   for (const Entry& e : Layout().entries()) saved.push_back(Bytes(e.source, e.size));
   Run(guest::addr_b::NetplayState_Save);
   EXPECT_EQ(Bytes(kRecordB + 0x299FD, 2), (std::vector<uint8_t>{1, 0}));
+  EXPECT_EQ(U8(kRecordB + guest::tu023::kGridFillFlagOffset), 0x01u);
 
   FillSources();
   Run(guest::addr_b::GameState_Restore);
@@ -334,7 +334,24 @@ TEST_F(SavedStateTest, SaveThenRestoreBringsTheStateBack) {
   }
   EXPECT_EQ(U32(0x83CD6E34u), 0x7FA00001u);
   EXPECT_EQ(U32(0x83CB1C98u), 0x00000001u);
-  EXPECT_EQ(U8(kGridFillB), 0x5Au);
+  EXPECT_EQ(U8(kGridFillB), 0x01u);
+}
+
+// A rollback: save, the fight moves on (the grid-fill flag byte among what changes), load. Guest memory is
+// again exactly what the save found, whatever the record held before it, so two PCs that roll back to the same
+// frame from different ones hold the same state.
+TEST_F(SavedStateTest, ALoadAfterASaveGivesBackTheStateTheSaveFound) {
+  FillSources();
+  Fill(kRecordB, kRecordSize);  // what earlier saves left in the record
+  Run(guest::addr_b::NetplayState_Save);
+  const auto saved = Snapshot();
+  const uint8_t flag = U8(kGridFillB);
+  FillSources();
+  PutU8(kGridFillB, uint8_t(flag ^ 0xFF));
+  Run(guest::addr_b::GameState_Restore);
+  EXPECT_EQ(U8(kGridFillB), flag);
+  const auto changed = saved.ChangesOutside({{kStackTop - kStackSize, kStackSize}});
+  EXPECT_TRUE(changed.empty()) << pugil::testing::DescribeChanges(changed);
 }
 
 // Image B's save and load stand at their own places and keep two more fields, the per-side flag bytes of
