@@ -747,18 +747,38 @@ TEST_F(LauncherDialogTest, RemovingTheTitleUpdateStoresTheNewStatusEvenWhenNoneW
 }
 
 // Without a lobby service online play stays off: settings that held it on do not make Play wait for a Connection
-// test that could only fail, and the game starts with it off.
-TEST_F(LauncherDialogTest, WithoutALobbyServicePlayAsksForNoConnectionTest) {
+// test that could only fail. The settings file keeps the player's choices as they are: Quit asks nothing, since
+// the player changed nothing, and Play writes nothing.
+TEST_F(LauncherDialogTest, WithoutALobbyServicePlayAsksForNoConnectionTestAndTheSettingsStay) {
   PutGame();
   launcher_page_test::ScopedLobbyEndpoint lobby("");
-  settings_.Set("pugil_online_enabled", "true");
-  Open();
-  Frame();
-  EXPECT_EQ(settings_.Get("pugil_online_enabled", ""), "false");
-  Tap(vk::kReturn);
-  Frames(0.6);
-  EXPECT_EQ(continued_, 1) << "no Connection test was asked for";
-  EXPECT_FALSE(open());
+  const fs::path file = user_data() / "settings.toml";
+  ::pugil::testing::WriteFile(file, "pugil_online_enabled = true\npugil_online_connection_test = \"" +
+                                        UdpConfigurationText() + "\"\n");
+  const std::string before = ::pugil::testing::ReadFile(file);
+  LoadPlayerSettings(file);
+  settings_.Initialize(file, folder_.path() / "pugil_hd_port.toml");
+  for (const bool play : {false, true}) {
+    SCOPED_TRACE(play ? "Play" : "Quit");
+    Open();
+    Frame();
+    dialog_->frame().SelectPage(static_cast<int>(LauncherPage::Online));
+    Frames(0.3);
+    EXPECT_EQ(settings_.Get("pugil_online_enabled", ""), "true");
+    EXPECT_EQ(settings_.Get("pugil_online_connection_test", ""), UdpConfigurationText());
+    if (play) {
+      Tap(vk::kReturn);
+      Frames(0.6);
+      EXPECT_EQ(continued_, 1) << "no Connection test was asked for";
+    } else {
+      PressQuit();
+      Frame();
+      EXPECT_FALSE(dialog_->frame().prompt.has_value()) << dialog_->frame().prompt->title;
+      EXPECT_EQ(quits_, 1);
+    }
+    EXPECT_FALSE(open());
+    EXPECT_EQ(::pugil::testing::ReadFile(file), before);
+  }
 }
 
 TEST_F(LauncherDialogTest, WithOnlinePlayOnPlayWaitsForTheConnectionTestAndShowsIt) {
