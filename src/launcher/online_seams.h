@@ -14,6 +14,7 @@
 
 #include "src/online/identity.h"
 #include "src/online/online_names.h"
+#include "src/online/service_address.h"
 #include "src/reports/sent_reports.h"
 
 namespace pugil {
@@ -89,11 +90,7 @@ OnlineServiceHooks HooksFor(std::shared_ptr<OnlineService> service);
 // The lobby endpoint: the hook's when set, else the environment's PUGIL_LOBBY when not empty, else empty.
 std::string LobbyEndpoint();
 
-// Why the program cannot use a named lobby address, as the player reads it: "The address in PUGIL_LOBBY is
-// refused: " and the reason, or empty when the address can be used (or none is named). A user name or password
-// before the host is refused as such; the text never holds the address, which may carry a password.
-std::string LobbyAddressRefusal(const std::string& endpoint);
-// A lobby service is named and its address can be used: online play can be on.
+// A lobby service is named and its address can be used (LobbyAddressRefusal): online play can be on.
 bool LobbyServiceUsable();
 
 }  // namespace online
