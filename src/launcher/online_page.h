@@ -170,8 +170,12 @@ ReportMark ConnectionReportMark(int32_t status);
 // added to the std::vector<uint32_t> the callback's user data points at, when it has one.
 bool OnlineNameCharAllowed(unsigned int c);
 int OnlineNameCharFilter(ImGuiInputTextCallbackData* data);
-// The refused characters as the Online name row's note lists them ("Ł, blank, Ø"): each once, in the order typed,
-// a blank as the word "blank", control characters not at all.
+// The refused characters the Online name row's note lists: each once, in the order typed, control characters not
+// at all, and no more than one past kRefusedNameCharsNamed (a long paste stays a short list).
+inline constexpr size_t kRefusedNameCharsNamed = 24;
+void NoteRefusedNameChar(std::vector<uint32_t>& refused, uint32_t c);
+// The list as the note says it: "Ł, blank, Ø", a blank as the word "blank", and ", and others" after the first
+// kRefusedNameCharsNamed.
 std::string RefusedNameCharsText(const std::vector<uint32_t>& refused);
 // The Online name row's help, and what its note says after the characters the field left out.
 inline constexpr const char* kOnlineNameHelp =

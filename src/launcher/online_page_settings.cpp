@@ -69,24 +69,29 @@ bool OnlineNameCharAllowed(unsigned int c) {
 
 int OnlineNameCharFilter(ImGuiInputTextCallbackData* data) {
   if (OnlineNameCharAllowed(data->EventChar)) return 0;
-  if (auto* refused = static_cast<std::vector<uint32_t>*>(data->UserData)) refused->push_back(data->EventChar);
+  if (auto* refused = static_cast<std::vector<uint32_t>*>(data->UserData)) {
+    NoteRefusedNameChar(*refused, data->EventChar);
+  }
   return 1;
+}
+
+void NoteRefusedNameChar(std::vector<uint32_t>& refused, uint32_t c) {
+  // A control character is nothing the player typed to see.
+  if (c < 0x20 || c == 0x7F || refused.size() > kRefusedNameCharsNamed) return;
+  if (std::find(refused.begin(), refused.end(), c) == refused.end()) refused.push_back(c);
 }
 
 std::string RefusedNameCharsText(const std::vector<uint32_t>& refused) {
   std::string text;
-  std::vector<uint32_t> seen;
-  for (const uint32_t c : refused) {
-    // A control character is nothing the player typed to see; every other one is named once, in typing order.
-    if (c < 0x20 || c == 0x7F || std::find(seen.begin(), seen.end(), c) != seen.end()) continue;
-    seen.push_back(c);
+  for (size_t i = 0; i < refused.size() && i < kRefusedNameCharsNamed; ++i) {
     if (!text.empty()) text += ", ";
-    if (c == ' ') {
+    if (refused[i] == ' ') {
       text += lumo::Tr("blank");
     } else {
-      lumo::AppendUtf8(text, c);
+      lumo::AppendUtf8(text, refused[i]);
     }
   }
+  if (refused.size() > kRefusedNameCharsNamed) text += lumo::Tr(", and others");
   return text;
 }
 
@@ -225,7 +230,7 @@ void OnlinePage::DrawOnlineName(lumo::Ui& ui, lumo::SettingsStore& store) {
                                                 &refused);
   // What the field left out is said at once and stays said until the field is entered again.
   if (ImGui::IsItemActivated()) name_refused_.clear();
-  name_refused_.insert(name_refused_.end(), refused.begin(), refused.end());
+  for (const uint32_t c : refused) NoteRefusedNameChar(name_refused_, c);
   lumo::kit::EndTextField(open);
   if (changed) store.Set("pugil_online_name", buffer);
   ImGui::PopID();

@@ -353,19 +353,28 @@ TEST(LauncherOnlinePage, OnlineNameSaysWhichCharactersItKeepsAndWhichTypedOnesIt
     f.Frame();
     SCOPED_TRACE("seed " + std::to_string(seed) + " case " + std::to_string(i));
     EXPECT_EQ(f.store.Get("pugil_online_name", ""), kept);
-    EXPECT_EQ(pugil::RefusedNameCharsText(f.page.name_refused_), pugil::RefusedNameCharsText(expected_refused));
-    const std::string listed = pugil::RefusedNameCharsText(f.page.name_refused_);
+    // Each printable refused character once, in typing order.
+    std::string listed;
+    std::vector<uint32_t> named;
     for (const uint32_t c : expected_refused) {
-      if (c < 0x20 || c == 0x7F) continue;
-      std::string shown;
+      if (c < 0x20 || c == 0x7F || std::find(named.begin(), named.end(), c) != named.end()) continue;
+      named.push_back(c);
+      if (!listed.empty()) listed += ", ";
       if (c == ' ') {
-        shown = "blank";
+        listed += "blank";
       } else {
-        lumo::AppendUtf8(shown, c);
+        lumo::AppendUtf8(listed, c);
       }
-      EXPECT_NE(listed.find(shown), std::string::npos) << listed;
     }
+    EXPECT_EQ(pugil::RefusedNameCharsText(f.page.name_refused_), listed);
   }
+
+  // A long paste of refused text names a short list.
+  std::vector<uint32_t> many;
+  for (uint32_t c = 0x3041; c < 0x3041 + 200; ++c) pugil::NoteRefusedNameChar(many, c);
+  EXPECT_EQ(many.size(), pugil::kRefusedNameCharsNamed + 1);
+  const std::string text = pugil::RefusedNameCharsText(many);
+  EXPECT_EQ(text.size() - text.rfind(", and others"), std::string(", and others").size()) << text;
 }
 
 TEST(LauncherOnlinePage, FriendCodeRowShowsTheCodeAndCopiesIt) {
