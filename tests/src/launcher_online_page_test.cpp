@@ -152,6 +152,21 @@ TEST(LauncherOnlinePage, WithoutALobbyServiceThePageSaysSoOnceAndOnlinePlayStays
     }
     EXPECT_STREQ(pugil::OnlinePageDescription(description), named ? description : pugil::kNoLobbyDescription);
   }
+
+  // A start without a service, then one that names it: the choice and the finished test are found as they were.
+  OnlinePageFixture f;
+  f.store.Set("pugil_online_enabled", "true");
+  f.TestDone();
+  {
+    launcher_page_test::ScopedLobbyEndpoint none("");
+    for (int frame = 0; frame < 3; ++frame) f.Frame();
+  }
+  launcher_page_test::ScopedLobbyEndpoint lobby;
+  f.FreshFrame();
+  EXPECT_TRUE(pugil::OnlinePlayOn(f.store));
+  EXPECT_FALSE(pugil::ConnectionTestRequired(f.store, f.service.service())) << "the test done before still counts";
+  EXPECT_TRUE(f.Shown("Run test"));
+  EXPECT_GE(f.service.links(), 1u) << "online play reaches the service now";
 }
 
 // A lobby address the program refuses is named as refused on the page, with the reason and never the address (a
