@@ -1,5 +1,6 @@
 // The readers of what arrives from the network or the environment before a match: a STUN answer datagram, the
-// STUN server list (PUGIL_STUN) and the lobby service address (PUGIL_LOBBY).
+// STUN server list (PUGIL_STUN) and the lobby service address (PUGIL_LOBBY), with what the Online page says of
+// an address it refuses.
 //
 // The first byte chooses: 0 an answer datagram (the next 12 bytes are the transaction id the answer must carry),
 // 1 a server list, anything else a service address.
@@ -47,6 +48,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  std::string::npos);
     } else {
       FUZZ_CHECK(!error.empty());
+    }
+    // What the Online page says of the address: nothing for one it can use, else one of the fixed refusals, so
+    // that no part of the address (a password before the host) is ever repeated.
+    const std::string refusal = online::LobbyAddressRefusal(text);
+    const bool usable = !text.empty() && online::ParseServiceAddress(text, address, nullptr) &&
+                        online::AddressMayCarryToken(address) && text.find('@') == std::string::npos;
+    if (text.empty() || usable) {
+      FUZZ_CHECK(refusal.empty());
+    } else if (!refusal.empty()) {
+      const std::string prefix = "The address in PUGIL_LOBBY is refused: ";
+      FUZZ_CHECK(refusal.rfind(prefix, 0) == 0);
+      const std::string reason = refusal.substr(prefix.size());
+      FUZZ_CHECK(reason.rfind("it holds a user name or password before the host", 0) == 0 ||
+                 reason == std::string(online::kPlainAddressRefused) + "." ||
+                 reason == "the online service address must start with ws:// or wss://." ||
+                 reason == "the online service address has an invalid port." ||
+                 reason == "the online service address has no host." ||
+                 reason == "the online service address has an invalid host.");
+    } else {
+      // Usable although it has an "@": only in its path.
+      FUZZ_CHECK(online::ParseServiceAddress(text, address, nullptr) && online::AddressMayCarryToken(address));
     }
   }
   return 0;

@@ -150,7 +150,8 @@ void PugilonApp::SetDefaultPaths(vela::PathConfig& paths) {
   const fs::path exe = vela::filesystem::GetExecutableFolder();
   // The saves and settings go to "user_data" beside the program when it can be used; earlier data is moved there.
   user_data_location_ = ResolveUserDataFolder(
-      UserDataRequest{exe, paths.user_data_folder, !vela::cvar::GetFlagByName("user_data_root").empty()},
+      UserDataRequest{exe, paths.user_data_folder, !vela::cvar::GetFlagByName("user_data_root").empty(),
+                      UserDataRootNamedBy()},
       UserDataFileOps{});
   if (user_data_location_.selected_folder != paths.user_data_folder) {
     paths.user_data_folder = user_data_location_.selected_folder;

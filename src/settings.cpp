@@ -18,6 +18,7 @@
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/logging.h"
 #include "src/aspect_ratio.h"
+#include "src/launcher/online_seams.h"
 #include "src/log_policy.h"
 #include "src/port_flags.h"
 
@@ -474,6 +475,12 @@ void ApplyDerivedPlayerSettings() {
   ApplyLanguage();
   ApplyPlayerNames();
   FillFightAreaActive = cvars::pugil_fight_area == "fill_16_9";
+  if (cvars::pugil_online_enabled && !online::LobbyServiceUsable()) {
+    // The game plays offline; the settings file keeps the player's choice for a start that names a service.
+    vela::cvar::SetFlagByName("pugil_online_enabled", "false");
+    Log(spdlog::level::info, "pugil::ApplyDerivedPlayerSettings",
+        "Online play: off for this start, no usable lobby service is named (the settings keep it on)");
+  }
   InfiniteTimeActive = cvars::pugil_infinite_time && !cvars::pugil_online_enabled;
 }
 

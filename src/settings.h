@@ -168,7 +168,8 @@ void RestoreSavedLogPolicy(const GameSettings& settings);
 // Pushes the store's current values (all but the start-only ones) into the flags, then the derived steps.
 void ApplyPlayerSettings(const GameSettings& settings);
 // The derived steps alone, for a start without the launcher: video mode, internal render path, multisampling,
-// language, player names and the two switches.
+// language, player names and the two switches. Without a usable lobby service (online::LobbyServiceUsable) the
+// flag pugil_online_enabled goes off for the start while the stored choice stays.
 void ApplyDerivedPlayerSettings();
 void ApplyInternalRenderPath();
 void ApplyLanguage();

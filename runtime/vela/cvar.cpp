@@ -31,6 +31,7 @@ struct Record {
   FlagEntry entry;
   FlagIndex index = 0;
   Protection protection = Protection::kNone;
+  Origin origin = Origin::kProgram;  // of the value it holds
 };
 
 struct Subscription {
@@ -205,6 +206,7 @@ SetOutcome SetValue(std::string_view name, std::string_view text, Origin origin,
         case Origin::kProgram:
         case Origin::kReset: rec->protection = Protection::kNone; break;
       }
+      rec->origin = origin == Origin::kReset ? Origin::kProgram : origin;
       notify = rec->entry.notify;
     }
     if (old_value == new_value) return SetOutcome::kUnchanged;
@@ -377,6 +379,19 @@ bool SetFlagFromCommandLine(std::string_view name, std::string_view value) {
 }
 
 bool ResetToDefault(std::string_view name) { return Accepted(SetValue(name, {}, Origin::kReset)); }
+
+FlagSource GetFlagSource(std::string_view name) {
+  auto& r = GetRegistry();
+  std::lock_guard lock(r.mutex);
+  const Record* rec = r.Find(name);
+  if (!rec) return FlagSource::kProgram;
+  switch (rec->origin) {
+    case Origin::kCommandLine: return FlagSource::kCommandLine;
+    case Origin::kEnvironment: return FlagSource::kEnvironment;
+    case Origin::kConfig: return FlagSource::kConfigFile;
+    default: return FlagSource::kProgram;
+  }
+}
 
 std::optional<FlagEntry> GetFlagInfo(std::string_view name) {
   auto& r = GetRegistry();

@@ -87,6 +87,10 @@ bool SetFlagFromCommandLine(std::string_view name, std::string_view value);
 bool ResetToDefault(std::string_view name);
 // A copy of the registered entry.
 std::optional<FlagEntry> GetFlagInfo(std::string_view name);
+// Where the value a flag holds came from: its default or the program (also for an unknown flag), the command
+// line, the environment or a configuration file.
+enum class FlagSource { kProgram, kCommandLine, kEnvironment, kConfigFile };
+FlagSource GetFlagSource(std::string_view name);
 // Names of every registered flag, sorted.
 std::vector<std::string> GetFlagNames();
 

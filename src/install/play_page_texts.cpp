@@ -112,4 +112,11 @@ PlayButtons PlayPageButtons(const GameFilesStatus& status, bool title_update_sup
   return buttons;
 }
 
+std::string PlayPagePackageNote(const PlayButtons& buttons) {
+  return "This port requires your own Xbox Live Arcade game package (" + buttons.install_label +
+         "). Title Update #1 is optional (" + buttons.title_update_label +
+         ") and plays the updated game version 0.0.2.3; removing it returns to version 0.0.1.3. Settings, saves and "
+         "achievements are kept either way. No game files or Title Update files are included with this port.";
+}
+
 }  // namespace pugil

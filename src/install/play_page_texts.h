@@ -26,6 +26,9 @@ PlayStatusLines PlayPageStatusLines(const GameFilesStatus& status, bool title_up
 // May be empty (files ready).
 std::string PlayPageHelpText(const GameFilesStatus& status, bool title_update_supported);
 PlayButtons PlayPageButtons(const GameFilesStatus& status, bool title_update_supported);
+// The note under the Play page's package row, in English (the note translates it), naming the two buttons as
+// they read now: "Reinstall Game" with the game installed, "Remove Title Update" with the Title Update installed.
+std::string PlayPagePackageNote(const PlayButtons& buttons);
 
 // " · TITLE ID " and the game's title ID in eight hex digits, translated; empty while the program does not know
 // the title ID.

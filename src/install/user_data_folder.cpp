@@ -4,6 +4,8 @@
 #include <fstream>
 #include <utility>
 
+#include "runtime/vela/cvar.h"
+
 namespace pugil {
 
 namespace fs = std::filesystem;
@@ -182,6 +184,7 @@ UserDataResolution ResolveUserDataFolder(const UserDataRequest& request, const U
 
   if (request.explicit_root) {
     result.outcome = UserDataOutcome::ExplicitRoot;
+    result.root_named_by = request.root_named_by;
     return result;
   }
 
@@ -286,6 +289,17 @@ std::string Folders(const UserDataResolution& resolution) {
 
 }  // namespace
 
+std::string UserDataRootNamedBy() {
+  switch (vela::cvar::GetFlagSource("user_data_root")) {
+    case vela::cvar::FlagSource::kEnvironment:
+      return "the environment variable VELA_USER_DATA_ROOT";
+    case vela::cvar::FlagSource::kConfigFile:
+      return "user_data_root in a configuration file";
+    default:
+      return "--user_data_root";
+  }
+}
+
 UserDataDescription DescribeUserDataOutcome(const UserDataResolution& resolution) {
   switch (resolution.outcome) {
     case UserDataOutcome::PortableSelected:
@@ -306,7 +320,9 @@ UserDataDescription DescribeUserDataOutcome(const UserDataResolution& resolution
                         (resolution.error.empty() ? std::string() : " (" + resolution.error + ")") +
                         "; using the legacy folder for this run" + Folders(resolution)};
     case UserDataOutcome::ExplicitRoot:
-      return {false, "User data: --user_data_root selected"};
+      return {false, "User data: " + (resolution.root_named_by.empty() ? std::string("--user_data_root")
+                                                                         : resolution.root_named_by) +
+                         " selected"};
   }
   return {false, ""};
 }

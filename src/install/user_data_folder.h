@@ -35,6 +35,9 @@ struct UserDataRequest {
   std::filesystem::path program_folder;  // the folder that holds the executable
   std::filesystem::path current_root;    // the shell's per-user folder, or the --user_data_root value
   bool explicit_root = false;            // --user_data_root was given
+  // What named the explicit root, for the log: "--user_data_root" (the default), "the environment variable
+  // VELA_USER_DATA_ROOT" or "user_data_root in a configuration file".
+  std::string root_named_by;
 };
 
 enum class UserDataOutcome : int32_t {
@@ -53,6 +56,7 @@ struct UserDataResolution {
   std::filesystem::path portable_folder;  // program folder / "user_data"
   std::filesystem::path legacy_folder;    // the request's current root
   std::string error;                      // why a move failed or was left unfinished (UTF-8), else empty
+  std::string root_named_by;              // the request's, for an explicit root
 };
 using UserDataLocation = UserDataResolution;
 
@@ -67,8 +71,11 @@ UserDataResolution ResolveUserDataFolder(const UserDataRequest& request, const U
 UserDataLocation ResolveUserDataFolder(const UserDataFileOps& ops, const std::filesystem::path& program_folder,
                                        const std::filesystem::path& current_root, bool explicit_root);
 
-// The log line of a resolution and whether it is a warning.
+// The log line of a resolution and whether it is a warning. An explicit root says what named it: "User data:
+// --user_data_root selected", or "User data: the environment variable VELA_USER_DATA_ROOT selected".
 UserDataDescription DescribeUserDataOutcome(const UserDataResolution& resolution);
+// What named the folder of the flag user_data_root, from where its value came (vela::cvar::GetFlagSource).
+std::string UserDataRootNamedBy();
 inline UserDataDescription DescribeUserDataLocation(const UserDataLocation& location) {
   return DescribeUserDataOutcome(location);
 }

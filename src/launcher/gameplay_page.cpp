@@ -11,6 +11,7 @@
 #include "launcher_kit/kit_imgui.h"
 #include "launcher_kit/launcher_kit.h"
 #include "launcher_kit/settings_store.h"
+#include "src/launcher/online_page.h"
 #include "src/launcher/page_context.h"
 #include "src/settings.h"
 
@@ -154,7 +155,7 @@ void DrawGameplayPage(LauncherPageContext& /*page*/, lumo::Ui& ui) {
     ui.InfoRow("Dark Tavor and Savage Dask", kNoVezovFilesText);
   }
 
-  if (store->GetBool("pugil_online_enabled", false)) {
+  if (OnlinePlayOn(*store)) {
     ui.InfoRow("Infinite Time", "Infinite Time is disabled while Online play is enabled.");
   } else {
     ui.ToggleRow("Infinite Time", "Prevents the fight timer from decreasing. F10 toggles it while playing.",

@@ -87,6 +87,10 @@ std::vector<lumo::ChoiceOption> RenderResolutionOptions(int32_t aspect) {
   return options;
 }
 
+const char* GraphicsPageDescription(const char* with_cards, const std::vector<GraphicsAdapterRow>& adapters) {
+  return adapters.empty() ? kGraphicsNoCardsDescription : with_cards;
+}
+
 void DrawGraphicsPage(LauncherPageContext& page, lumo::Ui& ui) {
   lumo::SettingsStore* store = lumo::LauncherUi_Settings(ui);
   if (!store) return;

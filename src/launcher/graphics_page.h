@@ -21,6 +21,11 @@ std::vector<lumo::ChoiceOption> GraphicsAdapterOptions(const std::vector<Graphic
 // The four render-resolution options (scales 1 to 4) for an aspect-ratio row.
 std::vector<lumo::ChoiceOption> RenderResolutionOptions(int32_t aspect);
 
+// The page's description names the choices it shows: `with_cards` while adapters are listed (the Graphics card
+// row shows), else kGraphicsNoCardsDescription.
+inline constexpr const char* kGraphicsNoCardsDescription = "Render resolution, anti-aliasing and texture filtering.";
+const char* GraphicsPageDescription(const char* with_cards, const std::vector<GraphicsAdapterRow>& adapters);
+
 void DrawGraphicsPage(LauncherPageContext& page, lumo::Ui& ui);
 
 }  // namespace pugil

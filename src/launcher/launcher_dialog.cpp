@@ -161,7 +161,9 @@ lumo::Page LauncherDialog::MakePage(LauncherPage page, std::function<void(lumo::
   const LauncherPageEntry& entry = LauncherPageInfo(index);
   lumo::Page result;
   result.title = entry.title;
-  result.description = page == LauncherPage::Online ? OnlinePageDescription(entry.description) : entry.description;
+  result.description = page == LauncherPage::Online     ? OnlinePageDescription(entry.description)
+                       : page == LauncherPage::Graphics ? GraphicsPageDescription(entry.description, context_.adapters)
+                                                        : entry.description;
   result.draw = std::move(draw);
   result.badge = std::move(badge);
   result.icon = [this, index](int size) { return PageIconTexture(index, size); };

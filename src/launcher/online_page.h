@@ -96,6 +96,8 @@ class OnlinePage {
   char code_input_[64] = {};
   FriendCodeField add_field_;
   int8_t send_enabled_logged_ = -1;
+  // The characters the Online name field refused since it was last entered, for its note.
+  std::vector<uint32_t> name_refused_;
 
   // What the page reaches: the process-wide online service and its clock, the diagnostic log, and the clipboard
   // writer of "Copy". Tests put their own in.
@@ -121,8 +123,14 @@ class OnlinePage {
 
 // What the page says of online play in a copy of the program that names no lobby service (online::LobbyEndpoint
 // empty): the page's description in the header line, the two paragraphs above its rows (which do not say the
-// description again), and the help of the Online play row, which then stays Off.
+// description again), and the help of the Online play row, which then shows Off and cannot be used. A named
+// address the program refuses gets its own description and help, and the refusal above the two paragraphs.
 inline constexpr const char* kNoLobbyDescription = "Online play needs a lobby service, and none is named.";
+inline constexpr const char* kRefusedLobbyDescription =
+    "Online play needs a lobby service, and the address named for it is refused.";
+inline constexpr const char* kRefusedLobbyToggleHelp =
+    "Stays Off while the lobby service's address is refused: the game's own Online Match menu needs a service "
+    "to create and join matches.";
 inline constexpr const char* kNoLobbyText =
     "Friends, the Lobby and online matches are not available, and nothing online is reached.";
 inline constexpr const char* kNoLobbyToggleHelp =
@@ -131,16 +139,19 @@ inline constexpr const char* kNoLobbyToggleHelp =
 inline constexpr const char* kNameALobbyText =
     "To use a lobby service, start the program with the environment variable PUGIL_LOBBY set to its address, "
     "which begins with ws:// or wss://.";
-// The Online page's description: `with_service` while a lobby service is named, else kNoLobbyDescription.
+// The Online page's description: `with_service` while a usable lobby service is named, else kNoLobbyDescription
+// or kRefusedLobbyDescription.
 const char* OnlinePageDescription(const char* with_service);
 
 // "udp", a blank, the primary and the fallback game port joined by a comma: "udp 7001,7002" for the game socket.
 std::string UdpConfigurationText(uint16_t primary, uint16_t fallback);
 std::string UdpConfigurationText();
-// Online play can be on: a lobby service is named (online::LobbyEndpoint).
+// Online play can be on: a lobby service is named and its address can be used (online::LobbyServiceUsable).
 bool OnlinePlayAvailable();
-// Online play is on, and a Connection test runs or none has finished for the current UDP configuration. Without a
-// lobby service online play is off, whatever the store holds.
+// Online play is on: the store holds it on and it can be. Without a usable lobby service it is off while the
+// store keeps the player's choice as it is, for a start that names one.
+bool OnlinePlayOn(const lumo::SettingsStore& store);
+// Online play is on, and a Connection test runs or none has finished for the current UDP configuration.
 bool ConnectionTestRequired(const lumo::SettingsStore& store, online::OnlineService& service);
 
 // A tab's label: the localised "Settings", "Friends" or "Lobby", the Friends tab with the number of incoming
@@ -155,9 +166,22 @@ struct ReportMark {
 };
 ReportMark ConnectionReportMark(int32_t status);
 
-// The Online name field's filter: only ASCII letters, digits, "-" and "_" get through.
+// The Online name field's filter: only ASCII letters, digits, "-" and "_" get through. A refused character is
+// added to the std::vector<uint32_t> the callback's user data points at, when it has one.
 bool OnlineNameCharAllowed(unsigned int c);
 int OnlineNameCharFilter(ImGuiInputTextCallbackData* data);
+// The refused characters the Online name row's note lists: each once, in the order typed, control characters not
+// at all, and no more than one past kRefusedNameCharsNamed (a long paste stays a short list).
+inline constexpr size_t kRefusedNameCharsNamed = 24;
+void NoteRefusedNameChar(std::vector<uint32_t>& refused, uint32_t c);
+// The list as the note says it: "Ł, blank, Ø", a blank as the word "blank", and ", and others" after the first
+// kRefusedNameCharsNamed.
+std::string RefusedNameCharsText(const std::vector<uint32_t>& refused);
+// The Online name row's help, and what its note says after the characters the field left out.
+inline constexpr const char* kOnlineNameHelp =
+    "What other players see: up to 16 of the letters A-Z and a-z, the digits 0-9, - and _.";
+inline constexpr const char* kOnlineNameKeptText =
+    "An online name keeps only the letters A-Z and a-z without accents, the digits 0-9, - and _.";
 
 // A button in the accent colours with a check mark drawn over its left part, where the label leaves room for it
 // with five leading blanks. The label is shown as given. True when pressed.

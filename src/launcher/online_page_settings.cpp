@@ -8,9 +8,11 @@
 #include <cstring>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "launcher_kit/kit_imgui.h"
 #include "launcher_kit/settings_store.h"
+#include "launcher_kit/utf8.h"
 #include "src/launcher/gameplay_page.h"
 #include "src/launcher/online_page.h"
 #include "src/launcher/online_page_widgets.h"
@@ -65,7 +67,33 @@ bool OnlineNameCharAllowed(unsigned int c) {
   return c < 128 && (std::isalnum(static_cast<int>(c)) != 0 || c == '-' || c == '_');
 }
 
-int OnlineNameCharFilter(ImGuiInputTextCallbackData* data) { return OnlineNameCharAllowed(data->EventChar) ? 0 : 1; }
+int OnlineNameCharFilter(ImGuiInputTextCallbackData* data) {
+  if (OnlineNameCharAllowed(data->EventChar)) return 0;
+  if (auto* refused = static_cast<std::vector<uint32_t>*>(data->UserData)) {
+    NoteRefusedNameChar(*refused, data->EventChar);
+  }
+  return 1;
+}
+
+void NoteRefusedNameChar(std::vector<uint32_t>& refused, uint32_t c) {
+  // A control character is nothing the player typed to see.
+  if (c < 0x20 || c == 0x7F || refused.size() > kRefusedNameCharsNamed) return;
+  if (std::find(refused.begin(), refused.end(), c) == refused.end()) refused.push_back(c);
+}
+
+std::string RefusedNameCharsText(const std::vector<uint32_t>& refused) {
+  std::string text;
+  for (size_t i = 0; i < refused.size() && i < kRefusedNameCharsNamed; ++i) {
+    if (!text.empty()) text += ", ";
+    if (refused[i] == ' ') {
+      text += lumo::Tr("blank");
+    } else {
+      lumo::AppendUtf8(text, refused[i]);
+    }
+  }
+  if (refused.size() > kRefusedNameCharsNamed) text += lumo::Tr(", and others");
+  return text;
+}
 
 bool DrawAcceptButton(lumo::Ui& ui, const char* label, const ImVec2& size) {
   ImGui::PushStyleColor(ImGuiCol_Button, Color(ui, kAccent));
@@ -86,24 +114,29 @@ bool DrawAcceptButton(lumo::Ui& ui, const char* label, const ImVec2& size) {
 }
 
 const char* OnlinePageDescription(const char* with_service) {
-  return online::LobbyEndpoint().empty() ? kNoLobbyDescription : with_service;
+  const std::string endpoint = online::LobbyEndpoint();
+  if (endpoint.empty()) return kNoLobbyDescription;
+  return online::LobbyAddressRefusal(endpoint).empty() ? with_service : kRefusedLobbyDescription;
 }
 
 void OnlinePage::Draw(lumo::Ui& ui) {
   lumo::SettingsStore* store = lumo::LauncherUi_Settings(ui);
   if (!store) return;
-  const bool online = store->GetBool("pugil_online_enabled", false);
+  const bool online = OnlinePlayOn(*store);
   const online::Snapshot snapshot = Service().TakeSnapshot();
   // The rows are chosen once: what a row changes shows from the next frame.
   const int32_t tab = tab_;
 
   if (!OnlinePlayAvailable()) {
-    // The switch stays Off and cannot be used: the apply step keeps the stored value off too.
+    // The switch shows Off and cannot be used; the stored choice is left as the player made it.
+    const std::string refusal = online::LobbyAddressRefusal(online::LobbyEndpoint());
+    if (!refusal.empty()) ui.Paragraph(refusal.c_str());
     ui.Paragraph(kNoLobbyText);
     ui.Paragraph(kNameALobbyText);
     ui.Spacing(4);
     ImGui::BeginDisabled();
-    ui.ToggleRow("Online play", kNoLobbyToggleHelp, "pugil_online_enabled", false, "Off", "On");
+    ui.Row("Online play", refusal.empty() ? kNoLobbyToggleHelp : kRefusedLobbyToggleHelp);
+    ui.Segmented("pugil_online_enabled", {"Off", "On"}, 0);
     ImGui::EndDisabled();
     ui.EndRows();
     return;
@@ -184,18 +217,26 @@ void OnlinePage::DrawTabs(lumo::Ui& ui, const online::Snapshot& snapshot) {
 }
 
 void OnlinePage::DrawOnlineName(lumo::Ui& ui, lumo::SettingsStore& store) {
-  ui.Row("Online name", "What other players see: up to 16 letters, digits, - or _.");
+  ui.Row("Online name", kOnlineNameHelp);
   const std::string stored = store.Get("pugil_online_name", "");
   char buffer[17] = {};
   std::memcpy(buffer, stored.data(), std::min<size_t>(stored.size(), 16));
   ImGui::PushID("pugil_online_name");
   ImGui::SetNextItemWidth(-FLT_MIN);
   const bool open = lumo::kit::BeginTextField("##text", ui.scale);
+  std::vector<uint32_t> refused;
   const bool changed = ImGui::InputTextWithHint("##text", lumo::Tr("Player"), buffer, sizeof(buffer),
-                                                ImGuiInputTextFlags_CallbackCharFilter, &OnlineNameCharFilter);
+                                                ImGuiInputTextFlags_CallbackCharFilter, &OnlineNameCharFilter,
+                                                &refused);
+  // What the field left out is said at once and stays said until the field is entered again.
+  if (ImGui::IsItemActivated()) name_refused_.clear();
+  for (const uint32_t c : refused) NoteRefusedNameChar(name_refused_, c);
   lumo::kit::EndTextField(open);
   if (changed) store.Set("pugil_online_name", buffer);
   ImGui::PopID();
+  if (const std::string left_out = RefusedNameCharsText(name_refused_); !left_out.empty()) {
+    ui.Note((lumo::Tr("Not kept: ") + left_out + ". " + lumo::Tr(kOnlineNameKeptText)).c_str());
+  }
   if (!stored.empty()) {
     const std::string seen = online::SanitizeOnlineName(stored);
     if (seen != stored) ui.Note((lumo::Tr("Other players see ") + seen + ".").c_str());

@@ -11,6 +11,7 @@
 #include "src/online/message_parser.h"
 #include "src/online/online_service.h"
 #include "src/online/requests.h"
+#include "src/online/service_address.h"
 
 namespace pugil::online {
 
@@ -243,6 +244,11 @@ OnlineServiceHooks HooksFor(std::shared_ptr<OnlineService> service) {
     return caps.bug_reports;
   };
   return hooks;
+}
+
+bool LobbyServiceUsable() {
+  const std::string endpoint = LobbyEndpoint();
+  return !endpoint.empty() && LobbyAddressRefusal(endpoint).empty();
 }
 
 std::string LobbyEndpoint() {

@@ -14,6 +14,7 @@
 
 #include "src/online/identity.h"
 #include "src/online/online_names.h"
+#include "src/online/service_address.h"
 #include "src/reports/sent_reports.h"
 
 namespace pugil {
@@ -88,6 +89,9 @@ OnlineServiceHooks HooksFor(std::shared_ptr<OnlineService> service);
 
 // The lobby endpoint: the hook's when set, else the environment's PUGIL_LOBBY when not empty, else empty.
 std::string LobbyEndpoint();
+
+// A lobby service is named and its address can be used (LobbyAddressRefusal): online play can be on.
+bool LobbyServiceUsable();
 
 }  // namespace online
 }  // namespace pugil

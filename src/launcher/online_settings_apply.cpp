@@ -43,25 +43,26 @@ std::string UdpConfigurationText() {
   return UdpConfigurationText(binder.ports.at(0), binder.ports.at(1));
 }
 
-bool OnlinePlayAvailable() { return !online::LobbyEndpoint().empty(); }
+bool OnlinePlayAvailable() { return online::LobbyServiceUsable(); }
+
+bool OnlinePlayOn(const lumo::SettingsStore& store) {
+  return store.GetBool("pugil_online_enabled", false) && OnlinePlayAvailable();
+}
 
 bool ConnectionTestRequired(const lumo::SettingsStore& store, online::OnlineService& service) {
   const std::string expected = UdpConfigurationText();
   const online::Snapshot snapshot = service.TakeSnapshot();
-  const bool online = store.GetBool("pugil_online_enabled", false) && OnlinePlayAvailable();
+  const bool online = OnlinePlayOn(store);
   if (online && !snapshot.test_running) return store.Get(kConnectionTestKey, "") != expected;
   return online;
 }
 
 std::vector<std::string> OnlinePage::Apply(lumo::SettingsStore& store) {
-  // Without a lobby service online play cannot be on: a stored "on" (an earlier start, the settings file) goes off,
-  // so that nothing waits for a Connection test that can only fail and the game does not look for the service.
-  if (!OnlinePlayAvailable() && store.GetBool("pugil_online_enabled", false)) {
-    store.Set("pugil_online_enabled", "false");
-    Log("online play turned off: no lobby service is named");
-  }
+  // Without a usable lobby service online play is off: nothing waits for a Connection test that can only fail and
+  // nothing online is reached. The stored choice and the stored test stay as they are for a start that names one.
+  const bool available = OnlinePlayAvailable();
   online::OnlineSettings settings;
-  settings.enabled = store.GetBool("pugil_online_enabled", false);
+  settings.enabled = OnlinePlayOn(store);
   settings.name = store.Get("pugil_online_name", "Player");
   settings.lobby_visible = store.GetBool("pugil_online_lobby_visible", false);
   // Turning online play on shows the Settings tab first.
@@ -80,8 +81,8 @@ std::vector<std::string> OnlinePage::Apply(lumo::SettingsStore& store) {
   for (std::string& notice : service.TakeNotices()) notices.push_back(std::move(notice));
 
   // Turning online play off forgets the last test.
-  const bool online = store.GetBool("pugil_online_enabled", false);
-  if (!online && !store.Get(kConnectionTestKey, "").empty()) store.Set(kConnectionTestKey, "");
+  const bool online = OnlinePlayOn(store);
+  if (available && !online && !store.Get(kConnectionTestKey, "").empty()) store.Set(kConnectionTestKey, "");
 
   const online::Snapshot snapshot = service.TakeSnapshot();
   if (snapshot.tests_completed != seen_test_completions_) {

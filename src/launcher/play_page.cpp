@@ -171,10 +171,7 @@ void PlayPage::Draw(lumo::Ui& ui) {
     if (title_id) note = fmt::format("Title ID: {:08X}. ", *title_id);
     // The buttons are named as they read now: with the game installed, its button reinstalls it.
     const PlayButtons buttons = PlayPageButtons(context_.game_files, true);
-    note += "This port requires your own Xbox Live Arcade game package (" + buttons.install_label +
-            "). Title Update #1 is optional (Install Title Update) and plays the updated game version 0.0.2.3; "
-            "removing it returns to version 0.0.1.3. Settings, saves and achievements are kept either way. No game "
-            "files or Title Update files are included with this port.";
+    note += PlayPagePackageNote(buttons);
   } else {
     note = "No game folder was given: start the game with --game_data_root.";
   }

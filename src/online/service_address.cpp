@@ -82,4 +82,25 @@ bool AddressMayCarryToken(const ServiceAddress& address) {
   return inet_pton(AF_INET, address.host.c_str(), &parsed) == 1 && (ntohl(parsed.s_addr) >> 24) == 127;
 }
 
+std::string LobbyAddressRefusal(const std::string& endpoint) {
+  if (endpoint.empty()) return {};
+  const std::string refused = "The address in PUGIL_LOBBY is refused: ";
+  // The authority ends at the first "/" after the scheme; an "@" in it puts a user name or password before the
+  // host, which the parser would only call a bad host or port.
+  const size_t scheme = endpoint.find("://");
+  const size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+  const size_t end = endpoint.find('/', start);
+  if (endpoint.substr(start, end == std::string::npos ? std::string::npos : end - start).find('@') !=
+      std::string::npos) {
+    return refused + "it holds a user name or password before the host (the part up to \"@\"), which the program "
+                     "does not send. Name the service by its address alone: ws:// or wss://, the host, and a :port "
+                     "or path where it has one.";
+  }
+  ServiceAddress address;
+  std::string error;
+  if (!ParseServiceAddress(endpoint, address, &error)) return refused + error + ".";
+  if (!AddressMayCarryToken(address)) return refused + kPlainAddressRefused + ".";
+  return {};
+}
+
 }  // namespace pugil::online

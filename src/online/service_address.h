@@ -22,4 +22,9 @@ bool AddressMayCarryToken(const ServiceAddress& address);
 inline constexpr const char* kPlainAddressRefused =
     "the online service address must start with wss:// unless the service runs on this computer";
 
+// Why the program cannot use a named lobby address, as the player reads it: "The address in PUGIL_LOBBY is
+// refused: " and the reason, or empty when the address can be used (or none is named). A user name or password
+// before the host is refused as such; the text never holds the address, which may carry a password.
+std::string LobbyAddressRefusal(const std::string& endpoint);
+
 }  // namespace pugil::online

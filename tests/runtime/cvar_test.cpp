@@ -387,20 +387,32 @@ TEST_F(CvarTest, CommandLineWinsOverEnvironmentAndEnvironmentOverConfig) {
   EXPECT_EQ(text_, "from cmd");
   EXPECT_EQ(number_, 21);
   EXPECT_FALSE(flag_);
+  // Each value is known by where it came from.
+  EXPECT_EQ(GetFlagSource("cvt_text"), FlagSource::kCommandLine);
+  EXPECT_EQ(GetFlagSource("cvt_int"), FlagSource::kEnvironment);
+  EXPECT_EQ(GetFlagSource("cvt_bool"), FlagSource::kEnvironment);
 
   ASSERT_TRUE(LoadConfig(WriteFile("a.toml", "cvt_text = \"cfg\"\ncvt_int = 5\ncvt_bool = true\n")));
   EXPECT_EQ(text_, "from cmd");
   EXPECT_EQ(number_, 21);
   EXPECT_FALSE(flag_);
+  EXPECT_EQ(GetFlagSource("cvt_text"), FlagSource::kCommandLine);
+  EXPECT_EQ(GetFlagSource("cvt_int"), FlagSource::kEnvironment);
 
   // A change by the program is the newest word; later files apply again.
   ASSERT_TRUE(SetFlagByName("cvt_text", "program"));
+  EXPECT_EQ(GetFlagSource("cvt_text"), FlagSource::kProgram);
   ASSERT_TRUE(LoadConfig(WriteFile("b.toml", "cvt_text = \"cfg\"\n")));
   EXPECT_EQ(text_, "cfg");
+  EXPECT_EQ(GetFlagSource("cvt_text"), FlagSource::kConfigFile);
 
   ASSERT_TRUE(SetFlagFromCommandLine("cvt_text", "handed over"));
   ASSERT_TRUE(LoadConfig(WriteFile("c.toml", "cvt_text = \"cfg again\"\n")));
   EXPECT_EQ(text_, "handed over");
+  EXPECT_EQ(GetFlagSource("cvt_text"), FlagSource::kCommandLine);
+  ASSERT_TRUE(ResetToDefault("cvt_text"));
+  EXPECT_EQ(GetFlagSource("cvt_text"), FlagSource::kProgram);
+  EXPECT_EQ(GetFlagSource("cvt_no_such_flag"), FlagSource::kProgram);
 }
 
 TEST_F(CvarTest, LaterConfigFilesOverrideEarlierOnes) {

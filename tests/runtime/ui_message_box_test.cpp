@@ -1,11 +1,19 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spdlog/sinks/ostream_sink.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -110,6 +118,107 @@ TEST_F(MessageBoxTest, WithoutARealDisplayNothingIsShownAndNothingBlocks) {
   FlushLogging();
   EXPECT_NE(log_.str().find("no video yet"), std::string::npos);
   EXPECT_NE(log_.str().find("dummy driver"), std::string::npos);
+}
+
+// The processes whose parent is `parent`, from /proc.
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+  std::vector<pid_t> children;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 2));
+    char state = 0;
+    pid_t ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == parent && state != 'Z') children.push_back(static_cast<pid_t>(std::stol(name)));
+  }
+  return children;
+}
+
+bool Running(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+// The program's start as the box test's child runs it: SDL up on the display with its signal handling, a thread
+// of its own beside the main one, the "Error" box of a failed start, then the event loop the program goes on to.
+TEST(MessageBoxSignalChild, DISABLED_ShowsTheErrorBoxThenRunsTheLoop) {
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  ui::SDLWindowedAppContext context;
+  if (!context.Initialize()) _exit(20);
+  std::thread beside([] { std::this_thread::sleep_for(std::chrono::seconds(30)); });
+  beside.detach();
+  ShowSimpleMessageBox(SimpleMessageBoxType::kError, "The game cannot start: the test's failed start.");
+  // A quit the signal left is the loop's to take, as it is elsewhere in the program.
+  context.CallInUIThreadDeferred([&context] { context.QuitFromUIThread(0); });
+  _exit(context.RunMainMessageLoop() == 0 ? 0 : 21);
+}
+
+// While the "Error" box of a failed start is up, SIGTERM and SIGINT (Ctrl+C in the terminal) end the program as
+// they do elsewhere: the box goes, with the process that drew it, and the program ends within a bounded wait.
+TEST(MessageBoxSignals, SigtermAndSigintEndTheProgramWhileTheErrorBoxIsUp) {
+  if (!std::getenv("PUGIL_TEST_DRAW") || !std::getenv("DISPLAY")) {
+    GTEST_SKIP() << "set PUGIL_TEST_DRAW=1 on a display (scripts/test does on the virtual display it starts)";
+  }
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  for (const int signal_number : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal_number == SIGTERM ? "SIGTERM" : "SIGINT");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // A group of its own, as a program started from a terminal has: Ctrl+C reaches the whole group.
+      setpgid(0, 0);
+      execl(self.c_str(), self.c_str(), "--gtest_filter=MessageBoxSignalChild.DISABLED_ShowsTheErrorBoxThenRunsTheLoop",
+            "--gtest_also_run_disabled_tests", static_cast<char*>(nullptr));
+      _exit(22);
+    }
+    setpgid(child, child);
+    // The box is up once the process that draws it runs, or as a window of the program itself.
+    std::vector<pid_t> box;
+    int status = 0;
+    bool ended_early = false;
+    for (int wait = 0; wait < 100 && box.empty(); ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (waitpid(child, &status, WNOHANG) == child) {
+        ended_early = true;
+        break;
+      }
+      box = ChildrenOf(child);
+    }
+    if (ended_early) GTEST_SKIP() << "no message box can be shown on this display (status " << status << ")";
+    if (box.empty()) std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // SIGTERM goes to the program alone; Ctrl+C's SIGINT to its whole group.
+    ASSERT_EQ(signal_number == SIGTERM ? kill(child, SIGTERM) : kill(-child, SIGINT), 0);
+    bool ended = false;
+    for (int wait = 0; wait < 100 && !ended; ++wait) {
+      ended = waitpid(child, &status, WNOHANG) == child;
+      if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    bool box_gone = true;
+    for (int wait = 0; wait < 50; ++wait) {
+      box_gone = std::none_of(box.begin(), box.end(), Running);
+      if (box_gone) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!ended) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+    }
+    for (const pid_t pid : box) {
+      if (Running(pid)) kill(pid, SIGKILL);
+    }
+    EXPECT_TRUE(ended) << "the program still runs 10 s after the signal";
+    EXPECT_TRUE(box_gone) << "the box is still on the screen";
+    if (ended && WIFEXITED(status)) EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "runtime/vela/cvar.h"
 #include "src/infinite_time.h"
 #include "src/settings.h"
+#include "tests/src/launcher_page_test_support.h"
 #include "tests/support/guest_fixture.h"
 
 namespace host_infinite_time_hook_test {
@@ -56,6 +57,9 @@ class InfiniteTimeHookTest : public pugil::testing::GuestTest,
     }
     return code;
   }
+
+  // Online play can be on only while a lobby service is named.
+  launcher_page_test::ScopedLobbyEndpoint lobby_;
 };
 
 TEST_P(InfiniteTimeHookTest, TimerStopsOnlyWhileTheOptionIsOn) {

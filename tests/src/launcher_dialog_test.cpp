@@ -20,6 +20,7 @@
 #include "runtime/vela/ui/keys.h"
 #include "src/install/installer_texts.h"
 #include "src/launcher/bug_report_page.h"
+#include "src/launcher/graphics_page.h"
 #include "src/launcher/launcher_art.h"
 #include "src/launcher/launcher_dialog.h"
 #include "src/launcher/online_page.h"
@@ -602,13 +603,20 @@ TEST_F(LauncherDialogTest, TheLauncherTellsOfAFailedLastRunOnce) {
   EXPECT_FALSE(launcher_page_test::TextRecorded("Ready to play"));
 }
 
-// The Play page names its install button as it reads: "Reinstall Game" once the game is installed, "Install Game"
-// before, in its note under the package row and in the text of a start that could not load the files.
+// The Play page names its buttons as they read: "Reinstall Game" once the game is installed, "Install Game"
+// before, in its note under the package row and in the text of a start that could not load the files; the note
+// names the Title Update's button as it reads too, "Remove Title Update" once the update is installed.
 TEST_F(LauncherDialogTest, ThePlayPageNamesTheInstallButtonAsItReads) {
-  for (const bool installed : {true, false}) {
-    SCOPED_TRACE(installed ? "installed" : "no game files");
-    if (installed) PutGame();
+  struct Case {
+    bool installed;
+    bool title_update;
+  };
+  for (const Case c : {Case{true, false}, Case{false, false}, Case{true, true}}) {
+    const bool installed = c.installed;
+    SCOPED_TRACE(installed ? (c.title_update ? "installed with the Title Update" : "installed") : "no game files");
+    if (installed) PutGame(c.title_update);
     const std::string button = installed ? "Reinstall Game" : "Install Game";
+    const std::string update_button = c.title_update ? "Remove Title Update" : "Install Title Update";
     NoteFailedGameRun(user_data(), "Failed to load XEX", FailedRun::GameFiles);
     Open();
     Frame();
@@ -622,18 +630,53 @@ TEST_F(LauncherDialogTest, ThePlayPageNamesTheInstallButtonAsItReads) {
     lumo::SetTranslator(&LocalizeUiText);
     bool note_names_it = false;
     for (const std::string& text : launcher_page_test::RecordedTexts()) {
-      if (text.find("This port requires your own Xbox Live Arcade game package (" + button + ").") !=
-          std::string::npos) {
+      if (text.find("This port requires your own Xbox Live Arcade game package (" + button +
+                    "). Title Update #1 is optional (" + update_button + ")") != std::string::npos) {
         note_names_it = true;
       }
     }
     EXPECT_TRUE(note_names_it);
-    EXPECT_EQ(PlayPageButtons(dialog_->page_context().game_files, true).install_label, button) << "the button reads so";
+    const PlayButtons buttons = PlayPageButtons(dialog_->page_context().game_files, true);
+    EXPECT_EQ(buttons.install_label, button) << "the button reads so";
+    EXPECT_EQ(buttons.title_update_label, update_button) << "the button reads so";
     dialog_->frame().quit_requested = true;
     Frame();
     ASSERT_FALSE(open());
     fs::remove_all(game());
   }
+}
+
+// The Graphics page's header names only the choices the page shows: the graphics card only where the page lists
+// cards to choose from (this system may list none).
+TEST_F(LauncherDialogTest, TheGraphicsPagesHeaderNamesOnlyTheChoicesItShows) {
+  const std::string with_cards = "Graphics card, render resolution, anti-aliasing and texture filtering.";
+  for (const bool cards : {false, true}) {
+    SCOPED_TRACE(cards ? "cards listed" : "no card listed");
+    GraphicsAdapterProbes probes;
+    probes.list = cards ? +[] { return std::vector<GraphicsAdapterRow>{{0, "Card A"}, {1, "Card B"}}; }
+                        : +[] { return std::vector<GraphicsAdapterRow>{}; };
+    SetGraphicsAdapterProbes(probes);
+    Open();
+    dialog_->frame().SelectPage(static_cast<int>(LauncherPage::Graphics));
+    lumo::SetTranslator(&launcher_page_test::RecordText);
+    launcher_page_test::RecordedTexts().clear();
+    Frame();
+    lumo::SetTranslator(&LocalizeUiText);
+    const std::string description =
+        dialog_->frame().config.pages[static_cast<int>(LauncherPage::Graphics)].description;
+    EXPECT_EQ(description, cards ? with_cards : std::string(kGraphicsNoCardsDescription));
+    EXPECT_TRUE(launcher_page_test::TextRecorded(description)) << "the header shows it";
+    EXPECT_EQ(launcher_page_test::TextRecorded("Graphics card"), cards) << "the row";
+    for (const char* row : {"Render resolution", "Anti-aliasing", "Texture filtering"}) {
+      EXPECT_TRUE(launcher_page_test::TextRecorded(row)) << row;
+    }
+    dialog_->frame().quit_requested = true;
+    Frame();
+    // A listed card is written into the store when the page opens.
+    if (dialog_->frame().prompt) Choose("Quit without saving");
+    ASSERT_FALSE(open());
+  }
+  SetGraphicsAdapterProbes({});
 }
 
 TEST_F(LauncherDialogTest, ACancelledInstallLeavesTheFilesAndTellsSoInTheFooter) {
@@ -747,18 +790,38 @@ TEST_F(LauncherDialogTest, RemovingTheTitleUpdateStoresTheNewStatusEvenWhenNoneW
 }
 
 // Without a lobby service online play stays off: settings that held it on do not make Play wait for a Connection
-// test that could only fail, and the game starts with it off.
-TEST_F(LauncherDialogTest, WithoutALobbyServicePlayAsksForNoConnectionTest) {
+// test that could only fail. The settings file keeps the player's choices as they are: Quit asks nothing, since
+// the player changed nothing, and Play writes nothing.
+TEST_F(LauncherDialogTest, WithoutALobbyServicePlayAsksForNoConnectionTestAndTheSettingsStay) {
   PutGame();
   launcher_page_test::ScopedLobbyEndpoint lobby("");
-  settings_.Set("pugil_online_enabled", "true");
-  Open();
-  Frame();
-  EXPECT_EQ(settings_.Get("pugil_online_enabled", ""), "false");
-  Tap(vk::kReturn);
-  Frames(0.6);
-  EXPECT_EQ(continued_, 1) << "no Connection test was asked for";
-  EXPECT_FALSE(open());
+  const fs::path file = user_data() / "settings.toml";
+  ::pugil::testing::WriteFile(file, "pugil_online_enabled = true\npugil_online_connection_test = \"" +
+                                        UdpConfigurationText() + "\"\n");
+  const std::string before = ::pugil::testing::ReadFile(file);
+  LoadPlayerSettings(file);
+  settings_.Initialize(file, folder_.path() / "pugil_hd_port.toml");
+  for (const bool play : {false, true}) {
+    SCOPED_TRACE(play ? "Play" : "Quit");
+    Open();
+    Frame();
+    dialog_->frame().SelectPage(static_cast<int>(LauncherPage::Online));
+    Frames(0.3);
+    EXPECT_EQ(settings_.Get("pugil_online_enabled", ""), "true");
+    EXPECT_EQ(settings_.Get("pugil_online_connection_test", ""), UdpConfigurationText());
+    if (play) {
+      Tap(vk::kReturn);
+      Frames(0.6);
+      EXPECT_EQ(continued_, 1) << "no Connection test was asked for";
+    } else {
+      PressQuit();
+      Frame();
+      EXPECT_FALSE(dialog_->frame().prompt.has_value()) << dialog_->frame().prompt->title;
+      EXPECT_EQ(quits_, 1);
+    }
+    EXPECT_FALSE(open());
+    EXPECT_EQ(::pugil::testing::ReadFile(file), before);
+  }
 }
 
 TEST_F(LauncherDialogTest, WithOnlinePlayOnPlayWaitsForTheConnectionTestAndShowsIt) {

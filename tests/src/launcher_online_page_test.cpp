@@ -7,10 +7,12 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "launcher_kit/utf8.h"
 #include "src/launcher/online_page.h"
 #include "src/launcher/online_seams.h"
 #include "src/online/connection_check.h"
@@ -96,9 +98,10 @@ TEST(LauncherOnlinePage, RowsFollowOnlinePlayAndTheTab) {
 }
 
 // A copy of the program that names no lobby service says so on the page, once (the page's description, in the header
-// above, is not said again), and how to name one; its Online play switch stays Off, even when the settings held
-// it on, so no tab, no friend and no Connection test is offered and nothing is reached. Once a service is named
-// none of that shows and the switch works.
+// above, is not said again), and how to name one; its Online play switch shows Off and cannot be used, so no tab,
+// no friend and no Connection test is offered and nothing is reached. The stored choice and the stored test stay
+// as the player left them, for a start that names a service. Once a service is named none of that shows and the
+// switch works.
 TEST(LauncherOnlinePage, WithoutALobbyServiceThePageSaysSoOnceAndOnlinePlayStaysOff) {
   const char* description = "Add friends and see who is online. Play them from Multiplayer > Online Match.";
   for (const char* endpoint : {"", "ws://127.0.0.1:9/"}) {
@@ -109,7 +112,11 @@ TEST(LauncherOnlinePage, WithoutALobbyServiceThePageSaysSoOnceAndOnlinePlayStays
       SCOPED_TRACE(stored_on);
       OnlinePageFixture f;
       if (stored_on && named) f.SignIn();
-      if (stored_on && !named) f.store.Set("pugil_online_enabled", "true");
+      if (stored_on && !named) {
+        f.store.Set("pugil_online_enabled", "true");
+        f.TestDone();
+      }
+      const size_t writes_before = f.store.writes.size();
       f.FreshFrame();
       EXPECT_EQ(f.Shown(pugil::kNoLobbyText), !named);
       EXPECT_EQ(f.Shown(pugil::kNameALobbyText), !named);
@@ -118,7 +125,8 @@ TEST(LauncherOnlinePage, WithoutALobbyServiceThePageSaysSoOnceAndOnlinePlayStays
       for (const std::string& text : launcher_page_test::RecordedTexts()) {
         EXPECT_EQ(text.find("Online play needs a lobby service"), std::string::npos) << text;
       }
-      EXPECT_EQ(f.store.Get("pugil_online_enabled", "false"), stored_on && named ? "true" : "false");
+      EXPECT_EQ(f.store.Get("pugil_online_enabled", "false"), stored_on ? "true" : "false");
+      EXPECT_EQ(pugil::OnlinePlayOn(f.store), stored_on && named);
       EXPECT_EQ(pugil::ConnectionTestRequired(f.store, f.service.service()), stored_on && named);
       for (const char* text : {"Settings", "Friends", "Connection test"}) {
         EXPECT_EQ(f.Shown(text), stored_on && named) << text;
@@ -126,14 +134,17 @@ TEST(LauncherOnlinePage, WithoutALobbyServiceThePageSaysSoOnceAndOnlinePlayStays
       f.page.tab_ = pugil::kOnlineFriendsTab;
       f.FreshFrame();
       for (const char* text : {"Add a friend", "Send request"}) EXPECT_EQ(f.Shown(text), stored_on && named) << text;
-      EXPECT_EQ(std::count(f.lines.begin(), f.lines.end(), "online play turned off: no lobby service is named"),
-                stored_on && !named ? 1 : 0);
       if (!named) {
         EXPECT_EQ(f.service.links(), 0u) << "nothing online is reached";
-        // The switch cannot be turned on.
+        // The switch cannot be used, either way.
         f.Press(f.Toggle(0, "pugil_online_enabled", 1, "On"));
-        EXPECT_EQ(f.store.Get("pugil_online_enabled", "false"), "false");
+        f.Press(f.Toggle(0, "pugil_online_enabled", 0, "Off"));
+        EXPECT_EQ(f.store.Get("pugil_online_enabled", "false"), stored_on ? "true" : "false");
         EXPECT_EQ(f.service.links(), 0u);
+        // Nothing the player did not change is written: the choice and the last test stay for a later start.
+        EXPECT_EQ(f.store.writes.size(), writes_before);
+        EXPECT_EQ(f.store.Get("pugil_online_connection_test", ""), stored_on ? pugil::UdpConfigurationText() : "");
+        EXPECT_TRUE(f.persisted.empty());
       } else if (!stored_on) {
         ASSERT_TRUE(f.Press(f.Toggle(0, "pugil_online_enabled", 1, "On")));
         EXPECT_EQ(f.store.values["pugil_online_enabled"], "true");
@@ -141,6 +152,77 @@ TEST(LauncherOnlinePage, WithoutALobbyServiceThePageSaysSoOnceAndOnlinePlayStays
     }
     EXPECT_STREQ(pugil::OnlinePageDescription(description), named ? description : pugil::kNoLobbyDescription);
   }
+
+  // A start without a service, then one that names it: the choice and the finished test are found as they were.
+  OnlinePageFixture f;
+  f.store.Set("pugil_online_enabled", "true");
+  f.TestDone();
+  {
+    launcher_page_test::ScopedLobbyEndpoint none("");
+    for (int frame = 0; frame < 3; ++frame) f.Frame();
+  }
+  launcher_page_test::ScopedLobbyEndpoint lobby;
+  f.FreshFrame();
+  EXPECT_TRUE(pugil::OnlinePlayOn(f.store));
+  EXPECT_FALSE(pugil::ConnectionTestRequired(f.store, f.service.service())) << "the test done before still counts";
+  EXPECT_TRUE(f.Shown("Run test"));
+  EXPECT_GE(f.service.links(), 1u) << "online play reaches the service now";
+}
+
+// A lobby address the program refuses is named as refused on the page, with the reason and never the address (a
+// password before the host stays out of the page and of the log); online play stays off as without a service, so
+// no Connection test can run, none is stored as done, and nothing is reached.
+TEST(LauncherOnlinePage, ARefusedLobbyAddressIsSaidOnThePageAndNoTestRuns) {
+  const char* description = "Add friends and see who is online. Play them from Multiplayer > Online Match.";
+  struct Case {
+    const char* endpoint;
+    const char* reason;  // the end of the refusal; empty: the address is used
+  };
+  const Case cases[] = {
+      {"ws://player:s3cret@127.0.0.1:9/", "user name or password before the host"},
+      {"wss://player:s3cret@lobby.example.net", "user name or password before the host"},
+      {"ws://player@127.0.0.1:9/", "user name or password before the host"},
+      {"ws://lobby.example.net/", "must start with wss:// unless the service runs on this computer."},
+      {"http://127.0.0.1:9/", "must start with ws:// or wss://."},
+      {"ws://127.0.0.1:0/", "has an invalid port."},
+      {"ws://127.0.0.1:9/path@x", ""},
+      {"ws://127.0.0.1:9/", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.endpoint);
+    const std::string refusal = pugil::online::LobbyAddressRefusal(c.endpoint);
+    const bool refused = *c.reason != '\0';
+    EXPECT_EQ(refusal.empty(), !refused) << refusal;
+    if (refused) {
+      EXPECT_EQ(refusal.rfind("The address in PUGIL_LOBBY is refused: ", 0), 0u) << refusal;
+      EXPECT_NE(refusal.find(c.reason), std::string::npos) << refusal;
+    }
+    EXPECT_EQ(refusal.find("s3cret"), std::string::npos) << refusal;
+    EXPECT_EQ(refusal.find("player"), std::string::npos) << refusal;
+  }
+
+  auto held = std::make_shared<HeldTest>();
+  launcher_page_test::ScopedLobbyEndpoint lobby("ws://player:s3cret@127.0.0.1:9/");
+  OnlinePageFixture f(WithHeldTest(held));
+  f.store.Set("pugil_online_enabled", "true");
+  f.FreshFrame();
+  const std::string refusal = pugil::online::LobbyAddressRefusal("ws://player:s3cret@127.0.0.1:9/");
+  EXPECT_TRUE(f.Shown(refusal));
+  EXPECT_TRUE(f.Shown(pugil::kRefusedLobbyToggleHelp));
+  EXPECT_FALSE(f.Shown("Connection test"));
+  EXPECT_FALSE(f.Shown("Run test"));
+  EXPECT_FALSE(pugil::ConnectionTestRequired(f.store, f.service.service()));
+  EXPECT_STREQ(pugil::OnlinePageDescription(description), pugil::kRefusedLobbyDescription);
+  // Even asked for directly, the service runs no test while online play is off.
+  f.service.service().StartConnectionTest();
+  f.Frame();
+  held->Release();
+  for (int frame = 0; frame < 5; ++frame) f.Frame();
+  EXPECT_EQ(held->runs, 0);
+  EXPECT_EQ(f.store.Get("pugil_online_connection_test", ""), "");
+  EXPECT_TRUE(f.persisted.empty());
+  EXPECT_EQ(f.service.links(), 0u);
+  for (const std::string& line : f.lines) EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
 }
 
 TEST(LauncherOnlinePage, OnlinePlayToggleWritesTheFlagAndTurningItOnShowsTheSettingsTab) {
@@ -220,6 +302,94 @@ TEST(LauncherOnlinePage, OnlineNameShowsSixteenCharactersTakesOnlyServiceCharact
   for (const unsigned int c : {0x20u, 0x21u, 0x2Eu, 0x2Fu, 0x7Fu, 0xE9u, 0x4E2Du}) {
     EXPECT_FALSE(pugil::OnlineNameCharAllowed(c)) << c;
   }
+}
+
+// The online name keeps ASCII letters, digits, "-" and "_" only, and the row says so: its help names them, and
+// characters the field leaves out are named in a note at once (each once, a blank as "blank"), until the field is
+// entered again. "Łukasz Ørjan" becomes "ukaszrjan" with the note naming Ł, the blank and Ø.
+TEST(LauncherOnlinePage, OnlineNameSaysWhichCharactersItKeepsAndWhichTypedOnesItLeftOut) {
+  OnlinePageFixture f;
+  f.SignIn();
+  f.store.Set("pugil_online_name", "");
+  f.FreshFrame();
+  EXPECT_TRUE(f.Shown(pugil::kOnlineNameHelp));
+  const ImGuiID field = Hash(Hash(f.Table(1), "pugil_online_name"), "##text");
+  GImGui->NavInputSource = ImGuiInputSource_Keyboard;
+  f.Press(field);
+  ImGui::GetIO().AddInputCharactersUTF8("\xC5\x81ukasz \xC3\x98rjan");
+  launcher_page_test::RecordedTexts().clear();
+  f.Frame();
+  EXPECT_EQ(f.store.Get("pugil_online_name", ""), "ukaszrjan");
+  const std::string note = "Not kept: \xC5\x81, blank, \xC3\x98. ";
+  EXPECT_TRUE(f.Shown("Not kept: ")) << "said in the frame the characters were typed";
+  EXPECT_EQ(pugil::RefusedNameCharsText(f.page.name_refused_), "\xC5\x81, blank, \xC3\x98");
+  EXPECT_TRUE(f.Shown(pugil::kOnlineNameKeptText));
+  // The note stays while the player goes on, and after the field is left.
+  ImGui::GetIO().AddInputCharactersUTF8("\xC5\x81x");
+  f.Frame();
+  EXPECT_EQ(pugil::RefusedNameCharsText(f.page.name_refused_), "\xC5\x81, blank, \xC3\x98");
+  ImGui::ClearActiveID();  // the player moves on elsewhere
+  f.FreshFrame();
+  EXPECT_TRUE(f.Shown(pugil::kOnlineNameKeptText));
+  // Entered again: a new start.
+  GImGui->NavInputSource = ImGuiInputSource_Keyboard;
+  f.Press(field);
+  f.FreshFrame();
+  EXPECT_FALSE(f.Shown(pugil::kOnlineNameKeptText));
+
+  // Text in many scripts (seeded: PUGIL_NAME_SEED, PUGIL_NAME_CASES): what is kept is exactly the allowed ASCII,
+  // and every other printable character typed is named once.
+  const uint32_t seed = launcher_page_test::EnvNumber("PUGIL_NAME_SEED", 72);
+  const int count = static_cast<int>(launcher_page_test::EnvNumber("PUGIL_NAME_CASES", 40));
+  std::mt19937 random(seed);
+  const std::vector<uint32_t> pool = {'a', 'Z', '7', '-', '_', ' ', '!', '.', 0xE9, 0x141, 0xD8, 0x3B1, 0x416,
+                                      0x5D0, 0x627, 0x4E2D, 0x3042, 0xAC00, 0x1F600, 0x0E01, 0x7F, 0x09};
+  for (int i = 0; i < count; ++i) {
+    std::vector<uint32_t> typed;
+    const int length = 1 + static_cast<int>(random() % 12);
+    for (int k = 0; k < length; ++k) typed.push_back(pool[random() % pool.size()]);
+    std::string kept;
+    std::vector<uint32_t> expected_refused;
+    for (uint32_t& c : typed) {
+      // The toolkit's characters are 16 bits wide: one beyond reaches the field as U+FFFD.
+      if (c > 0xFFFF) c = 0xFFFD;
+      if (pugil::OnlineNameCharAllowed(c)) {
+        if (kept.size() < 16) kept.push_back(static_cast<char>(c));
+      } else {
+        expected_refused.push_back(c);
+      }
+    }
+    ImGui::ClearActiveID();
+    f.store.Set("pugil_online_name", "");
+    f.Frame();
+    GImGui->NavInputSource = ImGuiInputSource_Keyboard;
+    f.Press(field);
+    for (const uint32_t c : typed) ImGui::GetIO().AddInputCharacter(c);
+    f.Frame();
+    SCOPED_TRACE("seed " + std::to_string(seed) + " case " + std::to_string(i));
+    EXPECT_EQ(f.store.Get("pugil_online_name", ""), kept);
+    // Each printable refused character once, in typing order.
+    std::string listed;
+    std::vector<uint32_t> named;
+    for (const uint32_t c : expected_refused) {
+      if (c < 0x20 || c == 0x7F || std::find(named.begin(), named.end(), c) != named.end()) continue;
+      named.push_back(c);
+      if (!listed.empty()) listed += ", ";
+      if (c == ' ') {
+        listed += "blank";
+      } else {
+        lumo::AppendUtf8(listed, c);
+      }
+    }
+    EXPECT_EQ(pugil::RefusedNameCharsText(f.page.name_refused_), listed);
+  }
+
+  // A long paste of refused text names a short list.
+  std::vector<uint32_t> many;
+  for (uint32_t c = 0x3041; c < 0x3041 + 200; ++c) pugil::NoteRefusedNameChar(many, c);
+  EXPECT_EQ(many.size(), pugil::kRefusedNameCharsNamed + 1);
+  const std::string text = pugil::RefusedNameCharsText(many);
+  EXPECT_EQ(text.size() - text.rfind(", and others"), std::string(", and others").size()) << text;
 }
 
 TEST(LauncherOnlinePage, FriendCodeRowShowsTheCodeAndCopiesIt) {

@@ -181,12 +181,22 @@ TEST(LauncherGameplayPage, RowsWriteTheirKeys) {
       // While online play is on the Infinite Time toggle is replaced by a note.
       {"pugil_online_enabled", "on", "pugil_infinite_time", 1, "On", {}},
   };
+  launcher_page_test::ScopedLobbyEndpoint lobby;
   for (const Case& c : cases) {
     PageHarness page(&pugil::DrawGameplayPage);
     if (c.stored_key) page.store.values[c.stored_key] = c.stored_value;
     page.Frame();
     page.Press(page.SegmentId(0, c.group, c.index, c.label));
     EXPECT_EQ(page.store.writes, c.writes) << c.group << " " << c.label;
+  }
+  // Without a usable lobby service online play is off whatever the store holds: Infinite Time can be switched.
+  for (const char* endpoint : {"", "ws://player:s3cret@127.0.0.1:9/"}) {
+    launcher_page_test::ScopedLobbyEndpoint none(endpoint);
+    PageHarness page(&pugil::DrawGameplayPage);
+    page.store.values["pugil_online_enabled"] = "on";
+    page.Frame();
+    page.Press(page.SegmentId(0, "pugil_infinite_time", 1, "On"));
+    EXPECT_EQ(page.store.writes, (Writes{{"pugil_infinite_time", "on"}})) << endpoint;
   }
 }
 

@@ -8,6 +8,8 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -35,6 +37,12 @@ inline const char* RecordText(const char* text) {
 inline bool TextRecorded(std::string_view text) {
   const std::vector<std::string>& texts = RecordedTexts();
   return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// A seed or a size of a randomized test from the environment, else `otherwise`.
+inline uint32_t EnvNumber(const char* name, uint32_t otherwise) {
+  const char* text = std::getenv(name);
+  return text && *text ? static_cast<uint32_t>(std::strtoul(text, nullptr, 10)) : otherwise;
 }
 
 // Names a lobby service to the launcher (the online service hooks' endpoint) while it lives, as PUGIL_LOBBY does;

@@ -43,7 +43,13 @@ class KitWindow {
 
   // A window of 1280 x 720 running `config`'s launcher; with `screenshot_frame` above 0 the drawer writes that
   // frame into a file of a temporary folder (`Screenshot` reads it back).
-  explicit KitWindow(lumo::LauncherConfig config, uint64_t screenshot_frame = 0)
+  explicit KitWindow(lumo::LauncherConfig config, uint64_t screenshot_frame = 0) : KitWindow(screenshot_frame) {
+    if (!drawer_) return;
+    launcher_ = std::make_unique<lumo::Launcher>(std::move(config));
+    new Probe(this);  // the drawer owns it and deletes it with itself
+  }
+  // The window and its drawer alone, for a dialog of the test's own on `drawer()`.
+  explicit KitWindow(uint64_t screenshot_frame)
       : driver_("SDL_VIDEODRIVER", "x11"),
         screenshot_env_("PUGIL_SCREENSHOT",
                         screenshot_frame ? std::optional<std::string>((folder_.path() / "frame.png").string() + ":" +
@@ -57,8 +63,6 @@ class KitWindow {
     ImGuiIO& io = drawer_->GetIO();
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     lumo::SetKeySource(lumo::RuntimeKeySource());
-    launcher_ = std::make_unique<lumo::Launcher>(std::move(config));
-    new Probe(this);  // the drawer owns it and deletes it with itself
     id_ = SDL_GetWindowID(static_cast<SDL_Window*>(window_->native_handle()));
   }
   ~KitWindow() {
@@ -72,6 +76,7 @@ class KitWindow {
 
   bool ready() const { return drawer_ && drawer_->IsRendering(); }
   lumo::Launcher& launcher() { return *launcher_; }
+  vela::ui::ImGuiDrawer& drawer() { return *drawer_; }
   ImGuiContext& imgui() { return *drawer_->context(); }
 
   // SDL's events for a key of the keyboard and for text, as they reach the window.

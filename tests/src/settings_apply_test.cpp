@@ -9,6 +9,7 @@
 
 #include "runtime/vela/cvar.h"
 #include "src/settings.h"
+#include "tests/src/launcher_page_test_support.h"
 #include "tests/src/settings_test_support.h"
 #include "tests/src/support/temp_folder.h"
 
@@ -80,10 +81,24 @@ TEST_F(ApplySettingsTest, DerivedFlagsAndSwitches) {
   store_.Set("pugil_online_enabled", "true");
   store_.Set("pugil_fight_area", "original");
   store_.Set("pugil_msaa_compatibility", "false");
-  pugil::ApplyPlayerSettings(store_);
-  EXPECT_FALSE(pugil::InfiniteTimeActive) << "no Infinite Time in online play";
+  {
+    launcher_page_test::ScopedLobbyEndpoint lobby;
+    pugil::ApplyPlayerSettings(store_);
+    EXPECT_FALSE(pugil::InfiniteTimeActive) << "no Infinite Time in online play";
+    EXPECT_EQ(GetFlagByName("pugil_online_enabled"), "true");
+  }
   EXPECT_FALSE(pugil::FillFightAreaActive);
   EXPECT_EQ(GetFlagByName("native_2x_msaa"), "true");
+
+  // Without a usable lobby service the game plays offline for this start, with Infinite Time, while the stored
+  // choice stays on for a start that names one.
+  for (const char* endpoint : {"", "ws://player:s3cret@127.0.0.1:9/"}) {
+    launcher_page_test::ScopedLobbyEndpoint lobby(endpoint);
+    pugil::ApplyPlayerSettings(store_);
+    EXPECT_EQ(GetFlagByName("pugil_online_enabled"), "false") << endpoint;
+    EXPECT_TRUE(pugil::InfiniteTimeActive) << endpoint;
+    EXPECT_EQ(store_.Get("pugil_online_enabled", ""), "true") << endpoint;
+  }
 }
 
 TEST_F(ApplySettingsTest, LanguageSetsTheConsoleLanguageAndTheTranslationSwitch) {

@@ -10,6 +10,9 @@
 #include <system_error>
 #include <vector>
 
+#include "runtime/vela/cvar.h"
+#include "tests/src/settings_test_support.h"
+#include "tests/src/support/scoped_env.h"
 #include "tests/src/support/temp_folder.h"
 
 namespace pugil {
@@ -510,6 +513,44 @@ TEST(UserDataDescriptionTest, EveryOutcomeHasItsLine) {
     const UserDataDescription line = DescribeUserDataOutcome(resolution);
     EXPECT_EQ(line.warning, c.warning);
     EXPECT_EQ(line.text, c.text);
+  }
+}
+
+// The line of an explicit folder names what chose it: the command line's --user_data_root, the environment
+// variable VELA_USER_DATA_ROOT, or user_data_root in a configuration file.
+TEST(UserDataDescriptionTest, AnExplicitFolderIsSaidToComeFromWhatChoseIt) {
+  struct Case {
+    const char* source;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"command line", "User data: --user_data_root selected"},
+      {"environment", "User data: the environment variable VELA_USER_DATA_ROOT selected"},
+      {"configuration file", "User data: user_data_root in a configuration file selected"},
+  };
+  TempFolder temp;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    testing::FlagValuesGuard flags;
+    const std::string folder = (temp / "chosen").string();
+    const std::string source = c.source;
+    if (source == "command line") {
+      const char* words[] = {"pugil_hd_port", nullptr};
+      const std::string word = "--user_data_root=" + folder;
+      words[1] = word.c_str();
+      vela::cvar::Init(2, words);
+    } else if (source == "environment") {
+      testing::ScopedEnv env("VELA_USER_DATA_ROOT", folder);
+      vela::cvar::ApplyEnvironment();
+    } else {
+      WriteFile(temp / "pugil_hd_port.toml", "user_data_root = \"" + folder + "\"\n");
+      ASSERT_TRUE(vela::cvar::LoadConfig(temp / "pugil_hd_port.toml"));
+    }
+    ASSERT_EQ(vela::cvar::GetFlagByName("user_data_root"), folder);
+    const UserDataResolution resolution =
+        ResolveUserDataFolder(UserDataRequest{temp / "game", folder, true, UserDataRootNamedBy()}, {});
+    EXPECT_EQ(resolution.outcome, UserDataOutcome::ExplicitRoot);
+    EXPECT_EQ(DescribeUserDataOutcome(resolution).text, c.line);
   }
 }
 
