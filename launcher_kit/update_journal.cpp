@@ -408,7 +408,8 @@ bool IsProgramOrHelper(std::string_view relative) {
 
 // The size and SHA-256 of a plain file's content, for a note. With `other` given, also whether that holds the same
 // bytes: the other file is read beside this one as far as the two agree (one file under two names is not read
-// twice). Nothing when the file is no plain file or cannot be read whole.
+// twice). Nothing when the file is no plain file (a pipe put in its place is never waited on) or cannot be read
+// whole.
 struct FileContent {
   uint64_t size = 0;
   std::string digest;
@@ -416,7 +417,7 @@ struct FileContent {
 };
 
 std::optional<FileContent> ReadContent(const fs::path& file, const fs::path* other) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -431,7 +432,7 @@ std::optional<FileContent> ReadContent(const fs::path& file, const fs::path* oth
       if (second.st_dev == info.st_dev && second.st_ino == info.st_ino) {
         content.same = true;
       } else if (second.st_size == info.st_size) {
-        other_fd = ::open(other->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        other_fd = ::open(other->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         content.same = other_fd >= 0;
       }
     }

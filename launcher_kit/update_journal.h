@@ -36,7 +36,7 @@
 // replaced file whose backup is gone counts as put back only when a note names it and the installed file holds
 // the noted content, wherever the installation lies now (copied, moved, its disk mounted again) and however its
 // times changed; a backup gone otherwise (a player removed it) is lost, and the update is not undone while it is.
-// Folders left by earlier helpers have no notes: there every backup that is gone is lost.
+// In a folder left by a helper that wrote no notes every backup that is gone is lost.
 //
 // An earlier helper wrote "format=1" and knew each file by where it lay instead: "restored=", the device, file
 // number, size and time of last change in nanoseconds, each in decimal and followed by ":", then the path
