@@ -1,7 +1,9 @@
 // The update journal's readers on any text: a journal the strict reader accepts writes back to the same text, and
 // lists each normalized, unprotected path once; what the reader of damaged journals takes of any text lists each
 // such path once too, and of an intact journal it takes the whole journal, undamaged. The reader of a roll-back's
-// notes takes of any text only notes of such paths, and reads back exactly the notes it wrote of them.
+// notes takes of any text only notes of such paths, each of one form (a size and a digest of 64 lower-case
+// hexadecimal digits, or an earlier helper's device, file number, size and time), and reads back exactly the notes
+// it wrote of them.
 #include <cstdint>
 #include <set>
 #include <string>
@@ -28,7 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(lumo::update::FormatUpdateJournal(salvaged.journal) == text);
   }
   const std::vector<lumo::update::RestoreNote> notes = lumo::update::ReadRestoreNotes(text);
-  for (const lumo::update::RestoreNote& note : notes) FUZZ_CHECK(lumo::update::IsStagedFilePath(note.path));
+  for (const lumo::update::RestoreNote& note : notes) {
+    FUZZ_CHECK(lumo::update::IsStagedFilePath(note.path));
+    if (note.digest.empty()) continue;
+    FUZZ_CHECK(note.digest.size() == 64 && note.digest.find_first_not_of("0123456789abcdef") == std::string::npos);
+    FUZZ_CHECK(note.device == 0 && note.inode == 0 && note.modified == 0);
+  }
   FUZZ_CHECK(lumo::update::ReadRestoreNotes(lumo::update::FormatRestoreNotes(notes)) == notes);
   if (!journal) {
     FUZZ_CHECK(!error.empty());

@@ -16,6 +16,7 @@
 
 #include "launcher_kit/update_job.h"
 #include "launcher_kit/update_paths.h"
+#include "os/sha256.h"
 
 namespace lumo::update {
 
@@ -29,6 +30,9 @@ constexpr char kBackupFolder[] = "backup";
 constexpr char kMarkName[] = "unsettled.txt";
 constexpr char kMarkText[] = "format=1\n";
 constexpr char kNotesName[] = "restored.txt";
+// The notes' first line: "format=2" since notes know a file by its content; earlier helpers wrote "format=1".
+constexpr char kNotesFormatLine[] = "format=2";
+constexpr size_t kDigestDigits = 64;
 
 constexpr const char* kStateNames[] = {"planned", "backed-up", "applied"};
 
@@ -402,14 +406,82 @@ bool IsProgramOrHelper(std::string_view relative) {
   return relative == kProgramFileName || relative == kUpdateHelperName;
 }
 
-// The installed file as a roll-back leaves it, for its note; nothing when it is no plain file.
-std::optional<RestoreNote> NoteOf(const fs::path& file, const std::string& relative) {
+// The size and SHA-256 of a plain file's content, for a note. With `other` given, also whether that holds the same
+// bytes: the other file is read beside this one as far as the two agree (one file under two names is not read
+// twice). Nothing when the file is no plain file (a pipe put in its place is never waited on) or cannot be read
+// whole.
+struct FileContent {
+  uint64_t size = 0;
+  std::string digest;
+  bool same = false;  // `other` holds the same bytes
+};
+
+std::optional<FileContent> ReadContent(const fs::path& file, const fs::path* other) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
   struct stat info {};
-  if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  return RestoreNote{relative, static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
-                     static_cast<uint64_t>(info.st_size),
-                     static_cast<uint64_t>(info.st_mtim.tv_sec) * 1000000000u +
-                         static_cast<uint64_t>(info.st_mtim.tv_nsec)};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  FileContent content;
+  int other_fd = -1;
+  if (other) {
+    struct stat second {};
+    if (::lstat(other->c_str(), &second) == 0 && S_ISREG(second.st_mode)) {
+      if (second.st_dev == info.st_dev && second.st_ino == info.st_ino) {
+        content.same = true;
+      } else if (second.st_size == info.st_size) {
+        other_fd = ::open(other->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        content.same = other_fd >= 0;
+      }
+    }
+  }
+  // Reads up to the block's size, short only at the end of the file; -1 on an error.
+  const auto fill = [](int from, char* into, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+      const ssize_t n = ::read(from, into + done, size - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return ssize_t{-1};
+      if (n == 0) break;
+      done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+  };
+  constexpr size_t kBlock = 1048576;
+  std::vector<char> block(kBlock);
+  std::vector<char> other_block(other_fd >= 0 ? kBlock : 0);
+  pugil::Sha256 sha;
+  bool read = true;
+  while (true) {
+    const ssize_t n = fill(fd, block.data(), kBlock);
+    if (n < 0) {
+      read = false;
+      break;
+    }
+    if (other_fd >= 0 && content.same) {
+      const ssize_t m = fill(other_fd, other_block.data(), kBlock);
+      content.same = m == n && std::equal(block.begin(), block.begin() + n, other_block.begin());
+    }
+    if (n == 0) break;
+    sha.Update(block.data(), static_cast<size_t>(n));
+    content.size += static_cast<uint64_t>(n);
+  }
+  if (other_fd >= 0) ::close(other_fd);
+  ::close(fd);
+  if (!read) return std::nullopt;
+  content.digest = pugil::Sha256ToHex(sha.Finish());
+  return content;
+}
+
+// Whether an earlier helper's note describes the very file: the same device, file number, size and time of last
+// change.
+bool IsTheNotedFile(const struct stat& info, const RestoreNote& note) {
+  return note.device == static_cast<uint64_t>(info.st_dev) && note.inode == static_cast<uint64_t>(info.st_ino) &&
+         note.size == static_cast<uint64_t>(info.st_size) &&
+         note.modified == static_cast<uint64_t>(info.st_mtim.tv_sec) * 1000000000u +
+                              static_cast<uint64_t>(info.st_mtim.tv_nsec);
 }
 
 fs::path NotesPath(const fs::path& installDir) { return RecoveryFolder(installDir) / kNotesName; }
@@ -420,14 +492,26 @@ std::vector<RestoreNote> ReadNotes(const fs::path& installDir) {
   return text ? ReadRestoreNotes(*text) : std::vector<RestoreNote>();
 }
 
-// Whether a note tells that the roll-back put the file back (or found it as it was): the installed file is still
-// the very one the note describes.
+// Whether a note tells that the roll-back put the file back (or found it as it was): the installed file holds the
+// content the note gives, or, of an earlier helper's note, is still the very file it describes. The file is read
+// only when a note of its size names it.
 bool IsNotedAsPutBack(const fs::path& installDir, const std::vector<RestoreNote>& notes, const std::string& relative) {
-  std::optional<RestoreNote> installed;
+  const fs::path file = installDir / Utf8ToPath(relative);
+  struct stat info {};
+  if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  std::optional<std::string> digest;
   for (const RestoreNote& note : notes) {
     if (note.path != relative) continue;
-    if (!installed) installed = NoteOf(installDir / Utf8ToPath(relative), relative);
-    if (installed && *installed == note) return true;
+    if (note.digest.empty()) {
+      if (IsTheNotedFile(info, note)) return true;
+      continue;
+    }
+    if (note.size != static_cast<uint64_t>(info.st_size)) continue;
+    if (!digest) {
+      const std::optional<FileContent> content = ReadContent(file, nullptr);
+      digest = content && content->size == note.size ? content->digest : std::string();
+    }
+    if (!digest->empty() && *digest == note.digest) return true;
   }
   return false;
 }
@@ -597,14 +681,37 @@ UpdateJournal JournalForRecovery(const fs::path& installDir, const JournalLog& l
 }  // namespace
 
 std::string FormatRestoreNotes(const std::vector<RestoreNote>& notes) {
-  std::string text = std::string(kFormatLine) + "\n";
+  std::string text = std::string(kNotesFormatLine) + "\n";
   for (const RestoreNote& note : notes) {
-    text += WithCheck("restored=" + std::to_string(note.device) + ":" + std::to_string(note.inode) + ":" +
-                      std::to_string(note.size) + ":" + std::to_string(note.modified) + ":" + note.path) +
-            "\n";
+    const std::string fields = note.digest.empty()
+                                   ? std::to_string(note.device) + ":" + std::to_string(note.inode) + ":" +
+                                         std::to_string(note.size) + ":" + std::to_string(note.modified)
+                                   : std::to_string(note.size) + ":" + note.digest;
+    text += WithCheck("restored=" + fields + ":" + note.path) + "\n";
   }
   return text;
 }
+
+namespace {
+
+// Reads the decimal number before the next ":" and takes both off the text.
+bool TakeNumber(std::string_view& rest, uint64_t& number) {
+  const size_t colon = rest.find(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  const auto [at, failure] = std::from_chars(rest.data(), rest.data() + colon, number);
+  if (failure != std::errc() || at != rest.data() + colon) return false;
+  rest.remove_prefix(colon + 1);
+  return true;
+}
+
+// Whether the text begins with a digest and ":" (no file number has 64 digits).
+bool BeginsWithDigest(std::string_view rest) {
+  if (rest.size() <= kDigestDigits || rest[kDigestDigits] != ':') return false;
+  return std::all_of(rest.begin(), rest.begin() + kDigestDigits,
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+}  // namespace
 
 std::vector<RestoreNote> ReadRestoreNotes(std::string_view text) {
   std::vector<RestoreNote> notes;
@@ -613,24 +720,23 @@ std::vector<RestoreNote> ReadRestoreNotes(std::string_view text) {
     if (end == std::string_view::npos) break;  // cut off
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end + 1);
-    if (first && line == kFormatLine) continue;
+    if (first && (line == kNotesFormatLine || line == kFormatLine)) continue;
     if (!StripCheck(line)) continue;
     const std::optional<std::string_view> value = Value(line, "restored");
     if (!value) continue;
     RestoreNote note;
     std::string_view rest = *value;
-    bool read = true;
-    for (uint64_t* field : {&note.device, &note.inode, &note.size, &note.modified}) {
-      const size_t colon = rest.find(':');
-      const char* const stop = rest.data() + (colon == std::string_view::npos ? 0 : colon);
-      const auto [at, failure] = std::from_chars(rest.data(), stop, *field);
-      if (colon == std::string_view::npos || colon == 0 || failure != std::errc() || at != stop) {
-        read = false;
-        break;
-      }
-      rest.remove_prefix(colon + 1);
+    uint64_t first_field = 0;
+    if (!TakeNumber(rest, first_field)) continue;
+    if (BeginsWithDigest(rest)) {
+      note.size = first_field;
+      note.digest = std::string(rest.substr(0, kDigestDigits));
+      rest.remove_prefix(kDigestDigits + 1);
+    } else {
+      note.device = first_field;
+      if (!TakeNumber(rest, note.inode) || !TakeNumber(rest, note.size) || !TakeNumber(rest, note.modified)) continue;
     }
-    if (!read || !IsStagedFilePath(rest)) continue;
+    if (!IsStagedFilePath(rest)) continue;
     note.path = std::string(rest);
     notes.push_back(std::move(note));
   }
@@ -652,23 +758,28 @@ bool RollBackUpdate(const fs::path& installDir, const UpdateJournal& journal, co
     log((removed ? "Removed the new file " : "Could not remove the new file ") + relative);
     complete = complete && removed;
   }
-  // Each file with its backup is noted, as the backup that goes in its place or as it stands when it never
-  // changed, and the notes are on the disk before the first backup leaves: a backup gone is then told from one put
-  // back, whenever this stops.
+  // Each file with its backup is noted by the content of the backup that goes in its place (the same as the file's
+  // when it never changed), and the notes are on the disk before the first backup leaves: a backup gone is then
+  // told from one put back, whenever this stops and wherever the installation lies at the next start. Each backup
+  // is read once for it, beside the installed file when the two may be equal.
   std::vector<std::string> to_restore;
   const size_t known = notes.size();
   for (const std::string& relative : plan.backedUp) {
     const fs::path target = installDir / Utf8ToPath(relative);
-    const fs::path backup = RecoveryBackupPath(installDir, relative);
-    const bool unchanged = IsPlainPathBelow(installDir, Utf8ToPath(relative), false) && SameContent(target, backup);
-    const std::optional<RestoreNote> note = unchanged ? NoteOf(target, relative) : NoteOf(backup, relative);
-    if (!note) {
+    const bool plain = IsPlainPathBelow(installDir, Utf8ToPath(relative), false);
+    const std::optional<FileContent> content =
+        ReadContent(RecoveryBackupPath(installDir, relative), plain ? &target : nullptr);
+    if (!content) {
       log("Could not restore " + relative + " from the backup");
       complete = false;
       continue;
     }
-    if (std::find(notes.begin(), notes.end(), *note) == notes.end()) notes.push_back(*note);
-    if (!unchanged) to_restore.push_back(relative);
+    RestoreNote note;
+    note.path = relative;
+    note.size = content->size;
+    note.digest = content->digest;
+    if (std::find(notes.begin(), notes.end(), note) == notes.end()) notes.push_back(std::move(note));
+    if (!content->same) to_restore.push_back(relative);
   }
   bool noted = true;
   if (notes.size() > known) {

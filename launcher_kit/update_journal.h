@@ -27,14 +27,22 @@
 // The journal is replaced as a whole, through a file beside it that is flushed to the disk and then moved over
 // it; the state only ever moves forward.
 //
-// Notes of a roll-back ("restored.txt" in the recovery folder): "format=1", then one checked line per file with a
+// Notes of a roll-back ("restored.txt" in the recovery folder): "format=2", then one checked line per file with a
 // backup, as the roll-back leaves it (the backup put in its place, or the file as it stood when it never changed):
-// "restored=", the file's device, file number, size and time of last change in nanoseconds, each in decimal and
-// followed by ":", then its path ("restored=2049:1311:5:1700000000000000000:data.txt" and the check). The notes
-// are on the disk before the first backup they name leaves its place; the clearing takes them after the journal.
-// A replaced file whose backup is gone counts as put back only when a note names it and the installed file is
-// still the very one the note describes; a backup gone otherwise (a player removed it) is lost, and the update is
-// not undone while it is. Folders left by earlier helpers have no notes: there every backup that is gone is lost.
+// "restored=", the file's size in decimal and ":", the SHA-256 of its content in 64 lower-case hexadecimal digits
+// and ":", then its path ("restored=5:<digest>:data.txt" and the check). The digest is taken as the note is
+// written, of the backup that goes back (when the file never changed, the two hold the same bytes). The notes are
+// on the disk before the first backup they name leaves its place; the clearing takes them after the journal. A
+// replaced file whose backup is gone counts as put back only when a note names it and the installed file holds
+// the noted content, wherever the installation lies now (copied, moved, its disk mounted again) and however its
+// times changed; a backup gone otherwise (a player removed it) is lost, and the update is not undone while it is.
+// In a folder left by a helper that wrote no notes every backup that is gone is lost.
+//
+// An earlier helper wrote "format=1" and knew each file by where it lay instead: "restored=", the device, file
+// number, size and time of last change in nanoseconds, each in decimal and followed by ":", then the path
+// ("restored=2049:1311:5:1700000000000000000:data.txt" and the check). Such a note is still believed of the very
+// file it describes (all four the same), and kept as it is when the notes are written again; the two forms are
+// told apart by the second field, a digest of 64 hexadecimal digits being no file number.
 #pragma once
 
 #include <cstdint>
@@ -87,9 +95,11 @@ struct SalvagedJournal {
 // One note of a roll-back: the installed file at the path, as it was once the roll-back had put it back.
 struct RestoreNote {
   std::string path;
+  uint64_t size = 0;
+  std::string digest;  // the SHA-256 of its content, 64 lower-case hexadecimal digits; empty: an earlier note
+  // An earlier helper's note knows the file by where it lay instead (and has no digest).
   uint64_t device = 0;
   uint64_t inode = 0;
-  uint64_t size = 0;
   uint64_t modified = 0;  // nanoseconds since 1970
   bool operator==(const RestoreNote&) const = default;
 };
@@ -106,8 +116,8 @@ std::optional<UpdateJournal> ParseUpdateJournal(std::string_view text, std::stri
 SalvagedJournal SalvageUpdateJournal(std::string_view text);
 // The notes' text, every line checked.
 std::string FormatRestoreNotes(const std::vector<RestoreNote>& notes);
-// Every intact note of the text, in its order: a line whose check fails, that is cut off or unknown, or whose
-// path is not one a journal may list, is passed over.
+// Every intact note of the text, of either form, in its order: a line whose check fails, that is cut off or
+// unknown, or whose path is not one a journal may list, is passed over.
 std::vector<RestoreNote> ReadRestoreNotes(std::string_view text);
 
 // Writes the journal for good: a file beside it, flushed to the disk, moved over it, and its folder flushed. The

@@ -11,11 +11,14 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -25,6 +28,7 @@
 #include "launcher_kit/update_journal.h"
 #include "launcher_kit/update_paths.h"
 #include "os/process.h"
+#include "os/sha256.h"
 #include "tests/src/support/temp_folder.h"
 
 namespace lumo::updater {
@@ -1040,14 +1044,29 @@ std::vector<std::string> LostFiles(const std::vector<std::string>& lines) {
   return lost;
 }
 
-// A note of a roll-back describing the installed file as it is now.
+// A note of a roll-back describing the file's content as it is now.
 update::RestoreNote NoteOfFile(const fs::path& file, const std::string& relative) {
+  std::string error;
+  update::RestoreNote note;
+  note.path = relative;
+  note.size = ReadFile(file).size();
+  note.digest = pugil::HashFileSha256(file, error);
+  EXPECT_EQ(error, "") << file;
+  return note;
+}
+
+// An earlier helper's note of the file as it lies now: its device, file number, size and time of last change.
+update::RestoreNote EarlierNoteOfFile(const fs::path& file, const std::string& relative) {
   struct stat info {};
   EXPECT_EQ(::lstat(file.c_str(), &info), 0) << file;
-  return update::RestoreNote{relative, static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
-                             static_cast<uint64_t>(info.st_size),
-                             static_cast<uint64_t>(info.st_mtim.tv_sec) * 1000000000u +
-                                 static_cast<uint64_t>(info.st_mtim.tv_nsec)};
+  update::RestoreNote note;
+  note.path = relative;
+  note.device = static_cast<uint64_t>(info.st_dev);
+  note.inode = static_cast<uint64_t>(info.st_ino);
+  note.size = static_cast<uint64_t>(info.st_size);
+  note.modified =
+      static_cast<uint64_t>(info.st_mtim.tv_sec) * 1000000000u + static_cast<uint64_t>(info.st_mtim.tv_nsec);
+  return note;
 }
 
 class LostBackupTest : public InterruptedUpdateTest {
@@ -1214,15 +1233,17 @@ TEST_F(LostBackupTest, ARollBackKilledAtAnyStepIsFinishedAtTheNextStart) {
   }
 }
 
-// A note of a roll-back is believed only of the very file it describes, and only when it is intact: a damaged,
-// forged or stale note never makes recovery claim a backup put back, and never makes it remove anything.
+// A note of a roll-back is believed only of the content it gives (an earlier helper's note only of the very file it
+// describes), and only when it is intact: a damaged, forged or stale note never makes recovery claim a backup put
+// back, and never makes it remove anything.
 TEST_F(LostBackupTest, ANoteIsBelievedOnlyOfTheFileItDescribes) {
   struct Case {
     const char* what;
     std::string (*notes)(const update::RestoreNote& installed, const update::RestoreNote& backup);
   };
   const Case cases[] = {
-      {"a note of the backup that went, from a roll-back killed before its put-back",
+      {"a note of the backup that went (the same size, another content), from a roll-back killed before its "
+       "put-back",
        [](const update::RestoreNote&, const update::RestoreNote& backup) {
          return update::FormatRestoreNotes({backup});
        }},
@@ -1258,32 +1279,178 @@ TEST_F(LostBackupTest, ANoteIsBelievedOnlyOfTheFileItDescribes) {
          return update::FormatRestoreNotes({keep, added}) + "restored=1:2:3:4:../keep.txt|00000000\n";
        }},
   };
+  // Each in the notes' form and in an earlier helper's.
+  for (const auto note_of : {&NoteOfFile, &EarlierNoteOfFile}) {
+    const bool earlier = note_of == &EarlierNoteOfFile;
+    for (const Case& c : cases) {
+      Reset();
+      lines_.clear();
+      KillHalfWay();
+      const fs::path backup = update::RecoveryBackupPath(install_.path(), "data/a.bin");
+      const update::RestoreNote of_backup = note_of(backup, "data/a.bin");
+      fs::remove(backup);
+      WriteFile(update::RecoveryFolder(install_.path()) / "restored.txt",
+                c.notes(note_of(install_ / "data" / "a.bin", "data/a.bin"), of_backup));
+      EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::Failed)
+          << earlier << c.what;
+      EXPECT_EQ(LostFiles(lines_), std::vector<std::string>{"data/a.bin"}) << earlier << c.what;
+      EXPECT_EQ(std::count(lines_.begin(), lines_.end(), kAsItWas), 0) << earlier << c.what;
+      EXPECT_EQ(ReadFile(install_ / "data" / "a.bin"), "new a") << earlier << c.what;
+      EXPECT_EQ(ReadFile(install_ / "keep.txt"), "not part of the update") << earlier << c.what;
+      EXPECT_EQ(ReadFile(install_ / "pugil_hd_port"), Program("old")) << earlier << c.what;
+    }
+    // The genuine note of a file put back is believed: the same roll-back then completes.
+    Reset();
+    lines_.clear();
+    const Snapshot before = KillHalfWay();
+    const fs::path backup = update::RecoveryBackupPath(install_.path(), "data/a.bin");
+    ASSERT_EQ(::rename(backup.c_str(), (install_ / "data" / "a.bin").c_str()), 0);
+    WriteFile(update::RecoveryFolder(install_.path()) / "restored.txt",
+              update::FormatRestoreNotes({note_of(install_ / "data" / "a.bin", "data/a.bin")}));
+    EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::RolledBack)
+        << earlier;
+    EXPECT_EQ(Take(install_.path()), before) << earlier;
+  }
+}
+
+// Copies the installation, its recovery folder with it, to a folder not there yet, every entry with its rights:
+// with `keepTimes` its times too, to the nanosecond; with `keepLinks` a file of two names stays one (as "cp -a"
+// copies both), else each name gets a file of its own (as onto a disk that has no such names).
+void CopyInstallation(const fs::path& from, const fs::path& to, bool keepTimes, bool keepLinks) {
+  std::map<std::pair<dev_t, ino_t>, fs::path> copied;
+  fs::create_directories(to);
+  for (auto walk = fs::recursive_directory_iterator(from); walk != fs::recursive_directory_iterator(); ++walk) {
+    const fs::path target = to / walk->path().lexically_relative(from);
+    struct stat info {};
+    ASSERT_EQ(::lstat(walk->path().c_str(), &info), 0) << walk->path();
+    if (S_ISDIR(info.st_mode)) {
+      fs::create_directory(target);
+    } else if (S_ISREG(info.st_mode)) {
+      const auto id = std::make_pair(info.st_dev, info.st_ino);
+      if (keepLinks && copied.count(id)) {
+        fs::create_hard_link(copied[id], target);
+        continue;
+      }
+      fs::copy_file(walk->path(), target);
+      copied[id] = target;
+    } else {
+      FAIL() << "the model makes no " << walk->path();
+    }
+    fs::permissions(target, walk->symlink_status().permissions());
+    const timespec times[2] = {info.st_atim, info.st_mtim};
+    if (keepTimes) ASSERT_EQ(::utimensat(AT_FDCWD, target.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << target;
+  }
+}
+
+// Sets the file's times of last access and change to `seconds` from now, its content unchanged.
+void Touch(const fs::path& file, int64_t seconds) {
+  timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  now.tv_sec += seconds;
+  const timespec times[2] = {now, now};
+  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << file;
+}
+
+// The roll-back's first start cut short after it put files back (the update killed half-way, then the start's
+// recovery killed), and then the installation copied with its times and links kept ("cp -a") to another folder or
+// onto another disk, copied without its links (as onto a FAT or exFAT disk, whose file numbers change at every
+// mount: a remount cannot be made here, a copy to another folder stands for it), or a put-back file only touched:
+// every file is the old one, and the next start finishes the roll-back there and names no backup lost.
+TEST_F(LostBackupTest, APutBackFileIsKnownByItsContentWhereverTheInstallationLiesNow) {
+  enum class Change { CopiedKeepingAll, CopiedOntoAnotherDisk, CopiedWithoutLinks, Touched };
+  struct Case {
+    const char* what;
+    const char* killed_as;  // the first start's roll-back is killed before this entry moves or goes
+    Change change;
+  };
+  const Case cases[] = {
+      {"data/a.bin put back, then copied with cp -a", "pugil_hd_port", Change::CopiedKeepingAll},
+      {"data/a.bin put back, then copied onto another disk", "pugil_hd_port", Change::CopiedOntoAnotherDisk},
+      {"data/a.bin put back, then copied without links", "pugil_hd_port", Change::CopiedWithoutLinks},
+      {"data/a.bin put back, then touched", "pugil_hd_port", Change::Touched},
+      {"everything put back and the backups cleared, then copied with cp -a", "journal.txt",
+       Change::CopiedKeepingAll},
+      {"everything put back and the backups cleared, then copied onto another disk", "journal.txt",
+       Change::CopiedOntoAnotherDisk},
+      {"everything put back and the backups cleared, then each file touched", "journal.txt", Change::Touched},
+  };
   for (const Case& c : cases) {
     Reset();
     lines_.clear();
-    KillHalfWay();
-    const fs::path backup = update::RecoveryBackupPath(install_.path(), "data/a.bin");
-    const update::RestoreNote of_backup = NoteOfFile(backup, "data/a.bin");
-    fs::remove(backup);
-    WriteFile(update::RecoveryFolder(install_.path()) / "restored.txt",
-              c.notes(NoteOfFile(install_ / "data" / "a.bin", "data/a.bin"), of_backup));
-    EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::Failed) << c.what;
-    EXPECT_EQ(LostFiles(lines_), std::vector<std::string>{"data/a.bin"}) << c.what;
-    EXPECT_EQ(std::count(lines_.begin(), lines_.end(), kAsItWas), 0) << c.what;
-    EXPECT_EQ(ReadFile(install_ / "data" / "a.bin"), "new a") << c.what;
-    EXPECT_EQ(ReadFile(install_ / "keep.txt"), "not part of the update") << c.what;
-    EXPECT_EQ(ReadFile(install_ / "pugil_hd_port"), Program("old")) << c.what;
+    const Snapshot before = KillHalfWay();
+    EXPECT_TRUE(KilledAtSettlingStep(0, c.killed_as, [&] {
+      update::RecoverInterruptedUpdate(install_.path(), [](const std::string&) {});
+    })) << c.what;
+    ASSERT_FALSE(fs::exists(update::RecoveryBackupPath(install_.path(), "data/a.bin"))) << c.what;
+    TempFolder copies;
+    WorkspaceElsewhere disk;
+    fs::path at = install_.path();
+    switch (c.change) {
+      case Change::CopiedKeepingAll: at = copies / "installed"; break;
+      case Change::CopiedOntoAnotherDisk: at = disk.path() / "installed"; break;  // another folder without one
+      case Change::CopiedWithoutLinks: at = copies / "installed"; break;
+      case Change::Touched:
+        for (const char* relative : {"data/a.bin", "data/c.txt", "pugil_hd_port"}) Touch(install_ / relative, 3600);
+        break;
+    }
+    if (at != install_.path()) {
+      CopyInstallation(install_.path(), at, true, c.change != Change::CopiedWithoutLinks);
+      fs::remove_all(install_.path());
+    }
+    EXPECT_EQ(update::RecoverInterruptedUpdate(at, log_), update::RecoveryOutcome::RolledBack) << c.what;
+    EXPECT_EQ(LostFiles(lines_), std::vector<std::string>{}) << c.what;
+    EXPECT_EQ(Take(at), before) << c.what;
   }
-  // The genuine note of a file put back is believed: the same roll-back then completes.
+}
+
+// What a note of content believes and what it refuses. A file that holds the noted content is the old one however
+// it came there (the player wrote the same bytes back by hand, the file's times changed): believed. A note forged
+// on purpose of the new content, with its check, is believed too, as an earlier helper's note forged of a file's
+// details on the disk was: notes stop damaged, stale and guessed notes, not someone who writes the recovery folder
+// on purpose; even then nothing is removed. An earlier helper's note of a put-back file is believed only where the
+// file still lies: after a copy that file is named lost as before, and putting its backup back undoes the update.
+TEST_F(LostBackupTest, ANoteOfContentBelievesTheContentWhereverItCameFrom) {
+  // The put-back file written again by hand with the old bytes.
+  const Snapshot before = KillHalfWay();
+  EXPECT_TRUE(KilledAtSettlingStep(0, "pugil_hd_port", [&] {
+    update::RecoverInterruptedUpdate(install_.path(), [](const std::string&) {});
+  }));
+  fs::remove(install_ / "data" / "a.bin");
+  WriteFile(install_ / "data" / "a.bin", "old a");
+  EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::RolledBack);
+  EXPECT_EQ(Take(install_.path()), before);
+
+  // A forged note of the new content.
   Reset();
   lines_.clear();
-  const Snapshot before = KillHalfWay();
-  const fs::path backup = update::RecoveryBackupPath(install_.path(), "data/a.bin");
-  ASSERT_EQ(::rename(backup.c_str(), (install_ / "data" / "a.bin").c_str()), 0);
+  KillHalfWay();
+  fs::remove(update::RecoveryBackupPath(install_.path(), "data/a.bin"));
   WriteFile(update::RecoveryFolder(install_.path()) / "restored.txt",
             update::FormatRestoreNotes({NoteOfFile(install_ / "data" / "a.bin", "data/a.bin")}));
   EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::RolledBack);
-  EXPECT_EQ(Take(install_.path()), before);
+  EXPECT_EQ(ReadFile(install_ / "data" / "a.bin"), "new a");
+  EXPECT_EQ(ReadFile(install_ / "keep.txt"), "not part of the update");
+  EXPECT_EQ(ReadFile(install_ / "pugil_hd_port"), Program("old"));
+
+  // An earlier helper's notes, and the installation then copied.
+  Reset();
+  lines_.clear();
+  const Snapshot old_before = KillHalfWay();
+  const fs::path backup = update::RecoveryBackupPath(install_.path(), "data/a.bin");
+  ASSERT_EQ(::rename(backup.c_str(), (install_ / "data" / "a.bin").c_str()), 0);
+  WriteFile(update::RecoveryFolder(install_.path()) / "restored.txt",
+            update::FormatRestoreNotes({EarlierNoteOfFile(install_ / "data" / "a.bin", "data/a.bin")}));
+  TempFolder copies;
+  CopyInstallation(install_.path(), copies / "installed", true, true);
+  EXPECT_EQ(update::RecoverInterruptedUpdate(copies / "installed", log_), update::RecoveryOutcome::Failed);
+  EXPECT_EQ(LostFiles(lines_), std::vector<std::string>{"data/a.bin"});
+  EXPECT_EQ(ReadFile(copies / "installed" / "data" / "a.bin"), "old a");
+  WriteFile(update::RecoveryBackupPath(copies / "installed", "data/a.bin"), "old a");
+  EXPECT_EQ(update::RecoverInterruptedUpdate(copies / "installed", log_), update::RecoveryOutcome::RolledBack);
+  EXPECT_EQ(Take(copies / "installed"), old_before);
+  // Where it still lies, the same note is believed.
+  EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::RolledBack);
+  EXPECT_EQ(Take(install_.path()), old_before);
 }
 
 // Something that no update leaves among the backups, though the journal does not name it, or in the way of the
@@ -1336,6 +1503,177 @@ TEST_F(LostBackupTest, WhatStandsAmongTheBackupsIsNamedAndOnceRemovedTheUpdateIs
         << c.what;
     EXPECT_EQ(Take(install_.path()), before) << c.what;
   }
+}
+
+// ---- A model of kills, copies, moves and touches ----
+
+// The number an environment variable gives, else the fallback.
+uint64_t EnvironmentNumber(const char* name, uint64_t fallback) {
+  const char* text = std::getenv(name);
+  return text && *text ? std::strtoull(text, nullptr, 10) : fallback;
+}
+
+// An update killed once a chosen file is in place, or the helper's own roll-back after a failed step killed at a
+// chosen step; then up to three starts whose recovery is killed at a chosen step; between any two of these the
+// installation copied (times and links kept, links lost, times lost, onto another disk), moved, or some of its
+// files (backups too) touched; then a start that runs to its end. It leaves the installation exactly as it was and
+// names no backup lost. Where the player also removed the backup of a file that is still new, that file alone is
+// named lost, everything else is put back, and once the backup is back the update is undone whole. The variables
+// PUGIL_RECOVERY_MODEL_SEED and PUGIL_RECOVERY_MODEL_CASES choose the cases.
+TEST(UpdateRecoveryModel, KillsCopiesMovesAndTouchesLeaveTheOldInstallation) {
+  const uint64_t seed = EnvironmentNumber("PUGIL_RECOVERY_MODEL_SEED", 71);
+  const uint64_t cases = EnvironmentNumber("PUGIL_RECOVERY_MODEL_CASES", 24);
+  WorkspaceElsewhere disk;
+  std::map<std::string, uint64_t> tally;
+  const update::JournalLog quiet = [](const std::string&) {};
+  for (uint64_t n = 0; n < cases; ++n) {
+    SCOPED_TRACE("PUGIL_RECOVERY_MODEL_SEED=" + std::to_string(seed) + ", case " + std::to_string(n));
+    std::mt19937_64 random(seed * 1000003u + n);
+    const auto pick = [&](uint64_t count) { return count == 0 ? uint64_t{0} : uint64_t(random() % count); };
+    TempFolder root;
+    fs::path install = root / "install";
+    const fs::path workspace = root / "workspace";
+    // The installation and its update: the program now and then, files whose two versions are of one size and of
+    // two, now and then a large one, the player's own file, new files in new folders.
+    std::map<std::string, std::string> old_content;
+    std::map<std::string, std::string> new_content;
+    std::vector<std::string> entries;
+    WriteFile(install / "pugil_hd_port", Program("old"));
+    fs::permissions(install / "pugil_hd_port", fs::perms::owner_all | fs::perms::group_read);
+    if (pick(2)) new_content["pugil_hd_port"] = Program("new");
+    const uint64_t files = 1 + pick(8);
+    for (uint64_t i = 0; i < files; ++i) {
+      const std::string relative =
+          (pick(2) ? std::string("data/") : "data/" + std::to_string(pick(3)) + "/") + "f" + std::to_string(i);
+      const size_t size = pick(8) == 0 ? 1048576 + pick(300000) : pick(40);
+      old_content[relative] = "old" + std::string(size, char('a' + i));
+      WriteFile(install / relative, old_content[relative]);
+      if (pick(4) == 0) continue;  // not part of the update
+      new_content[relative] = pick(2) ? "new" + std::string(size, char('a' + i)) : "newer " + std::to_string(i);
+    }
+    WriteFile(install / "keep.txt", "the player's");
+    for (uint64_t i = pick(3); i > 0; --i) {
+      new_content["new/" + std::to_string(pick(2)) + "/a" + std::to_string(i)] = "added";
+    }
+    if (new_content.empty()) new_content["new/a"] = "added";
+    for (const auto& [relative, content] : new_content) {
+      WriteFile(workspace / "staging" / relative, content);
+      if (relative == "pugil_hd_port") fs::permissions(workspace / "staging" / relative, fs::perms::owner_all);
+      entries.push_back(relative);
+    }
+    std::shuffle(entries.begin(), entries.end(), random);
+    std::string manifest;
+    for (const std::string& entry : entries) manifest += entry + "\n";
+    fs::create_directories(workspace / "backup");
+    const update::UpdateJob job{EndedProcessId(),       install,
+                                workspace / "staging",  workspace / "backup",
+                                workspace / "manifest.txt", install / "restart.sh",
+                                workspace / "helper.log", {}};
+    const Snapshot before = Take(install);
+    const uint64_t steps = 2 * entries.size() + 8;  // about what a roll-back of them takes, now and then more
+
+    // Between any two steps the installation may be copied, moved or touched.
+    int placed = 0;
+    const auto change = [&] {
+      const uint64_t how = pick(8);
+      fs::path to = root / ("install-" + std::to_string(++placed));
+      switch (how) {
+        case 0: ++tally["copied keeping times and links"]; CopyInstallation(install, to, true, true); break;
+        case 1: ++tally["copied without links"]; CopyInstallation(install, to, true, false); break;
+        case 2: ++tally["copied without times or links"]; CopyInstallation(install, to, false, false); break;
+        case 3:
+          ++tally["copied onto another disk"];
+          to = disk.path() / (std::to_string(n) + "-" + std::to_string(placed));
+          CopyInstallation(install, to, true, true);
+          break;
+        case 4:
+          ++tally["moved"];
+          to = install.parent_path() / ("moved-" + std::to_string(n) + "-" + std::to_string(placed));
+          fs::rename(install, to);
+          break;
+        case 5:
+          ++tally["touched"];
+          for (const auto& entry : fs::recursive_directory_iterator(install)) {
+            if (entry.symlink_status().type() == fs::file_type::regular && pick(2)) {
+              Touch(entry.path(), int64_t(pick(100000)) - 50000);
+            }
+          }
+          return;
+        default: return;
+      }
+      if (fs::exists(install)) fs::remove_all(install);
+      install = to;
+    };
+
+    std::string error;
+    if (pick(3) == 0) {
+      ++tally["the helper's own roll-back killed"];
+      const std::vector<std::string> failing = *ParseManifest(manifest + "never/staged.txt\n", error);
+      tally["kills"] += KilledAtSettlingStep(int(1 + pick(steps)), "", [&] {
+        std::string ignored;
+        ApplyStagedFiles(job, failing, quiet, ignored);
+      });
+    } else {
+      ++tally["the update killed"];
+      const std::string& at = entries[pick(entries.size())];
+      ApplyAndDieAt(job, manifest, (old_content.count(at) || at == "pugil_hd_port" ? "Replaced " : "Added ") + at);
+      ++tally["kills"];
+    }
+    for (uint64_t start = pick(4); start > 0; --start) {
+      change();
+      const fs::path here = install;
+      tally["kills"] += KilledAtSettlingStep(int(1 + pick(steps)), "", [&] {
+        update::RecoverInterruptedUpdate(here, quiet);
+      });
+    }
+    change();
+
+    // Now and then the player removes the backup of a file that is still new.
+    std::vector<std::string> lost;
+    for (const auto& [relative, content] : new_content) {
+      const fs::path backup = update::RecoveryBackupPath(install, relative);
+      if (fs::exists(backup) && ReadFile(install / relative) == content) lost.push_back(relative);
+    }
+    if (lost.empty() || pick(6) != 0) lost.clear();
+    if (!lost.empty()) lost = {lost[pick(lost.size())]};
+    std::vector<std::string> lines;
+    const update::JournalLog log = [&](const std::string& line) { lines.push_back(line); };
+    if (!lost.empty()) {
+      ++tally["a backup removed by the player"];
+      fs::remove(update::RecoveryBackupPath(install, lost.front()));
+      EXPECT_EQ(update::RecoverInterruptedUpdate(install, log), update::RecoveryOutcome::Failed);
+      EXPECT_EQ(LostFiles(lines), lost);
+      EXPECT_EQ(update::DescribeUnsettledUpdate(install),
+                std::string(update::kLostBackupsMessage) + " (" + lost.front() + ")");
+      // Everything else is as it was; the file without its backup is as the update left it.
+      Snapshot expected = before;
+      std::get<2>(expected[lost.front()]) = new_content[lost.front()];
+      Snapshot left = Take(install);
+      for (auto it = left.begin(); it != left.end();) {
+        it = it->first.rfind(update::kRecoveryFolderName, 0) == 0 ? left.erase(it) : std::next(it);
+      }
+      std::get<1>(left[lost.front()]) = std::get<1>(expected[lost.front()]);
+      EXPECT_EQ(left, expected);
+      const fs::path backup = update::RecoveryBackupPath(install, lost.front());
+      WriteFile(backup, old_content.count(lost.front()) ? old_content[lost.front()] : Program("old"));
+      fs::permissions(backup, std::get<1>(before.at(lost.front())));
+      lines.clear();
+    }
+    const update::RecoveryOutcome outcome = update::RecoverInterruptedUpdate(install, log);
+    EXPECT_TRUE(outcome == update::RecoveryOutcome::RolledBack || outcome == update::RecoveryOutcome::Discarded ||
+                outcome == update::RecoveryOutcome::Nothing)
+        << static_cast<int>(outcome);
+    ++tally[outcome == update::RecoveryOutcome::Nothing ? "settled before the last start" : "settled by the last"];
+    EXPECT_EQ(Take(install), before);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.rfind("Could not restore", 0) == 0; }),
+              0);
+    if (install.string().rfind(disk.path().string(), 0) == 0) fs::remove_all(install);
+    if (::testing::Test::HasFailure()) break;
+  }
+  std::cout << "recovery model, seed " << seed << ": " << cases << " cases";
+  for (const auto& [what, count] : tally) std::cout << "; " << what << " " << count;
+  std::cout << "\n";
 }
 
 TEST(UpdateHelperManifest, TakesOnlyNormalUnprotectedPathsOnce) {

@@ -1,8 +1,10 @@
 #include "launcher_kit/update_journal.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
@@ -18,6 +20,15 @@ namespace fs = std::filesystem;
 using pugil::testing::ReadFile;
 using pugil::testing::TempFolder;
 using pugil::testing::WriteFile;
+
+// The line with the check a journal's or the notes' line carries: "|" and its CRC-32 in eight hexadecimal digits.
+std::string CheckedLine(const std::string& line) {
+  const uLong crc = ::crc32(::crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(line.data()),
+                            static_cast<uInt>(line.size()));
+  char digits[9];
+  std::snprintf(digits, sizeof(digits), "%08lx", static_cast<unsigned long>(crc & 0xFFFFFFFFul));
+  return line + "|" + digits;
+}
 
 TEST(UpdateJournalText, ReadsBackWhatItWrites) {
   const UpdateJournal journal{JournalState::BackedUp,
@@ -180,6 +191,49 @@ TEST(SameContent, TellsOneFileOrEqualBytesFromDifferentOnes) {
   EXPECT_FALSE(SameContent(folder / "a", folder / "missing"));
   fs::create_directory(folder / "dir");
   EXPECT_FALSE(SameContent(folder / "dir", folder / "dir"));
+}
+
+// A roll-back's notes know a file by its size and the SHA-256 of its content; an earlier helper's notes (device,
+// file number, size, time of last change) are read as well and written back as they were, so that what an earlier
+// roll-back vouched for stays vouched for.
+TEST(RestoreNotesText, ReadsBothFormsAndWritesEachBackAsItWas) {
+  const std::string digest = "2c26b46b68ffc68ff99b453c1d30413413422d706483bfa0f98a5e886266e7ae";
+  RestoreNote by_content;
+  by_content.path = "data/a.bin";
+  by_content.size = 3;
+  by_content.digest = digest;
+  RestoreNote earlier;
+  earlier.path = "pugil_hd_port";
+  earlier.device = 2049;
+  earlier.inode = 1311;
+  earlier.size = 40;
+  earlier.modified = 1700000000123456789u;
+  const std::string text = FormatRestoreNotes({by_content, earlier});
+  EXPECT_EQ(text, "format=2\n" + CheckedLine("restored=3:" + digest + ":data/a.bin") + "\n" +
+                      CheckedLine("restored=2049:1311:40:1700000000123456789:pugil_hd_port") + "\n");
+  EXPECT_EQ(ReadRestoreNotes(text), (std::vector<RestoreNote>{by_content, earlier}));
+  // An earlier helper's file, "format=1" and its lines, reads the same.
+  std::string earlier_text = FormatRestoreNotes({earlier});
+  earlier_text.replace(0, 8, "format=1");
+  EXPECT_EQ(ReadRestoreNotes(earlier_text), std::vector<RestoreNote>{earlier});
+
+  // Lines that are no note of either form, each with an intact check, as a forger can make one.
+  const std::string upper = "2C26B46B68FFC68FF99B453C1D30413413422D706483BFA0F98A5E886266E7AE";
+  const std::pair<const char*, std::string> refused[] = {
+      {"a digest in capitals", "3:" + upper + ":data/a.bin"},
+      {"a digest one digit short", "3:" + digest.substr(1) + ":data/a.bin"},
+      {"a digest one digit long", "3:" + digest + "0:data/a.bin"},
+      {"no size", ":" + digest + ":data/a.bin"},
+      {"a size that is no number", "x3:" + digest + ":data/a.bin"},
+      {"no path", "3:" + digest + ":"},
+      {"a path outside", "3:" + digest + ":../a.bin"},
+      {"an earlier note with a field missing", "2049:1311:40:pugil_hd_port"},
+  };
+  for (const auto& [what, fields] : refused) {
+    EXPECT_TRUE(ReadRestoreNotes("format=2\n" + CheckedLine("restored=" + fields) + "\n").empty()) << what;
+  }
+  EXPECT_EQ(ReadRestoreNotes("format=2\n" + CheckedLine("restored=3:" + digest + ":data/a.bin") + "\n"),
+            std::vector<RestoreNote>{by_content});
 }
 
 // The settling observer for one test: each path it is shown, relative to the recovery folder ("." for the folder
