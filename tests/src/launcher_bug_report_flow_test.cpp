@@ -42,9 +42,11 @@ class FakeIncidentService : public pugil::online::IncidentService {
     return receipt;
   }
   pugil::online::StatusCheck FetchReportStatuses(const pugil::online::IncidentServiceConfig&,
+                                                 const pugil::online::Identity& identity,
                                                  const std::vector<pugil::TrackedReport>& reports) override {
     std::unique_lock lock(mutex);
     asked.push_back(reports.size());
+    fetch_identities.push_back(identity.friend_code);
     released.wait(lock, [this] { return !hold_checks; });
     return status_check;
   }
@@ -61,9 +63,11 @@ class FakeIncidentService : public pugil::online::IncidentService {
     released.notify_all();
   }
   pugil::online::SentReportRead FetchSentReport(const pugil::online::IncidentServiceConfig&,
+                                                const pugil::online::Identity& identity,
                                                 const pugil::TrackedReport& report) override {
     std::lock_guard lock(mutex);
     read_tickets.push_back(report.ticket);
+    fetch_identities.push_back(identity.friend_code);
     return sent_read;
   }
 
@@ -78,6 +82,8 @@ class FakeIncidentService : public pugil::online::IncidentService {
   std::vector<std::filesystem::path> identity_folders;
   std::vector<size_t> asked;
   std::vector<std::string> read_tickets;
+  // The friend codes the status checks and read-backs signed in with.
+  std::vector<std::string> fetch_identities;
 };
 
 // Waits until the worker is done; the bound only ends a test that would otherwise hang.
@@ -217,6 +223,9 @@ TEST_F(LauncherBugReportFlow, ComposeSendStoreListAndCheckStatus) {
   service_->Release();
   CollectCheck(mine);
   EXPECT_EQ(service_->asked, std::vector<size_t>{1});
+  // The check signs in as the player who sent the report, from the folder of the store.
+  EXPECT_EQ(service_->fetch_identities, std::vector<std::string>{"ABCD-EFGH"});
+  EXPECT_EQ(service_->identity_folders.back(), folder_ / "data");
   EXPECT_TRUE(mine.reports[0].unseen);
   EXPECT_TRUE(mine.reports[0].message_unseen);
   EXPECT_TRUE(mine.Badge());
@@ -320,7 +329,9 @@ TEST_F(LauncherBugReportFlow, AutomaticChecksWaitThirtySecondsAndFailQuietly) {
   CollectCheck(mine);
   EXPECT_FALSE(mine.check_failed_notice);
   EXPECT_TRUE(mine.statuses_unsupported);
-  EXPECT_TRUE(page->SendingDisabled(context_));
+  // A refused status check hides the statuses only: a report can still be sent.
+  EXPECT_FALSE(page->SendingDisabled(context_));
+  EXPECT_FALSE(page->ServiceCannotTakeReports(context_));
 }
 
 TEST_F(LauncherBugReportFlow, FailedSendsKeepTheTextAndAServiceWithoutReportsStopsSending) {
