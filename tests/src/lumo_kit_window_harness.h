@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -43,23 +44,17 @@ class KitWindow {
 
   // A window of 1280 x 720 running `config`'s launcher; with `screenshot_frame` above 0 the drawer writes that
   // frame into a file of a temporary folder (`Screenshot` reads it back).
-  explicit KitWindow(lumo::LauncherConfig config, uint64_t screenshot_frame = 0)
-      : driver_("SDL_VIDEODRIVER", "x11"),
-        screenshot_env_("PUGIL_SCREENSHOT",
-                        screenshot_frame ? std::optional<std::string>((folder_.path() / "frame.png").string() + ":" +
-                                                                      std::to_string(screenshot_frame))
-                                         : std::nullopt),
-        keys_env_("PUGIL_SCREENSHOT_KEYS", std::nullopt) {
-    if (!context_.Initialize()) return;
-    window_ = vela::ui::Window::Create(&context_, "Pugilon kit", 1280, 720);
-    if (!window_ || !window_->Open()) return;
-    drawer_ = std::make_unique<vela::ui::ImGuiDrawer>(window_.get(), 64);
-    ImGuiIO& io = drawer_->GetIO();
-    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+  explicit KitWindow(lumo::LauncherConfig config, uint64_t screenshot_frame = 0) : KitWindow(screenshot_frame) {
+    if (!drawer_) return;
     lumo::SetKeySource(lumo::RuntimeKeySource());
     launcher_ = std::make_unique<lumo::Launcher>(std::move(config));
     new Probe(this);  // the drawer owns it and deletes it with itself
-    id_ = SDL_GetWindowID(static_cast<SDL_Window*>(window_->native_handle()));
+  }
+  // The same window running the dialog that `open` puts on its drawer (which owns it) in place of a launcher of
+  // the test's own: `launcher` is not there, and Frame answers Running.
+  explicit KitWindow(const std::function<void(vela::ui::ImGuiDrawer&)>& open, uint64_t screenshot_frame = 0)
+      : KitWindow(screenshot_frame) {
+    if (drawer_) open(*drawer_);
   }
   ~KitWindow() {
     drawer_.reset();
@@ -141,6 +136,22 @@ class KitWindow {
   }
 
  private:
+  explicit KitWindow(uint64_t screenshot_frame)
+      : driver_("SDL_VIDEODRIVER", "x11"),
+        screenshot_env_("PUGIL_SCREENSHOT",
+                        screenshot_frame ? std::optional<std::string>((folder_.path() / "frame.png").string() + ":" +
+                                                                      std::to_string(screenshot_frame))
+                                         : std::nullopt),
+        keys_env_("PUGIL_SCREENSHOT_KEYS", std::nullopt) {
+    if (!context_.Initialize()) return;
+    window_ = vela::ui::Window::Create(&context_, "Pugilon kit", 1280, 720);
+    if (!window_ || !window_->Open()) return;
+    drawer_ = std::make_unique<vela::ui::ImGuiDrawer>(window_.get(), 64);
+    ImGuiIO& io = drawer_->GetIO();
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    id_ = SDL_GetWindowID(static_cast<SDL_Window*>(window_->native_handle()));
+  }
+
   class Probe final : public vela::ui::ImGuiDialog {
    public:
     explicit Probe(KitWindow* owner) : ImGuiDialog(owner->drawer_.get()), owner_(owner) {}
