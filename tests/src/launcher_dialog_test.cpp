@@ -117,6 +117,17 @@ class LauncherDialogTest : public ::testing::Test, protected ::pugil::testing::H
 
   bool open() const { return drawer_->HasDialogs(); }
 
+  // The launcher open on its Bug Report page, with a report typed there and not sent.
+  BugReportPage& OpenWithTypedReport() {
+    Open();
+    Frame();
+    dialog_->frame().SelectPage(static_cast<int>(LauncherPage::BugReport));
+    Frame();
+    BugReportPage& page = BugReportPageFor(dialog_->page_context());
+    page.SetDescription("The fight froze at round two");
+    return page;
+  }
+
   void Frame(double seconds = 1.0 / 60.0) {
     now_ += seconds;
     drawer_->Frame();
@@ -394,12 +405,7 @@ TEST_F(LauncherDialogTest, QuitAsksBeforeDroppingUnsavedChanges) {
 // close; blanks alone are no report. With settings not saved too, the one question names both.
 TEST_F(LauncherDialogTest, QuitAsksBeforeDroppingATypedBugReport) {
   PutGame();
-  Open();
-  Frame();
-  dialog_->frame().SelectPage(static_cast<int>(LauncherPage::BugReport));
-  Frame();
-  BugReportPage& page = BugReportPageFor(dialog_->page_context());
-  page.SetDescription("The fight froze at round two");
+  BugReportPage& page = OpenWithTypedReport();
   PressQuit();
   EXPECT_TRUE(open());
   EXPECT_EQ(quits_, 0);
@@ -423,14 +429,7 @@ TEST_F(LauncherDialogTest, QuitAsksBeforeDroppingATypedBugReport) {
   EXPECT_FALSE(open());
 
   // Settings changed as well: the settings' question, which says the report goes too.
-  const auto open_with_report = [&] {
-    Open();
-    Frame();
-    dialog_->frame().SelectPage(static_cast<int>(LauncherPage::BugReport));
-    Frame();
-    BugReportPageFor(dialog_->page_context()).SetDescription("The fight froze at round two");
-  };
-  open_with_report();
+  OpenWithTypedReport();
   const bool shown = settings_.Get("pugil_show_fps", "false") == "true";
   settings_.Set("pugil_show_fps", shown ? "false" : "true");
   PressQuit();
@@ -444,7 +443,7 @@ TEST_F(LauncherDialogTest, QuitAsksBeforeDroppingATypedBugReport) {
   EXPECT_EQ(quits_, 1);
   EXPECT_FALSE(open());
 
-  open_with_report();
+  OpenWithTypedReport();
   PressQuit();
   Choose("Quit without sending");
   EXPECT_EQ(quits_, 2);
@@ -456,12 +455,7 @@ TEST_F(LauncherDialogTest, QuitAsksBeforeDroppingATypedBugReport) {
 // changed too, the question says Play saves them; the choice to go on plays at once. Blanks are no report.
 TEST_F(LauncherDialogTest, PlayAsksBeforeDroppingATypedBugReport) {
   PutGame();
-  Open();
-  Frame();
-  dialog_->frame().SelectPage(static_cast<int>(LauncherPage::BugReport));
-  Frame();
-  BugReportPage& page = BugReportPageFor(dialog_->page_context());
-  page.SetDescription("The fight froze at round two");
+  BugReportPage& page = OpenWithTypedReport();
   const struct {
     const char* name;
     std::function<void()> play;
@@ -508,11 +502,7 @@ TEST_F(LauncherDialogTest, PlayAsksBeforeDroppingATypedBugReport) {
   const toml::table saved = ::pugil::testing::ReadToml((user_data() / "settings.toml").string());
   EXPECT_EQ(saved["pugil_show_fps"].value<bool>(), !shown) << "Play saved the change";
 
-  Open();
-  Frame();
-  dialog_->frame().SelectPage(static_cast<int>(LauncherPage::BugReport));
-  Frame();
-  BugReportPageFor(dialog_->page_context()).SetDescription(" \n\t ");
+  OpenWithTypedReport().SetDescription(" \n\t ");
   Tap(vk::kReturn);
   EXPECT_FALSE(dialog_->frame().prompt.has_value());
   EXPECT_TRUE(dialog_->play_pending());
@@ -522,12 +512,7 @@ TEST_F(LauncherDialogTest, PlayAsksBeforeDroppingATypedBugReport) {
 // was not sent, and with settings changed the settings' question says so too.
 TEST_F(LauncherDialogTest, QuitAndPlaySayAReportIsBeingSent) {
   PutGame();
-  Open();
-  Frame();
-  dialog_->frame().SelectPage(static_cast<int>(LauncherPage::BugReport));
-  Frame();
-  BugReportPage& page = BugReportPageFor(dialog_->page_context());
-  page.SetDescription("The fight froze at round two");
+  BugReportPage& page = OpenWithTypedReport();
   page.delivery = std::make_shared<BugReportPage::Delivery>();  // on its way, not answered yet
   const auto said = [this](const char* words) {
     const std::vector<std::string>& lines = dialog_->frame().prompt->lines;
