@@ -882,6 +882,8 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
 
   // 4. Send.
   ui.Section("4. Send");
+  // Above the button, so that it is in view with the button when the keyboard's focus scrolls to it.
+  if (const char* reason = SendUnavailableReason(context)) ColoredText(theme.warning, 15.0f, Tr(reason), true);
   ImGui::BeginDisabled(SendingDisabled(context));
   if (ui.ButtonRow("Send report", "Sends the selected log after the privacy filter is applied.",
                    sending ? "Sending..." : (preparing_send ? "Preparing..." : "Send report"), true)) {
@@ -889,7 +891,6 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
   }
   ImGui::EndDisabled();
   ui.EndRows();
-  if (const char* reason = SendUnavailableReason(context)) ColoredText(theme.warning, 15.0f, Tr(reason), true);
 
   // The result.
   struct CardText {

@@ -173,8 +173,8 @@ class BugReportPage {
   bool CompleteDelivery();
   bool SendingDisabled(const BugReportContext& context) const;
   bool ServiceCannotTakeReports(const BugReportContext& context) const;
-  // The line under Send that says why it cannot send a report now, or null when none is due (a send being
-  // prepared or delivered says so in its card there).
+  // The line at Send that says why it cannot send a report now, or null when none is due (a send being prepared
+  // or delivered says so in its card under the button).
   const char* SendUnavailableReason(const BugReportContext& context) const;
   void SetDescription(std::string_view text);
   void SelectLog(size_t index);
@@ -223,7 +223,7 @@ inline constexpr const char* kNoReportServiceDetail =
     "Reports cannot be sent from this copy of the program. Your text stays in the box only until the program ends; "
     "the chosen log stays in the logs folder, which Open logs folder on the About page shows.";
 
-// The lines under Send that say why it cannot send now.
+// The lines at Send that say why it cannot send now.
 inline constexpr const char* kSendUnavailableServiceText =
     "Send is unavailable: the online service you use cannot take reports yet.";
 inline constexpr const char* kSendUnavailablePreviewText = "Send is unavailable until the preview is ready.";
