@@ -1,5 +1,5 @@
 // The bug-report page's incident calls answered from the test: what it was given is kept, the answers are the
-// test's, and a status check or a filing can be held running until the test lets it end.
+// test's, and a status check can be held running until the test lets it end.
 #pragma once
 
 #include <condition_variable>
@@ -23,11 +23,11 @@ class FakeIncidentService : public pugil::online::IncidentService {
     return {std::string(64, 'c'), "ABCD-EFGH"};
   }
   pugil::BugReportReceipt FileBugReport(const pugil::online::IncidentServiceConfig& config,
-                                        const pugil::online::Identity&, const pugil::BugReportPackage& package) override {
-    std::unique_lock lock(mutex);
+                                        const pugil::online::Identity&,
+                                        const pugil::BugReportPackage& package) override {
+    std::lock_guard lock(mutex);
     sent.push_back(package);
     configs.push_back(config);
-    released.wait(lock, [this] { return !hold_files; });
     return receipt;
   }
   pugil::online::StatusCheck FetchReportStatuses(const pugil::online::IncidentServiceConfig&,
@@ -39,20 +39,15 @@ class FakeIncidentService : public pugil::online::IncidentService {
     released.wait(lock, [this] { return !hold_checks; });
     return status_check;
   }
-  // While held, a status check (or a filing) stays running until Release.
+  // While held, a status check stays running until Release.
   void HoldChecks() {
     std::lock_guard lock(mutex);
     hold_checks = true;
-  }
-  void HoldFilings() {
-    std::lock_guard lock(mutex);
-    hold_files = true;
   }
   void Release() {
     {
       std::lock_guard lock(mutex);
       hold_checks = false;
-      hold_files = false;
     }
     released.notify_all();
   }
@@ -68,7 +63,6 @@ class FakeIncidentService : public pugil::online::IncidentService {
   std::mutex mutex;
   std::condition_variable released;
   bool hold_checks = false;
-  bool hold_files = false;
   pugil::BugReportReceipt receipt{pugil::BugReportOutcome::Sent, "PUGL-ABC234", kReceipt, 1700000000000};
   pugil::online::StatusCheck status_check;
   pugil::online::SentReportRead sent_read;

@@ -165,7 +165,9 @@ std::string LobbyProtocol::Incident(const std::string& op, const json::Value& me
     for (int i = 0; i < 6; ++i, number /= alphabet.size()) report.ticket += alphabet[number % alphabet.size()];
     report.receipt = std::string(63, 'e') + "0123456789"[reports_.size() % 10];
     for (const auto& [key, value] : message.AsObject()) {
-      if (key != "op" && key != "seq" && value.kind == json::Kind::String) report.fields.emplace_back(key, value.string);
+      if (key != "op" && key != "seq" && value.kind == json::Kind::String) {
+        report.fields.emplace_back(key, value.string);
+      }
     }
     reports_.push_back(report);
     return ok + ",\"ticket\":" + JsonQuote(report.ticket) + ",\"receipt\":" + JsonQuote(report.receipt) +
