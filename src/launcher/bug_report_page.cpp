@@ -94,15 +94,20 @@ void PrepareReportWorker(std::shared_ptr<BugReportPage::Preparation> preparation
   preparation->done.exchange(true);
 }
 
+// The checks sign in with the identity that sent the reports, from the user-data folder that holds their store.
 void CheckStatusesWorker(std::shared_ptr<MyReports::Check> check, online::IncidentServiceConfig config,
-                         std::vector<TrackedReport> reports) {
-  check->result = online::GetIncidentService()->FetchReportStatuses(config, reports);
+                         std::vector<TrackedReport> reports, fs::path user_data_folder) {
+  const std::shared_ptr<online::IncidentService> service = online::GetIncidentService();
+  const online::Identity identity = service->LoadOrCreateIdentity(user_data_folder);
+  check->result = service->FetchReportStatuses(config, identity, reports);
   check->done.exchange(true);
 }
 
 void ReadSentReportWorker(std::shared_ptr<MyReports::Read> read, online::IncidentServiceConfig config,
-                          TrackedReport report) {
-  read->result = online::GetIncidentService()->FetchSentReport(config, report);
+                          TrackedReport report, fs::path user_data_folder) {
+  const std::shared_ptr<online::IncidentService> service = online::GetIncidentService();
+  const online::Identity identity = service->LoadOrCreateIdentity(user_data_folder);
+  read->result = service->FetchSentReport(config, identity, report);
   read->done.exchange(true);
 }
 
@@ -168,8 +173,8 @@ bool MyReports::StartStatusCheck(const BugReportContext& context, bool manual) {
   check = std::make_shared<Check>();
   last_check_start = now();
   last_check_manual = manual;
-  Detach([check = check, config = context.service, copy = reports]() mutable {
-    CheckStatusesWorker(std::move(check), std::move(config), std::move(copy));
+  Detach([check = check, config = context.service, copy = reports, folder = store_path.parent_path()]() mutable {
+    CheckStatusesWorker(std::move(check), std::move(config), std::move(copy), std::move(folder));
   });
   return true;
 }
@@ -258,8 +263,8 @@ bool MyReports::ToggleSentContent(const TrackedReport& report, const BugReportCo
   sent_ticket = report.ticket;
   read = std::make_shared<Read>();
   read->ticket = report.ticket;
-  Detach([read = read, config = context.service, copy = report]() mutable {
-    ReadSentReportWorker(std::move(read), std::move(config), std::move(copy));
+  Detach([read = read, config = context.service, copy = report, folder = store_path.parent_path()]() mutable {
+    ReadSentReportWorker(std::move(read), std::move(config), std::move(copy), std::move(folder));
   });
   return true;
 }
@@ -613,9 +618,18 @@ void BugReportPage::TogglePreview(const BugReportContext& context, double now) {
   StartPreparation(context, false);
 }
 
+// A status check the service refused says nothing of filing: it hides the statuses only.
 bool BugReportPage::ServiceCannotTakeReports(const BugReportContext& context) const {
-  return service_refused_reports || (context.takes_reports && !*context.takes_reports) ||
-         my_reports.statuses_unsupported;
+  return service_refused_reports || (context.takes_reports && !*context.takes_reports);
+}
+
+const char* BugReportPage::SendUnavailableReason(const BugReportContext& context) const {
+  if (ServiceCannotTakeReports(context)) return kSendUnavailableServiceText;
+  // A send being prepared or delivered has its card right under the button.
+  if (Preparing() && !preparation->for_send) return kSendUnavailablePreviewText;
+  // Send stays pressable here: it then says the same in its card, which replaces this line.
+  if (context.service.endpoint.empty() && !no_report_service) return kSendUnavailableNoServiceText;
+  return nullptr;
 }
 
 bool BugReportPage::SendingDisabled(const BugReportContext& context) const {
@@ -868,6 +882,8 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
 
   // 4. Send.
   ui.Section("4. Send");
+  // Above the button, so that it is in view with the button when the keyboard's focus scrolls to it.
+  if (const char* reason = SendUnavailableReason(context)) ColoredText(theme.warning, 15.0f, Tr(reason), true);
   ImGui::BeginDisabled(SendingDisabled(context));
   if (ui.ButtonRow("Send report", "Sends the selected log after the privacy filter is applied.",
                    sending ? "Sending..." : (preparing_send ? "Preparing..." : "Send report"), true)) {
@@ -974,9 +990,12 @@ void StartStartupReportCheck(LauncherPageContext& page) {
   BugReportPageFor(page).my_reports.StartStatusCheck(context, false);
 }
 
-bool BugReportPageHoldsUnsentReport(const LauncherPageContext& page) {
+HeldBugReport BugReportPageHeldReport(const LauncherPageContext& page) {
   const auto found = States().find(&page);
-  return found != States().end() && found->second.page && !TrimWhitespace(found->second.page->description).empty();
+  if (found == States().end() || !found->second.page) return HeldBugReport::None;
+  const BugReportPage& held = *found->second.page;
+  if (held.delivery) return HeldBugReport::Sending;
+  return TrimWhitespace(held.description).empty() ? HeldBugReport::None : HeldBugReport::Unsent;
 }
 
 void ReleaseBugReportPage(const LauncherPageContext& page) { States().erase(&page); }

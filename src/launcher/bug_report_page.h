@@ -173,6 +173,9 @@ class BugReportPage {
   bool CompleteDelivery();
   bool SendingDisabled(const BugReportContext& context) const;
   bool ServiceCannotTakeReports(const BugReportContext& context) const;
+  // The line at Send that says why it cannot send a report now, or null when none is due (a send being prepared
+  // or delivered says so in its card under the button).
+  const char* SendUnavailableReason(const BugReportContext& context) const;
   void SetDescription(std::string_view text);
   void SelectLog(size_t index);
   std::string Description() const { return std::string(description); }
@@ -220,6 +223,13 @@ inline constexpr const char* kNoReportServiceDetail =
     "Reports cannot be sent from this copy of the program. Your text stays in the box only until the program ends; "
     "the chosen log stays in the logs folder, which Open logs folder on the About page shows.";
 
+// The lines at Send that say why it cannot send now.
+inline constexpr const char* kSendUnavailableServiceText =
+    "Send is unavailable: the online service you use cannot take reports yet.";
+inline constexpr const char* kSendUnavailablePreviewText = "Send is unavailable until the preview is ready.";
+inline constexpr const char* kSendUnavailableNoServiceText =
+    "This copy of the program names no online service, so it cannot send a report.";
+
 // What the page shows while a package is being built.
 inline constexpr const char* kPreparingReportTitle = "Preparing the report...";
 inline constexpr const char* kPreparingReportDetail =
@@ -234,9 +244,11 @@ bool BugReportPageBadge(LauncherPageContext& page);
 void StartStartupReportCheck(LauncherPageContext& page);
 // The context of this frame (build facts gathered on the first call per page context).
 BugReportContext BugContext(LauncherPageContext& page);
-// True when the page of this context holds a description that was typed and not sent (blanks alone are none);
-// false when the page was never opened.
-bool BugReportPageHoldsUnsentReport(const LauncherPageContext& page);
+// What ending the launcher now would cut short on the page of this context: nothing (also when the page was never
+// opened), a description typed and not sent (blanks alone are none), or a report being sent, which the service may
+// already have.
+enum class HeldBugReport { None, Unsent, Sending };
+HeldBugReport BugReportPageHeldReport(const LauncherPageContext& page);
 // Drops the page object of this context (the dialog's destructor).
 void ReleaseBugReportPage(const LauncherPageContext& page);
 

@@ -34,9 +34,27 @@ namespace pugil {
 
 namespace {
 
-// Quit would drop what the player did and did not keep: settings not saved, or a bug report typed and not sent.
+// Quit would drop what the player did and did not keep: settings not saved, a bug report typed and not sent, or
+// one being sent.
 bool QuitWouldDrop(lumo::Launcher& frame, const LauncherPageContext& context) {
-  return frame.HasUnsavedChanges() || BugReportPageHoldsUnsentReport(context);
+  return frame.HasUnsavedChanges() || BugReportPageHeldReport(context) != HeldBugReport::None;
+}
+
+// What the questions on Quit and Play say of the bug report that ending the launcher cuts short.
+constexpr const char* kUnsentReportQuit =
+    "The text typed on the Bug Report page has not been sent. Quitting drops it; nothing keeps it.";
+constexpr const char* kUnsentReportPlay =
+    "The text typed on the Bug Report page has not been sent. Playing drops it; nothing keeps it.";
+constexpr const char* kSendingReportQuit =
+    "Your bug report is being sent, and the online service may already have it. Quitting now can cut the send "
+    "short, and the launcher cannot tell you whether it arrived.";
+constexpr const char* kSendingReportPlay =
+    "Your bug report is being sent, and the online service may already have it. If the game starts now, the "
+    "launcher cannot tell you whether it arrived, and it is not added to My reports.";
+
+const char* HeldReportLine(HeldBugReport report, bool play) {
+  if (report == HeldBugReport::Sending) return play ? kSendingReportPlay : kSendingReportQuit;
+  return play ? kUnsentReportPlay : kUnsentReportQuit;
 }
 
 constexpr const char* kSource = "src/launcher";
@@ -220,6 +238,8 @@ lumo::LauncherConfig LauncherDialog::MakeConfig() {
 
   config.initial_page = 0;
   config.play_check = [this] { return play_.CheckPlay(static_cast<int>(LauncherPage::Online)); };
+  // Every way of playing (PLAY by mouse, Enter or Space, Enter where no control has the ring, Start) asks first.
+  config.before_play = [this] { return PlayQuestion(); };
   // Every setting the player can change counts for the question on Quit; the connection test's result is not the
   // player's change, and it is written into the file at once.
   for (const std::string& key : PlayerSettingKeys) {
@@ -324,25 +344,44 @@ bool LauncherDialog::TakeWindowClose() {
 }
 
 void LauncherDialog::AskBeforeQuit() {
-  constexpr const char* kUnsentReport =
-      "The text typed on the Bug Report page has not been sent. Quitting drops it; nothing keeps it.";
-  const bool report = BugReportPageHoldsUnsentReport(context_);
+  const HeldBugReport report = BugReportPageHeldReport(context_);
+  const bool sending = report == HeldBugReport::Sending;
   lumo::Prompt prompt;
   // Escape picks the first button: staying is what it means.
   if (frame_->HasUnsavedChanges()) {
     prompt.title = "Save your changes?";
     prompt.lines = {"Some settings were changed and not saved. Quitting without saving drops them."};
-    if (report) prompt.lines.push_back(kUnsentReport);
+    if (report != HeldBugReport::None) prompt.lines.push_back(HeldReportLine(report, false));
     prompt.buttons.push_back({"Back", false, false, {}});
     prompt.buttons.push_back({"Save and quit", true, false, [this] { quit_choice_ = QuitChoice::Save; }});
     prompt.buttons.push_back({"Quit without saving", false, false, [this] { quit_choice_ = QuitChoice::Discard; }});
   } else {
-    prompt.title = "Quit without sending your report?";
-    prompt.lines = {kUnsentReport};
+    prompt.title = sending ? "Quit while your report is being sent?" : "Quit without sending your report?";
+    prompt.lines = {HeldReportLine(report, false)};
     prompt.buttons.push_back({"Back", false, false, {}});
-    prompt.buttons.push_back({"Quit without sending", false, false, [this] { quit_choice_ = QuitChoice::Discard; }});
+    prompt.buttons.push_back({sending ? "Quit without waiting" : "Quit without sending", false, false,
+                              [this] { quit_choice_ = QuitChoice::Discard; }});
   }
   frame_->ShowPrompt(std::move(prompt));
+}
+
+std::optional<lumo::Prompt> LauncherDialog::PlayQuestion() {
+  const HeldBugReport report = BugReportPageHeldReport(context_);
+  if (report == HeldBugReport::None) return std::nullopt;
+  const bool sending = report == HeldBugReport::Sending;
+  lumo::Prompt prompt;
+  prompt.title = sending ? "Play while your report is being sent?" : "Play without sending your report?";
+  prompt.lines = {HeldReportLine(report, true)};
+  // Play saves what was changed; the question is about the report alone.
+  if (frame_->HasUnsavedChanges()) prompt.lines.push_back("Play saves the changed settings, but not the report.");
+  // Back comes first and has the focus, as in the question on Quit: a button that goes on to play would sit
+  // above it and take the focus, so this one asks for the play itself, as such a button does.
+  prompt.buttons.push_back({"Back", false, false, {}});
+  prompt.buttons.push_back({sending ? "Play without waiting" : "Play without sending", false, false, [this] {
+                              frame_->prompt_confirmed = true;
+                              frame_->play_requested = true;
+                            }});
+  return prompt;
 }
 
 bool LauncherDialog::HandOver(double now) {

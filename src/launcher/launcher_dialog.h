@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "launcher_kit/launcher_kit.h"
@@ -50,9 +51,9 @@ class LauncherDialog final : public vela::ui::ImGuiDialog {
   LauncherPageContext& page_context() { return context_; }
   bool finished() const { return finished_; }
   bool play_pending() const { return play_pending_; }
-  // The window's close button or Alt+F4: with settings not saved or a bug report typed and not sent, asks as Quit
-  // does and answers true (the window stays open); otherwise ends the launcher as Quit does (its "Launcher closed"
-  // line) and answers false, and the window closes.
+  // The window's close button or Alt+F4: with settings not saved or a bug report typed and not sent (or being
+  // sent), asks as Quit does and answers true (the window stays open); otherwise ends the launcher as Quit does
+  // (its "Launcher closed" line) and answers false, and the window closes.
   bool TakeWindowClose();
   // What the application gave the launcher to go on with (Play, restart, quit...).
   const LauncherCallbacks& callbacks() const { return callbacks_; }
@@ -70,9 +71,11 @@ class LauncherDialog final : public vela::ui::ImGuiDialog {
   // Acts on the update banner's button: the download, the retry of the failed phase or the hand-over.
   void OnUpdateBanner(int pressed);
   void DrawStartingNotice();
-  // The question on Quit while settings are not saved or a typed bug report was not sent; the answer comes back
-  // through quit_choice_.
+  // The question on Quit while settings are not saved or a typed bug report was not sent or is being sent; the
+  // answer comes back through quit_choice_.
   void AskBeforeQuit();
+  // The question before Play while a typed bug report was not sent or is being sent; none otherwise.
+  std::optional<lumo::Prompt> PlayQuestion();
 
   LauncherPaths paths_;
   LauncherCallbacks callbacks_;

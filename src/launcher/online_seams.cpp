@@ -78,6 +78,31 @@ class IncidentSession {
     }
   }
 
+  // The greeting of this link: the reply that signs it in, or nothing with the error. The service takes the
+  // incident requests only on a link that signed in first. Presence stays off: the link only asks.
+  std::optional<ServerMessage> SignIn(const Identity& identity, std::string& error) {
+    HelloFields hello;
+    hello.guest = config_.guest;
+    hello.build = config_.build;
+    hello.player = identity.friend_code;
+    hello.token = identity.token;
+    hello.name = SanitizeOnlineName(config_.player_name);
+    hello.version = config_.version;
+    hello.platform = config_.platform;
+    hello.presence = false;
+    return Request([&](int32_t seq) { return BuildHello(seq, hello); }, config_.sign_in_timeout_ms, error);
+  }
+
+  // Connect, then SignIn; nothing without a usable identity.
+  std::optional<ServerMessage> ConnectAndSignIn(const Identity& identity, std::string& error) {
+    if (!identity.usable()) {
+      error = identity.error;
+      return std::nullopt;
+    }
+    if (!Connect(&error)) return std::nullopt;
+    return SignIn(identity, error);
+  }
+
  private:
   static bool Fail(std::string* error, std::string text) {
     if (error) *error = std::move(text);
@@ -113,17 +138,7 @@ class LobbyIncidentService final : public IncidentService {
       receipt.outcome = BugReportOutcome::Unreachable;
       return receipt;
     }
-    HelloFields hello;
-    hello.guest = config.guest;
-    hello.build = config.build;
-    hello.player = identity.friend_code;
-    hello.token = identity.token;
-    hello.name = SanitizeOnlineName(config.player_name);
-    hello.version = config.version;
-    hello.platform = config.platform;
-    hello.presence = false;
-    const std::optional<ServerMessage> greeted =
-        session.Request([&](int32_t seq) { return BuildHello(seq, hello); }, config.sign_in_timeout_ms, error);
+    const std::optional<ServerMessage> greeted = session.SignIn(identity, error);
     if (!greeted) {
       log("Bug report: sign-in refused (" + error + ")");
       receipt.outcome = OutcomeFromServiceCode(error);
@@ -154,7 +169,7 @@ class LobbyIncidentService final : public IncidentService {
     return receipt;
   }
 
-  StatusCheck FetchReportStatuses(const IncidentServiceConfig& config,
+  StatusCheck FetchReportStatuses(const IncidentServiceConfig& config, const Identity& identity,
                                   const std::vector<TrackedReport>& reports) override {
     StatusCheck result;
     std::vector<IncidentTicket> asked;
@@ -162,26 +177,34 @@ class LobbyIncidentService final : public IncidentService {
       if (asked.size() == kMaxStatusReports) break;
       asked.push_back({report.ticket, report.receipt});
     }
+    if (asked.empty()) return result;
     IncidentSession session(config);
-    if (asked.empty() || !session.Connect(nullptr)) return result;
     std::string error;
+    // A sign-in that does not come about leaves the statuses unknown, as a lost link does.
+    const std::optional<ServerMessage> greeted = session.ConnectAndSignIn(identity, error);
+    if (!greeted) return result;
+    result.answered = true;
+    if (!greeted->capabilities || !greeted->capabilities->bug_reports) {
+      result.supported = false;
+      return result;
+    }
     const std::optional<ServerMessage> reply = session.Request(
         [&](int32_t seq) { return BuildIncidentStatus(seq, asked); }, config.request_timeout_ms, error);
     if (!reply) {
-      if (error != "link_lost" && error != "timeout") result.answered = true;
+      if (error == "link_lost" || error == "timeout") result.answered = false;
       if (error == "bad_request") result.supported = false;
       return result;
     }
-    result.answered = true;
     if (reply->reports) result.statuses = *reply->reports;
     return result;
   }
 
-  SentReportRead FetchSentReport(const IncidentServiceConfig& config, const TrackedReport& report) override {
+  SentReportRead FetchSentReport(const IncidentServiceConfig& config, const Identity& identity,
+                                 const TrackedReport& report) override {
     SentReportRead result;
     IncidentSession session(config);
-    if (!session.Connect(nullptr)) return result;
     std::string error;
+    if (!session.ConnectAndSignIn(identity, error)) return result;
     const IncidentTicket ticket{report.ticket, report.receipt};
     const std::optional<ServerMessage> reply = session.Request(
         [&](int32_t seq) { return BuildIncidentRead(seq, ticket); }, config.request_timeout_ms, error);

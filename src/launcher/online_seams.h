@@ -37,8 +37,10 @@ struct IncidentServiceConfig {
   std::function<void(const std::string&)> log;
 };
 
-// One status check. answered: false when nothing was asked, no connection could be made, or the request failed
-// with "link_lost" or "timeout". supported: false only when the service refused it with "bad_request".
+// One status check. answered: false when nothing was asked, no usable identity signed in, no connection could be
+// made, the sign-in was refused, or the request failed with "link_lost" or "timeout". supported: false when the
+// service refused the request with "bad_request" or signed in saying it takes no reports. It tells about the
+// statuses only: whether a report can be sent is the filing's own answer.
 struct StatusCheck {
   bool answered = false;
   bool supported = true;
@@ -51,16 +53,18 @@ struct SentReportRead {
 };
 
 // The incident calls. They block until their exchange ends and are called only on the bug-report page's worker
-// threads, so an implementation must be safe to call from several threads at once.
+// threads, so an implementation must be safe to call from several threads at once. Each signs in with the identity
+// it is given before its one request, as the service takes requests only from a signed-in link.
 class IncidentService {
  public:
   virtual ~IncidentService() = default;
   virtual Identity LoadOrCreateIdentity(const std::filesystem::path& user_data_folder) = 0;
   virtual BugReportReceipt FileBugReport(const IncidentServiceConfig& config, const Identity& identity,
                                          const BugReportPackage& package) = 0;
-  virtual StatusCheck FetchReportStatuses(const IncidentServiceConfig& config,
+  virtual StatusCheck FetchReportStatuses(const IncidentServiceConfig& config, const Identity& identity,
                                           const std::vector<TrackedReport>& reports) = 0;
-  virtual SentReportRead FetchSentReport(const IncidentServiceConfig& config, const TrackedReport& report) = 0;
+  virtual SentReportRead FetchSentReport(const IncidentServiceConfig& config, const Identity& identity,
+                                         const TrackedReport& report) = 0;
 };
 
 // The incident calls over a short lobby link of their own (the config's connector, OpenLobbyLink when empty): a

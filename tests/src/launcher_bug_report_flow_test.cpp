@@ -16,6 +16,7 @@
 
 #include "src/launcher/bug_report_page.h"
 #include "src/launcher/online_seams.h"
+#include "tests/src/fake_incident_service.h"
 #include "tests/src/launcher_page_test_support.h"
 #include "tests/src/lumo_kit_harness.h"
 #include "tests/src/support/temp_folder.h"
@@ -24,61 +25,8 @@ namespace {
 
 using pugil::testing::TempFolder;
 
-const std::string kReceipt(64, 'a');
-
-// Answers the incident calls from the test and keeps what it was given.
-class FakeIncidentService : public pugil::online::IncidentService {
- public:
-  pugil::online::Identity LoadOrCreateIdentity(const std::filesystem::path& folder) override {
-    std::lock_guard lock(mutex);
-    identity_folders.push_back(folder);
-    return {std::string(64, 'c'), "ABCD-EFGH"};
-  }
-  pugil::BugReportReceipt FileBugReport(const pugil::online::IncidentServiceConfig& config,
-                                        const pugil::online::Identity&, const pugil::BugReportPackage& package) override {
-    std::lock_guard lock(mutex);
-    sent.push_back(package);
-    configs.push_back(config);
-    return receipt;
-  }
-  pugil::online::StatusCheck FetchReportStatuses(const pugil::online::IncidentServiceConfig&,
-                                                 const std::vector<pugil::TrackedReport>& reports) override {
-    std::unique_lock lock(mutex);
-    asked.push_back(reports.size());
-    released.wait(lock, [this] { return !hold_checks; });
-    return status_check;
-  }
-  // While held, a status check stays running until Release.
-  void HoldChecks() {
-    std::lock_guard lock(mutex);
-    hold_checks = true;
-  }
-  void Release() {
-    {
-      std::lock_guard lock(mutex);
-      hold_checks = false;
-    }
-    released.notify_all();
-  }
-  pugil::online::SentReportRead FetchSentReport(const pugil::online::IncidentServiceConfig&,
-                                                const pugil::TrackedReport& report) override {
-    std::lock_guard lock(mutex);
-    read_tickets.push_back(report.ticket);
-    return sent_read;
-  }
-
-  std::mutex mutex;
-  std::condition_variable released;
-  bool hold_checks = false;
-  pugil::BugReportReceipt receipt{pugil::BugReportOutcome::Sent, "PUGL-ABC234", kReceipt, 1700000000000};
-  pugil::online::StatusCheck status_check;
-  pugil::online::SentReportRead sent_read;
-  std::vector<pugil::BugReportPackage> sent;
-  std::vector<pugil::online::IncidentServiceConfig> configs;
-  std::vector<std::filesystem::path> identity_folders;
-  std::vector<size_t> asked;
-  std::vector<std::string> read_tickets;
-};
+using launcher_page_test::FakeIncidentService;
+using launcher_page_test::kReceipt;
 
 // Waits until the worker is done; the bound only ends a test that would otherwise hang.
 template <typename Done>
@@ -217,6 +165,9 @@ TEST_F(LauncherBugReportFlow, ComposeSendStoreListAndCheckStatus) {
   service_->Release();
   CollectCheck(mine);
   EXPECT_EQ(service_->asked, std::vector<size_t>{1});
+  // The check signs in as the player who sent the report, from the folder of the store.
+  EXPECT_EQ(service_->fetch_identities, std::vector<std::string>{"ABCD-EFGH"});
+  EXPECT_EQ(service_->identity_folders.back(), folder_ / "data");
   EXPECT_TRUE(mine.reports[0].unseen);
   EXPECT_TRUE(mine.reports[0].message_unseen);
   EXPECT_TRUE(mine.Badge());
@@ -320,7 +271,69 @@ TEST_F(LauncherBugReportFlow, AutomaticChecksWaitThirtySecondsAndFailQuietly) {
   CollectCheck(mine);
   EXPECT_FALSE(mine.check_failed_notice);
   EXPECT_TRUE(mine.statuses_unsupported);
-  EXPECT_TRUE(page->SendingDisabled(context_));
+  // A refused status check hides the statuses only: a report can still be sent.
+  EXPECT_FALSE(page->SendingDisabled(context_));
+  EXPECT_FALSE(page->ServiceCannotTakeReports(context_));
+}
+
+// Where Send cannot send a report now, a line at the button says why, and it is drawn; where it can, there is
+// none. A send being prepared or delivered says so in its card under the button instead, and a refused status
+// check is no reason at all.
+TEST_F(LauncherBugReportFlow, WhereSendCannotSendALineAtTheButtonSaysWhy) {
+  std::promise<void> gate;
+  const std::shared_future<void> opened = gate.get_future().share();
+  const struct {
+    const char* name;
+    std::function<void(pugil::BugReportPage&, pugil::BugReportContext&)> set;
+    const char* line;
+    bool disabled;
+  } cases[] = {
+      {"ready to send", [](auto&, auto&) {}, nullptr, false},
+      {"no service named", [](auto&, auto& context) { context.service.endpoint.clear(); },
+       pugil::kSendUnavailableNoServiceText, false},
+      {"no service named, Send pressed",
+       [](auto& page, auto& context) {
+         context.service.endpoint.clear();
+         page.Send(context, 1.0);
+       },
+       nullptr, false},
+      {"the service says it takes no reports", [](auto&, auto& context) { context.takes_reports = false; },
+       pugil::kSendUnavailableServiceText, true},
+      {"a filing refused for want of reports", [](auto& page, auto&) { page.service_refused_reports = true; },
+       pugil::kSendUnavailableServiceText, true},
+      {"the status check refused", [](auto& page, auto&) { page.my_reports.statuses_unsupported = true; }, nullptr,
+       false},
+      {"the preview being prepared",
+       [opened](auto& page, auto& context) {
+         page.build_gate = [opened] { opened.wait(); };
+         page.TogglePreview(context, 1.0);
+       },
+       pugil::kSendUnavailablePreviewText, true},
+      {"the report being prepared for sending",
+       [opened](auto& page, auto& context) {
+         page.build_gate = [opened] { opened.wait(); };
+         page.Send(context, 1.0);
+       },
+       nullptr, true},
+      {"the report being sent",
+       [](auto& page, auto&) { page.delivery = std::make_shared<pugil::BugReportPage::Delivery>(); }, nullptr, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto page = MakePage();
+    page->SetDescription("It does not start at all");
+    pugil::BugReportContext context = context_;
+    c.set(*page, context);
+    const char* line = page->SendUnavailableReason(context);
+    EXPECT_STREQ(line, c.line);
+    EXPECT_EQ(page->SendingDisabled(context), c.disabled);
+    DrawRecordingTexts(*page, context);
+    for (const char* text : {pugil::kSendUnavailableNoServiceText, pugil::kSendUnavailableServiceText,
+                             pugil::kSendUnavailablePreviewText}) {
+      EXPECT_EQ(launcher_page_test::TextRecorded(text), line == text) << text;
+    }
+  }
+  gate.set_value();
 }
 
 TEST_F(LauncherBugReportFlow, FailedSendsKeepTheTextAndAServiceWithoutReportsStopsSending) {

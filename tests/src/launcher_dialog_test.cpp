@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,7 +28,10 @@
 #include "src/localization/ui_text.h"
 #include "src/install/play_page_texts.h"
 #include "src/settings.h"
+#include "src/reports/report_store.h"
+#include "tests/src/fake_incident_service.h"
 #include "tests/src/launcher_page_test_support.h"
+#include "tests/src/lumo_kit_window_harness.h"
 #include "tests/src/online/service_fixture.h"
 #include "tests/src/overlay_test_support.h"
 #include "tests/src/settings_test_support.h"
@@ -89,7 +93,8 @@ class LauncherDialogTest : public ::testing::Test, protected ::pugil::testing::H
     if (title_update) ::pugil::testing::WriteFile(game() / "default.xexp", Xexp());
   }
 
-  LauncherDialog* Open() {
+  // The dialog on the fixture's headless window, or on the drawer of a real one.
+  LauncherDialog* Open(vela::ui::ImGuiDrawer* drawer = nullptr) {
     LauncherPaths paths;
     paths.game_folder = game();
     paths.user_data_folder = user_data();
@@ -107,11 +112,22 @@ class LauncherDialogTest : public ::testing::Test, protected ::pugil::testing::H
       return restart_succeeds_;
     };
     callbacks.quit = [this] { ++quits_; };
-    dialog_ = new LauncherDialog(drawer_.get(), paths, settings_, callbacks);
+    dialog_ = new LauncherDialog(drawer ? drawer : drawer_.get(), paths, settings_, callbacks);
     return dialog_;
   }
 
   bool open() const { return drawer_->HasDialogs(); }
+
+  // The launcher open on its Bug Report page, with a report typed there and not sent.
+  BugReportPage& OpenWithTypedReport() {
+    Open();
+    Frame();
+    dialog_->frame().SelectPage(static_cast<int>(LauncherPage::BugReport));
+    Frame();
+    BugReportPage& page = BugReportPageFor(dialog_->page_context());
+    page.SetDescription("The fight froze at round two");
+    return page;
+  }
 
   void Frame(double seconds = 1.0 / 60.0) {
     now_ += seconds;
@@ -390,12 +406,7 @@ TEST_F(LauncherDialogTest, QuitAsksBeforeDroppingUnsavedChanges) {
 // close; blanks alone are no report. With settings not saved too, the one question names both.
 TEST_F(LauncherDialogTest, QuitAsksBeforeDroppingATypedBugReport) {
   PutGame();
-  Open();
-  Frame();
-  dialog_->frame().SelectPage(static_cast<int>(LauncherPage::BugReport));
-  Frame();
-  BugReportPage& page = BugReportPageFor(dialog_->page_context());
-  page.SetDescription("The fight froze at round two");
+  BugReportPage& page = OpenWithTypedReport();
   PressQuit();
   EXPECT_TRUE(open());
   EXPECT_EQ(quits_, 0);
@@ -419,14 +430,7 @@ TEST_F(LauncherDialogTest, QuitAsksBeforeDroppingATypedBugReport) {
   EXPECT_FALSE(open());
 
   // Settings changed as well: the settings' question, which says the report goes too.
-  const auto open_with_report = [&] {
-    Open();
-    Frame();
-    dialog_->frame().SelectPage(static_cast<int>(LauncherPage::BugReport));
-    Frame();
-    BugReportPageFor(dialog_->page_context()).SetDescription("The fight froze at round two");
-  };
-  open_with_report();
+  OpenWithTypedReport();
   const bool shown = settings_.Get("pugil_show_fps", "false") == "true";
   settings_.Set("pugil_show_fps", shown ? "false" : "true");
   PressQuit();
@@ -440,10 +444,113 @@ TEST_F(LauncherDialogTest, QuitAsksBeforeDroppingATypedBugReport) {
   EXPECT_EQ(quits_, 1);
   EXPECT_FALSE(open());
 
-  open_with_report();
+  OpenWithTypedReport();
   PressQuit();
   Choose("Quit without sending");
   EXPECT_EQ(quits_, 2);
+  EXPECT_FALSE(open());
+}
+
+// Every way of playing asks before a typed report is dropped, as Quit does: the footer's PLAY (which the mouse
+// presses), Enter where no control has the ring, and the gamepad's Start. Back keeps the report; with settings
+// changed too, the question says Play saves them; the choice to go on plays at once. Blanks are no report.
+TEST_F(LauncherDialogTest, PlayAsksBeforeDroppingATypedBugReport) {
+  PutGame();
+  BugReportPage& page = OpenWithTypedReport();
+  const struct {
+    const char* name;
+    std::function<void()> play;
+  } ways[] = {
+      {"PLAY pressed", [this] { dialog_->frame().play_requested = true; }},
+      {"Enter with no ring shown", [this] { Tap(vk::kReturn); }},
+      {"the gamepad's Start",
+       [this] {
+         vela::ui::imgui_shim::AddKeyEvent(drawer_->GetIO(), vela::ui::imgui_shim::Key_GamepadStart, true);
+         Frame();
+         vela::ui::imgui_shim::AddKeyEvent(drawer_->GetIO(), vela::ui::imgui_shim::Key_GamepadStart, false);
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    way.play();
+    Frames(0.6);
+    EXPECT_FALSE(dialog_->play_pending());
+    EXPECT_EQ(continued_, 0);
+    ASSERT_TRUE(dialog_->frame().prompt.has_value());
+    EXPECT_EQ(dialog_->frame().prompt->title, "Play without sending your report?");
+    EXPECT_EQ(dialog_->frame().prompt->lines,
+              std::vector<std::string>{
+                  "The text typed on the Bug Report page has not been sent. Playing drops it; nothing keeps it."});
+    ASSERT_EQ(dialog_->frame().prompt->buttons.size(), 2u);
+    EXPECT_EQ(dialog_->frame().prompt->buttons[0].label, "Back") << "Back comes first, and has the focus";
+    Choose("Back");
+    EXPECT_TRUE(open());
+    EXPECT_FALSE(dialog_->play_pending());
+    EXPECT_EQ(page.Description(), "The fight froze at round two");
+  }
+
+  const bool shown = settings_.Get("pugil_show_fps", "false") == "true";
+  settings_.Set("pugil_show_fps", shown ? "false" : "true");
+  dialog_->frame().play_requested = true;
+  Frame();
+  ASSERT_TRUE(dialog_->frame().prompt.has_value());
+  EXPECT_EQ(dialog_->frame().prompt->lines.back(), "Play saves the changed settings, but not the report.");
+  Choose("Play without sending");
+  EXPECT_TRUE(dialog_->play_pending());
+  Frames(0.6);
+  EXPECT_EQ(continued_, 1);
+  EXPECT_FALSE(open());
+  const toml::table saved = ::pugil::testing::ReadToml((user_data() / "settings.toml").string());
+  EXPECT_EQ(saved["pugil_show_fps"].value<bool>(), !shown) << "Play saved the change";
+
+  OpenWithTypedReport().SetDescription(" \n\t ");
+  Tap(vk::kReturn);
+  EXPECT_FALSE(dialog_->frame().prompt.has_value());
+  EXPECT_TRUE(dialog_->play_pending());
+}
+
+// While a report is being sent the service may already have it: Quit and Play say it is being sent, not that it
+// was not sent, and with settings changed the settings' question says so too.
+TEST_F(LauncherDialogTest, QuitAndPlaySayAReportIsBeingSent) {
+  PutGame();
+  BugReportPage& page = OpenWithTypedReport();
+  page.delivery = std::make_shared<BugReportPage::Delivery>();  // on its way, not answered yet
+  const auto said = [this](const char* words) {
+    const std::vector<std::string>& lines = dialog_->frame().prompt->lines;
+    return std::any_of(lines.begin(), lines.end(),
+                       [words](const std::string& line) { return line.find(words) != std::string::npos; });
+  };
+  PressQuit();
+  ASSERT_TRUE(dialog_->frame().prompt.has_value());
+  EXPECT_EQ(dialog_->frame().prompt->title, "Quit while your report is being sent?");
+  EXPECT_TRUE(said("is being sent, and the online service may already have it"));
+  EXPECT_FALSE(said("has not been sent"));
+  EXPECT_EQ(dialog_->frame().prompt->buttons.front().label, "Back");
+  Choose("Back");
+  EXPECT_TRUE(dialog_->TakeWindowClose()) << "the window's close asks the same";
+  EXPECT_EQ(dialog_->frame().prompt->title, "Quit while your report is being sent?");
+  Choose("Back");
+
+  dialog_->frame().play_requested = true;
+  Frame();
+  ASSERT_TRUE(dialog_->frame().prompt.has_value());
+  EXPECT_EQ(dialog_->frame().prompt->title, "Play while your report is being sent?");
+  EXPECT_TRUE(said("it is not added to My reports"));
+  Choose("Back");
+  EXPECT_FALSE(dialog_->play_pending());
+
+  const bool shown = settings_.Get("pugil_show_fps", "false") == "true";
+  settings_.Set("pugil_show_fps", shown ? "false" : "true");
+  PressQuit();
+  ASSERT_TRUE(dialog_->frame().prompt.has_value());
+  EXPECT_EQ(dialog_->frame().prompt->title, "Save your changes?");
+  EXPECT_TRUE(said("is being sent"));
+  EXPECT_FALSE(said("has not been sent"));
+  Choose("Back");
+  settings_.Set("pugil_show_fps", shown ? "true" : "false");
+  PressQuit();
+  Choose("Quit without waiting");
+  EXPECT_EQ(quits_, 1);
   EXPECT_FALSE(open());
 }
 
@@ -862,6 +969,155 @@ TEST_F(LauncherDialogTest, WithOnlinePlayOnPlayWaitsForTheConnectionTestAndShows
   Frames(0.6);
   EXPECT_EQ(continued_, 1);
   EXPECT_EQ(tests_run, 0);
+}
+
+// --- On a real window --------------------------------------------------------------------------------------------
+
+// The texts a frame translated, each with whether it was drawn disabled and the identity it names in its place in
+// the frame (a button's, when the text is the button's label).
+struct DrawnText {
+  std::string text;
+  bool disabled = false;
+  ImGuiID id = 0;
+};
+std::vector<DrawnText>& DrawnTexts() {
+  static std::vector<DrawnText> texts;
+  return texts;
+}
+const char* RecordDrawnText(const char* text) {
+  ImGuiContext* g = ImGui::GetCurrentContext();
+  if (text && g && g->CurrentWindow) {
+    DrawnTexts().push_back({text, (g->CurrentItemFlags & ImGuiItemFlags_Disabled) != 0, ImGui::GetID(text)});
+  }
+  return text;
+}
+// One frame of the window, keeping what it translated.
+void RecordFrame(lumo_test::KitWindow& w) {
+  DrawnTexts().clear();
+  lumo::SetTranslator(&RecordDrawnText);
+  w.Frame();
+  lumo::SetTranslator(&LocalizeUiText);
+}
+std::vector<DrawnText> Drawn(std::string_view text) {
+  std::vector<DrawnText> found;
+  for (const DrawnText& drawn : DrawnTexts()) {
+    if (drawn.text == text) found.push_back(drawn);
+  }
+  return found;
+}
+
+ImGuiID PlayButtonId(lumo_test::KitWindow& w) {
+  ImGuiContext* outside = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(&w.imgui());
+  const ImGuiID play = ImGui::FindWindowByName("##lumo_launcher")->GetID("##play");
+  ImGui::SetCurrentContext(outside);
+  return play;
+}
+
+// The arrows, one per two frames, until one of `ids` shows the focus ring; false when they run out first.
+bool ReachAny(lumo_test::KitWindow& w, const std::vector<ImGuiID>& ids, std::initializer_list<SDL_Keycode> keys) {
+  const auto focused = [&] { return std::any_of(ids.begin(), ids.end(), [&](ImGuiID id) { return w.FocusOn(id); }); };
+  for (const SDL_Keycode key : keys) {
+    if (focused()) return true;
+    w.Tap(key);
+  }
+  return focused();
+}
+constexpr std::initializer_list<SDL_Keycode> kDownThenRight = {SDLK_DOWN,  SDLK_DOWN,  SDLK_DOWN,  SDLK_DOWN,
+                                                               SDLK_DOWN,  SDLK_DOWN,  SDLK_DOWN,  SDLK_DOWN,
+                                                               SDLK_RIGHT, SDLK_RIGHT, SDLK_RIGHT, SDLK_RIGHT};
+
+// The player's way on the window: the Bug Report page's box reached with the arrows, a report typed into it and
+// Escape out of it.
+void TypeIntoTheBugReportBox(lumo_test::KitWindow& w, LauncherDialog& dialog, std::string_view text) {
+  dialog.frame().SelectPage(static_cast<int>(LauncherPage::BugReport));
+  w.Frame();
+  w.Tap(SDLK_DOWN);   // the ring shows on the open page's entry
+  w.Tap(SDLK_RIGHT);  // the page's first control: the box
+  w.Type(text);
+  w.Tap(SDLK_ESCAPE);
+}
+
+// As the player met it: a report typed, Escape out of the box, the arrows down to the footer and along it to
+// PLAY, and Enter (or Space) there starts no game and drops nothing: it asks, with the focus on Back, so that
+// Enter keeps the report.
+TEST_F(LauncherDialogTest, OnTheWindowEnterOnPlayAsksBeforeDroppingATypedReport) {
+  if (auto why = lumo_test::KitWindow::Unavailable()) GTEST_SKIP() << *why;
+  PutGame();
+  lumo_test::KitWindow w([this](vela::ui::ImGuiDrawer& drawer) { Open(&drawer); });
+  ASSERT_TRUE(w.ready()) << "no OpenGL window on this display";
+  w.Frame();
+  TypeIntoTheBugReportBox(w, *dialog_, "The fight froze");
+  BugReportPage& page = BugReportPageFor(dialog_->page_context());
+  ASSERT_EQ(page.Description(), "The fight froze");
+  for (const SDL_Keycode key : {SDLK_RETURN, SDLK_SPACE}) {
+    SCOPED_TRACE(key == SDLK_RETURN ? "Enter" : "Space");
+    ASSERT_TRUE(w.Reach(PlayButtonId(w), kDownThenRight));
+    w.Tap(key);
+    w.Frame();
+    EXPECT_FALSE(dialog_->play_pending());
+    ASSERT_TRUE(dialog_->frame().prompt.has_value());
+    EXPECT_EQ(dialog_->frame().prompt->title, "Play without sending your report?");
+    // Enter takes the choice with the focus (the first Enter shows the ring where it was hidden): Back.
+    for (int i = 0; i < 3 && dialog_->frame().prompt.has_value(); ++i) w.Tap(SDLK_RETURN);
+    EXPECT_FALSE(dialog_->frame().prompt.has_value());
+    EXPECT_FALSE(dialog_->play_pending());
+    EXPECT_EQ(continued_, 0);
+    EXPECT_EQ(page.Description(), "The fight froze");
+  }
+}
+
+// After a start whose status check the service refused, Send is drawn usable and Enter on it sends the report;
+// the statuses' line says the statuses cannot be updated. Where the service says it takes no reports, Send is
+// drawn greyed and the line under it says why.
+TEST_F(LauncherDialogTest, OnTheWindowARefusedStatusCheckLeavesSendUsableAndAGreyedSendSaysWhy) {
+  if (auto why = lumo_test::KitWindow::Unavailable()) GTEST_SKIP() << *why;
+  PutGame();
+  fs::create_directories(folder_.path() / "logs");
+  ::pugil::testing::WriteFile(folder_.path() / "logs" / "pugil_hd_port_001.log", "fighting\n");
+  TrackedReport sent{"PUGL-ABC234", launcher_page_test::kReceipt, 1700000000000};
+  sent.status = "new";
+  ASSERT_TRUE(BugReportHistory_Save(user_data() / kBugReportStoreName, {sent}));
+  auto service = std::make_shared<launcher_page_test::FakeIncidentService>();
+  service->status_check = {true, false, {}};  // refused with "bad_request"
+  online::SetIncidentService(service);
+  launcher_page_test::ScopedLobbyEndpoint lobby;
+  {
+    lumo_test::KitWindow w([this](vela::ui::ImGuiDrawer& drawer) { Open(&drawer); });
+    ASSERT_TRUE(w.ready()) << "no OpenGL window on this display";
+    w.Frame();  // the start's status check
+    BugReportPage& page = BugReportPageFor(dialog_->page_context());
+    for (int i = 0; i < 2000 && page.my_reports.check; ++i) w.Frame();
+    ASSERT_FALSE(page.my_reports.check) << "the status check ended";
+    EXPECT_TRUE(page.my_reports.statuses_unsupported);
+
+    TypeIntoTheBugReportBox(w, *dialog_, "The fight froze at round two");
+    RecordFrame(w);
+    const std::vector<DrawnText> send = Drawn("Send report");
+    ASSERT_FALSE(send.empty());
+    EXPECT_FALSE(send.back().disabled) << "a refused status check leaves Send usable";
+    EXPECT_FALSE(Drawn("The online service cannot update report statuses yet.").empty());
+    EXPECT_TRUE(Drawn(kSendUnavailableServiceText).empty());
+    std::vector<ImGuiID> send_ids;
+    for (const DrawnText& drawn : send) send_ids.push_back(drawn.id);
+    ASSERT_TRUE(ReachAny(w, send_ids, kDownThenRight)) << "the arrows reach Send";
+    w.Tap(SDLK_RETURN);
+    for (int i = 0; i < 2000 && !page.last_receipt; ++i) w.Frame();
+    {
+      std::lock_guard guard(service->mutex);
+      EXPECT_EQ(service->sent.size(), 1u) << "Enter on Send sent the report";
+    }
+
+    // A service that says it takes no reports: Send is greyed, and says why at the button.
+    online::OnlineServiceHooks hooks = online::GetOnlineServiceHooks();
+    hooks.takes_bug_reports = []() -> std::optional<bool> { return false; };
+    online::SetOnlineServiceHooks(hooks);
+    RecordFrame(w);
+    ASSERT_FALSE(Drawn("Send report").empty());
+    EXPECT_TRUE(Drawn("Send report").back().disabled);
+    EXPECT_FALSE(Drawn(kSendUnavailableServiceText).empty()) << "the line at the button says why";
+  }
+  online::SetIncidentService(nullptr);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -64,6 +65,12 @@ class KitWindow {
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     lumo::SetKeySource(lumo::RuntimeKeySource());
     id_ = SDL_GetWindowID(static_cast<SDL_Window*>(window_->native_handle()));
+  }
+  // The same window running the dialog that `open` puts on its drawer (which owns it) in place of a launcher of
+  // the test's own: `launcher` is not there, and Frame answers Running.
+  explicit KitWindow(const std::function<void(vela::ui::ImGuiDrawer&)>& open, uint64_t screenshot_frame = 0)
+      : KitWindow(screenshot_frame) {
+    if (drawer_) open(*drawer_);
   }
   ~KitWindow() {
     drawer_.reset();

@@ -147,6 +147,57 @@ void LobbyProtocol::Relay(const std::shared_ptr<Client>& client, const std::stri
   Send(partner, frame, true);
 }
 
+std::string LobbyProtocol::Incident(const std::string& op, const json::Value& message, const std::string& seq) {
+  const std::string ok = "{\"re\":" + seq + ",\"code\":\"ok\"";
+  const auto refused = [&seq](const char* code) { return "{\"re\":" + seq + ",\"code\":\"" + code + "\"}"; };
+  const auto find = [this](const json::Value& entry) -> const FiledReport* {
+    for (const FiledReport& report : reports_) {
+      if (report.ticket == Text(entry, "ticket") && report.receipt == Text(entry, "receipt")) return &report;
+    }
+    return nullptr;
+  };
+  if (op == "incident.file") {
+    FiledReport report;
+    // "PUGL-" and six characters of the tickets' alphabet; a receipt of 64 hexadecimal digits.
+    const std::string alphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    size_t number = reports_.size() + 1;
+    report.ticket = "PUGL-";
+    for (int i = 0; i < 6; ++i, number /= alphabet.size()) report.ticket += alphabet[number % alphabet.size()];
+    report.receipt = std::string(63, 'e') + "0123456789"[reports_.size() % 10];
+    for (const auto& [key, value] : message.AsObject()) {
+      if (key != "op" && key != "seq" && value.kind == json::Kind::String) {
+        report.fields.emplace_back(key, value.string);
+      }
+    }
+    reports_.push_back(report);
+    return ok + ",\"ticket\":" + JsonQuote(report.ticket) + ",\"receipt\":" + JsonQuote(report.receipt) +
+           R"(,"submitted_at":1700000000000})";
+  }
+  if (op == "incident.status") {
+    std::string list;
+    const json::Value* asked = json::JsonFindMember(message, "reports");
+    if (!asked || asked->kind != json::Kind::Array) return refused("bad_request");
+    for (const json::Value& entry : asked->AsArray()) {
+      if (const FiledReport* report = find(entry)) {
+        list += std::string(list.empty() ? "" : ",") + "{\"ticket\":" + JsonQuote(report->ticket) +
+                R"(,"status":"investigating","status_updated_at":1700000100000,"fixed_version":"",)"
+                R"("player_message":"Looking into it."})";
+      }
+    }
+    return ok + ",\"reports\":[" + list + "]}";
+  }
+  if (op == "incident.read") {
+    const FiledReport* report = find(message);
+    if (!report) return refused("not_found");
+    std::string fields;
+    for (const auto& [key, value] : report->fields) {
+      fields += std::string(fields.empty() ? "" : ",") + JsonQuote(key) + ":" + JsonQuote(value);
+    }
+    return ok + ",\"report\":{" + fields + "}}";
+  }
+  return refused("bad_request");
+}
+
 void LobbyProtocol::Handle(const std::shared_ptr<Client>& client, const std::string& text) {
   if (text == "ping") {
     Send(client, "pong");
@@ -171,12 +222,21 @@ void LobbyProtocol::Handle(const std::shared_ptr<Client>& client, const std::str
       Send(client, "{\"re\":" + seq + ",\"code\":" + JsonQuote(options_.hello_code) + "}");
       return;
     }
+    client->signed_in = true;
     Send(client, ok + ",\"friend_code\":" + JsonQuote(client->player) +
                       R"(,"capabilities":{"protocol_version":3,"worker_build":"double","public_endpoints":true,)"
-                      R"("relay_supported":true,"fight_telemetry":true}})");
+                      R"("relay_supported":true,"fight_telemetry":true)" +
+                      (options_.bug_reports ? R"(,"bug_reports":true)" : "") + "}}");
     if (options_.malformed_after_hello) {
       Send(client, "{\"ev\":");
     }
+    return;
+  }
+  if (op.rfind("incident.", 0) == 0) {
+    const std::string answer = client->signed_in ? Incident(op, *message, seq)
+                                                 : "{\"re\":" + seq + ",\"code\":\"bad_request\"}";
+    lock.unlock();
+    Send(client, answer);
     return;
   }
   if (op == "friends.list") {

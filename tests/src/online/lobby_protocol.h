@@ -1,7 +1,9 @@
 // The lobby service's side of the protocol for tests with several clients: sign-in, friends (friends.add,
 // friends.accept and their events), player matches (pm.host, pm.search, pm.join), the match events (match.created,
-// match.peer, match.transport, match.ended, relay.closed) and the relay, which forwards binary frames only between
-// the two members of one match. Run it on a concurrent LobbyDouble: LobbyDouble lobby(protocol.Script(), 0, true).
+// match.peer, match.transport, match.ended, relay.closed), the relay, which forwards binary frames only between
+// the two members of one match, and bug reports (incident.file, incident.status, incident.read), which it takes
+// only on a link that signed in, as the service does. Run it on a concurrent LobbyDouble:
+// LobbyDouble lobby(protocol.Script(), 0, true).
 #pragma once
 
 #include <boost/beast/core/flat_buffer.hpp>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher_kit/json_reader.h"
 #include "tests/src/online/lobby_double.h"
 
 namespace pugil::online::testing {
@@ -30,6 +33,8 @@ class LobbyProtocol {
     std::string relay_closed_reason;
     // A text that is no JSON goes to each client right after its sign-in.
     bool malformed_after_hello = false;
+    // The sign-in's answer says the service takes bug reports.
+    bool bug_reports = false;
   };
 
   explicit LobbyProtocol(Options options) : options_(std::move(options)) {}
@@ -51,6 +56,7 @@ class LobbyProtocol {
     std::deque<std::pair<std::string, bool>> outbox;
     bool writing = false;
     boost::beast::flat_buffer buffer;
+    bool signed_in = false;
     std::string player;
     std::string name;
     std::string session;  // hosted
@@ -65,6 +71,8 @@ class LobbyProtocol {
   std::string FriendsList(const std::string& player) const;
   void Handle(const std::shared_ptr<Client>& client, const std::string& text);
   void Relay(const std::shared_ptr<Client>& client, const std::string& frame);
+  // The answer to an incident request of a signed-in client (mutex_ held).
+  std::string Incident(const std::string& op, const lumo::update::json::Value& message, const std::string& seq);
   static void Send(const std::shared_ptr<Client>& client, const std::string& text, bool binary = false);
 
   Options options_;
@@ -79,6 +87,13 @@ class LobbyProtocol {
   int forwarded_ = 0;
   int dropped_ = 0;
   std::vector<std::string> ops_;
+  // The reports filed: ticket, receipt and the string members of the filing.
+  struct FiledReport {
+    std::string ticket;
+    std::string receipt;
+    std::vector<std::pair<std::string, std::string>> fields;
+  };
+  std::vector<FiledReport> reports_;
 };
 
 }  // namespace pugil::online::testing
