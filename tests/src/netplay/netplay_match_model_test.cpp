@@ -170,7 +170,7 @@ struct Player {
     session.Tick(now);
     if (session.state() != NetplaySessionState::Connected) return;
     if (began) {
-      // The peer's leaving ended the run: the game's fight ends a moment later.
+      // The peer's leaving ended the run: the game plays its fight out alone and leaves it a moment later.
       if (run_ended_at == 0) run_ended_at = now + Uniform(0, 200);
       if (now >= run_ended_at) Leave(now);
       return;
