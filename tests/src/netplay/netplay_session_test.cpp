@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "tests/src/netplay/session_link.h"
@@ -842,12 +843,21 @@ uint16_t SequenceAfter(const NetplaySession& sender) {
 struct Agreeing : testing_support::LinkedSessions {
   Agreeing() : LinkedSessions(true) { Run(100); }
   void Offer(NetplaySession& side) { side.OfferFrameZero(state, 0x1000, words); }
+  // Both sides enter the fight and, its start decided, offer its frame zero.
+  void EnterAndOffer() {
+    host->SetLocalFightActive(true);
+    joiner->SetLocalFightActive(true);
+    Run(200);
+    Offer(*host);
+    Offer(*joiner);
+  }
   bool Agreed() const {
     return host->FrameZeroStatus() == kFrameZeroAgreed && joiner->FrameZeroStatus() == kFrameZeroAgreed;
   }
   LinkedTransport& LinkOf(const NetplaySession& side) { return &side == host.get() ? host_link : joiner_link; }
-  // Both sides begin the agreed fight, and each confirms frames with the other's inputs.
-  void BeginBoth() {
+  // Both sides begin the agreed fight, and each confirms frames with the other's inputs; with `counter`, both
+  // count that many fights begun.
+  void BeginBoth(std::optional<uint32_t> counter = std::nullopt) {
     ASSERT_TRUE(Agreed());
     ASSERT_EQ(host->fight_counter(), joiner->fight_counter());
     ASSERT_TRUE(host->BeginRollback(host_sim, now));
@@ -859,6 +869,10 @@ struct Agreeing : testing_support::LinkedSessions {
     }
     EXPECT_GT(host->engine()->confirmed_frame(), 20u);
     EXPECT_GT(joiner->engine()->confirmed_frame(), 20u);
+    if (counter) {
+      EXPECT_EQ(host->fight_counter(), *counter);
+      EXPECT_EQ(joiner->fight_counter(), *counter);
+    }
   }
   // Both in the fight with the start decided, each side's frame zero offered, and `first` alone agreed and
   // begun: the other's setup has not reached it yet.
@@ -918,9 +932,7 @@ TEST(NetplaySession, AfterAFightOnlyOneSideBeganTheNextFightStartsOnBoth) {
       EXPECT_TRUE(l.Agreed()) << fight;
       EXPECT_EQ(other.fight_counter(), 1u) << fight;
     }
-    l.BeginBoth();
-    EXPECT_EQ(l.host->fight_counter(), 2u);
-    EXPECT_EQ(l.joiner->fight_counter(), 2u);
+    l.BeginBoth(2);
   }
 }
 
@@ -928,11 +940,7 @@ TEST(NetplaySession, AForgedSetupOfTheNextFightMovesBothSidesOnOrEndsARun) {
   // What the rule believes: a setup one fight ahead. Before either side began, both move on to that number
   // and the fight starts under it.
   Agreeing early;
-  early.host->SetLocalFightActive(true);
-  early.joiner->SetLocalFightActive(true);
-  early.Run(200);
-  early.Offer(*early.host);
-  early.Offer(*early.joiner);
+  early.EnterAndOffer();
   early.host_link.Arrive(kJoinerAt, Packet(FrameZeroSetup{1, {}, early.words, 0}, early.host->agreed_tag(), 0,
                                             SequenceAfter(*early.joiner)));
   early.Run(500);
@@ -960,9 +968,7 @@ TEST(NetplaySession, AForgedSetupOfTheNextFightMovesBothSidesOnOrEndsARun) {
   ASSERT_TRUE(gap.joiner->start_decided());
   gap.Offer(*gap.joiner);
   gap.Run(300);
-  gap.BeginBoth();
-  EXPECT_EQ(gap.host->fight_counter(), 2u);
-  EXPECT_EQ(gap.joiner->fight_counter(), 2u);
+  gap.BeginBoth(2);
   // What it refuses that a genuine peer sends: nothing. A peer that began first keeps sending the setup of the
   // fight it runs, which the other side takes as it stands and begins too.
   Agreeing lagging;
@@ -985,11 +991,7 @@ TEST(NetplaySession, AQuickRematchWhoseLeavingIsNotSeenEndsTheRunOnThePeersNextS
   // The joiner's fight ends first and its player enters the next one at once; the Status that says it left is
   // lost (or comes after its next setup). The host, still running, takes that setup as the joiner's leaving.
   Agreeing l;
-  l.host->SetLocalFightActive(true);
-  l.joiner->SetLocalFightActive(true);
-  l.Run(200);
-  l.Offer(*l.host);
-  l.Offer(*l.joiner);
+  l.EnterAndOffer();
   l.Run(200);
   l.BeginBoth();
   l.joiner_link.deliver = false;
@@ -1014,9 +1016,7 @@ TEST(NetplaySession, AQuickRematchWhoseLeavingIsNotSeenEndsTheRunOnThePeersNextS
   l.joiner_link.deliver = true;
   l.Run(300);
   ASSERT_TRUE(l.host->start_decided());
-  l.BeginBoth();
-  EXPECT_EQ(l.host->fight_counter(), 2u);
-  EXPECT_EQ(l.joiner->fight_counter(), 2u);
+  l.BeginBoth(2);
 }
 
 TEST(NetplaySession, AForgedSetupOfTheNextFightEndsARunAsALeavingStatusWouldAndNothingMore) {
@@ -1024,11 +1024,7 @@ TEST(NetplaySession, AForgedSetupOfTheNextFightEndsARunAsALeavingStatusWouldAndN
   // as a forged Status that says the peer left would. What it cannot do: fault the match, move the fight number,
   // or end a run with a setup of any other fight; afterwards the next fight begins on both under one number.
   Agreeing l;
-  l.host->SetLocalFightActive(true);
-  l.joiner->SetLocalFightActive(true);
-  l.Run(200);
-  l.Offer(*l.host);
-  l.Offer(*l.joiner);
+  l.EnterAndOffer();
   l.Run(200);
   l.BeginBoth();
   const uint32_t tag = l.host->agreed_tag();
@@ -1057,15 +1053,9 @@ TEST(NetplaySession, AForgedSetupOfTheNextFightEndsARunAsALeavingStatusWouldAndN
   EXPECT_EQ(l.joiner->fight_counter(), 1u);
   l.joiner->SetLocalFightActive(false);
   l.Run(100);
-  l.host->SetLocalFightActive(true);
-  l.joiner->SetLocalFightActive(true);
+  l.EnterAndOffer();
   l.Run(300);
-  l.Offer(*l.host);
-  l.Offer(*l.joiner);
-  l.Run(300);
-  l.BeginBoth();
-  EXPECT_EQ(l.host->fight_counter(), 2u);
-  EXPECT_EQ(l.joiner->fight_counter(), 2u);
+  l.BeginBoth(2);
 }
 
 // A joiner connected to a host that the test plays: the host's packets are put in the joiner's inbox.
@@ -1194,8 +1184,7 @@ TEST(NetplaySession, AnOutageFromTheSideAheadAsTheNextFightIsOfferedWaitsAsSilen
       continue;
     }
     ASSERT_TRUE(l.Agreed());
-    l.BeginBoth();
-    EXPECT_EQ(l.host->fight_counter(), 2u);
+    l.BeginBoth(2);
   }
 }
 

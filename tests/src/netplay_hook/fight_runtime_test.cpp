@@ -49,6 +49,15 @@ class FightRuntimeTest : public testing::GuestTest {
     PutU32(Traits::kLiveArenaPointer, kLiveArena);
   }
   void Step() { runtime_.Takeover(ctx(), base(), &StepBody, &testing_support::StandInCallback); }
+  // An armed fight whose frame zero agrees: its run begins at the first step.
+  void BeginRun() {
+    session_.state = hook::kConnected;
+    session_.armed = true;
+    session_.status = hook::kAgreed;
+    Step();
+    ASSERT_EQ(runtime_.begin().phase(), kPhaseRollback);
+    session_.has_engine = true;
+  }
 
   FightRuntime runtime_{TakeoverImageOf<Traits>()};
   StandInSession session_;
@@ -161,14 +170,7 @@ TEST_F(FightRuntimeTest, ARunTheSessionFaultedBetweenStepsEndsTheMatch) {
   const char* reason = nullptr;
   runtime_.shutdown = [&reason](uint64_t, const char* why) { reason = why; };
   runtime_.AttachSession(&session_, false, 0);
-  session_.state = hook::kConnected;
-  session_.armed = true;
-  session_.status = hook::kAgreed;
-  Step();
-  Step();
-  ASSERT_EQ(runtime_.begin().phase(), kPhaseRollback);
-  session_.state = hook::kRunning;
-  session_.has_engine = true;
+  BeginRun();
   session_.engine.current_frame = 12;
   Step();
   ASSERT_EQ(reason, nullptr);
@@ -216,14 +218,7 @@ TEST_F(FightRuntimeTest, AnArmedFightOffersFrameZeroAndBeginsOnAgreement) {
 TEST_F(FightRuntimeTest, AGameWhoseRunThePeersLeavingEndedPlaysItsFightOutAlone) {
   testing::LogLines lines;
   runtime_.AttachSession(&session_, false, 0);
-  session_.state = hook::kConnected;
-  session_.armed = true;
-  session_.status = hook::kAgreed;
-  Step();
-  Step();
-  ASSERT_EQ(runtime_.begin().phase(), kPhaseRollback);
-  session_.state = hook::kRunning;
-  session_.has_engine = true;
+  BeginRun();
   Step();
   ASSERT_EQ(g_steps, 0);
   // The peer left the fight (its leaving, or its setup of the next fight, ended the run) a few frames before
