@@ -125,6 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Queue& link = mode == 1 ? joiner_link : host_link;
   const netplay::Endpoint from = mode == 1 ? (data[1] & 1 ? kStranger : kHostAt) : source;
   std::vector<uint8_t> patched(kStateBytes, 1);
+  const uint64_t first_datagram_at = now;
   size_t at = 2;
   while (at + 2 <= size) {
     const size_t length = (size_t{data[at]} << 8) | data[at + 1];
@@ -134,6 +135,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     at += n;
     now += 16;
     const uint32_t fight = target.fight_counter();
+    const netplay::NetplaySessionState before = target.state();
+    target.Tick(now);
+    // Datagrams end a match in a fault only through a peer that goes on offering the fight before for longer
+    // than silence would last and the time to follow: a setup of the next fight ends a run, never the match.
+    if (before != netplay::NetplaySessionState::Fault && target.state() == netplay::NetplaySessionState::Fault) {
+      const uint64_t given = host_config.silence_timeout_ms + netplay::NetplaySession::kFightDisagreementMs;
+      FUZZ_CHECK(now - first_datagram_at >= given);
+    }
     target.Step(static_cast<uint16_t>(at), now);
     // A datagram moves the fight number on by one at most (a peer offering the next fight), never back.
     FUZZ_CHECK(target.fight_counter() - fight <= 1);

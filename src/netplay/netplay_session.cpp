@@ -178,10 +178,10 @@ void NetplaySession::Handle(const DecodedRollbackPacket& packet, const Endpoint&
       state_ = NetplaySessionState::Closed;
       break;
     case 6:
-      HandleStatus(std::get<StatusMessage>(packet.message));
+      HandleStatus(std::get<StatusMessage>(packet.message), packet.header.sequence);
       break;
     default:
-      HandleFrameZero(packet.message);
+      HandleFrameZero(packet.message, packet.header.sequence);
       break;
   }
 }
@@ -316,16 +316,14 @@ bool NetplaySession::TakeStatusSequence(uint16_t sequence, uint16_t fight) {
   return take();
 }
 
-void NetplaySession::HandleStatus(const StatusMessage& status) {
+void NetplaySession::HandleStatus(const StatusMessage& status, uint16_t sequence) {
   const bool was_active = remote_fight_active_;
   remote_fight_active_ = status.fight_active;
-  if (!status.fight_active && state_ == NetplaySessionState::Running) {
-    StopRollback();
+  if (!status.fight_active) {
+    PeerOutOfFight(sequence, was_active);
     return;
   }
-  if (was_active && !status.fight_active) {
-    OfferFrameZeroAgain();
-  }
+  // A host's decision belongs to the fight it is in: the joiner takes it only from a host inside the fight.
   if (role_ == kRoleJoiner && status.start_decided && !start_decided_) {
     start_frame_ = status.start_frame;
     start_decided_ = true;
@@ -333,22 +331,72 @@ void NetplaySession::HandleStatus(const StatusMessage& status) {
   DecideHostStart();
 }
 
+// The peer is out of the fight. Whatever it offered before belongs to the fight it left (a fight that nobody
+// began keeps its number, so the number alone cannot tell): its setup goes, and so does the start decided for
+// that fight; a setup it sent after this Status (come first, out of order) is of its next try and stays. A run
+// ends as the peer's does.
+void NetplaySession::PeerOutOfFight(uint16_t sequence, bool was_active) {
+  peer_out_valid_ = true;
+  peer_out_sequence_ = sequence;
+  peer_out_at_ = now_;
+  if (state_ == NetplaySessionState::Running) {
+    StopRollback();
+    return;
+  }
+  start_decided_ = false;
+  const FrameZeroSetup* held = HeldSetup();
+  // One held for too long to order against this Status counts as sent before it (the peer resends its own).
+  const uint64_t held_for = now_ >= held_setup_at_ ? now_ - held_setup_at_ : 0;
+  const bool stale = held != nullptr && (held_for + kStatusStep >= kStatusMostAhead ||
+                                         !Newer16(held_setup_sequence_, sequence));
+  if (!was_active && !stale) {
+    return;
+  }
+  std::optional<FrameZeroSetup> fresh;
+  if (held != nullptr && !stale) fresh = *held;
+  OfferFrameZeroAgain();
+  if (!fresh) {
+    return;
+  }
+  if (check_) {
+    check_->AcceptSetup(*fresh);
+  } else if (fresh->fight == fight_counter_) {
+    early_setup_ = std::move(fresh);
+  }
+}
+
+void NetplaySession::NoteHeldSetup(uint16_t sequence) {
+  held_setup_sequence_ = sequence;
+  held_setup_at_ = now_;
+}
+
+const FrameZeroSetup* NetplaySession::HeldSetup() const {
+  if (check_ && check_->peer) return &*check_->peer;
+  return early_setup_ ? &*early_setup_ : nullptr;
+}
+
 // Each side counts the fights it began, and a fight's frame zero is offered under the count before its begin.
 // The counts part when one side began a fight that the other never did (the peer left it in between): the side
 // behind then sees the peer offer the next fight under its own count plus one, and takes that number, so that
 // both offer the same fight alike. A number one ahead is all a genuine peer can show; any other is ignored.
-// Running a fight, a setup of the fight after it means that the peer is already past it and never sends its
-// inputs: the two disagree on which fight is played, and the run ends in a fault rather than waiting for good.
-// So does a frame zero that the peer goes on offering one fight behind the check's (a peer that does not take
-// the number).
-void NetplaySession::HandleSetup(const FrameZeroSetup& setup) {
+// Running a fight, a setup of the fight after it is the surest sign that the peer left this one (its Status
+// that says so may be lost or late, and a peer that enters the next fight at once offers it before): the run
+// ends as that Status would end it, and the setup is kept for the next fight. A frame zero that the peer goes
+// on offering one fight behind the check's for longer than silence would last (a peer that does not take the
+// number) ends the match in a fault. A setup sent before the peer said it was out of the fight is of a fight
+// it left and is ignored.
+void NetplaySession::HandleSetup(const FrameZeroSetup& setup, uint16_t sequence) {
+  if (peer_out_valid_) {
+    const uint64_t since = now_ >= peer_out_at_ ? now_ - peer_out_at_ : 0;
+    if (since + kStatusStep >= kStatusMostAhead) {
+      peer_out_valid_ = false;  // too long ago to order sequences against
+    } else if (!Newer16(sequence, peer_out_sequence_)) {
+      return;
+    }
+  }
   if (state_ == NetplaySessionState::Running) {
     if (setup.fight == fight_counter_) {
-      // The engine stays for the fight runtime to tell the frame the run ended at.
-      pending_checksums_.clear();
-      DiscardFrameZero();
-      state_ = NetplaySessionState::Fault;
-      return;
+      StopRollback();
     }
   } else if (setup.fight == fight_counter_ + 1) {
     ++fight_counter_;
@@ -366,7 +414,7 @@ void NetplaySession::HandleSetup(const FrameZeroSetup& setup) {
       if (!peer_behind_) {
         peer_behind_ = true;
         peer_behind_since_ = now_;
-      } else if (now_ - peer_behind_since_ >= kFightDisagreementMs) {
+      } else if (now_ - peer_behind_since_ >= silence_timeout_ms_ + kFightDisagreementMs) {
         DiscardFrameZero();
         state_ = NetplaySessionState::Fault;
         return;
@@ -374,15 +422,19 @@ void NetplaySession::HandleSetup(const FrameZeroSetup& setup) {
     }
   }
   if (check_) {
+    const bool had_peer = check_->peer.has_value();
+    const uint8_t round = had_peer ? check_->peer->round : 0;
     check_->AcceptSetup(setup);
+    if (check_->peer && (!had_peer || check_->peer->round != round)) NoteHeldSetup(sequence);
   } else if (setup.fight == fight_counter_ && (!early_setup_ || early_setup_->round <= setup.round)) {
     early_setup_ = setup;
+    NoteHeldSetup(sequence);
   }
 }
 
-void NetplaySession::HandleFrameZero(const RollbackMessage& message) {
+void NetplaySession::HandleFrameZero(const RollbackMessage& message, uint16_t sequence) {
   if (const auto* setup = std::get_if<FrameZeroSetup>(&message)) {
-    HandleSetup(*setup);
+    HandleSetup(*setup, sequence);
   } else if (const auto* hashes = std::get_if<FrameZeroBlockHashes>(&message)) {
     if (check_) check_->AcceptBlockHashes(*hashes);
   } else if (const auto* bytes = std::get_if<FrameZeroBlockBytes>(&message)) {
@@ -525,8 +577,15 @@ void NetplaySession::SetLocalFightActive(bool active) {
   if (!active && state_ == NetplaySessionState::Running) {
     StopRollback();
   } else if (was_active && !active) {
+    // The fight is left: its start and frame zero go, but a setup of the next fight taken once the run here had
+    // ended is kept for it.
+    std::optional<FrameZeroSetup> next;
+    if (fight_over_) next = std::move(early_setup_);
     DiscardFrameZero();
+    early_setup_ = std::move(next);
+    start_decided_ = false;
   }
+  if (!active) fight_over_ = false;
   DecideHostStart();
 }
 
@@ -555,6 +614,7 @@ void NetplaySession::StopRollback() {
   pending_checksums_.clear();
   remote_fight_active_ = false;
   start_decided_ = false;
+  fight_over_ = local_fight_active_;
   DiscardFrameZero();
   if (state_ == NetplaySessionState::Running) {
     state_ = NetplaySessionState::Connected;
@@ -564,6 +624,7 @@ void NetplaySession::StopRollback() {
 void NetplaySession::OfferFrameZero(std::vector<uint8_t> state, uint32_t block_base,
                                     std::vector<uint32_t> setup_words) {
   offer_ = FrameZeroOffer{std::move(state), block_base, std::move(setup_words)};
+  fight_over_ = false;  // this side is at the next fight's frame zero
   MakeFrameZeroCheck();
   if (early_setup_ && early_setup_->fight == fight_counter_) {
     check_->AcceptSetup(*early_setup_);

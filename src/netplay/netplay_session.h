@@ -97,8 +97,10 @@ class NetplaySession {
   // The two sides count their fights alike, and neither begins a fight before both offered its frame zero under
   // the same number: the peer's fight number is at most one from this side's.
   static constexpr int kPeerFightsApart = 1;
-  // A peer that goes on offering its frame zero one fight behind this side's for so long does not follow this
-  // side's number (it takes it at its first setup message otherwise): the match cannot go on.
+  // A peer that goes on offering its frame zero one fight behind this side's does not follow this side's number
+  // (it takes it at its first setup message otherwise), unless it does not hear this side: it is given as long
+  // as silence is, and kFightDisagreementMs more to follow once it hears this side again. Past that the match
+  // cannot go on.
   static constexpr uint64_t kFightDisagreementMs = 2000;
 
   explicit NetplaySession(const NetplaySessionConfig& config);
@@ -154,8 +156,8 @@ class NetplaySession {
   // True when a Status of this sequence and fight number tells the peer's present state (see
   // TakeStatusSequence in the source).
   bool TakeStatusSequence(uint16_t sequence, uint16_t fight);
-  void HandleStatus(const StatusMessage& status);
-  void HandleFrameZero(const RollbackMessage& message);
+  void HandleStatus(const StatusMessage& status, uint16_t sequence);
+  void HandleFrameZero(const RollbackMessage& message, uint16_t sequence);
   void NoteRoundTrip(uint16_t acknowledged);
   // True when the transport took the packet.
   bool Send(const Endpoint& to, uint32_t tag, const RollbackMessage& message);
@@ -169,7 +171,12 @@ class NetplaySession {
   void OfferFrameZeroAgain();
   void MakeFrameZeroCheck();
   // A frame-zero setup message of the peer, by its fight number against this side's fight counter.
-  void HandleSetup(const FrameZeroSetup& setup);
+  void HandleSetup(const FrameZeroSetup& setup, uint16_t sequence);
+  // The peer's setup this side holds (the early one or the check's), or null.
+  const FrameZeroSetup* HeldSetup() const;
+  void NoteHeldSetup(uint16_t sequence);
+  // A Status of this sequence says that the peer is out of the fight (it was in it when `was_active`).
+  void PeerOutOfFight(uint16_t sequence, bool was_active);
 
   int role_;
   uint8_t protocol_version_;
@@ -237,6 +244,17 @@ class NetplaySession {
     std::vector<uint32_t> setup_words;
   };
   std::optional<FrameZeroOffer> offer_;
+  // The sequence of the packet that brought the peer's setup this side holds, and when it came.
+  uint16_t held_setup_sequence_ = 0;
+  uint64_t held_setup_at_ = 0;
+  // The newest Status taken in which the peer was out of the fight, while it is recent enough to order
+  // sequences against: a setup sent before it belongs to a fight the peer left.
+  bool peer_out_valid_ = false;
+  uint16_t peer_out_sequence_ = 0;
+  uint64_t peer_out_at_ = 0;
+  // The run ended while the local game is still in its fight: what the peer offers from then on is of the next
+  // fight, and the local side's leaving keeps it.
+  bool fight_over_ = false;
   // Since when the peer offers its frame zero one fight behind the check's.
   bool peer_behind_ = false;
   uint64_t peer_behind_since_ = 0;

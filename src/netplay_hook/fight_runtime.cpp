@@ -113,6 +113,13 @@ void FightRuntime::Takeover(vela::PPCContext& ctx, uint8_t* base, vela::PPCFunc*
     RunningStep(ctx, base, step_body, callback, now);
     return;
   }
+  // The run ended under a game still in its fight: the peer left that fight (its end came there first, or its
+  // player left). Nothing of the peer comes for it any more, so the game plays the fight out on its own until it
+  // leaves it; the next fight starts from its own frame zero.
+  if (state == hook::kConnected && begin_.phase() == kPhaseRollback) {
+    step_body(ctx, base);
+    return;
+  }
   if (online_ && begin_.phase() == kPhaseIdle) {
     step_body(ctx, base);
     return;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "tests/src/netplay/session_link.h"
@@ -803,19 +804,21 @@ TEST(NetplaySession, AStatusJustPastTheNewestBeforeAFarPairCostsTheLiveStreamOne
 
 TEST(NetplaySession, APeerThatGoesOnOfferingTheFightBeforeEndsTheMatch) {
   // The host is a fight ahead (it began one the joiner never did) and offers the next one; the joiner does not
-  // take the number and goes on offering its frame zero under the one before.
+  // take the number and goes on offering its frame zero under the one before. It is given as long as silence
+  // would be (it may not hear the host), and two seconds more to follow once it does.
   StatusFeed feed;
   MoveFightCounter(feed, 1);
   feed.host.session->OfferFrameZero(std::vector<uint8_t>(600, 0x5A), 0x1000, {1, 2, 3});
   const uint32_t tag = feed.host.session->agreed_tag();
+  const uint64_t given = NetplaySessionConfig{}.silence_timeout_ms + NetplaySession::kFightDisagreementMs;
   uint16_t sequence = 10;
-  for (int i = 0; i < 19; ++i) {
+  for (uint64_t i = 0; i + 1 < given / 100; ++i) {
     feed.host.link.Arrive(kJoinerAt, Packet(FrameZeroSetup{0, {}, {1, 2, 3}, 0}, tag, 0, ++sequence));
     ASSERT_TRUE(feed.Arrive(++sequence, true, 100, 0)) << i;
     ASSERT_EQ(feed.host.session->state(), NetplaySessionState::Connected) << i;
   }
   feed.host.link.Arrive(kJoinerAt, Packet(FrameZeroSetup{0, {}, {1, 2, 3}, 0}, tag, 0, ++sequence));
-  feed.host.session->Tick(feed.now + 200);  // two seconds after the first
+  feed.host.session->Tick(feed.now + 200);  // seven seconds after the first
   EXPECT_EQ(feed.host.session->state(), NetplaySessionState::Fault);
   // A setup of the fight before now and then, beside the peer's own of this fight, is only late.
   StatusFeed late;
@@ -831,16 +834,30 @@ TEST(NetplaySession, APeerThatGoesOnOfferingTheFightBeforeEndsTheMatch) {
   EXPECT_NE(late.host.session->frame_zero_check(), nullptr);
 }
 
+// A sequence past every packet `sender` sent so far, as a forger who watches the link would pick it.
+uint16_t SequenceAfter(const NetplaySession& sender) {
+  return static_cast<uint16_t>(sender.counters().packets_sent + 1);
+}
+
 // Host and joiner linked, with the frame-zero agreement that a match requires.
 struct Agreeing : testing_support::LinkedSessions {
   Agreeing() : LinkedSessions(true) { Run(100); }
   void Offer(NetplaySession& side) { side.OfferFrameZero(state, 0x1000, words); }
+  // Both sides enter the fight and, its start decided, offer its frame zero.
+  void EnterAndOffer() {
+    host->SetLocalFightActive(true);
+    joiner->SetLocalFightActive(true);
+    Run(200);
+    Offer(*host);
+    Offer(*joiner);
+  }
   bool Agreed() const {
     return host->FrameZeroStatus() == kFrameZeroAgreed && joiner->FrameZeroStatus() == kFrameZeroAgreed;
   }
   LinkedTransport& LinkOf(const NetplaySession& side) { return &side == host.get() ? host_link : joiner_link; }
-  // Both sides begin the agreed fight, and each confirms frames with the other's inputs.
-  void BeginBoth() {
+  // Both sides begin the agreed fight, and each confirms frames with the other's inputs; with `counter`, both
+  // count that many fights begun.
+  void BeginBoth(std::optional<uint32_t> counter = std::nullopt) {
     ASSERT_TRUE(Agreed());
     ASSERT_EQ(host->fight_counter(), joiner->fight_counter());
     ASSERT_TRUE(host->BeginRollback(host_sim, now));
@@ -852,6 +869,10 @@ struct Agreeing : testing_support::LinkedSessions {
     }
     EXPECT_GT(host->engine()->confirmed_frame(), 20u);
     EXPECT_GT(joiner->engine()->confirmed_frame(), 20u);
+    if (counter) {
+      EXPECT_EQ(host->fight_counter(), *counter);
+      EXPECT_EQ(joiner->fight_counter(), *counter);
+    }
   }
   // Both in the fight with the start decided, each side's frame zero offered, and `first` alone agreed and
   // begun: the other's setup has not reached it yet.
@@ -906,43 +927,48 @@ TEST(NetplaySession, AfterAFightOnlyOneSideBeganTheNextFightStartsOnBoth) {
     LinkedTransport& to_other = &other == l.host.get() ? l.host_link : l.joiner_link;
     const Endpoint from_first = &first == l.host.get() ? kHostAt : kJoinerAt;
     for (const uint32_t fight : {0u, 3u}) {
-      to_other.Arrive(from_first, Packet(FrameZeroSetup{fight, {}, l.words, 0}, tag, 1, 1));
+      to_other.Arrive(from_first, Packet(FrameZeroSetup{fight, {}, l.words, 0}, tag, 1, SequenceAfter(first)));
       l.Run(100);
       EXPECT_TRUE(l.Agreed()) << fight;
       EXPECT_EQ(other.fight_counter(), 1u) << fight;
     }
-    l.BeginBoth();
-    EXPECT_EQ(l.host->fight_counter(), 2u);
-    EXPECT_EQ(l.joiner->fight_counter(), 2u);
+    l.BeginBoth(2);
   }
 }
 
-TEST(NetplaySession, AForgedSetupOfTheNextFightMovesBothSidesOnOrEndsTheMatch) {
+TEST(NetplaySession, AForgedSetupOfTheNextFightMovesBothSidesOnOrEndsARun) {
   // What the rule believes: a setup one fight ahead. Before either side began, both move on to that number
   // and the fight starts under it.
   Agreeing early;
-  early.host->SetLocalFightActive(true);
-  early.joiner->SetLocalFightActive(true);
-  early.Run(200);
-  early.Offer(*early.host);
-  early.Offer(*early.joiner);
-  early.host_link.Arrive(kJoinerAt, Packet(FrameZeroSetup{1, {}, early.words, 0}, early.host->agreed_tag(), 0, 1));
+  early.EnterAndOffer();
+  early.host_link.Arrive(kJoinerAt, Packet(FrameZeroSetup{1, {}, early.words, 0}, early.host->agreed_tag(), 0,
+                                            SequenceAfter(*early.joiner)));
   early.Run(500);
   EXPECT_EQ(early.host->fight_counter(), 1u);
   EXPECT_EQ(early.joiner->fight_counter(), 1u);
   early.BeginBoth();
-  // Once the joiner began, the host can no more start that fight: the joiner, seeing the host offer the
-  // next one, ends its run in a fault, and the host times out once the joiner is silent. No side waits for good.
+  // Once the joiner began, the host can no more start that fight: the joiner, seeing the host offer the next
+  // one, ends its run as the host's leaving would, and keeps the host's setup. Its game leaves the fight that
+  // ended, and the next one begins on both under one number.
   Agreeing gap;
   gap.FirstBeginsAlone(*gap.joiner);
-  gap.host_link.Arrive(kJoinerAt, Packet(FrameZeroSetup{1, {}, gap.words, 0}, gap.host->agreed_tag(), 1, 1));
+  gap.host_link.Arrive(kJoinerAt, Packet(FrameZeroSetup{1, {}, gap.words, 0}, gap.host->agreed_tag(), 1,
+                                          SequenceAfter(*gap.joiner)));
   gap.joiner_link.deliver = true;
   gap.Run(200);
   EXPECT_EQ(gap.host->fight_counter(), 1u);
-  EXPECT_EQ(gap.joiner->state(), NetplaySessionState::Fault);
-  EXPECT_EQ(gap.joiner->Step(2, gap.now), kStepFailed);
-  gap.Run(5200);
-  EXPECT_EQ(gap.host->state(), NetplaySessionState::TimedOut);
+  EXPECT_EQ(gap.joiner->state(), NetplaySessionState::Connected);
+  EXPECT_EQ(gap.joiner->engine(), nullptr);
+  EXPECT_EQ(gap.joiner->fight_counter(), 1u);
+  EXPECT_EQ(gap.joiner->Step(2, gap.now), kStepStalled);
+  gap.joiner->SetLocalFightActive(false);
+  gap.Run(200);
+  gap.joiner->SetLocalFightActive(true);
+  gap.Run(200);
+  ASSERT_TRUE(gap.joiner->start_decided());
+  gap.Offer(*gap.joiner);
+  gap.Run(300);
+  gap.BeginBoth(2);
   // What it refuses that a genuine peer sends: nothing. A peer that began first keeps sending the setup of the
   // fight it runs, which the other side takes as it stands and begins too.
   Agreeing lagging;
@@ -959,6 +985,207 @@ TEST(NetplaySession, AForgedSetupOfTheNextFightMovesBothSidesOnOrEndsTheMatch) {
   }
   EXPECT_GT(lagging.host->engine()->confirmed_frame(), 20u);
   EXPECT_EQ(lagging.joiner->state(), NetplaySessionState::Running);
+}
+
+TEST(NetplaySession, AQuickRematchWhoseLeavingIsNotSeenEndsTheRunOnThePeersNextSetup) {
+  // The joiner's fight ends first and its player enters the next one at once; the Status that says it left is
+  // lost (or comes after its next setup). The host, still running, takes that setup as the joiner's leaving.
+  Agreeing l;
+  l.EnterAndOffer();
+  l.Run(200);
+  l.BeginBoth();
+  l.joiner_link.deliver = false;
+  l.joiner->SetLocalFightActive(false);
+  l.Run(50);
+  l.joiner->SetLocalFightActive(true);
+  l.Run(200);  // the host, running, still says its start is decided
+  ASSERT_TRUE(l.joiner->start_decided());
+  l.Offer(*l.joiner);
+  l.joiner_link.deliver = true;
+  l.Run(100);
+  ASSERT_NE(l.host->state(), NetplaySessionState::Fault);
+  EXPECT_EQ(l.host->state(), NetplaySessionState::Connected);
+  EXPECT_EQ(l.host->engine(), nullptr);
+  EXPECT_EQ(l.host->fight_counter(), 1u);
+  // The host's game leaves the fight that ended and enters the next: the setup it kept agrees at once.
+  l.joiner_link.deliver = false;
+  l.host->SetLocalFightActive(false);
+  l.host->SetLocalFightActive(true);
+  l.Offer(*l.host);
+  EXPECT_EQ(l.host->FrameZeroStatus(), kFrameZeroAgreed);
+  l.joiner_link.deliver = true;
+  l.Run(300);
+  ASSERT_TRUE(l.host->start_decided());
+  l.BeginBoth(2);
+}
+
+TEST(NetplaySession, AForgedSetupOfTheNextFightEndsARunAsALeavingStatusWouldAndNothingMore) {
+  // What a forger who holds the tag and the peer's address can do with a setup of the next fight: end the run,
+  // as a forged Status that says the peer left would. What it cannot do: fault the match, move the fight number,
+  // or end a run with a setup of any other fight; afterwards the next fight begins on both under one number.
+  Agreeing l;
+  l.EnterAndOffer();
+  l.Run(200);
+  l.BeginBoth();
+  const uint32_t tag = l.host->agreed_tag();
+  for (const uint32_t fight : {0u, 2u, 3u, 1u + 65536u, 0xFFFFFFFFu}) {
+    l.host_link.Arrive(kJoinerAt, Packet(FrameZeroSetup{fight, {}, l.words, 0}, tag, 1, SequenceAfter(*l.joiner)));
+    for (int i = 0; i < 10; ++i) {
+      l.now += 16;
+      l.host->Step(1, l.now);
+      l.joiner->Step(2, l.now);
+    }
+    ASSERT_EQ(l.host->state(), NetplaySessionState::Running) << fight;
+    ASSERT_EQ(l.host->fight_counter(), 1u) << fight;
+  }
+  const uint32_t confirmed = l.host->engine()->confirmed_frame();
+  EXPECT_GT(confirmed, 50u);
+  for (int copies = 0; copies < 3; ++copies) {
+    l.host_link.Arrive(kJoinerAt, Packet(FrameZeroSetup{1, {}, l.words, 0}, tag, 1, SequenceAfter(*l.joiner)));
+  }
+  l.Run(20);
+  EXPECT_EQ(l.host->state(), NetplaySessionState::Connected);
+  EXPECT_EQ(l.host->fight_counter(), 1u);
+  // The host's game leaves the fight; the joiner sees it leave and stops too, under the same number.
+  l.host->SetLocalFightActive(false);
+  l.Run(300);
+  EXPECT_EQ(l.joiner->state(), NetplaySessionState::Connected);
+  EXPECT_EQ(l.joiner->fight_counter(), 1u);
+  l.joiner->SetLocalFightActive(false);
+  l.Run(100);
+  l.EnterAndOffer();
+  l.Run(300);
+  l.BeginBoth(2);
+}
+
+// A joiner connected to a host that the test plays: the host's packets are put in the joiner's inbox.
+struct ConnectedJoiner : Joiner {
+  static constexpr uint32_t kTag = 0x5150;
+  ConnectedJoiner() {
+    link.Arrive(kHostAt, Packet(HelloReplyMessage{0, 1, 1, Nonce()}, kTag));
+    session->Tick(now);
+  }
+  void FromHost(const RollbackMessage& message, uint16_t sequence, uint64_t after_ms = 20) {
+    link.Arrive(kHostAt, Packet(message, kTag, static_cast<uint16_t>(session->fight_counter()), sequence));
+    now += after_ms;
+    session->Tick(now);
+  }
+  FrameZeroSetup Setup() const {
+    return {static_cast<uint32_t>(session->fight_counter()), StateRegionHashes(state), words, 0};
+  }
+  void EnterAndOffer() {
+    session->SetLocalFightActive(true);
+    session->OfferFrameZero(state, 0x1000, words);
+  }
+  std::vector<uint8_t> state = std::vector<uint8_t>(600, 0x5A);
+  std::vector<uint32_t> words{1, 2, 3};
+  StandInSimulation sim;
+  uint64_t now = 1010;
+};
+
+TEST(NetplaySession, AFightIsNeverBegunOnAStartOrASetupTakenBeforeThePeerLeftIt) {
+  ConnectedJoiner j;
+  ASSERT_EQ(j.session->state(), NetplaySessionState::Connected);
+  j.FromHost(StatusMessage{true, true, 0}, 10);
+  EXPECT_TRUE(j.session->start_decided());
+  // The host's player leaves that fight; enters again and offers at once, and leaves while the fight starts,
+  // all within one Status of the host.
+  j.FromHost(StatusMessage{false, false, 0}, 11);
+  EXPECT_FALSE(j.session->start_decided());
+  j.FromHost(j.Setup(), 12);
+  j.FromHost(StatusMessage{false, false, 0}, 13);
+  // The joiner's game reaches the fight's frame zero: nothing it holds is the host's now.
+  j.EnterAndOffer();
+  j.session->Tick(j.now);
+  EXPECT_FALSE(j.session->start_decided());
+  EXPECT_NE(j.session->FrameZeroStatus(), kFrameZeroAgreed);
+  EXPECT_FALSE(j.session->BeginRollback(j.sim, j.now));
+  // The host comes back: its new start and setup begin the fight.
+  j.FromHost(StatusMessage{true, true, 0}, 14);
+  j.FromHost(j.Setup(), 15);
+  EXPECT_EQ(j.session->FrameZeroStatus(), kFrameZeroAgreed);
+  EXPECT_TRUE(j.session->BeginRollback(j.sim, j.now));
+}
+
+TEST(NetplaySession, ASetupIsJudgedByWhetherItWasSentBeforeThePeerSaidItLeft) {
+  // What the rule refuses: a setup sent before the peer's Status that says it is out of the fight. A genuine
+  // setup of the peer's next try is never lost for more than one resend.
+  struct Case {
+    const char* name;
+    uint16_t setup, out;  // the sequences of the setup and of the Status, in the order they arrive
+    bool kept;
+  };
+  for (const Case& c : std::vector<Case>{{"sent after the Status, come before it", 21, 20, true},
+                                         {"sent before the Status, come after it", 20, 21, false},
+                                         {"sent before the Status, come before it", 20, 21, false}}) {
+    SCOPED_TRACE(c.name);
+    ConnectedJoiner j;
+    j.FromHost(StatusMessage{true, true, 0}, 10);
+    j.EnterAndOffer();
+    const bool setup_first = c.setup > c.out || std::string(c.name).ends_with("before it");
+    if (setup_first) j.FromHost(j.Setup(), c.setup);
+    j.FromHost(StatusMessage{false, false, 0}, c.out);
+    if (!setup_first) j.FromHost(j.Setup(), c.setup);
+    EXPECT_EQ(j.session->frame_zero_check()->peer.has_value(), c.kept);
+    // The host's next Status and resent setup: the fight agrees and begins.
+    j.FromHost(StatusMessage{true, true, 0}, 22);
+    j.FromHost(j.Setup(), 23);
+    EXPECT_EQ(j.session->FrameZeroStatus(), kFrameZeroAgreed);
+    EXPECT_TRUE(j.session->BeginRollback(j.sim, j.now));
+  }
+  // Sequences are ordered against the Status only while it is recent: 17 s on, a setup whose sequence looks
+  // older (the stream went on by 40,000 packets) is the peer's.
+  ConnectedJoiner j;
+  j.FromHost(StatusMessage{false, false, 0}, 10);
+  for (int second = 0; second < 17; ++second) j.FromHost(FrameZeroBlockHashes{0, 0, {1}, 0}, 11, 1000);
+  ASSERT_EQ(j.session->state(), NetplaySessionState::Connected);
+  j.FromHost(StatusMessage{true, true, 0}, 40010);
+  j.EnterAndOffer();
+  j.FromHost(j.Setup(), 40011);
+  EXPECT_EQ(j.session->FrameZeroStatus(), kFrameZeroAgreed);
+}
+
+TEST(NetplaySession, AnOutageFromTheSideAheadAsTheNextFightIsOfferedWaitsAsSilenceWould) {
+  struct Case {
+    uint64_t outage_ms;
+    bool goes_on;
+  };
+  for (const Case& c : std::vector<Case>{{2500, true}, {4500, true}, {5600, false}}) {
+    SCOPED_TRACE(c.outage_ms);
+    // The counters split: the joiner began a fight the host never did.
+    Agreeing l;
+    l.FirstBeginsAlone(*l.joiner);
+    l.host->SetLocalFightActive(false);
+    l.joiner_link.deliver = true;
+    l.Run(200);
+    ASSERT_EQ(l.joiner->state(), NetplaySessionState::Connected);
+    ASSERT_EQ(l.joiner->fight_counter(), 1u);
+    ASSERT_EQ(l.host->fight_counter(), 0u);
+    l.joiner->SetLocalFightActive(false);
+    l.Run(100);
+    l.host->SetLocalFightActive(true);
+    l.joiner->SetLocalFightActive(true);
+    l.Run(300);
+    ASSERT_TRUE(l.joiner->start_decided());
+    // The joiner offers the next fight just as its way to the host goes out; the host goes on offering the
+    // fight before, which the joiner sees all along.
+    l.joiner_link.deliver = false;
+    l.Offer(*l.joiner);
+    l.Offer(*l.host);
+    l.Run(c.outage_ms);
+    l.joiner_link.deliver = true;
+    l.Run(600);
+    EXPECT_NE(l.joiner->state(), NetplaySessionState::Fault);
+    if (!c.goes_on) {
+      // Past the silence time-out the host gave the joiner up, and the joiner times out in its turn.
+      EXPECT_EQ(l.host->state(), NetplaySessionState::TimedOut);
+      l.Run(5000);
+      EXPECT_EQ(l.joiner->state(), NetplaySessionState::TimedOut);
+      continue;
+    }
+    ASSERT_TRUE(l.Agreed());
+    l.BeginBoth(2);
+  }
 }
 
 }  // namespace netplay_session_test

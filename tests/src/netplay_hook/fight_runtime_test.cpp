@@ -49,6 +49,15 @@ class FightRuntimeTest : public testing::GuestTest {
     PutU32(Traits::kLiveArenaPointer, kLiveArena);
   }
   void Step() { runtime_.Takeover(ctx(), base(), &StepBody, &testing_support::StandInCallback); }
+  // An armed fight whose frame zero agrees: its run begins at the first step.
+  void BeginRun() {
+    session_.state = hook::kConnected;
+    session_.armed = true;
+    session_.status = hook::kAgreed;
+    Step();
+    ASSERT_EQ(runtime_.begin().phase(), kPhaseRollback);
+    session_.has_engine = true;
+  }
 
   FightRuntime runtime_{TakeoverImageOf<Traits>()};
   StandInSession session_;
@@ -161,14 +170,7 @@ TEST_F(FightRuntimeTest, ARunTheSessionFaultedBetweenStepsEndsTheMatch) {
   const char* reason = nullptr;
   runtime_.shutdown = [&reason](uint64_t, const char* why) { reason = why; };
   runtime_.AttachSession(&session_, false, 0);
-  session_.state = hook::kConnected;
-  session_.armed = true;
-  session_.status = hook::kAgreed;
-  Step();
-  Step();
-  ASSERT_EQ(runtime_.begin().phase(), kPhaseRollback);
-  session_.state = hook::kRunning;
-  session_.has_engine = true;
+  BeginRun();
   session_.engine.current_frame = 12;
   Step();
   ASSERT_EQ(reason, nullptr);
@@ -211,6 +213,36 @@ TEST_F(FightRuntimeTest, AnArmedFightOffersFrameZeroAndBeginsOnAgreement) {
   EXPECT_EQ(runtime_.begin().phase(), kPhaseRollback);
   EXPECT_EQ(session_.begun_with, runtime_.begin().simulation());
   EXPECT_EQ(g_steps, 0);
+}
+
+TEST_F(FightRuntimeTest, AGameWhoseRunThePeersLeavingEndedPlaysItsFightOutAlone) {
+  testing::LogLines lines;
+  runtime_.AttachSession(&session_, false, 0);
+  BeginRun();
+  Step();
+  ASSERT_EQ(g_steps, 0);
+  // The peer left the fight (its leaving, or its setup of the next fight, ended the run) a few frames before
+  // the local game's own end of it: the game goes on to that end by itself, armed or not, and offers nothing.
+  session_.state = hook::kConnected;
+  session_.has_engine = false;
+  session_.status = hook::kNotReady;
+  for (const bool armed : {false, true}) {
+    session_.armed = armed;
+    Step();
+  }
+  EXPECT_EQ(g_steps, 2);
+  EXPECT_EQ(session_.offers, 1);
+  EXPECT_TRUE(lines.Has("netplay takeover stopped reason=fight_ended checksums=0 mismatches=0"));
+  // Its fight over, the game leaves it; in the next one, frame zero is offered again.
+  PutU32(Traits::kModeHandler, 0);
+  Step();
+  EXPECT_EQ(runtime_.begin().phase(), kPhaseIdle);
+  EXPECT_FALSE(session_.local_active);
+  EnterFight();
+  Step();
+  EXPECT_EQ(session_.offers, 2);
+  EXPECT_EQ(runtime_.begin().phase(), kPhaseAgreement);
+  EXPECT_EQ(g_steps, 3);
 }
 
 TEST_F(FightRuntimeTest, TransitionLogOfStatesConfirmedFramesAndDesync) {

@@ -89,6 +89,7 @@ class StandInSession : public hook::SessionPort {
   hook::FrameZeroCheckPort* FrameZeroCheck() override { return has_check ? &check : nullptr; }
   bool BeginRollback(hook::Simulation& simulation, uint64_t) override {
     begun_with = &simulation;
+    if (begin_result) state = hook::kRunning;  // as the session's run begins
     return begin_result;
   }
   std::string DescribeState(const std::vector<uint8_t>& state) override {
