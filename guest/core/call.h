@@ -29,16 +29,13 @@ inline void CallResolved(vela::PPCContext& ctx, uint8_t* base, uint32_t target, 
 // The same for a target given as an image A code address. In image A both addresses stand as they are; in
 // image B both come from the resolved code slots.
 inline void CallA(vela::PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t self) {
-  const image_detail::CodeSlot* slots = image_detail::g_code_slots;
-  if (!slots) [[likely]] {
+  if (!image_detail::g_code_slots_in_use) [[likely]] {
     vela::Call(ctx, base, target, self + 4);
     return;
   }
-  using image_detail::CodeSlotIndex, image_detail::kNoCodeSlot;
-  const uint32_t t = CodeSlotIndex(target), f = CodeSlotIndex(self);
-  const uint32_t entry = t != kNoCodeSlot ? slots[t].lookup : 0;
-  const uint32_t moved = f != kNoCodeSlot ? slots[f].distance : 0;
-  const uint32_t return_address = self + moved + 4;
+  using image_detail::CodeSlotIndex, image_detail::g_code_slots;
+  const uint32_t entry = g_code_slots[CodeSlotIndex(target)].lookup;
+  const uint32_t return_address = self + g_code_slots[CodeSlotIndex(self)].distance + 4;
   if (entry) [[likely]] {
     vela::CallCode(ctx, base, entry, return_address);  // a code slot holds only entries of the lookup
     return;

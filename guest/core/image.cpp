@@ -74,7 +74,6 @@ uint32_t PairedImageBAddress(uint32_t address) {
 // The resolved tables: image A's page table (all zeros, never written), image B's page table and code slots.
 // They are reserved once and filled when image B is chosen, again after a rule set changes.
 constexpr size_t kPages = size_t(1) << 20;
-constexpr size_t kCodeSlots = image_detail::kCodeSpan / 4;
 
 template <typename T>
 T* Reserve(size_t count) {
@@ -85,8 +84,7 @@ T* Reserve(size_t count) {
 }
 
 struct ImageBTables {
-  int32_t* pages = Reserve<int32_t>(kPages);
-  image_detail::CodeSlot* slots = Reserve<image_detail::CodeSlot>(kCodeSlots);
+  int32_t* pages = Reserve<int32_t>(kPages);  // the code slots are image_detail::g_code_slots
   std::vector<uint32_t> written_pages, written_slots;  // what the last fill set, to clear it again
   bool current = false;
 };
@@ -111,14 +109,15 @@ void SetPage(ImageBTables& t, uint32_t page, int32_t value) {
 void SetSlot(ImageBTables& t, uint32_t address, uint32_t b) {
   if (!vela::IsGuestCodeAddress(b)) return;
   const uint32_t index = (address - image_detail::kCodeFirst) >> 2;
-  if (t.slots[index].lookup == 0) t.written_slots.push_back(index);
-  t.slots[index] = {vela::LookupOffset(b), b - address};
+  image_detail::CodeSlot& slot = image_detail::g_code_slots[index];
+  if (slot.lookup == 0) t.written_slots.push_back(index);
+  slot = {vela::LookupOffset(b), b - address};
 }
 
 // Resolves the pairs and the code and data rules in force into image B's tables.
 void FillImageB(ImageBTables& t) {
   for (uint32_t page : t.written_pages) t.pages[page] = 0;
-  for (uint32_t index : t.written_slots) t.slots[index] = {};
+  for (uint32_t index : t.written_slots) image_detail::g_code_slots[index] = {};
   t.written_pages.clear();
   t.written_slots.clear();
   const DataRelocationSet data = Active();
@@ -149,13 +148,13 @@ void FillImageB(ImageBTables& t) {
 void UseTables() {
   if (g_active_image == Image::Base013) {
     image_detail::g_page_delta = ZeroPages();
-    image_detail::g_code_slots = nullptr;
+    image_detail::g_code_slots_in_use = false;
     return;
   }
   ImageBTables& t = TablesB();
   if (!t.current) FillImageB(t);
   image_detail::g_page_delta = t.pages;
-  image_detail::g_code_slots = t.slots;
+  image_detail::g_code_slots_in_use = true;
 }
 
 // A rule set changed: image B's tables are filled again before they are used next.
@@ -169,7 +168,10 @@ void RulesChanged() {
 namespace image_detail {
 
 const int32_t* g_page_delta = g_zero_pages;
-const CodeSlot* g_code_slots = nullptr;
+// Zero-filled until image B is chosen (a static array, so untouched pages cost no memory), past the last slot
+// too: that one is never written.
+alignas(4096) CodeSlot g_code_slots[kNoCodeSlot + 1];
+bool g_code_slots_in_use = false;
 
 uint32_t Resolve(uint32_t address, int32_t page) {
   if (page == kPageOfCode && (address & 3u) == 0) {

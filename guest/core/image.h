@@ -36,19 +36,21 @@ struct CodeSlot {
   uint32_t lookup;
   uint32_t distance;
 };
-// Image B's code slots, or null in image A.
-extern const CodeSlot* g_code_slots;
 inline constexpr uint32_t kCodeFirst = vela::kGuestCodeBase;  // the lookup's code range
 inline constexpr uint32_t kCodeSpan = vela::kGuestCodeLimit - kCodeFirst;
 uint32_t Resolve(uint32_t address, int32_t page);
 // The code slot of an address, or kNoCodeSlot when the address is outside the code or not on a 4-byte
-// boundary. One compare does both: rotated by two, an unaligned offset is far above every slot.
-inline constexpr uint32_t kNoCodeSlot = UINT32_MAX;
+// boundary: the slot past the last, which stays empty, so a slot can be read for any address.
+inline constexpr uint32_t kNoCodeSlot = vela::kCodeSlotCount;
 inline constexpr uint32_t CodeSlotIndex(uint32_t address) {
-  const uint32_t offset = address - kCodeFirst;
-  const uint32_t index = (offset >> 2) | (offset << 30);
-  return index < kCodeSpan / 4 ? index : kNoCodeSlot;
+  const uint32_t index = vela::CodeSlotNumber(address);
+  return index < kNoCodeSlot ? index : kNoCodeSlot;
 }
+// Image B's code slots. They lie at a fixed place, so a call reaches its target's slot from the address
+// alone, without first reading where the slots are. Only image B's resolution (image.cpp) writes them.
+extern CodeSlot g_code_slots[kNoCodeSlot + 1];
+// Whether code addresses go by the code slots: in image B, once they are filled.
+extern bool g_code_slots_in_use;
 }  // namespace image_detail
 
 // Image A and image B addresses of one routine (generated from the routine lists).
@@ -84,23 +86,17 @@ uint32_t RelocateForImageB(uint32_t address);
 // The place of a code address (a call target) in the running image: its code slot in image B, where a miss
 // (no routine listed) goes the logging way.
 inline uint32_t GACode(uint32_t address) {
-  const image_detail::CodeSlot* slots = image_detail::g_code_slots;
-  if (!slots) return address;
-  if (const uint32_t index = image_detail::CodeSlotIndex(address); index != image_detail::kNoCodeSlot) {
-    const image_detail::CodeSlot slot = slots[index];
-    if (slot.lookup) [[likely]] return address + slot.distance;
-  }
+  if (!image_detail::g_code_slots_in_use) return address;
+  const image_detail::CodeSlot slot = image_detail::g_code_slots[image_detail::CodeSlotIndex(address)];
+  if (slot.lookup) [[likely]] return address + slot.distance;
   return RelocateForImageB(address);
 }
 
 // A routine's own code address in the running image, for return addresses: its image B address where the
 // lists give one, otherwise its image A address (a return address is never called through the table).
 inline uint32_t CodeAddressInImage(uint32_t address) {
-  const image_detail::CodeSlot* slots = image_detail::g_code_slots;
-  if (!slots) return address;
-  const uint32_t index = image_detail::CodeSlotIndex(address);
-  if (index != image_detail::kNoCodeSlot) return address + slots[index].distance;
-  return address;
+  if (!image_detail::g_code_slots_in_use) return address;
+  return address + image_detail::g_code_slots[image_detail::CodeSlotIndex(address)].distance;
 }
 
 // Code addresses GA() found no image B routine for, since the start or the last reset.

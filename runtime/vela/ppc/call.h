@@ -20,9 +20,16 @@ inline constexpr uint32_t kImportSlotBase = 0x83A1D000u;
 inline constexpr uint32_t kImportSlotLimit = kGuestCodeLimit;
 inline constexpr uint64_t kIndirectTableSize = uint64_t(kGuestCodeLimit - kGuestCodeBase) * 2;
 
-inline bool IsGuestCodeAddress(uint32_t target) {
-  return target >= kGuestCodeBase && target < kGuestCodeLimit && (target & 3u) == 0;
+// The number of a code address's 4-byte slot from kGuestCodeBase, or a number of kCodeSlotCount or more when
+// the address is outside the code or not on a 4-byte boundary. One compare tells both: rotated by two, an
+// unaligned offset is far above every slot.
+inline constexpr uint32_t kCodeSlotCount = (kGuestCodeLimit - kGuestCodeBase) / 4;
+inline constexpr uint32_t CodeSlotNumber(uint32_t target) {
+  const uint32_t offset = target - kGuestCodeBase;
+  return (offset >> 2) | (offset << 30);
 }
+
+inline constexpr bool IsGuestCodeAddress(uint32_t target) { return CodeSlotNumber(target) < kCodeSlotCount; }
 
 inline PPCFunc** IndirectSlot(uint8_t* base, uint32_t target) {
   return reinterpret_cast<PPCFunc**>(base + kIndirectTableBase + uint64_t(target - kGuestCodeBase) * 2);

@@ -273,6 +273,14 @@ TEST_F(CallerTest, ImageBCallsReachTheMovedRoutineAndReturnToTheMovedCaller) {
   EXPECT_EQ(guest::ImageBCodeMisses(), 1u);
   EXPECT_EQ(vela::GetUnresolvedCallStats().count, 2u);
   EXPECT_EQ(vela::GetUnresolvedCallStats().last_target, guest::kNoImageBAddress);
+  // Addresses that have no code slot (off a 4-byte boundary, past the code) all read the one slot that stays
+  // empty: the call goes the slow way and misses, and a caller there keeps its own place.
+  for (const uint32_t target : {kCallee + 2, vela::kGuestCodeLimit}) {
+    guest::CallA(ctx(), base(), target, kSelf + 2);
+    EXPECT_EQ(vela::GetUnresolvedCallStats().last_target, guest::RelocateForImageB(target)) << std::hex << target;
+    EXPECT_EQ(vela::GetUnresolvedCallStats().last_return, kSelf + 6u) << std::hex << target;
+  }
+  EXPECT_EQ(vela::GetUnresolvedCallStats().count, 4u);
 }
 
 TEST_F(CallerTest, ATailCallAfterCallsForwardsTheRoutinesOwnReturnAddress) {
