@@ -30,7 +30,11 @@ bool IsGenericName(std::string_view name) {
 std::string RedactLineSettled(std::string_view line, const RedactionTerms& terms,
                               const std::vector<PathTerm>& path_terms, const std::vector<WordTerm>& word_terms,
                               const SecretRuns& runs) {
-  std::string current(line);
+  // A line that the cleaning changes goes through the rules first as it came: a control byte that the cleaning
+  // drops parts the words beside it there ("x\x01jdoe", "x\x01/home/sam/save"), as it does for whoever reads the
+  // log; the cleaned result then runs again, where the words that the byte parted stand joined ("jd\x01oe").
+  std::string current = CleanUtf8Text(line);
+  if (current != line) current = CleanUtf8Text(RedactLine(line, terms, path_terms, word_terms, &runs));
   for (int run = 0; run < kRedactionRuns; ++run) {
     std::string next = CleanUtf8Text(RedactLine(current, terms, path_terms, word_terms, &runs));
     if (next == current) return current;
@@ -205,18 +209,20 @@ std::string RedactLogText(std::string_view text, const RedactionTerms& terms) {
 
   const SecretRuns runs = MakeSecretRuns(terms.secrets);
 
-  // The rules read the text as it will be sent: a name with a control byte inside it (written as UTF-16, with NUL
-  // between its letters) or an invalid byte beside it is whole only once the cleaning has dropped or replaced them.
   // A name with letters beyond ASCII written as UTF-16 would come out of the cleaning cut ("Jos?"): it goes first.
-  // A terminal's colour code beside a name is a space, or its last letter would join the name.
-  const std::string cleaned = CleanUtf8Text(SpaceColourCodes(ReplaceUtf16Names(text, word_terms)));
+  // A terminal's colour code beside a name is a space, or its last letter would join the name. Each line then runs
+  // through the rules as it came and as it will be sent (RedactLineSettled): a name with a control byte inside it
+  // (written as UTF-16, with NUL between its letters) or an invalid byte beside it is whole only once the cleaning
+  // has dropped or replaced them.
+  const std::string prepared = SpaceColourCodes(ReplaceUtf16Names(text, word_terms));
   std::string joined;
-  joined.reserve(cleaned.size());
+  joined.reserve(prepared.size());
   size_t position = 0;
   for (;;) {
-    const size_t feed = cleaned.find('\n', position);
-    const std::string_view line =
-        std::string_view(cleaned).substr(position, feed == std::string::npos ? std::string::npos : feed - position);
+    const size_t feed = prepared.find('\n', position);
+    std::string_view line =
+        std::string_view(prepared).substr(position, feed == std::string::npos ? std::string::npos : feed - position);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     joined += RedactLineSettled(line, terms, path_terms, word_terms, runs);
     if (feed == std::string::npos) break;
     joined.push_back('\n');

@@ -433,6 +433,7 @@ TEST(RedactionPassTest, UnicodePunctuationAndSpacesEndAWord) {
       {"jdoe\xE2\x80\x8B" "x", "<user>\xE2\x80\x8Bx"},                                   // zero-width space
       {"\xC2\xBFjdoe?", "\xC2\xBF<user>?"},                                              // ¿jdoe?
       {"jdoe\xF0\x9F\x98\x80", "<user>\xF0\x9F\x98\x80"},                                // an emoji
+      {"\xF0\x9F\x98\x80jdoe", "\xF0\x9F\x98\x80<user>"},                                // and before
       // The other rules read the same word ends: a folder, a friend code and an address in typographic quotes.
       {"\xE2\x80\x9C" "C:\\Users\\Sam\\x.log\xE2\x80\x9D", "\xE2\x80\x9C<home>\\x.log\xE2\x80\x9D"},
       {"\xC2\xAB" "ABCD-EFGH\xC2\xBB", "\xC2\xAB<friend-code>\xC2\xBB"},
@@ -442,7 +443,8 @@ TEST(RedactionPassTest, UnicodePunctuationAndSpacesEndAWord) {
       {"jdoe\xC3\xA9", "jdoe\xC3\xA9"},
       {"jdoe\xCC\x81", "jdoe\xCC\x81"},  // a combining acute accent
       {"jdoe\xE2\x80\x8D", "jdoe\xE2\x80\x8D"},
-      {"\xE5\xA4\xAAjdoe", "\xE5\xA4\xAAjdoe"},
+      // A Han letter is of another writing: the name beside it stands on its own.
+      {"\xE5\xA4\xAAjdoe", "\xE5\xA4\xAA<user>"},
       {"by \xC5\x81ukasz \xC3\x98rjan\xE2\x80\x99s", "by <name>\xE2\x80\x99s"},
       // A cut or invalid sequence is cleaned to '?', which ends the word as any ASCII punctuation does.
       {"\xE2\x80jdoe", "??" "<user>"},
@@ -462,6 +464,171 @@ TEST(RedactionPassTest, UnicodePunctuationAndSpacesEndAWord) {
     EXPECT_FALSE(pugil::redaction::IsWordByteAt("\xE2\x80\x9D", at)) << at;
     EXPECT_TRUE(pugil::redaction::IsWordByteAt("\xC5\x81\xC5\x81", at)) << at;
   }
+  // Every byte of a character of four bytes, the last one three bytes behind the first.
+  for (const size_t at : {0u, 1u, 2u, 3u}) {
+    EXPECT_FALSE(pugil::redaction::IsWordByteAt("\xF0\x9F\x98\x80", at)) << at;
+    EXPECT_TRUE(pugil::redaction::IsWordByteAt("\xF0\xA0\x80\x80", at)) << at;  // a Han letter
+  }
+}
+
+void ExpectRedactedOnceAndAgain(const std::vector<Case>& cases, const pugil::RedactionTerms& terms) {
+  for (const Case& c : cases) {
+    const std::string once = pugil::RedactLogText(c.line, terms);
+    EXPECT_EQ(once, c.expected) << "line: " << c.line;
+    EXPECT_EQ(pugil::RedactLogText(once, terms), once) << "line: " << c.line;
+  }
+}
+
+// Japanese, Chinese, Korean and Thai put no spaces between words, Arabic and Hebrew glue particles to them: a name
+// in Latin, Greek or Cyrillic letters right against such text stands on its own, and so do the other rules' words.
+// Within one writing nothing changes: a name inside a longer word of its own letters, Kana beside Han, and Latin
+// words that are no names stay.
+TEST(RedactionPassTest, ANameGluedToTextOfAnotherScriptStandsOnItsOwn) {
+  pugil::RedactionTerms terms;
+  terms.user_names = {"jdoe"};
+  terms.computer_names = {"box7"};
+  terms.player_names = {"Иван", "山田"};
+  terms.secrets = {"9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08"};
+  ExpectRedactedOnceAndAgain(
+      {
+          {"ユーザーjdoeでログイン", "ユーザー<user>でログイン"},
+          {"用户jdoe登录失败", "用户<user>登录失败"},
+          {"사용자jdoe입니다", "사용자<user>입니다"},
+          {"ผู้ใช้jdoeเข้าสู่ระบบ", "ผู้ใช้<user>เข้าสู่ระบบ"},
+          {"للمستخدمjdoe", "للمستخدم<user>"},
+          {"לjdoe", "ל<user>"},
+          {"ﾕｰｻﾞｰjdoeでした", "ﾕｰｻﾞｰ<user>でした"},  // half-width Kana
+          {"jdoeさん", "<user>さん"},
+          {"box7で起動", "<computer>で起動"},
+          {"用户Иван登录", "用户<name>登录"},
+          {"ホストがﾞjdoe", "ホストがﾞ<user>"},
+          {"がjdoe", "が<user>"},  // a Kana letter and its combining voicing mark
+          {"مُسْتَخْدِمjdoe", "مُسْتَخْدِم<user>"},  // Arabic letters with their vowel marks
+          // The other rules' words: a secret value, a folder, a friend code, addresses, a token and a session.
+          {"パスワードpassword=hunter22", "パスワードpassword=<secret>"},
+          {"ファイルC:\\Users\\sam\\x.log", "ファイル<home>\\x.log"},
+          {"コードABCD-2345です", "コード<friend-code>です"},
+          {"IPは192.0.2.10です", "IPは<ipv4>です"},
+          {"アドレス2001:db8::1です", "アドレス<ipv6>です"},
+          {"MACはaa:bb:cc:dd:ee:ffです", "MACは<mac>です"},
+          {"トークン9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08です", "トークン<secret>です"},
+          {"セッションsession=abcdefgh1です", "セッションsession=<session>です"},
+          // A four-part number glued to a Japanese word reads as an address, as it does behind a space.
+          {"バージョン1.2.3.4です", "バージョン<ipv4>です"},
+          {"バージョン 1.2.3.4", "バージョン <ipv4>"},
+          // One writing: these are other words.
+          {"ユーザーxjdoeでログイン", "ユーザーxjdoeでログイン"},
+          {"ユーザーjdoeéでログイン", "ユーザーjdoeéでログイン"},
+          {"ユーザーjdoe\xCC\x81でログイン", "ユーザーjdoe\xCC\x81でログイン"},
+          {"用户Иванов登录", "用户Иванов登录"},
+          {"ユーザー山田でログイン", "ユーザー山田でログイン"},
+          {"山田さん", "山田さん"},
+          {"SteamでVulkanのドライバを更新しました。mesaは23.1です", "SteamでVulkanのドライバを更新しました。mesaは23.1です"},
+          {"jdoexのセーブ", "jdoexのセーブ"},
+          {"उपयोगकर्ताjdoe", "उपयोगकर्ताjdoe"},  // Devanagari parts its words with spaces
+          // Spaced, as ever.
+          {"山田 さん", "<name> さん"},
+          {"ユーザー jdoe", "ユーザー <user>"},
+      },
+      terms);
+  EXPECT_TRUE(pugil::redaction::ScriptChangesAt("ーj", 3));
+  EXPECT_TRUE(pugil::redaction::ScriptChangesAt("e\xCC\x81\xCC\x81が", 5));
+  EXPECT_FALSE(pugil::redaction::ScriptChangesAt("が\xE3\x82\x99", 3));  // a mark goes with its letter
+  EXPECT_FALSE(pugil::redaction::ScriptChangesAt("ーj", 1));            // inside a character
+  EXPECT_FALSE(pugil::redaction::ScriptChangesAt("山が", 3));
+  EXPECT_FALSE(pugil::redaction::ScriptChangesAt("jИ", 1));
+}
+
+// A control byte that the cleaning drops parts the words beside it, as it does for whoever reads the log, so the
+// rules read the line as it came before it is cleaned; a control byte inside a name still leaves the name whole.
+TEST(RedactionPassTest, AControlByteBesideANameEndsIt) {
+  pugil::RedactionTerms terms;
+  terms.user_names = {"jdoe"};
+  ExpectRedactedOnceAndAgain(
+      {
+          {"x\x01jdoe", "x<user>"},
+          {"x\bjdoe", "x<user>"},
+          {"x\rjdoe", "x<user>"},
+          {std::string("x\0jdoe", 6), "x<user>"},
+          {"x\x1Fjdoe\x7Fx", "x<user>x"},
+          {"x\xC2\x85jdoe", "x<user>"},
+          {"x\x01/home/jsmi0/save", "x<home>/save"},
+          {"x\x01" "C:\\Users\\jsmi0\\save", "x<home>\\save"},
+          {"x\x01password=hunter22", "xpassword=<secret>"},
+          {"x\x01" "ABCD-2345", "x<friend-code>"},
+          {"v\x01" "192.0.2.10", "v<ipv4>"},
+          // Inside the name, and both.
+          {"jd\x01oe", "<user>"},
+          {"x\x01jd\x02oe", "x<user>"},
+          {"pass\x01word=hunter22", "password=<secret>"},
+          {"jdoe\r\n", "<user>\n"},
+          // A longer word stays one.
+          {"x\x01jdoex", "xjdoex"},
+          {"xjd\x01oe", "xjdoe"},
+          {"a\x01" "b", "ab"},
+      },
+      terms);
+}
+
+// A name is the same name in every normal form and case: with a combining accent, in capitals beyond ASCII, in the
+// full-width letters of an Asian keyboard, or with a soft hyphen inside. A longer word or one with another accent
+// stays.
+TEST(RedactionPassTest, ANameInAnyNormalFormOrCaseGoes) {
+  pugil::RedactionTerms terms;
+  terms.user_names = {"jos\xC3\xA9", "Stra\xC3\x9F" "e"};  // josé, Straße
+  terms.computer_names = {"bjo\xCC\x88rn7"};                // björn7 with a combining diaeresis
+  terms.player_names = {"Дмитрий", "Δημήτρης"};
+  ExpectRedactedOnceAndAgain(
+      {
+          {"by jose\xCC\x81 now", "by <user> now"},
+          {"by JOS\xC3\x89 now", "by <user> now"},
+          {"by JOSE\xCC\x81 now", "by <user> now"},
+          {"by ＪＯＳÉ now", "by <user> now"},
+          {"by ｊｏｓｅ\xCC\x81 now", "by <user> now"},
+          {"by jo\xC2\xADs\xC3\xA9 now", "by <user> now"},  // a soft hyphen
+          {"STRASSE", "<user>"},
+          {"BJ\xC3\x96RN7 and bj\xC3\xB6rn7", "<computer> and <computer>"},
+          {"ДМИТРИЙ", "<name>"},
+          {"дмитрии\xCC\x86", "<name>"},  // й as и and a combining breve
+          {"ΔΗΜΉΤΡΗΣ", "<name>"},
+          {"ユーザーJOSE\xCC\x81でログイン", "ユーザー<user>でログイン"},
+          // Other words.
+          {"jos\xC3\xA9" "e", "jos\xC3\xA9" "e"},
+          {"jose", "jose"},
+          {"jose\xCC\x81\xCC\x81", "jose\xCC\x81\xCC\x81"},
+          {"jose\xCC\x80", "jose\xCC\x80"},
+          {"xjos\xC3\xA9", "xjos\xC3\xA9"},
+          {"Дмитриев", "Дмитриев"},
+          {"jdoe\xE2\x80\x8D", "jdoe\xE2\x80\x8D"},
+      },
+      terms);
+  // One form for a name however it is written, and pieces that map back to the text.
+  EXPECT_EQ(pugil::redaction::FoldedForm("JOSE\xCC\x81"), pugil::redaction::FoldedForm("jos\xC3\xA9"));
+  EXPECT_EQ(pugil::redaction::FoldedForm("ＡＢ\x01" "c\xFF"), "abc\xFF");
+  const pugil::redaction::FoldedText folded("xJOSE\xCC\x81y");
+  EXPECT_EQ(folded.folded(), "xjos\xC3\xA9y");
+  EXPECT_EQ(folded.SourceOf(1, 6), std::make_optional(std::make_pair(size_t(1), size_t(7))));
+  EXPECT_EQ(folded.SourceOf(1, 5), std::nullopt);  // inside the accented letter's folded form
+  EXPECT_EQ(folded.SourceOf(2, 2), std::nullopt);
+}
+
+// A name in angle brackets is the name ("signed in as <johnsmith>"); only the labels the rules write are left as
+// they stand, so a user called home keeps "<home>" a label.
+TEST(RedactionPassTest, ANameInAngleBracketsGoesUnlessItIsALabel) {
+  pugil::RedactionTerms terms;
+  terms.user_names = {"johnsmith", "home"};
+  terms.player_names = {"mac", "name"};
+  ExpectRedactedOnceAndAgain(
+      {
+          {"signed in as <johnsmith>", "signed in as <<user>>"},
+          {"signed in as <JohnSmith>", "signed in as <<user>>"},
+          {"<home> and <Home>", "<home> and <<user>>"},
+          {"/home/x", "<home>"},
+          {"<mac> of mac", "<mac> of <name>"},
+          {"<name>", "<name>"},
+          {"<<name>>", "<<name>>"},
+      },
+      terms);
 }
 
 // A known token written as words, bytes or escapes of a program's output, or in groups parted by an escaped blank
@@ -536,7 +703,8 @@ TEST(RedactionPassTest, LongRunsAreReadOnce) {
 }
 
 TEST(LineRulesTest, Helpers) {
-  EXPECT_EQ(pugil::ReplaceWholeWord("Al al alx <al> <al", "al", "<name>"), "<name> <name> alx <al> <<name>");
+  EXPECT_EQ(pugil::ReplaceWholeWord("Al al alx <al> <al", "al", "<name>"), "<name> <name> alx <<name>> <<name>");
+  EXPECT_EQ(pugil::ReplaceWholeWord("<home> <Home> <home", "home", "<user>"), "<home> <<user>> <<user>");
   EXPECT_EQ(pugil::FindPathEnd("abc", 5), 3u);
   EXPECT_EQ(pugil::FindPathEnd("a\"b", 0), 1u);
   EXPECT_EQ(pugil::FindPathEnd("x, y", 0), 1u);
