@@ -830,8 +830,7 @@ std::string ReplaceWholeWord(std::string_view t, std::string_view term, std::str
   std::string out;
   out.reserve(n);
   size_t copied = 0;  // the text before it is in `out`
-  if (std::all_of(t.begin(), t.end(), [](char c) { return c == '\t' || (c >= 0x20 && c < 0x7F); })) {
-    // Printable ASCII alone: each byte is a piece, and the folded text is the text with its letters folded.
+  if (IsPrintableAscii(t)) {
     if (std::any_of(folded_term.begin(), folded_term.end(), IsHighByte)) return std::string(t);
     for (size_t i = 0; i + folded_term.size() <= n;) {
       const size_t e = i + folded_term.size();

@@ -244,7 +244,14 @@ std::optional<std::pair<size_t, size_t>> FoldedText::SourceOf(size_t begin, size
   return std::make_pair(pieces_[piece_at_[begin] - 1].source_begin, pieces_[last - 1].source_end);
 }
 
-std::string FoldedForm(std::string_view text) { return FoldedText(text).folded(); }
+std::string FoldedForm(std::string_view text) {
+  if (IsPrintableAscii(text)) {
+    std::string folded(text);
+    for (char& c : folded) c = FoldCase(c);
+    return folded;
+  }
+  return FoldedText(text).folded();
+}
 
 bool EndsWord(char32_t point) {
   const Range* end = std::end(kWordEnds);

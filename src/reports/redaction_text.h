@@ -40,12 +40,14 @@ bool ScriptChangesAt(std::string_view t, size_t i);
 // True when a word starts at i: at the text's start, behind a byte that belongs to no word character, or where the
 // writing changes.
 inline bool IsWordStartAt(std::string_view t, size_t i) {
-  return i == 0 || !IsWordByteAt(t, i - 1) || ScriptChangesAt(t, i);
+  return i == 0 || !IsWordByteAt(t, i - 1) ||
+         (i < t.size() && (IsHighByte(t[i]) || IsHighByte(t[i - 1])) && ScriptChangesAt(t, i));
 }
 // True when a word that runs up to e ends there: at the text's end, before a byte that belongs to no word
 // character, or where the writing changes.
 inline bool IsWordEndAt(std::string_view t, size_t e) {
-  return e >= t.size() || !IsWordByteAt(t, e) || ScriptChangesAt(t, e);
+  return e >= t.size() || !IsWordByteAt(t, e) ||
+         (e > 0 && (IsHighByte(t[e]) || IsHighByte(t[e - 1])) && ScriptChangesAt(t, e));
 }
 inline bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 inline char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
@@ -101,5 +103,13 @@ class FoldedText {
 
 // The folded form of a text, as FoldedText reads it.
 std::string FoldedForm(std::string_view text);
+// True when the text holds tabs and printable ASCII alone: each byte is a piece of it, and its folded form is the
+// text with its letters folded.
+inline bool IsPrintableAscii(std::string_view text) {
+  for (char c : text) {
+    if (c != '\t' && (c < 0x20 || c >= 0x7F)) return false;
+  }
+  return true;
+}
 
 }  // namespace pugil::redaction

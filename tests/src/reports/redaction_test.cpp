@@ -683,6 +683,7 @@ TEST(RedactionPassTest, LongRunsAreReadOnce) {
   constexpr size_t kRun = 1 << 20;
   pugil::RedactionTerms terms;
   terms.home_folders = {"/home/jdoe", "C:\\Users\\jdoe"};
+  terms.user_names = {"zqsam"};
   const auto times = [](const std::string& piece, size_t bytes) {
     std::string out;
     out.reserve(bytes + piece.size());
@@ -700,6 +701,12 @@ TEST(RedactionPassTest, LongRunsAreReadOnce) {
       {"http://" + times("1@", kRun) + "x", "http://" + times("1@", kRun) + "x"},
       {"D:\\x" + times(", a", kRun) + "/b.txt", "<folder>/b.txt"},
       {times("%20", kRun), times("%20", kRun)},
+      // Marks on one letter, Kana, control bytes and names glued to Kana: the folding and the changes of writing
+      // look at a few characters around each place.
+      {"zqsam" + times("\xCC\x81", kRun), "zqsam" + times("\xCC\x81", kRun)},
+      {times("\xE3\x83\xA6", kRun) + "zqsam", times("\xE3\x83\xA6", kRun) + "<user>"},
+      {times("\x01", kRun) + "zqsam", "<user>"},
+      {times("zqsam\xE3\x83\xBC", kRun), times("<user>\xE3\x83\xBC", (kRun + 7) / 8 * 9)},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(pugil::RedactLogText(c.line, terms), c.expected) << "line: " << c.line.substr(0, 40);
