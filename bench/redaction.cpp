@@ -34,6 +34,13 @@ std::string Repeated(const std::string& head, const std::string& piece, size_t b
   return out;
 }
 
+// The lines in turn, until the text holds the bytes.
+std::string Lines(const std::vector<std::string>& lines, size_t bytes) {
+  std::string out;
+  for (size_t k = 0; out.size() < bytes; ++k) out += lines[k % lines.size()];
+  return out;
+}
+
 std::string LogText(size_t bytes) {
   static const std::vector<std::string> lines = {
       "[12:30:45.123] [core] [info] Pugilon port 0.4.0 started by jdoe on box7\n",
@@ -43,9 +50,7 @@ std::string LogText(size_t bytes) {
       "[12:30:47.500] [gpu] [info] Vulkan 1.3.250.0 mesa 23.1.4.0 on C:\\Users\\jdoe\\AppData\\Local\\cache\n",
       "[12:30:48.000] [netplay] [info] peer 2001:db8::7 friend ABCD-EFGH ping 31 ms\n",
   };
-  std::string out;
-  for (size_t k = 0; out.size() < bytes; ++k) out += lines[k % lines.size()];
-  return out;
+  return Lines(lines, bytes);
 }
 
 // Words of Japanese, Chinese, Korean and Thai with the names glued to them, in capitals or with a control byte.
@@ -56,9 +61,7 @@ std::string ScriptsText(size_t bytes) {
       "[12:30:46.001] [online] [info] 사용자BoxerAl입니다 \x01jdoe セッションsession=7f3a9c1d22\n",
       "[12:30:47.500] [gpu] [info] ผู้ใช้jdoeเข้าสู่ระบบ Vulkan 1.3.250.0 IPは192.0.2.10です\n",
   };
-  std::string out;
-  for (size_t k = 0; out.size() < bytes; ++k) out += lines[k % lines.size()];
-  return out;
+  return Lines(lines, bytes);
 }
 
 enum Form { kLog, kSlashes, kBackslashes, kEncodedSlashes, kEncodedBackslashes, kHyphens, kAtSigns, kPathCommas,

@@ -516,6 +516,8 @@ TEST(RedactionPassTest, ANameGluedToTextOfAnotherScriptStandsOnItsOwn) {
           {"MACはaa:bb:cc:dd:ee:ffです", "MACは<mac>です"},
           {"トークン9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08です", "トークン<secret>です"},
           {"セッションsession=abcdefgh1です", "セッションsession=<session>です"},
+          // An e-mail address takes every character beyond ASCII beside it, as before: more goes, never less.
+          {"メールjdoe@example.orgです", "<email>"},
           // A four-part number glued to a Japanese word reads as an address, as it does behind a space.
           {"バージョン1.2.3.4です", "バージョン<ipv4>です"},
           {"バージョン 1.2.3.4", "バージョン <ipv4>"},
@@ -570,6 +572,8 @@ TEST(RedactionPassTest, AControlByteBesideANameEndsIt) {
           {"x\x01jdoex", "xjdoex"},
           {"xjd\x01oe", "xjdoe"},
           {"a\x01" "b", "ab"},
+          // A control byte inside a system folder's name makes it another folder, as it reads.
+          {"/usr\x01/lib/x.so", "<folder>/x.so"},
       },
       terms);
 }
@@ -606,6 +610,14 @@ TEST(RedactionPassTest, ANameInAnyNormalFormOrCaseGoes) {
           {"jdoe\xE2\x80\x8D", "jdoe\xE2\x80\x8D"},
       },
       terms);
+  // The compatibility forms read as the letters they stand for: a user called tm is the trademark sign standing
+  // alone, and only then.
+  pugil::RedactionTerms tm;
+  tm.user_names = {"tm"};
+  ExpectRedactedOnceAndAgain({{"Pugilon\xE2\x84\xA2 2", "Pugilon\xE2\x84\xA2 2"},
+                              {"Pugilon \xE2\x84\xA2", "Pugilon <user>"},
+                              {"TM tm", "<user> <user>"}},
+                             tm);
   // One form for a name however it is written, and pieces that map back to the text.
   EXPECT_EQ(pugil::redaction::FoldedForm("JOSE\xCC\x81"), pugil::redaction::FoldedForm("jos\xC3\xA9"));
   EXPECT_EQ(pugil::redaction::FoldedForm("ＡＢ\x01" "c\xFF"), "abc\xFF");
