@@ -1,6 +1,7 @@
 // The bug-report redaction over texts of 16 KiB to 1 MiB: an ordinary log, and single lines made of one piece
 // repeated that once cost time with the square of their length (runs of "/", "\", "%2F", "%5C", "-", "1@",
-// ", a" inside a path, "%20"). The goal: time in proportion to the text for every input, so each case's time per
+// ", a" inside a path, "%20"), a log in Japanese with names glued to its words and control bytes beside them, and
+// runs of combining marks and of control bytes. The goal: time in proportion to the text for every input, so each case's time per
 // byte stays flat from 16 KiB to 1 MiB (a 1 MiB line is four times the longest log tail a report reads), and the
 // whole package's 256 KiB of log well under a second.
 #include <benchmark/benchmark.h>
@@ -33,6 +34,13 @@ std::string Repeated(const std::string& head, const std::string& piece, size_t b
   return out;
 }
 
+// The lines in turn, until the text holds the bytes.
+std::string Lines(const std::vector<std::string>& lines, size_t bytes) {
+  std::string out;
+  for (size_t k = 0; out.size() < bytes; ++k) out += lines[k % lines.size()];
+  return out;
+}
+
 std::string LogText(size_t bytes) {
   static const std::vector<std::string> lines = {
       "[12:30:45.123] [core] [info] Pugilon port 0.4.0 started by jdoe on box7\n",
@@ -42,13 +50,22 @@ std::string LogText(size_t bytes) {
       "[12:30:47.500] [gpu] [info] Vulkan 1.3.250.0 mesa 23.1.4.0 on C:\\Users\\jdoe\\AppData\\Local\\cache\n",
       "[12:30:48.000] [netplay] [info] peer 2001:db8::7 friend ABCD-EFGH ping 31 ms\n",
   };
-  std::string out;
-  for (size_t k = 0; out.size() < bytes; ++k) out += lines[k % lines.size()];
-  return out;
+  return Lines(lines, bytes);
+}
+
+// Words of Japanese, Chinese, Korean and Thai with the names glued to them, in capitals or with a control byte.
+std::string ScriptsText(size_t bytes) {
+  static const std::vector<std::string> lines = {
+      "[12:30:45.123] [core] [info] ユーザーjdoeでログインしました。box7で起動\n",
+      "[12:30:45.130] [core] [info] 用户JDOE登录失败：文件/home/jdoe/games/pugilon/default.xex\n",
+      "[12:30:46.001] [online] [info] 사용자BoxerAl입니다 \x01jdoe セッションsession=7f3a9c1d22\n",
+      "[12:30:47.500] [gpu] [info] ผู้ใช้jdoeเข้าสู่ระบบ Vulkan 1.3.250.0 IPは192.0.2.10です\n",
+  };
+  return Lines(lines, bytes);
 }
 
 enum Form { kLog, kSlashes, kBackslashes, kEncodedSlashes, kEncodedBackslashes, kHyphens, kAtSigns, kPathCommas,
-            kEncodedBlanks };
+            kEncodedBlanks, kScripts, kMarks, kControls };
 
 std::string Input(Form form, size_t bytes) {
   switch (form) {
@@ -61,6 +78,9 @@ std::string Input(Form form, size_t bytes) {
     case kAtSigns: return Repeated("http://", "1@", bytes) + "x";
     case kPathCommas: return Repeated("D:\\x", ", a", bytes) + "/b.txt";
     case kEncodedBlanks: return Repeated("", "%20", bytes);
+    case kScripts: return ScriptsText(bytes);
+    case kMarks: return Repeated("jdoe", "\xCC\x81", bytes);
+    case kControls: return Repeated("", "\x01", bytes) + "jdoe";
   }
   return std::string();
 }
@@ -74,7 +94,7 @@ void BM_RedactLogText(benchmark::State& state) {
 BENCHMARK(BM_RedactLogText)
     ->ArgNames({"form", "bytes"})
     ->ArgsProduct({{kLog, kSlashes, kBackslashes, kEncodedSlashes, kEncodedBackslashes, kHyphens, kAtSigns,
-                    kPathCommas, kEncodedBlanks},
+                    kPathCommas, kEncodedBlanks, kScripts, kMarks, kControls},
                    {16 << 10, 256 << 10, 1 << 20}})
     ->Unit(benchmark::kMillisecond);
 

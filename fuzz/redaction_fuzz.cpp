@@ -13,8 +13,10 @@
 // behind a colon, the user's name written as UTF-16 (also one with a letter beyond ASCII), beside an invalid byte
 // or behind a terminal's colour code, and another user's profile folder right behind the user's name; the user's
 // name beside typographic quotes, dashes, an ellipsis, Unicode spaces or a byte-order mark, and the token as
-// "0x" words, "{0x.., ...}" bytes or "\x" escapes, or in groups parted by "%20", "%3A", "+", "/" or four spaces.
-// Redacting the result again changes nothing.
+// "0x" words, "{0x.., ...}" bytes or "\x" escapes, or in groups parted by "%20", "%3A", "+", "/" or four spaces;
+// the user's name glued to Japanese, Chinese, Korean, Thai or Arabic words, beside or holding a control byte, in
+// angle brackets or in full-width letters, another user's profile folder behind a control byte, and the accented
+// name with a combining accent or in capitals. Redacting the result again changes nothing.
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "fuzz/support/fuzz_check.h"
+#include "launcher_kit/utf8.h"
 #include "src/reports/redaction_pass.h"
 #include "src/reports/redaction_text.h"
 
@@ -230,6 +233,30 @@ void CheckPlantedSecrets(std::string_view input, std::string_view text) {
     line.replace(line.find("%s"), 2, user);
     planted.push_back({line, {user}});
   }
+  // The user's name glued to words of Japanese, Chinese, Korean, Thai and Arabic; beside a control byte, or with one
+  // inside; in angle brackets; in full-width letters; and the accented name with a combining accent or in capitals.
+  for (const char* around : {"\xE3\x83\xA6\xE3\x83\xBC\xE3\x82\xB6\xE3\x83\xBC%s\xE3\x81\xA7",  // ユーザー%sで
+                             "\xE7\x94\xA8\xE6\x88\xB7%s\xE7\x99\xBB\xE5\xBD\x95",                // 用户%s登录
+                             "\xEC\x82\xAC\xEC\x9A\xA9\xEC\x9E\x90%s\xEC\x9E\x85\xEB\x8B\x88\xEB\x8B\xA4",  // 사용자%s입니다
+                             "\xE0\xB8\x9C\xE0\xB8\xB9\xE0\xB9\x89%s\xE0\xB9\x80\xE0\xB8\x82",  // ผู้%sเข
+                             "\xD9\x84\xD9\x84%s", "<%s>", "x\x01%s", "x\b%s", "x\r%s", "x\xC2\x85%s", "%s\x7Fx"}) {
+    std::string line(around);
+    line.replace(line.find("%s"), 2, user);
+    planted.push_back({line, {user}});
+  }
+  planted.push_back({"x" + std::string(1, '\0') + user + "\x1F" + "x", {user}});
+  planted.push_back({user.substr(0, 3) + "\x01" + user.substr(3), {user}});
+  const std::string fourth_user = bytes.Word();
+  planted.push_back({"x\x01/home/" + fourth_user + "/save", {fourth_user}});
+  std::string wide;
+  for (char c : user) {
+    lumo::AppendUtf8(wide, c <= '9' ? 0xFF10 + uint32_t(c - '0') : 0xFF41 + uint32_t(c - 'a'));
+  }
+  planted.push_back({"by " + wide + " now", {wide}});
+  std::string upper = accented_word;
+  for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+  planted.push_back({"by " + accented_word + "e\xCC\x81 now", {accented_word}});
+  planted.push_back({"by " + upper + "\xC3\x89 now", {accented_word}});
   // The token as words, bytes or escapes, or in groups of 8 parted by an escaped blank or colon, a plus, a slash or a
   // run of spaces.
   const std::string first8 = token.substr(0, 8), last8 = token.substr(56);

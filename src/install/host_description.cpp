@@ -115,6 +115,11 @@ std::string ComposeOperatingSystemText(const HostSystemFacts& facts) {
 
 std::string DescribeOperatingSystem() { return ComposeOperatingSystemText(ReadHostSystemFacts()); }
 
+std::string DescribePlatform() {
+  struct utsname names {};
+  return uname(&names) == 0 && names.sysname[0] != '\0' ? std::string(names.sysname) : std::string("Linux");
+}
+
 std::string ProcessorBrandFromBytes(const char (&bytes)[48]) {
   size_t length = 0;
   while (length < sizeof(bytes) && bytes[length] != '\0') ++length;

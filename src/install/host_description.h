@@ -24,6 +24,9 @@ std::string OsReleaseName(std::string_view os_release);
 
 // Such as "Linux Debian GNU/Linux 12 (bookworm) 64-bit (kernel 6.1.0-18-amd64)".
 std::string DescribeOperatingSystem();
+// The platform the program runs on, as a bug report names it: the kernel's own name ("Linux"), "Linux" when the
+// system does not say.
+std::string DescribePlatform();
 
 // The processor's brand name, or "unknown".
 std::string DescribeProcessor();

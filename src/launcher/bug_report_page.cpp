@@ -128,7 +128,8 @@ std::string ReportStatusSummary(const TrackedReport& report) {
 // --- Context ---------------------------------------------------------------------------------------------------
 
 BuildFacts GatherBuildFacts(int32_t image) {
-  return {kPortVersion, image == 1 ? "tu023" : "base013", "Windows", DescribeOperatingSystem(), kRuntimeVersionText};
+  return {kPortVersion, image == 1 ? "tu023" : "base013", DescribePlatform(), DescribeOperatingSystem(),
+          kRuntimeVersionText};
 }
 
 BugReportContext MakeBugReportContext(const BuildFacts& facts, const lumo::SettingsStore* settings) {
@@ -142,7 +143,8 @@ BugReportContext MakeBugReportContext(const BuildFacts& facts, const lumo::Setti
   service.guest = facts.guest;
   service.build = 3;
   service.version = facts.launcher_version;
-  service.platform = facts.platform;
+  // The service knows the build by the platform the online service names it with; the report names the host's.
+  service.platform = kServicePlatform;
   service.sign_in_timeout_ms = 8000;
   service.request_timeout_ms = 20000;
   service.log = [](const std::string& line) {

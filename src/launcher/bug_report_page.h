@@ -49,6 +49,8 @@ struct BugReportContext {
 };
 
 inline constexpr const char* kRuntimeVersionText = "Vela SDK 0.10.0";
+// The platform the incident service's sign-in names, as the online service's own does.
+inline constexpr const char* kServicePlatform = "Windows";
 
 // The five facts of this build; `image` is the image of the last game-files check (1 the Title Update).
 BuildFacts GatherBuildFacts(int32_t image);

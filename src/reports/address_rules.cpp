@@ -43,7 +43,7 @@ size_t MatchIpv6At(std::string_view text, size_t i) {
       while (e + 1 + z < n && IsZoneByte(text[e + 1 + z])) ++z;
       if (z == 0) return 0;
       e += 1 + z;
-    } else if (IsWordByteAt(text, e)) {
+    } else if (!IsWordEndAt(text, e)) {
       return 0;
     }
   }
@@ -77,11 +77,11 @@ size_t MatchHardwareAddress(std::string_view t, size_t i) {
       e += digits;
     }
     if (!whole) continue;
-    if (e < n && (IsWordByteAt(t, e) || (t[e] == separator && e + 1 < n && IsHexDigit(t[e + 1])))) continue;
+    if (e < n && (!IsWordEndAt(t, e) || (t[e] == separator && e + 1 < n && IsHexDigit(t[e + 1])))) continue;
     if (i >= 2 && t[i - 1] == separator && IsHexDigit(t[i - 2])) {
       size_t start = i - 2;  // no further back than one group and one byte more
       while (start > 0 && i - 1 - start <= digits && IsHexDigit(t[start - 1])) --start;
-      if (i - 1 - start == digits && (start == 0 || !IsWordByteAt(t, start - 1))) continue;  // a group before it
+      if (i - 1 - start == digits && IsWordStartAt(t, start)) continue;  // a group before it
     }
     return e - i;
   }
@@ -109,7 +109,7 @@ bool NumericHostAt(std::string_view t, size_t i, uint64_t& value, size_t& length
     while (e < n && IsDigit(t[e]) && e - i < 11) value = value * 10 + uint64_t(t[e++] - '0');
     if (e == i || e - i > 10) return false;
   }
-  if (value > 0xFFFFFFFFu || (e < n && (IsWordByteAt(t, e) || t[e] == '.'))) return false;
+  if (value > 0xFFFFFFFFu || (e < n && (!IsWordEndAt(t, e) || t[e] == '.'))) return false;
   length = e - i;
   return true;
 }
@@ -146,7 +146,7 @@ bool DottedHostAt(std::string_view t, size_t i, uint64_t& value, size_t& length)
     if (digits == 0 || byte > 255 || (e < n && IsDigit(t[e]))) return false;
     value = value << 8 | byte;
   }
-  if (!other_base || (e < n && (IsWordByteAt(t, e) || t[e] == '.'))) return false;
+  if (!other_base || (e < n && (!IsWordEndAt(t, e) || t[e] == '.'))) return false;
   length = e - i;
   return true;
 }
@@ -169,7 +169,7 @@ bool IsAddressKeyValue(std::string_view t, size_t i) {
   if (k > 0 && (t[k - 1] == '"' || t[k - 1] == '\'')) --k;
   const size_t end = k;
   while (k > 0 && (IsAsciiLetter(t[k - 1]) || IsDigit(t[k - 1]))) --k;  // the key word's last part
-  if (k > 0 && IsHighByte(t[k - 1]) && IsWordByteAt(t, k - 1)) return false;  // a longer last part
+  if (k > 0 && IsHighByte(t[k - 1]) && !IsWordStartAt(t, k)) return false;  // a longer last part
   return EqualsOneOf(t.substr(k, end - k), kAddressKeys);
 }
 
@@ -193,7 +193,7 @@ size_t MatchIpv4(const char* s, size_t n) {
     }
   }
   const size_t length = pos;
-  if (length < n && IsWordByteAt(std::string_view(s, n), length) && s[length] != '_') return 0;
+  if (!IsWordEndAt(std::string_view(s, n), length) && s[length] != '_') return 0;
   if (length + 1 < n && s[length] == '.' && IsDigit(s[length + 1])) return 0;
   return length;
 }
@@ -243,7 +243,7 @@ std::string RedactAddresses(std::string_view text) {
     const char c = text[i];
     // An address joined to a word by "_" ("peer_192.0.2.10") stands on its own all the same.
     const bool candidate =
-        (i == 0 || !IsWordByteAt(text, i - 1) || p == '_') && p != '.' && (IsDigit(c) || c == ':' || IsHexDigit(c));
+        (IsWordStartAt(text, i) || p == '_') && p != '.' && (IsDigit(c) || c == ':' || IsHexDigit(c));
     if (!candidate) {
       out.push_back(c);
       ++i;
@@ -306,7 +306,7 @@ std::string RedactNumericHosts(std::string_view t) {
     uint64_t value = 0;
     size_t length = 0;
     bool hex = false;
-    const bool starts = (i == 0 || (!IsWordByteAt(t, i - 1) && t[i - 1] != '.')) && IsDigit(t[i]);
+    const bool starts = (i == 0 || (IsWordStartAt(t, i) && t[i - 1] != '.')) && IsDigit(t[i]);
     const bool one_number = starts && NumericHostAt(t, i, value, length, hex) &&
                             (IsUrlHostPlace(t, i, segment) || (!hex && IsAddressKeyValue(t, i)));
     if (one_number || (starts && IsUrlHostPlace(t, i, segment) && DottedHostAt(t, i, value, length))) {

@@ -40,11 +40,26 @@ bool IsKeyChar(char c) { return IsAsciiLetter(c) || IsDigit(c) || c == '-' || c 
 bool IsKeyByteAt(std::string_view t, size_t k) { return t[k] == '-' || IsWordByteAt(t, k); }
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 
-bool IsWordStart(std::string_view t, size_t i) { return i == 0 || !IsWordByteAt(t, i - 1); }
-
 // A word start, or the first byte behind a percent escape ("%5C" in a URL-encoded path).
 bool IsWordStartOrEscaped(std::string_view t, size_t i) {
-  return IsWordStart(t, i) || (i >= 3 && t[i - 3] == '%' && IsHexDigit(t[i - 2]) && IsHexDigit(t[i - 1]));
+  return IsWordStartAt(t, i) || (i >= 3 && t[i - 3] == '%' && IsHexDigit(t[i - 2]) && IsHexDigit(t[i - 1]));
+}
+
+// The labels the rules write. A name that exactly fills the brackets of one ("<home>" with a user called home) is
+// that label, written by an earlier rule or run; a name in brackets of any other kind ("<johnsmith>") is the name.
+constexpr std::string_view kLabels[] = {"<secret>", "<home>",        "<install>",   "<network-path>", "<folder>",
+                                        "<email>",  "<own-code>",    "<friend-code>", "<session>",    "<session_id>",
+                                        "<match>",  "<invite>",      "<ipv4>",      "<ipv6>",         "<mac>",
+                                        "<user>",   "<computer>",    "<name>"};
+
+bool FillsALabel(std::string_view t, size_t i, size_t e) {
+  if (i == 0 || e >= t.size() || t[i - 1] != '<' || t[e] != '>') return false;
+  return std::find(std::begin(kLabels), std::end(kLabels), t.substr(i - 1, e - i + 2)) != std::end(kLabels);
+}
+
+// True when the bytes [i, e) stand as a whole word ("%5CAlice" counts) and fill no label.
+bool IsWholeWordAt(std::string_view t, size_t i, size_t e) {
+  return IsWordStartOrEscaped(t, i) && IsWordEndAt(t, e) && !FillsALabel(t, i, e);
 }
 
 // The first position at or after `from` that satisfies the test, or the length.
@@ -89,7 +104,7 @@ std::optional<size_t> MatchPathTerm(std::string_view t, const std::vector<size_t
       ++b;
     }
   }
-  if (a < t.size() && IsWordByteAt(t, a)) return std::nullopt;
+  if (!IsWordEndAt(t, a)) return std::nullopt;
   return a - i;
 }
 
@@ -100,7 +115,7 @@ std::string ApplyPathTerms(std::string_view t, const std::vector<PathTerm>& path
   out.reserve(t.size());
   size_t i = 0;
   while (i < t.size()) {
-    if (IsWordStart(t, i)) {
+    if (IsWordStartAt(t, i)) {
       bool fired = false;
       for (const PathTerm& term : path_terms) {
         if (const std::optional<size_t> length = MatchPathTerm(t, run_ends, i, term.text)) {
@@ -121,7 +136,7 @@ std::string ApplyPathTerms(std::string_view t, const std::vector<PathTerm>& path
 
 std::optional<size_t> WindowsProfileEnd(std::string_view t, size_t i) {
   const size_t n = t.size();
-  if (!(i + 3 < n && IsAsciiLetter(t[i]) && t[i + 1] == ':' && IsSeparator(t[i + 2]) && IsWordStart(t, i))) {
+  if (!(i + 3 < n && IsAsciiLetter(t[i]) && t[i + 1] == ':' && IsSeparator(t[i + 2]) && IsWordStartAt(t, i))) {
     return std::nullopt;
   }
   const size_t j = SkipSeparators(t, i + 3);
@@ -223,7 +238,7 @@ std::string ApplyOtherFolders(std::string_view t) {
   size_t i = 0;
   while (i < n) {
     const char c = t[i];
-    if (i + 2 < n && IsAsciiLetter(c) && t[i + 1] == ':' && IsSeparator(t[i + 2]) && IsWordStart(t, i)) {
+    if (i + 2 < n && IsAsciiLetter(c) && t[i + 1] == ':' && IsSeparator(t[i + 2]) && IsWordStartAt(t, i)) {
       const size_t b = SkipSeparators(t, i + 3);
       const size_t e = FindPathEnd(t, b);
       if (IsWindowsSystemPath(t, b, e - b)) {
@@ -391,7 +406,7 @@ size_t QuotedValueEnd(std::string_view t, size_t from, char quote, ValueStarts& 
       ++i;
     } else if (t[i] == quote) {
       return i;
-    } else if (i > from && IsWordStart(t, i) && StartsKeyedValue(t, i, values)) {
+    } else if (i > from && IsWordStartAt(t, i) && StartsKeyedValue(t, i, values)) {
       return i;
     }
   }
@@ -406,7 +421,7 @@ std::string ApplySecretValues(std::string_view t) {
   out.reserve(n);
   size_t i = 0;
   while (i < n) {
-    if (!IsWordStart(t, i)) {
+    if (!IsWordStartAt(t, i)) {
       out.push_back(t[i++]);
       continue;
     }
@@ -437,7 +452,7 @@ std::string ApplySecretValues(std::string_view t) {
     }
     size_t h = 0;
     while (i + h < n && IsHexDigit(t[i + h])) ++h;
-    if (h >= 64 && (i + h == n || !IsWordByteAt(t, i + h))) {
+    if (h >= 64 && IsWordEndAt(t, i + h)) {
       out += "<secret>";
       i += h;
       continue;
@@ -468,9 +483,9 @@ std::string ApplySessionPrefix(std::string_view t, std::string_view prefix) {
   out.reserve(t.size());
   size_t i = 0;
   while (i < t.size()) {
-    if (IsWordStart(t, i) && EqualsAt(t, i, prefix)) {
+    if (IsWordStartAt(t, i) && EqualsAt(t, i, prefix)) {
       size_t w = 0;
-      while (i + prefix.size() + w < t.size() && IsWordByteAt(t, i + prefix.size() + w)) ++w;
+      while (i + prefix.size() + w < t.size() && !IsWordEndAt(t, i + prefix.size() + w)) ++w;
       if (w >= 8) {
         out += prefix;
         out += '<';
@@ -486,7 +501,9 @@ std::string ApplySessionPrefix(std::string_view t, std::string_view prefix) {
 }
 
 bool IsCodeChar(char c) { return kFriendCodeAlphabet.find(c) != std::string_view::npos; }
-bool IsCodeNeighbour(std::string_view t, size_t k) { return t[k] == '-' || IsWordByteAt(t, k); }
+// True when a code that starts (or ends) at k has no letter, digit or hyphen glued to it there.
+bool CodeStartsAt(std::string_view t, size_t k) { return k == 0 || (t[k - 1] != '-' && IsWordStartAt(t, k)); }
+bool CodeEndsAt(std::string_view t, size_t k) { return k >= t.size() || (t[k] != '-' && IsWordEndAt(t, k)); }
 
 std::string ApplyFriendCodes(std::string_view t, const std::vector<std::string>& own_codes) {
   const size_t n = t.size();
@@ -495,7 +512,7 @@ std::string ApplyFriendCodes(std::string_view t, const std::vector<std::string>&
   size_t i = 0;
   while (i < n) {
     // The player's own code written without its hyphen.
-    const bool alone8 = (i == 0 || !IsCodeNeighbour(t, i - 1)) && n - i >= 8 && (n - i == 8 || !IsCodeNeighbour(t, i + 8));
+    const bool alone8 = CodeStartsAt(t, i) && n - i >= 8 && CodeEndsAt(t, i + 8);
     if (alone8 && std::any_of(own_codes.begin(), own_codes.end(), [&](const std::string& mine) {
           return mine.size() == 9 && mine[4] == '-' && EqualsFolded(t, i, std::string_view(mine).substr(0, 4)) &&
                  EqualsFolded(t, i + 4, std::string_view(mine).substr(5));
@@ -504,8 +521,7 @@ std::string ApplyFriendCodes(std::string_view t, const std::vector<std::string>&
       i += 8;
       continue;
     }
-    const bool alone = (i == 0 || !IsCodeNeighbour(t, i - 1)) && n - i >= 9 && t[i + 4] == '-' &&
-                       (n - i == 9 || !IsCodeNeighbour(t, i + 9));
+    const bool alone = CodeStartsAt(t, i) && n - i >= 9 && t[i + 4] == '-' && CodeEndsAt(t, i + 9);
     // The player's own code goes in any case; another code only in the code alphabet.
     const bool own = alone && std::any_of(own_codes.begin(), own_codes.end(), [&](const std::string& mine) {
                        return mine.size() == 9 && EqualsFolded(t, i, mine);
@@ -809,20 +825,40 @@ size_t FindPathEnd(std::string_view t, size_t p) {
 
 std::string ReplaceWholeWord(std::string_view t, std::string_view term, std::string_view label) {
   const size_t n = t.size();
+  const std::string folded_term = FoldedForm(term);
+  if (folded_term.empty()) return std::string(t);  // nothing but characters that fold to nothing
   std::string out;
   out.reserve(n);
-  size_t i = 0;
-  while (i < n) {
-    const size_t e = i + term.size();
-    if (n - i >= term.size() && EqualsFolded(t, i, term) && IsWordStartOrEscaped(t, i) &&
-        (e == n || !IsWordByteAt(t, e)) &&
-        !(i > 0 && e < n && t[i - 1] == '<' && t[e] == '>')) {
-      out += label;
-      i = e;
-    } else {
-      out.push_back(t[i++]);
+  size_t copied = 0;  // the text before it is in `out`
+  if (IsPrintableAscii(t)) {
+    if (std::any_of(folded_term.begin(), folded_term.end(), IsHighByte)) return std::string(t);
+    for (size_t i = 0; i + folded_term.size() <= n;) {
+      const size_t e = i + folded_term.size();
+      if (EqualsFolded(t, i, folded_term) && IsWholeWordAt(t, i, e)) {
+        out.append(t.substr(copied, i - copied));
+        out += label;
+        copied = i = e;
+      } else {
+        ++i;
+      }
+    }
+  } else {
+    const FoldedText folded(t);
+    const std::string& f = folded.folded();
+    for (size_t at = f.find(folded_term); at != std::string::npos;) {
+      const size_t end = at + folded_term.size();
+      const std::optional<std::pair<size_t, size_t>> span = folded.SourceOf(at, end);
+      if (span && span->first >= copied && IsWholeWordAt(t, span->first, span->second)) {
+        out.append(t.substr(copied, span->first - copied));
+        out += label;
+        copied = span->second;
+        at = f.find(folded_term, end);
+      } else {
+        at = f.find(folded_term, at + 1);
+      }
     }
   }
+  out.append(t.substr(copied));
   return out;
 }
 

@@ -49,9 +49,9 @@ SecretRuns MakeSecretRuns(const std::vector<std::string>& secrets);
 // the terms' secrets.
 std::string RedactLine(std::string_view line, const RedactionTerms& terms, const std::vector<PathTerm>& path_terms,
                        const std::vector<WordTerm>& word_terms, const SecretRuns* runs = nullptr);
-// Every whole-word occurrence of the term (ASCII case folded) becomes the label, except one that exactly fills
-// the brackets of a label already written; a word right behind a percent escape ("%5CAlice") counts as whole.
-// The term must not be empty.
+// Every whole-word occurrence of the term becomes the label, text and term compared in one normal form with their
+// case folded (FoldedText), except one that exactly fills the brackets of a label the rules write ("<home>"); a
+// word right behind a percent escape ("%5CAlice") counts as whole. The term must not be empty.
 std::string ReplaceWholeWord(std::string_view text, std::string_view term, std::string_view label);
 // Where a path that goes on at `start` ends: its first forbidden character, or a ", " (or ": ", "; ", " (") that
 // another absolute path follows; the length when it runs to the end.

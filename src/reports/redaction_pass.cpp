@@ -22,6 +22,32 @@ bool IsGenericName(std::string_view name) {
   return false;
 }
 
+// The text with every byte that starts no valid sequence a '?'; with `drop_controls`, also without its control
+// characters but tab and line feed.
+std::string CleanedText(std::string_view t, bool drop_controls) {
+  std::string out;
+  out.reserve(t.size());
+  size_t i = 0;
+  while (i < t.size()) {
+    const auto c = static_cast<unsigned char>(t[i]);
+    if (c < 0x80) {
+      if (!drop_controls || c == '\t' || c == '\n' || (c >= 0x20 && c <= 0x7E)) out.push_back(char(c));
+      ++i;
+      continue;
+    }
+    const size_t length = redaction::Utf8SequenceLength(t, i);
+    if (length == 0) {
+      out.push_back('?');
+      ++i;
+      continue;
+    }
+    const bool c1_control = c == 0xC2 && static_cast<unsigned char>(t[i + 1]) <= 0x9F;
+    if (!drop_controls || !c1_control) out.append(t.substr(i, length));
+    i += length;
+  }
+  return out;
+}
+
 // A line through the rules, again and again, until a run changes nothing: a label an earlier run wrote can make
 // a byte beside text that a rule passed over no longer a word character ("zqalice/home/bob" gives
 // "<user>/home/bob", whose "/home/bob" is a profile folder only now). A line that has not settled after a few
@@ -30,7 +56,13 @@ bool IsGenericName(std::string_view name) {
 std::string RedactLineSettled(std::string_view line, const RedactionTerms& terms,
                               const std::vector<PathTerm>& path_terms, const std::vector<WordTerm>& word_terms,
                               const SecretRuns& runs) {
-  std::string current(line);
+  // A line with control bytes goes through the rules first with them: a control byte that the cleaning drops parts
+  // the words beside it there ("x\x01jdoe", "x\x01/home/sam/save"), as it does for whoever reads the log; the
+  // cleaned result then runs again, where the words that the byte parted stand joined ("jd\x01oe"). Bytes of no
+  // valid sequence are the '?' they are sent as in both.
+  const std::string marked = CleanedText(line, false);
+  std::string current = CleanUtf8Text(marked);
+  if (current != marked) current = CleanUtf8Text(RedactLine(marked, terms, path_terms, word_terms, &runs));
   for (int run = 0; run < kRedactionRuns; ++run) {
     std::string next = CleanUtf8Text(RedactLine(current, terms, path_terms, word_terms, &runs));
     if (next == current) return current;
@@ -166,29 +198,7 @@ void AppendWordTerms(std::vector<WordTerm>& word_terms, const std::vector<std::s
   }
 }
 
-std::string CleanUtf8Text(std::string_view t) {
-  std::string out;
-  out.reserve(t.size());
-  size_t i = 0;
-  while (i < t.size()) {
-    const auto c = static_cast<unsigned char>(t[i]);
-    if (c < 0x80) {
-      if (c == '\t' || c == '\n' || (c >= 0x20 && c <= 0x7E)) out.push_back(char(c));
-      ++i;
-      continue;
-    }
-    const size_t length = redaction::Utf8SequenceLength(t, i);
-    if (length == 0) {
-      out.push_back('?');
-      ++i;
-      continue;
-    }
-    const bool c1_control = c == 0xC2 && static_cast<unsigned char>(t[i + 1]) <= 0x9F;
-    if (!c1_control) out.append(t.substr(i, length));
-    i += length;
-  }
-  return out;
-}
+std::string CleanUtf8Text(std::string_view t) { return CleanedText(t, true); }
 
 std::string RedactLogText(std::string_view text, const RedactionTerms& terms) {
   std::vector<PathTerm> path_terms;
@@ -205,18 +215,20 @@ std::string RedactLogText(std::string_view text, const RedactionTerms& terms) {
 
   const SecretRuns runs = MakeSecretRuns(terms.secrets);
 
-  // The rules read the text as it will be sent: a name with a control byte inside it (written as UTF-16, with NUL
-  // between its letters) or an invalid byte beside it is whole only once the cleaning has dropped or replaced them.
   // A name with letters beyond ASCII written as UTF-16 would come out of the cleaning cut ("Jos?"): it goes first.
-  // A terminal's colour code beside a name is a space, or its last letter would join the name.
-  const std::string cleaned = CleanUtf8Text(SpaceColourCodes(ReplaceUtf16Names(text, word_terms)));
+  // A terminal's colour code beside a name is a space, or its last letter would join the name. Each line then runs
+  // through the rules as it came and as it will be sent (RedactLineSettled): a name with a control byte inside it
+  // (written as UTF-16, with NUL between its letters) or an invalid byte beside it is whole only once the cleaning
+  // has dropped or replaced them.
+  const std::string prepared = SpaceColourCodes(ReplaceUtf16Names(text, word_terms));
   std::string joined;
-  joined.reserve(cleaned.size());
+  joined.reserve(prepared.size());
   size_t position = 0;
   for (;;) {
-    const size_t feed = cleaned.find('\n', position);
-    const std::string_view line =
-        std::string_view(cleaned).substr(position, feed == std::string::npos ? std::string::npos : feed - position);
+    const size_t feed = prepared.find('\n', position);
+    std::string_view line =
+        std::string_view(prepared).substr(position, feed == std::string::npos ? std::string::npos : feed - position);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     joined += RedactLineSettled(line, terms, path_terms, word_terms, runs);
     if (feed == std::string::npos) break;
     joined.push_back('\n');

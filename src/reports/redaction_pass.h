@@ -1,6 +1,6 @@
 // The redaction of a whole text that is about to leave the machine: the term tables built once from a
-// RedactionTerms, the text made valid UTF-8 with no control characters but tab and line feed, and every line
-// through RedactLine until it settles.
+// RedactionTerms, every line through RedactLine as it came and then, made valid UTF-8 with no control characters
+// but tab and line feed, again until it settles.
 #pragma once
 
 #include <string>
@@ -15,9 +15,9 @@ namespace pugil {
 // How often a line is run through the rules at most before it counts as one that never settles.
 inline constexpr int kRedactionRuns = 8;
 
-// Any bytes in; as many line feeds out as came in. The text is cleaned first (a terminal's colour code becomes a
-// space), then every line runs through the rules until a run changes nothing, so redacting the result again gives
-// the result. The terms must not change while it runs.
+// Any bytes in; as many line feeds out as came in. A terminal's colour code becomes a space; every line runs
+// through the rules, where a control byte parts the words beside it, then is cleaned and runs again until a run
+// changes nothing, so redacting the result again gives the result. The terms must not change while it runs.
 std::string RedactLogText(std::string_view text, const RedactionTerms& terms);
 
 // Each folder without its trailing separators, when at least 3 bytes remain.

@@ -1,5 +1,9 @@
 #include "src/reports/redaction_text.h"
 
+#include <unicode/bytestream.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+
 #include <algorithm>
 
 #include "launcher_kit/utf8.h"
@@ -84,7 +88,170 @@ constexpr Range kWordEnds[] = {
     {0x1FB00, 0x1FB92}, {0x1FB94, 0x1FBCA}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
 };
 
+// How a character takes part in a change of writing: a letter of an alphabet that parts its words with spaces
+// (Latin, Greek, Cyrillic, with the ASCII digits), a letter of a script whose words stand glued to each other or to
+// their particles, a combining mark (of the letter before it), or anything else, which never changes the writing.
+enum class Writing : uint8_t { kOther, kAlphabet, kGlued, kMark };
+
+struct WritingRange {
+  char32_t first;
+  char32_t last;
+  Writing writing;
+};
+
+// Beyond ASCII, by Unicode block; sorted, not overlapping. The punctuation and symbols inside these blocks end
+// words anyway. The Kana blocks take the prolonged sound mark and the iteration marks with them, as the Han ones
+// take the ideographic iteration mark and number zero.
+constexpr WritingRange kWritings[] = {
+    {0xAA, 0xAA, Writing::kAlphabet},      {0xB5, 0xB5, Writing::kAlphabet},      {0xBA, 0xBA, Writing::kAlphabet},
+    {0xC0, 0x2AF, Writing::kAlphabet},     {0x300, 0x36F, Writing::kMark},        {0x370, 0x52F, Writing::kAlphabet},
+    {0x590, 0x6FF, Writing::kGlued},       {0x750, 0x77F, Writing::kGlued},       {0x870, 0x8FF, Writing::kGlued},
+    {0xE00, 0xEFF, Writing::kGlued},       {0x1000, 0x109F, Writing::kGlued},     {0x1100, 0x11FF, Writing::kGlued},
+    {0x1780, 0x17FF, Writing::kGlued},     {0x1AB0, 0x1AFF, Writing::kMark},      {0x1C80, 0x1C8F, Writing::kAlphabet},
+    {0x1D00, 0x1DBF, Writing::kAlphabet},  {0x1DC0, 0x1DFF, Writing::kMark},      {0x1E00, 0x1FFF, Writing::kAlphabet},
+    {0x20D0, 0x20FF, Writing::kMark},      {0x2C60, 0x2C7F, Writing::kAlphabet},  {0x2DE0, 0x2DFF, Writing::kAlphabet},
+    {0x3005, 0x3007, Writing::kGlued},     {0x3021, 0x3029, Writing::kGlued},     {0x302A, 0x302F, Writing::kMark},
+    {0x3031, 0x3035, Writing::kGlued},     {0x3038, 0x303C, Writing::kGlued},     {0x3041, 0x3098, Writing::kGlued},
+    {0x3099, 0x309A, Writing::kMark},      {0x309B, 0x30FF, Writing::kGlued},     {0x3105, 0x318F, Writing::kGlued},
+    {0x31A0, 0x31BF, Writing::kGlued},     {0x31F0, 0x31FF, Writing::kGlued},     {0x3400, 0x4DBF, Writing::kGlued},
+    {0x4E00, 0x9FFF, Writing::kGlued},     {0xA640, 0xA69F, Writing::kAlphabet},  {0xA720, 0xA7FF, Writing::kAlphabet},
+    {0xA960, 0xA97F, Writing::kGlued},     {0xAB30, 0xAB6F, Writing::kAlphabet},  {0xAC00, 0xD7FF, Writing::kGlued},
+    {0xF900, 0xFAFF, Writing::kGlued},     {0xFB00, 0xFB06, Writing::kAlphabet},  {0xFB1D, 0xFDFF, Writing::kGlued},
+    {0xFE00, 0xFE0F, Writing::kMark},      {0xFE20, 0xFE2F, Writing::kMark},      {0xFE70, 0xFEFC, Writing::kGlued},
+    {0xFF10, 0xFF19, Writing::kAlphabet},  {0xFF21, 0xFF3A, Writing::kAlphabet},  {0xFF41, 0xFF5A, Writing::kAlphabet},
+    {0xFF66, 0xFFDC, Writing::kGlued},     {0x1B000, 0x1B16F, Writing::kGlued},   {0x20000, 0x3FFFF, Writing::kGlued},
+    {0xE0100, 0xE01EF, Writing::kMark},
+};
+
+Writing WritingOf(char32_t point) {
+  if (point < 0x80) {
+    const char c = char(point);
+    return IsAsciiLetter(c) || IsDigit(c) ? Writing::kAlphabet : Writing::kOther;
+  }
+  const WritingRange* end = std::end(kWritings);
+  const WritingRange* range = std::upper_bound(std::begin(kWritings), end, point,
+                                               [](char32_t p, const WritingRange& r) { return p < r.first; });
+  return range != std::begin(kWritings) && point <= (range - 1)->last ? (range - 1)->writing : Writing::kOther;
+}
+
+// The code point of the valid sequence that ends right before `end`, and where it starts; -1 for none.
+int32_t PointBefore(std::string_view t, size_t end, size_t& start) {
+  start = end - 1;
+  while (start > 0 && end - start < 4 && (static_cast<unsigned char>(t[start]) & 0xC0) == 0x80) --start;
+  size_t after = start;
+  const int32_t point = lumo::NextCodePoint(t, after);
+  return after == end ? point : -1;
+}
+
+// The most marks a letter is looked for behind: more marks than that on one letter make no word of any script.
+constexpr int kMostMarks = 8;
+
+// The piece of text at most that the folding reads at once, in code points: a longer run of marks is cut, so that
+// no run costs time with the square of its length.
+constexpr int kMostPiecePoints = 32;
+
+const icu::Normalizer2* Folding() {
+  static const icu::Normalizer2* const folding = [] {
+    UErrorCode error = U_ZERO_ERROR;
+    const icu::Normalizer2* instance = icu::Normalizer2::getNFKCCasefoldInstance(error);
+    return U_SUCCESS(error) ? instance : nullptr;
+  }();
+  return folding;
+}
+
 }  // namespace
+
+bool ScriptChangesAt(std::string_view t, size_t i) {
+  if (i == 0 || i >= t.size()) return false;
+  if (!IsHighByte(t[i]) && !IsHighByte(t[i - 1])) return false;  // ASCII on both sides: one writing
+  size_t end = i;
+  const int32_t next = lumo::NextCodePoint(t, end);
+  if (next < 0) return false;
+  const Writing after = WritingOf(char32_t(next));
+  if (after != Writing::kAlphabet && after != Writing::kGlued) return false;
+  size_t before_end = i;
+  for (int marks = 0; marks <= kMostMarks && before_end > 0; ++marks) {
+    size_t start = 0;
+    const int32_t point = PointBefore(t, before_end, start);
+    if (point < 0) return false;
+    const Writing before = WritingOf(char32_t(point));
+    if (before != Writing::kMark) {
+      return (before == Writing::kAlphabet && after == Writing::kGlued) ||
+             (before == Writing::kGlued && after == Writing::kAlphabet);
+    }
+    before_end = start;
+  }
+  return false;
+}
+
+FoldedText::FoldedText(std::string_view t) {
+  folded_.reserve(t.size());
+  const icu::Normalizer2* folding = Folding();
+  icu::StringByteSink<std::string> sink(&folded_);
+  size_t i = 0;
+  while (i < t.size()) {
+    const size_t begin = i;
+    const size_t folded_begin = folded_.size();
+    size_t end = i;
+    const int32_t first = lumo::NextCodePoint(t, end);
+    if ((first >= 0 && first < 0x20 && first != '\t' && first != '\n') || first == 0x7F ||
+        (first >= 0x80 && first <= 0x9F)) {
+      i = end;  // a control character that the cleaning drops: nothing, as in the text that is sent
+    } else if (first < 0 || !folding) {
+      // A byte of no valid sequence as it is; without the folding's data, a character with its ASCII case folded.
+      for (; i < end; ++i) folded_.push_back(FoldCase(t[i]));
+    } else {
+      // The marks and whatever else the normal form reads together with the first character.
+      int points = 1;
+      while (end < t.size() && IsHighByte(t[end]) && points < kMostPiecePoints) {
+        size_t next_end = end;
+        const int32_t next = lumo::NextCodePoint(t, next_end);
+        // A character that folds to nothing (a joiner, a soft hyphen) stands apart, so that a word ends before it
+        // as it does in the text.
+        if (next < 0 || folding->hasBoundaryBefore(next) ||
+            u_hasBinaryProperty(next, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) {
+          break;
+        }
+        end = next_end;
+        ++points;
+      }
+      if (end == begin + 1) {
+        folded_.push_back(FoldCase(t[begin]));
+      } else if (points == 1 && folding->isInert(first)) {
+        folded_.append(t.substr(begin, end - begin));
+      } else {
+        UErrorCode error = U_ZERO_ERROR;
+        folding->normalizeUTF8(0, icu::StringPiece(t.data() + begin, int32_t(end - begin)), sink, nullptr, error);
+        if (U_FAILURE(error)) {
+          folded_.resize(folded_begin);
+          folded_.append(t.substr(begin, end - begin));
+        }
+      }
+      i = end;
+    }
+    if (folded_.size() == folded_begin) continue;  // folds to nothing
+    piece_at_.resize(folded_.size() + 1, 0);
+    piece_at_[folded_begin] = uint32_t(pieces_.size() + 1);
+    pieces_.push_back({begin, i});
+  }
+  piece_at_.resize(folded_.size() + 1, 0);
+}
+
+std::optional<std::pair<size_t, size_t>> FoldedText::SourceOf(size_t begin, size_t end) const {
+  if (begin >= end || end > folded_.size() || piece_at_[begin] == 0) return std::nullopt;
+  if (end < folded_.size() && piece_at_[end] == 0) return std::nullopt;
+  const size_t last = end == folded_.size() ? pieces_.size() : piece_at_[end] - 1;  // 1 + the span's last piece
+  return std::make_pair(pieces_[piece_at_[begin] - 1].source_begin, pieces_[last - 1].source_end);
+}
+
+std::string FoldedForm(std::string_view text) {
+  if (IsPrintableAscii(text)) {
+    std::string folded(text);
+    for (char& c : folded) c = FoldCase(c);
+    return folded;
+  }
+  return FoldedText(text).folded();
+}
 
 bool EndsWord(char32_t point) {
   const Range* end = std::end(kWordEnds);

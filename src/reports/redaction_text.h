@@ -1,12 +1,19 @@
 // The byte classes every redaction rule shares. Report texts are bytes meant to be UTF-8. A word is made of ASCII
 // letters, digits and underscores and of the characters beyond ASCII that are no punctuation, symbol, space or
 // format character: a name beside typographic quotes, dashes, an ellipsis, a no-break or ideographic space or a
-// byte-order mark stands on its own, as it does beside their ASCII kin. A byte of an invalid sequence counts as a
-// word character. Case folding touches the ASCII letters only.
+// byte-order mark stands on its own, as it does beside their ASCII kin. A word also ends where the writing changes
+// between letters (a Latin name glued to Japanese, Chinese, Korean, Thai or Arabic text). A byte of an invalid
+// sequence counts as a word character. FoldCase and EqualsFolded touch the ASCII letters only; FoldedText reads a
+// text in one normal form with the case of every script folded.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace pugil::redaction {
 
@@ -25,6 +32,23 @@ size_t Utf8SequenceLength(std::string_view t, size_t i);
 // True when the byte at i belongs to a word character: an ASCII letter, digit or underscore, any byte of a character
 // beyond ASCII that does not end a word, or a byte of no valid sequence. i < t.size().
 bool IsWordByteAt(std::string_view t, size_t i);
+// True when the writing changes at i between two characters that would otherwise stand in one word: one is a
+// letter of the Latin, Greek or Cyrillic alphabets or a digit of ASCII (or their full-width forms), the other a
+// letter of a script written without spaces between its words or with words glued to their particles (Han, Kana,
+// Hangul, Thai, Lao, Khmer, Myanmar, Arabic, Hebrew). A combining mark belongs to the letter before it.
+bool ScriptChangesAt(std::string_view t, size_t i);
+// True when a word starts at i: at the text's start, behind a byte that belongs to no word character, or where the
+// writing changes.
+inline bool IsWordStartAt(std::string_view t, size_t i) {
+  return i == 0 || !IsWordByteAt(t, i - 1) ||
+         (i < t.size() && (IsHighByte(t[i]) || IsHighByte(t[i - 1])) && ScriptChangesAt(t, i));
+}
+// True when a word that runs up to e ends there: at the text's end, before a byte that belongs to no word
+// character, or where the writing changes.
+inline bool IsWordEndAt(std::string_view t, size_t e) {
+  return e >= t.size() || !IsWordByteAt(t, e) ||
+         (e > 0 && (IsHighByte(t[e]) || IsHighByte(t[e - 1])) && ScriptChangesAt(t, e));
+}
 inline bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 inline char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
@@ -49,6 +73,43 @@ bool EqualsOneOf(std::string_view text, const std::string_view (&names)[N]) {
 // True when the bytes at `at` equal `word` exactly.
 inline bool EqualsAt(std::string_view text, size_t at, std::string_view word) {
   return at <= text.size() && text.size() - at >= word.size() && text.substr(at, word.size()) == word;
+}
+
+// A text read in one normal form with its case folded (Unicode's NFKC with case folding, as identifiers are
+// compared): a name written with a combining accent ("jose" and U+0301), in capitals beyond ASCII ("JOSÉ") or
+// in the full-width letters of an Asian keyboard reads as the name does. The text is cut into pieces that the
+// normal form never looks across (a character and the marks that go with it, at most a few dozen); the folded text
+// is their folded forms in a row, so a match in it that starts and ends where pieces do stands for the bytes of the
+// pieces it covers. A byte of no valid sequence is a piece of its own and stays as it is; a character that folds to
+// nothing (a soft hyphen, and a control character that the cleaning of a report drops) joins no piece. Time and room
+// in proportion to the text.
+class FoldedText {
+ public:
+  explicit FoldedText(std::string_view text);
+  const std::string& folded() const { return folded_; }
+  // The bytes of the text that the folded bytes [begin, end) stand for, or none when either end falls inside a
+  // piece's folded form or the span is empty.
+  std::optional<std::pair<size_t, size_t>> SourceOf(size_t begin, size_t end) const;
+
+ private:
+  struct Piece {
+    size_t source_begin;
+    size_t source_end;
+  };
+  std::string folded_;
+  std::vector<uint32_t> piece_at_;  // per folded offset and the end: 1 + the piece that starts there, or 0
+  std::vector<Piece> pieces_;
+};
+
+// The folded form of a text, as FoldedText reads it.
+std::string FoldedForm(std::string_view text);
+// True when the text holds tabs and printable ASCII alone: each byte is a piece of it, and its folded form is the
+// text with its letters folded.
+inline bool IsPrintableAscii(std::string_view text) {
+  for (char c : text) {
+    if (c != '\t' && (c < 0x20 || c >= 0x7F)) return false;
+  }
+  return true;
 }
 
 }  // namespace pugil::redaction

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "src/install/host_description.h"
 #include "src/launcher/bug_report_page.h"
 #include "src/launcher/online_seams.h"
 #include "tests/src/fake_incident_service.h"
@@ -109,6 +110,20 @@ TEST_F(LauncherBugReportFlow, ContextCarriesTheCleanedNamesAndTheIncidentSetting
   EXPECT_FALSE(context_.takes_reports);
   EXPECT_EQ(pugil::GatherBuildFacts(1).guest, "tu023");
   EXPECT_EQ(pugil::GatherBuildFacts(0).guest, "base013");
+}
+
+// The report names the platform the program runs on; the incident service's sign-in keeps naming the build as the
+// online service does.
+TEST_F(LauncherBugReportFlow, TheReportNamesThePlatformItRunsOn) {
+  const pugil::BuildFacts facts = pugil::GatherBuildFacts(0);
+  EXPECT_EQ(facts.platform, pugil::DescribePlatform());
+#ifdef __linux__
+  EXPECT_EQ(facts.platform, "Linux");
+#endif
+  const pugil::BugReportContext context = pugil::MakeBugReportContext(facts, nullptr);
+  EXPECT_EQ(context.platform, facts.platform);
+  EXPECT_EQ(context.Facts().platform, facts.platform);
+  EXPECT_EQ(context.service.platform, "Windows");
 }
 
 TEST_F(LauncherBugReportFlow, ComposeSendStoreListAndCheckStatus) {

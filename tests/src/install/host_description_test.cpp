@@ -42,6 +42,9 @@ TEST(HostDescriptionTest, OsReleaseName) {
 TEST(HostDescriptionTest, ThisHost) {
   const std::string os = DescribeOperatingSystem();
   EXPECT_EQ(os.rfind("Linux", 0), 0u) << os;
+#ifdef __linux__
+  EXPECT_EQ(DescribePlatform(), "Linux");
+#endif
   EXPECT_TRUE(os.find(" 64-bit") != std::string::npos || os.find(" 32-bit") != std::string::npos) << os;
   const std::string cpu = DescribeProcessor();
   EXPECT_FALSE(cpu.empty());

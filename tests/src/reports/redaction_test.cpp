@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "launcher_kit/utf8.h"
 #include "src/reports/address_rules.h"
 #include "src/reports/line_redaction.h"
 #include "src/reports/redaction_pass.h"
@@ -433,6 +436,7 @@ TEST(RedactionPassTest, UnicodePunctuationAndSpacesEndAWord) {
       {"jdoe\xE2\x80\x8B" "x", "<user>\xE2\x80\x8Bx"},                                   // zero-width space
       {"\xC2\xBFjdoe?", "\xC2\xBF<user>?"},                                              // ¿jdoe?
       {"jdoe\xF0\x9F\x98\x80", "<user>\xF0\x9F\x98\x80"},                                // an emoji
+      {"\xF0\x9F\x98\x80jdoe", "\xF0\x9F\x98\x80<user>"},                                // and before
       // The other rules read the same word ends: a folder, a friend code and an address in typographic quotes.
       {"\xE2\x80\x9C" "C:\\Users\\Sam\\x.log\xE2\x80\x9D", "\xE2\x80\x9C<home>\\x.log\xE2\x80\x9D"},
       {"\xC2\xAB" "ABCD-EFGH\xC2\xBB", "\xC2\xAB<friend-code>\xC2\xBB"},
@@ -442,7 +446,8 @@ TEST(RedactionPassTest, UnicodePunctuationAndSpacesEndAWord) {
       {"jdoe\xC3\xA9", "jdoe\xC3\xA9"},
       {"jdoe\xCC\x81", "jdoe\xCC\x81"},  // a combining acute accent
       {"jdoe\xE2\x80\x8D", "jdoe\xE2\x80\x8D"},
-      {"\xE5\xA4\xAAjdoe", "\xE5\xA4\xAAjdoe"},
+      // A Han letter is of another writing: the name beside it stands on its own.
+      {"\xE5\xA4\xAAjdoe", "\xE5\xA4\xAA<user>"},
       {"by \xC5\x81ukasz \xC3\x98rjan\xE2\x80\x99s", "by <name>\xE2\x80\x99s"},
       // A cut or invalid sequence is cleaned to '?', which ends the word as any ASCII punctuation does.
       {"\xE2\x80jdoe", "??" "<user>"},
@@ -462,6 +467,184 @@ TEST(RedactionPassTest, UnicodePunctuationAndSpacesEndAWord) {
     EXPECT_FALSE(pugil::redaction::IsWordByteAt("\xE2\x80\x9D", at)) << at;
     EXPECT_TRUE(pugil::redaction::IsWordByteAt("\xC5\x81\xC5\x81", at)) << at;
   }
+  // Every byte of a character of four bytes, the last one three bytes behind the first.
+  for (const size_t at : {0u, 1u, 2u, 3u}) {
+    EXPECT_FALSE(pugil::redaction::IsWordByteAt("\xF0\x9F\x98\x80", at)) << at;
+    EXPECT_TRUE(pugil::redaction::IsWordByteAt("\xF0\xA0\x80\x80", at)) << at;  // a Han letter
+  }
+}
+
+void ExpectRedactedOnceAndAgain(const std::vector<Case>& cases, const pugil::RedactionTerms& terms) {
+  for (const Case& c : cases) {
+    const std::string once = pugil::RedactLogText(c.line, terms);
+    EXPECT_EQ(once, c.expected) << "line: " << c.line;
+    EXPECT_EQ(pugil::RedactLogText(once, terms), once) << "line: " << c.line;
+  }
+}
+
+// Japanese, Chinese, Korean and Thai put no spaces between words, Arabic and Hebrew glue particles to them: a name
+// in Latin, Greek or Cyrillic letters right against such text stands on its own, and so do the other rules' words.
+// Within one writing nothing changes: a name inside a longer word of its own letters, Kana beside Han, and Latin
+// words that are no names stay.
+TEST(RedactionPassTest, ANameGluedToTextOfAnotherScriptStandsOnItsOwn) {
+  pugil::RedactionTerms terms;
+  terms.user_names = {"jdoe"};
+  terms.computer_names = {"box7"};
+  terms.player_names = {"Иван", "山田"};
+  terms.secrets = {"9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08"};
+  ExpectRedactedOnceAndAgain(
+      {
+          {"ユーザーjdoeでログイン", "ユーザー<user>でログイン"},
+          {"用户jdoe登录失败", "用户<user>登录失败"},
+          {"사용자jdoe입니다", "사용자<user>입니다"},
+          {"ผู้ใช้jdoeเข้าสู่ระบบ", "ผู้ใช้<user>เข้าสู่ระบบ"},
+          {"للمستخدمjdoe", "للمستخدم<user>"},
+          {"לjdoe", "ל<user>"},
+          {"ﾕｰｻﾞｰjdoeでした", "ﾕｰｻﾞｰ<user>でした"},  // half-width Kana
+          {"jdoeさん", "<user>さん"},
+          {"box7で起動", "<computer>で起動"},
+          {"用户Иван登录", "用户<name>登录"},
+          {"ホストがﾞjdoe", "ホストがﾞ<user>"},
+          {"がjdoe", "が<user>"},  // a Kana letter and its combining voicing mark
+          {"مُسْتَخْدِمjdoe", "مُسْتَخْدِم<user>"},  // Arabic letters with their vowel marks
+          // The other rules' words: a secret value, a folder, a friend code, addresses, a token and a session.
+          {"パスワードpassword=hunter22", "パスワードpassword=<secret>"},
+          {"ファイルC:\\Users\\sam\\x.log", "ファイル<home>\\x.log"},
+          {"コードABCD-2345です", "コード<friend-code>です"},
+          {"IPは192.0.2.10です", "IPは<ipv4>です"},
+          {"アドレス2001:db8::1です", "アドレス<ipv6>です"},
+          {"MACはaa:bb:cc:dd:ee:ffです", "MACは<mac>です"},
+          {"トークン9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08です", "トークン<secret>です"},
+          {"セッションsession=abcdefgh1です", "セッションsession=<session>です"},
+          // An e-mail address takes every character beyond ASCII beside it, as before: more goes, never less.
+          {"メールjdoe@example.orgです", "<email>"},
+          // A four-part number glued to a Japanese word reads as an address, as it does behind a space.
+          {"バージョン1.2.3.4です", "バージョン<ipv4>です"},
+          {"バージョン 1.2.3.4", "バージョン <ipv4>"},
+          // One writing: these are other words.
+          {"ユーザーxjdoeでログイン", "ユーザーxjdoeでログイン"},
+          {"ユーザーjdoeéでログイン", "ユーザーjdoeéでログイン"},
+          {"ユーザーjdoe\xCC\x81でログイン", "ユーザーjdoe\xCC\x81でログイン"},
+          {"用户Иванов登录", "用户Иванов登录"},
+          {"ユーザー山田でログイン", "ユーザー山田でログイン"},
+          {"山田さん", "山田さん"},
+          {"SteamでVulkanのドライバを更新しました。mesaは23.1です", "SteamでVulkanのドライバを更新しました。mesaは23.1です"},
+          {"jdoexのセーブ", "jdoexのセーブ"},
+          {"उपयोगकर्ताjdoe", "उपयोगकर्ताjdoe"},  // Devanagari parts its words with spaces
+          // Spaced, as ever.
+          {"山田 さん", "<name> さん"},
+          {"ユーザー jdoe", "ユーザー <user>"},
+      },
+      terms);
+  EXPECT_TRUE(pugil::redaction::ScriptChangesAt("ーj", 3));
+  EXPECT_TRUE(pugil::redaction::ScriptChangesAt("e\xCC\x81\xCC\x81が", 5));
+  EXPECT_FALSE(pugil::redaction::ScriptChangesAt("が\xE3\x82\x99", 3));  // a mark goes with its letter
+  EXPECT_FALSE(pugil::redaction::ScriptChangesAt("ーj", 1));            // inside a character
+  EXPECT_FALSE(pugil::redaction::ScriptChangesAt("山が", 3));
+  EXPECT_FALSE(pugil::redaction::ScriptChangesAt("jИ", 1));
+}
+
+// A control byte that the cleaning drops parts the words beside it, as it does for whoever reads the log, so the
+// rules read the line as it came before it is cleaned; a control byte inside a name still leaves the name whole.
+TEST(RedactionPassTest, AControlByteBesideANameEndsIt) {
+  pugil::RedactionTerms terms;
+  terms.user_names = {"jdoe"};
+  ExpectRedactedOnceAndAgain(
+      {
+          {"x\x01jdoe", "x<user>"},
+          {"x\bjdoe", "x<user>"},
+          {"x\rjdoe", "x<user>"},
+          {std::string("x\0jdoe", 6), "x<user>"},
+          {"x\x1Fjdoe\x7Fx", "x<user>x"},
+          {"x\xC2\x85jdoe", "x<user>"},
+          {"x\x01/home/jsmi0/save", "x<home>/save"},
+          {"x\x01" "C:\\Users\\jsmi0\\save", "x<home>\\save"},
+          {"x\x01password=hunter22", "xpassword=<secret>"},
+          {"x\x01" "ABCD-2345", "x<friend-code>"},
+          {"v\x01" "192.0.2.10", "v<ipv4>"},
+          // Inside the name, and both.
+          {"jd\x01oe", "<user>"},
+          {"x\x01jd\x02oe", "x<user>"},
+          {"pass\x01word=hunter22", "password=<secret>"},
+          {"jdoe\r\n", "<user>\n"},
+          {"\xFFjdoe\x01x", "?<user>x"},  // an invalid byte on the other side is the '?' it is sent as
+          // A longer word stays one.
+          {"x\x01jdoex", "xjdoex"},
+          {"xjd\x01oe", "xjdoe"},
+          {"a\x01" "b", "ab"},
+          // A control byte inside a system folder's name makes it another folder, as it reads.
+          {"/usr\x01/lib/x.so", "<folder>/x.so"},
+      },
+      terms);
+}
+
+// A name is the same name in every normal form and case: with a combining accent, in capitals beyond ASCII, in the
+// full-width letters of an Asian keyboard, or with a soft hyphen inside. A longer word or one with another accent
+// stays.
+TEST(RedactionPassTest, ANameInAnyNormalFormOrCaseGoes) {
+  pugil::RedactionTerms terms;
+  terms.user_names = {"jos\xC3\xA9", "Stra\xC3\x9F" "e"};  // josé, Straße
+  terms.computer_names = {"bjo\xCC\x88rn7"};                // björn7 with a combining diaeresis
+  terms.player_names = {"Дмитрий", "Δημήτρης"};
+  ExpectRedactedOnceAndAgain(
+      {
+          {"by jose\xCC\x81 now", "by <user> now"},
+          {"by JOS\xC3\x89 now", "by <user> now"},
+          {"by JOSE\xCC\x81 now", "by <user> now"},
+          {"by ＪＯＳÉ now", "by <user> now"},
+          {"by ｊｏｓｅ\xCC\x81 now", "by <user> now"},
+          {"by jo\xC2\xADs\xC3\xA9 now", "by <user> now"},  // a soft hyphen
+          {"STRASSE", "<user>"},
+          {"BJ\xC3\x96RN7 and bj\xC3\xB6rn7", "<computer> and <computer>"},
+          {"ДМИТРИЙ", "<name>"},
+          {"дмитрии\xCC\x86", "<name>"},  // й as и and a combining breve
+          {"ΔΗΜΉΤΡΗΣ", "<name>"},
+          {"ユーザーJOSE\xCC\x81でログイン", "ユーザー<user>でログイン"},
+          // Other words.
+          {"jos\xC3\xA9" "e", "jos\xC3\xA9" "e"},
+          {"jose", "jose"},
+          {"jose\xCC\x81\xCC\x81", "jose\xCC\x81\xCC\x81"},
+          {"jose\xCC\x80", "jose\xCC\x80"},
+          {"xjos\xC3\xA9", "xjos\xC3\xA9"},
+          {"Дмитриев", "Дмитриев"},
+          {"jdoe\xE2\x80\x8D", "jdoe\xE2\x80\x8D"},
+      },
+      terms);
+  // The compatibility forms read as the letters they stand for: a user called tm is the trademark sign standing
+  // alone, and only then.
+  pugil::RedactionTerms tm;
+  tm.user_names = {"tm"};
+  ExpectRedactedOnceAndAgain({{"Pugilon\xE2\x84\xA2 2", "Pugilon\xE2\x84\xA2 2"},
+                              {"Pugilon \xE2\x84\xA2", "Pugilon <user>"},
+                              {"TM tm", "<user> <user>"}},
+                             tm);
+  // One form for a name however it is written, and pieces that map back to the text.
+  EXPECT_EQ(pugil::redaction::FoldedForm("JOSE\xCC\x81"), pugil::redaction::FoldedForm("jos\xC3\xA9"));
+  EXPECT_EQ(pugil::redaction::FoldedForm("ＡＢ\x01" "c\xFF"), "abc\xFF");
+  const pugil::redaction::FoldedText folded("xJOSE\xCC\x81y");
+  EXPECT_EQ(folded.folded(), "xjos\xC3\xA9y");
+  EXPECT_EQ(folded.SourceOf(1, 6), std::make_optional(std::make_pair(size_t(1), size_t(7))));
+  EXPECT_EQ(folded.SourceOf(1, 5), std::nullopt);  // inside the accented letter's folded form
+  EXPECT_EQ(folded.SourceOf(2, 2), std::nullopt);
+}
+
+// A name in angle brackets is the name ("signed in as <johnsmith>"); only the labels the rules write are left as
+// they stand, so a user called home keeps "<home>" a label.
+TEST(RedactionPassTest, ANameInAngleBracketsGoesUnlessItIsALabel) {
+  pugil::RedactionTerms terms;
+  terms.user_names = {"johnsmith", "home"};
+  terms.player_names = {"mac", "name"};
+  ExpectRedactedOnceAndAgain(
+      {
+          {"signed in as <johnsmith>", "signed in as <<user>>"},
+          {"signed in as <JohnSmith>", "signed in as <<user>>"},
+          {"<home> and <Home>", "<home> and <<user>>"},
+          {"/home/x", "<home>"},
+          {"<mac> of mac", "<mac> of <name>"},
+          {"<name>", "<name>"},
+          {"<<name>>", "<<name>>"},
+      },
+      terms);
 }
 
 // A known token written as words, bytes or escapes of a program's output, or in groups parted by an escaped blank
@@ -512,6 +695,7 @@ TEST(RedactionPassTest, LongRunsAreReadOnce) {
   constexpr size_t kRun = 1 << 20;
   pugil::RedactionTerms terms;
   terms.home_folders = {"/home/jdoe", "C:\\Users\\jdoe"};
+  terms.user_names = {"zqsam"};
   const auto times = [](const std::string& piece, size_t bytes) {
     std::string out;
     out.reserve(bytes + piece.size());
@@ -529,6 +713,12 @@ TEST(RedactionPassTest, LongRunsAreReadOnce) {
       {"http://" + times("1@", kRun) + "x", "http://" + times("1@", kRun) + "x"},
       {"D:\\x" + times(", a", kRun) + "/b.txt", "<folder>/b.txt"},
       {times("%20", kRun), times("%20", kRun)},
+      // Marks on one letter, Kana, control bytes and names glued to Kana: the folding and the changes of writing
+      // look at a few characters around each place.
+      {"zqsam" + times("\xCC\x81", kRun), "zqsam" + times("\xCC\x81", kRun)},
+      {times("\xE3\x83\xA6", kRun) + "zqsam", times("\xE3\x83\xA6", kRun) + "<user>"},
+      {times("\x01", kRun) + "zqsam", "<user>"},
+      {times("zqsam\xE3\x83\xBC", kRun), times("<user>\xE3\x83\xBC", (kRun + 7) / 8 * 9)},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(pugil::RedactLogText(c.line, terms), c.expected) << "line: " << c.line.substr(0, 40);
@@ -536,7 +726,8 @@ TEST(RedactionPassTest, LongRunsAreReadOnce) {
 }
 
 TEST(LineRulesTest, Helpers) {
-  EXPECT_EQ(pugil::ReplaceWholeWord("Al al alx <al> <al", "al", "<name>"), "<name> <name> alx <al> <<name>");
+  EXPECT_EQ(pugil::ReplaceWholeWord("Al al alx <al> <al", "al", "<name>"), "<name> <name> alx <<name>> <<name>");
+  EXPECT_EQ(pugil::ReplaceWholeWord("<home> <Home> <home", "home", "<user>"), "<home> <<user>> <<user>");
   EXPECT_EQ(pugil::FindPathEnd("abc", 5), 3u);
   EXPECT_EQ(pugil::FindPathEnd("a\"b", 0), 1u);
   EXPECT_EQ(pugil::FindPathEnd("x, y", 0), 1u);
@@ -687,6 +878,248 @@ TEST(RedactionPassTest, SeededLinesNeverCarryATermIntoTheOutput) {
       EXPECT_EQ(FoldedPath(out).find(FoldedPath(folder)), std::string::npos) << folder << " in\n" << text << "->\n" << out;
     }
   }
+}
+
+// --- Seeded random check: names in text of many scripts ---------------------------------------------------------
+
+// PUGIL_REDACTION_SEED and PUGIL_REDACTION_ROUNDS set the seed and the number of rounds (a long run).
+uint64_t EnvironmentNumber(const char* name, uint64_t fallback) {
+  const char* value = std::getenv(name);
+  return value && *value ? std::strtoull(value, nullptr, 10) : fallback;
+}
+
+std::string Utf8(char32_t point) {
+  std::string out;
+  lumo::AppendUtf8(out, uint32_t(point));
+  return out;
+}
+
+// A letter of a name in each way it may be written: small or capital, whole or as a base letter and a combining
+// mark, and in full width where the base letter is ASCII.
+struct NameLetter {
+  std::string forms[2][2];  // [capital][as parts]
+  std::string wide[2];      // [capital], with the mark when it has one; empty when there is none
+};
+
+NameLetter AsciiLetter(char c) {
+  NameLetter letter;
+  const bool digit = pugil::redaction::IsDigit(c);
+  for (int capital = 0; capital < 2; ++capital) {
+    const char written = capital && !digit ? char(c - 'a' + 'A') : c;
+    letter.forms[capital][0] = letter.forms[capital][1] = std::string(1, written);
+    letter.wide[capital] = Utf8(digit ? U'\xFF10' + char32_t(c - '0')
+                                      : (capital ? U'\xFF21' : U'\xFF41') + char32_t(c - 'a'));
+  }
+  return letter;
+}
+
+// A letter with a mark: its small and capital whole forms, its base letters and the mark.
+NameLetter MarkedLetter(char32_t small, char32_t capital, char32_t small_base, char32_t capital_base, char32_t mark) {
+  NameLetter letter;
+  letter.forms[0][0] = Utf8(small);
+  letter.forms[1][0] = Utf8(capital);
+  letter.forms[0][1] = Utf8(small_base) + Utf8(mark);
+  letter.forms[1][1] = Utf8(capital_base) + Utf8(mark);
+  if (small_base < 0x80) {
+    letter.wide[0] = AsciiLetter(char(small_base)).wide[0] + Utf8(mark);
+    letter.wide[1] = AsciiLetter(char(small_base)).wide[1] + Utf8(mark);
+  }
+  return letter;
+}
+
+NameLetter CasedLetter(char32_t small, char32_t capital) {
+  NameLetter letter;
+  letter.forms[0][0] = letter.forms[0][1] = Utf8(small);
+  letter.forms[1][0] = letter.forms[1][1] = Utf8(capital);
+  return letter;
+}
+
+// The planted names. A Latin name holds a digit and a Cyrillic one a "й", a Greek one an "ω": no filler word holds
+// them, so no filler, nor fillers joined where a control byte between them is dropped, is a name.
+std::vector<NameLetter> RandomName(std::mt19937& random, int writing) {
+  std::vector<NameLetter> name;
+  const size_t length = 3 + random() % 6;
+  for (size_t k = 0; k < length; ++k) {
+    const uint32_t pick = random();
+    if (writing == 0) {
+      static const std::string letters = "cdfghijklmnopqrstuvwxyz";
+      if (pick % 5 == 0) {
+        static const char32_t marked[][5] = {{0xE9, 0xC9, 'e', 'E', 0x301}, {0xF1, 0xD1, 'n', 'N', 0x303},
+                                             {0xFC, 0xDC, 'u', 'U', 0x308}, {0xE5, 0xC5, 'a', 'A', 0x30A},
+                                             {0xE7, 0xC7, 'c', 'C', 0x327}};
+        const auto& m = marked[pick / 5 % 5];
+        name.push_back(MarkedLetter(m[0], m[1], m[2], m[3], m[4]));
+      } else {
+        name.push_back(AsciiLetter(letters[pick / 5 % letters.size()]));
+      }
+    } else if (writing == 1) {
+      const char32_t small = 0x430 + pick % 32;
+      name.push_back(small == 0x439 ? MarkedLetter(0x439, 0x419, 0x438, 0x418, 0x306) : CasedLetter(small, small - 0x20));
+    } else {
+      const char32_t small = 0x3B1 + pick % 24;  // α to ψ, and ς taken as σ
+      if (pick % 7 == 0) {
+        name.push_back(MarkedLetter(0x3AC, 0x386, 0x3B1, 0x391, 0x301));  // ά
+      } else {
+        name.push_back(CasedLetter(small == 0x3C2 ? 0x3C3 : small, (small == 0x3C2 ? 0x3C3 : small) - 0x20));
+      }
+    }
+  }
+  const size_t marker = random() % (length + 1);
+  if (writing == 0) name.insert(name.begin() + std::ptrdiff_t(marker), AsciiLetter(char('2' + random() % 8)));
+  if (writing == 1) name.insert(name.begin() + std::ptrdiff_t(marker), MarkedLetter(0x439, 0x419, 0x438, 0x418, 0x306));
+  if (writing == 2) name.insert(name.begin() + std::ptrdiff_t(marker), CasedLetter(0x3C9, 0x3A9));
+  return name;
+}
+
+// One way of writing the name, letter by letter: small or capital, whole or in parts, full width, with a control
+// byte between two letters now and then.
+std::string WrittenName(std::mt19937& random, const std::vector<NameLetter>& name, bool controls) {
+  static const std::string kControls[] = {"\x01", "\b", "\r", std::string(1, '\0'), "\x1F", "\x7F", "\xC2\x85"};
+  const uint32_t style = random();
+  std::string out;
+  for (size_t k = 0; k < name.size(); ++k) {
+    const NameLetter& letter = name[k];
+    const int capital = style % 3 == 0 ? 0 : style % 3 == 1 ? 1 : int(random() % 2);
+    const bool wide = style / 3 % 4 == 0 && !letter.wide[capital].empty();
+    out += wide ? letter.wide[capital] : letter.forms[capital][random() % 2];
+    if (controls && k + 1 < name.size() && random() % 8 == 0) out += kControls[random() % 7];
+  }
+  return out;
+}
+
+std::string Joined(const std::vector<NameLetter>& name, int capital, int parts) {
+  std::string out;
+  for (const NameLetter& letter : name) out += letter.forms[capital][parts];
+  return out;
+}
+
+// A piece of the line and what the redaction makes of it. Words of the alphabets never stand side by side: some
+// blank, punctuation, emoji, control byte, invalid byte or word of another script parts them.
+struct Piece {
+  std::string text;
+  std::string expected;
+  bool alphabet;
+};
+
+std::string RandomFrom(std::mt19937& random, const std::vector<std::string>& pool, size_t low, size_t high) {
+  std::string out;
+  for (size_t n = low + random() % (high - low + 1); n > 0; --n) out += pool[random() % pool.size()];
+  return out;
+}
+
+TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
+  const uint64_t seed = EnvironmentNumber("PUGIL_REDACTION_SEED", 20261230);
+  const uint64_t rounds = EnvironmentNumber("PUGIL_REDACTION_ROUNDS", 300);
+  std::mt19937 random{uint32_t(seed)};
+  const std::vector<std::string> glued[] = {
+      {"用", "户", "登", "录", "失", "败", "文", "件", "设", "置", "問", "題", "々"},
+      {"で", "の", "が", "は", "を", "に", "さ", "ん", "か\xE3\x82\x99"},
+      {"ユ", "ー", "ザ", "ロ", "グ", "イ", "ン", "フ", "ァ", "ル", "ｰ", "ﾕ"},
+      {"사", "용", "자", "입", "니", "다", "로", "그", "인"},
+      {"ผู้", "ใช้", "เข้า", "สู่", "ระ", "บบ"},
+      {"ا", "ل", "م", "س", "ت", "خ", "د", "مُ", "بـ"},
+      {"ש", "ל", "ו", "ם"},
+  };
+  const std::vector<std::string> alphabet_fillers[] = {
+      {"c", "d", "f", "g", "h", "k", "l", "m", "n", "p", "r", "s", "t", "v", "w", "a", "e", "o", "u", "\xC3\xA9",
+       "e\xCC\x81", "\xC3\xB8"},
+      {"а", "б", "в", "г", "д", "е", "ж", "и", "к", "л", "м", "н", "о", "п", "р", "я"},
+      {"α", "β", "γ", "δ", "ε", "κ", "λ", "μ", "ν", "ο", "π", "ρ", "σ", "τ", "ψ"},
+  };
+  const std::vector<std::string> separators = {" ",  "  ", "\t", ", ", "\xE3\x80\x82", "\xE3\x80\x81", " (", ") ",
+                                               "\xC2\xAB", "\xC2\xBB", "\xE2\x80\x9C", "\xE2\x80\x9D", "!", "? "};
+  const std::vector<std::string> emoji = {"\xF0\x9F\x98\x80", "\xF0\x9F\x8E\xAE", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"};
+  const std::vector<std::string> controls = {"\x01", "\b", "\r", std::string(1, '\0'), "\x1F", "\x7F", "\xC2\x85"};
+  size_t planted = 0, sound = 0;
+  for (uint64_t round = 0; round < rounds; ++round) {
+    const int other = 1 + int(random() % 2);
+    const std::vector<NameLetter> user = RandomName(random, 0), player = RandomName(random, other);
+    pugil::RedactionTerms terms;
+    // The names stand in the terms in one of their forms too.
+    terms.user_names = {Joined(user, random() % 4 == 0, int(random() % 2))};
+    terms.player_names = {Joined(player, 0, int(random() % 2))};
+    const struct {
+      const std::vector<NameLetter>* name;
+      int writing;
+      std::string label;
+    } names[] = {{&user, 0, "<user>"}, {&player, other, "<name>"}};
+
+    std::string text, expected;
+    const int lines = 1 + int(random() % 3);
+    for (int line = 0; line < lines; ++line) {
+      std::vector<Piece> pieces;
+      const auto part = [&](bool before_alphabet) {
+        // What may stand between two pieces: nothing, when one of them is no word of the alphabets.
+        const bool last_alphabet = !pieces.empty() && pieces.back().alphabet;
+        const uint32_t pick = random() % 10;
+        if (!(last_alphabet && before_alphabet) && pick < 4) return;
+        if (pick < 6) {
+          pieces.push_back({RandomFrom(random, separators, 1, 1), "", false});
+          pieces.back().expected = pieces.back().text;
+        } else if (pick < 7) {
+          pieces.push_back({RandomFrom(random, emoji, 1, 1), "", false});
+          pieces.back().expected = pieces.back().text;
+        } else if (pick < 9) {
+          pieces.push_back({RandomFrom(random, controls, 1, 2), "", false});
+        } else {
+          pieces.push_back({"\xFF", "?", false});
+        }
+      };
+      const int count = 4 + int(random() % 12);
+      for (int p = 0; p < count; ++p) {
+        const uint32_t kind = random() % 8;
+        if (kind < 2) {
+          part(false);
+          const std::string word = RandomFrom(random, glued[random() % 7], 1, 6);
+          pieces.push_back({word, word, false});
+        } else if (kind < 4) {
+          part(true);
+          const std::string word = RandomFrom(random, alphabet_fillers[random() % 3], 1, 8);
+          pieces.push_back({word, word, true});
+        } else if (kind < 7) {
+          // A name, written as any of its forms, perhaps in angle brackets.
+          part(true);
+          const auto& planted_name = names[random() % 2];
+          const std::string written = WrittenName(random, *planted_name.name, true);
+          if (random() % 6 == 0) {
+            pieces.push_back({"<" + written + ">", "<" + planted_name.label + ">", false});
+          } else {
+            pieces.push_back({written, planted_name.label, true});
+          }
+          ++planted;
+        } else {
+          // Sound text: the name inside a longer word of its own writing.
+          part(true);
+          const auto& planted_name = names[random() % 2];
+          const std::string written = WrittenName(random, *planted_name.name, false);
+          static const std::string kLonger[3][2] = {{"x", "q\xC3\xA9"}, {"ов", "ин"}, {"ος", "ακ"}};
+          const std::string& more = kLonger[planted_name.writing][random() % 2];
+          std::string word;
+          switch (random() % 3) {
+            case 0: word = more + written; break;
+            case 1: word = written + more; break;
+            default: word = written + (planted_name.writing == 0 ? "\xCC\x81" : "\xCC\x88"); break;
+          }
+          pieces.push_back({word, word, true});
+          ++sound;
+        }
+      }
+      for (const Piece& piece : pieces) {
+        text += piece.text;
+        expected += piece.expected;
+      }
+      if (line + 1 < lines) {
+        text += random() % 2 ? "\n" : "\r\n";
+        expected += "\n";
+      }
+    }
+    const std::string out = pugil::RedactLogText(text, terms);
+    ASSERT_EQ(out, expected) << "seed " << seed << ", round " << round << ", user " << terms.user_names[0]
+                             << ", player " << terms.player_names[0] << ", text:\n" << text;
+    ASSERT_EQ(pugil::RedactLogText(out, terms), out) << "seed " << seed << ", round " << round;
+  }
+  std::printf("%llu rounds: %zu names planted, %zu longer words kept\n", static_cast<unsigned long long>(rounds),
+              planted, sound);
 }
 
 }  // namespace
