@@ -333,12 +333,14 @@ void LauncherDialog::AskBeforeQuit() {
     if (report) prompt.lines.push_back(kUnsentReport);
     prompt.buttons.push_back({"Back", false, false, {}});
     prompt.buttons.push_back({"Save and quit", true, false, [this] { quit_choice_ = QuitChoice::Save; }});
-    prompt.buttons.push_back({"Quit without saving", false, false, [this] { quit_choice_ = QuitChoice::Discard; }});
+    prompt.buttons.push_back(
+        {"Quit without saving", false, false, [this] { quit_choice_ = QuitChoice::Discard; }, true});
   } else {
     prompt.title = "Quit without sending your report?";
     prompt.lines = {kUnsentReport};
     prompt.buttons.push_back({"Back", false, false, {}});
-    prompt.buttons.push_back({"Quit without sending", false, false, [this] { quit_choice_ = QuitChoice::Discard; }});
+    prompt.buttons.push_back(
+        {"Quit without sending", false, false, [this] { quit_choice_ = QuitChoice::Discard; }, true});
   }
   frame_->ShowPrompt(std::move(prompt));
 }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -44,6 +45,20 @@ class KitWindow {
   // A window of 1280 x 720 running `config`'s launcher; with `screenshot_frame` above 0 the drawer writes that
   // frame into a file of a temporary folder (`Screenshot` reads it back).
   explicit KitWindow(lumo::LauncherConfig config, uint64_t screenshot_frame = 0)
+      : KitWindow(screenshot_frame, {}) {
+    if (!drawer_) return;
+    launcher_ = std::make_unique<lumo::Launcher>(std::move(config));
+    new Probe(this);  // the drawer owns it and deletes it with itself
+  }
+  // A window of 1280 x 720 whose drawer builds its fonts with `fonts` (ImGui's own font when empty) and draws the
+  // dialog that `open` makes on it (a dialog of the program, which the drawer owns); `launcher` is not there.
+  KitWindow(const std::function<void(vela::ui::ImGuiDrawer*)>& open, std::function<void(ImFontAtlas*)> fonts)
+      : KitWindow(uint64_t{0}, std::move(fonts)) {
+    if (drawer_) open(drawer_.get());
+  }
+
+ private:
+  KitWindow(uint64_t screenshot_frame, std::function<void(ImFontAtlas*)> fonts)
       : driver_("SDL_VIDEODRIVER", "x11"),
         screenshot_env_("PUGIL_SCREENSHOT",
                         screenshot_frame ? std::optional<std::string>((folder_.path() / "frame.png").string() + ":" +
@@ -53,14 +68,14 @@ class KitWindow {
     if (!context_.Initialize()) return;
     window_ = vela::ui::Window::Create(&context_, "Pugilon kit", 1280, 720);
     if (!window_ || !window_->Open()) return;
-    drawer_ = std::make_unique<vela::ui::ImGuiDrawer>(window_.get(), 64);
+    drawer_ = std::make_unique<vela::ui::ImGuiDrawer>(window_.get(), 64, std::move(fonts));
     ImGuiIO& io = drawer_->GetIO();
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     lumo::SetKeySource(lumo::RuntimeKeySource());
-    launcher_ = std::make_unique<lumo::Launcher>(std::move(config));
-    new Probe(this);  // the drawer owns it and deletes it with itself
     id_ = SDL_GetWindowID(static_cast<SDL_Window*>(window_->native_handle()));
   }
+
+ public:
   ~KitWindow() {
     drawer_.reset();
     launcher_.reset();
