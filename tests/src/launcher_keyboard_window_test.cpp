@@ -154,10 +154,6 @@ class LauncherKeyboardWindow : public ::testing::Test {
 constexpr int kPlayPage = 0;
 constexpr int kAboutPage = 8;
 
-// The page's entry shows the focus, Right goes into the page, Down through it.
-constexpr std::initializer_list<SDL_Keycode> kDownThePage = {SDLK_DOWN, SDLK_RIGHT, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN,
-                                                             SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN};
-
 // About > "Reset all settings", Enter, Enter: the question opens on Cancel, so the online name and the language
 // stay, and nothing is reset for Play to write.
 TEST_F(LauncherKeyboardWindow, EnterEnterOnResetAllSettingsKeepsEverySetting) {
@@ -167,7 +163,9 @@ TEST_F(LauncherKeyboardWindow, EnterEnterOnResetAllSettingsKeepsEverySetting) {
   KitWindow& w = Open(kAboutPage);
   ASSERT_TRUE(w.ready()) << "no OpenGL window on this display";
   const ImGuiID reset = PageItem(0, {"Reset settings"}, "###button");
-  ASSERT_TRUE(w.Reach(reset, kDownThePage));
+  // The page's entry, the page's first control, then Down over the folder and settings-file rows to the button.
+  for (const SDL_Keycode key : {SDLK_DOWN, SDLK_RIGHT, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN}) w.Tap(key);
+  EXPECT_TRUE(w.FocusOn(reset)) << "Reset all settings shows the focus";
   w.Tap(SDLK_RETURN);
   ASSERT_EQ(w.imgui().OpenPopupStack.Size, 1) << "the question is open";
   w.Tap(SDLK_RETURN);
@@ -188,7 +186,10 @@ TEST_F(LauncherKeyboardWindow, TheInstallButtonsKeepTheFocusWhenTheirLabelsChang
   ASSERT_TRUE(w.ready()) << "no OpenGL window on this display";
   const ImGuiID install = PageItem(0, {}, "###game_package");
   const ImGuiID title_update = PageItem(0, {}, "###title_update");
-  ASSERT_TRUE(w.Reach(install, kDownThePage));
+  // The page's entry, then its first control.
+  w.Tap(SDLK_DOWN);
+  w.Tap(SDLK_RIGHT);
+  EXPECT_TRUE(w.FocusOn(install)) << "Install Game shows the focus";
 
   ChoosePackage(GamePackage());
   w.Tap(SDLK_RETURN);
