@@ -13,14 +13,12 @@
 
 #include "launcher_kit/pickers.h"
 #include "os/dialogs.h"
-#include "src/install/game_files.h"
-#include "src/install/package_installer.h"
 #include "src/launcher/launcher_art.h"
 #include "src/launcher/launcher_dialog.h"
 #include "src/settings.h"
+#include "tests/src/launcher_game_files_support.h"
 #include "tests/src/lumo_kit_window_harness.h"
 #include "tests/src/settings_test_support.h"
-#include "tests/src/support/package_builder.h"
 #include "tests/src/support/scoped_env.h"
 #include "tests/src/support/temp_folder.h"
 
@@ -30,23 +28,9 @@ namespace {
 namespace fs = std::filesystem;
 using lumo_test::KitWindow;
 
-constexpr uint32_t kGameTitleId = 0x4D5307E6;
-constexpr uint64_t kXexSize = 4096;
-constexpr uint64_t kFpgSize = 3 * 4096 + 100;
-constexpr uint64_t kXexpSize = 2048;
-
-std::string Xex() { return ::pugil::testing::MakeXex(0x00040006, 0x00000103, kXexSize); }
-std::string Xexp() { return ::pugil::testing::MakeXex(0x000005FF, 0x00000203, kXexpSize, 'p'); }
-
 class LauncherKeyboardWindow : public ::testing::Test {
  protected:
   LauncherKeyboardWindow() {
-    ExpectedGameFiles expected;
-    expected.xex_size = kXexSize;
-    expected.fpg_size = kFpgSize;
-    expected.xexp_size = kXexpSize;
-    expected.title_id = kGameTitleId;
-    SetExpectedGameFiles(expected);
     fs::create_directories(game());
     fs::create_directories(user_data());
     settings_.Initialize(user_data() / "settings.toml", folder_.path() / "pugil_hd_port.toml");
@@ -56,7 +40,6 @@ class LauncherKeyboardWindow : public ::testing::Test {
   ~LauncherKeyboardWindow() override {
     window_.reset();  // the drawer deletes the dialog
     lumo::SetDesktopForTesting(nullptr);
-    ResetExpectedGameFiles();
   }
 
   fs::path game() const { return folder_.path() / "game"; }
@@ -112,21 +95,6 @@ class LauncherKeyboardWindow : public ::testing::Test {
     builder.Write(file);
     desktop_.answer = {true, file.string(), ""};
   }
-  ::pugil::testing::PackageBuilder GamePackage() const {
-    ::pugil::testing::PackageBuilder b;
-    b.title_id = kGameTitleId;
-    b.content_type = kArcadeGameContentType;
-    b.AddFile("default.xex", Xex());
-    b.AddFile("zido_x360.fpg", std::string(kFpgSize, 'f'));
-    return b;
-  }
-  ::pugil::testing::PackageBuilder TitleUpdatePackage() const {
-    ::pugil::testing::PackageBuilder b;
-    b.title_id = kGameTitleId;
-    b.content_type = kTitleUpdateContentType;
-    b.AddFile("default.xexp", Xexp());
-    return b;
-  }
   // Frames until the install has been collected (a minute at most, which only a broken install takes).
   void WaitForInstall() {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -138,6 +106,7 @@ class LauncherKeyboardWindow : public ::testing::Test {
     window_->Frame();
   }
 
+  ::pugil::testing::ScopedLauncherGameFiles game_files_;
   ::pugil::testing::FlagValuesGuard flags_;
   ::pugil::testing::TempFolder folder_;
   ::pugil::testing::ScopedEnv update_test_{"PUGIL_UPDATE_TEST", "1"};
@@ -191,7 +160,7 @@ TEST_F(LauncherKeyboardWindow, TheInstallButtonsKeepTheFocusWhenTheirLabelsChang
   w.Tap(SDLK_RIGHT);
   EXPECT_TRUE(w.FocusOn(install)) << "Install Game shows the focus";
 
-  ChoosePackage(GamePackage());
+  ChoosePackage(::pugil::testing::LauncherGamePackage());
   w.Tap(SDLK_RETURN);
   ASSERT_EQ(desktop_.picked_titles.size(), 1u) << "Enter asked for the package";
   WaitForInstall();
@@ -204,7 +173,7 @@ TEST_F(LauncherKeyboardWindow, TheInstallButtonsKeepTheFocusWhenTheirLabelsChang
   EXPECT_EQ(continued_, 0) << "and does not play";
 
   ASSERT_TRUE(w.Reach(title_update, {SDLK_DOWN}));
-  ChoosePackage(TitleUpdatePackage());
+  ChoosePackage(::pugil::testing::LauncherTitleUpdatePackage());
   w.Tap(SDLK_RETURN);
   ASSERT_EQ(desktop_.picked_titles.size(), 3u);
   WaitForInstall();
@@ -221,8 +190,7 @@ TEST_F(LauncherKeyboardWindow, TheInstallButtonsKeepTheFocusWhenTheirLabelsChang
 // then About), and Enter there plays.
 TEST_F(LauncherKeyboardWindow, DownFromThePlayPagesLastControlGoesToPlay) {
   if (auto why = KitWindow::Unavailable()) GTEST_SKIP() << *why;
-  ::pugil::testing::WriteFile(game() / "default.xex", Xex());
-  ::pugil::testing::WriteFile(game() / "zido_x360.fpg", std::string(kFpgSize, 'f'));
+  ::pugil::testing::PutLauncherGame(game(), false);
   KitWindow& w = Open(kPlayPage);
   ASSERT_TRUE(w.ready()) << "no OpenGL window on this display";
   ASSERT_TRUE(dialog_->page_context().game_files_ready);
