@@ -75,11 +75,7 @@ class LauncherDialogTest : public ::testing::Test, protected ::pugil::testing::H
   void PutGame(bool title_update = false) { ::pugil::testing::PutLauncherGame(game(), title_update); }
 
   LauncherDialog* Open() {
-    LauncherPaths paths;
-    paths.game_folder = game();
-    paths.user_data_folder = user_data();
-    paths.settings_file = user_data() / "settings.toml";
-    paths.logs_folder = folder_.path() / "logs";
+    const LauncherPaths paths = ::pugil::testing::LauncherTestPaths(game(), user_data(), folder_.path() / "logs");
     LauncherCallbacks callbacks;
     callbacks.continue_startup = [this] { ++continued_; };
     callbacks.settings_need_restart = [this] { return settings_.RestartRequired(); };

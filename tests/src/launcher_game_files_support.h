@@ -1,6 +1,6 @@
 // The game files the launcher's tests install and find: the sizes and title the launcher expects (set while a
-// ScopedLauncherGameFiles lives), the files' contents, a game folder laid out with them, and the packages of the
-// game and of its Title Update.
+// ScopedLauncherGameFiles lives), the files' contents, a game folder laid out with them, the packages of the game
+// and of its Title Update, and the launcher's folders around a game folder.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "src/install/game_files.h"
 #include "src/install/package_installer.h"
+#include "src/launcher/launcher_start.h"
 #include "tests/src/support/package_builder.h"
 #include "tests/src/support/temp_folder.h"
 
@@ -61,6 +62,17 @@ inline PackageBuilder LauncherTitleUpdatePackage() {
   b.content_type = kTitleUpdateContentType;
   b.AddFile("default.xexp", LauncherXexp());
   return b;
+}
+
+// The launcher's folders: the game folder, the user-data folder with the settings file in it, the logs folder.
+inline LauncherPaths LauncherTestPaths(const std::filesystem::path& game, const std::filesystem::path& user_data,
+                                       const std::filesystem::path& logs) {
+  LauncherPaths paths;
+  paths.game_folder = game;
+  paths.user_data_folder = user_data;
+  paths.settings_file = user_data / "settings.toml";
+  paths.logs_folder = logs;
+  return paths;
 }
 
 }  // namespace pugil::testing

@@ -49,11 +49,8 @@ class LauncherKeyboardWindow : public ::testing::Test {
   KitWindow& Open(int page) {
     window_ = std::make_unique<KitWindow>(
         [this, page](vela::ui::ImGuiDrawer* drawer) {
-          LauncherPaths paths;
-          paths.game_folder = game();
-          paths.user_data_folder = user_data();
-          paths.settings_file = user_data() / "settings.toml";
-          paths.logs_folder = folder_.path() / "logs";
+          const LauncherPaths paths =
+              ::pugil::testing::LauncherTestPaths(game(), user_data(), folder_.path() / "logs");
           LauncherCallbacks callbacks;
           callbacks.continue_startup = [this] { ++continued_; };
           callbacks.quit = [this] { ++quits_; };

@@ -108,11 +108,16 @@ class KitWindow {
   }
 
   // Pushes the events into SDL's queue, hands every queued event to its window (as the program's loop does) and
-  // draws one frame; the launcher's answer in that frame.
+  // draws one frame; the launcher's answer in that frame. The test's keys and text are the only input: the
+  // pointer and the keyboard focus of the display, which the windows of tests running beside this one move (the
+  // window under the pointer takes the focus, and a window losing it lets go of its keys), are kept away.
   lumo::FrameResult Frame(std::initializer_list<SDL_Event> events = {}) {
     for (SDL_Event event : events) SDL_PushEvent(&event);
     SDL_Event event;
-    while (SDL_PollEvent(&event)) vela::ui::sdl::DispatchWindowEvent(event);
+    while (SDL_PollEvent(&event)) {
+      if (FromTheDesktop(event)) continue;
+      vela::ui::sdl::DispatchWindowEvent(event);
+    }
     result_ = lumo::FrameResult::Running;
     drawer_->Frame();
     return result_;
@@ -156,6 +161,23 @@ class KitWindow {
   }
 
  private:
+  static bool FromTheDesktop(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_MOUSEMOTION:
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEWHEEL:
+        return true;
+      case SDL_WINDOWEVENT: {
+        const Uint8 what = event.window.event;
+        return what == SDL_WINDOWEVENT_FOCUS_LOST || what == SDL_WINDOWEVENT_FOCUS_GAINED ||
+               what == SDL_WINDOWEVENT_ENTER || what == SDL_WINDOWEVENT_LEAVE;
+      }
+      default:
+        return false;
+    }
+  }
+
   class Probe final : public vela::ui::ImGuiDialog {
    public:
     explicit Probe(KitWindow* owner) : ImGuiDialog(owner->drawer_.get()), owner_(owner) {}
