@@ -301,6 +301,14 @@ FrameResult Launcher::Frame() {
   DrawFooter(ImVec2(viewport->Pos.x + margin, viewport->Pos.y + H - footer), W - 2 * margin, footer);
   HandleShortcuts();
   DrawPrompt();
+  // Down from the open page's last control goes to PLAY, which the footer names for Enter: ImGui's own move takes
+  // the nearest control below, which is often an entry of the page list beside the page, or Quit.
+  if (g.NavMoveScoringItems && g.NavMoveDir == ImGuiDir_Down && g.NavWindow && g.NavWindow->ID == page_body_window_ &&
+      g.NavMoveResultLocal.ID == 0 && play_id_ != 0) {
+    ImGui::NavMoveRequestCancel();
+    ImGui::SetFocusID(play_id_, ImGui::GetCurrentWindow());
+    g.NavDisableHighlight = false;
+  }
 
   // 7.
   ImGui::End();
@@ -506,6 +514,7 @@ void Launcher::DrawContent(const ImVec2& size) {
     ImGui::SetNextWindowContentSize(ImVec2(size.x - 36 * s - ImGui::GetStyle().ScrollbarSize, 0));
     ImGui::BeginChild("##page_body", ImVec2(size.x - 36 * s, size.y - body_top - 6 * s), false,
                       ImGuiWindowFlags_NavFlattened);
+    page_body_window_ = ImGui::GetCurrentWindow()->ID;
     if (focus_page_body_) {
       // The first control drawn from here on (or the page's default one) becomes the focus in the next frame.
       ImGui::FocusWindow(ImGui::GetCurrentWindow());
@@ -638,6 +647,7 @@ void Launcher::DrawPlayButton(const ImVec2& size, bool ready) {
   const ImVec2 min = ImGui::GetCursorScreenPos();
   const ImVec2 max(min.x + size.x, min.y + size.y);
   const bool pressed = ImGui::InvisibleButton("##play", size);
+  play_id_ = ImGui::GetItemID();
   const bool hovered = ImGui::IsItemHovered();
   ImDrawList* draw_list = ImGui::GetWindowDrawList();
   const float r = size.y / 2;
@@ -694,10 +704,13 @@ void Launcher::HandleShortcuts() {
   if (ImGui::GetIO().WantTextInput) return;
   if (lumo::IsKeyPressed(Key_GamepadStart, false)) play_requested = true;
   // Enter plays where no control shows the focus ring; where one does, Enter has used that control (at the start
-  // of the frame, or as ImGui opens a text field, slider or number for typing).
+  // of the frame, or as ImGui opens a text field, slider or number for typing). A focused control that is no
+  // longer drawn shows its ring nowhere: there Enter, and Space, the key that uses the focused control, play.
   const bool enter = lumo::IsKeyPressed(Key_Enter, false) || lumo::IsKeyPressed(Key_KeypadEnter, false);
-  if (enter && !ImGui::GetIO().NavVisible && !ImGui::IsAnyItemActive()) {
-    play_requested = true;
+  const bool space = lumo::IsKeyPressed(Key_Space, false);
+  if (!ImGui::IsAnyItemActive()) {
+    const bool gone = kit::FocusedControlGone();
+    if ((enter && (!ImGui::GetIO().NavVisible || gone)) || (space && gone)) play_requested = true;
   }
   if (lumo::IsKeyPressed(Key_Escape, false)) quit_requested = true;
 }

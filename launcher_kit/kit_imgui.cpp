@@ -38,6 +38,39 @@ HeldCharacters& Held() {
   return held;
 }
 
+// The focused control that the last frame did not draw, recorded as each frame begins (ImGui forgets at the start
+// of a frame whether it saw the focused control in the last one). One record per ImGui context, which frees it when
+// it shuts down.
+struct FocusedControlRecord {
+  ImGuiID not_drawn = 0;
+};
+
+void RecordFocusedControl(ImGuiContext* context, ImGuiContextHook* hook) {
+  static_cast<FocusedControlRecord*>(hook->UserData)->not_drawn =
+      context->NavId != 0 && !context->NavIdIsAlive ? context->NavId : 0;
+}
+
+void ForgetFocusedControl(ImGuiContext*, ImGuiContextHook* hook) {
+  delete static_cast<FocusedControlRecord*>(hook->UserData);
+}
+
+const FocusedControlRecord& FocusedControl() {
+  ImGuiContext& g = *GImGui;
+  for (const ImGuiContextHook& hook : g.Hooks) {
+    if (hook.Callback == &RecordFocusedControl) return *static_cast<const FocusedControlRecord*>(hook.UserData);
+  }
+  auto* record = new FocusedControlRecord;
+  ImGuiContextHook hook;
+  hook.Type = ImGuiContextHookType_NewFramePre;
+  hook.Callback = &RecordFocusedControl;
+  hook.UserData = record;
+  ImGui::AddContextHook(&g, &hook);
+  hook.Type = ImGuiContextHookType_Shutdown;
+  hook.Callback = &ForgetFocusedControl;
+  ImGui::AddContextHook(&g, &hook);
+  return *record;
+}
+
 }  // namespace
 
 bool BeginTextField(const char* label, float scale, bool several_lines) {
@@ -108,6 +141,19 @@ bool EnterUsesFocusedControl() {
   g.NavActivateId = g.NavActivateDownId = g.NavActivatePressedId = g.NavId;
   return true;
 }
+
+bool FocusedControlGone() {
+  const ImGuiContext& g = *GImGui;
+  const FocusedControlRecord& record = FocusedControl();
+  return g.NavId != 0 && !g.NavDisableHighlight && !g.NavIdIsAlive && g.NavId == record.not_drawn;
+}
+
+bool FocusRingShownOnLastItem() {
+  const ImGuiContext& g = *GImGui;
+  return g.NavId != 0 && g.NavId == g.LastItemData.ID && !g.NavDisableHighlight;
+}
+
+void ShowFocusRing() { GImGui->NavDisableHighlight = false; }
 
 bool EnterPressesFocusedButton() {
   ImGuiContext& g = *GImGui;

@@ -54,6 +54,16 @@ bool EnterPressesFocusedButton();
 // then also closes the list, as choosing it with Space or the mouse does.
 bool EnterChoosesFocusedEntry();
 
+// True when a control has the keyboard's focus with its ring showing, yet that control was drawn neither in the
+// last frame nor so far in this one: it is gone (or took another identity), so its ring shows nowhere and Enter
+// or Space on it would use nothing. Ask after the controls that may hold the focus were drawn.
+bool FocusedControlGone();
+
+// Whether the last item has the keyboard's focus with its ring showing; ShowFocusRing shows the ring of the focused
+// control again after something hid it.
+bool FocusRingShownOnLastItem();
+void ShowFocusRing();
+
 // Pixel snapping: floor(v * px) / px.
 float Snap(float v, float px);
 

@@ -116,6 +116,19 @@ void Launcher::DrawPrompt() {
   ImGui::Dummy(ImVec2(0, 10 * s));
 
   const std::vector<PromptButton>& buttons = prompt->buttons;
+  // A question that can destroy opens with the focus on a choice that keeps: the first button that neither destroys
+  // nor goes on (Back), else the first that does not destroy. Escape takes a keeping choice too.
+  const auto first = [&buttons](auto&& wanted) {
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      if (wanted(buttons[i])) return static_cast<int>(i);
+    }
+    return -1;
+  };
+  int keeping = -1;
+  if (first([](const PromptButton& b) { return b.destructive; }) >= 0) {
+    keeping = first([](const PromptButton& b) { return !b.destructive && !b.proceeds; });
+    if (keeping < 0) keeping = first([](const PromptButton& b) { return !b.destructive; });
+  }
   int chosen = -1;
   const int proceeding = static_cast<int>(std::count_if(buttons.begin(), buttons.end(),
                                                         [](const PromptButton& b) { return b.proceeds; }));
@@ -133,18 +146,22 @@ void Launcher::DrawPrompt() {
       if (ImGui::Button(Tr(buttons[i].label.c_str()), ImVec2(width, 0)) || kit::EnterPressesFocusedButton()) {
         chosen = static_cast<int>(i);
       }
+      if (static_cast<int>(i) == keeping) ImGui::SetItemDefaultFocus();
       ImGui::PopID();
     }
   }
   int first_leaving = -1;
   for (size_t i = 0; i < buttons.size(); ++i) {
     if (buttons[i].proceeds) continue;
-    if (first_leaving < 0) first_leaving = static_cast<int>(i);
+    if (first_leaving < 0 || (buttons[first_leaving].destructive && !buttons[i].destructive)) {
+      first_leaving = static_cast<int>(i);
+    }
     ImGui::PushID(100 + static_cast<int>(i));
     kit::AccentColors accent(theme, buttons[i].primary);
     if (ImGui::Button(Tr(buttons[i].label.c_str()), ImVec2(-FLT_MIN, 0)) || kit::EnterPressesFocusedButton()) {
       chosen = static_cast<int>(i);
     }
+    if (static_cast<int>(i) == keeping) ImGui::SetItemDefaultFocus();
     ImGui::PopID();
   }
   if (chosen < 0 && first_leaving >= 0 && lumo::IsKeyPressed(Key_Escape, false)) chosen = first_leaving;

@@ -51,6 +51,10 @@ int LastOptionWithValue(const std::vector<ChoiceOption>& options, const std::str
 
 }  // namespace
 
+std::string StableLabel(const char* label, const char* id) {
+  return std::string(Tr(label ? label : "")) + "###" + (id ? id : "");
+}
+
 // --- Row mechanics -------------------------------------------------------------------------------------------------
 
 void Ui::BeginRow() {
@@ -378,52 +382,57 @@ bool Ui::ButtonRow(const char* label, const char* description, const char* butto
   Row(label, description);
   ImGui::PushID(label ? label : "");
   kit::AccentColors colors(ThemeOf(*this), accent);
-  const bool clicked = ImGui::Button(Tr(button_label), ImVec2(-FLT_MIN, 0.0f));
+  const bool clicked = ImGui::Button(StableLabel(button_label, "button").c_str(), ImVec2(-FLT_MIN, 0.0f));
   ImGui::PopID();
   return clicked;
 }
 
 bool Ui::ConfirmButtonRow(const char* label, const char* description, const char* button_label,
-                          const char* question, const char* confirm_label, const char* cancel_label) {
+                          const char* question, const char* confirm_label, const char* cancel_label,
+                          bool destructive) {
   Row(label, description);
   ImGui::PushID(label ? label : "");
-  if (ImGui::Button(Tr(button_label), ImVec2(-FLT_MIN, 0.0f))) ImGui::OpenPopup("##confirm");
+  if (ImGui::Button(StableLabel(button_label, "button").c_str(), ImVec2(-FLT_MIN, 0.0f))) {
+    ImGui::OpenPopup("##confirm");
+  }
+  const bool confirmed = ConfirmQuestion("##confirm", question, confirm_label, cancel_label, destructive);
+  ImGui::PopID();
+  return confirmed;
+}
+
+bool Ui::ConfirmQuestion(const char* popup_id, const char* question, const char* confirm_label,
+                         const char* cancel_label, bool destructive) {
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(24.0f * scale, 20.0f * scale));
   const bool open = ImGui::BeginPopupModal(
-      "##confirm", nullptr,
+      popup_id, nullptr,
       ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
   ImGui::PopStyleVar();
+  if (!open) return false;
+  kit::PushFont(BoldOf(*this), 0.0f);
+  ImGui::TextUnformatted(Tr(question));
+  kit::PopFont();
+  ImGui::Dummy(ImVec2(320.0f * scale, 6.0f * scale));
   bool confirmed = false;
-  if (open) {
-    kit::PushFont(BoldOf(*this), 0.0f);
-    ImGui::TextUnformatted(Tr(question));
-    kit::PopFont();
-    ImGui::Dummy(ImVec2(320.0f * scale, 6.0f * scale));
-    bool confirm_pressed = false;
-    {
-      kit::AccentColors accent(ThemeOf(*this), true);
-      confirm_pressed = ImGui::Button(Tr(confirm_label), ImVec2(150.0f * scale, 0.0f));
-      confirm_pressed = kit::EnterPressesFocusedButton() || confirm_pressed;
-    }
-    if (confirm_pressed) {
-      ImGui::CloseCurrentPopup();
-      confirmed = true;
-    }
-    ImGui::SameLine();
-    const bool cancel_pressed = ImGui::Button(Tr(cancel_label), ImVec2(150.0f * scale, 0.0f));
-    if (cancel_pressed || kit::EnterPressesFocusedButton() || lumo::IsKeyPressed(Key_Escape, false)) {
-      ImGui::CloseCurrentPopup();
-    }
-    ImGui::EndPopup();
+  {
+    kit::AccentColors accent(ThemeOf(*this), true);
+    confirmed = ImGui::Button(Tr(confirm_label), ImVec2(150.0f * scale, 0.0f));
+    confirmed = kit::EnterPressesFocusedButton() || confirmed;
   }
-  ImGui::PopID();
+  ImGui::SameLine();
+  const bool cancel_pressed = ImGui::Button(Tr(cancel_label), ImVec2(150.0f * scale, 0.0f));
+  // A question that destroys opens on the choice that keeps: Enter at once cancels.
+  if (destructive) ImGui::SetItemDefaultFocus();
+  const bool cancelled =
+      cancel_pressed || kit::EnterPressesFocusedButton() || lumo::IsKeyPressed(Key_Escape, false);
+  if (confirmed || cancelled) ImGui::CloseCurrentPopup();
+  ImGui::EndPopup();
   return confirmed;
 }
 
 void Ui::FolderRow(const char* label, const char* description, const char* button_label, const std::string& path) {
   Row(label, description);
   ImGui::PushID(label ? label : "");
-  if (ImGui::Button(Tr(button_label), ImVec2(-FLT_MIN, 0.0f))) ShowInFolder(path);
+  if (ImGui::Button(StableLabel(button_label, "button").c_str(), ImVec2(-FLT_MIN, 0.0f))) ShowInFolder(path);
   ImGui::PopID();
 }
 
@@ -434,16 +443,17 @@ std::optional<Key> Ui::KeyCapture(const char* id, const char* current_key_name, 
   const ImVec2 size(width, ImGui::GetFrameHeight());
   if (capture_id != identifier) {
     const char* name = IsEmpty(current_key_name) ? "(none)" : current_key_name;
-    const std::string shown = std::string(Tr(name)) + "##key";
+    const std::string shown = StableLabel(name, "key");
     if (ImGui::Button(shown.c_str(), size)) {
       capture_id = identifier;
       capture_frame = ImGui::GetFrameCount();
+      capture_shows_ring = kit::FocusRingShownOnLastItem();
     }
   } else {
     bool pressed = false;
     {
       kit::AccentColors accent(ThemeOf(*this), true);
-      const std::string shown = std::string(Tr("Press a key...  (Esc cancels)")) + "##key";
+      const std::string shown = StableLabel("Press a key...  (Esc cancels)", "key");
       pressed = ImGui::Button(shown.c_str(), size);
     }
     if (pressed) {
@@ -461,6 +471,9 @@ std::optional<Key> Ui::KeyCapture(const char* id, const char* current_key_name, 
         }
       }
     }
+    // A capture begun from the keyboard ends with the focus ring on the binding, where it was: keyboard
+    // navigation, off while the keys went to the capture, hid it.
+    if (capture_id.empty() && capture_shows_ring) kit::ShowFocusRing();
   }
   ImGui::PopID();
   return result;

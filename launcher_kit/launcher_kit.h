@@ -34,6 +34,10 @@ void SetTranslator(Translator translator);
 // The translator's text for `text`; the text itself without a translator, and null for null.
 const char* Tr(const char* text);
 
+// The translated label with an ImGui identity of its own ("label###id"): a control whose label changes (Install
+// becoming Reinstall, a key's name after a rebind) keeps its identity, and with it the keyboard's focus.
+std::string StableLabel(const char* label, const char* id);
+
 // The colour with its alpha multiplied by `factor`, packed.
 ImU32 ColorWithAlpha(const ImVec4& color, float factor);
 
@@ -103,6 +107,9 @@ struct PromptButton {
   bool primary = false;   // accent colours
   bool proceeds = false;  // continues towards starting the game; sits in the top row
   std::function<void()> action;
+  // Drops what the player has (settings, a typed text): a question with such a button opens with the focus on a
+  // button that keeps it, so that Enter, Enter destroys nothing.
+  bool destructive = false;
 };
 
 struct Prompt {
@@ -214,8 +221,15 @@ class Ui {
   // Buttons.
   bool AccentButton(const char* label, const ImVec2& size = ImVec2(0, 0));
   bool ButtonRow(const char* label, const char* description, const char* button_label, bool accent);
+  // A row whose button asks `question` before it does anything; true in the frame the question was confirmed.
+  // A destructive confirmation (the default) opens the question with the focus on the cancel button.
   bool ConfirmButtonRow(const char* label, const char* description, const char* button_label, const char* question,
-                        const char* confirm_label, const char* cancel_label);
+                        const char* confirm_label, const char* cancel_label, bool destructive = true);
+  // The question of a confirmation, as a modal popup named `popup_id` that the caller opens with ImGui::OpenPopup:
+  // the question, then the confirm button (accent colours) and the cancel button on one line; Escape cancels.
+  // When `destructive`, the focus starts on the cancel button. True in the frame the confirm button was chosen.
+  bool ConfirmQuestion(const char* popup_id, const char* question, const char* confirm_label,
+                       const char* cancel_label, bool destructive);
   void FolderRow(const char* label, const char* description, const char* button_label, const std::string& path);
   std::optional<Key> KeyCapture(const char* id, const char* current_key_name, float width);
   std::optional<Key> KeyCaptureRow(const char* label, const char* description, const char* current_key_name);
@@ -253,6 +267,7 @@ class Ui {
   std::vector<float> row_separators;
   std::string capture_id;  // empty while no key binding captures
   int capture_frame = 0;
+  bool capture_shows_ring = false;  // the capture began with the binding's focus ring showing
 };
 
 const ImVec4* LauncherUi_Colors(const Ui& ui);  // kThemeColorCount colours in slot order
@@ -350,6 +365,9 @@ class Launcher {
   bool focus_page_body_ = false;
   // A direction was pressed while nothing had the focus: the open page's entry takes it, and shows it.
   bool focus_current_entry_ = false;
+  // The ImGui identities of the open page's scrolling body and of PLAY, as last drawn.
+  ImGuiID page_body_window_ = 0;
+  ImGuiID play_id_ = 0;
 };
 
 }  // namespace lumo

@@ -296,7 +296,7 @@ void MyReports::Draw(lumo::Ui& ui, const BugReportContext& context) {
     }
     const bool running = static_cast<bool>(check);
     ImGui::BeginDisabled(running);
-    if (ImGui::Button(running ? checking.c_str() : refresh.c_str(), ImVec2(width, 0.0f))) {
+    if (ImGui::Button(((running ? checking : refresh) + "###refresh").c_str(), ImVec2(width, 0.0f))) {
       StartStatusCheck(context, true);
     }
     ImGui::EndDisabled();
@@ -421,30 +421,14 @@ void MyReports::DrawReportDetails(lumo::Ui& ui, TrackedReport& report, size_t in
   const bool loading = static_cast<bool>(read);
   const bool shown = sent_ticket == report.ticket;
   ImGui::BeginDisabled(loading);
-  const bool first_pressed =
-      ImGui::Button(Tr(loading ? "Loading..." : (shown ? "Hide report" : "What was sent")).c_str());
+  const char* first_label = loading ? "Loading..." : (shown ? "Hide report" : "What was sent");
+  const bool first_pressed = ImGui::Button(lumo::StableLabel(first_label, "sent").c_str());
   ImGui::EndDisabled();
   ImGui::SameLine();
   if (ImGui::Button(Tr("Remove from this PC").c_str())) ImGui::OpenPopup("##remove");
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(24.0f * s, 20.0f * s));
-  if (ImGui::BeginPopupModal("##remove", nullptr,
-                             ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize |
-                                 ImGuiWindowFlags_NoSavedSettings)) {
-    lumo::kit::PushFont(BoldOf(ui), 0.0f);
-    ImGui::TextUnformatted(Tr("Remove this report from this PC?").c_str());
-    lumo::kit::PopFont();
-    ImGui::Dummy(ImVec2(320.0f * s, 6.0f * s));
-    if (ui.AccentButton("Remove", ImVec2(150.0f * s, 0.0f))) {
-      ImGui::CloseCurrentPopup();
-      remove_request = report.ticket;
-    }
-    ImGui::SameLine();
-    if (ImGui::Button(Tr("Cancel").c_str(), ImVec2(150.0f * s, 0.0f)) || ImGui::IsKeyPressed(ImGuiKey_Escape)) {
-      ImGui::CloseCurrentPopup();
-    }
-    ImGui::EndPopup();
+  if (ui.ConfirmQuestion("##remove", "Remove this report from this PC?", "Remove", "Cancel", true)) {
+    remove_request = report.ticket;
   }
-  ImGui::PopStyleVar();
   ColoredText(theme.text_dim, 15.0f, Tr("Removes it from this list only. The report stays with the developer."), true);
   if (first_pressed) ToggleSentContent(report, context);
   if (sent_ticket == report.ticket) {

@@ -354,13 +354,14 @@ void LauncherDialog::AskBeforeQuit() {
     if (report != HeldBugReport::None) prompt.lines.push_back(HeldReportLine(report, false));
     prompt.buttons.push_back({"Back", false, false, {}});
     prompt.buttons.push_back({"Save and quit", true, false, [this] { quit_choice_ = QuitChoice::Save; }});
-    prompt.buttons.push_back({"Quit without saving", false, false, [this] { quit_choice_ = QuitChoice::Discard; }});
+    prompt.buttons.push_back(
+        {"Quit without saving", false, false, [this] { quit_choice_ = QuitChoice::Discard; }, true});
   } else {
     prompt.title = sending ? "Quit while your report is being sent?" : "Quit without sending your report?";
     prompt.lines = {HeldReportLine(report, false)};
     prompt.buttons.push_back({"Back", false, false, {}});
     prompt.buttons.push_back({sending ? "Quit without waiting" : "Quit without sending", false, false,
-                              [this] { quit_choice_ = QuitChoice::Discard; }});
+                              [this] { quit_choice_ = QuitChoice::Discard; }, true});
   }
   frame_->ShowPrompt(std::move(prompt));
 }
@@ -377,10 +378,12 @@ std::optional<lumo::Prompt> LauncherDialog::PlayQuestion() {
   // Back comes first and has the focus, as in the question on Quit: a button that goes on to play would sit
   // above it and take the focus, so this one asks for the play itself, as such a button does.
   prompt.buttons.push_back({"Back", false, false, {}});
-  prompt.buttons.push_back({sending ? "Play without waiting" : "Play without sending", false, false, [this] {
+  prompt.buttons.push_back({sending ? "Play without waiting" : "Play without sending", false, false,
+                            [this] {
                               frame_->prompt_confirmed = true;
                               frame_->play_requested = true;
-                            }});
+                            },
+                            true});
   return prompt;
 }
 

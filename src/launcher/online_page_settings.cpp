@@ -331,9 +331,12 @@ void OnlinePage::DrawConnectionTest(lumo::Ui& ui, const online::Snapshot& snapsh
     ColoredText(Color(ui, kAccent), lumo::Tr("Connection test required"));
     PopFont();
     ui.RowControl();
+    // The button keeps its identity, and the keyboard's focus, while its label says the test runs.
     ImGui::PushID("Connection test");
-    pressed = accent ? ui.AccentButton(button, ImVec2(-FLT_MIN, 0.0f))
-                     : ImGui::Button(lumo::Tr(button), ImVec2(-FLT_MIN, 0.0f));
+    {
+      lumo::kit::AccentColors colors(ui.launcher.config.theme, accent);
+      pressed = ImGui::Button(lumo::StableLabel(button, "button").c_str(), ImVec2(-FLT_MIN, 0.0f));
+    }
     ImGui::PopID();
   } else {
     pressed = ui.ButtonRow("Connection test", kConnectionTestHelp, button, accent);

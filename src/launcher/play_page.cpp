@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "launcher_kit/kit_imgui.h"
 #include "launcher_kit/pickers.h"
 #include "runtime/vela/logging.h"
 #include "src/install/installer_texts.h"
@@ -148,14 +149,16 @@ void PlayPage::Draw(lumo::Ui& ui) {
     ui.Row("Game package", nullptr);
     if (!ui.TaskProgress(install_task_)) {
       const PlayButtons buttons = PlayPageButtons(context_.game_files, true);
-      // A reinstall and a removal are plain buttons; what the files still lack has the accent.
-      const auto button = [&ui](const std::string& label, bool plain) {
-        const ImVec2 full(-FLT_MIN, 0.0f);
-        return plain ? ImGui::Button(LocalizeUiTextString(label).c_str(), full) : ui.AccentButton(label.c_str(), full);
+      // A reinstall and a removal are plain buttons; what the files still lack has the accent. Each button keeps
+      // its identity, and the keyboard's focus, when an install or a removal changes its label.
+      const auto button = [&theme](const std::string& label, bool plain, const char* id) {
+        lumo::kit::AccentColors colors(theme, !plain);
+        return ImGui::Button(lumo::StableLabel(label.c_str(), id).c_str(), ImVec2(-FLT_MIN, 0.0f));
       };
-      const bool install_clicked = button(buttons.install_label, buttons.reinstall);
+      const bool install_clicked = button(buttons.install_label, buttons.reinstall, "game_package");
       const bool title_update_clicked =
-          buttons.title_update_enabled && button(buttons.title_update_label, buttons.removes_title_update);
+          buttons.title_update_enabled &&
+          button(buttons.title_update_label, buttons.removes_title_update, "title_update");
       if (install_clicked) {
         BrowseAndInstall(InstallKind::GamePackage, ui.launcher);
       } else if (title_update_clicked) {

@@ -30,6 +30,7 @@
 #include "src/settings.h"
 #include "src/reports/report_store.h"
 #include "tests/src/fake_incident_service.h"
+#include "tests/src/launcher_game_files_support.h"
 #include "tests/src/launcher_page_test_support.h"
 #include "tests/src/lumo_kit_window_harness.h"
 #include "tests/src/online/service_fixture.h"
@@ -44,24 +45,15 @@ namespace {
 namespace fs = std::filesystem;
 namespace vk = vela::ui::vk;
 
-constexpr uint32_t kGameTitleId = 0x4D5307E6;
-constexpr uint64_t kXexSize = 4096;
-constexpr uint64_t kFpgSize = 3 * 4096 + 100;
-constexpr uint64_t kXexpSize = 2048;
+constexpr uint64_t kXexSize = ::pugil::testing::kLauncherXexSize;
+constexpr uint64_t kFpgSize = ::pugil::testing::kLauncherFpgSize;
+constexpr uint64_t kXexpSize = ::pugil::testing::kLauncherXexpSize;
 
-std::string Xex() { return ::pugil::testing::MakeXex(0x00040006, 0x00000103, kXexSize); }
-std::string Xexp() { return ::pugil::testing::MakeXex(0x000005FF, 0x00000203, kXexpSize, 'p'); }
-std::string Fpg() { return std::string(kFpgSize, 'f'); }
+std::string Xexp() { return ::pugil::testing::LauncherXexp(); }
 
 class LauncherDialogTest : public ::testing::Test, protected ::pugil::testing::HostFixtureBase {
  protected:
   LauncherDialogTest() {
-    ExpectedGameFiles expected;
-    expected.xex_size = kXexSize;
-    expected.fpg_size = kFpgSize;
-    expected.xexp_size = kXexpSize;
-    expected.title_id = kGameTitleId;
-    SetExpectedGameFiles(expected);
     // The update check reads a release answer that is not there, and never reaches the network.
     setenv("PUGIL_UPDATE_TEST", "1", 1);
     setenv("PUGIL_UPDATE_TEST_RELEASE_JSON", (folder_.path() / "no-release.json").c_str(), 1);
@@ -80,26 +72,16 @@ class LauncherDialogTest : public ::testing::Test, protected ::pugil::testing::H
     lumo::SetDesktopForTesting(nullptr);
     unsetenv("PUGIL_UPDATE_TEST");
     unsetenv("PUGIL_UPDATE_TEST_RELEASE_JSON");
-    ResetExpectedGameFiles();
   }
 
   fs::path game() const { return folder_.path() / "games" / "game"; }
   fs::path user_data() const { return folder_.path() / "user"; }
 
-  void PutGame(bool title_update = false) {
-    fs::create_directories(game());
-    ::pugil::testing::WriteFile(game() / "default.xex", Xex());
-    ::pugil::testing::WriteFile(game() / "zido_x360.fpg", Fpg());
-    if (title_update) ::pugil::testing::WriteFile(game() / "default.xexp", Xexp());
-  }
+  void PutGame(bool title_update = false) { ::pugil::testing::PutLauncherGame(game(), title_update); }
 
   // The dialog on the fixture's headless window, or on the drawer of a real one.
   LauncherDialog* Open(vela::ui::ImGuiDrawer* drawer = nullptr) {
-    LauncherPaths paths;
-    paths.game_folder = game();
-    paths.user_data_folder = user_data();
-    paths.settings_file = user_data() / "settings.toml";
-    paths.logs_folder = folder_.path() / "logs";
+    const LauncherPaths paths = ::pugil::testing::LauncherTestPaths(game(), user_data(), folder_.path() / "logs");
     LauncherCallbacks callbacks;
     callbacks.continue_startup = [this] { ++continued_; };
     callbacks.settings_need_restart = [this] { return settings_.RestartRequired(); };
@@ -196,15 +178,9 @@ class LauncherDialogTest : public ::testing::Test, protected ::pugil::testing::H
     desktop_.answer = {true, file.string()};
     return file;
   }
-  ::pugil::testing::PackageBuilder GamePackage() {
-    ::pugil::testing::PackageBuilder b;
-    b.title_id = kGameTitleId;
-    b.content_type = kArcadeGameContentType;
-    b.AddFile("default.xex", Xex());
-    b.AddFile("zido_x360.fpg", Fpg());
-    return b;
-  }
+  ::pugil::testing::PackageBuilder GamePackage() { return ::pugil::testing::LauncherGamePackage(); }
 
+  ::pugil::testing::ScopedLauncherGameFiles game_files_;
   ::pugil::testing::FlagValuesGuard flags_;
   ::pugil::testing::TempFolder folder_;
   GameSettings settings_;
@@ -866,11 +842,7 @@ TEST_F(LauncherDialogTest, ATitleUpdateInstalledInTheLauncherRestartsOnPlay) {
   ::pugil::testing::LogLines log;
   Open();
   Frame();
-  ::pugil::testing::PackageBuilder update;
-  update.title_id = kGameTitleId;
-  update.content_type = kTitleUpdateContentType;
-  update.AddFile("default.xexp", Xexp());
-  ChoosePackage(update);
+  ChoosePackage(::pugil::testing::LauncherTitleUpdatePackage());
   dialog_->play_page().BrowseAndInstall(InstallKind::TitleUpdate, dialog_->frame());
   WaitForInstall();
   EXPECT_EQ(dialog_->page_context().game_files.image, 1);

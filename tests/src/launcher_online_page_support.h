@@ -105,11 +105,12 @@ class OnlinePageFixture {
   }
 
   ImGuiID Table(int n) const { return Hash(seed, "##rows" + std::to_string(n)); }
-  // The Connection test button in the highlighted box (its rows are table 2) and in the plain row.
-  ImGuiID BoxedTestButton(const char* label) const {
-    return Hash(Hash(Hash(Hash(seed, "##connection_test_required"), "##rows2"), "Connection test"), label);
+  // The Connection test button in the highlighted box (its rows are table 2) and in the plain row: one identity
+  // whichever label it shows.
+  ImGuiID BoxedTestButton() const {
+    return Hash(Hash(Hash(Hash(seed, "##connection_test_required"), "##rows2"), "Connection test"), "###button");
   }
-  ImGuiID PlainTestButton(const char* label) const { return Hash(Hash(Table(1), "Connection test"), label); }
+  ImGuiID PlainTestButton() const { return Hash(Hash(Table(1), "Connection test"), "###button"); }
   ImGuiID Tab(int tab) const { return Hash(Hash(seed, tab), "###tab"); }
   // Segment `index` of a toggle row of `table`.
   ImGuiID Segment(ImGuiID table, const char* key, int index, const char* label) const {

@@ -429,7 +429,7 @@ TEST(LauncherOnlinePage, ConnectionTestRunsOnceWhileRequiredAndIsRecordedWhenItF
   // A plain row with "Run test" in the normal colours.
   EXPECT_TRUE(f.Shown("Run test"));
   EXPECT_FALSE(f.Shown("Connection test required"));
-  ASSERT_TRUE(f.Press(f.PlainTestButton("Run test")));
+  ASSERT_TRUE(f.Press(f.PlainTestButton()));
   ASSERT_TRUE(f.service.service().TakeSnapshot().test_running);
 
   // While it runs: the box, "Testing...", the firewall note; pressing does nothing.
@@ -439,8 +439,8 @@ TEST(LauncherOnlinePage, ConnectionTestRunsOnceWhileRequiredAndIsRecordedWhenItF
   EXPECT_TRUE(f.Shown("If Windows asks whether to allow network access, choose Allow access so other players can "
                       "connect to you."));
   EXPECT_TRUE(pugil::ConnectionTestRequired(f.store, f.service.service()));
-  EXPECT_TRUE(f.Press(f.BoxedTestButton("Testing...")));
-  EXPECT_FALSE(f.Press(f.PlainTestButton("Testing...")));
+  EXPECT_TRUE(f.Press(f.BoxedTestButton()));
+  EXPECT_FALSE(f.Press(f.PlainTestButton()));
 
   held->Release();
   ASSERT_TRUE(FramesUntilTestCollected(f));
@@ -474,7 +474,7 @@ TEST(LauncherOnlinePage, RunTestRunsTheConnectionTestAgainstTheLobbyServiceAndSh
     };
   });
   f.SignIn();
-  ASSERT_TRUE(f.Press(f.BoxedTestButton("Run test")));
+  ASSERT_TRUE(f.Press(f.BoxedTestButton()));
   ASSERT_TRUE(FramesUntilTestCollected(f));
   const pugil::online::Snapshot snapshot = f.service.service().TakeSnapshot();
   ASSERT_TRUE(snapshot.test_report.has_value());
@@ -519,7 +519,7 @@ TEST(LauncherOnlinePage, AFailedTestShowsItsReportAndWithoutALobbyServiceNoTestR
       continue;
     }
     f.SignIn();
-    ASSERT_TRUE(f.Press(f.BoxedTestButton("Run test")));
+    ASSERT_TRUE(f.Press(f.BoxedTestButton()));
     ASSERT_TRUE(FramesUntilTestCollected(f));
     f.FreshFrame();
     EXPECT_EQ(runs, 1);
@@ -556,7 +556,7 @@ TEST(LauncherOnlinePage, ARequiredTestIsAnAccentBoxThatAHighlightPulsesFocusesAn
   EXPECT_FALSE(f.page.highlight_requested_);
   EXPECT_GE(f.page.highlight_started_, 0.0);
   f.Frame();
-  EXPECT_EQ(GImGui->NavId, f.BoxedTestButton("Run test"));
+  EXPECT_EQ(GImGui->NavId, f.BoxedTestButton());
   EXPECT_GT(f.PageScroll(), 0.0f);
   // Three pulses within 2.5 s, then idle.
   for (int frame = 0; frame < 140; ++frame) f.Frame();

@@ -143,20 +143,27 @@ class LauncherControlsPageCapture : public ::testing::Test {
     source.is_down = [](lumo::Key key) { return PressedKeys().count(key) > 0; };
     source.is_pressed = [](lumo::Key key, bool) { return PressedKeys().count(key) > 0; };
     lumo::SetKeySource(source);
+    lumo::SetTranslator(&launcher_page_test::RecordText);
   }
   ~LauncherControlsPageCapture() override {
+    lumo::SetTranslator(nullptr);
     lumo::SetKeySource({});
     PressedKeys().clear();
   }
 
-  // The binding button of a row, by the text it shows; binding rows sit in the second row table.
-  ImGuiID BindingButton(const char* label, const std::string& text) const {
-    return ImHashStr((text + "##key").c_str(), 0, ImHashStr(label, 0, page_.TableSeed(1)));
+  // The binding button of a row, which has one identity whatever key it names; binding rows sit in the second row
+  // table.
+  ImGuiID BindingButton(const char* label) const {
+    return ImHashStr("###key", 0, ImHashStr(label, 0, page_.TableSeed(1)));
   }
-  // Clicks the row's button, then presses `key` with the given modifiers; the frame result of the key frame.
+  // Clicks the row's button, which shows `text`, then presses `key` with the given modifiers; the frame result of
+  // the key frame.
   lumo::FrameResult Rebind(const char* label, const std::string& text, lumo::Key key, bool shift = false,
                            bool ctrl = false, bool alt = false) {
-    page_.Press(BindingButton(label, text));
+    launcher_page_test::RecordedTexts().clear();
+    page_.Frame();
+    EXPECT_TRUE(launcher_page_test::TextRecorded(text)) << label << " shows " << text;
+    page_.Press(BindingButton(label));
     ImGuiIO& io = ImGui::GetIO();
     io.KeyShift = shift;
     io.KeyCtrl = ctrl;
@@ -251,7 +258,7 @@ TEST_F(LauncherControlsPageCapture, ConfirmedResetWritesEveryDefaultInTableOrder
   page_.store.values["keybind_a"] = "J";
   page_.store.values["mnk_mode"] = "off";
   page_.Frame();
-  page_.Press(ImHashStr("Reset to defaults", 0, ImHashStr("Keyboard defaults", 0, page_.TableSeed(0))));
+  page_.Press(ImHashStr("###button", 0, ImHashStr("Keyboard defaults", 0, page_.TableSeed(0))));
   EXPECT_TRUE(page_.store.writes.empty()) << "the question comes first";
   page_.Press(ImHashStr("Reset", 0, ImHashStr("##confirm", 0, 0)));
   Writes expected;

@@ -491,7 +491,8 @@ TEST_F(LumoKitRows, ConfirmButtonRowConfirmsOnlyWithItsConfirmButton) {
   EXPECT_EQ(confirmations, 1);
 }
 
-// In the question, Enter takes the button with the keyboard's focus: the confirm button first, Cancel after Right.
+// In the question, Enter takes the button with the keyboard's focus: Cancel first, as the question destroys, and
+// the confirm button after Left.
 TEST(LumoKitConfirm, EnterTakesTheFocusedButtonOfTheQuestion) {
   for (const bool to_cancel : {false, true}) {
     SCOPED_TRACE(to_cancel ? "Cancel" : "Reset");
@@ -514,8 +515,8 @@ TEST(LumoKitConfirm, EnterTakesTheFocusedButtonOfTheQuestion) {
     harness.Frame(launcher);
     ImGuiWindow* popup = lumo_test::Window("##confirm");
     ASSERT_TRUE(popup && popup->Active);
-    harness.Tap(launcher, 39);  // the ring shows on Reset
-    if (to_cancel) harness.Tap(launcher, 39);
+    harness.Tap(launcher, 39);  // the ring shows on Cancel
+    if (!to_cancel) harness.Tap(launcher, 37);
     EXPECT_EQ(harness.Tap(launcher, 13), lumo::FrameResult::Running);
     harness.Frame(launcher);
     EXPECT_FALSE(popup->Active);

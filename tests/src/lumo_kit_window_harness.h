@@ -44,13 +44,29 @@ class KitWindow {
 
   // A window of 1280 x 720 running `config`'s launcher; with `screenshot_frame` above 0 the drawer writes that
   // frame into a file of a temporary folder (`Screenshot` reads it back).
-  explicit KitWindow(lumo::LauncherConfig config, uint64_t screenshot_frame = 0) : KitWindow(screenshot_frame) {
+  explicit KitWindow(lumo::LauncherConfig config, uint64_t screenshot_frame = 0)
+      : KitWindow(screenshot_frame, {}) {
     if (!drawer_) return;
     launcher_ = std::make_unique<lumo::Launcher>(std::move(config));
     new Probe(this);  // the drawer owns it and deletes it with itself
   }
   // The window and its drawer alone, for a dialog of the test's own on `drawer()`.
-  explicit KitWindow(uint64_t screenshot_frame)
+  explicit KitWindow(uint64_t screenshot_frame) : KitWindow(screenshot_frame, {}) {}
+  // The same window running the dialog that `open` puts on its drawer (which owns it) in place of a launcher of
+  // the test's own: `launcher` is not there, and Frame answers Running.
+  explicit KitWindow(const std::function<void(vela::ui::ImGuiDrawer&)>& open, uint64_t screenshot_frame = 0)
+      : KitWindow(screenshot_frame, {}) {
+    if (drawer_) open(*drawer_);
+  }
+  // As above, with the drawer's fonts built by `fonts` (ImGui's own font when empty), as the program's dialogs
+  // draw with the launcher's fonts.
+  KitWindow(const std::function<void(vela::ui::ImGuiDrawer*)>& open, std::function<void(ImFontAtlas*)> fonts)
+      : KitWindow(uint64_t{0}, std::move(fonts)) {
+    if (drawer_) open(drawer_.get());
+  }
+
+ private:
+  KitWindow(uint64_t screenshot_frame, std::function<void(ImFontAtlas*)> fonts)
       : driver_("SDL_VIDEODRIVER", "x11"),
         screenshot_env_("PUGIL_SCREENSHOT",
                         screenshot_frame ? std::optional<std::string>((folder_.path() / "frame.png").string() + ":" +
@@ -60,18 +76,14 @@ class KitWindow {
     if (!context_.Initialize()) return;
     window_ = vela::ui::Window::Create(&context_, "Pugilon kit", 1280, 720);
     if (!window_ || !window_->Open()) return;
-    drawer_ = std::make_unique<vela::ui::ImGuiDrawer>(window_.get(), 64);
+    drawer_ = std::make_unique<vela::ui::ImGuiDrawer>(window_.get(), 64, std::move(fonts));
     ImGuiIO& io = drawer_->GetIO();
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     lumo::SetKeySource(lumo::RuntimeKeySource());
     id_ = SDL_GetWindowID(static_cast<SDL_Window*>(window_->native_handle()));
   }
-  // The same window running the dialog that `open` puts on its drawer (which owns it) in place of a launcher of
-  // the test's own: `launcher` is not there, and Frame answers Running.
-  explicit KitWindow(const std::function<void(vela::ui::ImGuiDrawer&)>& open, uint64_t screenshot_frame = 0)
-      : KitWindow(screenshot_frame) {
-    if (drawer_) open(*drawer_);
-  }
+
+ public:
   ~KitWindow() {
     drawer_.reset();
     launcher_.reset();
@@ -105,11 +117,16 @@ class KitWindow {
   }
 
   // Pushes the events into SDL's queue, hands every queued event to its window (as the program's loop does) and
-  // draws one frame; the launcher's answer in that frame.
+  // draws one frame; the launcher's answer in that frame. The test's keys and text are the only input: the
+  // pointer and the keyboard focus of the display, which the windows of tests running beside this one move (the
+  // window under the pointer takes the focus, and a window losing it lets go of its keys), are kept away.
   lumo::FrameResult Frame(std::initializer_list<SDL_Event> events = {}) {
     for (SDL_Event event : events) SDL_PushEvent(&event);
     SDL_Event event;
-    while (SDL_PollEvent(&event)) vela::ui::sdl::DispatchWindowEvent(event);
+    while (SDL_PollEvent(&event)) {
+      if (FromTheDesktop(event)) continue;
+      vela::ui::sdl::DispatchWindowEvent(event);
+    }
     result_ = lumo::FrameResult::Running;
     drawer_->Frame();
     return result_;
@@ -153,6 +170,23 @@ class KitWindow {
   }
 
  private:
+  static bool FromTheDesktop(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_MOUSEMOTION:
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEWHEEL:
+        return true;
+      case SDL_WINDOWEVENT: {
+        const Uint8 what = event.window.event;
+        return what == SDL_WINDOWEVENT_FOCUS_LOST || what == SDL_WINDOWEVENT_FOCUS_GAINED ||
+               what == SDL_WINDOWEVENT_ENTER || what == SDL_WINDOWEVENT_LEAVE;
+      }
+      default:
+        return false;
+    }
+  }
+
   class Probe final : public vela::ui::ImGuiDialog {
    public:
     explicit Probe(KitWindow* owner) : ImGuiDialog(owner->drawer_.get()), owner_(owner) {}

@@ -1,10 +1,12 @@
 // The launcher kit on a real SDL window under X11, fed with SDL's own key and text events and drawn through ImGui
-// with OpenGL: Space and Enter on the focused control, typing onto a focused field, and the focus ring PLAY shows.
+// with OpenGL: Space and Enter on the focused control, typing onto a focused field, the focus ring PLAY shows, the
+// focus a question opens with, a control that keeps the focus when its label changes, and Down to PLAY.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -201,6 +203,222 @@ TEST(LumoKitWindow, PlayShowsItsFocusRingOnTheWindow) {
   EXPECT_LE(nearest(1266, 690, 1, 0), 24) << "right of PLAY";
   EXPECT_LE(nearest(1171, 669, 0, -1), 24) << "above PLAY";
   EXPECT_LE(nearest(1076, 690, -1, 0), 24) << "left of PLAY";
+}
+
+
+// The identity of an item of a window (a popup by its name), from outside the frame.
+ImGuiID ItemOf(KitWindow& w, const char* window, const char* item) {
+  ImGuiContext* outside = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(&w.imgui());
+  ImGuiWindow* found = ImGui::FindWindowByName(window);
+  const ImGuiID id = found ? found->GetID(item) : 0;
+  ImGui::SetCurrentContext(outside);
+  return id;
+}
+ImGuiID PlayOf(KitWindow& w) { return ItemOf(w, "##lumo_launcher", "##play"); }
+
+// A question that destroys opens with the focus on the choice that keeps, so Enter on the button that asks and
+// Enter again keeps everything: "Reset all settings" opens on Cancel, and the confirmation stays one Left away.
+TEST(LumoKitWindow, TheResetQuestionOpensOnTheChoiceThatKeeps) {
+  if (auto why = KitWindow::Unavailable()) GTEST_SKIP() << *why;
+  MemoryStore store{"on", "off"};
+  store.values = {{"name", "Ann"}, {"language", "pt-BR"}};
+  ImGuiID button = 0;
+  lumo::LauncherConfig config;
+  config.title = "TEST";
+  config.settings = &store;
+  config.pages.push_back({"Page", "", [&](lumo::Ui& ui) {
+                            ui.ResetSettingsRow();
+                            if (!ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) button = ImGui::GetItemID();
+                          },
+                          {}, {}});
+  KitWindow w(std::move(config));
+  ASSERT_TRUE(w.ready()) << "no OpenGL window on this display";
+  w.Frame();
+  ASSERT_TRUE(w.Reach(button, kToThePage));
+  EXPECT_EQ(w.Tap(SDLK_RETURN), lumo::FrameResult::Running);
+  ASSERT_EQ(w.imgui().OpenPopupStack.Size, 1) << "the question is open";
+  EXPECT_TRUE(w.FocusOn(ItemOf(w, "##confirm", "Cancel"))) << "the question opens on Cancel";
+  EXPECT_EQ(w.Tap(SDLK_RETURN), lumo::FrameResult::Running);
+  w.Frame();
+  EXPECT_EQ(w.imgui().OpenPopupStack.Size, 0) << "Enter chose Cancel";
+  EXPECT_EQ(store.resets, 0) << "Enter, Enter resets nothing";
+  EXPECT_EQ(store.values["name"], "Ann");
+  EXPECT_EQ(store.values["language"], "pt-BR");
+  EXPECT_TRUE(w.FocusOn(button)) << "the focus is back on the button that asked";
+
+  // The reset itself: the question again, Left to Reset, Enter.
+  w.Tap(SDLK_RETURN);
+  w.Tap(SDLK_LEFT);
+  EXPECT_TRUE(w.FocusOn(ItemOf(w, "##confirm", "Reset")));
+  w.Tap(SDLK_RETURN);
+  EXPECT_EQ(store.resets, 1);
+  EXPECT_TRUE(store.values.empty());
+}
+
+// A question of the launcher whose choices include one that destroys (it goes on towards the game, or leaves)
+// opens on a choice that keeps: Enter, Enter, Enter (the first shows the hidden ring) keeps, and Escape keeps too.
+TEST(LumoKitWindow, APromptThatCanDestroyOpensOnAChoiceThatKeeps) {
+  if (auto why = KitWindow::Unavailable()) GTEST_SKIP() << *why;
+  struct Case {
+    const char* name;
+    std::vector<lumo::PromptButton> buttons;
+    SDL_Keycode answer;
+  };
+  int dropped = 0;
+  const auto drop = [&dropped] { ++dropped; };
+  const Case cases[] = {
+      {"a choice that plays and drops, above Back",
+       {{"Play without sending", false, true, drop, true}, {"Back", false, false, {}}},
+       SDLK_RETURN},
+      {"a choice that leaves and drops, before Back",
+       {{"Quit without sending", false, false, drop, true}, {"Back", false, false, {}}},
+       SDLK_RETURN},
+      {"Escape, with the choice that drops first", {{"Quit without saving", false, false, drop, true},
+                                                     {"Back", false, false, {}}}, SDLK_ESCAPE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dropped = 0;
+    NamePage page;
+    lumo::LauncherConfig config = page.Config();
+    const std::vector<lumo::PromptButton> buttons = c.buttons;
+    config.before_play = [buttons]() -> std::optional<lumo::Prompt> {
+      return lumo::Prompt{"Play without sending your report?", {}, "", buttons};
+    };
+    KitWindow w(std::move(config));
+    ASSERT_TRUE(w.ready()) << "no OpenGL window on this display";
+    w.Frame();
+    EXPECT_EQ(w.Tap(SDLK_RETURN), lumo::FrameResult::Running) << "Enter with no ring asks the question";
+    ASSERT_TRUE(w.launcher().prompt.has_value());
+    lumo::FrameResult result = lumo::FrameResult::Running;
+    for (int i = 0; i < 3 && w.launcher().prompt.has_value(); ++i) {
+      const lumo::FrameResult r = w.Tap(c.answer);
+      if (result == lumo::FrameResult::Running) result = r;
+    }
+    w.Frame();
+    EXPECT_FALSE(w.launcher().prompt.has_value()) << "the question was answered";
+    EXPECT_EQ(dropped, 0);
+    EXPECT_EQ(result, lumo::FrameResult::Running) << "nothing started the game";
+  }
+}
+
+// A control whose label changes when it is used keeps its identity, so the focus ring stays on it and Enter uses
+// it again: a button row (Open preview becomes Close preview) and a key binding (its key's name, "Press a key...",
+// then the new key's name).
+TEST(LumoKitWindow, AControlWhoseLabelChangesKeepsTheFocusAndEnterUsesItAgain) {
+  if (auto why = KitWindow::Unavailable()) GTEST_SKIP() << *why;
+  struct Case {
+    const char* name;
+    // Draws the control; its answer counts as a use.
+    std::function<bool(lumo::Ui&, int uses)> draw;
+    std::function<void(KitWindow&)> after_first_use;
+  };
+  std::string bound = "K";
+  const Case cases[] = {
+      {"a button row",
+       [](lumo::Ui& ui, int uses) {
+         return ui.ButtonRow("Preview", nullptr, uses % 2 ? "Close preview" : "Open preview", false);
+       },
+       {}},
+      {"a key binding",
+       [&bound](lumo::Ui& ui, int) {
+         const std::optional<lumo::Key> key = ui.KeyCaptureRow("Jump", nullptr, bound.c_str());
+         if (key) bound = *key == lumo::Key_J ? "J" : "?";
+         return ui.capture_id == "Jump" || key.has_value();
+       },
+       [](KitWindow& w) {
+         EXPECT_EQ(w.launcher().ui.capture_id, "Jump") << "Enter began the capture";
+         w.Tap(SDLK_j);
+         EXPECT_EQ(w.launcher().ui.capture_id, "");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bound = "K";
+    int uses = 0;
+    bool was_used = false;
+    ImGuiID control = 0;
+    lumo::LauncherConfig config;
+    config.title = "TEST";
+    config.pages.push_back({"Page", "", [&](lumo::Ui& ui) {
+                              const bool used = c.draw(ui, uses);
+                              control = ImGui::GetItemID();
+                              if (used && !was_used) ++uses;
+                              was_used = used;
+                            },
+                            {}, {}});
+    KitWindow w(std::move(config));
+    ASSERT_TRUE(w.ready()) << "no OpenGL window on this display";
+    w.Frame();
+    ASSERT_TRUE(w.Reach(control, kToThePage));
+    EXPECT_EQ(w.Tap(SDLK_RETURN), lumo::FrameResult::Running);
+    EXPECT_EQ(uses, 1);
+    if (c.after_first_use) c.after_first_use(w);
+    w.Frame();
+    EXPECT_TRUE(w.FocusOn(control)) << "the ring stays on the control with its new label";
+    EXPECT_EQ(w.Tap(SDLK_RETURN), lumo::FrameResult::Running) << "Enter uses the control, it does not play";
+    EXPECT_EQ(uses, 2);
+  }
+}
+
+// Where the control that had the focus is no longer drawn, its ring shows nowhere: Enter plays, as the footer
+// says, and so does Space.
+TEST(LumoKitWindow, WhereTheFocusedControlIsGoneEnterAndSpacePlay) {
+  if (auto why = KitWindow::Unavailable()) GTEST_SKIP() << *why;
+  for (const SDL_Keycode key : {SDLK_RETURN, SDLK_SPACE}) {
+    SCOPED_TRACE(key == SDLK_RETURN ? "Enter" : "Space");
+    bool installed = false;
+    ImGuiID install = 0;
+    lumo::LauncherConfig config;
+    config.title = "TEST";
+    config.pages.push_back({"Page", "", [&](lumo::Ui& ui) {
+                              if (installed) {
+                                ui.Paragraph("Installed.");
+                              } else if (ui.ButtonRow("Game", nullptr, "Install", true)) {
+                                installed = true;
+                              } else {
+                                install = ImGui::GetItemID();
+                              }
+                            },
+                            {}, {}});
+    KitWindow w(std::move(config));
+    ASSERT_TRUE(w.ready()) << "no OpenGL window on this display";
+    w.Frame();
+    ASSERT_TRUE(w.Reach(install, kToThePage));
+    EXPECT_EQ(w.Tap(key), lumo::FrameResult::Running);
+    ASSERT_TRUE(installed);
+    w.Frame();
+    EXPECT_EQ(w.Tap(key), lumo::FrameResult::Play);
+  }
+}
+
+// Down from the open page's last control goes to PLAY, not into the page list beside the page (whose lower
+// entries lie nearer below it) nor to Quit.
+TEST(LumoKitWindow, DownFromThePagesLastControlGoesToPlay) {
+  if (auto why = KitWindow::Unavailable()) GTEST_SKIP() << *why;
+  MemoryStore store{"on", "off"};
+  ImGuiID last = 0;
+  lumo::LauncherConfig config;
+  config.title = "TEST";
+  config.settings = &store;
+  for (const char* title :
+       {"Play", "Display", "Graphics", "Gameplay", "Online", "Achievements", "Controls", "Bug Report", "About"}) {
+    config.pages.push_back({title, "", {}, {}, {}});
+  }
+  config.pages[0].draw = [&](lumo::Ui& ui) {
+    ui.ButtonRow("Game package", nullptr, "Install Game", true);
+    ui.StartupRow("launcher");
+    last = ImGui::GetItemID();
+  };
+  KitWindow w(std::move(config));
+  ASSERT_TRUE(w.ready()) << "no OpenGL window on this display";
+  w.Frame();
+  ASSERT_TRUE(w.Reach(last, {SDLK_DOWN, SDLK_RIGHT, SDLK_DOWN, SDLK_RIGHT}));
+  w.Tap(SDLK_DOWN);
+  EXPECT_TRUE(w.FocusOn(PlayOf(w))) << "Down from the page's last control";
+  EXPECT_EQ(w.launcher().current_page, 0);
+  EXPECT_EQ(w.Tap(SDLK_RETURN), lumo::FrameResult::Play);
 }
 
 }  // namespace
