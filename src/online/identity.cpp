@@ -104,6 +104,8 @@ Identity LoadIdentityIfPresent(const std::filesystem::path& folder) {
 }
 
 Identity LoadOrCreateIdentity(const std::filesystem::path& folder) {
+  // An empty folder would be the working folder, wherever the program was started from.
+  if (folder.empty()) return Unusable("no user-data folder is known for the online identity");
   const std::filesystem::path file = folder / kIdentityFile;
   std::error_code ec;
   if (std::filesystem::exists(file, ec)) {
@@ -166,6 +168,10 @@ std::unique_ptr<OnlineInstanceLock> TryLockOnlineInstance(const std::filesystem:
 Identity ResolveIdentity(const std::filesystem::path& folder, std::unique_ptr<OnlineInstanceLock>& held,
                          const std::function<void(std::chrono::milliseconds)>& wait,
                          const std::function<void(const std::string&)>& log) {
+  if (folder.empty()) {
+    if (log) log("online identity: no user-data folder is known yet: temporary identity");
+    return MakeTemporaryIdentity();
+  }
   if (held) {
     return LoadOrCreateIdentity(folder);
   }

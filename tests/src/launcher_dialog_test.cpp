@@ -945,12 +945,14 @@ TEST_F(LauncherDialogTest, WithOnlinePlayOnPlayWaitsForTheConnectionTestAndShows
 
 // --- On a real window --------------------------------------------------------------------------------------------
 
-// The texts a frame translated, each with whether it was drawn disabled and the identity it names in its place in
-// the frame (a button's, when the text is the button's label).
+// The texts a frame translated, each with whether it was drawn disabled and the identities it names in its place in
+// the frame: a button's whose identity is its label, and a button's of a row, whose identity stays "###button"
+// whatever its label reads.
 struct DrawnText {
   std::string text;
   bool disabled = false;
   ImGuiID id = 0;
+  ImGuiID row_button_id = 0;
 };
 std::vector<DrawnText>& DrawnTexts() {
   static std::vector<DrawnText> texts;
@@ -959,7 +961,8 @@ std::vector<DrawnText>& DrawnTexts() {
 const char* RecordDrawnText(const char* text) {
   ImGuiContext* g = ImGui::GetCurrentContext();
   if (text && g && g->CurrentWindow) {
-    DrawnTexts().push_back({text, (g->CurrentItemFlags & ImGuiItemFlags_Disabled) != 0, ImGui::GetID(text)});
+    DrawnTexts().push_back(
+        {text, (g->CurrentItemFlags & ImGuiItemFlags_Disabled) != 0, ImGui::GetID(text), ImGui::GetID("###button")});
   }
   return text;
 }
@@ -1071,7 +1074,7 @@ TEST_F(LauncherDialogTest, OnTheWindowARefusedStatusCheckLeavesSendUsableAndAGre
     EXPECT_FALSE(Drawn("The online service cannot update report statuses yet.").empty());
     EXPECT_TRUE(Drawn(kSendUnavailableServiceText).empty());
     std::vector<ImGuiID> send_ids;
-    for (const DrawnText& drawn : send) send_ids.push_back(drawn.id);
+    for (const DrawnText& drawn : send) send_ids.insert(send_ids.end(), {drawn.id, drawn.row_button_id});
     ASSERT_TRUE(ReachAny(w, send_ids, kDownThenRight)) << "the arrows reach Send";
     w.Tap(SDLK_RETURN);
     for (int i = 0; i < 2000 && !page.last_receipt; ++i) w.Frame();

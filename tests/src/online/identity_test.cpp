@@ -139,5 +139,26 @@ TEST(OnlineIdentityTest, SecondInstanceWorksWithATemporaryIdentity) {
   EXPECT_EQ(after.token, stored.token);
 }
 
+// Before the program knows its user-data folder, nothing of the identity lands in the folder it was started from:
+// the resolve gives a temporary identity and takes no lock; a plain load names why it has none.
+TEST(OnlineIdentityTest, AnUnknownFolderWritesNothingWhereTheProgramWasStarted) {
+  TempFolder folder;
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path());
+  std::unique_ptr<OnlineInstanceLock> held;
+  std::vector<std::string> lines;
+  const Identity temporary =
+      ResolveIdentity({}, held, nullptr, [&](const std::string& line) { lines.push_back(line); });
+  const Identity loaded = LoadOrCreateIdentity({});
+  std::filesystem::current_path(before);
+  EXPECT_TRUE(temporary.usable());
+  EXPECT_TRUE(temporary.temporary);
+  EXPECT_FALSE(held);
+  EXPECT_EQ(lines, std::vector<std::string>{"online identity: no user-data folder is known yet: temporary identity"});
+  EXPECT_FALSE(loaded.usable());
+  EXPECT_FALSE(loaded.error.empty());
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
 }  // namespace identity_test
 }  // namespace pugil::online
