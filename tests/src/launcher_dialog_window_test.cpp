@@ -107,7 +107,9 @@ TEST(LauncherDialogWindow, WithoutALobbyServiceTheStoredOnlineChoicesStayAndQuit
   EXPECT_FALSE(w.dialog().frame().HasUnsavedChanges()) << "the player changed nothing";
   w.dialog().frame().quit_requested = true;
   w.Frames(2);
-  EXPECT_FALSE(w.dialog().frame().prompt.has_value()) << w.dialog().frame().prompt->title;
+  // A launcher that quits is gone from its drawer, which deletes it; one that asked is still there.
+  if (w.open() && w.dialog().frame().prompt) ADD_FAILURE() << "Quit asked: " << w.dialog().frame().prompt->title;
+  EXPECT_FALSE(w.open()) << "Quit closed the launcher";
   EXPECT_EQ(w.quits(), 1);
   EXPECT_EQ(::pugil::testing::ReadFile(w.settings_file()), before);
 }
