@@ -277,7 +277,7 @@ UserDataResolution ResolveUserDataFolder(const UserDataRequest& request, const U
 
 UserDataLocation ResolveUserDataFolder(const UserDataFileOps& ops, const fs::path& program_folder,
                                        const fs::path& current_root, bool explicit_root) {
-  return ResolveUserDataFolder(UserDataRequest{program_folder, current_root, explicit_root}, ops);
+  return ResolveUserDataFolder(UserDataRequest{program_folder, current_root, explicit_root, {}}, ops);
 }
 
 namespace {
