@@ -11,6 +11,7 @@
 #include <future>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -345,7 +346,7 @@ TEST_F(LauncherBugReportFlow, WhereSendCannotSendALineAtTheButtonSaysWhy) {
     DrawRecordingTexts(*page, context);
     for (const char* text : {pugil::kSendUnavailableNoServiceText, pugil::kSendUnavailableServiceText,
                              pugil::kSendUnavailablePreviewText}) {
-      EXPECT_EQ(launcher_page_test::TextRecorded(text), line == text) << text;
+      EXPECT_EQ(launcher_page_test::TextRecorded(text), line != nullptr && std::string_view(line) == text) << text;
     }
   }
   gate.set_value();

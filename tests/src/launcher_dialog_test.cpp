@@ -756,7 +756,7 @@ TEST_F(LauncherDialogTest, TheGraphicsPagesHeaderNamesOnlyTheChoicesItShows) {
     dialog_->frame().quit_requested = true;
     Frame();
     // A listed card is written into the store when the page opens.
-    if (dialog_->frame().prompt) Choose("Quit without saving");
+    if (open() && dialog_->frame().prompt) Choose("Quit without saving");
     ASSERT_FALSE(open());
   }
   SetGraphicsAdapterProbes({});
@@ -895,7 +895,8 @@ TEST_F(LauncherDialogTest, WithoutALobbyServicePlayAsksForNoConnectionTestAndThe
     } else {
       PressQuit();
       Frame();
-      EXPECT_FALSE(dialog_->frame().prompt.has_value()) << dialog_->frame().prompt->title;
+      // A launcher that quits is gone from its drawer, which deletes it; one that asked is still there.
+      if (open() && dialog_->frame().prompt) ADD_FAILURE() << "Quit asked: " << dialog_->frame().prompt->title;
       EXPECT_EQ(quits_, 1);
     }
     EXPECT_FALSE(open());
