@@ -8,6 +8,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "launcher_kit/kit_keys.h"
@@ -74,9 +76,22 @@ class KitWindow {
                                          : std::nullopt),
         keys_env_("PUGIL_SCREENSHOT_KEYS", std::nullopt) {
     if (!context_.Initialize()) return;
-    window_ = vela::ui::Window::Create(&context_, "Pugilon kit", 1280, 720);
-    if (!window_ || !window_->Open()) return;
-    drawer_ = std::make_unique<vela::ui::ImGuiDrawer>(window_.get(), 64, std::move(fonts));
+    // A virtual display shared by many test programs at once can refuse a window or its OpenGL context for a
+    // moment: a few tries, a short pause apart, before the test says it has none.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      window_ = vela::ui::Window::Create(&context_, "Pugilon kit", 1280, 720);
+      if (!window_ || !window_->Open()) {
+        window_.reset();
+        continue;
+      }
+      drawer_ = std::make_unique<vela::ui::ImGuiDrawer>(window_.get(), 64, fonts);
+      if (drawer_->IsRendering()) break;
+      drawer_.reset();
+      window_->Close();
+      window_.reset();
+    }
+    if (!drawer_) return;
     ImGuiIO& io = drawer_->GetIO();
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     lumo::SetKeySource(lumo::RuntimeKeySource());
