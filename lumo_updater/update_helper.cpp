@@ -27,6 +27,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
+FileSystemCalls& Calls() {
+  static FileSystemCalls calls;
+  return calls;
+}
+
+int GiveRights(int fd, mode_t mode) { return Calls().fchmod ? Calls().fchmod(fd, mode) : ::fchmod(fd, mode); }
+int LinkFile(const char* from, const char* to) { return Calls().link ? Calls().link(from, to) : ::link(from, to); }
+
+// True for the answer of a file system that keeps no file modes (a FAT or exFAT disk, through its kernel driver or
+// FUSE) to the setting of a mode on a file the helper has just made and so owns: the call is not carried out, or
+// not allowed for any mode.
+bool KeepsNoModes(int error) { return error == ENOSYS || error == EPERM || error == EOPNOTSUPP || error == ENOTSUP; }
+
 // A process that has ended but was not yet collected by its parent counts as gone.
 bool IsZombie(uint32_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -38,8 +51,9 @@ bool IsZombie(uint32_t pid) {
 
 // Copies the plain file source to a new file at target, made here and never written through: what stood at that
 // name goes first (a folder there is refused), and the new file is created exclusively, without following a link.
-// It gets the rights given, else those of the source. False, with nothing left at target, when it cannot; a
-// folder at target is left as it is and told through folder_in_the_way.
+// It gets the rights given, else those of the source, where the file system keeps modes at all: on one that keeps
+// none the bytes are the copy. False, with nothing left at target, when it cannot; a folder at target is left as it
+// is and told through folder_in_the_way.
 bool CopyToNewFile(const fs::path& source, const fs::path& target, std::optional<fs::perms> rights,
                    bool* folder_in_the_way = nullptr) {
   struct stat standing {};
@@ -82,7 +96,7 @@ bool CopyToNewFile(const fs::path& source, const fs::path& target, std::optional
     }
   }
   const mode_t mode = rights ? static_cast<mode_t>(*rights & fs::perms::mask) : (info.st_mode & 07777);
-  copied = copied && ::fchmod(out, mode) == 0;
+  copied = copied && (GiveRights(out, mode) == 0 || KeepsNoModes(errno));
   copied = ::close(out) == 0 && copied;
   ::close(in);
   if (!copied) ::unlink(target.c_str());
@@ -155,7 +169,7 @@ bool BackUp(const fs::path& target, const fs::path& backup) {
   std::error_code ec;
   fs::create_directories(backup.parent_path(), ec);
   if (ec) return false;
-  if (::link(target.c_str(), backup.c_str()) == 0) return true;
+  if (LinkFile(target.c_str(), backup.c_str()) == 0) return true;
   return ReplaceFile(target, backup, std::nullopt);
 }
 
@@ -179,6 +193,8 @@ std::string NotAppliedMessage(const std::string& reason) {
 }
 
 }  // namespace
+
+void SetFileSystemCallsForTesting(FileSystemCalls calls) { Calls() = calls; }
 
 std::optional<std::vector<std::string>> ParseManifest(std::string_view text, std::string& error) {
   error.clear();

@@ -6,6 +6,8 @@
 // port finish or undo an update that was cut short, so the installation is never left half-updated.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -40,6 +42,15 @@ bool WaitForProcessEnd(uint32_t pid, std::chrono::milliseconds limit);
 // was, or is put back at the next start when even that failed).
 bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::string>& files, const LogLine& log,
                       std::string& error);
+
+// For tests: the calls through which the helper gives a new file its rights and an installed file a second name,
+// each answering as the system call does (-1 with errno set when it fails). A test puts in those of a disk that no
+// test can mount, one that keeps no modes and no hard links. The system's own where none is set.
+struct FileSystemCalls {
+  int (*fchmod)(int fd, mode_t mode) = nullptr;
+  int (*link)(const char* from, const char* to) = nullptr;
+};
+void SetFileSystemCallsForTesting(FileSystemCalls calls);
 
 // The whole run for the command line: the job, the wait, the files and the restart. The program's exit status:
 // 0 when the update was applied, 1 otherwise.

@@ -9,6 +9,7 @@
 #include <sys/sysmacros.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -254,6 +256,80 @@ TEST_F(UpdateHelperTest, AFileThatCannotBeLinkedIsBackedUpByACopyAndPutBackFromI
   ASSERT_EQ(::stat(kept.c_str(), &copy), 0);
   EXPECT_NE(copy.st_ino, installed.st_ino);
   EXPECT_FALSE(fs::exists(install_ / update::kRecoveryFolderName));
+}
+
+// A disk whose driver keeps no file modes (a FAT or exFAT disk through FUSE): setting a mode fails with the error
+// it is set to (ENOSYS when none is), and a second name of a file is refused. No test can mount such a disk; the
+// helper's calls answer as it does while one of these lives.
+int refused_mode_error = ENOSYS;
+int RefuseMode(int, mode_t) {
+  errno = refused_mode_error;
+  return -1;
+}
+int RefuseLink(const char*, const char*) {
+  errno = EPERM;
+  return -1;
+}
+
+class DiskWithoutModes {
+ public:
+  explicit DiskWithoutModes(int mode_error = ENOSYS) {
+    refused_mode_error = mode_error;
+    SetFileSystemCallsForTesting({RefuseMode, RefuseLink});
+  }
+  ~DiskWithoutModes() { SetFileSystemCallsForTesting({}); }
+  DiskWithoutModes(const DiskWithoutModes&) = delete;
+  DiskWithoutModes& operator=(const DiskWithoutModes&) = delete;
+};
+
+// What such a disk keeps of a tree: its kinds and bytes, every mode alike.
+Snapshot WithoutModes(Snapshot snapshot) {
+  for (auto& [path, entry] : snapshot) std::get<1>(entry) = fs::perms::none;
+  return snapshot;
+}
+
+// On a disk that keeps no modes and no hard links the update lands, its backups are copies of the old bytes, and
+// a failed one puts those back: a mode the disk cannot keep fails no copy. Any other error while the mode is set
+// still does, and then nothing changes.
+TEST_F(UpdateHelperTest, ADiskThatKeepsNoModesNorHardLinksIsUpdatedAndPutBack) {
+  const struct {
+    int error;
+    const char* what;
+  } refusals[] = {{ENOSYS, "not carried out (FUSE)"}, {EPERM, "not allowed (vfat)"}, {EOPNOTSUPP, "not supported"}};
+  for (const auto& refusal : refusals) {
+    SCOPED_TRACE(refusal.what);
+    Reset();
+    const DiskWithoutModes disk(refusal.error);
+    std::string error;
+    std::vector<std::string> lines;
+    const LogLine log = [&](const std::string& line) { lines.push_back(line); };
+    ASSERT_TRUE(ApplyStagedFiles(job_, *ParseManifest(manifest_, error), log, error)) << error;
+    EXPECT_EQ(ReadFile(install_ / "pugil_hd_port"), Program("new"));
+    EXPECT_EQ(ReadFile(install_ / "data" / "a.bin"), "new a");
+    EXPECT_EQ(ReadFile(install_ / "data" / "fresh" / "b.txt"), "new b");
+    EXPECT_EQ(ReadFile(workspace_ / "backup" / "data" / "a.bin"), "old a");
+    EXPECT_EQ(ReadFile(workspace_ / "backup" / "pugil_hd_port"), Program("old"));
+    EXPECT_FALSE(fs::exists(install_ / update::kRecoveryFolderName));
+
+    // Failing at its last file, the update is undone from the copies.
+    Reset();
+    Stage("zz/blocked", "cannot land");
+    fs::create_directories(install_ / "zz" / "blocked" / "inside");
+    const Snapshot before = Take(install_.path());
+    lines.clear();
+    EXPECT_FALSE(ApplyStagedFiles(job_, *ParseManifest(manifest_, error), log, error));
+    EXPECT_EQ(error, "Cannot replace zz/blocked: it is no plain file.");
+    EXPECT_EQ(WithoutModes(Take(install_.path())), WithoutModes(before));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Restored data/a.bin from the backup"), 1) << lines.size();
+  }
+  // A disk that fails while the mode is set (an input or output error) fails the backup as before.
+  Reset();
+  const DiskWithoutModes failing(EIO);
+  const Snapshot before = Take(install_.path());
+  std::string error;
+  EXPECT_FALSE(ApplyStagedFiles(job_, *ParseManifest(manifest_, error), [](const std::string&) {}, error));
+  EXPECT_EQ(error, "Cannot back up pugil_hd_port.");
+  EXPECT_EQ(Take(install_.path()), before);
 }
 
 TEST_F(UpdateHelperTest, AnUpdateThatFailsHalfWayLeavesTheInstallationByteIdentical) {
@@ -1518,8 +1594,9 @@ uint64_t EnvironmentNumber(const char* name, uint64_t fallback) {
 // installation copied (times and links kept, links lost, times lost, onto another disk), moved, or some of its
 // files (backups too) touched; then a start that runs to its end. It leaves the installation exactly as it was and
 // names no backup lost. Where the player also removed the backup of a file that is still new, that file alone is
-// named lost, everything else is put back, and once the backup is back the update is undone whole. The variables
-// PUGIL_RECOVERY_MODEL_SEED and PUGIL_RECOVERY_MODEL_CASES choose the cases.
+// named lost, everything else is put back, and once the backup is back the update is undone whole. Now and then
+// the installation lies on a disk that keeps no modes and no hard links, where its bytes are what is put back. The
+// variables PUGIL_RECOVERY_MODEL_SEED and PUGIL_RECOVERY_MODEL_CASES choose the cases.
 TEST(UpdateRecoveryModel, KillsCopiesMovesAndTouchesLeaveTheOldInstallation) {
   const uint64_t seed = EnvironmentNumber("PUGIL_RECOVERY_MODEL_SEED", 71);
   const uint64_t cases = EnvironmentNumber("PUGIL_RECOVERY_MODEL_CASES", 24);
@@ -1531,6 +1608,14 @@ TEST(UpdateRecoveryModel, KillsCopiesMovesAndTouchesLeaveTheOldInstallation) {
     std::mt19937_64 random(seed * 1000003u + n);
     const auto pick = [&](uint64_t count) { return count == 0 ? uint64_t{0} : uint64_t(random() % count); };
     TempFolder root;
+    std::optional<DiskWithoutModes> no_modes;
+    if (pick(4) == 0) {
+      ++tally["on a disk without modes or hard links"];
+      const int errors[] = {ENOSYS, EPERM, EOPNOTSUPP};
+      no_modes.emplace(errors[pick(3)]);
+    }
+    // What the disk keeps of a tree.
+    const auto kept = [&](Snapshot snapshot) { return no_modes ? WithoutModes(std::move(snapshot)) : snapshot; };
     fs::path install = root / "install";
     const fs::path workspace = root / "workspace";
     // The installation and its update: the program now and then, files whose two versions are of one size and of
@@ -1653,7 +1738,7 @@ TEST(UpdateRecoveryModel, KillsCopiesMovesAndTouchesLeaveTheOldInstallation) {
         it = it->first.rfind(update::kRecoveryFolderName, 0) == 0 ? left.erase(it) : std::next(it);
       }
       std::get<1>(left[lost.front()]) = std::get<1>(expected[lost.front()]);
-      EXPECT_EQ(left, expected);
+      EXPECT_EQ(kept(left), kept(expected));
       const fs::path backup = update::RecoveryBackupPath(install, lost.front());
       WriteFile(backup, old_content.count(lost.front()) ? old_content[lost.front()] : Program("old"));
       fs::permissions(backup, std::get<1>(before.at(lost.front())));
@@ -1664,7 +1749,7 @@ TEST(UpdateRecoveryModel, KillsCopiesMovesAndTouchesLeaveTheOldInstallation) {
                 outcome == update::RecoveryOutcome::Nothing)
         << static_cast<int>(outcome);
     ++tally[outcome == update::RecoveryOutcome::Nothing ? "settled before the last start" : "settled by the last"];
-    EXPECT_EQ(Take(install), before);
+    EXPECT_EQ(kept(Take(install)), kept(before));
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& line) { return line.rfind("Could not restore", 0) == 0; }),
               0);
