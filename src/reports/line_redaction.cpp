@@ -147,8 +147,15 @@ std::optional<size_t> WindowsProfileEnd(std::string_view t, size_t i) {
   return e;
 }
 
+// A path starts at the slash at i behind no word, or where the writing changes across it as it does between
+// Japanese text and a folder's Latin name ("ファイル/home/marta/...").
+bool PathStartsAt(std::string_view t, size_t i) {
+  return i == 0 || (!IsWordByteAt(t, i - 1) && t[i - 1] != '.') ||
+         (IsHighByte(t[i - 1]) && WritingChangesAcross(t, i, i + 1));
+}
+
 std::optional<size_t> UnixProfileEnd(std::string_view t, size_t i) {
-  if (t[i] != '/' || (i > 0 && (IsWordByteAt(t, i - 1) || t[i - 1] == '.'))) return std::nullopt;
+  if (t[i] != '/' || !PathStartsAt(t, i)) return std::nullopt;
   for (std::string_view prefix : kUnixProfilePrefixes) {
     if (EqualsAt(t, i, prefix) && i + prefix.size() < t.size()) return NextPathStop(t, i + prefix.size());
   }
@@ -231,6 +238,14 @@ bool IsWindowsSystemPath(std::string_view t, size_t b, size_t length) {
   return false;
 }
 
+// True when the bytes [b, e) hold no blank and no change of writing.
+bool IsOneWord(std::string_view t, size_t b, size_t e) {
+  for (size_t k = b; k < e; ++k) {
+    if (t[k] == ' ' || t[k] == '\t' || (k > b && ScriptChangesAt(t, k))) return false;
+  }
+  return true;
+}
+
 std::string ApplyOtherFolders(std::string_view t) {
   const size_t n = t.size();
   std::string out;
@@ -249,12 +264,16 @@ std::string ApplyOtherFolders(std::string_view t) {
       i = e;
       continue;
     }
-    // The byte before is a blank, a quote, a parenthesis or an equals sign, in ASCII or beyond ("«/mnt/x»").
+    // The byte before is a blank, a quote, a parenthesis or an equals sign, in ASCII or beyond ("«/mnt/x»"), or the
+    // writing changes across the slash ("ファイル/mnt/x"). There the first folder's name is one word of the other
+    // writing: a slash between Japanese words ("ファイル/保存 1/2") starts no path.
+    const bool glued = c == '/' && i > 0 && IsHighByte(t[i - 1]) && IsWordByteAt(t, i - 1) &&
+                       WritingChangesAcross(t, i, i + 1);
     if (c == '/' && i + 1 < n && IsWordByteAt(t, i + 1) &&
         (i == 0 || t[i - 1] == '\t' || t[i - 1] == ' ' || t[i - 1] == '"' || t[i - 1] == '\'' || t[i - 1] == '(' ||
-         t[i - 1] == '=' || (IsHighByte(t[i - 1]) && !IsWordByteAt(t, i - 1)))) {
+         t[i - 1] == '=' || (IsHighByte(t[i - 1]) && !IsWordByteAt(t, i - 1)) || glued)) {
       const size_t stop = NextPathStop(t, i + 1);
-      if (stop < n && IsSeparator(t[stop])) {
+      if (stop < n && IsSeparator(t[stop]) && !(glued && !IsOneWord(t, i + 1, stop))) {
         const std::string_view first = t.substr(i + 1, stop - i - 1);
         if (!EqualsOneOf(first, kUnixSystemFolders)) {
           const size_t e = FindPathEnd(t, i + 1);
@@ -278,6 +297,13 @@ size_t NextValueEnd(std::string_view t, size_t from) { return FirstFrom(t, from,
 
 bool IsMailLocalChar(char c) { return IsWordChar(c) || c == '.' || c == '%' || c == '+' || c == '-'; }
 bool IsMailLabelChar(char c) { return IsAsciiLetter(c) || IsDigit(c) || c == '-' || IsHighByte(c); }
+// The same for the byte at k: beyond ASCII only a word's character, no punctuation or space.
+bool IsMailLocalByteAt(std::string_view t, size_t k) {
+  return IsHighByte(t[k]) ? IsWordByteAt(t, k) : IsMailLocalChar(t[k]);
+}
+bool IsMailLabelByteAt(std::string_view t, size_t k) {
+  return IsHighByte(t[k]) ? IsWordByteAt(t, k) : IsMailLabelChar(t[k]);
+}
 
 // The length of an at sign written URL-encoded at k, once or more ("%40", "%2540"), or 0.
 size_t EncodedAtSignLength(std::string_view t, size_t k) {
@@ -291,10 +317,13 @@ size_t EncodedAtSignLength(std::string_view t, size_t k) {
 // as it held the run ("bob<secret>@example.org"), so the rest of the address still goes.
 constexpr std::string_view kSecretLabel = "<secret>";
 
-// The end of the e-mail address that starts at i ("name@example.org", "name%40example.org" in a URL), or none.
+// The end of the e-mail address that starts at i ("name@example.org", "name%40example.org" in a URL), or none. A
+// change of writing ends an address as it ends a word ("メールjdoe@example.comまで"). A URL's user part is none
+// (the URL rule takes it).
 std::optional<size_t> MailAddressEnd(std::string_view t, size_t i) {
   const size_t n = t.size();
-  if (i > 0 && IsMailLocalChar(t[i - 1])) return std::nullopt;
+  if (i > 0 && IsMailLocalByteAt(t, i - 1) && !ScriptChangesAt(t, i)) return std::nullopt;
+  if (i >= 3 && t.substr(i - 3, 3) == "://") return std::nullopt;
   if (i >= kSecretLabel.size() && t.substr(i - kSecretLabel.size(), kSecretLabel.size()) == kSecretLabel) {
     return std::nullopt;  // the address began before the label
   }
@@ -309,7 +338,9 @@ std::optional<size_t> MailAddressEnd(std::string_view t, size_t i) {
       at += kSecretLabel.size();
       continue;
     }
-    if ((sign = EncodedAtSignLength(t, at)) > 0 || !IsMailLocalChar(t[at])) break;
+    if ((sign = EncodedAtSignLength(t, at)) > 0 || !IsMailLocalByteAt(t, at) || (at > i && ScriptChangesAt(t, at))) {
+      break;
+    }
     ++at;
   }
   if (at == i || sign == 0) return std::nullopt;
@@ -319,8 +350,14 @@ std::optional<size_t> MailAddressEnd(std::string_view t, size_t i) {
   size_t last_start = e;
   for (;;) {
     const size_t start = e;
-    while (e < n && (IsMailLabelChar(t[e]) || t.substr(e, kSecretLabel.size()) == kSecretLabel)) {
-      e += IsMailLabelChar(t[e]) ? 1 : kSecretLabel.size();
+    for (;;) {
+      if (e < n && IsMailLabelByteAt(t, e) && !(e > start && ScriptChangesAt(t, e))) {
+        ++e;
+      } else if (t.substr(e, kSecretLabel.size()) == kSecretLabel) {
+        e += kSecretLabel.size();
+      } else {
+        break;
+      }
     }
     if (e == start) return std::nullopt;
     ++labels;
@@ -335,8 +372,45 @@ std::optional<size_t> MailAddressEnd(std::string_view t, size_t i) {
   for (size_t k = last_start; k < e; ++k) {
     if (!IsAsciiLetter(t[k]) && !IsHighByte(t[k])) return std::nullopt;
   }
-  if (e < n && (IsWordChar(t[e]) || t[e] == '@')) return std::nullopt;
+  if (e < n && (t[e] == '@' || !IsWordEndAt(t, e))) return std::nullopt;
   return e;
+}
+
+// --- The user and password of a URL -----------------------------------------------------------------------------
+
+// A byte that ends a URL's authority (its user part and host): its path, query or fragment begins, or the URL ends.
+bool EndsAuthority(char c) {
+  return c == '/' || c == '?' || c == '#' || c == ' ' || c == '\t' || c == '"' || c == '\'' || c == '<' ||
+         c == '>' || c == '\\';
+}
+
+// The user and password of a URL ("https://user:pass@host/..."), everything between "://" and the last at sign
+// before the host ends, become "<secret>". An at sign in the path, query or fragment is none of it.
+std::string ApplyUrlUserParts(std::string_view t) {
+  const size_t n = t.size();
+  std::string out;
+  out.reserve(n);
+  size_t copied = 0;
+  for (size_t mark = t.find("://"); mark != std::string_view::npos; mark = t.find("://", mark + 1)) {
+    const size_t start = mark + 3;
+    if (mark == 0 || !IsAsciiLetter(t[mark - 1]) || start < copied) continue;  // no scheme before it
+    size_t at = std::string_view::npos;
+    for (size_t e = start; e < n;) {
+      if (t.substr(e, kSecretLabel.size()) == kSecretLabel) {
+        e += kSecretLabel.size();
+        continue;
+      }
+      if (EndsAuthority(t[e])) break;
+      if (t[e] == '@') at = e;
+      ++e;
+    }
+    if (at == std::string_view::npos || at == start) continue;
+    out.append(t.substr(copied, start - copied));
+    out += kSecretLabel;
+    copied = at;
+  }
+  out.append(t.substr(copied));
+  return out;
 }
 
 std::string ApplyMailAddresses(std::string_view t) {
@@ -574,8 +648,9 @@ bool HasEncodedSeparator(std::string_view run) {
 }
 
 // A URL-encoded path ("%2Fsrv%2Fgame", "C%3A%5CUsers%5CSam") read as the path it encodes: where the install or
-// home folders or another user's profile folder stand in it, it is replaced by the decoded path through all the
-// line's rules (`redact`); otherwise it stays as it was written.
+// home folders or another user's profile folder stand in it, or it is a URL with a user part
+// ("https%3A%2F%2Fsam%3Apw%40host"), it is replaced by the decoded path through all the line's rules (`redact`);
+// otherwise it stays as it was written.
 template <typename Redact>
 std::string ApplyEncodedPaths(std::string_view t, const std::vector<PathTerm>& path_terms, const Redact& redact) {
   std::string out;
@@ -594,7 +669,7 @@ std::string ApplyEncodedPaths(std::string_view t, const std::vector<PathTerm>& p
       continue;
     }
     const std::string decoded = PercentDecoded(run);
-    if (ApplyProfilesAndShares(ApplyPathTerms(decoded, path_terms)) == decoded) {
+    if (ApplyProfilesAndShares(ApplyPathTerms(decoded, path_terms)) == decoded && ApplyUrlUserParts(decoded) == decoded) {
       out.append(run);
     } else {
       out += redact(decoded);
@@ -823,43 +898,139 @@ size_t FindPathEnd(std::string_view t, size_t p) {
   return n;
 }
 
-std::string ReplaceWholeWord(std::string_view t, std::string_view term, std::string_view label) {
-  const size_t n = t.size();
-  const std::string folded_term = FoldedForm(term);
-  if (folded_term.empty()) return std::string(t);  // nothing but characters that fold to nothing
-  std::string out;
-  out.reserve(n);
-  size_t copied = 0;  // the text before it is in `out`
-  if (IsPrintableAscii(t)) {
-    if (std::any_of(folded_term.begin(), folded_term.end(), IsHighByte)) return std::string(t);
-    for (size_t i = 0; i + folded_term.size() <= n;) {
+namespace {
+
+using Span = std::pair<size_t, size_t>;
+
+// Where the folded term stands as a whole word in the text, read with the Turkic folding or without: spans in order,
+// none overlapping another.
+std::vector<Span> WholeWordSpans(std::string_view t, std::string_view folded_term, bool turkic) {
+  std::vector<Span> spans;
+  if (!turkic && IsPrintableAscii(t) && folded_term.find(' ') == std::string_view::npos) {
+    if (std::any_of(folded_term.begin(), folded_term.end(), IsHighByte)) return spans;
+    for (size_t i = 0; i + folded_term.size() <= t.size();) {
       const size_t e = i + folded_term.size();
       if (EqualsFolded(t, i, folded_term) && IsWholeWordAt(t, i, e)) {
-        out.append(t.substr(copied, i - copied));
-        out += label;
-        copied = i = e;
+        spans.emplace_back(i, e);
+        i = e;
       } else {
         ++i;
       }
     }
-  } else {
-    const FoldedText folded(t);
-    const std::string& f = folded.folded();
-    for (size_t at = f.find(folded_term); at != std::string::npos;) {
-      const size_t end = at + folded_term.size();
-      const std::optional<std::pair<size_t, size_t>> span = folded.SourceOf(at, end);
-      if (span && span->first >= copied && IsWholeWordAt(t, span->first, span->second)) {
-        out.append(t.substr(copied, span->first - copied));
-        out += label;
-        copied = span->second;
-        at = f.find(folded_term, end);
-      } else {
-        at = f.find(folded_term, at + 1);
-      }
+    return spans;
+  }
+  const FoldedText folded(t, turkic);
+  const std::string& f = folded.folded();
+  size_t taken = 0;  // the end of the last span
+  for (size_t at = f.find(folded_term); at != std::string::npos;) {
+    const size_t end = at + folded_term.size();
+    const std::optional<Span> span = folded.SourceOf(at, end);
+    if (span && span->first >= taken && IsWholeWordAt(t, span->first, span->second)) {
+      spans.push_back(*span);
+      taken = span->second;
+      at = f.find(folded_term, end);
+    } else {
+      at = f.find(folded_term, at + 1);
     }
+  }
+  return spans;
+}
+
+// A term's folded forms: as every script folds it, and as Turkish and Azeri do where that may find more (a name
+// with an i or a dotless ı: "YILDIZ" for yıldız, "İDRİS" for idris); empty where it finds nothing more.
+struct FoldedTerm {
+  std::string folded;
+  std::string turkic;
+};
+
+FoldedTerm FoldTerm(std::string_view term) {
+  FoldedTerm forms{FoldedForm(term), FoldedForm(term, true)};
+  if (forms.turkic.find('i') == std::string::npos && forms.turkic.find("\xC4\xB1") == std::string::npos) {
+    forms.turkic.clear();
+  }
+  return forms;
+}
+
+// Where the term stands as a whole word in either folding, in order.
+std::vector<Span> TermSpans(std::string_view t, const FoldedTerm& term) {
+  std::vector<Span> spans = WholeWordSpans(t, term.folded, false);
+  // In text of ASCII alone the Turkic folding finds more only for a term with a dotless ı (an I in the text).
+  if (term.turkic.empty() || !HasTurkicCapital(t) ||
+      (IsPrintableAscii(t) && term.turkic.find("\xC4\xB1") == std::string::npos)) {
+    return spans;
+  }
+  std::vector<Span> merged;
+  size_t next = 0;
+  for (const Span& turkic : WholeWordSpans(t, term.turkic, true)) {
+    while (next < spans.size() && spans[next].second <= turkic.first) merged.push_back(spans[next++]);
+    if (next < spans.size() && spans[next].first < turkic.second) continue;  // overlaps one found already
+    if (!merged.empty() && merged.back().second > turkic.first) continue;
+    merged.push_back(turkic);
+  }
+  merged.insert(merged.end(), spans.begin() + std::ptrdiff_t(next), spans.end());
+  return merged;
+}
+
+std::string ReplaceSpans(std::string_view t, const std::vector<Span>& spans, std::string_view label) {
+  if (spans.empty()) return std::string(t);
+  std::string out;
+  out.reserve(t.size());
+  size_t copied = 0;
+  for (const Span& span : spans) {
+    out.append(t.substr(copied, span.first - copied));
+    out += label;
+    copied = span.second;
   }
   out.append(t.substr(copied));
   return out;
+}
+
+// A text with its percent escapes of printable bytes decoded ("jos%C3%A9" reads "josé"), and for each byte of it and
+// its end where its bytes begin in the text.
+struct DecodedText {
+  std::string text;
+  std::vector<size_t> source;
+};
+
+std::optional<DecodedText> DecodedEscapes(std::string_view t) {
+  DecodedText decoded;
+  bool any = false;
+  for (size_t i = 0; i < t.size(); ++i) {
+    decoded.source.push_back(i);
+    if (t[i] == '%' && i + 2 < t.size() && IsHexDigit(t[i + 1]) && IsHexDigit(t[i + 2])) {
+      const auto digit = [](char c) { return IsDigit(c) ? c - '0' : FoldCase(c) - 'a' + 10; };
+      const unsigned char byte = static_cast<unsigned char>(digit(t[i + 1]) * 16 + digit(t[i + 2]));
+      if (byte >= 0x20 && byte != 0x7F) {
+        decoded.text.push_back(static_cast<char>(byte));
+        i += 2;
+        any = true;
+        continue;
+      }
+    }
+    decoded.text.push_back(t[i]);
+  }
+  decoded.source.push_back(t.size());
+  if (!any) return std::nullopt;
+  return decoded;
+}
+
+// The names written with percent escapes, as a URL writes a name beyond ASCII ("/u/jos%C3%A9/"): where the decoded
+// text holds the name as a whole word, the escapes that spell it become the label.
+std::string ReplaceEscapedWord(std::string_view t, const FoldedTerm& term, std::string_view label) {
+  if (t.find('%') == std::string_view::npos) return std::string(t);
+  const std::optional<DecodedText> decoded = DecodedEscapes(t);
+  if (!decoded) return std::string(t);
+  std::vector<Span> spans = TermSpans(decoded->text, term);
+  for (Span& span : spans) span = {decoded->source[span.first], decoded->source[span.second]};
+  return ReplaceSpans(t, spans, label);
+}
+
+}  // namespace
+
+std::string ReplaceWholeWord(std::string_view t, std::string_view term, std::string_view label) {
+  const FoldedTerm folded = FoldTerm(term);
+  if (folded.folded.empty()) return std::string(t);  // nothing but characters that fold to nothing
+  return ReplaceEscapedWord(ReplaceSpans(t, TermSpans(t, folded), label), folded, label);
 }
 
 namespace {
@@ -873,6 +1044,7 @@ std::string ApplyLineRules(std::string_view line, const RedactionTerms& terms, c
   }
   text = ApplySecretRuns(text, runs);
   text = ApplyGroupedSecretRuns(text, runs);
+  text = ApplyUrlUserParts(text);
   // Secret values and hosts written as one number go before the folders too: a folder rule takes everything to
   // the next path stop, spaces included, and would take a key or a URL's "://" with it and leave what follows
   // behind ("C:\Users\Sam password="a b"", "D:\x udp://3232235777").

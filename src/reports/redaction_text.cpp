@@ -3,6 +3,7 @@
 #include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
 #include <algorithm>
 
@@ -159,35 +160,83 @@ const icu::Normalizer2* Folding() {
   return folding;
 }
 
-}  // namespace
-
-bool ScriptChangesAt(std::string_view t, size_t i) {
-  if (i == 0 || i >= t.size()) return false;
-  if (!IsHighByte(t[i]) && !IsHighByte(t[i - 1])) return false;  // ASCII on both sides: one writing
-  size_t end = i;
-  const int32_t next = lumo::NextCodePoint(t, end);
-  if (next < 0) return false;
-  const Writing after = WritingOf(char32_t(next));
-  if (after != Writing::kAlphabet && after != Writing::kGlued) return false;
-  size_t before_end = i;
-  for (int marks = 0; marks <= kMostMarks && before_end > 0; ++marks) {
+// The writing of the letter that ends right before `end`, the marks on it passed over; kOther for none.
+Writing WritingBefore(std::string_view t, size_t end) {
+  for (int marks = 0; marks <= kMostMarks && end > 0; ++marks) {
     size_t start = 0;
-    const int32_t point = PointBefore(t, before_end, start);
-    if (point < 0) return false;
+    const int32_t point = PointBefore(t, end, start);
+    if (point < 0) return Writing::kOther;
     const Writing before = WritingOf(char32_t(point));
-    if (before != Writing::kMark) {
-      return (before == Writing::kAlphabet && after == Writing::kGlued) ||
-             (before == Writing::kGlued && after == Writing::kAlphabet);
-    }
-    before_end = start;
+    if (before != Writing::kMark) return before;
+    end = start;
   }
-  return false;
+  return Writing::kOther;
 }
 
-FoldedText::FoldedText(std::string_view t) {
+// A mark that styles the letter it stands on rather than making another letter of it: a line through, over or under
+// it, a slash through it, or a circle, square or diamond around it, as text styled for a chat or a profile writes
+// a name ("j̶d̶o̶e̶", "j̲d̲o̲e̲"). Of the general combining marks the overlays (combining class 1) and the
+// lines over and under a letter, and every enclosing mark.
+bool IsStylingMark(UChar32 point) {
+  if (u_charType(point) == U_ENCLOSING_MARK) return true;
+  const int32_t block = ublock_getCode(point);
+  if (block != UBLOCK_COMBINING_DIACRITICAL_MARKS && block != UBLOCK_COMBINING_MARKS_FOR_SYMBOLS) return false;
+  return u_getCombiningClass(point) == 1 || point == 0x305 || point == 0x332 || point == 0x333 || point == 0x33F;
+}
+
+// True when the character `next`, which starts no piece by the normal form's own account, still goes on the piece:
+// a mark always does, while a character that can only join a syllable before it (a Hangul vowel or final after a
+// Latin letter) goes on it only when folding both together gives what folding each gives.
+bool JoinsPiece(const icu::Normalizer2& folding, std::string_view piece, std::string_view next, UChar32 point) {
+  if (u_getIntPropertyValue(point, UCHAR_LEAD_CANONICAL_COMBINING_CLASS) != 0) return true;
+  UErrorCode error = U_ZERO_ERROR;
+  const icu::UnicodeString both = icu::UnicodeString::fromUTF8(icu::StringPiece(piece.data(), int32_t(piece.size()))) +
+                                  icu::UnicodeString::fromUTF8(icu::StringPiece(next.data(), int32_t(next.size())));
+  const icu::UnicodeString together = folding.normalize(both, error);
+  icu::UnicodeString apart = folding.normalize(
+      icu::UnicodeString::fromUTF8(icu::StringPiece(piece.data(), int32_t(piece.size()))), error);
+  apart += folding.normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(next.data(), int32_t(next.size()))), error);
+  return U_FAILURE(error) || together != apart;
+}
+
+// The piece's text without its styling marks; none when it holds none.
+std::optional<std::string> WithoutStylingMarks(std::string_view piece) {
+  std::string out;
+  bool styled = false;
+  for (size_t k = 0; k < piece.size();) {
+    const size_t start = k;
+    const int32_t point = lumo::NextCodePoint(piece, k);
+    if (point >= 0 && IsStylingMark(point)) {
+      styled = true;
+    } else {
+      out.append(piece.substr(start, k - start));
+    }
+  }
+  return styled ? std::make_optional(std::move(out)) : std::nullopt;
+}
+
+}  // namespace
+
+bool ScriptChangesAt(std::string_view t, size_t i) { return i > 0 && WritingChangesAcross(t, i, i); }
+
+bool WritingChangesAcross(std::string_view t, size_t before, size_t after) {
+  if (before == 0 || after >= t.size() || before > after) return false;
+  if (!IsHighByte(t[after]) && !IsHighByte(t[before - 1])) return false;  // ASCII on both sides: one writing
+  size_t end = after;
+  const int32_t next = lumo::NextCodePoint(t, end);
+  if (next < 0) return false;
+  const Writing second = WritingOf(char32_t(next));
+  if (second != Writing::kAlphabet && second != Writing::kGlued) return false;
+  const Writing first = WritingBefore(t, before);
+  return (first == Writing::kAlphabet && second == Writing::kGlued) ||
+         (first == Writing::kGlued && second == Writing::kAlphabet);
+}
+
+FoldedText::FoldedText(std::string_view t, bool turkic) {
   folded_.reserve(t.size());
   const icu::Normalizer2* folding = Folding();
   icu::StringByteSink<std::string> sink(&folded_);
+  bool blank_last = false;  // the last piece is a run of blanks, folded to one space
   size_t i = 0;
   while (i < t.size()) {
     const size_t begin = i;
@@ -207,29 +256,57 @@ FoldedText::FoldedText(std::string_view t) {
         size_t next_end = end;
         const int32_t next = lumo::NextCodePoint(t, next_end);
         // A character that folds to nothing (a joiner, a soft hyphen) stands apart, so that a word ends before it
-        // as it does in the text.
-        if (next < 0 || folding->hasBoundaryBefore(next) ||
-            u_hasBinaryProperty(next, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) {
+        // as it does in the text; a styling mark stays on its letter, even one that the normal form reads apart
+        // (a circle around it).
+        if (next < 0 || (!IsStylingMark(next) && (folding->hasBoundaryBefore(next) ||
+                                                  u_hasBinaryProperty(next, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) ||
+                                                  !JoinsPiece(*folding, t.substr(begin, end - begin),
+                                                              t.substr(end, next_end - end), next)))) {
           break;
         }
         end = next_end;
         ++points;
       }
-      if (end == begin + 1) {
-        folded_.push_back(FoldCase(t[begin]));
-      } else if (points == 1 && folding->isInert(first)) {
-        folded_.append(t.substr(begin, end - begin));
+      // A name styled with marks reads as the name; a piece of nothing but such marks folds to nothing.
+      const std::optional<std::string> unstyled =
+          points > 1 || first >= 0x300 ? WithoutStylingMarks(t.substr(begin, end - begin)) : std::nullopt;
+      const std::string_view piece = unstyled ? std::string_view(*unstyled) : t.substr(begin, end - begin);
+      if (piece.empty()) {
+        // nothing but styling marks
+      } else if (turkic && HasTurkicCapital(piece)) {
+        UErrorCode error = U_ZERO_ERROR;
+        icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(piece.data(), int32_t(piece.size())));
+        text.foldCase(U_FOLD_CASE_EXCLUDE_SPECIAL_I);
+        const icu::UnicodeString normal = folding->normalize(text, error);
+        if (U_FAILURE(error)) {
+          folded_.append(piece);
+        } else {
+          normal.toUTF8String(folded_);
+        }
+      } else if (piece.size() == 1) {
+        folded_.push_back(FoldCase(piece[0]));
+      } else if (!unstyled && points == 1 && folding->isInert(first)) {
+        folded_.append(piece);
       } else {
         UErrorCode error = U_ZERO_ERROR;
-        folding->normalizeUTF8(0, icu::StringPiece(t.data() + begin, int32_t(end - begin)), sink, nullptr, error);
+        folding->normalizeUTF8(0, icu::StringPiece(piece.data(), int32_t(piece.size())), sink, nullptr, error);
         if (U_FAILURE(error)) {
           folded_.resize(folded_begin);
-          folded_.append(t.substr(begin, end - begin));
+          folded_.append(piece);
         }
       }
       i = end;
     }
     if (folded_.size() == folded_begin) continue;  // folds to nothing
+    // A run of blanks reads as one space, so that a name of two words is the name however many blanks part them.
+    const bool blank = folded_.size() == folded_begin + 1 && (folded_.back() == ' ' || folded_.back() == '\t');
+    if (blank) folded_.back() = ' ';
+    if (blank && blank_last) {
+      folded_.resize(folded_begin);
+      pieces_.back().source_end = i;
+      continue;
+    }
+    blank_last = blank;
     piece_at_.resize(folded_.size() + 1, 0);
     piece_at_[folded_begin] = uint32_t(pieces_.size() + 1);
     pieces_.push_back({begin, i});
@@ -244,13 +321,14 @@ std::optional<std::pair<size_t, size_t>> FoldedText::SourceOf(size_t begin, size
   return std::make_pair(pieces_[piece_at_[begin] - 1].source_begin, pieces_[last - 1].source_end);
 }
 
-std::string FoldedForm(std::string_view text) {
-  if (IsPrintableAscii(text)) {
+std::string FoldedForm(std::string_view text, bool turkic) {
+  if (IsPrintableAscii(text) && !(turkic && HasTurkicCapital(text)) && text.find("  ") == std::string_view::npos &&
+      text.find('\t') == std::string_view::npos) {
     std::string folded(text);
     for (char& c : folded) c = FoldCase(c);
     return folded;
   }
-  return FoldedText(text).folded();
+  return FoldedText(text, turkic).folded();
 }
 
 bool EndsWord(char32_t point) {

@@ -37,6 +37,9 @@ bool IsWordByteAt(std::string_view t, size_t i);
 // letter of a script written without spaces between its words or with words glued to their particles (Han, Kana,
 // Hangul, Thai, Lao, Khmer, Myanmar, Arabic, Hebrew). A combining mark belongs to the letter before it.
 bool ScriptChangesAt(std::string_view t, size_t i);
+// The same between the letter that ends right before `before` and the one that starts at `after`, with what stands
+// between them passed over: a path's slash between Japanese text and "home" ("ファイル/home/...").
+bool WritingChangesAcross(std::string_view t, size_t before, size_t after);
 // True when a word starts at i: at the text's start, behind a byte that belongs to no word character, or where the
 // writing changes.
 inline bool IsWordStartAt(std::string_view t, size_t i) {
@@ -78,14 +81,17 @@ inline bool EqualsAt(std::string_view text, size_t at, std::string_view word) {
 // A text read in one normal form with its case folded (Unicode's NFKC with case folding, as identifiers are
 // compared): a name written with a combining accent ("jose" and U+0301), in capitals beyond ASCII ("JOSÉ") or
 // in the full-width letters of an Asian keyboard reads as the name does. The text is cut into pieces that the
-// normal form never looks across (a character and the marks that go with it, at most a few dozen); the folded text
-// is their folded forms in a row, so a match in it that starts and ends where pieces do stands for the bytes of the
-// pieces it covers. A byte of no valid sequence is a piece of its own and stays as it is; a character that folds to
-// nothing (a soft hyphen, and a control character that the cleaning of a report drops) joins no piece. Time and room
+// normal form never looks across (a character and the marks that go with it, at most a few dozen; a Hangul vowel or
+// final that joins no syllable before it starts a piece of its own); the folded text is their folded forms in a
+// row, so a match in it that starts and ends where pieces do stands for the bytes of the pieces it covers. A byte of
+// no valid sequence is a piece of its own and stays as it is; a character that folds to nothing (a soft hyphen, and
+// a control character that the cleaning of a report drops) joins no piece. Marks that style a letter (a line
+// through or under it, a circle around it) fold to nothing on it, and a run of blanks folds to one space. With
+// `turkic` the capital I folds to the dotless ı and the capital İ to i, as Turkish and Azeri fold them. Time and room
 // in proportion to the text.
 class FoldedText {
  public:
-  explicit FoldedText(std::string_view text);
+  explicit FoldedText(std::string_view text, bool turkic = false);
   const std::string& folded() const { return folded_; }
   // The bytes of the text that the folded bytes [begin, end) stand for, or none when either end falls inside a
   // piece's folded form or the span is empty.
@@ -101,8 +107,13 @@ class FoldedText {
   std::vector<Piece> pieces_;
 };
 
+// True when the text holds a capital I or a capital I with a dot above (İ), which the Turkic folding reads otherwise.
+inline bool HasTurkicCapital(std::string_view text) {
+  return text.find('I') != std::string_view::npos || text.find("\xC4\xB0") != std::string_view::npos;
+}
+
 // The folded form of a text, as FoldedText reads it.
-std::string FoldedForm(std::string_view text);
+std::string FoldedForm(std::string_view text, bool turkic = false);
 // True when the text holds tabs and printable ASCII alone: each byte is a piece of it, and its folded form is the
 // text with its letters folded.
 inline bool IsPrintableAscii(std::string_view text) {

@@ -516,8 +516,8 @@ TEST(RedactionPassTest, ANameGluedToTextOfAnotherScriptStandsOnItsOwn) {
           {"MACはaa:bb:cc:dd:ee:ffです", "MACは<mac>です"},
           {"トークン9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08です", "トークン<secret>です"},
           {"セッションsession=abcdefgh1です", "セッションsession=<session>です"},
-          // An e-mail address takes every character beyond ASCII beside it, as before: more goes, never less.
-          {"メールjdoe@example.orgです", "<email>"},
+          // An e-mail address ends where the writing changes, as a name does.
+          {"メールjdoe@example.orgです", "メール<email>です"},
           // A four-part number glued to a Japanese word reads as an address, as it does behind a space.
           {"バージョン1.2.3.4です", "バージョン<ipv4>です"},
           {"バージョン 1.2.3.4", "バージョン <ipv4>"},
@@ -542,6 +542,72 @@ TEST(RedactionPassTest, ANameGluedToTextOfAnotherScriptStandsOnItsOwn) {
   EXPECT_FALSE(pugil::redaction::ScriptChangesAt("ーj", 1));            // inside a character
   EXPECT_FALSE(pugil::redaction::ScriptChangesAt("山が", 3));
   EXPECT_FALSE(pugil::redaction::ScriptChangesAt("jИ", 1));
+}
+
+// Names and secrets in the rarer forms a log carries: Turkish capitals, another user's home folder right behind
+// Japanese text, a name percent-encoded in a URL, a Korean vowel or final right behind a name, a name styled with
+// marks or written with two blanks between its words, and a URL's user and password. An e-mail address glued to
+// Japanese takes no more than itself. Beside each, the ordinary text that must stay.
+TEST(RedactionPassTest, NamesAndSecretsInRarerFormsGoAndOrdinaryTextStays) {
+  pugil::RedactionTerms terms;
+  terms.user_names = {"y\xC4\xB1ld\xC4\xB1z", "idris", "jdoe", "jos\xC3\xA9"};  // yıldız
+  terms.player_names = {"John Smith", "\xC5\x81ukasz \xC3\x98rjan", "민수"};
+  ExpectRedactedOnceAndAgain(
+      {
+          // Turkish and Azeri capitals fold to the dotless ı and to i.
+          {"YILDIZ ba\xC4\x9Fland\xC4\xB1", "<user> ba\xC4\x9Fland\xC4\xB1"},
+          {"Y\xC4\xB1ld\xC4\xB1z and y\xC4\xB1ld\xC4\xB1z", "<user> and <user>"},
+          {"\xC4\xB0" "DR\xC4\xB0" "S \xC3\xA7\xC4\xB1kt\xC4\xB1", "<user> \xC3\xA7\xC4\xB1kt\xC4\xB1"},  // İDRİS çıktı
+          {"\xC4\xB0" "dris, IDRIS, idris", "<user>, <user>, <user>"},
+          {"INFO: YILDIZ", "INFO: <user>"},
+          {"YILDIZLAR \xC4\xB1" "dr\xC4\xB1s Y\xC4\xB0LD\xC4\xB0Z", "YILDIZLAR \xC4\xB1" "dr\xC4\xB1s Y\xC4\xB0LD\xC4\xB0Z"},
+          {"KIRMIZI I\xC5\x9EIK \xC4\xB0STANBUL", "KIRMIZI I\xC5\x9EIK \xC4\xB0STANBUL"},
+          // A change of writing before "/home/" starts a path, as one before "C:\\" does.
+          {"ファイル/home/marta/save.datが開けません", "ファイル<home>/save.datが開けません"},
+          {"ファイル /home/marta/save.dat", "ファイル <home>/save.dat"},
+          {"セーブ/Users/marta/x", "セーブ<home>/x"},
+          {"ファイル/mnt/games/save.datが開けません", "ファイル<folder>/save.datが開けません"},
+          {"ファイル/usr/lib/x.soが開けません", "ファイル/usr/lib/x.soが開けません"},
+          {"はい/いいえ/キャンセル 設定/オプション", "はい/いいえ/キャンセル 設定/オプション"},
+          {"ファイル/save.datが開けません 1/2ページ x/home/y", "ファイル/save.datが開けません 1/2ページ x/home/y"},
+          {"Иван/home/marta", "Иван/home/marta"},
+          // A name percent-encoded in a URL, in any of its forms.
+          {"GET https://example.com/u/jos%C3%A9/profile", "GET https://example.com/u/<user>/profile"},
+          {"u=JOS%C3%89&v=jose%CC%81", "u=<user>&v=<user>"},
+          {"u=%6Adoe", "u=<user>"},
+          {"u=jos%C3%A9e&v=jos%C3%A8&w=%C3%A9", "u=jos%C3%A9e&v=jos%C3%A8&w=%C3%A9"},
+          // A Korean vowel or final right behind a name is of another writing; a syllable written in parts is one.
+          {"jdoe\xE3\x85\xA0\xE3\x85\xA0", "<user>\xE3\x85\xA0\xE3\x85\xA0"},      // jdoeㅠㅠ
+          {"JDOE\xE3\x85\x9C\xE3\x85\x9C", "<user>\xE3\x85\x9C\xE3\x85\x9C"},      // JDOEㅜㅜ
+          {"jdoe\xE1\x85\xA1 jdoe\xE1\x86\xA8 jdoe\xEF\xBE\xA6", "<user>\xE1\x85\xA1 <user>\xE1\x86\xA8 <user>\xEF\xBE\xA6"},
+          {"jdoe\xE3\x85\x8B\xE3\x85\x8B", "<user>\xE3\x85\x8B\xE3\x85\x8B"},      // jdoeㅋㅋ
+          {"\xE1\x84\x86\xE1\x85\xB5\xE1\x86\xAB수 왔다", "<name> 왔다"},                 // 민 in parts
+          {"민수가 민수기", "민수가 민수기"},
+          // Marks that style a name: struck through, underlined, in circles.
+          {"j\xCC\xB6" "d\xCC\xB6" "o\xCC\xB6" "e\xCC\xB6 left", "<user> left"},
+          {"j\xCC\xB2" "d\xCC\xB2" "o\xCC\xB2" "e\xCC\xB2", "<user>"},
+          {"J\xCC\xB6" "D\xCC\xB6" "O\xCC\xB6" "E\xCC\xB6", "<user>"},
+          {"j\xE2\x83\x9D" "d\xE2\x83\x9D" "o\xE2\x83\x9D" "e\xE2\x83\x9D", "<user>"},
+          {"j\xCC\xB6" "d\xCC\xB6" "o\xCC\xB6" "e\xCC\xB6" "x jdoe\xCC\x81", "j\xCC\xB6" "d\xCC\xB6" "o\xCC\xB6" "e\xCC\xB6" "x jdoe\xCC\x81"},
+          // A name of two words with more blanks between them.
+          {"by John  Smith now", "by <name> now"},
+          {"John\tSmith, JOHN \xC2\xA0 SMITH", "<name>, <name>"},
+          {"\xC5\x81ukasz   \xC3\x98rjan", "<name>"},
+          {"John Smithson, JohnSmith, John  ,  Smith", "John Smithson, JohnSmith, John  ,  Smith"},
+          // A URL's user and password.
+          {"https://user:pass@example.com/x", "https://<secret>@example.com/x"},
+          {"ftp://anon@files.example.org/ and https://a:b@c@host/", "ftp://<secret>@files.example.org/ and https://<secret>@host/"},
+          {"udp://user:pw@192.0.2.1:7001", "udp://<secret>@<ipv4>:7001"},
+          {"redirect=https%3A%2F%2Fsam%3Apw%40host%2Fx", "redirect=https://<secret>@host/x"},
+          {"https://example.com/users/@sam https://example.com/p@th?x=a@b#c@d",
+           "https://example.com/users/@sam https://example.com/p@th?x=a@b#c@d"},
+          {"mailto:sam@example.com ://x@y", "mailto:<email> ://x@y"},
+          // An e-mail address ends where the writing changes, and no punctuation beyond ASCII belongs to it.
+          {"メールjdoe@example.comまで送って", "メール<email>まで送って"},
+          {"「sam@example.com」 sam@example.com。", "「<email>」 <email>。"},
+          {"メールは山田@example.jpです user@例え.jp", "<email>です <email>"},
+      },
+      terms);
 }
 
 // A control byte that the cleaning drops parts the words beside it, as it does for whoever reads the log, so the
@@ -710,7 +776,8 @@ TEST(RedactionPassTest, LongRunsAreReadOnce) {
       {"x " + times("\\", kRun) + "srv", "x <network-path>"},
       {times("-", kRun) + " pwd=hunter22", times("-", kRun) + " pwd=<secret>"},
       {times("token-", kRun) + " x", times("token-", kRun) + " x"},
-      {"http://" + times("1@", kRun) + "x", "http://" + times("1@", kRun) + "x"},
+      {"http://" + times("1@", kRun) + "x", "http://<secret>@x"},
+      {times("ab://", kRun) + "u@c", times("ab://", kRun) + "<secret>@c"},
       {"D:\\x" + times(", a", kRun) + "/b.txt", "<folder>/b.txt"},
       {times("%20", kRun), times("%20", kRun)},
       // Marks on one letter, Kana, control bytes and names glued to Kana: the folding and the changes of writing
@@ -895,10 +962,13 @@ std::string Utf8(char32_t point) {
 }
 
 // A letter of a name in each way it may be written: small or capital, whole or as a base letter and a combining
-// mark, and in full width where the base letter is ASCII.
+// mark, and in full width where the base letter is ASCII. The i has a Turkish capital too (İ), and the dotless ı is
+// written I only in Turkish capitals.
 struct NameLetter {
   std::string forms[2][2];  // [capital][as parts]
   std::string wide[2];      // [capital], with the mark when it has one; empty when there is none
+  std::string turkic_capital;  // the capital where Turkish writes another; empty when it writes the same
+  bool dotless = false;        // the dotless ı
 };
 
 NameLetter AsciiLetter(char c) {
@@ -910,6 +980,7 @@ NameLetter AsciiLetter(char c) {
     letter.wide[capital] = Utf8(digit ? U'\xFF10' + char32_t(c - '0')
                                       : (capital ? U'\xFF21' : U'\xFF41') + char32_t(c - 'a'));
   }
+  if (c == 'i') letter.turkic_capital = "\xC4\xB0";
   return letter;
 }
 
@@ -943,7 +1014,10 @@ std::vector<NameLetter> RandomName(std::mt19937& random, int writing) {
     const uint32_t pick = random();
     if (writing == 0) {
       static const std::string letters = "cdfghijklmnopqrstuvwxyz";
-      if (pick % 5 == 0) {
+      if (pick % 11 == 1) {
+        name.push_back(CasedLetter(0x131, 'I'));  // ı
+        name.back().dotless = true;
+      } else if (pick % 5 == 0) {
         static const char32_t marked[][5] = {{0xE9, 0xC9, 'e', 'E', 0x301}, {0xF1, 0xD1, 'n', 'N', 0x303},
                                              {0xFC, 0xDC, 'u', 'U', 0x308}, {0xE5, 0xC5, 'a', 'A', 0x30A},
                                              {0xE7, 0xC7, 'c', 'C', 0x327}};
@@ -971,26 +1045,83 @@ std::vector<NameLetter> RandomName(std::mt19937& random, int writing) {
   return name;
 }
 
-// One way of writing the name, letter by letter: small or capital, whole or in parts, full width, with a control
-// byte between two letters now and then.
-std::string WrittenName(std::mt19937& random, const std::vector<NameLetter>& name, bool controls) {
+// A name of one word or more.
+using Name = std::vector<std::vector<NameLetter>>;
+
+bool HasDotless(const Name& name) {
+  for (const auto& word : name) {
+    for (const NameLetter& letter : word) {
+      if (letter.dotless) return true;
+    }
+  }
+  return false;
+}
+
+// How a name may be written in Turkish capitals: never (its term is in ASCII capitals, which fold as every script
+// folds them), now and then, or always (it holds a dotless ı, which only Turkish capitals write as I).
+enum class Turkic { kNever, kMaybe, kAlways };
+
+// One way of writing the name, letter by letter: small or capital, whole or in parts, full width, now and then in
+// Turkish capitals or with a mark on every letter that styles it (struck through, underlined, in a circle), with a
+// control byte between two letters now and then and a run of blanks between two words.
+std::string WrittenName(std::mt19937& random, const Name& name, bool controls, Turkic turkic) {
   static const std::string kControls[] = {"\x01", "\b", "\r", std::string(1, '\0'), "\x1F", "\x7F", "\xC2\x85"};
+  static const std::string kStyles[] = {"\xCC\xB6", "\xCC\xB2", "\xCC\xB3", "\xCC\xB5", "\xE2\x83\x9D"};
+  static const std::string kBlanks[] = {" ", "  ", "   ", "\t", " \t", "\xC2\xA0", "\xE3\x80\x80", " \xC2\xA0 "};
   const uint32_t style = random();
+  const bool turkish = turkic == Turkic::kAlways || (turkic == Turkic::kMaybe && random() % 2 == 0);
+  const std::string styling = random() % 5 == 0 ? kStyles[random() % 5] : std::string();
   std::string out;
-  for (size_t k = 0; k < name.size(); ++k) {
-    const NameLetter& letter = name[k];
-    const int capital = style % 3 == 0 ? 0 : style % 3 == 1 ? 1 : int(random() % 2);
-    const bool wide = style / 3 % 4 == 0 && !letter.wide[capital].empty();
-    out += wide ? letter.wide[capital] : letter.forms[capital][random() % 2];
-    if (controls && k + 1 < name.size() && random() % 8 == 0) out += kControls[random() % 7];
+  for (size_t w = 0; w < name.size(); ++w) {
+    if (w > 0) out += kBlanks[random() % 8];
+    const std::vector<NameLetter>& word = name[w];
+    for (size_t k = 0; k < word.size(); ++k) {
+      const NameLetter& letter = word[k];
+      const int capital = style % 3 == 0 ? 0 : style % 3 == 1 ? 1 : int(random() % 2);
+      const bool wide = style / 3 % 4 == 0 && !letter.wide[capital].empty();
+      out += capital && turkish && !letter.turkic_capital.empty() ? letter.turkic_capital
+             : wide                                              ? letter.wide[capital]
+                                                                 : letter.forms[capital][random() % 2];
+      out += styling;
+      if (controls && k + 1 < word.size() && random() % 8 == 0) out += kControls[random() % 7];
+    }
   }
   return out;
 }
 
-std::string Joined(const std::vector<NameLetter>& name, int capital, int parts) {
+std::string Joined(const Name& name, int capital, int parts) {
   std::string out;
-  for (const NameLetter& letter : name) out += letter.forms[capital][parts];
+  for (size_t w = 0; w < name.size(); ++w) {
+    if (w > 0) out += ' ';
+    for (const NameLetter& letter : name[w]) out += letter.forms[capital][parts];
+  }
   return out;
+}
+
+// The name as a URL writes it: every byte beyond ASCII and every blank percent-encoded, now and then an ASCII
+// letter too, the digits of an escape in either case.
+std::string PercentEncoded(std::mt19937& random, const std::string& text) {
+  static const char kDigits[2][17] = {"0123456789ABCDEF", "0123456789abcdef"};
+  std::string out;
+  const int hex_case = int(random() % 2);
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80 || c == ' ' || (pugil::redaction::IsAsciiLetter(c) && random() % 8 == 0)) {
+      out += '%';
+      out += kDigits[hex_case][byte >> 4];
+      out += kDigits[hex_case][byte & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string AsciiWord(std::mt19937& random) {
+  static const std::string letters = "abcdefghkmnpqrstuvwxyz";
+  std::string word;
+  for (size_t n = 3 + random() % 6; n > 0; --n) word += letters[random() % letters.size()];
+  return word;
 }
 
 // A piece of the line and what the redaction makes of it. Words of the alphabets never stand side by side: some
@@ -1012,6 +1143,7 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
   const uint64_t rounds = EnvironmentNumber("PUGIL_REDACTION_ROUNDS", 300);
   std::mt19937 random{uint32_t(seed)};
   const std::vector<std::string> glued[] = {
+      {"ㅠ", "ㅜ", "\xE1\x85\xA1", "\xE1\x86\xA8", "\xEF\xBE\xA6", "ㅋ"},  // Korean vowels and finals alone
       {"用", "户", "登", "录", "失", "败", "文", "件", "设", "置", "問", "題", "々"},
       {"で", "の", "が", "は", "を", "に", "さ", "ん", "か\xE3\x82\x99"},
       {"ユ", "ー", "ザ", "ロ", "グ", "イ", "ン", "フ", "ァ", "ル", "ｰ", "ﾕ"},
@@ -1033,16 +1165,21 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
   size_t planted = 0, sound = 0;
   for (uint64_t round = 0; round < rounds; ++round) {
     const int other = 1 + int(random() % 2);
-    const std::vector<NameLetter> user = RandomName(random, 0), player = RandomName(random, other);
+    const Name user = {RandomName(random, 0)};
+    Name player = {RandomName(random, other)};
+    if (random() % 4 == 0) player.push_back(RandomName(random, other));  // a name of two words
     pugil::RedactionTerms terms;
-    // The names stand in the terms in one of their forms too.
-    terms.user_names = {Joined(user, random() % 4 == 0, int(random() % 2))};
+    // The names stand in the terms in one of their forms too; a name with a dotless ı in small letters.
+    const bool user_in_capitals = !HasDotless(user) && random() % 4 == 0;
+    terms.user_names = {Joined(user, user_in_capitals, int(random() % 2))};
     terms.player_names = {Joined(player, 0, int(random() % 2))};
     const struct {
-      const std::vector<NameLetter>* name;
+      const Name* name;
       int writing;
       std::string label;
-    } names[] = {{&user, 0, "<user>"}, {&player, other, "<name>"}};
+      Turkic turkic;
+    } names[] = {{&user, 0, "<user>", HasDotless(user) ? Turkic::kAlways : user_in_capitals ? Turkic::kNever : Turkic::kMaybe},
+                 {&player, other, "<name>", Turkic::kNever}};
 
     std::string text, expected;
     const int lines = 1 + int(random() % 3);
@@ -1067,10 +1204,10 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
       };
       const int count = 4 + int(random() % 12);
       for (int p = 0; p < count; ++p) {
-        const uint32_t kind = random() % 8;
+        const uint32_t kind = random() % 12;
         if (kind < 2) {
           part(false);
-          const std::string word = RandomFrom(random, glued[random() % 7], 1, 6);
+          const std::string word = RandomFrom(random, glued[random() % 8], 1, 6);
           pieces.push_back({word, word, false});
         } else if (kind < 4) {
           part(true);
@@ -1080,18 +1217,18 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
           // A name, written as any of its forms, perhaps in angle brackets.
           part(true);
           const auto& planted_name = names[random() % 2];
-          const std::string written = WrittenName(random, *planted_name.name, true);
+          const std::string written = WrittenName(random, *planted_name.name, true, planted_name.turkic);
           if (random() % 6 == 0) {
             pieces.push_back({"<" + written + ">", "<" + planted_name.label + ">", false});
           } else {
             pieces.push_back({written, planted_name.label, true});
           }
           ++planted;
-        } else {
+        } else if (kind == 7) {
           // Sound text: the name inside a longer word of its own writing.
           part(true);
           const auto& planted_name = names[random() % 2];
-          const std::string written = WrittenName(random, *planted_name.name, false);
+          const std::string written = WrittenName(random, *planted_name.name, false, planted_name.turkic);
           static const std::string kLonger[3][2] = {{"x", "q\xC3\xA9"}, {"ов", "ин"}, {"ος", "ακ"}};
           const std::string& more = kLonger[planted_name.writing][random() % 2];
           std::string word;
@@ -1102,6 +1239,29 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
           }
           pieces.push_back({word, word, true});
           ++sound;
+        } else if (kind == 8) {
+          // A name percent-encoded in a URL.
+          part(true);
+          const auto& planted_name = names[random() % 2];
+          const std::string written = WrittenName(random, *planted_name.name, false, planted_name.turkic);
+          const std::string url = "https://example.com/p?u=";
+          pieces.push_back({url + PercentEncoded(random, written) + "&v=1", url + planted_name.label + "&v=1", true});
+          ++planted;
+        } else if (kind == 9) {
+          // A URL with a user and password, the user now and then the player's own name.
+          part(true);
+          const std::string name = random() % 2 ? WrittenName(random, user, false, names[0].turkic) : AsciiWord(random);
+          pieces.push_back({"https://" + name + ":" + AsciiWord(random) + "7@host.example/x",
+                            "https://<secret>@host.example/x", true});
+        } else if (kind == 10) {
+          // An e-mail address, glued to the words beside it now and then.
+          part(true);
+          pieces.push_back({AsciiWord(random) + "3@mail.example.org", "<email>", true});
+        } else {
+          // Another user's home folder glued to the word before it.
+          part(false);
+          const std::string word = RandomFrom(random, glued[random() % 8], 1, 3);
+          pieces.push_back({word + "/home/" + AsciiWord(random) + "/save.dat", word + "<home>/save.dat", true});
         }
       }
       for (const Piece& piece : pieces) {
