@@ -16,10 +16,14 @@
 // "0x" words, "{0x.., ...}" bytes or "\x" escapes, or in groups parted by "%20", "%3A", "+", "/" or four spaces;
 // the user's name glued to Japanese, Chinese, Korean, Thai or Arabic words, beside or holding a control byte, in
 // angle brackets or in full-width letters, another user's profile folder behind a control byte, and the accented
-// name with a combining accent or in capitals. Redacting the result again changes nothing.
+// name with a combining accent or in capitals; a name with a dotless ı in Turkish capitals, another user's home
+// folder glued to Japanese, the accented name percent-encoded in a URL, the user's name before a lone Korean vowel
+// or struck through, a name of two words with two blanks between them, and a URL's user and password. Redacting the
+// result again changes nothing.
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -257,6 +261,33 @@ void CheckPlantedSecrets(std::string_view input, std::string_view text) {
   for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
   planted.push_back({"by " + accented_word + "e\xCC\x81 now", {accented_word}});
   planted.push_back({"by " + upper + "\xC3\x89 now", {accented_word}});
+  // A name with a dotless ı in Turkish capitals, another user's home folder glued to Japanese, the accented name
+  // percent-encoded in a URL, the user's name before a lone Korean vowel or struck through, a name of two words
+  // with two blanks between them, and a URL's user and password.
+  const std::string dotless = "zq\xC4\xB1" + bytes.Word();
+  pugil::AddRedactionTerm(terms.user_names, dotless);
+  std::string turkish;
+  for (size_t k = 0; k < dotless.size(); ++k) {
+    if (dotless.compare(k, 2, "\xC4\xB1") == 0) {
+      turkish += 'I';
+      ++k;
+    } else {
+      turkish += dotless[k] == 'i' ? std::string("\xC4\xB0") : std::string(1, char(std::toupper(static_cast<unsigned char>(dotless[k]))));
+    }
+  }
+  planted.push_back({"by " + turkish + " now", {turkish}});
+  const std::string fifth_user = bytes.Word();
+  planted.push_back({"\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB/home/" + fifth_user + "/save.dat", {fifth_user}});
+  planted.push_back({"GET https://example.com/u/" + accented_word + "%C3%A9/x", {accented_word}});
+  planted.push_back({"by " + user + "\xE3\x85\xA0\xE3\x85\xA0 now", {user}});
+  std::string struck;
+  for (char c : user) struck += std::string(1, c) + "\xCC\xB6";
+  planted.push_back({"by " + struck + " now", {struck}});
+  const std::string first_name = bytes.Word(), last_name = bytes.Word();
+  pugil::AddRedactionTerm(terms.player_names, first_name + " " + last_name);
+  planted.push_back({"by " + first_name + "  " + last_name + " now", {first_name + "  " + last_name}});
+  const std::string url_user = bytes.Word(), url_password = bytes.Word();
+  planted.push_back({"https://" + url_user + ":" + url_password + "@host.example/x", {url_user, url_password}});
   // The token as words, bytes or escapes, or in groups of 8 parted by an escaped blank or colon, a plus, a slash or a
   // run of spaces.
   const std::string first8 = token.substr(0, 8), last8 = token.substr(56);

@@ -238,14 +238,6 @@ bool IsWindowsSystemPath(std::string_view t, size_t b, size_t length) {
   return false;
 }
 
-// True when the bytes [b, e) hold no blank and no change of writing.
-bool IsOneWord(std::string_view t, size_t b, size_t e) {
-  for (size_t k = b; k < e; ++k) {
-    if (t[k] == ' ' || t[k] == '\t' || (k > b && ScriptChangesAt(t, k))) return false;
-  }
-  return true;
-}
-
 std::string ApplyOtherFolders(std::string_view t) {
   const size_t n = t.size();
   std::string out;
@@ -264,16 +256,14 @@ std::string ApplyOtherFolders(std::string_view t) {
       i = e;
       continue;
     }
-    // The byte before is a blank, a quote, a parenthesis or an equals sign, in ASCII or beyond ("«/mnt/x»"), or the
-    // writing changes across the slash ("ファイル/mnt/x"). There the first folder's name is one word of the other
-    // writing: a slash between Japanese words ("ファイル/保存 1/2") starts no path.
-    const bool glued = c == '/' && i > 0 && IsHighByte(t[i - 1]) && IsWordByteAt(t, i - 1) &&
-                       WritingChangesAcross(t, i, i + 1);
+    // The byte before is a blank, a quote, a parenthesis or an equals sign, in ASCII or beyond ("«/mnt/x»"). A word
+    // of another writing right before the slash starts no path here: the slashes between words of two writings are
+    // as often a list ("日本語/English/Deutsch"); a home folder is known by its own name (rule 3).
     if (c == '/' && i + 1 < n && IsWordByteAt(t, i + 1) &&
         (i == 0 || t[i - 1] == '\t' || t[i - 1] == ' ' || t[i - 1] == '"' || t[i - 1] == '\'' || t[i - 1] == '(' ||
-         t[i - 1] == '=' || (IsHighByte(t[i - 1]) && !IsWordByteAt(t, i - 1)) || glued)) {
+         t[i - 1] == '=' || (IsHighByte(t[i - 1]) && !IsWordByteAt(t, i - 1)))) {
       const size_t stop = NextPathStop(t, i + 1);
-      if (stop < n && IsSeparator(t[stop]) && !(glued && !IsOneWord(t, i + 1, stop))) {
+      if (stop < n && IsSeparator(t[stop])) {
         const std::string_view first = t.substr(i + 1, stop - i - 1);
         if (!EqualsOneOf(first, kUnixSystemFolders)) {
           const size_t e = FindPathEnd(t, i + 1);
@@ -393,7 +383,8 @@ std::string ApplyUrlUserParts(std::string_view t) {
   size_t copied = 0;
   for (size_t mark = t.find("://"); mark != std::string_view::npos; mark = t.find("://", mark + 1)) {
     const size_t start = mark + 3;
-    if (mark == 0 || !IsAsciiLetter(t[mark - 1]) || start < copied) continue;  // no scheme before it
+    // A scheme before it ("https", "s3"), and no part of one replaced already.
+    if (mark == 0 || !(IsAsciiLetter(t[mark - 1]) || IsDigit(t[mark - 1])) || start < copied) continue;
     size_t at = std::string_view::npos;
     for (size_t e = start; e < n;) {
       if (t.substr(e, kSecretLabel.size()) == kSecretLabel) {
