@@ -609,23 +609,39 @@ bool IsEncodedRunChar(char c) {
   return IsWordChar(c) || c == '%' || c == '.' || c == '-' || c == '~' || c == '+' || c == ':' || IsSeparator(c);
 }
 
-// The text with its percent escapes of printable bytes decoded.
-std::string PercentDecoded(std::string_view t) {
-  std::string out;
-  out.reserve(t.size());
+// A text with its percent escapes of printable bytes decoded ("jos%C3%A9" reads "josé"), and for each byte of it and
+// its end where its bytes begin in the text.
+struct DecodedText {
+  std::string text;
+  std::vector<size_t> source;
+};
+
+std::optional<DecodedText> DecodedEscapes(std::string_view t) {
+  DecodedText decoded;
+  bool any = false;
   for (size_t i = 0; i < t.size(); ++i) {
+    decoded.source.push_back(i);
     if (t[i] == '%' && i + 2 < t.size() && IsHexDigit(t[i + 1]) && IsHexDigit(t[i + 2])) {
       const auto digit = [](char c) { return IsDigit(c) ? c - '0' : FoldCase(c) - 'a' + 10; };
       const unsigned char byte = static_cast<unsigned char>(digit(t[i + 1]) * 16 + digit(t[i + 2]));
       if (byte >= 0x20 && byte != 0x7F) {
-        out.push_back(static_cast<char>(byte));
+        decoded.text.push_back(static_cast<char>(byte));
         i += 2;
+        any = true;
         continue;
       }
     }
-    out.push_back(t[i]);
+    decoded.text.push_back(t[i]);
   }
-  return out;
+  decoded.source.push_back(t.size());
+  if (!any) return std::nullopt;
+  return decoded;
+}
+
+// The text with its percent escapes of printable bytes decoded.
+std::string PercentDecoded(std::string_view t) {
+  std::optional<DecodedText> decoded = DecodedEscapes(t);
+  return decoded ? std::move(decoded->text) : std::string(t);
 }
 
 bool HasEncodedSeparator(std::string_view run) {
@@ -974,35 +990,6 @@ std::string ReplaceSpans(std::string_view t, const std::vector<Span>& spans, std
   }
   out.append(t.substr(copied));
   return out;
-}
-
-// A text with its percent escapes of printable bytes decoded ("jos%C3%A9" reads "josé"), and for each byte of it and
-// its end where its bytes begin in the text.
-struct DecodedText {
-  std::string text;
-  std::vector<size_t> source;
-};
-
-std::optional<DecodedText> DecodedEscapes(std::string_view t) {
-  DecodedText decoded;
-  bool any = false;
-  for (size_t i = 0; i < t.size(); ++i) {
-    decoded.source.push_back(i);
-    if (t[i] == '%' && i + 2 < t.size() && IsHexDigit(t[i + 1]) && IsHexDigit(t[i + 2])) {
-      const auto digit = [](char c) { return IsDigit(c) ? c - '0' : FoldCase(c) - 'a' + 10; };
-      const unsigned char byte = static_cast<unsigned char>(digit(t[i + 1]) * 16 + digit(t[i + 2]));
-      if (byte >= 0x20 && byte != 0x7F) {
-        decoded.text.push_back(static_cast<char>(byte));
-        i += 2;
-        any = true;
-        continue;
-      }
-    }
-    decoded.text.push_back(t[i]);
-  }
-  decoded.source.push_back(t.size());
-  if (!any) return std::nullopt;
-  return decoded;
 }
 
 // The names written with percent escapes, as a URL writes a name beyond ASCII ("/u/jos%C3%A9/"): where the decoded

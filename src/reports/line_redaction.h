@@ -2,8 +2,9 @@
 // rule before left it. Secret terms, the player's own folders, profile folders and network shares, other
 // folders, secret values after well-known keys, e-mail addresses, session identifiers, friend codes, network
 // addresses, and the user, computer and player names each become a label in angle brackets ("<home>",
-// "<secret>", ...). Long runs of a secret term or of its base64 form go first, URL-encoded paths are read as the
-// paths they encode last. E-mail addresses count with their at sign URL-encoded too ("%40", "%2540").
+// "<secret>", ...). Long runs of a secret term or of its base64 form go first, then a URL's user and password
+// ("https://<secret>@host/"); URL-encoded paths are read as the paths they encode last. E-mail addresses count with
+// their at sign URL-encoded too ("%40", "%2540"), and end where the writing changes, as names do.
 #pragma once
 
 #include <array>
@@ -50,8 +51,10 @@ SecretRuns MakeSecretRuns(const std::vector<std::string>& secrets);
 std::string RedactLine(std::string_view line, const RedactionTerms& terms, const std::vector<PathTerm>& path_terms,
                        const std::vector<WordTerm>& word_terms, const SecretRuns* runs = nullptr);
 // Every whole-word occurrence of the term becomes the label, text and term compared in one normal form with their
-// case folded (FoldedText), except one that exactly fills the brackets of a label the rules write ("<home>"); a
-// word right behind a percent escape ("%5CAlice") counts as whole. The term must not be empty.
+// case folded (FoldedText), also as Turkish folds the capitals I and İ ("YILDIZ" for yıldız, "İDRİS" for idris),
+// except one that exactly fills the brackets of a label the rules write ("<home>"); a word right behind a percent
+// escape ("%5CAlice") counts as whole, and so does the term spelt in percent escapes ("jos%C3%A9" in a URL), whose
+// escapes become the label. The term must not be empty.
 std::string ReplaceWholeWord(std::string_view text, std::string_view term, std::string_view label);
 // Where a path that goes on at `start` ends: its first forbidden character, or a ", " (or ": ", "; ", " (") that
 // another absolute path follows; the length when it runs to the end.

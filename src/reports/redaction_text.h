@@ -4,7 +4,7 @@
 // byte-order mark stands on its own, as it does beside their ASCII kin. A word also ends where the writing changes
 // between letters (a Latin name glued to Japanese, Chinese, Korean, Thai or Arabic text). A byte of an invalid
 // sequence counts as a word character. FoldCase and EqualsFolded touch the ASCII letters only; FoldedText reads a
-// text in one normal form with the case of every script folded.
+// text in one normal form with the case of every script folded (or as Turkish folds it).
 #pragma once
 
 #include <cstddef>
