@@ -1189,10 +1189,12 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
     const int lines = 1 + int(random() % 3);
     for (int line = 0; line < lines; ++line) {
       std::vector<Piece> pieces;
-      const auto part = [&](bool before_alphabet) {
-        // What may stand between two pieces: nothing, when one of them is no word of the alphabets.
+      // What may stand between two pieces: nothing, when one of them is no word of the alphabets. Before a URL a
+      // word of the alphabets is parted by a blank or punctuation: joined to it where a control byte between them is
+      // dropped, the word and the scheme would be one key word ("pwdxhttps:"), whose value goes as a secret's.
+      const auto part = [&](bool before_alphabet, bool before_url = false) {
         const bool last_alphabet = !pieces.empty() && pieces.back().alphabet;
-        const uint32_t pick = random() % 10;
+        const uint32_t pick = before_url && last_alphabet ? random() % 6 : random() % 10;
         if (!(last_alphabet && before_alphabet) && pick < 4) return;
         if (pick < 6) {
           pieces.push_back({RandomFrom(random, separators, 1, 1), "", false});
@@ -1245,7 +1247,7 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
           ++sound;
         } else if (kind == 8) {
           // A name percent-encoded in a URL.
-          part(true);
+          part(true, true);
           const auto& planted_name = names[random() % 2];
           const std::string written = WrittenName(random, *planted_name.name, false, planted_name.turkic);
           const std::string url = "https://example.com/p?u=";
@@ -1253,7 +1255,7 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
           ++planted;
         } else if (kind == 9) {
           // A URL with a user and password, the user now and then the player's own name.
-          part(true);
+          part(true, true);
           const std::string name = random() % 2 ? WrittenName(random, user, false, names[0].turkic) : AsciiWord(random);
           pieces.push_back({"https://" + name + ":" + AsciiWord(random) + "7@host.example/x",
                             "https://<secret>@host.example/x", true});
