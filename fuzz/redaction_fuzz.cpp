@@ -272,12 +272,14 @@ void CheckPlantedSecrets(std::string_view input, std::string_view text) {
       turkish += 'I';
       ++k;
     } else {
-      turkish += dotless[k] == 'i' ? std::string("\xC4\xB0") : std::string(1, char(std::toupper(static_cast<unsigned char>(dotless[k]))));
+      turkish += dotless[k] == 'i' ? std::string("\xC4\xB0")
+                                   : std::string(1, char(std::toupper(static_cast<unsigned char>(dotless[k]))));
     }
   }
   planted.push_back({"by " + turkish + " now", {turkish}});
   const std::string fifth_user = bytes.Word();
-  planted.push_back({"\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB/home/" + fifth_user + "/save.dat", {fifth_user}});
+  const std::string file_word = "\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB";  // ファイル
+  planted.push_back({file_word + "/home/" + fifth_user + "/save.dat", {fifth_user}});
   planted.push_back({"GET https://example.com/u/" + accented_word + "%C3%A9/x", {accented_word}});
   planted.push_back({"by " + user + "\xE3\x85\xA0\xE3\x85\xA0 now", {user}});
   std::string struck;

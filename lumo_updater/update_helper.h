@@ -34,12 +34,12 @@ std::optional<std::vector<std::string>> ParseManifest(std::string_view text, std
 // Waits until the process is gone; false when it still runs after the time limit.
 bool WaitForProcessEnd(uint32_t pid, std::chrono::milliseconds limit);
 
-// Copies every listed file from the staging folder over the installation, under the update journal. Every
-// installed file it replaces is first kept in the recovery folder beside the installation; when any step fails a
-// file that was not there before is removed again and the replaced ones are put back. A replaced file keeps its
-// own access rights and takes the staged file's rights to run, a new one has those of its staged file, where the disk keeps
-// modes at all (on one that keeps none, a FAT or exFAT disk, the bytes alone are copied). Once every file has landed the backups move into the
-// job's backup folder. False, with error set, when the update was not applied (the installation is then as it
+// Copies every listed file from the staging folder over the installation, under the update journal. Every installed
+// file it replaces is first kept in the recovery folder beside the installation; when any step fails a file that was
+// not there before is removed again and the replaced ones are put back. A replaced file keeps its own access rights and
+// takes the staged file's rights to run, a new one has those of its staged file, where the disk keeps modes at all (on
+// one that keeps none, a FAT or exFAT disk, the bytes alone are copied). Once every file has landed the backups move
+// into the job's backup folder. False, with error set, when the update was not applied (the installation is then as it
 // was, or is put back at the next start when even that failed).
 bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::string>& files, const LogLine& log,
                       std::string& error);

@@ -676,7 +676,8 @@ std::string ApplyEncodedPaths(std::string_view t, const std::vector<PathTerm>& p
       continue;
     }
     const std::string decoded = PercentDecoded(run);
-    if (ApplyProfilesAndShares(ApplyPathTerms(decoded, path_terms)) == decoded && ApplyUrlUserParts(decoded) == decoded) {
+    if (ApplyProfilesAndShares(ApplyPathTerms(decoded, path_terms)) == decoded &&
+        ApplyUrlUserParts(decoded) == decoded) {
       out.append(run);
     } else {
       out += redact(decoded);

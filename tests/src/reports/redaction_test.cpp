@@ -560,7 +560,8 @@ TEST(RedactionPassTest, NamesAndSecretsInRarerFormsGoAndOrdinaryTextStays) {
           {"\xC4\xB0" "DR\xC4\xB0" "S \xC3\xA7\xC4\xB1kt\xC4\xB1", "<user> \xC3\xA7\xC4\xB1kt\xC4\xB1"},  // İDRİS çıktı
           {"\xC4\xB0" "dris, IDRIS, idris", "<user>, <user>, <user>"},
           {"INFO: YILDIZ", "INFO: <user>"},
-          {"YILDIZLAR \xC4\xB1" "dr\xC4\xB1s Y\xC4\xB0LD\xC4\xB0Z", "YILDIZLAR \xC4\xB1" "dr\xC4\xB1s Y\xC4\xB0LD\xC4\xB0Z"},
+          {"YILDIZLAR \xC4\xB1" "dr\xC4\xB1s Y\xC4\xB0LD\xC4\xB0Z",
+           "YILDIZLAR \xC4\xB1" "dr\xC4\xB1s Y\xC4\xB0LD\xC4\xB0Z"},
           {"KIRMIZI I\xC5\x9EIK \xC4\xB0STANBUL", "KIRMIZI I\xC5\x9EIK \xC4\xB0STANBUL"},
           // A change of writing before "/home/" starts a path, as one before "C:\\" does.
           {"ファイル/home/marta/save.datが開けません", "ファイル<home>/save.datが開けません"},
@@ -581,7 +582,8 @@ TEST(RedactionPassTest, NamesAndSecretsInRarerFormsGoAndOrdinaryTextStays) {
           // A Korean vowel or final right behind a name is of another writing; a syllable written in parts is one.
           {"jdoe\xE3\x85\xA0\xE3\x85\xA0", "<user>\xE3\x85\xA0\xE3\x85\xA0"},      // jdoeㅠㅠ
           {"JDOE\xE3\x85\x9C\xE3\x85\x9C", "<user>\xE3\x85\x9C\xE3\x85\x9C"},      // JDOEㅜㅜ
-          {"jdoe\xE1\x85\xA1 jdoe\xE1\x86\xA8 jdoe\xEF\xBE\xA6", "<user>\xE1\x85\xA1 <user>\xE1\x86\xA8 <user>\xEF\xBE\xA6"},
+          {"jdoe\xE1\x85\xA1 jdoe\xE1\x86\xA8 jdoe\xEF\xBE\xA6",
+           "<user>\xE1\x85\xA1 <user>\xE1\x86\xA8 <user>\xEF\xBE\xA6"},
           {"jdoe\xE3\x85\x8B\xE3\x85\x8B", "<user>\xE3\x85\x8B\xE3\x85\x8B"},      // jdoeㅋㅋ
           {"\xE1\x84\x86\xE1\x85\xB5\xE1\x86\xAB수 왔다", "<name> 왔다"},                 // 민 in parts
           {"민수가 민수기", "민수가 민수기"},
@@ -590,7 +592,8 @@ TEST(RedactionPassTest, NamesAndSecretsInRarerFormsGoAndOrdinaryTextStays) {
           {"j\xCC\xB2" "d\xCC\xB2" "o\xCC\xB2" "e\xCC\xB2", "<user>"},
           {"J\xCC\xB6" "D\xCC\xB6" "O\xCC\xB6" "E\xCC\xB6", "<user>"},
           {"j\xE2\x83\x9D" "d\xE2\x83\x9D" "o\xE2\x83\x9D" "e\xE2\x83\x9D", "<user>"},
-          {"j\xCC\xB6" "d\xCC\xB6" "o\xCC\xB6" "e\xCC\xB6" "x jdoe\xCC\x81", "j\xCC\xB6" "d\xCC\xB6" "o\xCC\xB6" "e\xCC\xB6" "x jdoe\xCC\x81"},
+          {"j\xCC\xB6" "d\xCC\xB6" "o\xCC\xB6" "e\xCC\xB6" "x jdoe\xCC\x81",
+           "j\xCC\xB6" "d\xCC\xB6" "o\xCC\xB6" "e\xCC\xB6" "x jdoe\xCC\x81"},
           // A name of two words with more blanks between them.
           {"by John  Smith now", "by <name> now"},
           {"John\tSmith, JOHN \xC2\xA0 SMITH", "<name>, <name>"},
@@ -598,11 +601,13 @@ TEST(RedactionPassTest, NamesAndSecretsInRarerFormsGoAndOrdinaryTextStays) {
           {"John Smithson, JohnSmith, John  ,  Smith", "John Smithson, JohnSmith, John  ,  Smith"},
           // A URL's user and password.
           {"https://user:pass@example.com/x", "https://<secret>@example.com/x"},
-          {"ftp://anon@files.example.org/ and https://a:b@c@host/", "ftp://<secret>@files.example.org/ and https://<secret>@host/"},
+          {"ftp://anon@files.example.org/ and https://a:b@c@host/",
+           "ftp://<secret>@files.example.org/ and https://<secret>@host/"},
           {"udp://user:pw@192.0.2.1:7001", "udp://<secret>@<ipv4>:7001"},
           {"redirect=https%3A%2F%2Fsam%3Apw%40host%2Fx", "redirect=https://<secret>@host/x"},
           {"s3://key:secret@bucket/x git@github.com:org/x.git", "s3://<secret>@bucket/x <email>:org/x.git"},
-          {"(see http://host), then http://a.example/?to=sam@example.com", "(see http://host), then http://a.example/?to=<email>"},
+          {"(see http://host), then http://a.example/?to=sam@example.com",
+           "(see http://host), then http://a.example/?to=<email>"},
           {"https://example.com/users/@sam https://example.com/p@th?x=a@b#c@d",
            "https://example.com/users/@sam https://example.com/p@th?x=a@b#c@d"},
           {"mailto:sam@example.com ://x@y", "mailto:<email> ://x@y"},
@@ -1182,8 +1187,9 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
       int writing;
       std::string label;
       Turkic turkic;
-    } names[] = {{&user, 0, "<user>", HasDotless(user) ? Turkic::kAlways : user_in_capitals ? Turkic::kNever : Turkic::kMaybe},
-                 {&player, other, "<name>", Turkic::kNever}};
+    } names[] = {
+        {&user, 0, "<user>", HasDotless(user) ? Turkic::kAlways : user_in_capitals ? Turkic::kNever : Turkic::kMaybe},
+        {&player, other, "<name>", Turkic::kNever}};
 
     std::string text, expected;
     const int lines = 1 + int(random() % 3);
