@@ -149,6 +149,10 @@ TEST_P(VezovResultsHookTest, AMatchOfTwoExtraFightersIsCountedByTheHostAndTakenF
   EXPECT_EQ(Counter(0, 0, false), 0u) << "never below 0";
   EXPECT_EQ(Counter(0, 0, true), 4u) << "a loss leaves the wins";
   EXPECT_EQ(Counter(1, 4, true), 2u);
+  PutCounter(1, 4, false, 2);
+  RecordMatch(0, 4, 0);
+  EXPECT_EQ(Counter(1, 4, false), 1u);
+  EXPECT_EQ(Counter(1, 4, true), 2u) << "a loss leaves the wins";
   EXPECT_EQ(Query(&c::VezovResultsHookC, 0, 0), 17u);
   EXPECT_EQ(Query(&c::VezovResultsHookC, 1, 4), 18u);
   EXPECT_EQ(Query(&c::VezovResultsHookC, 1, 0), 0u);
