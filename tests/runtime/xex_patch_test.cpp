@@ -355,6 +355,8 @@ TEST(XexPatchTest, TheDeltaDecoderTakesBlocksOfMoreThanOneFrameAndMakesWhatTheBl
   std::vector<uint8_t> out;
   EXPECT_EQ(vela::xex::DecodeLzxDelta(data, reference, kWindow, 0x9000, out), "");
   EXPECT_EQ(out, fresh);
+  EXPECT_TRUE(vela::xex::IsChunkedLzxDelta(data, 0x9000));
+  EXPECT_FALSE(vela::xex::IsChunkedLzxDelta(data, 0x18000)) << "its two chunks end before a third frame";
   // A block makes what it says and no more, whatever its data holds after that.
   EXPECT_EQ(vela::xex::DecodeLzxDelta(data, reference, kWindow, 0x8000, out), "");
   EXPECT_EQ(out, std::vector<uint8_t>(fresh.begin(), fresh.begin() + 0x8000));

@@ -151,6 +151,27 @@ TEST_F(InviteUiTest, AnInviteCancelledMeanwhileClosesThePromptAndDeliversNothing
   EXPECT_FALSE(ModalOpen());
 }
 
+// The prompt takes the focus when it appears, not on every frame: a window focused after it keeps the focus.
+TEST_F(InviteUiTest, ThePromptTakesTheFocusOnlyWhenItAppears) {
+  struct Elsewhere final : vela::ui::ImGuiDialog {
+    using ImGuiDialog::ImGuiDialog;
+    void OnDraw(ImGuiIO&) override {
+      if (frames++ == 0) ImGui::SetNextWindowFocus();
+      ImGui::Begin("elsewhere");
+      focused = ImGui::IsWindowFocused();
+      ImGui::End();
+    }
+    int frames = 0;
+    bool focused = false;
+  };
+  service_.pending = {Invite("I6", "Ana")};
+  Frames(2);
+  ASSERT_TRUE(ModalOpen());
+  auto* elsewhere = new Elsewhere(drawer_.get());
+  Frames(3);
+  EXPECT_TRUE(elsewhere->focused);
+}
+
 TEST_F(InviteUiTest, AnInviteWaitsWhileAnotherModalDialogIsOpen) {
   struct Other final : pugil::ModalDialog {
     using ModalDialog::ModalDialog;

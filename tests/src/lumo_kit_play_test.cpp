@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -214,7 +215,7 @@ TEST_F(LumoKitPlay, AProceedingChoicePlaysWithoutAskingAgain) {
 }
 
 // Enter takes the prompt's button that has the keyboard's focus, as Space does; with the focus ring hidden the first
-// Enter shows it and chooses nothing.
+// Enter shows it and chooses nothing. A question with a choice that destroys opens on one that keeps.
 TEST(LumoKitPrompt, EnterTakesTheFocusedChoice) {
   struct Case {
     const char* name;
@@ -222,13 +223,15 @@ TEST(LumoKitPrompt, EnterTakesTheFocusedChoice) {
     bool ring_hidden;  // the mouse was used last
     int enters;
     const char* chosen;  // null: none yet
+    bool drops_first;    // the first button is Quit without saving, which destroys
   };
   const Case cases[] = {
-      {"the first button", 0, false, 1, "Back"},
-      {"one down", 1, false, 1, "Save and quit"},
-      {"two down", 2, false, 1, "Quit without saving"},
-      {"ring hidden: the first Enter shows it", 0, true, 1, nullptr},
-      {"ring hidden: the second Enter chooses", 0, true, 2, "Back"},
+      {"the first button", 0, false, 1, "Back", false},
+      {"one down", 1, false, 1, "Save and quit", false},
+      {"two down", 2, false, 1, "Quit without saving", false},
+      {"ring hidden: the first Enter shows it", 0, true, 1, nullptr, false},
+      {"ring hidden: the second Enter chooses", 0, true, 2, "Back", false},
+      {"a question that destroys opens on the first choice that keeps", 0, false, 1, "Back", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -241,6 +244,10 @@ TEST(LumoKitPrompt, EnterTakesTheFocusedChoice) {
     prompt.title = "Save your changes?";
     for (const char* label : {"Back", "Save and quit", "Quit without saving"}) {
       prompt.buttons.push_back({label, false, false, [&chosen, label] { chosen.emplace_back(label); }});
+    }
+    if (c.drops_first) {
+      prompt.buttons.back().destructive = true;
+      std::rotate(prompt.buttons.begin(), prompt.buttons.end() - 1, prompt.buttons.end());
     }
     launcher.ShowPrompt(std::move(prompt));
     harness.Frame(launcher);

@@ -211,6 +211,7 @@ TEST_F(LumoTextSettings, ValuesReadBackAsTheyWereSet) {
       {"control", std::string("a\x01" "b\x7F", 4), std::string("a\x01" "b\x7F", 4)},
       {"hash", "#1 fan", "#1 fan"},
       {"comment lookalike", "x # y", "x # y"},
+      {"number and comment", "1 # x", "1 # x"},
       {"toml string", "\"pt-BR\"", "pt-BR"},
       {"literal string", "'x'", "x"},
       {"array", "[1, 2]", "[1, 2]"},

@@ -204,6 +204,7 @@ TEST_F(CpuStatesTest, RoundEndStateByResult) {
       {"frozen versus, lost, +0x587", 0x02, 0, 1, 3, 1, 0, 0x12, 4},
       {"frozen versus, lost", 0x02, 0, 1, 3, 0, 0, 0x12, 2},
       {"frozen versus, both: +0x598", 0xFF, 0, 1, 3, 0, 1, 0x10, 0},
+      {"frozen versus, both, +0x598 clear: not the side's bit", 0xFF, 0, 1, 3, 0, 0, 0x12, 4},
       {"frozen, other mode: +0x598 alone", 0x01, 0, 1, 0, 0, 0, 0x12, 4},
       {"frozen, other mode, +0x598 set", 0x00, 0, 1, 0, 0, 1, 0x10, 0},
   };

@@ -179,7 +179,10 @@ TEST_F(StagePaletteCyclerTest, APickedSequenceStartsItsFirstAnimationAndPalette)
   const struct {
     uint8_t random, animation;
     uint32_t sequence;
-  } cases[] = {{0x00, 1, kSequenceList + 8}, {0xF3, 3, kSequenceList + 16}, {0x06, 4, kSequenceList + 24}};
+  } cases[] = {{0x00, 1, kSequenceList + 8},
+               {0xF3, 3, kSequenceList + 16},
+               {0x06, 4, kSequenceList + 24},
+               {0x0A, 3, kSequenceList + 16}};  // bit 3 is no part of the choice
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.random));
     SetObj8(0x03, 0);

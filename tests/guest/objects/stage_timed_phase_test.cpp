@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "tests/guest/objects/stage_fixture.h"
@@ -52,12 +53,14 @@ TEST_F(StageTimedPhaseTest, APollReportsRunOutChangeOrNothing) {
       ExpectOnlyWrote(before, {kOwnObject, kRegisters});
     }
   }
-  // A reload sets the countdown and its copy to the drawn duration.
-  FeedRandom({0x13});
-  arc().SetA(1, kObject + 0x84);
-  Call(addr::CurObj_ReloadRandomTimer);
-  EXPECT_EQ(Obj16(0x84), 30);
-  EXPECT_EQ(Obj16(0x86), 30);
+  // A reload sets the countdown and its copy to the drawn duration, one of all 16.
+  for (const auto& [random, duration] : {std::pair{0x13, 30}, std::pair{0x1B, 110}}) {
+    FeedRandom({uint8_t(random)});
+    arc().SetA(1, kObject + 0x84);
+    Call(addr::CurObj_ReloadRandomTimer);
+    EXPECT_EQ(Obj16(0x84), duration) << random;
+    EXPECT_EQ(Obj16(0x86), duration) << random;
+  }
 }
 
 TEST_F(StageTimedPhaseTest, PhaseHandlersActOnTheCountdownsTheyPoll) {

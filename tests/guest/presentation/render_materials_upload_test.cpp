@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "guest/console/d3d/routines.h"
 #include "tests/guest/presentation/render_materials_fixture.h"
 
 namespace {
@@ -109,6 +110,17 @@ TEST_F(RenderMaterialsTest, RenderMaterial10WritesItsOwnRegisters) {
   ASSERT_EQ(bools.size(), 1u);
   EXPECT_EQ(bools[0].data, (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}))
       << "any non-zero byte passes as the word 1";
+  // The boolean shadow holds 32 registers: a count past the last one stops there (the pixel booleans follow).
+  constexpr uint32_t kWords = 0x40004000u;
+  PutWords(kWords, {1, 1, 1, 1});
+  PutU32(device_ + rec::kPixelBools, 5);
+  ctx().r3.u64 = device_;
+  ctx().r4.u64 = 30;
+  ctx().r5.u64 = kWords;
+  ctx().r6.u64 = 4;
+  CallGuest(addr::D3D_SetVertexShaderConstantB);
+  EXPECT_EQ(U32(device_ + rec::kVertexBools + 4 * 31), 1u);
+  EXPECT_EQ(U32(device_ + rec::kPixelBools), 5u);
 }
 
 TEST_F(RenderMaterialsTest, RenderMaterial11LeavesTheOtherRegistersAsTheyWere) {

@@ -137,6 +137,7 @@ TEST_P(VezovResultsHookTest, AMatchOfTwoExtraFightersIsCountedByTheHostAndTakenF
   pugil::SetVezovSide(0, pugil::kVariantDarkTavor);
   pugil::SetVezovSide(1, pugil::kVariantSavageDask);
   PutCounter(0, 0, false, 0);
+  PutCounter(0, 0, true, 4);
   PutCounter(1, 4, true, 3);
   RecordMatch(0, 4, 1);
   const c::VezovResultsCounters& counters = c::VezovResults();
@@ -146,7 +147,12 @@ TEST_P(VezovResultsHookTest, AMatchOfTwoExtraFightersIsCountedByTheHostAndTakenF
                 counters.savage_dask_losses[1] + counters.dark_tavor_losses[1] + counters.savage_dask_wins[0],
             0);
   EXPECT_EQ(Counter(0, 0, false), 0u) << "never below 0";
+  EXPECT_EQ(Counter(0, 0, true), 4u) << "a loss leaves the wins";
   EXPECT_EQ(Counter(1, 4, true), 2u);
+  PutCounter(1, 4, false, 2);
+  RecordMatch(0, 4, 0);
+  EXPECT_EQ(Counter(1, 4, false), 1u);
+  EXPECT_EQ(Counter(1, 4, true), 2u) << "a loss leaves the wins";
   EXPECT_EQ(Query(&c::VezovResultsHookC, 0, 0), 17u);
   EXPECT_EQ(Query(&c::VezovResultsHookC, 1, 4), 18u);
   EXPECT_EQ(Query(&c::VezovResultsHookC, 1, 0), 0u);

@@ -71,6 +71,7 @@ TEST_F(ByteRingTest, DiscardingEverythingEmptiesTheRingAndTheNextWriteStartsAtZe
   EXPECT_EQ(U32(kRing + 4), 0xFFFFFFFFu);
   EXPECT_EQ(U32(kRing + 8), 0xFFFFFFFFu);
   EXPECT_EQ(Write({4}), kStore);
+  EXPECT_EQ(Free(), 7u) << "a ring holding one byte";
 }
 
 TEST_F(ByteRingTest, AWriteOfNothingChangesNothing) {
