@@ -90,6 +90,8 @@ void NetplaySession::Tick(uint64_t now_ms) {
         state_ = NetplaySessionState::TimedOut;
         break;
       }
+      WatchRefusal();
+      if (state_ == NetplaySessionState::TimedOut) break;
       if (!status_sent_ || now_ - last_status_ >= kResendMs) {
         SendStatus();
       }
@@ -181,7 +183,7 @@ void NetplaySession::Handle(const DecodedRollbackPacket& packet, const Endpoint&
       HandleStatus(std::get<StatusMessage>(packet.message), packet.header.sequence);
       break;
     default:
-      HandleFrameZero(packet.message, packet.header.sequence);
+      HandleFrameZero(packet.message, packet.header.sequence, packet.header.fight);
       break;
   }
 }
@@ -323,10 +325,16 @@ void NetplaySession::HandleStatus(const StatusMessage& status, uint16_t sequence
     PeerOutOfFight(sequence, was_active);
     return;
   }
-  // A host's decision belongs to the fight it is in: the joiner takes it only from a host inside the fight.
-  if (role_ == kRoleJoiner && status.start_decided && !start_decided_) {
-    start_frame_ = status.start_frame;
-    start_decided_ = true;
+  // A host's decision belongs to the fight both are in: the joiner takes it only from a host inside the fight
+  // while it is in the fight itself, and drops it when the host says that nothing is decided any more (its run
+  // ended, or it went back to its frame zero).
+  if (role_ == kRoleJoiner && state_ == NetplaySessionState::Connected) {
+    if (!status.start_decided) {
+      start_decided_ = false;
+    } else if (!start_decided_ && local_fight_active_) {
+      start_frame_ = status.start_frame;
+      start_decided_ = true;
+    }
   }
   DecideHostStart();
 }
@@ -384,8 +392,14 @@ const FrameZeroSetup* NetplaySession::HeldSetup() const {
 // ends as that Status would end it, and the setup is kept for the next fight. A frame zero that the peer goes
 // on offering one fight behind the check's for longer than silence would last (a peer that does not take the
 // number) ends the match in a fault. A setup sent before the peer said it was out of the fight is of a fight
-// it left and is ignored.
-void NetplaySession::HandleSetup(const FrameZeroSetup& setup, uint16_t sequence) {
+// it left and is ignored. A setup the peer sent while running its fight (the header's number is one past the
+// setup's) is of a run that a side out of the fight has lost: it can never join that run, and the peer goes
+// back to that fight's frame zero or plays it out, so nothing of it is kept for this side's next fight.
+void NetplaySession::HandleSetup(const FrameZeroSetup& setup, uint16_t sequence, uint16_t sender_fight) {
+  if (!local_fight_active_ && state_ != NetplaySessionState::Running &&
+      static_cast<uint16_t>(setup.fight + 1) == sender_fight) {
+    return;
+  }
   if (peer_out_valid_) {
     const uint64_t since = now_ >= peer_out_at_ ? now_ - peer_out_at_ : 0;
     if (since + kStatusStep >= kStatusMostAhead) {
@@ -422,19 +436,18 @@ void NetplaySession::HandleSetup(const FrameZeroSetup& setup, uint16_t sequence)
     }
   }
   if (check_) {
-    const bool had_peer = check_->peer.has_value();
-    const uint8_t round = had_peer ? check_->peer->round : 0;
+    const std::optional<FrameZeroSetup> before = check_->peer;
     check_->AcceptSetup(setup);
-    if (check_->peer && (!had_peer || check_->peer->round != round)) NoteHeldSetup(sequence);
+    if (check_->peer && check_->peer != before) NoteHeldSetup(sequence);
   } else if (setup.fight == fight_counter_ && (!early_setup_ || early_setup_->round <= setup.round)) {
     early_setup_ = setup;
     NoteHeldSetup(sequence);
   }
 }
 
-void NetplaySession::HandleFrameZero(const RollbackMessage& message, uint16_t sequence) {
+void NetplaySession::HandleFrameZero(const RollbackMessage& message, uint16_t sequence, uint16_t sender_fight) {
   if (const auto* setup = std::get_if<FrameZeroSetup>(&message)) {
-    HandleSetup(*setup, sequence);
+    HandleSetup(*setup, sequence, sender_fight);
   } else if (const auto* hashes = std::get_if<FrameZeroBlockHashes>(&message)) {
     if (check_) check_->AcceptBlockHashes(*hashes);
   } else if (const auto* bytes = std::get_if<FrameZeroBlockBytes>(&message)) {
@@ -574,6 +587,7 @@ int NetplaySession::Step(uint16_t local_input, uint64_t now_ms) {
 void NetplaySession::SetLocalFightActive(bool active) {
   const bool was_active = local_fight_active_;
   local_fight_active_ = active;
+  if (!active) run_taken_back_ = false;
   if (!active && state_ == NetplaySessionState::Running) {
     StopRollback();
   } else if (was_active && !active) {
@@ -605,11 +619,35 @@ bool NetplaySession::BeginRollback(Simulation& simulation, uint64_t now_ms) {
     return false;
   }
   ++fight_counter_;
+  run_taken_back_ = false;
   state_ = NetplaySessionState::Running;
   return true;
 }
 
+namespace {
+
+// A real input of the peer came in, or the peer acknowledged one of this side (past the neutral frames the
+// engine starts with).
+bool InputConfirmed(const RollbackEngine& engine) {
+  const uint32_t neutral_end = engine.start_frame() + engine.input_delay();
+  return FrameDiff(engine.next_remote_frame(), neutral_end) > 0 ||
+         FrameDiff(engine.acknowledged_local_frame(), neutral_end) > 0;
+}
+
+}  // namespace
+
+bool NetplaySession::run_confirmed() const { return engine_ ? InputConfirmed(*engine_) : last_run_confirmed_; }
+
+// A run that ends under a game still in its fight before either side confirmed an input of the other was never
+// played together: the peer is back at a frame zero (it left at the begin, or left before its own), so this
+// side goes back to its own and offers it again under the fight number it has now, which the peer takes. A run
+// with a confirmed input was played together until the peer's end of it, and the game plays its last frames
+// out alone.
 void NetplaySession::StopRollback() {
+  if (engine_) {
+    last_run_confirmed_ = InputConfirmed(*engine_);
+    run_taken_back_ = local_fight_active_ && !last_run_confirmed_;
+  }
   engine_.reset();
   pending_checksums_.clear();
   remote_fight_active_ = false;
@@ -625,6 +663,7 @@ void NetplaySession::OfferFrameZero(std::vector<uint8_t> state, uint32_t block_b
                                     std::vector<uint32_t> setup_words) {
   offer_ = FrameZeroOffer{std::move(state), block_base, std::move(setup_words)};
   fight_over_ = false;  // this side is at the next fight's frame zero
+  run_taken_back_ = false;
   MakeFrameZeroCheck();
   if (early_setup_ && early_setup_->fight == fight_counter_) {
     check_->AcceptSetup(*early_setup_);
@@ -645,6 +684,25 @@ void NetplaySession::OfferAdoptedFrameZero(std::vector<uint8_t> state) {
     adopted->AcceptSetup(*peer);
   }
   check_ = std::move(adopted);
+}
+
+// Setup words that differ, or states the joiner cannot make alike, refuse the fight, and neither game can go
+// on from its frame zero. A refusal may pass (a later setup replaces a held one that disagrees, such as a forged
+// one), so it ends the match only once it has stood for as long as silence is given: as a time-out would.
+void NetplaySession::WatchRefusal() {
+  if (state_ != NetplaySessionState::Connected || !local_fight_active_ || FrameZeroStatus() != kFrameZeroRefused) {
+    refused_ = false;
+    return;
+  }
+  if (!refused_) {
+    refused_ = true;
+    refused_since_ = now_;
+    return;
+  }
+  if (now_ - refused_since_ < silence_timeout_ms_) return;
+  start_refusal_ = FrameZeroRefusal();
+  start_refused_ = true;
+  state_ = NetplaySessionState::TimedOut;
 }
 
 int NetplaySession::FrameZeroStatus() const {
