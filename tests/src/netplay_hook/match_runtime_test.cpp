@@ -148,7 +148,13 @@ TEST_F(MatchRuntimeTest, TwoGamesThatDoNotAgreeOnTheFightsStartEndTheMatchAsATim
   host.OfferFrameZero(state, 0x1000, {1, 2, 3});
   joiner.OfferFrameZero(state, 0x1000, {1, 2, 4});
   const uint64_t refused_from = now_;
-  for (int i = 0; i < 700 && host_.runtime->session(); ++i) Tick();
+  for (int i = 0; i < 700 && host_.runtime->session(); ++i) {
+    now_ += 10;
+    for (Side* side : {&host_, &joiner_}) {
+      if (side->runtime->session()) side->runtime->session()->Tick(now_);
+      side->runtime->EnsureStarted(now_);
+    }
+  }
   EXPECT_EQ(host_.runtime->session(), nullptr);
   EXPECT_LE(now_ - refused_from, NetplaySessionConfig{}.silence_timeout_ms + 200);
   EXPECT_TRUE(lines.Has("netplay match ended reason=start_refused refusal=setup_mismatch generation=5 "
