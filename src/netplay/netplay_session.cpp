@@ -183,7 +183,7 @@ void NetplaySession::Handle(const DecodedRollbackPacket& packet, const Endpoint&
       HandleStatus(std::get<StatusMessage>(packet.message), packet.header.sequence);
       break;
     default:
-      HandleFrameZero(packet.message, packet.header.sequence, packet.header.fight);
+      HandleFrameZero(packet.message, packet.header);
       break;
   }
 }
@@ -392,14 +392,29 @@ const FrameZeroSetup* NetplaySession::HeldSetup() const {
 // ends as that Status would end it, and the setup is kept for the next fight. A frame zero that the peer goes
 // on offering one fight behind the check's for longer than silence would last (a peer that does not take the
 // number) ends the match in a fault. A setup sent before the peer said it was out of the fight is of a fight
-// it left and is ignored. A setup the peer sent while running its fight (the header's number is one past the
-// setup's) is of a run that a side out of the fight has lost: it can never join that run, and the peer goes
-// back to that fight's frame zero or plays it out, so nothing of it is kept for this side's next fight.
-void NetplaySession::HandleSetup(const FrameZeroSetup& setup, uint16_t sequence, uint16_t sender_fight) {
-  if (!local_fight_active_ && state_ != NetplaySessionState::Running &&
-      static_cast<uint16_t>(setup.fight + 1) == sender_fight) {
-    return;
+// it left and is ignored. A side out of the fight keeps no setup of the peer: what the peer offers then answers
+// this side's frame zero from before its leaving, on which it may begin (and take that run back once it hears
+// this side left), or it is of a run the peer began on it (the header's number one past the setup's), which
+// this side can never join. The peer resends what still holds. Back in the fight, a setup the peer sent before
+// it heard this side leave is of that past too.
+bool NetplaySession::SentBeforeThePeerHeardThisSideLeave(const RollbackHeader& header) {
+  if (state_ == NetplaySessionState::Running) return false;
+  if (!local_fight_active_) return true;
+  if (!out_status_valid_) return false;
+  const uint64_t since = now_ >= out_status_at_ ? now_ - out_status_at_ : 0;
+  if (since + kStatusStep >= kStatusMostAhead) {
+    out_status_valid_ = false;  // too long ago to order sequences against
+    return false;
   }
+  // The peer had not heard this side since it left the fight: what it offered then, it offered to this side's
+  // frame zero from before, and it may have begun on that one (a run it stops once it hears this side is out).
+  // It resends what still holds. Once it has heard this side after that, a run it still has is one this side
+  // may join (it began it on this side's new offer, or never heard this side leave).
+  return header.acknowledged != out_status_sequence_ && !Newer16(header.acknowledged, out_status_sequence_);
+}
+
+void NetplaySession::HandleSetup(const FrameZeroSetup& setup, const RollbackHeader& header) {
+  const uint16_t sequence = header.sequence;
   if (peer_out_valid_) {
     const uint64_t since = now_ >= peer_out_at_ ? now_ - peer_out_at_ : 0;
     if (since + kStatusStep >= kStatusMostAhead) {
@@ -421,6 +436,8 @@ void NetplaySession::HandleSetup(const FrameZeroSetup& setup, uint16_t sequence,
       check_.reset();
     }
   }
+  // The number the peer is at holds whenever it was sent; what it offered may not.
+  if (SentBeforeThePeerHeardThisSideLeave(header)) return;
   if (check_ && state_ != NetplaySessionState::Running) {
     if (setup.fight == check_->fight) {
       peer_behind_ = false;
@@ -445,9 +462,9 @@ void NetplaySession::HandleSetup(const FrameZeroSetup& setup, uint16_t sequence,
   }
 }
 
-void NetplaySession::HandleFrameZero(const RollbackMessage& message, uint16_t sequence, uint16_t sender_fight) {
+void NetplaySession::HandleFrameZero(const RollbackMessage& message, const RollbackHeader& header) {
   if (const auto* setup = std::get_if<FrameZeroSetup>(&message)) {
-    HandleSetup(*setup, sequence, sender_fight);
+    HandleSetup(*setup, header);
   } else if (const auto* hashes = std::get_if<FrameZeroBlockHashes>(&message)) {
     if (check_) check_->AcceptBlockHashes(*hashes);
   } else if (const auto* bytes = std::get_if<FrameZeroBlockBytes>(&message)) {
@@ -487,6 +504,12 @@ bool NetplaySession::Send(const Endpoint& to, uint32_t tag, const RollbackMessag
 }
 
 void NetplaySession::SendStatus() {
+  if (!local_fight_active_ && out_status_due_) {
+    out_status_due_ = false;
+    out_status_valid_ = true;
+    out_status_sequence_ = next_sequence_;
+    out_status_at_ = now_;
+  }
   status_sent_ = true;
   last_status_ = now_;
   StatusMessage status{local_fight_active_, false, 0};
@@ -588,6 +611,12 @@ void NetplaySession::SetLocalFightActive(bool active) {
   const bool was_active = local_fight_active_;
   local_fight_active_ = active;
   if (!active) run_taken_back_ = false;
+  if (was_active && !active) {
+    // The next tick tells this leaving at once. Until that Status is sent, the one of an earlier leaving still
+    // marks what the peer sent before it heard this side leave.
+    out_status_due_ = true;
+    status_sent_ = false;
+  }
   if (!active && state_ == NetplaySessionState::Running) {
     StopRollback();
   } else if (was_active && !active) {
@@ -620,6 +649,7 @@ bool NetplaySession::BeginRollback(Simulation& simulation, uint64_t now_ms) {
   }
   ++fight_counter_;
   run_taken_back_ = false;
+  out_status_valid_ = out_status_due_ = false;
   state_ = NetplaySessionState::Running;
   return true;
 }

@@ -167,7 +167,7 @@ class NetplaySession {
   // TakeStatusSequence in the source).
   bool TakeStatusSequence(uint16_t sequence, uint16_t fight);
   void HandleStatus(const StatusMessage& status, uint16_t sequence);
-  void HandleFrameZero(const RollbackMessage& message, uint16_t sequence, uint16_t sender_fight);
+  void HandleFrameZero(const RollbackMessage& message, const RollbackHeader& header);
   void NoteRoundTrip(uint16_t acknowledged);
   // True when the transport took the packet.
   bool Send(const Endpoint& to, uint32_t tag, const RollbackMessage& message);
@@ -181,9 +181,12 @@ class NetplaySession {
   void OfferFrameZeroAgain();
   void MakeFrameZeroCheck();
   // A frame-zero setup message of the peer, by its fight number against this side's fight counter.
-  // `sender_fight` is the fight number of the packet's header: one past the setup's when the peer sent it while
-  // running that fight.
-  void HandleSetup(const FrameZeroSetup& setup, uint16_t sequence, uint16_t sender_fight);
+  // With the packet's header: its fight number is one past the setup's when the peer sent it while running that
+  // fight, and its acknowledged sequence tells what the peer had heard of this side by then.
+  void HandleSetup(const FrameZeroSetup& setup, const RollbackHeader& header);
+  // A setup the peer sent before it heard that this side left the fight (out of the fight, every one): of a run
+  // this side cannot join, or answering a frame zero of this side gone by.
+  bool SentBeforeThePeerHeardThisSideLeave(const RollbackHeader& header);
   // A refused frame zero that stands for as long as silence is given ends the match.
   void WatchRefusal();
   // The peer's setup this side holds (the early one or the check's), or null.
@@ -269,6 +272,12 @@ class NetplaySession {
   // The run ended while the local game is still in its fight: what the peer offers from then on is of the next
   // fight, and the local side's leaving keeps it.
   bool fight_over_ = false;
+  // The first Status this side sent out of the fight since it last left it (forgotten at a begin): a peer's run
+  // whose packets were sent before the peer heard it is stopped there once it does.
+  bool out_status_valid_ = false;
+  bool out_status_due_ = false;
+  uint16_t out_status_sequence_ = 0;
+  uint64_t out_status_at_ = 0;
   bool run_taken_back_ = false;
   bool last_run_confirmed_ = false;
   // Since when the frame zero is refused.

@@ -808,6 +808,7 @@ TEST(NetplaySession, APeerThatGoesOnOfferingTheFightBeforeEndsTheMatch) {
   // would be (it may not hear the host), and two seconds more to follow once it does.
   StatusFeed feed;
   MoveFightCounter(feed, 1);
+  feed.host.session->SetLocalFightActive(true);
   feed.host.session->OfferFrameZero(std::vector<uint8_t>(600, 0x5A), 0x1000, {1, 2, 3});
   const uint32_t tag = feed.host.session->agreed_tag();
   const uint64_t given = NetplaySessionConfig{}.silence_timeout_ms + NetplaySession::kFightDisagreementMs;
@@ -823,6 +824,7 @@ TEST(NetplaySession, APeerThatGoesOnOfferingTheFightBeforeEndsTheMatch) {
   // A setup of the fight before now and then, beside the peer's own of this fight, is only late.
   StatusFeed late;
   MoveFightCounter(late, 1);
+  late.host.session->SetLocalFightActive(true);
   late.host.session->OfferFrameZero(std::vector<uint8_t>(600, 0x5A), 0x1000, {1, 2, 3});
   for (int i = 0; i < 40; ++i) {
     const uint32_t fight = i % 4 == 0 ? 0 : 1;
