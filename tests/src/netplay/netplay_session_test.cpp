@@ -1310,6 +1310,46 @@ TEST(NetplaySession, ASideOutOfTheFightKeepsNothingOfThePeersLostRun) {
   }
 }
 
+TEST(NetplaySession, BackInTheFightASetupSentBeforeThePeerHeardThisSideLeaveIsNotTaken) {
+  ConnectedJoiner j;
+  j.session->SetLocalFightActive(true);
+  j.FromHost(StatusMessage{true, true, 0}, 10);
+  // The joiner's player leaves: its next tick says so at once. Out of the fight it keeps no setup of the host.
+  j.session->SetLocalFightActive(false);
+  j.host.inbox.clear();
+  j.session->Tick(j.now);
+  std::optional<uint16_t> out;
+  for (const DecodedRollbackPacket& p : Decoded(j.host)) {
+    const auto* status = std::get_if<StatusMessage>(&p.message);
+    if (status && !status->fight_active) out = p.header.sequence;
+  }
+  ASSERT_TRUE(out.has_value());
+  const auto setup_acknowledging = [&](uint16_t acknowledged, uint16_t sequence) {
+    j.link.Arrive(kHostAt, Packet(j.Setup(), ConnectedJoiner::kTag, 0, sequence, acknowledged));
+    j.now += 20;
+    j.session->Tick(j.now);
+  };
+  setup_acknowledging(static_cast<uint16_t>(*out - 1), 11);
+  j.EnterAndOffer();
+  EXPECT_FALSE(j.session->frame_zero_check()->peer.has_value()) << "kept out of the fight";
+  // Back in the fight: one the host sent before it heard the joiner leave answers the joiner's frame zero from
+  // before; one sent after it did is the host's offer now.
+  j.FromHost(StatusMessage{true, true, 0}, 12);
+  setup_acknowledging(static_cast<uint16_t>(*out - 1), 13);
+  EXPECT_FALSE(j.session->frame_zero_check()->peer.has_value());
+  setup_acknowledging(*out, 14);
+  EXPECT_EQ(j.session->FrameZeroStatus(), kFrameZeroAgreed);
+  EXPECT_TRUE(j.session->BeginRollback(j.sim, j.now));
+  // The fight's number a stale setup shows is taken all the same: the peer is at least there.
+  ConnectedJoiner k;
+  k.session->SetLocalFightActive(true);
+  k.session->SetLocalFightActive(false);
+  k.session->Tick(k.now);
+  k.link.Arrive(kHostAt, Packet(FrameZeroSetup{1, {}, k.words, 0}, ConnectedJoiner::kTag, 1, 11, 0));
+  k.session->Tick(k.now + 20);
+  EXPECT_EQ(k.session->fight_counter(), 1u);
+}
+
 // Host and joiner whose games' setup words for the fight differ.
 struct Disagreeing : Agreeing {
   void EnterAndOfferApart() {
