@@ -857,6 +857,10 @@ struct Agreeing : testing_support::LinkedSessions {
     return host->FrameZeroStatus() == kFrameZeroAgreed && joiner->FrameZeroStatus() == kFrameZeroAgreed;
   }
   LinkedTransport& LinkOf(const NetplaySession& side) { return &side == host.get() ? host_link : joiner_link; }
+  StandInSimulation& SimOf(const NetplaySession& side) { return &side == host.get() ? host_sim : joiner_sim; }
+  // The side that begins first in a case, and the other.
+  NetplaySession& First(bool host_first) { return host_first ? *host : *joiner; }
+  NetplaySession& Other(bool host_first) { return host_first ? *joiner : *host; }
   // Both sides begin the agreed fight, and each confirms frames with the other's inputs; with `counter`, both
   // count that many fights begun.
   void BeginBoth(std::optional<uint32_t> counter = std::nullopt) {
@@ -1215,8 +1219,8 @@ TEST(NetplaySession, ARunNeitherSideConfirmedIsTakenBackAndBothMeetAtTheNextFram
     SCOPED_TRACE(host_first ? "the host began" : "the joiner began");
     // One side began; the other's player leaves before that side's own begin.
     Agreeing l;
-    NetplaySession& first = host_first ? *l.host : *l.joiner;
-    NetplaySession& other = host_first ? *l.joiner : *l.host;
+    NetplaySession& first = l.First(host_first);
+    NetplaySession& other = l.Other(host_first);
     l.FirstBeginsAlone(first);
     ASSERT_FALSE(first.run_confirmed());
     other.SetLocalFightActive(false);
@@ -1275,8 +1279,8 @@ TEST(NetplaySession, ASideOutOfTheFightKeepsNothingOfThePeersLostRun) {
   for (const bool host_first : {false, true}) {
     SCOPED_TRACE(host_first ? "the host began" : "the joiner began");
     Agreeing l;
-    NetplaySession& first = host_first ? *l.host : *l.joiner;
-    NetplaySession& other = host_first ? *l.joiner : *l.host;
+    NetplaySession& first = l.First(host_first);
+    NetplaySession& other = l.Other(host_first);
     l.FirstBeginsAlone(first);
     // The other side's player leaves before its begin; what it says is lost for a while, and what the running
     // side resends (its setup, its decided start) reaches it out of the fight.
@@ -1289,7 +1293,7 @@ TEST(NetplaySession, ASideOutOfTheFightKeepsNothingOfThePeersLostRun) {
     other.SetLocalFightActive(true);
     l.Offer(other);
     EXPECT_NE(other.FrameZeroStatus(), kFrameZeroAgreed);
-    EXPECT_FALSE(other.BeginRollback(&other == l.host.get() ? l.host_sim : l.joiner_sim, l.now));
+    EXPECT_FALSE(other.BeginRollback(l.SimOf(other), l.now));
     EXPECT_EQ(other.fight_counter(), 0u);
     // Once it is in the fight, what the running side sends is of its live run, which it may join; the side that
     // did not hear it leave never stopped.
@@ -1297,7 +1301,7 @@ TEST(NetplaySession, ASideOutOfTheFightKeepsNothingOfThePeersLostRun) {
     l.Run(300);
     ASSERT_EQ(other.FrameZeroStatus(), kFrameZeroAgreed);
     ASSERT_TRUE(other.start_decided());
-    ASSERT_TRUE(other.BeginRollback(&other == l.host.get() ? l.host_sim : l.joiner_sim, l.now));
+    ASSERT_TRUE(other.BeginRollback(l.SimOf(other), l.now));
     for (int i = 0; i < 30; ++i) {
       l.now += 16;
       l.host->Step(1, l.now);
