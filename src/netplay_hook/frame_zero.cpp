@@ -117,8 +117,10 @@ void FrameZeroBegin::Adopt(hook::SessionPort& session) {
   LogLine("pugil::netplay::FightRuntime::AdoptHostFrameZero",
           fmt::format("netplay agree adopted=host blocks={} bytes={} generation={} fight={} state {}", applied.blocks,
                       applied.bytes, generation_, fight_, session.DescribeState(adopted)));
-  session.OfferAdoptedFrameZero(std::move(adopted));
   FlushAgreementLog(check->TakePendingLog());
+  // The offer replaces the session's check: the new one's lines are taken from the session again.
+  session.OfferAdoptedFrameZero(std::move(adopted));
+  if (hook::FrameZeroCheckPort* offered = session.FrameZeroCheck()) FlushAgreementLog(offered->TakePendingLog());
 }
 
 bool FrameZeroBegin::Run(hook::SessionPort& session, const Step& step) {
