@@ -61,7 +61,9 @@ void FrameZeroCheck::AcceptSetup(const FrameZeroSetup& message) {
     return;
   }
   if (peer) {
-    if (message.round <= peer->round) {
+    // A later round replaces the one held; so does any other setup while the one held disagrees with the local
+    // setup words (a forged one, or one the peer has since offered anew), which would refuse the fight.
+    if (message == *peer || (message.round <= peer->round && SetupWordsAgree())) {
       return;
     }
     std::fill(peer_block_hashes.begin(), peer_block_hashes.end(), 0);

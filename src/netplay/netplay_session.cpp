@@ -90,6 +90,8 @@ void NetplaySession::Tick(uint64_t now_ms) {
         state_ = NetplaySessionState::TimedOut;
         break;
       }
+      WatchRefusal();
+      if (state_ == NetplaySessionState::TimedOut) break;
       if (!status_sent_ || now_ - last_status_ >= kResendMs) {
         SendStatus();
       }
@@ -181,7 +183,7 @@ void NetplaySession::Handle(const DecodedRollbackPacket& packet, const Endpoint&
       HandleStatus(std::get<StatusMessage>(packet.message), packet.header.sequence);
       break;
     default:
-      HandleFrameZero(packet.message, packet.header.sequence);
+      HandleFrameZero(packet.message, packet.header);
       break;
   }
 }
@@ -323,10 +325,16 @@ void NetplaySession::HandleStatus(const StatusMessage& status, uint16_t sequence
     PeerOutOfFight(sequence, was_active);
     return;
   }
-  // A host's decision belongs to the fight it is in: the joiner takes it only from a host inside the fight.
-  if (role_ == kRoleJoiner && status.start_decided && !start_decided_) {
-    start_frame_ = status.start_frame;
-    start_decided_ = true;
+  // A host's decision belongs to the fight both are in: the joiner takes it only from a host inside the fight
+  // while it is in the fight itself, and drops it when the host says that nothing is decided any more (its run
+  // ended, or it went back to its frame zero).
+  if (role_ == kRoleJoiner && state_ == NetplaySessionState::Connected) {
+    if (!status.start_decided) {
+      start_decided_ = false;
+    } else if (!start_decided_ && local_fight_active_) {
+      start_frame_ = status.start_frame;
+      start_decided_ = true;
+    }
   }
   DecideHostStart();
 }
@@ -384,8 +392,29 @@ const FrameZeroSetup* NetplaySession::HeldSetup() const {
 // ends as that Status would end it, and the setup is kept for the next fight. A frame zero that the peer goes
 // on offering one fight behind the check's for longer than silence would last (a peer that does not take the
 // number) ends the match in a fault. A setup sent before the peer said it was out of the fight is of a fight
-// it left and is ignored.
-void NetplaySession::HandleSetup(const FrameZeroSetup& setup, uint16_t sequence) {
+// it left and is ignored. A side out of the fight keeps no setup of the peer: what the peer offers then answers
+// this side's frame zero from before its leaving, on which it may begin (and take that run back once it hears
+// this side left), or it is of a run the peer began on it (the header's number one past the setup's), which
+// this side can never join. The peer resends what still holds. Back in the fight, a setup the peer sent before
+// it heard this side leave is of that past too.
+bool NetplaySession::SentBeforeThePeerHeardThisSideLeave(const RollbackHeader& header) {
+  if (state_ == NetplaySessionState::Running) return false;
+  if (!local_fight_active_) return true;
+  if (!out_status_valid_) return false;
+  const uint64_t since = now_ >= out_status_at_ ? now_ - out_status_at_ : 0;
+  if (since + kStatusStep >= kStatusMostAhead) {
+    out_status_valid_ = false;  // too long ago to order sequences against
+    return false;
+  }
+  // The peer had not heard this side since it left the fight: what it offered then, it offered to this side's
+  // frame zero from before, and it may have begun on that one (a run it stops once it hears this side is out).
+  // It resends what still holds. Once it has heard this side after that, a run it still has is one this side
+  // may join (it began it on this side's new offer, or never heard this side leave).
+  return header.acknowledged != out_status_sequence_ && !Newer16(header.acknowledged, out_status_sequence_);
+}
+
+void NetplaySession::HandleSetup(const FrameZeroSetup& setup, const RollbackHeader& header) {
+  const uint16_t sequence = header.sequence;
   if (peer_out_valid_) {
     const uint64_t since = now_ >= peer_out_at_ ? now_ - peer_out_at_ : 0;
     if (since + kStatusStep >= kStatusMostAhead) {
@@ -407,6 +436,8 @@ void NetplaySession::HandleSetup(const FrameZeroSetup& setup, uint16_t sequence)
       check_.reset();
     }
   }
+  // The number the peer is at holds whenever it was sent; what it offered may not.
+  if (SentBeforeThePeerHeardThisSideLeave(header)) return;
   if (check_ && state_ != NetplaySessionState::Running) {
     if (setup.fight == check_->fight) {
       peer_behind_ = false;
@@ -422,19 +453,18 @@ void NetplaySession::HandleSetup(const FrameZeroSetup& setup, uint16_t sequence)
     }
   }
   if (check_) {
-    const bool had_peer = check_->peer.has_value();
-    const uint8_t round = had_peer ? check_->peer->round : 0;
+    const std::optional<FrameZeroSetup> before = check_->peer;
     check_->AcceptSetup(setup);
-    if (check_->peer && (!had_peer || check_->peer->round != round)) NoteHeldSetup(sequence);
+    if (check_->peer && check_->peer != before) NoteHeldSetup(sequence);
   } else if (setup.fight == fight_counter_ && (!early_setup_ || early_setup_->round <= setup.round)) {
     early_setup_ = setup;
     NoteHeldSetup(sequence);
   }
 }
 
-void NetplaySession::HandleFrameZero(const RollbackMessage& message, uint16_t sequence) {
+void NetplaySession::HandleFrameZero(const RollbackMessage& message, const RollbackHeader& header) {
   if (const auto* setup = std::get_if<FrameZeroSetup>(&message)) {
-    HandleSetup(*setup, sequence);
+    HandleSetup(*setup, header);
   } else if (const auto* hashes = std::get_if<FrameZeroBlockHashes>(&message)) {
     if (check_) check_->AcceptBlockHashes(*hashes);
   } else if (const auto* bytes = std::get_if<FrameZeroBlockBytes>(&message)) {
@@ -474,6 +504,12 @@ bool NetplaySession::Send(const Endpoint& to, uint32_t tag, const RollbackMessag
 }
 
 void NetplaySession::SendStatus() {
+  if (!local_fight_active_ && out_status_due_) {
+    out_status_due_ = false;
+    out_status_valid_ = true;
+    out_status_sequence_ = next_sequence_;
+    out_status_at_ = now_;
+  }
   status_sent_ = true;
   last_status_ = now_;
   StatusMessage status{local_fight_active_, false, 0};
@@ -574,6 +610,13 @@ int NetplaySession::Step(uint16_t local_input, uint64_t now_ms) {
 void NetplaySession::SetLocalFightActive(bool active) {
   const bool was_active = local_fight_active_;
   local_fight_active_ = active;
+  if (!active) run_taken_back_ = false;
+  if (was_active && !active) {
+    // The next tick tells this leaving at once. Until that Status is sent, the one of an earlier leaving still
+    // marks what the peer sent before it heard this side leave.
+    out_status_due_ = true;
+    status_sent_ = false;
+  }
   if (!active && state_ == NetplaySessionState::Running) {
     StopRollback();
   } else if (was_active && !active) {
@@ -605,11 +648,36 @@ bool NetplaySession::BeginRollback(Simulation& simulation, uint64_t now_ms) {
     return false;
   }
   ++fight_counter_;
+  run_taken_back_ = false;
+  out_status_valid_ = out_status_due_ = false;
   state_ = NetplaySessionState::Running;
   return true;
 }
 
+namespace {
+
+// A real input of the peer came in, or the peer acknowledged one of this side (past the neutral frames the
+// engine starts with).
+bool InputConfirmed(const RollbackEngine& engine) {
+  const uint32_t neutral_end = engine.start_frame() + engine.input_delay();
+  return FrameDiff(engine.next_remote_frame(), neutral_end) > 0 ||
+         FrameDiff(engine.acknowledged_local_frame(), neutral_end) > 0;
+}
+
+}  // namespace
+
+bool NetplaySession::run_confirmed() const { return engine_ ? InputConfirmed(*engine_) : last_run_confirmed_; }
+
+// A run that ends under a game still in its fight before either side confirmed an input of the other was never
+// played together: the peer is back at a frame zero (it left at the begin, or left before its own), so this
+// side goes back to its own and offers it again under the fight number it has now, which the peer takes. A run
+// with a confirmed input was played together until the peer's end of it, and the game plays its last frames
+// out alone.
 void NetplaySession::StopRollback() {
+  if (engine_) {
+    last_run_confirmed_ = InputConfirmed(*engine_);
+    run_taken_back_ = local_fight_active_ && !last_run_confirmed_;
+  }
   engine_.reset();
   pending_checksums_.clear();
   remote_fight_active_ = false;
@@ -625,6 +693,7 @@ void NetplaySession::OfferFrameZero(std::vector<uint8_t> state, uint32_t block_b
                                     std::vector<uint32_t> setup_words) {
   offer_ = FrameZeroOffer{std::move(state), block_base, std::move(setup_words)};
   fight_over_ = false;  // this side is at the next fight's frame zero
+  run_taken_back_ = false;
   MakeFrameZeroCheck();
   if (early_setup_ && early_setup_->fight == fight_counter_) {
     check_->AcceptSetup(*early_setup_);
@@ -645,6 +714,25 @@ void NetplaySession::OfferAdoptedFrameZero(std::vector<uint8_t> state) {
     adopted->AcceptSetup(*peer);
   }
   check_ = std::move(adopted);
+}
+
+// Setup words that differ, or states the joiner cannot make alike, refuse the fight, and neither game can go
+// on from its frame zero. A refusal may pass (a later setup replaces a held one that disagrees, such as a forged
+// one), so it ends the match only once it has stood for as long as silence is given: as a time-out would.
+void NetplaySession::WatchRefusal() {
+  if (state_ != NetplaySessionState::Connected || !local_fight_active_ || FrameZeroStatus() != kFrameZeroRefused) {
+    refused_ = false;
+    return;
+  }
+  if (!refused_) {
+    refused_ = true;
+    refused_since_ = now_;
+    return;
+  }
+  if (now_ - refused_since_ < silence_timeout_ms_) return;
+  start_refusal_ = FrameZeroRefusal();
+  start_refused_ = true;
+  state_ = NetplaySessionState::TimedOut;
 }
 
 int NetplaySession::FrameZeroStatus() const {

@@ -127,6 +127,16 @@ class NetplaySession {
   uint32_t start_frame() const { return start_frame_; }
   bool start_decided() const { return start_decided_; }
   bool local_fight_active() const { return local_fight_active_; }
+  // The last run ended before either side had confirmed an input of the other, under a local game still in its
+  // fight: nothing of that fight was played together, so the game goes back to its frame zero and offers it
+  // again (cleared by the next offer, the next begin and the local leaving).
+  bool run_taken_back() const { return run_taken_back_; }
+  // Whether an input of either side had been confirmed in the current run or, once it ended, the last one.
+  bool run_confirmed() const;
+  // The match ended because the two games did not agree on the fight's start: a refused frame zero stood for
+  // as long as silence is given (the session is then TimedOut); the refusal's code.
+  bool start_refused() const { return start_refused_; }
+  int start_refusal() const { return start_refusal_; }
   bool remote_fight_active() const { return remote_fight_active_; }
   const SessionCounters& counters() const { return counters_; }
   uint32_t fight_counter() const { return fight_counter_; }
@@ -157,7 +167,7 @@ class NetplaySession {
   // TakeStatusSequence in the source).
   bool TakeStatusSequence(uint16_t sequence, uint16_t fight);
   void HandleStatus(const StatusMessage& status, uint16_t sequence);
-  void HandleFrameZero(const RollbackMessage& message, uint16_t sequence);
+  void HandleFrameZero(const RollbackMessage& message, const RollbackHeader& header);
   void NoteRoundTrip(uint16_t acknowledged);
   // True when the transport took the packet.
   bool Send(const Endpoint& to, uint32_t tag, const RollbackMessage& message);
@@ -171,7 +181,14 @@ class NetplaySession {
   void OfferFrameZeroAgain();
   void MakeFrameZeroCheck();
   // A frame-zero setup message of the peer, by its fight number against this side's fight counter.
-  void HandleSetup(const FrameZeroSetup& setup, uint16_t sequence);
+  // With the packet's header: its fight number is one past the setup's when the peer sent it while running that
+  // fight, and its acknowledged sequence tells what the peer had heard of this side by then.
+  void HandleSetup(const FrameZeroSetup& setup, const RollbackHeader& header);
+  // A setup the peer sent before it heard that this side left the fight (out of the fight, every one): of a run
+  // this side cannot join, or answering a frame zero of this side gone by.
+  bool SentBeforeThePeerHeardThisSideLeave(const RollbackHeader& header);
+  // A refused frame zero that stands for as long as silence is given ends the match.
+  void WatchRefusal();
   // The peer's setup this side holds (the early one or the check's), or null.
   const FrameZeroSetup* HeldSetup() const;
   void NoteHeldSetup(uint16_t sequence);
@@ -255,6 +272,19 @@ class NetplaySession {
   // The run ended while the local game is still in its fight: what the peer offers from then on is of the next
   // fight, and the local side's leaving keeps it.
   bool fight_over_ = false;
+  // The first Status this side sent out of the fight since it last left it (forgotten at a begin): a peer's run
+  // whose packets were sent before the peer heard it is stopped there once it does.
+  bool out_status_valid_ = false;
+  bool out_status_due_ = false;
+  uint16_t out_status_sequence_ = 0;
+  uint64_t out_status_at_ = 0;
+  bool run_taken_back_ = false;
+  bool last_run_confirmed_ = false;
+  // Since when the frame zero is refused.
+  bool refused_ = false;
+  uint64_t refused_since_ = 0;
+  bool start_refused_ = false;
+  int start_refusal_ = kRefusalNone;
   // Since when the peer offers its frame zero one fight behind the check's.
   bool peer_behind_ = false;
   uint64_t peer_behind_since_ = 0;

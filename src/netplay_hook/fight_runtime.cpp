@@ -114,9 +114,15 @@ void FightRuntime::Takeover(vela::PPCContext& ctx, uint8_t* base, vela::PPCFunc*
     return;
   }
   // The run ended under a game still in its fight: the peer left that fight (its end came there first, or its
-  // player left). Nothing of the peer comes for it any more, so the game plays the fight out on its own until it
-  // leaves it; the next fight starts from its own frame zero.
+  // player left). A run the two sides never played together (no input of either was confirmed) is taken back:
+  // the game goes back to its frame zero and offers it again, where the peer comes back to. Otherwise nothing of
+  // the peer comes for the fight any more, so the game plays it out on its own until it leaves it; the next
+  // fight starts from its own frame zero.
   if (state == hook::kConnected && begin_.phase() == kPhaseRollback) {
+    if (session_->RunTakenBack()) {
+      begin_.TakeBack({ctx, base, callback, step_body, now});
+      return;
+    }
     step_body(ctx, base);
     return;
   }
@@ -236,7 +242,9 @@ void FightRuntime::LogTransitions() {
                                         engine_stats_[5], engine_stats_[6]));
     } else if (state >= hook::kRejected && state <= hook::kClosed) {
       static constexpr const char* kReasons[] = {"rejected", "timeout", "closed"};
-      LogLine(kTransitions, fmt::format("netplay disconnect reason={}", kReasons[state - hook::kRejected]));
+      const bool refused = state == hook::kTimedOut && session_->StartRefused();
+      LogLine(kTransitions, fmt::format("netplay disconnect reason={}",
+                                        refused ? "start_refused" : kReasons[state - hook::kRejected]));
     }
     last_state_logged_ = state;
   }

@@ -56,6 +56,16 @@ void FrameZeroBegin::EnterPhase(uint32_t phase) {
 void FrameZeroBegin::Finish() {
   EnterPhase(kPhaseIdle);
   simulation_.reset();
+  begin_state_.clear();
+}
+
+void FrameZeroBegin::TakeBack(const Step& step) {
+  GuestSimulation& simulation = EnsureSimulation(step);
+  const bool loaded = !begin_state_.empty() && simulation.LoadState(begin_state_);
+  LogLine("pugil::netplay::FightRuntime::TakeBack",
+          fmt::format("netplay takeover taken back state={} generation={} fight={} guest={}",
+                      loaded ? "frame0" : "kept", generation_, fight_, image_.name));
+  EnterPhase(kPhaseBarrier);
 }
 
 GuestSimulation& FrameZeroBegin::EnsureSimulation(const Step& step) {
@@ -107,8 +117,10 @@ void FrameZeroBegin::Adopt(hook::SessionPort& session) {
   LogLine("pugil::netplay::FightRuntime::AdoptHostFrameZero",
           fmt::format("netplay agree adopted=host blocks={} bytes={} generation={} fight={} state {}", applied.blocks,
                       applied.bytes, generation_, fight_, session.DescribeState(adopted)));
-  session.OfferAdoptedFrameZero(std::move(adopted));
   FlushAgreementLog(check->TakePendingLog());
+  // The offer replaces the session's check: the new one's lines are taken from the session again.
+  session.OfferAdoptedFrameZero(std::move(adopted));
+  if (hook::FrameZeroCheckPort* offered = session.FrameZeroCheck()) FlushAgreementLog(offered->TakePendingLog());
 }
 
 bool FrameZeroBegin::Run(hook::SessionPort& session, const Step& step) {
@@ -118,6 +130,9 @@ bool FrameZeroBegin::Run(hook::SessionPort& session, const Step& step) {
   if (phase_ == kPhaseAgreement) Adopt(session);
 
   const int status = session.FrameZeroStatus();
+  // A refusal may pass (the peer's setup is replaced by a later one); the session ends the match on one that
+  // stands.
+  if (phase_ == kPhaseRefused && status != hook::kRefused) EnterPhase(kPhaseAgreement);
   if (status == hook::kRefused && phase_ == kPhaseAgreement) {
     EnterPhase(kPhaseRefused);
     LogLine("pugil::netplay::FightRuntime::BeginWhenBothReady",
@@ -127,12 +142,15 @@ bool FrameZeroBegin::Run(hook::SessionPort& session, const Step& step) {
   }
   if (phase_ != kPhaseAgreement || status != hook::kAgreed) return false;
 
+  std::vector<uint8_t> begin_state;  // stays empty when the save fails: the run is then never taken back
+  if (simulation_) simulation_->SaveState(begin_state);
   if (!simulation_ || !session.BeginRollback(*simulation_, step.now_ms)) {
     Finish();
     LogLine("pugil::netplay::FightRuntime::BeginWhenBothReady", "netplay takeover stopped reason=begin_fight_failed");
     return true;
   }
   EnterPhase(kPhaseRollback);
+  begin_state_ = std::move(begin_state);
   const FightSetupRecord setup = ReadFrameZeroSetup(step.base, image_, capability_bits_);
   LogLine("pugil::netplay::FightRuntime::BeginWhenBothReady",
           fmt::format("netplay takeover begin state={:X}/{:X}/{:X}/{:X} generation={} fight={} guest={}",

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/vela/ppc/context.h"
 #include "src/netplay_hook/guest_simulation.h"
@@ -74,6 +75,10 @@ class FrameZeroBegin {
   void set_capability_bits(uint32_t bits) { capability_bits_ = bits; }
   // The fight's report is finished: back to idle, the simulation goes.
   void Finish();
+  // The run was taken back: the game goes back to the state it began from, and its frame zero is offered again
+  // once the fight is armed.
+  void TakeBack(const Step& step);
+  const std::vector<uint8_t>& begin_state() const { return begin_state_; }
 
  private:
   void Offer(hook::SessionPort& session, const Step& step);
@@ -86,6 +91,8 @@ class FrameZeroBegin {
   bool online_ = false;
   uint32_t capability_bits_ = 0;
   std::unique_ptr<GuestSimulation> simulation_;
+  // The game's state when its run began.
+  std::vector<uint8_t> begin_state_;
 };
 
 }  // namespace pugil::netplay

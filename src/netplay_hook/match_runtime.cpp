@@ -72,7 +72,14 @@ bool MatchRuntime::EnsureStarted(uint64_t now) {
     } else if (resolved) {
       const NetplaySessionState state = session_->state();
       if (online_ && (state == NetplaySessionState::TimedOut || state == NetplaySessionState::Closed)) {
-        const char* reason = state == NetplaySessionState::TimedOut ? "timeout" : "closed";
+        const bool refused = state == NetplaySessionState::TimedOut && session_->start_refused();
+        const char* reason = refused ? "start_refused" : state == NetplaySessionState::TimedOut ? "timeout" : "closed";
+        if (refused) {
+          LogLine(kEnsureStarted,
+                  fmt::format("netplay match ended reason=start_refused refusal={} generation={} guest={}: the two "
+                              "games did not agree on the fight's start",
+                              FrameZeroRefusalText(session_->start_refusal()), generation_, image_name_));
+        }
         if (was_connected_) {
           LogLine(kEnsureStarted,
                   fmt::format("player_match disconnect cleanup reason={} rollback=stopped lobby_mux=closed "

@@ -63,6 +63,11 @@ class SessionPort {
   virtual bool LocalReady() const = 0;
   virtual bool RemoteReady() const = 0;
   virtual void SetLocalFightActive(bool active) = 0;
+  // The run ended before either side confirmed an input of the other, under a game still in its fight: the game
+  // goes back to its frame zero and offers it again.
+  virtual bool RunTakenBack() const = 0;
+  // The match ended because the two games did not agree on the fight's start.
+  virtual bool StartRefused() const = 0;
   // One fight frame with the local input word: 0 advanced, 1 waiting or stalled, 2 failed.
   virtual int Step(uint16_t local_input, uint64_t now_ms) = 0;
   // The engine's figures while a rollback run exists.

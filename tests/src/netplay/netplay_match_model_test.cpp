@@ -1,14 +1,18 @@
 // Whole matches of many fights between a host and a joiner over a slow, lossy in-memory link on a simulated
 // clock: each match draws its link (delay each way, jitter, loss, duplicates, short one-way outages) and its
-// players (quick or slow rematches, leaving at any moment around a fight's start and end) from a seed. Every
-// match must complete its fights with both sides under one fight number, and no side may fault, time out or
-// wait for good. PUGIL_NETPLAY_MODEL_SEED and PUGIL_NETPLAY_MODEL_MATCHES set the first seed and the number of
-// matches (a few by default).
+// players (quick or slow rematches, leaving at any moment around a fight's start and end or just as the peer
+// begins, fights short or long, and now and then a game whose setup words differ from the peer's) from a seed.
+// Every match must complete its fights with both sides under one fight number, or end on the fight whose setup
+// words differ within the silence time-out on both sides; no side may fault or otherwise time out, play a fight
+// the peer never began, wait at its frame zero for longer than the silence time-out while the peer waits there
+// too or plays out alone a fight the two never played together, or wait for good. PUGIL_NETPLAY_MODEL_SEED and
+// PUGIL_NETPLAY_MODEL_MATCHES set the first seed and the number of matches (a few by default).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -18,15 +22,18 @@
 #include <fmt/format.h>
 
 #include "src/netplay/netplay_session.h"
+#include "tests/src/netplay/lossy_link.h"
 #include "tests/src/netplay/stand_in_simulation.h"
 
 namespace pugil::netplay {
 namespace netplay_match_model_test {
 
+using testing_support::LinkConditions;
+using testing_support::LossyLink;
 using testing_support::StandInSimulation;
 
-constexpr Endpoint kHostAt{0x7F000001, 7001};
-constexpr Endpoint kJoinerAt{0x7F000001, 7002};
+constexpr Endpoint kHostAt = testing_support::kLossyHostAt;
+constexpr Endpoint kJoinerAt = testing_support::kLossyJoinerAt;
 constexpr uint64_t kFrameMs = 16;
 
 uint64_t EnvNumber(const char* name, uint64_t fallback) {
@@ -35,113 +42,46 @@ uint64_t EnvNumber(const char* name, uint64_t fallback) {
   return std::strtoull(text, nullptr, 10);
 }
 
-struct LinkConditions {
-  uint32_t delay_ms[2] = {};  // [0] host to joiner, [1] joiner to host
-  uint32_t jitter_ms = 0;
-  double loss = 0;
-  double duplicate = 0;
-  // One-way outages: every datagram sent that way inside [from, to) is lost.
-  struct Outage {
-    int way;
-    uint64_t from, to;
-  };
-  std::vector<Outage> outages;
-};
-
-// The two ends of one link. A datagram is due after its way's delay plus a random jitter, so datagrams come out
-// of order; some are lost and some come twice.
-class LossyLink {
- public:
-  class End : public Transport {
-   public:
-    End(LossyLink& link, int way) : link_(link), way_(way) {}
-    bool Send(const Endpoint& to, const uint8_t* data, size_t length) override {
-      link_.Carry(way_, to, data, length);
-      return true;
-    }
-    size_t Receive(uint8_t* buffer, size_t capacity, Endpoint& from) override {
-      return link_.Deliver(1 - way_, buffer, capacity, from);
-    }
-
-   private:
-    LossyLink& link_;
-    int way_;  // the way of what this end sends
-  };
-
-  LossyLink(const LinkConditions& conditions, uint64_t seed) : conditions_(conditions), random_(seed) {}
-  End& host() { return host_; }
-  End& joiner() { return joiner_; }
-  uint64_t now = 0;
-
- private:
-  struct Datagram {
-    Endpoint from;
-    std::vector<uint8_t> bytes;
-  };
-  void Carry(int way, const Endpoint& to, const uint8_t* data, size_t length) {
-    if (!(to == (way == 0 ? kJoinerAt : kHostAt))) return;
-    for (const LinkConditions::Outage& outage : conditions_.outages) {
-      if (outage.way == way && now >= outage.from && now < outage.to) return;
-    }
-    std::uniform_real_distribution<double> unit(0, 1);
-    if (unit(random_) < conditions_.loss) return;
-    const int copies = unit(random_) < conditions_.duplicate ? 2 : 1;
-    for (int i = 0; i < copies; ++i) {
-      const uint64_t jitter = conditions_.jitter_ms ? random_() % (conditions_.jitter_ms + 1) : 0;
-      in_flight_[way].insert({now + conditions_.delay_ms[way] + jitter,
-                              {way == 0 ? kHostAt : kJoinerAt, std::vector<uint8_t>(data, data + length)}});
-    }
-  }
-  size_t Deliver(int way, uint8_t* buffer, size_t capacity, Endpoint& from) {
-    auto& queue = in_flight_[way];
-    if (queue.empty() || queue.begin()->first > now) return 0;
-    const Datagram& d = queue.begin()->second;
-    const size_t n = std::min(capacity, d.bytes.size());
-    std::copy_n(d.bytes.begin(), n, buffer);
-    from = d.from;
-    queue.erase(queue.begin());
-    return n;
-  }
-
-  LinkConditions conditions_;
-  std::mt19937_64 random_;
-  std::multimap<uint64_t, Datagram> in_flight_[2];
-  End host_{*this, 0};
-  End joiner_{*this, 1};
-};
-
 // One side's player and game as the fight runtime drives the session: out of the fight for a while, then in it;
 // the frame zero offered once the start is decided, the run begun once it agrees, the run stepped every frame
-// until the fight's end or the player's leaving, and the fight over when the peer's leaving ends the run.
+// until the fight's end or the player's leaving. When the peer's leaving ends the run, a run the session takes
+// back puts the game at its frame zero again; any other is played out alone to the fight's end.
 struct Player {
   Player(NetplaySession& s, int side_index, uint64_t seed) : session(s), side(side_index), random(seed) {}
 
   uint64_t Uniform(uint64_t low, uint64_t high) { return low + random() % (high - low + 1); }
+  bool AtFrameZero() const { return in_fight && offered && !began; }
 
   void Enter(uint64_t now) {
     in_fight = true;
-    offered = began = false;
+    offered = began = playing_alone = false;
     entered_at = now;
-    run_ended_at = 0;
     // The game shows the fighters before it reaches the fight's frame zero.
     offer_at = now + (random() % 2 ? Uniform(0, 100) : Uniform(0, 1600));
-    // Most fights are played to their end; some are left at any moment around their start.
+    // Most fights are played to their end; some are left at any moment around their start, or just as the peer
+    // begins.
     const uint64_t pick = random() % 100;
-    leave_at = pick < 55   ? UINT64_MAX
-               : pick < 70 ? now + Uniform(0, 300)
-               : pick < 85 ? now + Uniform(0, 2500)
-                           : UINT64_MAX - 1;  // shortly after the run begins
-    leave_after_frames = pick >= 85 ? static_cast<uint32_t>(Uniform(0, 40)) : UINT32_MAX;
+    leave_at = pick < 50   ? UINT64_MAX
+               : pick < 62 ? now + Uniform(0, 300)
+               : pick < 74 ? now + Uniform(0, 2500)
+                           : UINT64_MAX - 1;  // shortly after the run begins, or at the peer's begin
+    leave_after_frames = pick >= 74 && pick < 88 ? static_cast<uint32_t>(Uniform(0, 40)) : UINT32_MAX;
+    leave_at_peer_begin = pick >= 88;
   }
   void Leave(uint64_t now) {
+    refused_since = 0;
+    if (AtFrameZero()) NoteWait(now);
     in_fight = false;
+    playing_alone = false;
     session.SetLocalFightActive(false);
     // Quick rematches as often as slow ones.
     enter_at = now + (random() % 2 ? Uniform(50, 150) : Uniform(50, 2000));
   }
+  void NoteWait(uint64_t now) {
+    if (offered_at != 0) longest_wait = std::max(longest_wait, now - offered_at);
+  }
 
-  // One frame; false when the side did something no sound side does (its text in `failure`).
-  void Frame(uint64_t now, uint32_t fight_frames) {
+  void Frame(uint64_t now, const std::function<uint32_t(uint32_t)>& fight_frames) {
     if (!in_fight) {
       session.SetLocalFightActive(false);
       session.Tick(now);
@@ -158,9 +98,10 @@ struct Player {
         return;
       }
       if (session.state() != NetplaySessionState::Running) return;
-      const uint32_t ran = session.engine()->current_frame() - session.engine()->start_frame();
-      if (ran >= fight_frames) {
+      ran = session.engine()->current_frame() - session.engine()->start_frame();
+      if (ran >= fight_frames(run_fight)) {
         ++played_through;
+        played_fights.push_back(run_fight);
         Leave(now);
       } else if (now >= leave_at || ran >= leave_after_frames) {
         Leave(now);
@@ -170,57 +111,106 @@ struct Player {
     session.Tick(now);
     if (session.state() != NetplaySessionState::Connected) return;
     if (began) {
-      // The peer's leaving ended the run: the game plays its fight out alone and leaves it a moment later.
-      if (run_ended_at == 0) run_ended_at = now + Uniform(0, 200);
-      if (now >= run_ended_at) Leave(now);
+      if (session.run_taken_back()) {
+        // Nothing of the run was played together: the game is back at its frame zero and offers it again.
+        began = false;
+        offered = false;
+        offer_at = now;
+        taken_back_fights.push_back(run_fight);
+        ++taken_back;
+        return;
+      }
+      // The peer's leaving ended a run played together: the game plays the rest of its fight out alone.
+      if (!playing_alone) {
+        playing_alone = true;
+        alone_confirmed = session.run_confirmed();
+        alone_fight = run_fight;
+        alone_until = now + uint64_t{fight_frames(run_fight) - std::min(ran, fight_frames(run_fight))} * 16;
+        ++play_outs;
+        played_fights.push_back(run_fight);
+      }
+      if (now >= alone_until) Leave(now);
       return;
     }
-    if (now >= leave_at) {
+    if (now >= leave_at || (leave_at_peer_begin && peer->session.state() == NetplaySessionState::Running)) {
       Leave(now);
       return;
     }
-    if (!session.start_decided() || now < offer_at) return;
+    if (!offered && (!session.start_decided() || now < offer_at)) return;
     if (!offered) {
-      session.OfferFrameZero(std::vector<uint8_t>(600, 0x5A), 0x1000, {1, 2, 3});
+      ++offers;
+      const bool differ = differ_from_offer != 0 && offers >= differ_from_offer;
+      session.OfferFrameZero(std::vector<uint8_t>(600, 0x5A), 0x1000,
+                             differ ? std::vector<uint32_t>{1, 2, 4} : std::vector<uint32_t>{1, 2, 3});
       offered = true;
+      offered_at = now;
+    }
+    if (!session.start_decided()) {
+      refused_since = 0;
+      return;
     }
     const int status = session.FrameZeroStatus();
     if (status == kFrameZeroRefused) {
-      failure = "frame zero refused";
-    } else if (status == kFrameZeroAgreed) {
+      if (refused_since == 0) refused_since = now;
+    } else {
+      refused_since = 0;
+    }
+    if (status == kFrameZeroAgreed) {
       simulation = std::make_unique<StandInSimulation>();
       if (!session.BeginRollback(*simulation, now)) {
         failure = "the begin failed";
         return;
       }
+      NoteWait(now);
+      offered_at = 0;
       began = true;
-      began_fights.push_back(session.fight_counter());
+      ran = 0;
+      run_fight = session.fight_counter();
+      began_fights.push_back(run_fight);
     }
   }
 
   NetplaySession& session;
   int side;
+  Player* peer = nullptr;
   std::mt19937_64 random;
-  bool in_fight = false, offered = false, began = false;
-  uint64_t enter_at = 0, entered_at = 0, offer_at = 0, leave_at = UINT64_MAX, run_ended_at = 0;
-  uint32_t leave_after_frames = UINT32_MAX;
+  bool in_fight = false, offered = false, began = false, playing_alone = false, alone_confirmed = false;
+  bool leave_at_peer_begin = false;
+  uint64_t enter_at = 0, entered_at = 0, offer_at = 0, leave_at = UINT64_MAX, alone_until = 0;
+  uint64_t offered_at = 0, refused_since = 0, longest_wait = 0;
+  uint32_t leave_after_frames = UINT32_MAX, ran = 0, run_fight = 0, alone_fight = 0;
+  // From this offer on (counted from 1), the game's setup words differ from the peer's; 0 never.
+  uint32_t offers = 0, differ_from_offer = 0;
   std::unique_ptr<StandInSimulation> simulation;
   std::vector<uint32_t> began_fights;  // the fight counter after each begin
-  int played_through = 0;
+  std::vector<uint32_t> taken_back_fights;  // and after each begin that was taken back
+  // The fight counter of each run played to the fight's end, with the peer or the last frames alone.
+  std::vector<uint32_t> played_fights;
+  int played_through = 0, taken_back = 0, play_outs = 0;
   std::string failure;
 };
 
 struct MatchOutcome {
   bool complete = false;
+  bool refused_end = false;  // the match ended on a fight whose setup words differ, as it must
   std::string failure;
   uint32_t fights_both_began = 0;
   uint64_t simulated_ms = 0;
+  int taken_back = 0, play_outs = 0;
+  uint64_t longest_wait = 0;
 };
 
 const char* StateName(NetplaySessionState state) {
   static constexpr const char* kNames[] = {"Idle",     "WaitHello", "Hello",  "Connected", "Running",
                                            "Rejected", "TimedOut",  "Closed", "Fault"};
   return kNames[static_cast<uint32_t>(state) % 9];
+}
+
+uint64_t Mix(uint64_t x) {
+  x += 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
 }
 
 MatchOutcome PlayMatch(uint64_t seed, uint32_t fights) {
@@ -232,7 +222,15 @@ MatchOutcome PlayMatch(uint64_t seed, uint32_t fights) {
   conditions.jitter_ms = static_cast<uint32_t>(uniform(0, 40));
   conditions.loss = static_cast<double>(uniform(0, 20)) / 100;
   conditions.duplicate = static_cast<double>(uniform(0, 5)) / 100;
-  const uint32_t fight_frames = static_cast<uint32_t>(uniform(60, 150));
+  // Each fight lasts as long on both games (they count fights alike); in half the matches one fight in four is
+  // long (10 to 40 s).
+  const uint32_t short_frames = static_cast<uint32_t>(uniform(60, 150));
+  const bool long_fights = random() % 2 == 0;
+  const uint64_t length_key = random();
+  const auto fight_frames = [&](uint32_t fight) -> uint32_t {
+    const uint64_t h = Mix(length_key ^ fight);
+    return long_fights && h % 4 == 0 ? static_cast<uint32_t>(600 + (h >> 8) % 1800) : short_frames;
+  };
   // Up to two one-way outages of up to 3 s somewhere in the match, each in its own part of it, so that no way
   // is silent for as long as the silence time-out.
   const uint64_t start = 100000;
@@ -248,26 +246,35 @@ MatchOutcome PlayMatch(uint64_t seed, uint32_t fights) {
   config = {kRoleJoiner, kHostAt, &link.joiner()};
   NetplaySession joiner(config);
   Player players[2] = {{host, 0, random()}, {joiner, 1, random()}};
+  players[0].peer = &players[1];
+  players[1].peer = &players[0];
   for (Player& p : players) p.enter_at = start + uniform(0, 2000);
+  // In one match in eight, one side's game offers other setup words from some fight on.
+  const bool words_differ = random() % 8 == 0;
+  if (words_differ) players[random() % 2].differ_from_offer = static_cast<uint32_t>(uniform(1, 12));
+  const uint64_t silence = config.silence_timeout_ms;
 
   MatchOutcome outcome;
   uint64_t now = start;
   link.now = now;
   host.Start(now);
   joiner.Start(now);
-  // A fight takes a few seconds at most, its rematch two; what goes past that for every fight waits for good.
-  const uint64_t deadline = start + 20000 + uint64_t{fights} * (fight_frames * 60 + 6000);
+  // A fight takes a minute at most, its rematch a few seconds; what goes past that for every fight waits for good.
+  const uint64_t deadline = start + 20000 + uint64_t{fights} * (2400 * 16 + 8000);
   std::map<uint32_t, int> began_by;  // fight counter after the begin: bit 0 the host, bit 1 the joiner
   size_t seen[2] = {0, 0};
+  uint64_t both_at_frame_zero_since = 0, first_end_at = 0;
   const auto describe = [&](const char* what) {
     return fmt::format(
-        "seed {}: {} at {} ms (delays {}/{} ms, jitter {}, loss {:.2f}, duplicates {:.2f}, {} outages); host {} "
-        "fight {} in={}, joiner {} fight {} in={}; {} fights both began",
+        "seed {}: {} at {} ms (delays {}/{} ms, jitter {}, loss {:.2f}, duplicates {:.2f}, {} outages, {} fights, "
+        "words differ from offer {}/{}); host {} fight {} in={}, joiner {} fight {} in={}; {} fights both began",
         seed, what, now - start, conditions.delay_ms[0], conditions.delay_ms[1], conditions.jitter_ms,
-        conditions.loss, conditions.duplicate, conditions.outages.size(), StateName(host.state()),
-        host.fight_counter(), players[0].in_fight, StateName(joiner.state()), joiner.fight_counter(),
-        players[1].in_fight, outcome.fights_both_began);
+        conditions.loss, conditions.duplicate, conditions.outages.size(), long_fights ? "long" : "short",
+        players[0].differ_from_offer, players[1].differ_from_offer, StateName(host.state()), host.fight_counter(),
+        players[0].in_fight, StateName(joiner.state()), joiner.fight_counter(), players[1].in_fight,
+        outcome.fights_both_began);
   };
+  const auto ended = [](const NetplaySession& s) { return s.state() > NetplaySessionState::Running; };
   while (outcome.fights_both_began < fights) {
     if (now > deadline) {
       outcome.failure = describe("waits without end");
@@ -276,19 +283,54 @@ MatchOutcome PlayMatch(uint64_t seed, uint32_t fights) {
     now += kFrameMs;
     link.now = now;
     // The two PCs' frames fall at different moments.
-    players[0].Frame(now, fight_frames);
+    if (!ended(host)) players[0].Frame(now, fight_frames);
     link.now = now + 7;
-    players[1].Frame(now + 7, fight_frames);
+    if (!ended(joiner)) players[1].Frame(now + 7, fight_frames);
     link.now = now;
     for (Player& p : players) {
       if (!p.failure.empty()) outcome.failure = describe(p.failure.c_str());
+      if (p.refused_since != 0 && !words_differ) outcome.failure = describe("frame zero refused");
+      if (p.refused_since != 0 && !ended(p.session) && now > p.refused_since + silence + 1000) {
+        outcome.failure = describe("a refused fight does not end");
+      }
     }
-    for (const NetplaySession* s : {&host, &joiner}) {
-      if (s->state() > NetplaySessionState::Running) outcome.failure = describe("a session ended");
+    // A fight refused because the setup words differ ends the match on both sides, as a time-out would.
+    if (ended(host) || ended(joiner)) {
+      const bool refused = host.start_refused() || joiner.start_refused();
+      if (!refused || !words_differ) {
+        outcome.failure = describe("a session ended");
+      } else {
+        if (first_end_at == 0) first_end_at = now;
+        for (const NetplaySession* s : {&host, &joiner}) {
+          if (ended(*s) && s->state() != NetplaySessionState::TimedOut) outcome.failure = describe("a session ended");
+        }
+        if (ended(host) && ended(joiner)) {
+          outcome.refused_end = true;
+          break;
+        }
+        if (now - first_end_at > silence + 1000) outcome.failure = describe("one side goes on after a refusal");
+      }
     }
     if (host.state() == NetplaySessionState::Running && joiner.state() == NetplaySessionState::Running &&
         host.fight_counter() != joiner.fight_counter()) {
       outcome.failure = describe("both run, under two fight numbers");
+    }
+    // Neither side waits at its frame zero for longer than silence is given while the other waits there too, or
+    // while the other plays out alone a fight the two never played together.
+    if (players[0].AtFrameZero() && players[1].AtFrameZero() && players[0].refused_since == 0 &&
+        players[1].refused_since == 0) {
+      if (both_at_frame_zero_since == 0) both_at_frame_zero_since = now;
+      if (now - both_at_frame_zero_since > silence) outcome.failure = describe("both wait at frame zero");
+    } else {
+      both_at_frame_zero_since = 0;
+    }
+    for (int side = 0; side < 2; ++side) {
+      const Player& waiting = players[side];
+      const Player& other = players[1 - side];
+      if (waiting.AtFrameZero() && other.playing_alone && !other.alone_confirmed &&
+          now > waiting.offered_at + silence) {
+        outcome.failure = describe("waits at frame zero while the peer plays out a fight never played together");
+      }
     }
     if (!outcome.failure.empty()) break;
     for (int side = 0; side < 2; ++side) {
@@ -299,8 +341,27 @@ MatchOutcome PlayMatch(uint64_t seed, uint32_t fights) {
       }
     }
   }
+  // Every fight a side played to its end, with the peer or its last frames alone, was begun by the other side
+  // too and not taken back there (a side that begins first and leaves before the peer's begin plays nothing of
+  // its fight).
+  for (int side = 0; side < 2 && outcome.failure.empty(); ++side) {
+    const Player& other = players[1 - side];
+    for (const uint32_t fight : players[side].played_fights) {
+      const auto count = [&](const std::vector<uint32_t>& list) { return std::count(list.begin(), list.end(), fight); };
+      if (count(other.began_fights) <= count(other.taken_back_fights)) {
+        outcome.failure = describe(fmt::format("fight {} was played by the {} alone", fight,
+                                               side == 0 ? "host" : "joiner").c_str());
+        break;
+      }
+    }
+  }
   outcome.simulated_ms = now - start;
   outcome.complete = outcome.failure.empty();
+  for (const Player& p : players) {
+    outcome.taken_back += p.taken_back;
+    outcome.play_outs += p.play_outs;
+    outcome.longest_wait = std::max(outcome.longest_wait, p.longest_wait);
+  }
   return outcome;
 }
 
@@ -308,20 +369,27 @@ TEST(NetplayMatchModel, ManyFightsOverASlowLossyLinkCompleteWithTheCountersInSte
   const uint64_t first_seed = EnvNumber("PUGIL_NETPLAY_MODEL_SEED", 71);
   const uint64_t matches = EnvNumber("PUGIL_NETPLAY_MODEL_MATCHES", 12);
   constexpr uint32_t kFights = 30;
-  uint64_t fights = 0, simulated_ms = 0;
-  int failed = 0;
+  uint64_t fights = 0, simulated_ms = 0, longest_wait = 0;
+  int failed = 0, refused_ends = 0, taken_back = 0, play_outs = 0;
   for (uint64_t i = 0; i < matches; ++i) {
     const MatchOutcome outcome = PlayMatch(first_seed + i, kFights);
     fights += outcome.fights_both_began;
     simulated_ms += outcome.simulated_ms;
+    refused_ends += outcome.refused_end;
+    taken_back += outcome.taken_back;
+    play_outs += outcome.play_outs;
+    longest_wait = std::max(longest_wait, outcome.longest_wait);
     if (!outcome.complete) {
       ++failed;
       ADD_FAILURE() << outcome.failure;
     }
   }
-  std::printf("netplay model: %llu matches from seed %llu, %llu fights both began, %.1f simulated hours, %d failed\n",
-              static_cast<unsigned long long>(matches), static_cast<unsigned long long>(first_seed),
-              static_cast<unsigned long long>(fights), static_cast<double>(simulated_ms) / 3.6e6, failed);
+  std::printf(
+      "netplay model: %llu matches from seed %llu, %llu fights both began, %d ended on a refused fight, %d runs "
+      "taken back, %d played out alone, longest wait at frame zero %.1f s, %.1f simulated hours, %d failed\n",
+      static_cast<unsigned long long>(matches), static_cast<unsigned long long>(first_seed),
+      static_cast<unsigned long long>(fights), refused_ends, taken_back, play_outs,
+      static_cast<double>(longest_wait) / 1000, static_cast<double>(simulated_ms) / 3.6e6, failed);
 }
 
 }  // namespace netplay_match_model_test

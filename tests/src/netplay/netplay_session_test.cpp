@@ -808,6 +808,7 @@ TEST(NetplaySession, APeerThatGoesOnOfferingTheFightBeforeEndsTheMatch) {
   // would be (it may not hear the host), and two seconds more to follow once it does.
   StatusFeed feed;
   MoveFightCounter(feed, 1);
+  feed.host.session->SetLocalFightActive(true);
   feed.host.session->OfferFrameZero(std::vector<uint8_t>(600, 0x5A), 0x1000, {1, 2, 3});
   const uint32_t tag = feed.host.session->agreed_tag();
   const uint64_t given = NetplaySessionConfig{}.silence_timeout_ms + NetplaySession::kFightDisagreementMs;
@@ -823,6 +824,7 @@ TEST(NetplaySession, APeerThatGoesOnOfferingTheFightBeforeEndsTheMatch) {
   // A setup of the fight before now and then, beside the peer's own of this fight, is only late.
   StatusFeed late;
   MoveFightCounter(late, 1);
+  late.host.session->SetLocalFightActive(true);
   late.host.session->OfferFrameZero(std::vector<uint8_t>(600, 0x5A), 0x1000, {1, 2, 3});
   for (int i = 0; i < 40; ++i) {
     const uint32_t fight = i % 4 == 0 ? 0 : 1;
@@ -855,6 +857,10 @@ struct Agreeing : testing_support::LinkedSessions {
     return host->FrameZeroStatus() == kFrameZeroAgreed && joiner->FrameZeroStatus() == kFrameZeroAgreed;
   }
   LinkedTransport& LinkOf(const NetplaySession& side) { return &side == host.get() ? host_link : joiner_link; }
+  StandInSimulation& SimOf(const NetplaySession& side) { return &side == host.get() ? host_sim : joiner_sim; }
+  // The side that begins first in a case, and the other.
+  NetplaySession& First(bool host_first) { return host_first ? *host : *joiner; }
+  NetplaySession& Other(bool host_first) { return host_first ? *joiner : *host; }
   // Both sides begin the agreed fight, and each confirms frames with the other's inputs; with `counter`, both
   // count that many fights begun.
   void BeginBoth(std::optional<uint32_t> counter = std::nullopt) {
@@ -1086,6 +1092,7 @@ struct ConnectedJoiner : Joiner {
 TEST(NetplaySession, AFightIsNeverBegunOnAStartOrASetupTakenBeforeThePeerLeftIt) {
   ConnectedJoiner j;
   ASSERT_EQ(j.session->state(), NetplaySessionState::Connected);
+  j.session->SetLocalFightActive(true);
   j.FromHost(StatusMessage{true, true, 0}, 10);
   EXPECT_TRUE(j.session->start_decided());
   // The host's player leaves that fight; enters again and offers at once, and leaves while the fight starts,
@@ -1186,6 +1193,251 @@ TEST(NetplaySession, AnOutageFromTheSideAheadAsTheNextFightIsOfferedWaitsAsSilen
     ASSERT_TRUE(l.Agreed());
     l.BeginBoth(2);
   }
+}
+
+TEST(NetplaySession, TheJoinerTakesTheHostsStartOnlyInTheFightAndDropsItWhenTheHostDecidesNothing) {
+  ConnectedJoiner j;
+  // Out of the fight, a host's decision is of a fight the joiner is not in.
+  j.FromHost(StatusMessage{true, true, 0}, 10);
+  EXPECT_FALSE(j.session->start_decided());
+  j.session->SetLocalFightActive(true);
+  j.FromHost(StatusMessage{true, true, 0}, 11);
+  EXPECT_TRUE(j.session->start_decided());
+  // The host, still in the fight, says nothing is decided (its run ended, or it is back at its frame zero).
+  j.FromHost(StatusMessage{true, false, 0}, 12);
+  EXPECT_FALSE(j.session->start_decided());
+  j.session->OfferFrameZero(j.state, 0x1000, j.words);
+  j.FromHost(j.Setup(), 13);
+  ASSERT_EQ(j.session->FrameZeroStatus(), kFrameZeroAgreed);
+  EXPECT_FALSE(j.session->BeginRollback(j.sim, j.now));
+  j.FromHost(StatusMessage{true, true, 0}, 14);
+  EXPECT_TRUE(j.session->BeginRollback(j.sim, j.now));
+}
+
+TEST(NetplaySession, ARunNeitherSideConfirmedIsTakenBackAndBothMeetAtTheNextFrameZero) {
+  for (const bool host_first : {false, true}) {
+    SCOPED_TRACE(host_first ? "the host began" : "the joiner began");
+    // One side began; the other's player leaves before that side's own begin.
+    Agreeing l;
+    NetplaySession& first = l.First(host_first);
+    NetplaySession& other = l.Other(host_first);
+    l.FirstBeginsAlone(first);
+    ASSERT_FALSE(first.run_confirmed());
+    other.SetLocalFightActive(false);
+    l.LinkOf(first).deliver = true;
+    l.Run(200);
+    // Its run is taken back, not played out alone: its game goes back to its frame zero.
+    ASSERT_EQ(first.state(), NetplaySessionState::Connected);
+    EXPECT_TRUE(first.run_taken_back());
+    EXPECT_FALSE(first.run_confirmed());
+    EXPECT_TRUE(first.local_fight_active());
+    l.Offer(first);
+    EXPECT_FALSE(first.run_taken_back());
+    // The other side comes back and meets it at that frame zero, under its number, within a second.
+    other.SetLocalFightActive(true);
+    l.Run(300);
+    l.Offer(other);
+    l.Run(300);
+    EXPECT_EQ(other.fight_counter(), 1u);
+    ASSERT_TRUE(l.host->start_decided());
+    ASSERT_TRUE(l.joiner->start_decided());
+    l.BeginBoth(2);
+  }
+  // Both began, and one side leaves before any input of the other came: the other takes its run back too.
+  Agreeing both;
+  both.EnterAndOffer();
+  both.Run(200);
+  ASSERT_TRUE(both.Agreed());
+  both.joiner_link.deliver = false;
+  both.host_link.deliver = false;
+  ASSERT_TRUE(both.host->BeginRollback(both.host_sim, both.now));
+  ASSERT_TRUE(both.joiner->BeginRollback(both.joiner_sim, both.now));
+  both.host->Step(1, both.now);
+  both.joiner->Step(2, both.now);
+  both.joiner->SetLocalFightActive(false);
+  EXPECT_FALSE(both.joiner->run_taken_back());  // the side that leaves takes nothing back
+  both.joiner_link.deliver = true;
+  both.Run(200);
+  EXPECT_TRUE(both.host->run_taken_back());
+  // A run whose inputs were confirmed was played together: the side left alone plays it out.
+  Agreeing played;
+  played.EnterAndOffer();
+  played.Run(200);
+  played.BeginBoth();
+  EXPECT_TRUE(played.host->run_confirmed());
+  played.joiner->SetLocalFightActive(false);
+  played.Run(200);
+  EXPECT_EQ(played.host->state(), NetplaySessionState::Connected);
+  EXPECT_FALSE(played.host->run_taken_back());
+  EXPECT_TRUE(played.host->run_confirmed());
+  // Leaving the fight forgets a take-back that was not used.
+  both.host->SetLocalFightActive(false);
+  EXPECT_FALSE(both.host->run_taken_back());
+}
+
+TEST(NetplaySession, ASideOutOfTheFightKeepsNothingOfThePeersLostRun) {
+  for (const bool host_first : {false, true}) {
+    SCOPED_TRACE(host_first ? "the host began" : "the joiner began");
+    Agreeing l;
+    NetplaySession& first = l.First(host_first);
+    NetplaySession& other = l.Other(host_first);
+    l.FirstBeginsAlone(first);
+    // The other side's player leaves before its begin; what it says is lost for a while, and what the running
+    // side resends (its setup, its decided start) reaches it out of the fight.
+    other.SetLocalFightActive(false);
+    l.LinkOf(other).deliver = false;
+    l.LinkOf(first).deliver = true;
+    l.Run(400);
+    ASSERT_EQ(first.state(), NetplaySessionState::Running);
+    // Back in the next fight, its frame zero does not agree at once on that run's setup, and nothing begins.
+    other.SetLocalFightActive(true);
+    l.Offer(other);
+    EXPECT_NE(other.FrameZeroStatus(), kFrameZeroAgreed);
+    EXPECT_FALSE(other.BeginRollback(l.SimOf(other), l.now));
+    EXPECT_EQ(other.fight_counter(), 0u);
+    // Once it is in the fight, what the running side sends is of its live run, which it may join; the side that
+    // did not hear it leave never stopped.
+    l.LinkOf(other).deliver = true;
+    l.Run(300);
+    ASSERT_EQ(other.FrameZeroStatus(), kFrameZeroAgreed);
+    ASSERT_TRUE(other.start_decided());
+    ASSERT_TRUE(other.BeginRollback(l.SimOf(other), l.now));
+    for (int i = 0; i < 30; ++i) {
+      l.now += 16;
+      l.host->Step(1, l.now);
+      l.joiner->Step(2, l.now);
+    }
+    EXPECT_EQ(l.host->fight_counter(), 1u);
+    EXPECT_EQ(l.joiner->fight_counter(), 1u);
+    EXPECT_GT(l.host->engine()->confirmed_frame(), 20u);
+    EXPECT_GT(l.joiner->engine()->confirmed_frame(), 20u);
+  }
+}
+
+TEST(NetplaySession, BackInTheFightASetupSentBeforeThePeerHeardThisSideLeaveIsNotTaken) {
+  ConnectedJoiner j;
+  j.session->SetLocalFightActive(true);
+  j.FromHost(StatusMessage{true, true, 0}, 10);
+  // The joiner's player leaves: its next tick says so at once. Out of the fight it keeps no setup of the host.
+  j.session->SetLocalFightActive(false);
+  j.host.inbox.clear();
+  j.session->Tick(j.now);
+  std::optional<uint16_t> out;
+  for (const DecodedRollbackPacket& p : Decoded(j.host)) {
+    const auto* status = std::get_if<StatusMessage>(&p.message);
+    if (status && !status->fight_active) out = p.header.sequence;
+  }
+  ASSERT_TRUE(out.has_value());
+  const auto setup_acknowledging = [&](uint16_t acknowledged, uint16_t sequence) {
+    j.link.Arrive(kHostAt, Packet(j.Setup(), ConnectedJoiner::kTag, 0, sequence, acknowledged));
+    j.now += 20;
+    j.session->Tick(j.now);
+  };
+  setup_acknowledging(static_cast<uint16_t>(*out - 1), 11);
+  j.EnterAndOffer();
+  EXPECT_FALSE(j.session->frame_zero_check()->peer.has_value()) << "kept out of the fight";
+  // Back in the fight: one the host sent before it heard the joiner leave answers the joiner's frame zero from
+  // before; one sent after it did is the host's offer now.
+  j.FromHost(StatusMessage{true, true, 0}, 12);
+  setup_acknowledging(static_cast<uint16_t>(*out - 1), 13);
+  EXPECT_FALSE(j.session->frame_zero_check()->peer.has_value());
+  setup_acknowledging(*out, 14);
+  EXPECT_EQ(j.session->FrameZeroStatus(), kFrameZeroAgreed);
+  EXPECT_TRUE(j.session->BeginRollback(j.sim, j.now));
+  // The fight's number a stale setup shows is taken all the same: the peer is at least there.
+  ConnectedJoiner k;
+  k.session->SetLocalFightActive(true);
+  k.session->SetLocalFightActive(false);
+  k.session->Tick(k.now);
+  k.link.Arrive(kHostAt, Packet(FrameZeroSetup{1, {}, k.words, 0}, ConnectedJoiner::kTag, 1, 11, 0));
+  k.session->Tick(k.now + 20);
+  EXPECT_EQ(k.session->fight_counter(), 1u);
+}
+
+// Host and joiner whose games' setup words for the fight differ.
+struct Disagreeing : Agreeing {
+  void EnterAndOfferApart() {
+    host->SetLocalFightActive(true);
+    joiner->SetLocalFightActive(true);
+    Run(200);
+    Offer(*host);
+    joiner->OfferFrameZero(state, 0x1000, {1, 2, 4});
+  }
+};
+
+TEST(NetplaySession, AFightRefusedForAsLongAsSilenceIsGivenEndsTheMatchAsATimeOutWould) {
+  Disagreeing l;
+  l.EnterAndOfferApart();
+  l.Run(100);
+  ASSERT_EQ(l.host->FrameZeroStatus(), kFrameZeroRefused);
+  ASSERT_EQ(l.joiner->FrameZeroStatus(), kFrameZeroRefused);
+  const uint64_t silence = NetplaySessionConfig{}.silence_timeout_ms;
+  l.Run(silence - 300);  // Statuses flow all along: no silence
+  EXPECT_EQ(l.host->state(), NetplaySessionState::Connected);
+  EXPECT_EQ(l.joiner->state(), NetplaySessionState::Connected);
+  l.Run(300);
+  for (const NetplaySession* side : {l.host.get(), l.joiner.get()}) {
+    EXPECT_EQ(side->state(), NetplaySessionState::TimedOut);
+    EXPECT_TRUE(side->start_refused());
+    EXPECT_EQ(side->start_refusal(), kRefusalSetupMismatch);
+  }
+  // A refusal that passes before then (the peer offers a frame zero that agrees) ends nothing.
+  Disagreeing passing;
+  passing.EnterAndOfferApart();
+  passing.Run(silence - 1000);
+  passing.Offer(*passing.joiner);
+  passing.Run(300);
+  ASSERT_TRUE(passing.Agreed());
+  passing.Run(silence);
+  EXPECT_EQ(passing.host->state(), NetplaySessionState::Connected);
+  EXPECT_FALSE(passing.host->start_refused());
+  passing.BeginBoth(1);
+}
+
+TEST(NetplaySession, AForgedSetupThatDisagreesIsReplacedByThePeersOwnAndEndsNothing) {
+  // A forger with the tag and the joiner's address sends the host one setup of the live fight whose words
+  // differ, ahead of the joiner's own: the host holds it for a moment, and the joiner's next setup replaces it.
+  Agreeing l;
+  l.host->SetLocalFightActive(true);
+  l.joiner->SetLocalFightActive(true);
+  l.Run(200);
+  l.Offer(*l.host);
+  const uint32_t tag = l.host->agreed_tag();
+  l.host_link.Arrive(kJoinerAt, Packet(FrameZeroSetup{0, {}, {9, 9, 9}, 0}, tag, 0, SequenceAfter(*l.joiner)));
+  l.Run(10);
+  ASSERT_EQ(l.host->FrameZeroStatus(), kFrameZeroRefused);
+  l.Offer(*l.joiner);
+  l.Run(300);
+  EXPECT_TRUE(l.Agreed());
+  l.Run(NetplaySessionConfig{}.silence_timeout_ms);
+  EXPECT_EQ(l.host->state(), NetplaySessionState::Connected);
+  l.BeginBoth(1);
+  // A held setup that agrees is never replaced by one of the same round: once the peer's own is held, such
+  // forged setups change nothing.
+  Agreeing held;
+  held.EnterAndOffer();
+  held.Run(200);
+  ASSERT_TRUE(held.Agreed());
+  uint16_t sequence = SequenceAfter(*held.joiner) + 100;
+  for (int i = 0; i < 600; ++i) {
+    held.host_link.Arrive(kJoinerAt, Packet(FrameZeroSetup{0, {}, {9, 9, 9}, 0}, tag, 0, ++sequence));
+    held.Run(10);
+    ASSERT_EQ(held.host->FrameZeroStatus(), kFrameZeroAgreed) << i;
+  }
+  // What a forger can still do: send setups of a later round, faster than the peer resends its own, for as long
+  // as silence is given, and the match ends as a forged Leave would end it.
+  Agreeing flood;
+  flood.EnterAndOffer();
+  flood.Run(200);
+  ASSERT_TRUE(flood.Agreed());
+  const uint32_t flood_tag = flood.host->agreed_tag();
+  sequence = SequenceAfter(*flood.joiner) + 100;
+  for (int i = 0; i < 600 && flood.host->state() == NetplaySessionState::Connected; ++i) {
+    flood.host_link.Arrive(kJoinerAt, Packet(FrameZeroSetup{0, {}, {9, 9, 9}, 1}, flood_tag, 0, ++sequence));
+    flood.Run(10);
+  }
+  EXPECT_EQ(flood.host->state(), NetplaySessionState::TimedOut);
+  EXPECT_TRUE(flood.host->start_refused());
 }
 
 }  // namespace netplay_session_test

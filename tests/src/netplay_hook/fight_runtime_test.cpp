@@ -245,6 +245,61 @@ TEST_F(FightRuntimeTest, AGameWhoseRunThePeersLeavingEndedPlaysItsFightOutAlone)
   EXPECT_EQ(g_steps, 3);
 }
 
+TEST_F(FightRuntimeTest, ARunTakenBackPutsTheGameBackAtItsFrameZeroAndOffersItAgain) {
+  testing::LogLines lines;
+  runtime_.AttachSession(&session_, false, 0);
+  PutU32(kLiveArena + 0x40, 0x1234);
+  BeginRun();
+  ASSERT_FALSE(runtime_.begin().begin_state().empty());
+  // The run goes a few frames (the game's state moves on), then the peer leaves before either side confirmed
+  // an input: the session takes the run back.
+  Step();
+  PutU32(kLiveArena + 0x40, 0x9999);
+  session_.state = hook::kConnected;
+  session_.has_engine = false;
+  session_.taken_back = true;
+  session_.armed = false;
+  Step();
+  EXPECT_EQ(vela::Load32(base(), kLiveArena + 0x40), 0x1234u);
+  EXPECT_EQ(g_steps, 0);
+  EXPECT_EQ(runtime_.begin().phase(), kPhaseBarrier);
+  EXPECT_TRUE(lines.Has("netplay takeover taken back state=frame0"));
+  // The game stands at its frame zero until the fight is armed again, then offers it as it was.
+  const std::vector<uint8_t> first_offer = session_.offered;
+  Step();
+  EXPECT_EQ(session_.offers, 1);
+  session_.taken_back = false;
+  session_.armed = true;
+  session_.status = hook::kNotReady;
+  Step();
+  EXPECT_EQ(session_.offers, 2);
+  EXPECT_EQ(session_.offered, first_offer);
+  EXPECT_EQ(runtime_.begin().phase(), kPhaseAgreement);
+  EXPECT_EQ(g_steps, 0);
+}
+
+TEST_F(FightRuntimeTest, ARefusalThatPassesGoesBackToTheAgreementAndTheFightBegins) {
+  testing::LogLines lines;
+  runtime_.AttachSession(&session_, false, 0);
+  session_.state = hook::kConnected;
+  session_.armed = true;
+  session_.status = hook::kRefused;
+  session_.refusal = 1;
+  Step();
+  EXPECT_EQ(runtime_.begin().phase(), kPhaseRefused);
+  EXPECT_TRUE(lines.Has("netplay takeover refused reason=setup_mismatch"));
+  // The peer's setup that disagreed was replaced by one that agrees.
+  session_.status = hook::kAgreed;
+  Step();
+  EXPECT_EQ(runtime_.begin().phase(), kPhaseRollback);
+  EXPECT_EQ(g_steps, 0);
+  // A refusal that stands ends the match in the session: the log says why.
+  session_.start_refused = true;
+  session_.state = hook::kTimedOut;
+  runtime_.LogTransitions();
+  EXPECT_TRUE(lines.Has("netplay disconnect reason=start_refused"));
+}
+
 TEST_F(FightRuntimeTest, TransitionLogOfStatesConfirmedFramesAndDesync) {
   testing::LogLines lines;
   runtime_.AttachSession(&session_, false, 0);

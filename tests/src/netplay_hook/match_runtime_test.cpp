@@ -137,6 +137,34 @@ TEST_F(MatchRuntimeTest, APeerThatLeavesEndsTheMatchAndLeavesTheServicesMatch) {
   EXPECT_EQ(host_.input_ended, "peer_timeout");
 }
 
+TEST_F(MatchRuntimeTest, TwoGamesThatDoNotAgreeOnTheFightsStartEndTheMatchAsATimeOutWould) {
+  testing::LogLines lines;
+  Connect();
+  NetplaySession& host = *host_.runtime->session();
+  NetplaySession& joiner = *joiner_.runtime->session();
+  host.SetLocalFightActive(true);
+  joiner.SetLocalFightActive(true);
+  const std::vector<uint8_t> state(600, 0x5A);
+  host.OfferFrameZero(state, 0x1000, {1, 2, 3});
+  joiner.OfferFrameZero(state, 0x1000, {1, 2, 4});
+  const uint64_t refused_from = now_;
+  for (int i = 0; i < 700 && host_.runtime->session(); ++i) {
+    now_ += 10;
+    for (Side* side : {&host_, &joiner_}) {
+      if (side->runtime->session()) side->runtime->session()->Tick(now_);
+      side->runtime->EnsureStarted(now_);
+    }
+  }
+  EXPECT_EQ(host_.runtime->session(), nullptr);
+  EXPECT_LE(now_ - refused_from, NetplaySessionConfig{}.silence_timeout_ms + 200);
+  EXPECT_TRUE(lines.Has("netplay match ended reason=start_refused refusal=setup_mismatch generation=5 "
+                        "guest=base013: the two games did not agree on the fight's start"));
+  EXPECT_TRUE(lines.Has("player_match disconnect cleanup reason=start_refused rollback=stopped lobby_mux=closed "
+                        "socket=closed handoff=cleared guest=base013"));
+  EXPECT_EQ(host_.leaves, 1);
+  EXPECT_EQ(host_.input_ended, "peer_timeout");
+}
+
 TEST_F(MatchRuntimeTest, AnUnusablePeerAddressIsRetriedAndGivenUpAfterTenSeconds) {
   testing::LogLines lines;
   joiner_.cfg.bad_peer_address = true;
