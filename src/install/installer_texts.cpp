@@ -114,7 +114,7 @@ InstallMessage DescribeTitleUpdateRemoval(const TitleUpdateRemoval& removal) {
   if (removal.after.state == Ready) {
     return {L("Title Update #1 removed"),
             L("The game is back to version ") + kReleaseGameVersion +
-                L(". Click Install Title Update to reinstall it.")};
+                L(". Use Install Title Update to reinstall it.")};
   }
   return Message("Title Update #1 removed", "Install the game package to play.");
 }

@@ -674,6 +674,16 @@ bool BugReportPage::CompleteDelivery() {
   return true;
 }
 
+void BugReportPage::CompleteFinishedWork() {
+  CompletePreparation();
+  CompleteDelivery();
+}
+
+bool BugReportPage::LastSendMayHaveArrived() const {
+  return !delivery && last_receipt && last_receipt->outcome == BugReportOutcome::Unreachable &&
+         last_receipt->answer_lost && !TrimWhitespace(description).empty();
+}
+
 void BugReportPage::SetDescription(std::string_view text) {
   const size_t n = std::min(text.size(), kDescriptionBytes - 1);
   std::memcpy(description, text.data(), n);
@@ -692,8 +702,7 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
   const float s = ui.scale;
   const double now = UiTime();
   if (!logs_listed) ListLogs();
-  CompletePreparation();
-  CompleteDelivery();
+  CompleteFinishedWork();
   const int frame = ImGui::GetFrameCount();
   if (frame != last_drawn_frame + 1) my_reports.StartStatusCheckOnOpen(context);
   last_drawn_frame = frame;
@@ -912,7 +921,8 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
     if (!stored_in_my_reports) ui.Note("The report was sent, but it could not be added to My reports on this PC.");
   } else if (last_receipt && int32_t(last_receipt->outcome) >= 1 && int32_t(last_receipt->outcome) <= 6) {
     ui.Spacing(4.0f);
-    const CardText& card = kCards[int32_t(last_receipt->outcome)];
+    const CardText& card = last_receipt->answer_lost ? CardText{kAnswerLostTitle, kAnswerLostDetail}
+                                                     : kCards[int32_t(last_receipt->outcome)];
     ui.StatusCard(lumo::StatusKind::Warning, card.title, card.detail, -1.0f);
   } else if (no_report_service) {
     ui.Spacing(4.0f);
@@ -976,11 +986,17 @@ void StartStartupReportCheck(LauncherPageContext& page) {
   BugReportPageFor(page).my_reports.StartStatusCheck(context, false);
 }
 
+void CompleteBugReportWork(const LauncherPageContext& page) {
+  const auto found = States().find(&page);
+  if (found != States().end() && found->second.page) found->second.page->CompleteFinishedWork();
+}
+
 HeldBugReport BugReportPageHeldReport(const LauncherPageContext& page) {
   const auto found = States().find(&page);
   if (found == States().end() || !found->second.page) return HeldBugReport::None;
   const BugReportPage& held = *found->second.page;
   if (held.delivery) return HeldBugReport::Sending;
+  if (held.LastSendMayHaveArrived()) return HeldBugReport::MaybeSent;
   return TrimWhitespace(held.description).empty() ? HeldBugReport::None : HeldBugReport::Unsent;
 }
 

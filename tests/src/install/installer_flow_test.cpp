@@ -589,7 +589,7 @@ TEST_F(InstallerTest, RemoveTitleUpdate) {
   EXPECT_EQ(removal.after.image, 0);
   EXPECT_FALSE(fs::exists(game() / "default.xexp"));
   EXPECT_EQ(DescribeTitleUpdateRemoval(removal).detail,
-            "The game is back to version 0.0.1.3. Click Install Title Update to reinstall it.");
+            "The game is back to version 0.0.1.3. Use Install Title Update to reinstall it.");
 }
 
 }  // namespace
