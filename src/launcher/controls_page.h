@@ -37,7 +37,7 @@ std::string BindingButtonText(std::string_view binding);
 std::string MakeKeyChord(lumo::Key key, bool shift, bool ctrl, bool alt);
 
 // The note above the binding rows: a row's key is chosen with the mouse or with Enter on its focused button.
-inline constexpr const char* kRebindNote = "Click a key or press Enter on it, then press the new one. Esc cancels.";
+inline constexpr const char* kRebindNote = "Choose a key with the mouse or with Enter, then press the new one. Esc cancels.";
 
 void DrawControlsPage(LauncherPageContext& page, lumo::Ui& ui);
 
