@@ -674,6 +674,21 @@ bool BugReportPage::CompleteDelivery() {
   return true;
 }
 
+void BugReportPage::KeepIntroLinesWhole(const std::vector<TextLine>& intro) {
+  // The scroll that shows the focused control (or a wheel's step) can stop anywhere; inside a line of the text at
+  // the page's top, that line shows cut at its top under the page's heading. It goes on to the end of the line
+  // instead, with room added below the page where it cannot scroll that far yet.
+  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  const float scroll = window->Scroll.y;
+  for (const TextLine& line : intro) {
+    if (scroll <= line.top + 1.0f || scroll >= line.bottom - 1.0f) continue;
+    const float target = std::ceil(line.bottom);
+    if (target > window->ScrollMax.y) intro_scroll_room = std::max(intro_scroll_room, target - window->ScrollMax.y);
+    ImGui::SetScrollY(target);
+    return;
+  }
+}
+
 void BugReportPage::CompleteFinishedWork() {
   CompletePreparation();
   CompleteDelivery();
@@ -713,15 +728,29 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
   window->WorkRect.Max.x -= narrowed;
   window->ContentRegionRect.Max.x -= narrowed;
 
+  // The text lines above the first section, in the page's own coordinates (0 at its top), each as tall as a line.
+  std::vector<TextLine> intro;
+  const auto note_lines = [&intro, window] {
+    const float origin = window->Pos.y - window->Scroll.y;
+    const float line = ImGui::GetTextLineHeight();
+    const float bottom = ImGui::GetItemRectMax().y - origin;
+    for (float top = ImGui::GetItemRectMin().y - origin; line > 0.0f && top + 0.5f < bottom; top += line) {
+      intro.push_back({top, std::min(top + line, bottom)});
+    }
+  };
   ColoredText(theme.accent, 0.0f, Tr("No personal user data is intentionally included."), true);
+  note_lines();
   ui.Paragraph(
       "Before anything is sent, the launcher takes addresses, user and computer names, private folders, passwords, "
       "online secrets and other players' details out of the selected log. Automatic filtering cannot promise to catch "
       "everything, so open the preview if you want to check what goes out.");
+  note_lines();
   if (ServiceCannotTakeReports(context)) {
     ColoredText(theme.warning, 0.0f, Tr("The online service you use cannot take reports yet, so this version cannot send one."),
                 true);
+    note_lines();
   }
+  KeepIntroLinesWhole(intro);
   my_reports.CollectResults();
   if (my_reports.HasUnseenChange()) {
     const bool reply = my_reports.HasUnseenReply();
@@ -934,6 +963,8 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
   }
   my_reports.CollectResults();
   my_reports.Draw(ui, context);
+  // The room below that lets the scroll stop at the end of an intro line.
+  if (intro_scroll_room > 0.0f) ImGui::Dummy(ImVec2(0.0f, intro_scroll_room));
   window->WorkRect.Max.x += narrowed;
   window->ContentRegionRect.Max.x += narrowed;
 }

@@ -57,11 +57,14 @@ constexpr int kControlsPage = static_cast<int>(LauncherPage::Controls);
 constexpr int kBugReportPage = static_cast<int>(LauncherPage::BugReport);
 
 // The texts a frame translated, each with the identity a row's button has where it was translated (the button of
-// a row keeps "###button" whatever its label reads).
+// a row keeps "###button" whatever its label reads), and where the text went: its top in its window's own
+// coordinates (0 at the window's top when it is not scrolled) and the height of a line of it.
 struct Translated {
   std::string text;
   ImGuiID row_button = 0;
   ImGuiID own = 0;
+  float top = 0.0f;
+  float line = 0.0f;
 };
 std::vector<Translated>& TranslatedTexts() {
   static std::vector<Translated> texts;
@@ -69,7 +72,11 @@ std::vector<Translated>& TranslatedTexts() {
 }
 const char* RecordTranslated(const char* text) {
   ImGuiContext* g = ImGui::GetCurrentContext();
-  if (text && g && g->CurrentWindow) TranslatedTexts().push_back({text, ImGui::GetID("###button"), ImGui::GetID(text)});
+  if (text && g && g->CurrentWindow) {
+    const ImGuiWindow* window = g->CurrentWindow;
+    TranslatedTexts().push_back({text, ImGui::GetID("###button"), ImGui::GetID(text),
+                                 window->DC.CursorPos.y - window->Pos.y + window->Scroll.y, ImGui::GetTextLineHeight()});
+  }
   return text;
 }
 
@@ -251,8 +258,8 @@ class KeyboardPlayerWindow : public ::testing::Test {
     w.Tap(SDLK_ESCAPE);
     ASSERT_EQ(ReportPage().Description(), text);
   }
-  // Down, then Right, until the ring is on Send report, and Enter there.
-  void SendByKeyboard() {
+  // Down, then Right, until the ring is on Send report (`each_key` runs after every key), and Enter there.
+  void SendByKeyboard(const std::function<void()>& each_key = {}, bool enter = true) {
     KitWindow& w = *window_;
     RecordFrame();
     std::vector<ImGuiID> send;
@@ -261,9 +268,23 @@ class KeyboardPlayerWindow : public ::testing::Test {
     }
     ASSERT_FALSE(send.empty());
     const auto on_send = [&] { return std::any_of(send.begin(), send.end(), [&](ImGuiID id) { return w.FocusOn(id); }); };
-    for (int i = 0; i < 16 && !on_send(); ++i) w.Tap(i < 12 ? SDLK_DOWN : SDLK_RIGHT);
+    for (int i = 0; i < 16 && !on_send(); ++i) {
+      w.Tap(i < 12 ? SDLK_DOWN : SDLK_RIGHT);
+      if (each_key) each_key();
+    }
     ASSERT_TRUE(on_send()) << "the arrows reach Send report";
-    w.Tap(SDLK_RETURN);
+    if (enter) w.Tap(SDLK_RETURN);
+  }
+  // The scroll of the open page's body.
+  const ImGuiWindow* PageBody() const {
+    const ImGuiContext& g = window_->imgui();
+    for (const ImGuiWindow* window : g.Windows) {
+      if (std::string_view(window->Name).find("/##page_body_") != std::string_view::npos &&
+          window->LastFrameActive == g.FrameCount) {
+        return window;
+      }
+    }
+    return nullptr;
   }
   // Frames until `done` holds (ten seconds at most).
   bool FramesUntil(const std::function<bool()>& done) {
@@ -501,6 +522,45 @@ TEST_F(KeyboardPlayerWindow, FilesCutShortAreCalledIncompleteOrDamagedWithTheirS
     window_.reset();
     fs::remove_all(game());
   }
+}
+
+// Down through the Bug Report page to Send: at every key the page's top edge, which its scroll puts under the
+// heading, is not inside a line of the text at the page's top (the privacy notice and the paragraph after it),
+// so no line of it shows cut at its top.
+TEST_F(KeyboardPlayerWindow, TheBugReportPagesScrollCutsNoLineUnderItsHeading) {
+  if (auto why = KitWindow::Unavailable()) GTEST_SKIP() << *why;
+  KitWindow& w = Open(kBugReportPage);
+  ASSERT_TRUE(w.ready()) << "no OpenGL window on this display";
+  w.Tap(SDLK_DOWN);   // the ring on the page's entry
+  w.Tap(SDLK_RIGHT);  // the box
+  w.Tap(SDLK_ESCAPE);
+  const char* const kNotice = "No personal user data is intentionally included.";
+  float deepest = 0.0f;
+  const auto check = [&] {
+    RecordFrame();
+    const ImGuiWindow* body = PageBody();
+    ASSERT_NE(body, nullptr);
+    const std::vector<struct Translated>& texts = TranslatedTexts();
+    const auto notice = std::find_if(texts.begin(), texts.end(), [&](const auto& t) { return t.text == kNotice; });
+    ASSERT_NE(notice, texts.end());
+    ASSERT_LT(notice + 2, texts.end()) << "the paragraph and the first section follow the notice";
+    const struct Translated& paragraph = *(notice + 1);
+    const float scroll = body->Scroll.y;
+    deepest = std::max(deepest, scroll);
+    // The notice is one line; the paragraph's lines end where the next text begins, less the spacing.
+    const auto inside = [scroll](float top, float line, int lines) {
+      for (int i = 0; i < lines; ++i) {
+        if (scroll > top + i * line + 1.0f && scroll < top + (i + 1) * line - 1.0f) return true;
+      }
+      return false;
+    };
+    const int paragraph_lines = int((notice + 2)->top - paragraph.top) / int(paragraph.line);
+    EXPECT_FALSE(inside(notice->top, notice->line, 1)) << "the notice is cut at scroll " << scroll;
+    EXPECT_FALSE(inside(paragraph.top, paragraph.line, paragraph_lines)) << "the paragraph is cut at scroll " << scroll;
+  };
+  check();
+  SendByKeyboard(check, false);
+  EXPECT_GT(deepest, 0.0f) << "the page scrolled on the way to Send";
 }
 
 // Every page in the states whose texts name a button or a key, walked by the keyboard: no text tells the player
