@@ -128,6 +128,24 @@ class LoopbackIncidents final : public online::IncidentService {
   bool held_ = false;
 };
 
+// The lobby service's side on loopback, taking bug reports (and, `quiet_after_filing`, never answering one), named
+// to the launcher while it lives; the bug-report page's incident calls reach it through `incidents`.
+struct LoopbackLobby {
+  LoopbackLobby(bool quiet_after_filing, std::shared_ptr<LoopbackIncidents> incidents)
+      : protocol(Options(quiet_after_filing)), lobby(protocol.Script(), 0, true), endpoint(lobby.address()) {
+    online::SetIncidentService(std::move(incidents));
+  }
+  static online::testing::LobbyProtocol::Options Options(bool quiet_after_filing) {
+    online::testing::LobbyProtocol::Options options;
+    options.bug_reports = true;
+    options.quiet_after_filing = quiet_after_filing;
+    return options;
+  }
+  online::testing::LobbyProtocol protocol;
+  online::testing::LobbyDouble lobby;
+  launcher_page_test::ScopedLobbyEndpoint endpoint;
+};
+
 class KeyboardPlayerWindow : public ::testing::Test {
  protected:
   KeyboardPlayerWindow() {
@@ -226,22 +244,6 @@ class KeyboardPlayerWindow : public ::testing::Test {
     ASSERT_EQ(dialog_->frame().current_page, page);
   }
 
-  // The identity of an item of the open page's row table `table` (under the identifier scopes `scopes`).
-  ImGuiID PageItem(int table, std::initializer_list<const char*> scopes, const char* item) const {
-    const ImGuiContext& g = window_->imgui();
-    ImGuiID seed = 0;
-    for (const ImGuiWindow* window : g.Windows) {
-      const std::string_view name = window->Name;
-      if (name.find("/##page_body_") != std::string_view::npos && window->LastFrameActive == g.FrameCount) {
-        seed = window->ID;
-      }
-    }
-    EXPECT_NE(seed, 0u) << "the page has drawn";
-    ImGuiID id = ImHashStr(("##rows" + std::to_string(table)).c_str(), 0, seed);
-    for (const char* scope : scopes) id = ImHashStr(scope, 0, id);
-    return ImHashStr(item, 0, id);
-  }
-
   BugReportPage& ReportPage() { return BugReportPageFor(dialog_->page_context()); }
   // A game log to send, before the page lists the logs.
   void PutLog() {
@@ -275,17 +277,6 @@ class KeyboardPlayerWindow : public ::testing::Test {
     ASSERT_TRUE(on_send()) << "the arrows reach Send report";
     if (enter) w.Tap(SDLK_RETURN);
   }
-  // The scroll of the open page's body.
-  const ImGuiWindow* PageBody() const {
-    const ImGuiContext& g = window_->imgui();
-    for (const ImGuiWindow* window : g.Windows) {
-      if (std::string_view(window->Name).find("/##page_body_") != std::string_view::npos &&
-          window->LastFrameActive == g.FrameCount) {
-        return window;
-      }
-    }
-    return nullptr;
-  }
   // Frames until `done` holds (ten seconds at most).
   bool FramesUntil(const std::function<bool()>& done) {
     const Clock::time_point give_up = Clock::now() + std::chrono::seconds(10);
@@ -317,13 +308,8 @@ class KeyboardPlayerWindow : public ::testing::Test {
 TEST_F(KeyboardPlayerWindow, AReportSentWhileAnotherPageIsShownKeepsItsReceiptAndAltF4AsksNothing) {
   if (auto why = KitWindow::Unavailable()) GTEST_SKIP() << *why;
   ::pugil::testing::PutLauncherGame(game(), false);
-  online::testing::LobbyProtocol::Options options;
-  options.bug_reports = true;
-  online::testing::LobbyProtocol protocol(options);
-  online::testing::LobbyDouble lobby(protocol.Script(), 0, true);
-  launcher_page_test::ScopedLobbyEndpoint endpoint(lobby.address());
   incidents_->Hold();
-  online::SetIncidentService(incidents_);
+  LoopbackLobby service(false, incidents_);
   PutLog();
   KitWindow& w = Open(kBugReportPage);
   ASSERT_TRUE(w.ready()) << "no OpenGL window on this display";
@@ -336,7 +322,7 @@ TEST_F(KeyboardPlayerWindow, AReportSentWhileAnotherPageIsShownKeepsItsReceiptAn
   BugReportPage& page = ReportPage();
   ASSERT_TRUE(FramesUntil([&] { return !page.delivery || page.delivery->done.load(); }));
   w.Frame();
-  EXPECT_EQ(protocol.filed(), 1u) << "the service has the report";
+  EXPECT_EQ(service.protocol.filed(), 1u) << "the service has the report";
   EXPECT_EQ(dialog_->frame().current_page, kGameplayPage);
   EXPECT_FALSE(page.delivery) << "the answer is taken over on the page shown";
   ASSERT_TRUE(page.last_receipt.has_value());
@@ -363,13 +349,7 @@ TEST_F(KeyboardPlayerWindow, AReportSentWhileAnotherPageIsShownKeepsItsReceiptAn
 TEST_F(KeyboardPlayerWindow, ASendWhoseAnswerNeverCameSaysTheReportMayHaveArrived) {
   if (auto why = KitWindow::Unavailable()) GTEST_SKIP() << *why;
   ::pugil::testing::PutLauncherGame(game(), false);
-  online::testing::LobbyProtocol::Options options;
-  options.bug_reports = true;
-  options.quiet_after_filing = true;
-  online::testing::LobbyProtocol protocol(options);
-  online::testing::LobbyDouble lobby(protocol.Script(), 0, true);
-  launcher_page_test::ScopedLobbyEndpoint endpoint(lobby.address());
-  online::SetIncidentService(incidents_);
+  LoopbackLobby service(true, incidents_);
   PutLog();
   KitWindow& w = Open(kBugReportPage);
   ASSERT_TRUE(w.ready()) << "no OpenGL window on this display";
@@ -377,7 +357,7 @@ TEST_F(KeyboardPlayerWindow, ASendWhoseAnswerNeverCameSaysTheReportMayHaveArrive
   SendByKeyboard();
   BugReportPage& page = ReportPage();
   ASSERT_TRUE(FramesUntil([&] { return page.last_receipt.has_value(); })) << "the send ended";
-  EXPECT_EQ(protocol.filed(), 1u) << "the service has the report";
+  EXPECT_EQ(service.protocol.filed(), 1u) << "the service has the report";
   EXPECT_EQ(page.last_receipt->outcome, BugReportOutcome::Unreachable);
   RecordFrame();
   EXPECT_TRUE(Translated(kAnswerLostTitle));
@@ -441,7 +421,7 @@ TEST_F(KeyboardPlayerWindow, AfterRemoveTitleUpdateTheRefusedTitleUpdatesNoteSay
   EXPECT_NE(note.find("(not an XEX2 file). On the Play page, use Remove Title Update to play without it"),
             std::string::npos)
       << note;
-  const ImGuiID remove = PageItem(0, {}, "###title_update");
+  const ImGuiID remove = w.PageItem(0, {}, "###title_update");
   // The page's entry, Reinstall Game, then Remove Title Update.
   ASSERT_TRUE(w.Reach(remove, {SDLK_DOWN, SDLK_RIGHT, SDLK_DOWN, SDLK_DOWN}));
   w.Tap(SDLK_RETURN);
@@ -538,7 +518,7 @@ TEST_F(KeyboardPlayerWindow, TheBugReportPagesScrollCutsNoLineUnderItsHeading) {
   float deepest = 0.0f;
   const auto check = [&] {
     RecordFrame();
-    const ImGuiWindow* body = PageBody();
+    const ImGuiWindow* body = w.PageBody();
     ASSERT_NE(body, nullptr);
     const std::vector<struct Translated>& texts = TranslatedTexts();
     const auto notice = std::find_if(texts.begin(), texts.end(), [&](const auto& t) { return t.text == kNotice; });
