@@ -950,8 +950,8 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
     if (!stored_in_my_reports) ui.Note("The report was sent, but it could not be added to My reports on this PC.");
   } else if (last_receipt && int32_t(last_receipt->outcome) >= 1 && int32_t(last_receipt->outcome) <= 6) {
     ui.Spacing(4.0f);
-    const CardText& card = last_receipt->answer_lost ? CardText{kAnswerLostTitle, kAnswerLostDetail}
-                                                     : kCards[int32_t(last_receipt->outcome)];
+    const CardText card = last_receipt->answer_lost ? CardText{kAnswerLostTitle, kAnswerLostDetail}
+                                                    : kCards[int32_t(last_receipt->outcome)];
     ui.StatusCard(lumo::StatusKind::Warning, card.title, card.detail, -1.0f);
   } else if (no_report_service) {
     ui.Spacing(4.0f);
