@@ -189,6 +189,21 @@ bool Launcher::HasUnsavedChanges() const {
   return false;
 }
 
+bool Launcher::TrackedSettingChanged(std::string_view key) const {
+  if (!config.settings) return false;
+  for (size_t i = 0; i < tracked_values.size() && i < config.tracked_keys.size(); ++i) {
+    if (config.tracked_keys[i] == key) return config.settings->Get(config.tracked_keys[i], "") != tracked_values[i];
+  }
+  return false;
+}
+
+void Launcher::TakeAsUnchanged(std::string_view key) {
+  if (!config.settings) return;
+  for (size_t i = 0; i < tracked_values.size() && i < config.tracked_keys.size(); ++i) {
+    if (config.tracked_keys[i] == key) tracked_values[i] = config.settings->Get(config.tracked_keys[i], "");
+  }
+}
+
 void Launcher::InvokeHook(std::string_view argument) {
   if (config.spare_hook) config.spare_hook(argument);
 }

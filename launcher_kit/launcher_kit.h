@@ -325,6 +325,11 @@ class Launcher {
   bool TryPlay();
   void ShowPrompt(Prompt prompt);
   bool HasUnsavedChanges() const;
+  // A tracked setting differs from its value when the launcher opened or was last saved.
+  bool TrackedSettingChanged(std::string_view key) const;
+  // A tracked setting counts as unchanged at the value it holds now: the program changed it by a rule of its own,
+  // not the player, and Quit does not ask about it.
+  void TakeAsUnchanged(std::string_view key);
   void InvokeHook(std::string_view argument);
 
   LauncherConfig config;

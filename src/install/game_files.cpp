@@ -63,6 +63,12 @@ bool ContentMatches(const fs::path& file, uint64_t size, const std::optional<uin
   return ReadXexVersion(file) == version;
 }
 
+uint64_t FileSizeOrZero(const fs::path& file) {
+  std::error_code ec;
+  const uintmax_t size = fs::file_size(file, ec);
+  return ec ? 0 : uint64_t(size);
+}
+
 }  // namespace
 
 ExpectedGameFiles GetExpectedGameFiles() {
@@ -179,11 +185,13 @@ GameFilesStatus CheckGameFiles(const fs::path& folder) {
     if (IsPlain(xexp, fs::file_type::regular) && IsSupportedTitleUpdate(xexp, status.xexp_crc32)) {
       status.state = TitleUpdateOnly;
       status.xexp_version = ReadXexVersion(xexp);
+      status.xexp_size = FileSizeOrZero(xexp);
     }
     return status;
   }
   status.state = ExecutableWrong;
   status.xex_version = ReadXexVersion(xex);
+  status.xex_size = FileSizeOrZero(xex);
   if (!IsSupportedExecutable(xex, status.xex_crc32)) {
     return status;
   }
@@ -200,6 +208,7 @@ GameFilesStatus CheckGameFiles(const fs::path& folder) {
   }
   status.state = UnsupportedTitleUpdate;
   status.xexp_version = ReadXexVersion(xexp);
+  status.xexp_size = FileSizeOrZero(xexp);
   if (IsSupportedTitleUpdate(xexp, status.xexp_crc32)) {
     status.state = Ready;
     status.image = 1;

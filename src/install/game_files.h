@@ -36,6 +36,9 @@ struct GameFilesStatus {
   uint32_t xexp_crc32 = 0;
   std::string xex_version;
   std::string xexp_version;
+  // The files' sizes in bytes, read with their versions (0 where the file was not looked at).
+  uint64_t xex_size = 0;
+  uint64_t xexp_size = 0;
 };
 
 // What the supported files look like. The release executable and the Title Update patch are recognised by

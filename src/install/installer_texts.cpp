@@ -64,10 +64,32 @@ InstallMessage InstallResultText(InstallCode code) {
 InstallMessage DescribeInstallResult(const InstallResult& result) {
   InstallMessage message = InstallResultText(result.code);
   if (result.code == InstallCode::TitleUpdateUnsupported) {
+    if (result.title_update_version == kTitleUpdateGameVersion && result.file_size > 0) {
+      // The supported version, cut short or damaged: naming that version twice as "detected" and "expected" would
+      // call it another one.
+      const uint64_t supported = GetExpectedGameFiles().xexp_size;
+      message.title = L("Title Update incomplete or damaged");
+      message.detail = L("The package's default.xexp is for game version ") + result.title_update_version +
+                       (result.file_size == supported
+                            ? L(", but its content is not that of the supported Title Update #1.")
+                            : L(", but it has ") + std::to_string(result.file_size) +
+                                  L(" bytes, and the supported Title Update #1 has ") + std::to_string(supported) +
+                                  L(" bytes."));
+      return message;
+    }
     message.detail += VersionLines(result.title_update_version, kTitleUpdateGameVersion);
   } else if (result.code == InstallCode::WrongGameVersion) {
     switch (result.executable_difference) {
       case ExecutableDifference::Size:
+        if (result.file_size > 0) {
+          message.title = L("Game executable incomplete or damaged");
+          message.detail += L("\nThe package's default.xex is game version ") +
+                            (result.game_version.empty() ? L("unknown") : result.game_version) + L(", but it has ") +
+                            std::to_string(result.file_size) + L(" bytes, and the supported release has ") +
+                            std::to_string(GetExpectedGameFiles().xex_size) + L(" bytes.");
+          break;
+        }
+        [[fallthrough]];
       case ExecutableDifference::Checksum:
         // The version is the supported one: naming it twice as "detected" and "expected" would contradict the
         // title, so the message names what differs instead.
@@ -114,7 +136,7 @@ InstallMessage DescribeTitleUpdateRemoval(const TitleUpdateRemoval& removal) {
   if (removal.after.state == Ready) {
     return {L("Title Update #1 removed"),
             L("The game is back to version ") + kReleaseGameVersion +
-                L(". Click Install Title Update to reinstall it.")};
+                L(". Use Install Title Update to reinstall it.")};
   }
   return Message("Title Update #1 removed", "Install the game package to play.");
 }

@@ -201,6 +201,9 @@ InstallResult Installer::InstallTitleUpdate() {
     const std::string version = ReadXexVersion(unpacked);
     InstallResult r = Result(InstallCode::TitleUpdateUnsupported);
     r.title_update_version = version;
+    std::error_code size_error;
+    r.file_size = Exists(unpacked) ? uint64_t(fs::file_size(unpacked, size_error)) : 0;
+    if (size_error) r.file_size = 0;
     r.detail = Exists(unpacked) ? "default.xexp for version " + (version.empty() ? std::string("?") : version)
                                 : "no default.xexp in the package";
     return r;
@@ -262,6 +265,7 @@ InstallResult Installer::InstallGamePackage() {
       InstallResult r = Result(InstallCode::WrongGameVersion, mismatch.reason);
       r.game_version = status.xex_version;
       r.executable_difference = mismatch.difference;
+      if (mismatch.difference == ExecutableDifference::Size) r.file_size = status.xex_size;
       return r;
     }
     default:

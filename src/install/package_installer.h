@@ -60,6 +60,9 @@ struct InstallResult {
   std::string game_version;          // with WrongGameVersion
   ExecutableDifference executable_difference = ExecutableDifference::None;  // with WrongGameVersion
   std::string title_update_version;  // with TitleUpdateUnsupported
+  // With TitleUpdateUnsupported, and with WrongGameVersion of an executable of the wrong size: the size in bytes
+  // of the package's file (0 when it has none).
+  uint64_t file_size = 0;
 };
 
 struct TitleUpdateRemoval {

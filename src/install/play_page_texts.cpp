@@ -21,6 +21,32 @@ bool TitleUpdateNotPlayable(const GameFilesStatus& status, bool title_update_sup
   return status.state == Ready && status.image == 1 && !title_update_supported;
 }
 
+// A file whose header names the supported version and which still is not the supported file was cut short or
+// damaged: it is no other version, and is not called one.
+bool ExecutableDamaged(const GameFilesStatus& status) {
+  return status.state == ExecutableWrong && !status.xex_version.empty() && status.xex_version == BaseVersion();
+}
+bool TitleUpdateDamaged(const GameFilesStatus& status) {
+  return status.state == UnsupportedTitleUpdate && !status.xexp_version.empty() &&
+         status.xexp_version == UpdateVersion();
+}
+
+// " · 1048576 OF 3932160 BYTES": the file's size and the supported one, for a card's detail line.
+std::string SizeOfSupported(uint64_t size, uint64_t supported) {
+  return L(" \xC2\xB7 ") + std::to_string(size) + L(" OF ") + std::to_string(supported) + L(" BYTES");
+}
+
+// "The installed default.xex is incomplete or damaged: it has 1048576 bytes, and the supported release has 3932160
+// bytes." Of the right size, it is damaged.
+std::string DamagedFileText(const char* file, uint64_t size, uint64_t supported, const char* supported_name) {
+  const std::string start = L("The installed ") + file;
+  if (size == supported) {
+    return start + L(" is damaged: its size is right, but its content is not that of ") + L(supported_name) + ".";
+  }
+  return start + L(" is incomplete or damaged: it has ") + std::to_string(size) + L(" bytes, and ") +
+         L(supported_name) + L(" has ") + std::to_string(supported) + L(" bytes.");
+}
+
 }  // namespace
 
 std::string PlayPageTitleIdSuffix() {
@@ -39,9 +65,19 @@ PlayStatusLines PlayPageStatusLines(const GameFilesStatus& status, bool title_up
       return {status.image == 1 ? L("Ready to play \xC2\xB7 Title Update #1") : L("Ready to play"),
               L("GAME VER ") + (status.image == 1 ? UpdateVersion() : BaseVersion()) + PlayPageTitleIdSuffix()};
     case ExecutableWrong:
+      if (ExecutableDamaged(status)) {
+        return {L("Game executable incomplete or damaged"),
+                L("GAME VER ") + status.xex_version +
+                    SizeOfSupported(status.xex_size, GetExpectedGameFiles().xex_size)};
+      }
       return {L("Different version of the game"),
               L("GAME VER ") + OrUnknown(status.xex_version) + PlayPageTitleIdSuffix()};
     case UnsupportedTitleUpdate:
+      if (TitleUpdateDamaged(status)) {
+        return {L("Title Update incomplete or damaged"),
+                L("TITLE UPDATE ") + status.xexp_version +
+                    SizeOfSupported(status.xexp_size, GetExpectedGameFiles().xexp_size)};
+      }
       return {L("Different Title Update"),
               L("TITLE UPDATE ") + OrUnknown(status.xexp_version) + L(" \xC2\xB7 TARGET ") + UpdateVersion()};
     case TitleUpdateOnly:
@@ -53,7 +89,7 @@ PlayStatusLines PlayPageStatusLines(const GameFilesStatus& status, bool title_up
 
 std::string PlayPageHelpText(const GameFilesStatus& status, bool title_update_supported) {
   if (TitleUpdateNotPlayable(status, title_update_supported)) {
-    return L("This copy of the program cannot run the installed Title Update. Click Remove Title Update to play "
+    return L("This copy of the program cannot run the installed Title Update. Use Remove Title Update to play "
              "game version ") +
            BaseVersion() + ".";
   }
@@ -64,21 +100,31 @@ std::string PlayPageHelpText(const GameFilesStatus& status, bool title_update_su
       return L("This port requires your own Pugilon Xbox Live Arcade game package, installed with Install Game. "
                "Title Update #1 is optional and is installed with Install Title Update.");
     case ExecutableWrong: {
+      if (ExecutableDamaged(status)) {
+        return DamagedFileText(kGameExecutableFile, status.xex_size, GetExpectedGameFiles().xex_size,
+                               "the supported release") +
+               L(" Use Reinstall Game to install it again from your game package.");
+      }
       const std::string found = status.xex_version.empty()
                                     ? L("not a supported game executable")
                                     : L("version ") + status.xex_version + FormatCrc32Suffix(status.xex_crc32);
       return L("The installed default.xex is ") + found + ". " + tail;
     }
     case UnsupportedTitleUpdate: {
+      if (TitleUpdateDamaged(status)) {
+        return DamagedFileText(kTitleUpdateFile, status.xexp_size, GetExpectedGameFiles().xexp_size,
+                               "the supported Title Update #1") +
+               L(" Use Remove Title Update, or install the supported Title Update #1 over it. ") + tail;
+      }
       const std::string found = status.xexp_version.empty()
                                     ? L("is not a supported Title Update")
                                     : L("updates the game to ") + status.xexp_version +
                                           FormatCrc32Suffix(status.xexp_crc32);
       return L("The installed default.xexp ") + found +
-             L(". Click Remove Title Update, or install the supported Title Update #1 over it. ") + tail;
+             L(". Use Remove Title Update, or install the supported Title Update #1 over it. ") + tail;
     }
     case TitleUpdateOnly:
-      return L("The Title Update is installed and will be kept. Click Install Game and select the Xbox Live Arcade "
+      return L("The Title Update is installed and will be kept. Use Install Game and select the Xbox Live Arcade "
                "game package. ") +
              tail;
     default:

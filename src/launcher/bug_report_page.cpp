@@ -674,6 +674,31 @@ bool BugReportPage::CompleteDelivery() {
   return true;
 }
 
+void BugReportPage::KeepIntroLinesWhole(const std::vector<TextLine>& intro) {
+  // The scroll that shows the focused control (or a wheel's step) can stop anywhere; inside a line of the text at
+  // the page's top, that line shows cut at its top under the page's heading. It goes on to the end of the line
+  // instead, with room added below the page where it cannot scroll that far yet.
+  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  const float scroll = window->Scroll.y;
+  for (const TextLine& line : intro) {
+    if (scroll <= line.top + 1.0f || scroll >= line.bottom - 1.0f) continue;
+    const float target = std::ceil(line.bottom);
+    if (target > window->ScrollMax.y) intro_scroll_room = std::max(intro_scroll_room, target - window->ScrollMax.y);
+    ImGui::SetScrollY(target);
+    return;
+  }
+}
+
+void BugReportPage::CompleteFinishedWork() {
+  CompletePreparation();
+  CompleteDelivery();
+}
+
+bool BugReportPage::LastSendMayHaveArrived() const {
+  return !delivery && last_receipt && last_receipt->outcome == BugReportOutcome::Unreachable &&
+         last_receipt->answer_lost && !TrimWhitespace(description).empty();
+}
+
 void BugReportPage::SetDescription(std::string_view text) {
   const size_t n = std::min(text.size(), kDescriptionBytes - 1);
   std::memcpy(description, text.data(), n);
@@ -692,8 +717,7 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
   const float s = ui.scale;
   const double now = UiTime();
   if (!logs_listed) ListLogs();
-  CompletePreparation();
-  CompleteDelivery();
+  CompleteFinishedWork();
   const int frame = ImGui::GetFrameCount();
   if (frame != last_drawn_frame + 1) my_reports.StartStatusCheckOnOpen(context);
   last_drawn_frame = frame;
@@ -704,15 +728,29 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
   window->WorkRect.Max.x -= narrowed;
   window->ContentRegionRect.Max.x -= narrowed;
 
+  // The text lines above the first section, in the page's own coordinates (0 at its top), each as tall as a line.
+  std::vector<TextLine> intro;
+  const auto note_lines = [&intro, window] {
+    const float origin = window->Pos.y - window->Scroll.y;
+    const float line = ImGui::GetTextLineHeight();
+    const float bottom = ImGui::GetItemRectMax().y - origin;
+    for (float top = ImGui::GetItemRectMin().y - origin; line > 0.0f && top + 0.5f < bottom; top += line) {
+      intro.push_back({top, std::min(top + line, bottom)});
+    }
+  };
   ColoredText(theme.accent, 0.0f, Tr("No personal user data is intentionally included."), true);
+  note_lines();
   ui.Paragraph(
       "Before anything is sent, the launcher takes addresses, user and computer names, private folders, passwords, "
       "online secrets and other players' details out of the selected log. Automatic filtering cannot promise to catch "
       "everything, so open the preview if you want to check what goes out.");
+  note_lines();
   if (ServiceCannotTakeReports(context)) {
     ColoredText(theme.warning, 0.0f, Tr("The online service you use cannot take reports yet, so this version cannot send one."),
                 true);
+    note_lines();
   }
+  KeepIntroLinesWhole(intro);
   my_reports.CollectResults();
   if (my_reports.HasUnseenChange()) {
     const bool reply = my_reports.HasUnseenReply();
@@ -912,7 +950,8 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
     if (!stored_in_my_reports) ui.Note("The report was sent, but it could not be added to My reports on this PC.");
   } else if (last_receipt && int32_t(last_receipt->outcome) >= 1 && int32_t(last_receipt->outcome) <= 6) {
     ui.Spacing(4.0f);
-    const CardText& card = kCards[int32_t(last_receipt->outcome)];
+    const CardText card = last_receipt->answer_lost ? CardText{kAnswerLostTitle, kAnswerLostDetail}
+                                                    : kCards[int32_t(last_receipt->outcome)];
     ui.StatusCard(lumo::StatusKind::Warning, card.title, card.detail, -1.0f);
   } else if (no_report_service) {
     ui.Spacing(4.0f);
@@ -924,6 +963,8 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
   }
   my_reports.CollectResults();
   my_reports.Draw(ui, context);
+  // The room below that lets the scroll stop at the end of an intro line.
+  if (intro_scroll_room > 0.0f) ImGui::Dummy(ImVec2(0.0f, intro_scroll_room));
   window->WorkRect.Max.x += narrowed;
   window->ContentRegionRect.Max.x += narrowed;
 }
@@ -976,11 +1017,17 @@ void StartStartupReportCheck(LauncherPageContext& page) {
   BugReportPageFor(page).my_reports.StartStatusCheck(context, false);
 }
 
+void CompleteBugReportWork(const LauncherPageContext& page) {
+  const auto found = States().find(&page);
+  if (found != States().end() && found->second.page) found->second.page->CompleteFinishedWork();
+}
+
 HeldBugReport BugReportPageHeldReport(const LauncherPageContext& page) {
   const auto found = States().find(&page);
   if (found == States().end() || !found->second.page) return HeldBugReport::None;
   const BugReportPage& held = *found->second.page;
   if (held.delivery) return HeldBugReport::Sending;
+  if (held.LastSendMayHaveArrived()) return HeldBugReport::MaybeSent;
   return TrimWhitespace(held.description).empty() ? HeldBugReport::None : HeldBugReport::Unsent;
 }
 

@@ -173,6 +173,11 @@ class BugReportPage {
   bool Send(const BugReportContext& context, double now);
   // Takes over a finished delivery; true when one was taken.
   bool CompleteDelivery();
+  // Takes over a finished build and a finished delivery: the launcher does it every frame, whichever page is shown,
+  // so that a receipt is stored in My reports as soon as it comes.
+  void CompleteFinishedWork();
+  // The last send went out to the service and no answer came back, and its text is still in the box.
+  bool LastSendMayHaveArrived() const;
   bool SendingDisabled(const BugReportContext& context) const;
   bool ServiceCannotTakeReports(const BugReportContext& context) const;
   // The line at Send that says why it cannot send a report now, or null when none is due (a send being prepared
@@ -210,6 +215,16 @@ class BugReportPage {
   int last_drawn_frame = -2;
   // Tab left the description: the next control drawn takes the keyboard focus.
   bool focus_after_description = false;
+  // Blank room below the page that lets its scroll stop at the end of a line of the text at its top.
+  float intro_scroll_room = 0.0f;
+
+  // A line of text on the page, from its top to its bottom in the page's coordinates.
+  struct TextLine {
+    float top = 0.0f;
+    float bottom = 0.0f;
+  };
+  // Where the page's scroll stops inside one of these lines (the text at its top), it goes on to the line's end.
+  void KeepIntroLinesWhole(const std::vector<TextLine>& intro);
 
  private:
   void ChooseDefaultLog();
@@ -232,6 +247,13 @@ inline constexpr const char* kSendUnavailablePreviewText = "Send is unavailable 
 inline constexpr const char* kSendUnavailableNoServiceText =
     "This copy of the program names no online service, so it cannot send a report.";
 
+// The card of a send that went out and got no answer (the service may have the report), in place of the one that
+// says the service cannot be reached.
+inline constexpr const char* kAnswerLostTitle = "The report may have arrived";
+inline constexpr const char* kAnswerLostDetail =
+    "It went out to the online service, but no answer came back, so the launcher cannot tell whether the service "
+    "has it. Your text is kept; sending it again may file it twice.";
+
 // What the page shows while a package is being built.
 inline constexpr const char* kPreparingReportTitle = "Preparing the report...";
 inline constexpr const char* kPreparingReportDetail =
@@ -246,10 +268,13 @@ bool BugReportPageBadge(LauncherPageContext& page);
 void StartStartupReportCheck(LauncherPageContext& page);
 // The context of this frame (build facts gathered on the first call per page context).
 BugReportContext BugContext(LauncherPageContext& page);
+// Takes over what the page of this context finished in the background (CompleteFinishedWork); nothing when the page
+// was never opened. The launcher calls it every frame and before it answers the window's close.
+void CompleteBugReportWork(const LauncherPageContext& page);
 // What ending the launcher now would cut short on the page of this context: nothing (also when the page was never
-// opened), a description typed and not sent (blanks alone are none), or a report being sent, which the service may
-// already have.
-enum class HeldBugReport { None, Unsent, Sending };
+// opened), a description typed and not sent (blanks alone are none), a report being sent, which the service may
+// already have, or the text of a report whose send went out and got no answer, which the service may have too.
+enum class HeldBugReport { None, Unsent, Sending, MaybeSent };
 HeldBugReport BugReportPageHeldReport(const LauncherPageContext& page);
 // Drops the page object of this context (the dialog's destructor).
 void ReleaseBugReportPage(const LauncherPageContext& page);

@@ -179,7 +179,7 @@ void DrawControlsPage(LauncherPageContext& /*page*/, lumo::Ui& ui) {
   }
 
   if (!ui.CollapsingSection("Keyboard controls", true)) return;
-  ui.Note("Click a key, then press the new one. Esc cancels.");
+  ui.Note(kRebindNote);
   const bool keyboard_on = store->GetBool("mnk_mode", true);
   if (!keyboard_on) ImGui::BeginDisabled(true);
   for (const KeyBindingRow& row : KeyBindingTable) {

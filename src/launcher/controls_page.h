@@ -36,6 +36,10 @@ std::string BindingButtonText(std::string_view binding);
 // The chord a captured key makes with the held modifiers, always in the order Shift, Ctrl, Alt.
 std::string MakeKeyChord(lumo::Key key, bool shift, bool ctrl, bool alt);
 
+// The note above the binding rows: a row's binding is chosen with the mouse or with Enter on its focused button.
+inline constexpr const char* kRebindNote =
+    "Choose a binding with the mouse or with Enter, then press the new key. Esc cancels.";
+
 void DrawControlsPage(LauncherPageContext& page, lumo::Ui& ui);
 
 }  // namespace pugil

@@ -51,9 +51,16 @@ constexpr const char* kSendingReportQuit =
 constexpr const char* kSendingReportPlay =
     "Your bug report is being sent, and the online service may already have it. If the game starts now, the "
     "launcher cannot tell you whether it arrived, and it is not added to My reports.";
+constexpr const char* kMaybeSentReportQuit =
+    "Your bug report went out to the online service, but no answer came back, so it may have arrived. Its text is "
+    "still on the Bug Report page; quitting drops it, and nothing keeps it.";
+constexpr const char* kMaybeSentReportPlay =
+    "Your bug report went out to the online service, but no answer came back, so it may have arrived. Its text is "
+    "still on the Bug Report page; playing drops it, and nothing keeps it.";
 
 const char* HeldReportLine(HeldBugReport report, bool play) {
   if (report == HeldBugReport::Sending) return play ? kSendingReportPlay : kSendingReportQuit;
+  if (report == HeldBugReport::MaybeSent) return play ? kMaybeSentReportPlay : kMaybeSentReportQuit;
   return play ? kUnsentReportPlay : kUnsentReportQuit;
 }
 
@@ -128,8 +135,11 @@ LauncherDialog::LauncherDialog(vela::ui::ImGuiDrawer* drawer, LauncherPaths path
   open_launcher = this;
 
   SetGameFilesStatus(CheckAndLogGameFiles(paths_.game_folder));
+  std::optional<std::string> refused_title_update;
   play_.last_run_failure = TakeFailedGameRunNote(paths_.user_data_folder, &last_run_footer_,
-                                                 PlayPageButtons(context_.game_files, true).install_label);
+                                                 PlayPageButtons(context_.game_files, true).install_label,
+                                                 &refused_title_update);
+  if (refused_title_update) play_.SetRefusedTitleUpdate(*refused_title_update);
   header_art_ = LoadLauncherImage(paths_.immediate_drawer, "header-art.png", false);
   // Without a sponsor page there is no sponsor button to put the icon on.
   if (*kSponsorUrl) sponsor_icon_ = LoadLauncherImage(paths_.immediate_drawer, "sponsor-heart.png", true);
@@ -262,9 +272,19 @@ void LauncherDialog::OnDraw(ImGuiIO& io) {
   OnlinePage& online = OnlinePageFor(context_);
   online.window_ = WindowHandle();
   // The online settings reach the service every frame, whichever page is shown; the frame's last notice shows.
+  const bool infinite_time = settings_.GetBool("pugil_infinite_time", false);
   const std::vector<std::string> notices = online.Apply(settings_);
+  // Online play as the player left it turns Infinite Time off by the program's own rule, which the Online page
+  // tells of: that is no change of the player's for Quit to ask about, and the file keeps the stored choice until
+  // something is saved. Turned off after the player turned online play on, it goes with that change.
+  if (infinite_time && !settings_.GetBool("pugil_infinite_time", false) &&
+      !frame_->TrackedSettingChanged("pugil_online_enabled")) {
+    frame_->TakeAsUnchanged("pugil_infinite_time");
+  }
   if (!notices.empty()) frame_->ShowStatus(notices.back(), 5.0);
   play_.PollInstall(*frame_);
+  // A report sent while another page is shown is taken over all the same, its receipt stored in My reports.
+  CompleteBugReportWork(context_);
   if (updater_) updater_->Poll();
   if (!first_frame_done_) {
     StartStartupReportCheck(context_);
@@ -333,6 +353,8 @@ void LauncherDialog::OnDraw(ImGuiIO& io) {
 bool LauncherDialog::TakeWindowClose() {
   // Once Play has begun the hand-over, closing the window ends the program as it always did.
   if (finished_ || play_pending_) return false;
+  // A send that has ended is taken over first: its receipt is kept, and nothing is being sent any more.
+  CompleteBugReportWork(context_);
   if (!QuitWouldDrop(*frame_, context_)) {
     // The window closes: the launcher ends as on Quit, so its session log reads like one that ended with Quit.
     Finish({});
@@ -356,6 +378,11 @@ void LauncherDialog::AskBeforeQuit() {
     prompt.buttons.push_back({"Save and quit", true, false, [this] { quit_choice_ = QuitChoice::Save; }});
     prompt.buttons.push_back(
         {"Quit without saving", false, false, [this] { quit_choice_ = QuitChoice::Discard; }, true});
+  } else if (report == HeldBugReport::MaybeSent) {
+    prompt.title = "Quit and drop your report's text?";
+    prompt.lines = {HeldReportLine(report, false)};
+    prompt.buttons.push_back({"Back", false, false, {}});
+    prompt.buttons.push_back({"Quit and drop it", false, false, [this] { quit_choice_ = QuitChoice::Discard; }, true});
   } else {
     prompt.title = sending ? "Quit while your report is being sent?" : "Quit without sending your report?";
     prompt.lines = {HeldReportLine(report, false)};
@@ -370,15 +397,19 @@ std::optional<lumo::Prompt> LauncherDialog::PlayQuestion() {
   const HeldBugReport report = BugReportPageHeldReport(context_);
   if (report == HeldBugReport::None) return std::nullopt;
   const bool sending = report == HeldBugReport::Sending;
+  const bool maybe_sent = report == HeldBugReport::MaybeSent;
   lumo::Prompt prompt;
-  prompt.title = sending ? "Play while your report is being sent?" : "Play without sending your report?";
+  prompt.title = sending      ? "Play while your report is being sent?"
+                 : maybe_sent ? "Play and drop your report's text?"
+                              : "Play without sending your report?";
   prompt.lines = {HeldReportLine(report, true)};
   // Play saves what was changed; the question is about the report alone.
   if (frame_->HasUnsavedChanges()) prompt.lines.push_back("Play saves the changed settings, but not the report.");
   // Back comes first and has the focus, as in the question on Quit: a button that goes on to play would sit
   // above it and take the focus, so this one asks for the play itself, as such a button does.
   prompt.buttons.push_back({"Back", false, false, {}});
-  prompt.buttons.push_back({sending ? "Play without waiting" : "Play without sending", false, false,
+  prompt.buttons.push_back({sending ? "Play without waiting" : (maybe_sent ? "Play and drop it" : "Play without sending"),
+                            false, false,
                             [this] {
                               frame_->prompt_confirmed = true;
                               frame_->play_requested = true;

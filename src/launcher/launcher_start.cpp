@@ -146,11 +146,17 @@ constexpr const char* kFailedRunNote = "failed_game_run.txt";
 // The crashed session log last told of, so that each crash is told once.
 constexpr const char* kToldCrash = "told_crash.txt";
 
-std::string ReadSmallFile(const std::filesystem::path& file) {
+// The reason a note keeps: the whole of it up to this many bytes, a longer one cut at a word with "..." after it.
+constexpr size_t kNoteReasonBytes = 2000;
+// What a note file can hold: the first line, the reason and its line break.
+constexpr size_t kNoteFileBytes = kNoteReasonBytes + 64;
+
+std::string ReadSmallFile(const std::filesystem::path& file, size_t limit = 512) {
   std::ifstream in(file, std::ios::binary);
-  char text[513] = {};
-  in.read(text, 512);
-  return std::string(text, size_t(in.gcount()));
+  std::string text(limit, '\0');
+  in.read(text.data(), std::streamsize(limit));
+  text.resize(size_t(in.gcount()));
+  return text;
 }
 
 }  // namespace
@@ -196,6 +202,18 @@ constexpr const char* kLogKept = "The log of that session is kept, and the Bug R
 
 }  // namespace
 
+std::string ShortenReason(const std::string& reason, size_t limit) {
+  if (reason.size() <= limit) return reason;
+  constexpr std::string_view kCut = "...";
+  if (limit <= kCut.size()) return std::string(kCut.substr(0, limit));
+  // At the last blank that leaves room for the dots, without the blanks and the punctuation before it; a reason
+  // with no blank in its second half is cut where it must.
+  size_t end = reason.rfind(' ', limit - kCut.size());
+  if (end == std::string::npos || end < limit / 2) end = limit - kCut.size();
+  while (end > 0 && std::string_view(" ,;:([{-").find(reason[end - 1]) != std::string_view::npos) --end;
+  return reason.substr(0, end) + std::string(kCut);
+}
+
 std::string RefusedTitleUpdateText(const std::string& why) {
   std::string text = "its Title Update file default.xexp was refused";
   if (!why.empty()) text += " (" + why + ")";
@@ -212,7 +230,7 @@ void NoteFailedGameRun(const std::filesystem::path& user_data_folder, const std:
   }
   std::ofstream(user_data_folder / kFailedRunNote, std::ios::binary | std::ios::trunc)
       << word << '\n'
-      << reason.substr(0, 480);
+      << ShortenReason(reason, kNoteReasonBytes);
 }
 
 bool HasFailedGameRunNote(const std::filesystem::path& user_data_folder) {
@@ -220,13 +238,22 @@ bool HasFailedGameRunNote(const std::filesystem::path& user_data_folder) {
   return !user_data_folder.empty() && std::filesystem::is_regular_file(user_data_folder / kFailedRunNote, ec);
 }
 
+std::string RefusedTitleUpdateNote(const std::string& why, bool still_installed) {
+  const std::string start = "The game could not start the last time: " + RefusedTitleUpdateText(why) + ". ";
+  if (still_installed) return start + "On the Play page, " + kRefusedTitleUpdateHelp + ". " + kLogKept;
+  return start + "That Title Update is removed now, so Play starts game version " + kReleaseGameVersion +
+         "; Install Title Update installs it again from its own package. " + kLogKept;
+}
+
 std::string TakeFailedGameRunNote(const std::filesystem::path& user_data_folder, std::string* footer,
-                                  const std::string& install_button) {
+                                  const std::string& install_button,
+                                  std::optional<std::string>* refused_title_update) {
   if (footer) footer->clear();
+  if (refused_title_update) refused_title_update->reset();
   if (!HasFailedGameRunNote(user_data_folder)) return {};
   const std::filesystem::path note = user_data_folder / kFailedRunNote;
   std::error_code ec;
-  std::string reason = ReadSmallFile(note);
+  std::string reason = ReadSmallFile(note, kNoteFileBytes);
   std::filesystem::remove(note, ec);
   FailedRun what = FailedRun::Game;
   const size_t first_end = reason.find('\n');
@@ -246,8 +273,8 @@ std::string TakeFailedGameRunNote(const std::filesystem::path& user_data_folder,
   if (what == FailedRun::TitleUpdate) {
     // Reinstall Game would leave the same file in place: the player is sent to the Title Update's own buttons.
     if (footer) *footer = "The game could not start the last time: see the Play page.";
-    return "The game could not start the last time: " + RefusedTitleUpdateText(reason) + ". On the Play page, " +
-           kRefusedTitleUpdateHelp + ". " + kLogKept;
+    if (refused_title_update) *refused_title_update = reason;
+    return RefusedTitleUpdateNote(reason, true);
   }
   if (what == FailedRun::GameFiles) {
     // The loader's reason is in the log; the player is told what it means and what to do.

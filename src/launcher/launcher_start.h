@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -95,8 +96,14 @@ enum class FailedRun { Game, Launcher, GameFiles, TitleUpdate };
 std::string RefusedTitleUpdateText(const std::string& why);
 // What helps then, as the launcher's Play page offers it (Reinstall Game leaves that file in place).
 inline constexpr const char* kRefusedTitleUpdateHelp =
-    "click Remove Title Update to play without it, then Install Title Update to install it again from its own "
+    "use Remove Title Update to play without it, then Install Title Update to install it again from its own "
     "package";
+// The Play page's note of a start whose Title Update was refused for `why`: with the file still installed it sends
+// the player to Remove Title Update (kRefusedTitleUpdateHelp); once it is removed it says so, and how to get it back.
+std::string RefusedTitleUpdateNote(const std::string& why, bool still_installed);
+// `reason` as a note keeps it: whole up to `limit` bytes; a longer one cut at its last blank before the limit, the
+// punctuation before the cut dropped, with "..." after it (mid-word only when its second half has no blank).
+std::string ShortenReason(const std::string& reason, size_t limit);
 // A game run that failed leaves a note for the launcher of the next start, which tells the player (once). Without
 // a user-data folder nothing is written.
 void NoteFailedGameRun(const std::filesystem::path& user_data_folder, const std::string& reason,
@@ -110,7 +117,8 @@ bool NoteCrashedGameRun(const std::filesystem::path& logs_folder, const std::fil
 // install button as it reads now ("Install Game", or "Reinstall Game" with the game installed), which the text of
 // files that could not be loaded sends the player to.
 std::string TakeFailedGameRunNote(const std::filesystem::path& user_data_folder, std::string* footer = nullptr,
-                                  const std::string& install_button = "Install Game");
+                                  const std::string& install_button = "Install Game",
+                                  std::optional<std::string>* refused_title_update = nullptr);
 // Whether a failed run's note waits to be told (the note stays).
 bool HasFailedGameRunNote(const std::filesystem::path& user_data_folder);
 

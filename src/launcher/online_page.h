@@ -93,6 +93,8 @@ class OnlinePage {
   bool highlight_requested_ = false;
   double highlight_started_ = -1.0;
   int32_t seen_test_completions_ = 0;
+  // Apply turned Infinite Time off since the launcher opened: the Online play row says why.
+  bool infinite_time_turned_off_ = false;
   char code_input_[64] = {};
   FriendCodeField add_field_;
   int8_t send_enabled_logged_ = -1;
@@ -120,6 +122,9 @@ class OnlinePage {
   void DrawLobby(lumo::Ui& ui, lumo::SettingsStore& store, const online::Snapshot& snapshot);
   void Log(const std::string& line) const;
 };
+
+// What Apply says when it turns Infinite Time off, in the footer and, from then on, under the Online play row.
+inline constexpr const char* kInfiniteTimeTurnedOffText = "Infinite Time was turned off because Online play is on.";
 
 // What the page says of online play in a copy of the program that names no lobby service (online::LobbyEndpoint
 // empty): the page's description in the header line, the two paragraphs above its rows (which do not say the

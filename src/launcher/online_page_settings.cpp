@@ -145,6 +145,8 @@ void OnlinePage::Draw(lumo::Ui& ui) {
                "Lets the game's own Online Match menu create and join matches. Players meet through the online "
                "service; the fight itself runs directly between your PCs.",
                "pugil_online_enabled", false, "Off", "On");
+  // The footer's notice lasts a few seconds; the row keeps saying why Infinite Time is off.
+  if (online && infinite_time_turned_off_) ui.Note(kInfiniteTimeTurnedOffText);
   if (online) {
     DrawTabs(ui, snapshot);
     switch (tab) {

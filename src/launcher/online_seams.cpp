@@ -155,6 +155,8 @@ class LobbyIncidentService final : public IncidentService {
     if (!filed) {
       log("Bug report: not accepted (" + error + ")");
       receipt.outcome = OutcomeFromServiceCode(error);
+      // The request was written to a signed-in link: without its answer nobody here knows whether it arrived.
+      receipt.answer_lost = error == "timeout" || error == "link_lost";
       return receipt;
     }
     if (!IsReportTicket(filed->ticket)) {

@@ -72,7 +72,8 @@ std::vector<std::string> OnlinePage::Apply(lumo::SettingsStore& store) {
 
   if (settings.enabled && store.GetBool("pugil_infinite_time", false)) {
     store.Set("pugil_infinite_time", "false");
-    notices.emplace_back(lumo::Tr("Infinite Time was turned off because Online play is on."));
+    infinite_time_turned_off_ = true;
+    notices.emplace_back(lumo::Tr(kInfiniteTimeTurnedOffText));
   }
 
   online::OnlineService& service = Service();

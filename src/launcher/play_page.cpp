@@ -11,6 +11,7 @@
 #include "launcher_kit/pickers.h"
 #include "runtime/vela/logging.h"
 #include "src/install/installer_texts.h"
+#include "src/launcher/launcher_start.h"
 #include "src/launcher/page_context.h"
 #include "src/localization/ui_text.h"
 #include "src/install/play_page_texts.h"
@@ -82,6 +83,15 @@ void PlayPage::SetGameFilesStatus(const GameFilesStatus& status) {
   const PlayStatusLines lines = PlayPageStatusLines(status, true);
   headline_ = lines.headline;
   detail_ = lines.detail;
+  if (refused_title_update_) {
+    last_run_failure =
+        RefusedTitleUpdateNote(*refused_title_update_, PlayPageButtons(status, true).removes_title_update);
+  }
+}
+
+void PlayPage::SetRefusedTitleUpdate(std::string why) {
+  refused_title_update_ = std::move(why);
+  SetGameFilesStatus(context_.game_files);
 }
 
 bool PlayPage::Badge() const { return !context_.game_files_ready; }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "launcher_kit/launcher_kit.h"
@@ -68,6 +69,9 @@ class PlayPage {
   lumo::Task& install_task() { return install_task_; }
   // What the page tells about the last game run when it failed (empty when it did not).
   std::string last_run_failure;
+  // The last start's Title Update was refused for `why` (the loader's words): from now on the note follows the
+  // files, sending the player to Remove Title Update while one is installed and saying it is removed once not.
+  void SetRefusedTitleUpdate(std::string why);
   // Stops a running install and waits until it has ended; its temporary folder is then gone.
   void CancelInstall();
 
@@ -90,6 +94,7 @@ class PlayPage {
   std::string install_message_;
   std::string install_detail_;
   std::shared_ptr<InstallOutcome> install_outcome_;
+  std::optional<std::string> refused_title_update_;
   int last_check_frame_ = -1;
   // Last: destroyed first, so a running install ends before the outcome and the texts go.
   lumo::Task install_task_;

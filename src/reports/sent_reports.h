@@ -32,6 +32,9 @@ struct BugReportReceipt {
   std::string ticket;
   std::string receipt;       // 64 lowercase hexadecimal digits, or empty
   int64_t submitted_at = 0;  // milliseconds since 1970-01-01 UTC
+  // Unreachable after the report went out: the service signed in and was given the report, then went quiet or
+  // lost the link before it answered, so it may have the report all the same.
+  bool answer_lost = false;
 };
 
 struct TrackedReport {

@@ -788,7 +788,7 @@ TEST_F(VersionCheckTest, ARefusedTitleUpdateIsNamedWithWhatHelps) {
   EXPECT_EQ(boxes[0].first, 2);
   EXPECT_EQ(boxes[0].second,
             "The game cannot start: its Title Update file default.xexp was refused (not an XEX2 file). On the "
-            "launcher's Play page, which opens at the next start, click Remove Title Update to play without it, then "
+            "launcher's Play page, which opens at the next start, use Remove Title Update to play without it, then "
             "Install Title Update to install it again from its own package.");
   EXPECT_TRUE(log.Has("Cannot load game:\\default.xex: the Title Update ")) << log.All();
   start.app.OnDestroy();
@@ -798,7 +798,7 @@ TEST_F(VersionCheckTest, ARefusedTitleUpdateIsNamedWithWhatHelps) {
   std::string footer;
   EXPECT_EQ(pugil::TakeFailedGameRunNote(user_data, &footer, "Reinstall Game"),
             "The game could not start the last time: its Title Update file default.xexp was refused (not an XEX2 "
-            "file). On the Play page, click Remove Title Update to play without it, then Install Title Update to "
+            "file). On the Play page, use Remove Title Update to play without it, then Install Title Update to "
             "install it again from its own package. The log of that session is kept, and the Bug Report page can "
             "send it.");
   EXPECT_EQ(footer, "The game could not start the last time: see the Play page.");

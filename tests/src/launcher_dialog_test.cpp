@@ -530,6 +530,75 @@ TEST_F(LauncherDialogTest, QuitAndPlaySayAReportIsBeingSent) {
   EXPECT_FALSE(open());
 }
 
+// A send that went out and got no answer keeps the text, and the service may have the report: Quit and Play say
+// so and do not say it has not been sent. A send the service could not be reached for is still not sent.
+TEST_F(LauncherDialogTest, QuitAndPlaySayAReportWithoutAnAnswerMayHaveArrived) {
+  PutGame();
+  BugReportPage& page = OpenWithTypedReport();
+  BugReportReceipt quiet;
+  quiet.outcome = BugReportOutcome::Unreachable;
+  quiet.answer_lost = true;
+  page.last_receipt = quiet;
+  const auto said = [this](const char* words) {
+    const std::vector<std::string>& lines = dialog_->frame().prompt->lines;
+    return std::any_of(lines.begin(), lines.end(),
+                       [words](const std::string& line) { return line.find(words) != std::string::npos; });
+  };
+  EXPECT_EQ(BugReportPageHeldReport(dialog_->page_context()), HeldBugReport::MaybeSent);
+  PressQuit();
+  ASSERT_TRUE(dialog_->frame().prompt.has_value());
+  EXPECT_EQ(dialog_->frame().prompt->title, "Quit and drop your report's text?");
+  EXPECT_TRUE(said("no answer came back, so it may have arrived"));
+  EXPECT_FALSE(said("has not been sent"));
+  EXPECT_EQ(dialog_->frame().prompt->buttons.front().label, "Back");
+  Choose("Back");
+  dialog_->frame().play_requested = true;
+  Frame();
+  ASSERT_TRUE(dialog_->frame().prompt.has_value());
+  EXPECT_EQ(dialog_->frame().prompt->title, "Play and drop your report's text?");
+  EXPECT_TRUE(said("playing drops it"));
+  Choose("Back");
+  EXPECT_FALSE(dialog_->play_pending());
+
+  // Blanks alone hold nothing; a send that never reached the service left the text unsent.
+  page.SetDescription("  \n");
+  EXPECT_EQ(BugReportPageHeldReport(dialog_->page_context()), HeldBugReport::None);
+  page.SetDescription("The fight froze at round two");
+  page.last_receipt->answer_lost = false;
+  PressQuit();
+  ASSERT_TRUE(dialog_->frame().prompt.has_value());
+  EXPECT_EQ(dialog_->frame().prompt->title, "Quit without sending your report?");
+  EXPECT_TRUE(said("has not been sent"));
+  Choose("Quit without sending");
+  EXPECT_EQ(quits_, 1);
+}
+
+// Infinite Time turned off because the player turned online play on goes with that change: Quit asks about both,
+// and turning online play off again leaves Infinite Time off, a change that Quit asks about too.
+TEST_F(LauncherDialogTest, InfiniteTimeTurnedOffByTheOnlinePlayThePlayerTurnedOnCountsAsAChange) {
+  PutGame();
+  launcher_page_test::ScopedLobbyEndpoint lobby;
+  online::testing::ServiceHarness service;
+  settings_.Set("pugil_infinite_time", "true");
+  Open();
+  OnlinePage& online = OnlinePageFor(dialog_->page_context());
+  online.service_ = [&service]() -> online::OnlineService& { return service.service(); };
+  Frame();
+  EXPECT_EQ(settings_.Get("pugil_infinite_time", ""), "true") << "online play is off";
+  EXPECT_FALSE(dialog_->frame().HasUnsavedChanges());
+  settings_.Set("pugil_online_enabled", "true");
+  Frame();
+  EXPECT_EQ(settings_.Get("pugil_infinite_time", ""), "false");
+  EXPECT_TRUE(dialog_->frame().TrackedSettingChanged("pugil_infinite_time"));
+  settings_.Set("pugil_online_enabled", "false");
+  Frame();
+  EXPECT_TRUE(dialog_->frame().HasUnsavedChanges()) << "Infinite Time stays off";
+  PressQuit();
+  ASSERT_TRUE(dialog_->frame().prompt.has_value());
+  EXPECT_EQ(dialog_->frame().prompt->title, "Save your changes?");
+  Choose("Back");
+}
+
 // Reached with the arrow keys of the window, the Bug Report box takes what is typed from its first key on, the
 // Space that opens it included, and is drawn open.
 TEST_F(LauncherDialogTest, TheWindowsKeysTypeIntoTheFocusedBugReportBox) {

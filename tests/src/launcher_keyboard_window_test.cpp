@@ -65,18 +65,8 @@ class LauncherKeyboardWindow : public ::testing::Test {
 
   // The identity of an item of the open page's row table `table` (under the identifier scopes `scopes`).
   ImGuiID PageItem(int table, std::initializer_list<const char*> scopes, const char* item) const {
-    const ImGuiContext& g = window_->imgui();
-    ImGuiID seed = 0;
-    for (const ImGuiWindow* window : g.Windows) {
-      const std::string_view name = window->Name;
-      if (name.find("/##page_body_") != std::string_view::npos && window->LastFrameActive == g.FrameCount) {
-        seed = window->ID;
-      }
-    }
-    EXPECT_NE(seed, 0u) << "the page has drawn";
-    ImGuiID id = ImHashStr(("##rows" + std::to_string(table)).c_str(), 0, seed);
-    for (const char* scope : scopes) id = ImHashStr(scope, 0, id);
-    return ImHashStr(item, 0, id);
+    EXPECT_NE(window_->PageBody(), nullptr) << "the page has drawn";
+    return window_->PageItem(table, scopes, item);
   }
   ImGuiID Play() const {
     ImGuiContext* outside = ImGui::GetCurrentContext();

@@ -23,6 +23,7 @@ const std::string kSignedIn = R"({"re":1,"code":"ok","capabilities":{"protocol_v
 struct Script {
   std::vector<std::string> replies;  // after the connection
   bool connects = true;
+  bool lost_after_replies = false;    // the link is lost once the replies are read
   std::vector<std::shared_ptr<Link>> links;
 
   pugil::online::IncidentServiceConfig Config(std::vector<std::string>* lines = nullptr) {
@@ -38,6 +39,7 @@ struct Script {
       links.back()->events.push_back(connects ? pugil::online::ChannelEvent{0, ""}
                                               : pugil::online::ChannelEvent{3, "refused"});
       for (const std::string& reply : replies) links.back()->events.push_back({1, reply});
+      if (lost_after_replies) links.back()->events.push_back({3, "closed"});
       return std::make_unique<ScriptedChannel>(links.back());
     };
     if (lines) config.log = [lines](const std::string& line) { lines->push_back(line); };
@@ -62,9 +64,13 @@ TEST(LauncherOnlineIncidents, FilingAReportGivesTheStatusOfEachOutcome) {
     bool connects;
     int32_t status;
     const char* line;
+    // The report went out and its answer did not come: the service may have it.
+    bool answer_lost = false;
+    bool lost_after_replies = false;
   } cases[] = {
       {"sent", {kSignedIn, filed}, true, 0, "Bug report: sent as PUGL-ABC234"},
       {"no connection", {}, false, 3, "Bug report: no connection (refused)"},
+      {"no sign-in answer", {}, true, 3, "Bug report: sign-in refused (timeout)"},
       {"sign-in refused", {R"({"re":1,"code":"unauthorized"})"}, true, 5, "Bug report: sign-in refused (unauthorized)"},
       {"no capability", {R"({"re":1,"code":"ok"})"}, true, 6, "Bug report: the service takes no reports"},
       {"daily limit", {kSignedIn, R"({"re":2,"code":"incident_daily_limit"})"}, true, 2,
@@ -74,16 +80,18 @@ TEST(LauncherOnlineIncidents, FilingAReportGivesTheStatusOfEachOutcome) {
       {"limit", {kSignedIn, R"({"re":2,"code":"limit"})"}, true, 1, "Bug report: not accepted (limit)"},
       {"too large", {kSignedIn, R"({"re":2,"code":"too_large"})"}, true, 4, "Bug report: not accepted (too_large)"},
       {"unknown code", {kSignedIn, R"({"re":2,"code":"odd"})"}, true, 5, "Bug report: not accepted (odd)"},
-      {"no answer", {kSignedIn}, true, 3, "Bug report: not accepted (timeout)"},
+      {"no answer", {kSignedIn}, true, 3, "Bug report: not accepted (timeout)", true},
+      {"link lost before the answer", {kSignedIn}, true, 3, "Bug report: not accepted (link_lost)", true, true},
       {"foreign reply skipped", {kSignedIn, R"({"re":7,"code":"too_large"})", filed}, true, 0,
        "Bug report: sent as PUGL-ABC234"},
   };
   for (const auto& c : cases) {
-    Script script{c.replies, c.connects};
+    Script script{c.replies, c.connects, c.lost_after_replies};
     std::vector<std::string> lines;
     const pugil::BugReportReceipt receipt =
         pugil::online::MakeLobbyIncidentService()->FileBugReport(script.Config(&lines), Usable(), Package());
     EXPECT_EQ(int32_t(receipt.outcome), c.status) << c.name;
+    EXPECT_EQ(receipt.answer_lost, c.answer_lost) << c.name;
     EXPECT_EQ(lines, std::vector<std::string>{c.line}) << c.name;
     ASSERT_EQ(script.links.size(), 1u) << c.name;
     EXPECT_TRUE(script.links[0]->closed) << c.name;

@@ -25,6 +25,12 @@ GameFilesStatus Status(int32_t state, int32_t image = 0, std::string xex_version
   return s;
 }
 
+GameFilesStatus Sized(GameFilesStatus s, uint64_t xex_size, uint64_t xexp_size) {
+  s.xex_size = xex_size;
+  s.xexp_size = xexp_size;
+  return s;
+}
+
 class PlayPageTextsTest : public ::testing::Test {
  protected:
   PlayPageTextsTest() {
@@ -50,7 +56,7 @@ TEST_F(PlayPageTextsTest, StatusLinesAndHelpText) {
       {Status(Ready, 1), true, std::string("Ready to play") + kDot + "Title Update #1", "GAME VER 0.0.2.3" + title_id_,
        ""},
       {Status(Ready, 1), false, "Title Update not playable here", "Remove it to play GAME VER 0.0.1.3" + title_id_,
-       "This copy of the program cannot run the installed Title Update. Click Remove Title Update to play game "
+       "This copy of the program cannot run the installed Title Update. Use Remove Title Update to play game "
        "version 0.0.1.3."},
       {Status(PackageIncomplete), true, "Game package needed",
        "Install the game package to play. Title Update #1 is optional.",
@@ -63,21 +69,35 @@ TEST_F(PlayPageTextsTest, StatusLinesAndHelpText) {
        "The installed default.xex is not a supported game executable. " + kTail},
       {Status(UnsupportedTitleUpdate, 0, "0.0.1.3", 0, "0.0.9.9", 0xDEADBEEF), true, "Different Title Update",
        std::string("TITLE UPDATE 0.0.9.9") + kDot + "TARGET 0.0.2.3",
-       "The installed default.xexp updates the game to 0.0.9.9, CRC32 DEADBEEF. Click Remove Title Update, or "
+       "The installed default.xexp updates the game to 0.0.9.9, CRC32 DEADBEEF. Use Remove Title Update, or "
        "install the supported Title Update #1 over it. " +
            kTail},
       {Status(UnsupportedTitleUpdate), true, "Different Title Update",
        std::string("TITLE UPDATE unknown") + kDot + "TARGET 0.0.2.3",
-       "The installed default.xexp is not a supported Title Update. Click Remove Title Update, or install the "
+       "The installed default.xexp is not a supported Title Update. Use Remove Title Update, or install the "
        "supported Title Update #1 over it. " +
            kTail},
       {Status(TitleUpdateOnly), true, "Game package needed",
        std::string("Title Update #1 installed") + kDot + "GAME VER target 0.0.2.3",
-       "The Title Update is installed and will be kept. Click Install Game and select the Xbox Live Arcade game "
+       "The Title Update is installed and will be kept. Use Install Game and select the Xbox Live Arcade game "
        "package. " +
            kTail},
       {Status(99), true, "Game package needed", "Install the game package to play. Title Update #1 is optional.",
        ""},
+      // Files whose headers name the supported versions, cut short or damaged: no other version is named.
+      {Sized(Status(ExecutableWrong, 0, "0.0.1.3"), 1048576, 0), true, "Game executable incomplete or damaged",
+       std::string("GAME VER 0.0.1.3") + kDot + "1048576 OF 3932160 BYTES",
+       "The installed default.xex is incomplete or damaged: it has 1048576 bytes, and the supported release has "
+       "3932160 bytes. Use Reinstall Game to install it again from your game package."},
+      {Sized(Status(ExecutableWrong, 0, "0.0.1.3", 0x0BADF00D), 3932160, 0), true,
+       "Game executable incomplete or damaged", std::string("GAME VER 0.0.1.3") + kDot + "3932160 OF 3932160 BYTES",
+       "The installed default.xex is damaged: its size is right, but its content is not that of the supported "
+       "release. Use Reinstall Game to install it again from your game package."},
+      {Sized(Status(UnsupportedTitleUpdate, 0, "0.0.1.3", 0, "0.0.2.3"), 0, 65536), true,
+       "Title Update incomplete or damaged", std::string("TITLE UPDATE 0.0.2.3") + kDot + "65536 OF 2166784 BYTES",
+       "The installed default.xexp is incomplete or damaged: it has 65536 bytes, and the supported Title Update #1 "
+       "has 2166784 bytes. Use Remove Title Update, or install the supported Title Update #1 over it. " +
+           kTail},
   };
   for (const TextCase& c : cases) {
     SCOPED_TRACE(DescribeGameFiles(c.status) + (c.supported ? "" : " (Title Update not supported)"));

@@ -1,6 +1,8 @@
 // Whether the launcher is shown at start, the launcher window's size, and which saved placements are used.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -128,6 +130,71 @@ TEST_F(ShouldShowLauncherTest, AWaitingFailedRunNoteShowsTheLauncherOnceWhatever
   (void)TakeFailedGameRunNote(user);
   desktop_.shift_held = true;
   EXPECT_TRUE(ShouldShowLauncher(game, user));
+}
+
+// A reason is kept whole up to its limit; a longer one is cut at its last blank that leaves room for "...", with
+// the punctuation before the cut dropped, and mid-word only when its second half has no blank.
+TEST(LauncherStartTest, ALongReasonIsCutAtAWordWithDots) {
+  struct Case {
+    const char* name;
+    std::string reason;
+    size_t limit;
+    std::string kept;
+  };
+  const Case cases[] = {
+      {"short", "a patch block is cut short", 40, "a patch block is cut short"},
+      {"exactly the limit", "a patch block is cut short", 26, "a patch block is cut short"},
+      {"cut at a word", "a patch block is cut short", 20, "a patch block is..."},
+      {"the punctuation before the cut", "the block (0x10, 0x20) is cut short", 18, "the block..."},
+      {"a blank after a comma", "first, second, third and more", 18, "first, second..."},
+      {"no blank in the second half", "short " + std::string(40, 'x'), 20, "short " + std::string(11, 'x') + "..."},
+      {"room for the dots only", "abcdef", 3, "..."},
+      {"less than the dots", "abcdef", 2, ".."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string kept = ShortenReason(c.reason, c.limit);
+    EXPECT_EQ(kept, c.kept);
+    EXPECT_LE(kept.size(), c.limit);
+  }
+}
+
+// The note of a refused Title Update keeps a reason of 2,000 bytes whole, ends a longer one at a word with "...",
+// and says after the removal that the Title Update is removed and how it comes back.
+TEST(LauncherStartTest, TheRefusedTitleUpdatesNoteKeepsItsReasonAndFollowsTheRemoval) {
+  pugil::testing::TempFolder folder;
+  const fs::path user = folder.path() / "user";
+  std::string reason = "the patch does not fit";
+  while (reason.size() + 40 <= 2000) reason += "; a patch block reads outside the image";
+  NoteFailedGameRun(user, reason, FailedRun::TitleUpdate);
+  std::optional<std::string> refused;
+  const std::string note = TakeFailedGameRunNote(user, nullptr, "Install Game", &refused);
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_EQ(*refused, reason);
+  EXPECT_EQ(note, RefusedTitleUpdateNote(reason, true));
+  EXPECT_NE(note.find("(" + reason + "). On the Play page, use Remove Title Update"), std::string::npos);
+
+  std::string longer = reason;
+  while (longer.size() < 2100) longer += "; and more words after it";
+  NoteFailedGameRun(user, longer, FailedRun::TitleUpdate);
+  (void)TakeFailedGameRunNote(user, nullptr, "Install Game", &refused);
+  ASSERT_TRUE(refused.has_value());
+  ASSERT_GT(refused->size(), 1000u);
+  EXPECT_LE(refused->size(), 2000u);
+  EXPECT_EQ(refused->substr(refused->size() - 3), "...");
+  const std::string kept = refused->substr(0, refused->size() - 3);
+  EXPECT_EQ(longer.rfind(kept, 0), 0u) << "the start is kept as it was";
+  EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(kept.back()))) << "no blank or punctuation before the dots";
+  EXPECT_TRUE(longer[kept.size()] == ';' || longer[kept.size()] == ' ') << "cut between words, not inside one";
+
+  NoteFailedGameRun(user, "a game that stopped", FailedRun::Game);
+  (void)TakeFailedGameRunNote(user, nullptr, "Install Game", &refused);
+  EXPECT_FALSE(refused.has_value()) << "only a refused Title Update names one";
+
+  EXPECT_EQ(RefusedTitleUpdateNote("", false),
+            "The game could not start the last time: its Title Update file default.xexp was refused. That Title "
+            "Update is removed now, so Play starts game version 0.0.1.3; Install Title Update installs it again "
+            "from its own package. The log of that session is kept, and the Bug Report page can send it.");
 }
 
 TEST(LauncherStartTest, NoFolderMeansNoNote) {

@@ -335,6 +335,32 @@ TEST_F(LumoKitPlay, TrackedKeysTellUnsavedChanges) {
   EXPECT_FALSE(untracked.HasUnsavedChanges());
 }
 
+// One tracked setting at a time: whether it changed, and a change of the program's own taken as unchanged, which
+// leaves the others as they were. An untracked key is never changed and cannot be taken.
+TEST_F(LumoKitPlay, ATrackedSettingChangedByTheProgramCanBeTakenAsUnchanged) {
+  store_.values = {{"pugil_online_enabled", "true"}, {"pugil_infinite_time", "true"}, {"fullscreen", ""}};
+  config_.tracked_keys = {"pugil_online_enabled", "pugil_infinite_time"};
+  Build();
+  EXPECT_FALSE(launcher_->TrackedSettingChanged("pugil_infinite_time"));
+  store_.values["pugil_infinite_time"] = "false";
+  store_.values["pugil_online_enabled"] = "false";
+  EXPECT_TRUE(launcher_->TrackedSettingChanged("pugil_infinite_time"));
+  EXPECT_TRUE(launcher_->TrackedSettingChanged("pugil_online_enabled"));
+  launcher_->TakeAsUnchanged("pugil_infinite_time");
+  EXPECT_FALSE(launcher_->TrackedSettingChanged("pugil_infinite_time"));
+  EXPECT_TRUE(launcher_->TrackedSettingChanged("pugil_online_enabled")) << "the other change stays";
+  EXPECT_TRUE(launcher_->HasUnsavedChanges());
+  store_.values["pugil_online_enabled"] = "true";
+  EXPECT_FALSE(launcher_->HasUnsavedChanges());
+  store_.values["pugil_infinite_time"] = "true";
+  EXPECT_TRUE(launcher_->HasUnsavedChanges()) << "the value taken is the one that counts as unchanged";
+
+  store_.values["fullscreen"] = "on";
+  EXPECT_FALSE(launcher_->TrackedSettingChanged("fullscreen"));
+  launcher_->TakeAsUnchanged("fullscreen");
+  EXPECT_EQ(launcher_->tracked_values, (std::vector<std::string>{"true", "false"}));
+}
+
 // A save makes the saved values the ones that count as unchanged; a failed save leaves them changed.
 TEST_F(LumoKitPlay, ASavedChangeIsNoLongerUnsaved) {
   store_.values = {{"pugil_language", "pt-BR"}};

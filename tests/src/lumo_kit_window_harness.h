@@ -176,6 +176,29 @@ class KitWindow {
   }
   uint64_t frames() const { return drawer_->frame_count(); }
 
+  // The open page's scrolling body as last drawn (not a window inside it, such as a multi-line text box's); null
+  // before a page has drawn.
+  const ImGuiWindow* PageBody() const {
+    const ImGuiContext& g = *drawer_->context();
+    for (const ImGuiWindow* window : g.Windows) {
+      const std::string_view name = window->Name;
+      const size_t at = name.find("/##page_body_");
+      if (at != std::string_view::npos && name.find('/', at + 1) == std::string_view::npos &&
+          window->LastFrameActive == g.FrameCount) {
+        return window;
+      }
+    }
+    return nullptr;
+  }
+  // The identity of an item of the open page's row table `table` (under the identifier scopes `scopes`).
+  ImGuiID PageItem(int table, std::initializer_list<const char*> scopes, const char* item) const {
+    const ImGuiWindow* body = PageBody();
+    if (!body) return 0;
+    ImGuiID id = ImHashStr(("##rows" + std::to_string(table)).c_str(), 0, body->ID);
+    for (const char* scope : scopes) id = ImHashStr(scope, 0, id);
+    return ImHashStr(item, 0, id);
+  }
+
   std::filesystem::path screenshot_file() const { return folder_.path() / "frame.png"; }
   // The frame written for `screenshot_frame`, as RGBA rows from the top; empty when none was written.
   std::optional<vela::ui::DecodedImage> Screenshot() const {

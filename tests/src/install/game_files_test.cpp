@@ -70,6 +70,9 @@ TEST_F(GameFilesTest, StatesForWrongOrMissingPieces) {
     int32_t state;
     std::string xex_version;
     bool xex_crc;
+    // The sizes read with the versions (0: not looked at).
+    uint64_t xex_size = 0;
+    uint64_t xexp_size = 0;
   };
   const Case cases[] = {
       {"wrong release version", [](const fs::path& game) {
@@ -79,7 +82,7 @@ TEST_F(GameFilesTest, StatesForWrongOrMissingPieces) {
       {"wrong executable size", [](const fs::path& game) {
          PutSmallGame(game);
          WriteFile(game / "default.xex", XexBytes(0x00040006, 0x00000103, 65));
-       }, pugil::ExecutableWrong, "0.0.1.3", false},
+       }, pugil::ExecutableWrong, "0.0.1.3", false, 65, 0},
       {"archive one byte short", [](const fs::path& game) {
          PutSmallGame(game);
          WriteFile(game / "zido_x360.fpg", std::vector<uint8_t>(99, 7));
@@ -88,6 +91,10 @@ TEST_F(GameFilesTest, StatesForWrongOrMissingPieces) {
          PutSmallGame(game);
          PutSmallTitleUpdate(game, 0x00000303);
        }, pugil::UnsupportedTitleUpdate, "0.0.1.3", true},
+      {"update cut short", [](const fs::path& game) {
+         PutSmallGame(game);
+         PutSmallTitleUpdate(game, 0x00000203, 60);
+       }, pugil::UnsupportedTitleUpdate, "0.0.1.3", true, 64, 60},
       {"update folder instead of file", [](const fs::path& game) {
          PutSmallGame(game);
          fs::create_directory(game / "default.xexp");
@@ -105,6 +112,10 @@ TEST_F(GameFilesTest, StatesForWrongOrMissingPieces) {
     EXPECT_EQ(s.image, 0);
     EXPECT_EQ(s.xex_version, c.xex_version);
     EXPECT_EQ(s.xex_crc32 != 0, c.xex_crc);
+    if (c.xex_size || c.xexp_size) {
+      EXPECT_EQ(s.xex_size, c.xex_size);
+      EXPECT_EQ(s.xexp_size, c.xexp_size);
+    }
   }
 }
 

@@ -541,11 +541,14 @@ TEST_F(InstallerTest, AnExecutableOfTheSupportedVersionNamesWhatElseDiffers) {
   EXPECT_EQ(r.executable_difference, ExecutableDifference::Size);
   EXPECT_EQ(r.detail, "default.xex is " + std::to_string(kXexSize + 4) + " bytes, the supported release has " +
                           std::to_string(kXexSize));
+  EXPECT_EQ(r.file_size, kXexSize + 4);
   InstallMessage message = DescribeInstallResult(r);
-  EXPECT_EQ(message.title, "Different copy of the game");
+  EXPECT_EQ(message.title, "Game executable incomplete or damaged");
   EXPECT_EQ(message.detail,
             "This port requires the supported Pugilon Xbox Live Arcade release, game version 0.0.1.3."
-            "\nThe package's default.xex is game version 0.0.1.3, but its size is not the supported release's.");
+            "\nThe package's default.xex is game version 0.0.1.3, but it has " +
+                std::to_string(kXexSize + 4) + " bytes, and the supported release has " + std::to_string(kXexSize) +
+                " bytes.");
   EXPECT_EQ(Snapshot(dir_.path() / "games"), before);
 
   ExpectedGameFiles expected = GetExpectedGameFiles();
@@ -564,6 +567,37 @@ TEST_F(InstallerTest, AnExecutableOfTheSupportedVersionNamesWhatElseDiffers) {
   r = Install(GamePackage(Xex(0x00000104)), InstallKind::GamePackage);
   EXPECT_EQ(r.executable_difference, ExecutableDifference::Version);
   EXPECT_EQ(r.detail, "default.xex is version 0.0.1.4, the supported release is 0.0.1.3");
+}
+
+// A Title Update package whose default.xexp is for the supported version but cut short: it is called incomplete or
+// damaged, with its size and the supported one, and nothing is installed.
+TEST_F(InstallerTest, ATitleUpdateCutShortIsCalledIncompleteWithItsSize) {
+  PutInstalledGame();
+  const auto before = Snapshot(dir_.path() / "games");
+  const std::string cut = Xexp().substr(0, kXexpSize / 2);
+  InstallResult r = Install(TitleUpdatePackage(cut), InstallKind::TitleUpdate);
+  ASSERT_EQ(r.code, InstallCode::TitleUpdateUnsupported);
+  EXPECT_EQ(r.title_update_version, "0.0.2.3");
+  EXPECT_EQ(r.file_size, kXexpSize / 2);
+  const InstallMessage message = DescribeInstallResult(r);
+  EXPECT_EQ(message.title, "Title Update incomplete or damaged");
+  EXPECT_EQ(message.detail, "The package's default.xexp is for game version 0.0.2.3, but it has " +
+                                std::to_string(kXexpSize / 2) + " bytes, and the supported Title Update #1 has " +
+                                std::to_string(kXexpSize) + " bytes.");
+  EXPECT_EQ(Snapshot(dir_.path() / "games"), before);
+
+  // Of the supported size and still not the supported file (its checksum differs): damaged, without sizes.
+  ExpectedGameFiles expected = GetExpectedGameFiles();
+  expected.xexp_crc32 = 0x12345678;
+  SetExpectedGameFiles(expected);
+  r = Install(TitleUpdatePackage(), InstallKind::TitleUpdate);
+  ASSERT_EQ(r.code, InstallCode::TitleUpdateUnsupported);
+  EXPECT_EQ(DescribeInstallResult(r).detail,
+            "The package's default.xexp is for game version 0.0.2.3, but its content is not that of the supported "
+            "Title Update #1.");
+  // Another version keeps naming both versions.
+  r = Install(TitleUpdatePackage(Xexp(0x00000299)), InstallKind::TitleUpdate);
+  EXPECT_EQ(DescribeInstallResult(r).title, "Unsupported Title Update");
 }
 
 TEST_F(InstallerTest, ReinstallDropsAnUnsupportedTitleUpdate) {
@@ -589,7 +623,7 @@ TEST_F(InstallerTest, RemoveTitleUpdate) {
   EXPECT_EQ(removal.after.image, 0);
   EXPECT_FALSE(fs::exists(game() / "default.xexp"));
   EXPECT_EQ(DescribeTitleUpdateRemoval(removal).detail,
-            "The game is back to version 0.0.1.3. Click Install Title Update to reinstall it.");
+            "The game is back to version 0.0.1.3. Use Install Title Update to reinstall it.");
 }
 
 }  // namespace

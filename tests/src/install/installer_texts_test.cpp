@@ -100,7 +100,7 @@ TEST(InstallerTextsTest, TitleUpdateRemoval) {
   removal.removed = true;
   EXPECT_EQ(DescribeTitleUpdateRemoval(removal).title, "Title Update #1 removed");
   EXPECT_EQ(DescribeTitleUpdateRemoval(removal).detail,
-            "The game is back to version 0.0.1.3. Click Install Title Update to reinstall it.");
+            "The game is back to version 0.0.1.3. Use Install Title Update to reinstall it.");
   removal.after.state = PackageIncomplete;
   EXPECT_EQ(DescribeTitleUpdateRemoval(removal).detail, "Install the game package to play.");
 }

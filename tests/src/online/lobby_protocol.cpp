@@ -50,6 +50,11 @@ std::vector<std::string> LobbyProtocol::ops() const {
   return ops_;
 }
 
+size_t LobbyProtocol::filed() const {
+  std::lock_guard lock(mutex_);
+  return reports_.size();
+}
+
 std::string LobbyProtocol::FriendsList(const std::string& player) const {
   std::string list;
   for (const auto& [one, other] : friendships_) {
@@ -236,6 +241,7 @@ void LobbyProtocol::Handle(const std::shared_ptr<Client>& client, const std::str
     const std::string answer = client->signed_in ? Incident(op, *message, seq)
                                                  : "{\"re\":" + seq + ",\"code\":\"bad_request\"}";
     lock.unlock();
+    if (options_.quiet_after_filing && client->signed_in && op == "incident.file") return;
     Send(client, answer);
     return;
   }

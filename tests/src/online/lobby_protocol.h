@@ -35,6 +35,8 @@ class LobbyProtocol {
     bool malformed_after_hello = false;
     // The sign-in's answer says the service takes bug reports.
     bool bug_reports = false;
+    // A filed report is kept and never answered: the service goes quiet after it.
+    bool quiet_after_filing = false;
   };
 
   explicit LobbyProtocol(Options options) : options_(std::move(options)) {}
@@ -46,6 +48,8 @@ class LobbyProtocol {
   int dropped() const;
   // Every op the clients sent, in arrival order.
   std::vector<std::string> ops() const;
+  // The reports filed so far.
+  size_t filed() const;
 
  private:
   // A connected client. Its socket is used only by the thread that runs the socket's io_context; other threads
