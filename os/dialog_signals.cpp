@@ -52,6 +52,8 @@ void InForkedChild() {
   if (!state.taking.load() || !pthread_equal(pthread_self(), state.thread)) return;
   ResetInChild(SIGINT, state.interrupt_before);
   ResetInChild(SIGTERM, state.terminate_before);
+  // A group of its own, so that what it starts in turn ends with it.
+  setpgid(0, 0);
   const pid_t self = getpid();
   (void)!write(state.children[1], &self, sizeof(self));
   // The signal may have been taken before this fork, or after it but before the id above was read: either way the

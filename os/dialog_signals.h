@@ -5,9 +5,10 @@
 // DialogSignals takes them instead. The first one is noted and makes signalled_fd() readable, so that whatever
 // waits can close the dialog at once; a second one ends the program at once, as the system's default does.
 // Processes that the dialog's thread forks in that time (the dialog's own: SDL draws its box in a forked copy of
-// the program, or runs the desktop's dialog program) tell their ids through children_fd() and get the system's
-// default handling of the two signals; one forked after the signal was taken ends at once, before it draws
-// anything, however many SDL forks one after the other. Release() puts the handlers back; PassOn() then hands the
+// the program, or runs the desktop's dialog program) tell their ids through children_fd(), each leads a process
+// group of its own (whoever ends it ends that group) and gets the system's default handling of the two signals;
+// one forked after the signal was taken ends at once, before it draws anything, however many SDL forks one after
+// the other. Release() puts the handlers back; PassOn() then hands the
 // signal that was taken to the handler it was meant for, once the caller has said what closed the dialog.
 #pragma once
 

@@ -157,8 +157,16 @@ int WaitForChild(pid_t pid) {
 // SDL 2.26 on a desktop without a window manager: it draws its own box in a forked copy of the program, which
 // does not get it up there (here it never ends by itself, or it fails at once); once that copy has ended, SDL runs
 // the desktop's dialog program instead, in a second process forked only then.
+// With PUGIL_TEST_BOX=in-process the box is drawn by the program itself, as SDL does where it cannot fork, and
+// nothing but the end of the program takes it away.
 int BoxInTwoProcesses(uint32_t, const char*, const char*) {
-  const bool copy_fails = std::getenv("PUGIL_TEST_BOX_COPY_FAILS") != nullptr;
+  const char* kind = std::getenv("PUGIL_TEST_BOX");
+  const std::string box = kind ? kind : "";
+  if (box == "in-process") {
+    if (const char* up = std::getenv("PUGIL_TEST_BOX_UP")) std::ofstream(up) << "up\n";
+    for (;;) pause();
+  }
+  const bool copy_fails = box == "copy-fails" || box == "stubborn";
   const pid_t copy = fork();
   if (copy == 0) {
     if (copy_fails) _exit(1);
@@ -168,6 +176,8 @@ int BoxInTwoProcesses(uint32_t, const char*, const char*) {
   WaitForChild(copy);
   const pid_t dialog = fork();
   if (dialog == 0) {
+    // A stubborn dialog program ignores SIGTERM and has a helper of its own.
+    if (box == "stubborn") execlp("sh", "sh", "-c", "trap '' TERM; sleep 600 & wait", static_cast<char*>(nullptr));
     execlp("sleep", "sleep", "600", static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -181,12 +191,11 @@ TEST(MessageBoxSignalChild, DISABLED_ShowsABoxOfTwoProcessesThenRunsTheLoop) {
   _exit(ShowTheErrorBoxThenRunTheLoop("dummy"));
 }
 
-// What makes the box up for a round: a process of the program's group named `name`, any but the program itself
-// when that is empty.
+// What makes the box up for a round: a process below the program named `name`, or any when that is empty.
 std::function<bool(pid_t)> BoxProcessUp(std::string name = {}) {
   return [name](pid_t program) {
-    for (const ProcessEntry& p : pugil::testing::RunningInGroup(program)) {
-      if (p.pid != program && (name.empty() || p.name == name)) return true;
+    for (const ProcessEntry& p : pugil::testing::RunningDescendantsOf(program)) {
+      if (name.empty() || p.name == name) return true;
     }
     return false;
   };
@@ -210,27 +219,39 @@ std::string Self() { return std::filesystem::read_symlink("/proc/self/exe").stri
 TEST(MessageBoxSignals, OneSignalEndsTheProgramWhateverNumberOfProcessesDrawTheBox) {
   struct Case {
     const char* name;
-    bool copy_fails;   // the forked copy ends by itself; the signal finds the second process up
-    const char* box;   // the process the signal waits for
+    const char* box;          // PUGIL_TEST_BOX
+    const char* box_process;  // the process the signal waits for
+    bool through_the_loop;    // it ends through its event loop; else by the signal's default
   };
   const Case cases[] = {
-      {"signal while the forked copy draws", false, ""},
-      {"signal while the second process draws", true, "sleep"},
+      {"signal while the forked copy draws", "copy-stays", "", true},
+      {"signal while the second process draws", "copy-fails", "sleep", true},
+      {"a dialog program that ignores SIGTERM, with a helper", "stubborn", "sleep", true},
+      {"a box of the program itself", "in-process", nullptr, false},
   };
   for (const Case& c : cases) {
     for (const int signal_number : {SIGTERM, SIGINT}) {
       SCOPED_TRACE(std::string(c.name) + ", " + SignalName(signal_number));
-      std::vector<std::pair<std::string, std::string>> environment;
-      if (c.copy_fails) environment.emplace_back("PUGIL_TEST_BOX_COPY_FAILS", "1");
+      // The program's own box has no process: it tells when it is up.
+      pugil::testing::TempFolder folder;
+      const std::string box_up = folder.File("box-up");
+      const std::function<bool(pid_t)> up =
+          c.box_process ? BoxProcessUp(c.box_process)
+                        : std::function<bool(pid_t)>([box_up](pid_t) { return std::filesystem::exists(box_up); });
       const SignalRound round = SignalWhileUp(
           {Self(), "--gtest_filter=MessageBoxSignalChild.DISABLED_ShowsABoxOfTwoProcessesThenRunsTheLoop",
            "--gtest_also_run_disabled_tests"},
-          signal_number, environment, BoxProcessUp(c.box));
+          signal_number, {{"PUGIL_TEST_BOX", c.box}, {"PUGIL_TEST_BOX_UP", box_up}}, up);
       ASSERT_TRUE(round.up) << "the box never came up:\n" << round.output;
       ASSERT_TRUE(round.status) << "the program still runs 2 s after one signal (box: "
                                 << pugil::testing::Describe(round.up_processes) << ")\n" << round.output;
-      EXPECT_TRUE(WIFEXITED(*round.status) && WEXITSTATUS(*round.status) == 0)
-          << "it ends through its event loop (status " << *round.status << ")\n" << round.output;
+      if (c.through_the_loop) {
+        EXPECT_TRUE(WIFEXITED(*round.status) && WEXITSTATUS(*round.status) == 0)
+            << "it ends through its event loop (status " << *round.status << ")\n" << round.output;
+      } else {
+        EXPECT_TRUE(WIFSIGNALED(*round.status) && WTERMSIG(*round.status) == signal_number)
+            << "it ends as the signal's default ends it (status " << *round.status << ")\n" << round.output;
+      }
       EXPECT_TRUE(round.left.empty()) << "left behind: " << pugil::testing::Describe(round.left);
       EXPECT_EQ(CountOf(round.output, std::string("The message box was closed by ") + SignalName(signal_number)), 1u)
           << round.output;

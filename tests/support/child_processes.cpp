@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -20,9 +18,18 @@ namespace pugil::testing {
 
 namespace {
 
+// A process's stat line; empty when it has gone (which it may do while it is read).
+std::string ReadStat(const std::filesystem::path& folder) {
+  const int fd = ::open((folder / "stat").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  char buffer[1024];
+  const ssize_t n = ::read(fd, buffer, sizeof(buffer));
+  ::close(fd);
+  return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+}
+
 std::optional<ProcessEntry> ReadEntry(const std::filesystem::path& folder, pid_t pid) {
-  std::ifstream in(folder / "stat");
-  const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string stat = ReadStat(folder);
   const size_t open = stat.find('(');
   const size_t close = stat.rfind(')');
   if (open == std::string::npos || close == std::string::npos || close < open) return std::nullopt;

@@ -67,12 +67,9 @@ size_t CountCharacters(std::string_view text) {
 // draws in this process has no process to end, and SDL may stay away for other reasons: when SDL has not returned
 // shortly after the signal, the watcher says what closed the box and ends the program as the system's default
 // does.
-std::atomic<bool> closing_told{false};
-
-bool TellBoxClosedOnce(int signal_number) {
-  if (closing_told.exchange(true)) return false;
+// Said once for a box: by the box's thread once SDL returned, or else by the watcher, which never returns then.
+void TellBoxClosed(int signal_number) {
   LogInfo("core", "The message box was closed by {}", signal_number == SIGINT ? "SIGINT" : "SIGTERM");
-  return true;
 }
 
 class BoxWatcher {
@@ -107,12 +104,14 @@ class BoxWatcher {
       if (signalled_) EndProcess(processes_.back(), SIGTERM);
     }
   }
+  // The process and its group (each box process leads one), with what it started.
   static void EndProcess(const std::pair<pid_t, int>& process, int signal_number) {
     if (process.second >= 0) {
       syscall(SYS_pidfd_send_signal, process.second, signal_number, nullptr, 0);
     } else {
       kill(process.first, signal_number);
     }
+    kill(-process.first, signal_number);
   }
   void EndAll(int signal_number) {
     for (const auto& process : processes_) EndProcess(process, signal_number);
@@ -154,7 +153,7 @@ class BoxWatcher {
     }
     // SDL does not come back: the program ends here, with its box.
     const int signal_number = signals_.taken();
-    TellBoxClosedOnce(signal_number);
+    TellBoxClosed(signal_number);
     EndAll(SIGKILL);
     FlushLogging();
     signal(signal_number, SIG_DFL);
@@ -270,8 +269,7 @@ void ShowSimpleMessageBox(SimpleMessageBoxType type, std::string_view text) {
   const int signal_number = signals.Release();
   if (shown != 0 && signal_number == 0) LogWarn("core", "The message box could not be shown: {}", SDL_GetError());
   if (signal_number != 0) {
-    TellBoxClosedOnce(signal_number);
-    closing_told.store(false);
+    TellBoxClosed(signal_number);
     pugil::os::DialogSignals::PassOn(signal_number);
   }
 }
