@@ -1,11 +1,13 @@
 #include "launcher_kit/pickers.h"
 
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <mutex>
 #include <string_view>
 #include <system_error>
 
+#include "os/dialog_signals.h"
 #include "runtime/vela/logging.h"
 
 namespace lumo {
@@ -59,6 +61,13 @@ void LogPickerMessages(const std::string& messages) {
 std::string Picked(const pugil::os::PickResult& result) {
   LogPickerMessages(result.messages);
   g_picker_failed = !result.shown;
+  if (result.closed_by_signal != 0) {
+    // The program is asked to end: the signal goes on to the handler it was meant for once the log says so.
+    vela::LogFrom("core", spdlog::level::info, "launcher_kit/pickers", "lumo::PickFile", "The file picker was closed by {}",
+                  result.closed_by_signal == SIGINT ? "SIGINT" : "SIGTERM");
+    pugil::os::DialogSignals::PassOn(result.closed_by_signal);
+    return {};
+  }
   return result.shown ? result.path : std::string();
 }
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "os/dialog_signals.h"
 #include "os/process.h"
 
 namespace pugil::os {
@@ -22,9 +23,16 @@ std::string ZenityFilter(std::string name, const std::string& pattern) {
 
 PickResult RunPicker(const std::vector<std::string>& argv) {
   PickResult result;
-  const ProcessResult run = RunProcess(argv, true, true);
+  // SIGINT and SIGTERM while the picker is up close it: the wait ends at once, and the caller passes the signal on.
+  DialogSignals signals;
+  const ProcessResult run = RunCancellableProcess(argv, signals.signalled_fd(), true, true);
+  result.closed_by_signal = signals.Release();
   if (!run.started) return result;
   result.messages = run.errors;
+  if (result.closed_by_signal != 0) {
+    result.shown = true;  // it was there: not a missing picker
+    return result;
+  }
   // zenity: 0 chosen, 1 cancelled; anything else means it could not show the dialog.
   if (run.exit_code == 1) {
     result.shown = true;

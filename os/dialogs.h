@@ -18,6 +18,9 @@ struct PickResult {
   bool shown = false;    // false: no picker could be shown at all
   std::string path;      // empty when the user cancelled
   std::string messages;  // what the picker wrote to its standard error (its warnings), kept from the terminal
+  // SIGINT or SIGTERM when that signal closed the picker (no path then), else 0. The signal was taken from the
+  // program while the picker was up: the caller passes it on (DialogSignals::PassOn) once it has told of it.
+  int closed_by_signal = 0;
 };
 
 // The argument vectors the desktop programs are started with.
@@ -28,7 +31,7 @@ std::vector<std::string> OpenArgs(const std::string& target);
 class Desktop {
  public:
   virtual ~Desktop() = default;
-  // Block the calling thread until the dialog closes.
+  // Block the calling thread until the dialog closes, or until SIGINT or SIGTERM closes it (see PickResult).
   virtual PickResult PickFile(const std::string& title, const std::vector<FileTypeFilter>& filters) = 0;
   virtual PickResult PickFolder(const std::string& title) = 0;
   // Opens a URL in the browser, a file in its program, a folder in the file manager; does not wait. False when

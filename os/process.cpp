@@ -21,7 +21,7 @@ namespace {
 // the system's error number in *error when asked. With a working folder the child starts there and keeps no
 // descriptor of this process but its standard three.
 pid_t Spawn(const std::vector<std::string>& argv, int output_fd, int close_fd, const std::string* working_folder = nullptr,
-            int* error = nullptr, int error_fd = -1) {
+            int* error = nullptr, int error_fd = -1, bool own_group = false) {
   if (argv.empty() || argv[0].empty()) {
     if (error) *error = ENOENT;
     return -1;
@@ -54,7 +54,12 @@ pid_t Spawn(const std::vector<std::string>& argv, int output_fd, int close_fd, c
   sigemptyset(&no_mask);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setsigmask(&attributes, &no_mask);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+  if (own_group) {
+    posix_spawnattr_setpgroup(&attributes, 0);
+    flags |= POSIX_SPAWN_SETPGROUP;
+  }
+  posix_spawnattr_setflags(&attributes, flags);
 
   pid_t pid = -1;
   const int rc = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
@@ -73,9 +78,20 @@ int WaitFor(pid_t pid) {
   return -1;
 }
 
-}  // namespace
+// Ends a cancelled child's group: SIGTERM, then SIGKILL when the program has not ended within a second. The
+// program is collected only after its group had the last signal, so that its id (the group's) is not reused before.
+int EndGroup(pid_t pid) {
+  ::kill(-pid, SIGTERM);
+  const auto ended = [pid] {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+  };
+  for (int wait = 0; wait < 100 && !ended(); ++wait) ::usleep(10000);
+  ::kill(-pid, SIGKILL);
+  return WaitFor(pid);
+}
 
-ProcessResult RunProcess(const std::vector<std::string>& argv, bool capture_output, bool capture_errors) {
+ProcessResult Run(const std::vector<std::string>& argv, bool capture_output, bool capture_errors, int cancel_fd) {
   ProcessResult result;
   // Both pipes close on exec: the child keeps only the copies made into its standard output and error.
   int out[2] = {-1, -1};
@@ -90,7 +106,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, bool capture_outp
     close_all();
     return result;
   }
-  const pid_t pid = Spawn(argv, out[1], -1, nullptr, nullptr, err[1]);
+  const pid_t pid = Spawn(argv, out[1], -1, nullptr, nullptr, err[1], cancel_fd >= 0);
   for (int* fd : {&out[1], &err[1]}) {
     if (*fd >= 0) ::close(*fd);
     *fd = -1;
@@ -101,11 +117,22 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, bool capture_outp
   }
   // Both are read together, so that a child filling one pipe while the other is read never stalls.
   char buffer[4096];
-  while (out[0] >= 0 || err[0] >= 0) {
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    if (::poll(fds, 2, -1) < 0) {
+  // A program that closes both outputs is waited for with only the cancel descriptor left to watch.
+  while (out[0] >= 0 || err[0] >= 0 || cancel_fd >= 0) {
+    pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {cancel_fd, POLLIN, 0}};
+    const bool reading = out[0] >= 0 || err[0] >= 0;
+    if (::poll(fds, 3, reading ? -1 : 20) < 0) {
       if (errno == EINTR) continue;
       break;
+    }
+    if (fds[2].revents != 0) {
+      result.cancelled = true;
+      break;
+    }
+    if (!reading) {
+      siginfo_t info{};
+      if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) break;
+      continue;
     }
     for (int i = 0; i < 2; ++i) {
       int& fd = i == 0 ? out[0] : err[0];
@@ -123,8 +150,19 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, bool capture_outp
   }
   close_all();
   result.started = true;
-  result.exit_code = WaitFor(pid);
+  result.exit_code = result.cancelled ? EndGroup(pid) : WaitFor(pid);
   return result;
+}
+
+}  // namespace
+
+ProcessResult RunProcess(const std::vector<std::string>& argv, bool capture_output, bool capture_errors) {
+  return Run(argv, capture_output, capture_errors, -1);
+}
+
+ProcessResult RunCancellableProcess(const std::vector<std::string>& argv, int cancel_fd, bool capture_output,
+                                    bool capture_errors) {
+  return Run(argv, capture_output, capture_errors, cancel_fd);
 }
 
 bool StartDetachedProcess(const std::vector<std::string>& argv, std::function<void(int exit_code)> on_exit) {

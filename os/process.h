@@ -15,6 +15,7 @@ struct ProcessResult {
   int exit_code = -1;     // the exit status; -1 when the process did not exit normally
   std::string output;     // what it wrote to its standard output, when that was captured
   std::string errors;     // what it wrote to its standard error, when that was captured (at most kMaxErrorBytes)
+  bool cancelled = false; // it was ended because the caller stopped waiting (RunCancellableProcess)
 };
 
 // The most of a child's standard error that is kept; the rest is read and dropped.
@@ -24,6 +25,12 @@ inline constexpr size_t kMaxErrorBytes = 65536;
 // With capture_output the standard output is collected, with capture_errors the standard error; an output not
 // captured is the caller's.
 ProcessResult RunProcess(const std::vector<std::string>& argv, bool capture_output, bool capture_errors = false);
+
+// As RunProcess, with the program in a process group of its own. Once `cancel_fd` is readable (when it is not -1)
+// the wait stops: the program and everything of its group get SIGTERM, SIGKILL a second later if they are still
+// there, and the result says cancelled (with what was read until then).
+ProcessResult RunCancellableProcess(const std::vector<std::string>& argv, int cancel_fd, bool capture_output,
+                                    bool capture_errors = false);
 
 // Starts a program that runs on by itself (a file manager, a browser); its exit is collected in the background,
 // where on_exit (when given) receives its exit status (-1 when it did not exit normally). False when it could not

@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <system_error>
+
+#include <toml++/toml.h>
 
 #include "guest/core/image.h"
 #include "guest/core/table_entry.h"
@@ -97,8 +100,35 @@ void Log(spdlog::level::level_enum level, const char* function, fmt::format_stri
 
 }  // namespace
 
+namespace {
+
+// The game folder that pugil_hd_port.toml beside the program names, or empty. The shell reads that file only once
+// the application exists, and the game's image is chosen before: from the same folder the shell will then use.
+std::string GameDataRootOfShippedConfig() {
+  const fs::path file = vela::filesystem::GetExecutableFolder() / "pugil_hd_port.toml";
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return {};
+#if TOML_EXCEPTIONS
+  try {
+    const toml::table table = toml::parse_file(file.string());
+    return table["game_data_root"].value_or(std::string());
+  } catch (const toml::parse_error&) {
+    return {};
+  }
+#else
+  toml::parse_result result = toml::parse_file(file.string());
+  if (!result) return {};
+  return result.table()["game_data_root"].value_or(std::string());
+#endif
+}
+
+}  // namespace
+
 fs::path GetGameDataRoot() {
-  const std::string flag = vela::cvar::GetFlagByName("game_data_root");
+  std::string flag = vela::cvar::GetFlagByName("game_data_root");
+  if (flag.empty() && vela::cvar::GetFlagSource("game_data_root") == vela::cvar::FlagSource::kProgram) {
+    flag = GameDataRootOfShippedConfig();
+  }
   if (!flag.empty()) return fs::path(flag);
   return vela::filesystem::GetExecutableFolder() / "game";
 }

@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -20,6 +22,8 @@
 #include "runtime/vela/logging.h"
 #include "runtime/vela/ui/app_context.h"
 #include "runtime/vela/ui/message_box.h"
+#include "tests/support/child_processes.h"
+#include "tests/support/temp_folder.h"
 
 namespace vela {
 namespace {
@@ -120,104 +124,161 @@ TEST_F(MessageBoxTest, WithoutARealDisplayNothingIsShownAndNothingBlocks) {
   EXPECT_NE(log_.str().find("dummy driver"), std::string::npos);
 }
 
-// The processes whose parent is `parent`, from /proc.
-std::vector<pid_t> ChildrenOf(pid_t parent) {
-  std::vector<pid_t> children;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream in(entry.path() / "stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(stat.substr(close + 2));
-    char state = 0;
-    pid_t ppid = 0;
-    rest >> state >> ppid;
-    if (ppid == parent && state != 'Z') children.push_back(static_cast<pid_t>(std::stol(name)));
-  }
-  return children;
-}
+// --- Signals while a box is up ----------------------------------------------------------------------------
 
-bool Running(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const size_t close = stat.rfind(')');
-  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
-}
+using pugil::testing::ProcessEntry;
+using pugil::testing::SignalRound;
+using pugil::testing::SignalWhileUp;
 
-// The program's start as the box test's child runs it: SDL up on the display with its signal handling, a thread
-// of its own beside the main one, the "Error" box of a failed start, then the event loop the program goes on to.
-TEST(MessageBoxSignalChild, DISABLED_ShowsTheErrorBoxThenRunsTheLoop) {
-  setenv("SDL_VIDEODRIVER", "x11", 1);
+// The program's start as the box tests' child runs it: SDL up with its signal handling (a signal asks the event
+// loop to quit), a thread of its own beside the main one, the "Error" box of a failed start, then the event loop the
+// program goes on to, which only a quit ends.
+int ShowTheErrorBoxThenRunTheLoop(const char* video_driver) {
+  InitLoggingEarly();
+  setenv("SDL_VIDEODRIVER", video_driver, 1);
   ui::SDLWindowedAppContext context;
-  if (!context.Initialize()) _exit(20);
+  if (!context.Initialize()) return 20;
   std::thread beside([] { std::this_thread::sleep_for(std::chrono::seconds(30)); });
   beside.detach();
   ShowSimpleMessageBox(SimpleMessageBoxType::kError, "The game cannot start: the test's failed start.");
-  // A quit the signal left is the loop's to take, as it is elsewhere in the program.
-  context.CallInUIThreadDeferred([&context] { context.QuitFromUIThread(0); });
-  _exit(context.RunMainMessageLoop() == 0 ? 0 : 21);
+  return context.RunMainMessageLoop() == 0 ? 0 : 21;
+}
+
+TEST(MessageBoxSignalChild, DISABLED_ShowsTheErrorBoxThenRunsTheLoop) { _exit(ShowTheErrorBoxThenRunTheLoop("x11")); }
+
+int WaitForChild(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return status;
+}
+
+// SDL 2.26 on a desktop without a window manager: it draws its own box in a forked copy of the program, which
+// does not get it up there (here it never ends by itself, or it fails at once); once that copy has ended, SDL runs
+// the desktop's dialog program instead, in a second process forked only then.
+// With PUGIL_TEST_BOX=in-process the box is drawn by the program itself, as SDL does where it cannot fork, and
+// nothing but the end of the program takes it away.
+int BoxInTwoProcesses(uint32_t, const char*, const char*) {
+  const char* kind = std::getenv("PUGIL_TEST_BOX");
+  const std::string box = kind ? kind : "";
+  if (box == "in-process") {
+    if (const char* up = std::getenv("PUGIL_TEST_BOX_UP")) std::ofstream(up) << "up\n";
+    for (;;) pause();
+  }
+  const bool copy_fails = box == "copy-fails" || box == "stubborn";
+  const pid_t copy = fork();
+  if (copy == 0) {
+    if (copy_fails) _exit(1);
+    for (;;) pause();
+  }
+  if (copy < 0) return -1;
+  WaitForChild(copy);
+  const pid_t dialog = fork();
+  if (dialog == 0) {
+    // A stubborn dialog program ignores SIGTERM and has a helper of its own.
+    if (box == "stubborn") execlp("sh", "sh", "-c", "trap '' TERM; sleep 600 & wait", static_cast<char*>(nullptr));
+    execlp("sleep", "sleep", "600", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (dialog < 0) return -1;
+  const int status = WaitForChild(dialog);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
+}
+
+TEST(MessageBoxSignalChild, DISABLED_ShowsABoxOfTwoProcessesThenRunsTheLoop) {
+  SetMessageBoxDrawerForTesting(&BoxInTwoProcesses);
+  _exit(ShowTheErrorBoxThenRunTheLoop("dummy"));
+}
+
+// What makes the box up for a round: a process below the program named `name`, or any when that is empty.
+std::function<bool(pid_t)> BoxProcessUp(std::string name = {}) {
+  return [name](pid_t program) {
+    for (const ProcessEntry& p : pugil::testing::RunningDescendantsOf(program)) {
+      if (name.empty() || p.name == name) return true;
+    }
+    return false;
+  };
+}
+
+size_t CountOf(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
+const char* SignalName(int signal_number) { return signal_number == SIGINT ? "SIGINT" : "SIGTERM"; }
+
+std::string Self() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
+
+// One SIGTERM or SIGINT ends the program while its box is up, however many processes draw the box one after the
+// other: the box goes with every process of it, the program ends through its own event loop within 2 s, and the
+// log says once what closed the box. The box is SDL's on a desktop without a window manager: first a forked copy
+// of the program, then (after the copy has ended) a second process, whose id arrives after the signal was taken
+// when the signal ended the copy.
+TEST(MessageBoxSignals, OneSignalEndsTheProgramWhateverNumberOfProcessesDrawTheBox) {
+  struct Case {
+    const char* name;
+    const char* box;          // PUGIL_TEST_BOX
+    const char* box_process;  // the process the signal waits for
+    bool through_the_loop;    // it ends through its event loop; else by the signal's default
+  };
+  const Case cases[] = {
+      {"signal while the forked copy draws", "copy-stays", "", true},
+      {"signal while the second process draws", "copy-fails", "sleep", true},
+      {"a dialog program that ignores SIGTERM, with a helper", "stubborn", "sleep", true},
+      {"a box of the program itself", "in-process", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    for (const int signal_number : {SIGTERM, SIGINT}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + SignalName(signal_number));
+      // The program's own box has no process: it tells when it is up.
+      pugil::testing::TempFolder folder;
+      const std::string box_up = folder.File("box-up");
+      const std::function<bool(pid_t)> up =
+          c.box_process ? BoxProcessUp(c.box_process)
+                        : std::function<bool(pid_t)>([box_up](pid_t) { return std::filesystem::exists(box_up); });
+      const SignalRound round = SignalWhileUp(
+          {Self(), "--gtest_filter=MessageBoxSignalChild.DISABLED_ShowsABoxOfTwoProcessesThenRunsTheLoop",
+           "--gtest_also_run_disabled_tests"},
+          signal_number, {{"PUGIL_TEST_BOX", c.box}, {"PUGIL_TEST_BOX_UP", box_up}}, up);
+      ASSERT_TRUE(round.up) << "the box never came up:\n" << round.output;
+      ASSERT_TRUE(round.status) << "the program still runs 2 s after one signal (box: "
+                                << pugil::testing::Describe(round.up_processes) << ")\n" << round.output;
+      if (c.through_the_loop) {
+        EXPECT_TRUE(WIFEXITED(*round.status) && WEXITSTATUS(*round.status) == 0)
+            << "it ends through its event loop (status " << *round.status << ")\n" << round.output;
+      } else {
+        EXPECT_TRUE(WIFSIGNALED(*round.status) && WTERMSIG(*round.status) == signal_number)
+            << "it ends as the signal's default ends it (status " << *round.status << ")\n" << round.output;
+      }
+      EXPECT_TRUE(round.left.empty()) << "left behind: " << pugil::testing::Describe(round.left);
+      EXPECT_EQ(CountOf(round.output, std::string("The message box was closed by ") + SignalName(signal_number)), 1u)
+          << round.output;
+    }
+  }
 }
 
 // While the "Error" box of a failed start is up, SIGTERM and SIGINT (Ctrl+C in the terminal) end the program as
 // they do elsewhere: the box goes, with the process that drew it, and the program ends within a bounded wait.
+// This is SDL's own box, drawn however this desktop lets it.
 TEST(MessageBoxSignals, SigtermAndSigintEndTheProgramWhileTheErrorBoxIsUp) {
   if (!std::getenv("PUGIL_TEST_DRAW") || !std::getenv("DISPLAY")) {
     GTEST_SKIP() << "set PUGIL_TEST_DRAW=1 on a display (scripts/test does on the virtual display it starts)";
   }
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   for (const int signal_number : {SIGTERM, SIGINT}) {
-    SCOPED_TRACE(signal_number == SIGTERM ? "SIGTERM" : "SIGINT");
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      // A group of its own, as a program started from a terminal has: Ctrl+C reaches the whole group.
-      setpgid(0, 0);
-      execl(self.c_str(), self.c_str(), "--gtest_filter=MessageBoxSignalChild.DISABLED_ShowsTheErrorBoxThenRunsTheLoop",
-            "--gtest_also_run_disabled_tests", static_cast<char*>(nullptr));
-      _exit(22);
+    SCOPED_TRACE(SignalName(signal_number));
+    const SignalRound round = SignalWhileUp(
+        {Self(), "--gtest_filter=MessageBoxSignalChild.DISABLED_ShowsTheErrorBoxThenRunsTheLoop",
+         "--gtest_also_run_disabled_tests"},
+        signal_number, {}, BoxProcessUp());
+    if (round.status && WIFEXITED(*round.status) && WEXITSTATUS(*round.status) == 20 && !round.up) {
+      GTEST_SKIP() << "no message box can be shown on this display:\n" << round.output;
     }
-    setpgid(child, child);
-    // The box is up once the process that draws it runs, or as a window of the program itself.
-    std::vector<pid_t> box;
-    int status = 0;
-    bool ended_early = false;
-    for (int wait = 0; wait < 100 && box.empty(); ++wait) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      if (waitpid(child, &status, WNOHANG) == child) {
-        ended_early = true;
-        break;
-      }
-      box = ChildrenOf(child);
-    }
-    if (ended_early) GTEST_SKIP() << "no message box can be shown on this display (status " << status << ")";
-    if (box.empty()) std::this_thread::sleep_for(std::chrono::seconds(1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    // SIGTERM goes to the program alone; Ctrl+C's SIGINT to its whole group.
-    ASSERT_EQ(signal_number == SIGTERM ? kill(child, SIGTERM) : kill(-child, SIGINT), 0);
-    bool ended = false;
-    for (int wait = 0; wait < 100 && !ended; ++wait) {
-      ended = waitpid(child, &status, WNOHANG) == child;
-      if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    bool box_gone = true;
-    for (int wait = 0; wait < 50; ++wait) {
-      box_gone = std::none_of(box.begin(), box.end(), Running);
-      if (box_gone) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    if (!ended) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-    }
-    for (const pid_t pid : box) {
-      if (Running(pid)) kill(pid, SIGKILL);
-    }
-    EXPECT_TRUE(ended) << "the program still runs 10 s after the signal";
-    EXPECT_TRUE(box_gone) << "the box is still on the screen";
-    if (ended && WIFEXITED(status)) EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(round.status) << "the program still runs 2 s after the signal (box: "
+                              << pugil::testing::Describe(round.up_processes) << ")\n" << round.output;
+    EXPECT_TRUE(round.left.empty()) << "the box is still on the screen: " << pugil::testing::Describe(round.left);
+    if (WIFEXITED(*round.status)) EXPECT_EQ(WEXITSTATUS(*round.status), 0) << round.output;
   }
 }
 

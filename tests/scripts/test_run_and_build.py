@@ -48,12 +48,27 @@ class ScriptsTest(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.root, ignore_errors=True)
 
-    def run_script(self, name, *args):
+    def run_script(self, name, *args, environment=None):
         env = dict(os.environ, PATH=self.bin + os.pathsep + os.environ.get("PATH", ""), CALLS=self.calls,
                    PUGIL_BUILD_DIR=self.build, PUGIL_JOBS="2", DISPLAY=":99")
+        for variable in ("CI", "PUGIL_SANITIZE"):
+            env.pop(variable, None)
+        env.update(environment or {})
         subprocess.run([os.path.join(self.root, "scripts", name), *args], env=env, check=True)
         with open(self.calls) as f:
             return f.read().splitlines()
+
+    def configure_lines(self, calls):
+        return [line.split() for line in calls if line.startswith("-S")]
+
+    def configured_before(self, **cached):
+        """A build folder that cmake configured earlier, holding these cached values."""
+        with open(os.path.join(self.build, "build.ninja"), "w"):
+            pass
+        with open(os.path.join(self.build, "CMakeCache.txt"), "w") as f:
+            f.write("# This is the CMakeCache file.\n")
+            for name, (kind, value) in cached.items():
+                f.write(f"{name}:{kind}={value}\n")
 
     def build_line(self, calls):
         builds = [line for line in calls if line.startswith("--build")]
@@ -76,6 +91,45 @@ class ScriptsTest(unittest.TestCase):
         words = self.build_line(self.run_script("build", "host_tests", "pugil_hd_port"))
         self.assertEqual(words[-4:], ["--target", "host_tests", "--target", "pugil_hd_port"])
 
+    def test_ci_flags_apply_to_a_build_folder_configured_before(self):
+        cases = [
+            # (what the folder was configured with, the environment, whether cmake runs again)
+            ("without CI", {"PUGIL_WERROR": ("BOOL", "OFF"), "PUGIL_DEBUG_INFO": ("STRING", "lines")}, {"CI": "true"},
+             True),
+            ("half of CI", {"PUGIL_WERROR": ("BOOL", "ON"), "PUGIL_DEBUG_INFO": ("STRING", "lines")}, {"CI": "true"},
+             True),
+            ("nothing cached", {}, {"CI": "true"}, True),
+            ("with CI", {"PUGIL_WERROR": ("BOOL", "ON"), "PUGIL_DEBUG_INFO": ("STRING", "none")}, {"CI": "true"},
+             False),
+            ("no CI asked", {"PUGIL_WERROR": ("BOOL", "OFF"), "PUGIL_DEBUG_INFO": ("STRING", "lines")}, {}, False),
+            ("sanitizers asked", {"PUGIL_SANITIZE": ("STRING", "")}, {"PUGIL_SANITIZE": "address,undefined"}, True),
+        ]
+        for name, cached, environment, configures in cases:
+            with self.subTest(name):
+                if os.path.exists(self.calls):
+                    os.remove(self.calls)
+                self.configured_before(**cached)
+                calls = self.run_script("build", "host_tests", environment=environment)
+                configured = self.configure_lines(calls)
+                self.assertEqual(len(configured), 1 if configures else 0, calls)
+                if configures:
+                    words = configured[0]
+                    self.assertEqual(words[:4], ["-S", self.root, "-B", self.build])
+                    if environment.get("CI") == "true":
+                        self.assertIn("-DPUGIL_WERROR=ON", words)
+                        self.assertIn("-DPUGIL_DEBUG_INFO=none", words)
+                    if "PUGIL_SANITIZE" in environment:
+                        self.assertIn("-DPUGIL_SANITIZE=address,undefined", words)
+                self.build_line(calls)  # and it builds
+
+    def test_a_fresh_build_folder_is_configured_with_ci_flags(self):
+        calls = self.run_script("build", environment={"CI": "true"})
+        configured = self.configure_lines(calls)
+        self.assertEqual(len(configured), 1, calls)
+        words = configured[0]
+        self.assertEqual(words[words.index("-G") + 1], "Ninja")
+        self.assertIn("-DPUGIL_WERROR=ON", words)
+        self.assertIn("-DPUGIL_DEBUG_INFO=none", words)
 
 if __name__ == "__main__":
     unittest.main()

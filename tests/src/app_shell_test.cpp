@@ -723,6 +723,30 @@ TEST_F(EnvironmentTest, ConfigurationFileIsAppliedOrReportedWhenMalformed) {
     EXPECT_NE(text.find("Loaded config: " + config_path().string()), std::string::npos) << text;
     EXPECT_NE(text.find("  Cache root:     "), std::string::npos);
   }
+  {
+    // The folders named in the file are the ones used (the file is read before they are resolved), and the game's
+    // image is chosen from that game folder before the shell reads the file; the command line still wins.
+    const fs::path game = dir.path() / "from the file" / "game";
+    const fs::path user = dir.path() / "from the file" / "user";
+    std::ofstream(config_path()) << "game_data_root = \"" << game.string() << "\"\nuser_data_root = \""
+                                 << user.string() << "\"\n";
+    EXPECT_EQ(pugil::GetGameDataRoot(), game);
+    vela::ui::HeadlessAppContext context;
+    ShellUnderTest shell(context);
+    EXPECT_TRUE(shell.SetupEnvironment());
+    EXPECT_EQ(shell.game_folder(), game);
+    EXPECT_EQ(shell.user_data_folder(), user);
+    EXPECT_EQ(shell.cache_folder(), user / "cache");
+    EXPECT_EQ(pugil::GetGameDataRoot(), game);
+
+    vela::cvar::ResetToDefault("game_data_root");
+    vela::cvar::ResetToDefault("user_data_root");
+    vela::cvar::SetFlagFromCommandLine("user_data_root", (dir.path() / "given").string());
+    ShellUnderTest given(context);
+    EXPECT_TRUE(given.SetupEnvironment());
+    EXPECT_EQ(given.user_data_folder(), dir.path() / "given");
+    EXPECT_EQ(given.game_folder(), game);
+  }
   std::error_code ec;
   fs::remove(config_path(), ec);
 }

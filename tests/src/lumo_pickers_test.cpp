@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,6 +17,7 @@
 #include "runtime/vela/logging.h"
 #include "tests/src/support/log_capture.h"
 #include "tests/src/support/temp_folder.h"
+#include "tests/support/child_processes.h"
 
 namespace {
 
@@ -109,6 +117,61 @@ TEST_F(LumoPickers, OpenWithShellAndShift) {
   EXPECT_FALSE(lumo::IsShiftHeld());
   desktop_.shift_held = true;
   EXPECT_TRUE(lumo::IsShiftHeld());
+}
+
+// --- A signal while the picker is up ------------------------------------------------------------------------
+
+volatile std::sig_atomic_t quit_asked = 0;
+void AskToQuit(int signal_number) { quit_asked = signal_number; }
+
+// The launcher's Install Game as the picker test's child runs it: a signal handler that asks the program to quit
+// (as SDL's does), the system's picker, and what the launcher tells when no picker could be shown.
+TEST(LumoPickerSignalChild, DISABLED_PicksThePackageThenEnds) {
+  vela::InitLoggingEarly();
+  struct sigaction ask {};
+  ask.sa_handler = &AskToQuit;
+  sigemptyset(&ask.sa_mask);
+  sigaction(SIGINT, &ask, nullptr);
+  sigaction(SIGTERM, &ask, nullptr);
+  const std::string picked = lumo::PickFile("Select the Pugilon Xbox Live Arcade package", {{"Xbox 360 package", "*"}});
+  if (lumo::FilePickerFailed()) vela::LogWarn("core", "{}", lumo::FilePickerFailedText());
+  vela::FlushLogging();
+  std::printf("picked [%s]; quit asked by signal %d\n", picked.c_str(), int(quit_asked));
+  std::fflush(stdout);
+  _exit(quit_asked != 0 && picked.empty() ? 0 : 1);
+}
+
+// One SIGTERM or SIGINT while the file picker is up closes it, with everything the picker started, and reaches the
+// handler that ends the program; the log says once what closed the picker, and the launcher does not call the
+// picker missing.
+TEST(LumoPickerSignals, OneSignalClosesThePickerAndIsPassedOnWithoutAMissingPicker) {
+  pugil::testing::TempFolder folder;
+  // A picker that stays up, with a helper process of its own.
+  pugil::testing::WriteFile(folder.path() / "zenity", "#!/bin/sh\nsleep 600 &\nexec sleep 600\n");
+  std::filesystem::permissions(folder.path() / "zenity", std::filesystem::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  for (const int signal_number : {SIGTERM, SIGINT}) {
+    const std::string name = signal_number == SIGINT ? "SIGINT" : "SIGTERM";
+    SCOPED_TRACE(name);
+    const pugil::testing::SignalRound round = pugil::testing::SignalWhileUp(
+        {self, "--gtest_filter=LumoPickerSignalChild.DISABLED_PicksThePackageThenEnds", "--gtest_also_run_disabled_tests"},
+        signal_number, {{"PATH", folder.path().string() + ":" + (path ? path : "/usr/bin:/bin")}},
+        [](pid_t program) {
+          const auto descendants = pugil::testing::RunningDescendantsOf(program);
+          return std::count_if(descendants.begin(), descendants.end(),
+                               [](const pugil::testing::ProcessEntry& p) { return p.name == "sleep"; }) >= 2;
+        });
+    ASSERT_TRUE(round.up) << "the picker never came up:\n" << round.output;
+    ASSERT_TRUE(round.status) << "the program still waits for the picker 2 s after one signal\n" << round.output;
+    EXPECT_TRUE(WIFEXITED(*round.status) && WEXITSTATUS(*round.status) == 0)
+        << "the signal reaches the program's handler (status " << *round.status << ")\n" << round.output;
+    EXPECT_TRUE(round.left.empty()) << "left behind: " << pugil::testing::Describe(round.left);
+    const std::string line = "The file picker was closed by " + name;
+    EXPECT_NE(round.output.find(line), std::string::npos) << round.output;
+    EXPECT_EQ(round.output.find(line), round.output.rfind(line)) << "said once:\n" << round.output;
+    EXPECT_EQ(round.output.find("Could not show a file picker"), std::string::npos) << round.output;
+  }
 }
 
 }  // namespace

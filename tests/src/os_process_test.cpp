@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "os/process.h"
+#include "tests/support/child_processes.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -124,6 +125,55 @@ TEST(OsProcess, ChildProcessStartedAgainEndsTheEarlierOne) {
   EXPECT_NE(::kill(first, 0), 0) << "the first child still runs";
   EXPECT_EQ(errno, ESRCH);
   child.Terminate();
+}
+
+}  // namespace
+
+namespace {
+
+// A program waited for with a way to stop waiting: once the cancel descriptor is readable, the program and what it
+// started in its group end (SIGTERM, or SIGKILL a second later for one that ignores it) and the call returns
+// saying so; nothing of it is left, and a program that ends by itself is not called cancelled.
+TEST(OsProcess, ACancelledProgramEndsWithItsGroup) {
+  struct Case {
+    const char* name;
+    const char* script;
+    int cancel_after_ms;  // -1: never; 0: before the start
+    bool cancelled;
+    int most_seconds;
+  };
+  const Case cases[] = {
+      {"ends with its helper", "sleep 600 & exec sleep 600", 200, true, 2},
+      {"ignores SIGTERM", "trap '' TERM; sleep 600 & wait", 200, true, 3},
+      {"cancelled before it starts", "exec sleep 600", 0, true, 2},
+      {"ends by itself", "printf done", -1, false, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pugil::testing::ChildProcesses guard;  // what the program leaves comes back here
+    int cancel[2] = {-1, -1};
+    ASSERT_EQ(::pipe(cancel), 0);
+    if (c.cancel_after_ms == 0) ASSERT_EQ(::write(cancel[1], "x", 1), 1);
+    std::thread canceller;
+    if (c.cancel_after_ms > 0) {
+      canceller = std::thread([&cancel, after = c.cancel_after_ms] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(after));
+        (void)!::write(cancel[1], "x", 1);
+      });
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const auto result = pugil::os::RunCancellableProcess({"sh", "-c", c.script}, cancel[0], true);
+    const auto took = std::chrono::steady_clock::now() - start;
+    if (canceller.joinable()) canceller.join();
+    ::close(cancel[0]);
+    ::close(cancel[1]);
+    EXPECT_TRUE(result.started);
+    EXPECT_EQ(result.cancelled, c.cancelled);
+    EXPECT_LT(took, std::chrono::seconds(c.most_seconds));
+    if (!c.cancelled) EXPECT_EQ(result.output, "done");
+    const auto left = guard.LeftBehind(std::chrono::milliseconds(500));
+    EXPECT_TRUE(left.empty()) << pugil::testing::Describe(left);
+  }
 }
 
 }  // namespace

@@ -2,16 +2,22 @@
 
 #include <SDL.h>
 #include <fcntl.h>
-#include <pthread.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <csignal>
+#include <cerrno>
+#include <chrono>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
+#include "os/dialog_signals.h"
 #include "runtime/vela/logging.h"
 
 namespace vela {
@@ -27,6 +33,11 @@ HookState& Hook() {
   static HookState* state = new HookState();
   return *state;
 }
+
+int DrawWithSdl(uint32_t flags, const char* title, const char* message) {
+  return SDL_ShowSimpleMessageBox(flags, title, message, nullptr);
+}
+std::atomic<MessageBoxDrawer> test_drawer{nullptr};
 
 bool RealVideoDriverUp() {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
@@ -47,71 +58,130 @@ size_t CountCharacters(std::string_view text) {
   return count;
 }
 
-// While SDL's box is up the thread that shows it waits in SDL for the box's own process (SDL runs the desktop's
-// dialog program) and nothing reads the program's events, so SIGINT and SIGTERM, which elsewhere end the program
-// through SDL's quit event, would only queue that event. For the box's time they close the box instead: the
-// handler ends the dialog process, SDL returns, and the signal goes on to the handler it would have reached. The
-// dialog process tells its id through a pipe from the fork handler, so the signal handler stays within
-// async-signal-safe calls. A box that SDL draws in this process has no process to end: the signal then ends the
-// program as the system's default does.
-struct BoxSignals {
-  int pipe[2] = {-1, -1};  // the box's child processes write their ids into [1]
-  pthread_t thread{};      // the thread that shows the box
-  struct sigaction interrupt_before {};
-  struct sigaction terminate_before {};
+// While SDL's box is up, the thread that shows it waits in SDL, and nothing reads the program's events: SIGINT and
+// SIGTERM, which elsewhere end the program through SDL's quit event, would only queue that event until the box
+// was closed by hand. For the box's time they are the dialog's (pugil::os::DialogSignals), and a watcher beside
+// the box's thread closes the box: it knows the processes SDL forks to draw the box (first its own box in a forked
+// copy of the program, then, when that fails, the desktop's dialog program in a second one) and ends each one,
+// those forked after the signal included, so SDL returns and the signal goes on to SDL's handler. A box that SDL
+// draws in this process has no process to end, and SDL may stay away for other reasons: when SDL has not returned
+// shortly after the signal, the watcher says what closed the box and ends the program as the system's default
+// does.
+// Said once for a box: by the box's thread once SDL returned, or else by the watcher, which never returns then.
+void TellBoxClosed(int signal_number) {
+  LogInfo("core", "The message box was closed by {}", signal_number == SIGINT ? "SIGINT" : "SIGTERM");
+}
+
+class BoxWatcher {
+ public:
+  explicit BoxWatcher(const pugil::os::DialogSignals& signals) : signals_(signals) {
+    if (!signals.active() || pipe2(done_, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    thread_ = std::thread([this] { Watch(); });
+  }
+  ~BoxWatcher() { Done(); }
+
+  // SDL returned: the watcher ends what is left of the box and goes.
+  void Done() {
+    if (!thread_.joinable()) return;
+    const char byte = 1;
+    (void)!write(done_[1], &byte, 1);
+    thread_.join();
+    close(done_[0]);
+    close(done_[1]);
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  // Ids of the box's processes, read as they are forked; each is held by a descriptor of its own, so that a
+  // signal never reaches another process that got the id of one collected since.
+  void TakeNewProcesses() {
+    pid_t pid = 0;
+    while (read(signals_.children_fd(), &pid, sizeof(pid)) == static_cast<ssize_t>(sizeof(pid))) {
+      const int handle = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+      if (handle < 0 && errno != ENOSYS) continue;  // gone already
+      processes_.push_back({pid, handle});
+      if (signalled_) EndProcess(processes_.back(), SIGTERM);
+    }
+  }
+  // The process and its group (each box process leads one), with what it started.
+  static void EndProcess(const std::pair<pid_t, int>& process, int signal_number) {
+    if (process.second >= 0) {
+      syscall(SYS_pidfd_send_signal, process.second, signal_number, nullptr, 0);
+    } else {
+      kill(process.first, signal_number);
+    }
+    kill(-process.first, signal_number);
+  }
+  void EndAll(int signal_number) {
+    for (const auto& process : processes_) EndProcess(process, signal_number);
+  }
+
+  void Watch() {
+    Clock::time_point signalled_at{};
+    bool forced = false;
+    for (;;) {
+      pollfd fds[3] = {{done_[0], POLLIN, 0}, {signals_.children_fd(), POLLIN, 0}, {-1, POLLIN, 0}};
+      if (!signalled_) fds[2].fd = signals_.signalled_fd();
+      int timeout = -1;
+      if (signalled_) {
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled_at);
+        // Box processes get a moment to go after SIGTERM, SIGKILL after that; no process at all, or SDL still
+        // away after both, means no box process holds SDL.
+        const auto limit = processes_.empty() ? kNoProcessWait : forced ? kAfterKillWait : kAfterTermWait;
+        if (waited >= limit) {
+          if (processes_.empty() || forced) break;
+          EndAll(SIGKILL);
+          forced = true;
+          signalled_at = Clock::now();
+          continue;
+        }
+        timeout = static_cast<int>((limit - waited).count());
+      }
+      if (poll(fds, 3, timeout) < 0 && errno != EINTR) break;
+      if (fds[0].revents != 0) {
+        Finish();
+        return;
+      }
+      if (fds[1].revents != 0) TakeNewProcesses();
+      if (fds[2].revents != 0 && !signalled_) {
+        signalled_ = true;
+        signalled_at = Clock::now();
+        TakeNewProcesses();
+        EndAll(SIGTERM);
+      }
+    }
+    // SDL does not come back: the program ends here, with its box.
+    const int signal_number = signals_.taken();
+    TellBoxClosed(signal_number);
+    EndAll(SIGKILL);
+    FlushLogging();
+    signal(signal_number, SIG_DFL);
+    kill(getpid(), signal_number);
+    for (;;) pause();
+  }
+
+  // SDL returned. After a signal, whatever is left of the box goes now.
+  void Finish() {
+    if (signals_.taken() != 0) {
+      TakeNewProcesses();
+      EndAll(SIGKILL);
+    }
+    for (const auto& process : processes_) {
+      if (process.second >= 0) close(process.second);
+    }
+  }
+
+  static constexpr std::chrono::milliseconds kNoProcessWait{300};
+  static constexpr std::chrono::milliseconds kAfterTermWait{700};
+  static constexpr std::chrono::milliseconds kAfterKillWait{300};
+
+  const pugil::os::DialogSignals& signals_;
+  int done_[2] = {-1, -1};
+  std::thread thread_;
+  bool signalled_ = false;
+  std::vector<std::pair<pid_t, int>> processes_;  // id, descriptor (-1 when none could be had)
 };
-BoxSignals box_signals;
-std::atomic<bool> box_up{false};
-volatile std::sig_atomic_t box_signal = 0;
-
-void NoteBoxChild() {
-  if (!box_up.load() || !pthread_equal(pthread_self(), box_signals.thread)) return;
-  const pid_t self = getpid();
-  (void)!write(box_signals.pipe[1], &self, sizeof(self));
-}
-
-void OnSignalDuringBox(int signal_number) {
-  box_signal = signal_number;
-  bool box_process = false;
-  pid_t child = 0;
-  while (read(box_signals.pipe[0], &child, sizeof(child)) == static_cast<ssize_t>(sizeof(child))) {
-    box_process = true;
-    kill(child, SIGTERM);  // it may have gone already, with the same signal from the terminal
-  }
-  if (box_process) return;
-  // No box process, or a second signal before SDL returned: the system's default ends the program.
-  signal(signal_number, SIG_DFL);
-  raise(signal_number);
-}
-
-// Sets the box's signal handling up; false (and nothing changed) when it cannot be.
-bool CatchSignalsForBox() {
-  static const bool fork_handler = pthread_atfork(nullptr, nullptr, &NoteBoxChild) == 0;
-  if (!fork_handler || pipe2(box_signals.pipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-  box_signals.thread = pthread_self();
-  box_signal = 0;
-  struct sigaction during {};
-  during.sa_handler = &OnSignalDuringBox;
-  sigemptyset(&during.sa_mask);
-  box_up.store(true);
-  sigaction(SIGINT, &during, &box_signals.interrupt_before);
-  sigaction(SIGTERM, &during, &box_signals.terminate_before);
-  return true;
-}
-
-// Puts the handlers back; a signal that closed the box then reaches the handler it was meant for.
-void ReleaseSignalsAfterBox() {
-  sigaction(SIGINT, &box_signals.interrupt_before, nullptr);
-  sigaction(SIGTERM, &box_signals.terminate_before, nullptr);
-  box_up.store(false);
-  close(box_signals.pipe[0]);
-  close(box_signals.pipe[1]);
-  box_signals.pipe[0] = box_signals.pipe[1] = -1;
-  if (const int signal_number = box_signal) {
-    LogInfo("core", "The message box was closed by {}", signal_number == SIGINT ? "SIGINT" : "SIGTERM");
-    raise(signal_number);
-  }
-}
 
 }  // namespace
 
@@ -184,18 +254,26 @@ void ShowSimpleMessageBox(SimpleMessageBoxType type, std::string_view text) {
     hook(type, text);
     return;
   }
-  if (!RealVideoDriverUp()) {
+  const MessageBoxDrawer drawer = test_drawer.load();
+  if (!drawer && !RealVideoDriverUp()) {
     return;
   }
   const std::string message = WrapMessageBoxText(text);
   // One box at a time: the signal handling belongs to the box that is up.
   static std::mutex showing;
   std::lock_guard lock(showing);
-  const bool caught = CatchSignalsForBox();
-  const int shown = SDL_ShowSimpleMessageBox(flags, title, message.c_str(), nullptr);
-  const bool closed_by_signal = caught && box_signal != 0;
-  if (shown != 0 && !closed_by_signal) LogWarn("core", "The message box could not be shown: {}", SDL_GetError());
-  if (caught) ReleaseSignalsAfterBox();
+  pugil::os::DialogSignals signals;
+  BoxWatcher watcher(signals);
+  const int shown = (drawer ? drawer : &DrawWithSdl)(flags, title, message.c_str());
+  watcher.Done();
+  const int signal_number = signals.Release();
+  if (shown != 0 && signal_number == 0) LogWarn("core", "The message box could not be shown: {}", SDL_GetError());
+  if (signal_number != 0) {
+    TellBoxClosed(signal_number);
+    pugil::os::DialogSignals::PassOn(signal_number);
+  }
 }
+
+void SetMessageBoxDrawerForTesting(MessageBoxDrawer drawer) { test_drawer.store(drawer); }
 
 }  // namespace vela

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -29,5 +30,11 @@ std::string WrapMessageBoxText(std::string_view text, size_t width = 72);
 // Returns the previous hook.
 using MessageBoxHook = std::function<void(SimpleMessageBoxType type, std::string_view text)>;
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
+
+// What draws a shown box: SDL's simple message box (flags as SDL's, no parent window), 0 when it was shown. Tests
+// put their own in its place to make the desktop's order of events happen; unlike the hook, a drawer runs where
+// SDL's box would, under the box's signal handling, and is used whatever video driver is up. Null puts SDL's back.
+using MessageBoxDrawer = int (*)(uint32_t flags, const char* title, const char* message);
+void SetMessageBoxDrawerForTesting(MessageBoxDrawer drawer);
 
 }  // namespace vela

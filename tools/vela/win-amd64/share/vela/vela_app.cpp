@@ -143,6 +143,10 @@ std::optional<PathConfig> VelaApp::OnFinalizePaths(PathConfig& paths, ResumeCall
 bool VelaApp::SetupEnvironment() {
   const char* fn = "virtual vela::VelaApp::SetupEnvironment";
   const fs::path program_folder = filesystem::GetExecutableFolder();
+  // The configuration beside the program is read before the folders are resolved, so that the folders named in it
+  // are used (the command line and the environment still win over it, as for every flag).
+  const fs::path config_file = program_folder / (name() + ".toml");
+  if (Exists(config_file)) cvar::LoadConfig(config_file);
   const std::string flag_game = cvar::GetFlagByName("game_data_root");
   const std::string flag_user = cvar::GetFlagByName("user_data_root");
   const std::string flag_update = cvar::GetFlagByName("update_data_root");
@@ -155,15 +159,15 @@ bool VelaApp::SetupEnvironment() {
   paths.update_data_folder = flag_update.empty() ? fs::path() : fs::path(flag_update);
   paths.cache_folder = flag_cache.empty() ? paths.user_data_folder / "cache" : fs::path(flag_cache);
   paths.metadata_folder = flag_metadata.empty() ? fs::path() : fs::path(flag_metadata);
-  paths.config_file = program_folder / (name() + ".toml");
+  paths.config_file = config_file;
   SetDefaultPaths(paths);
 
   AdoptFolders(paths);
   config_file_path_ = paths.config_file;
   path_config_ = std::move(paths);
 
-  const bool have_config = Exists(config_file_path_);
-  if (have_config) cvar::LoadConfig(config_file_path_);
+  // A configuration file the port named instead is read now.
+  if (config_file_path_ != config_file && Exists(config_file_path_)) cvar::LoadConfig(config_file_path_);
 
   const std::string log_file = cvar::GetFlagByName("log_file");
   std::string level = cvar::GetFlagByName("log_level");
@@ -186,7 +190,7 @@ bool VelaApp::SetupEnvironment() {
 
   OnPostInitLogging();
 
-  if (have_config) Log(spdlog::level::debug, fn, "Loaded config: {}", config_file_path_.string());
+  if (Exists(config_file_path_)) Log(spdlog::level::debug, fn, "Loaded config: {}", config_file_path_.string());
   Log(spdlog::level::debug, fn, "{} starting", name());
   if (!game_folder_.empty()) Log(spdlog::level::debug, fn, "  Game directory: {}", game_folder_.string());
   if (!user_data_folder_.empty()) Log(spdlog::level::debug, fn, "  User data:      {}", user_data_folder_.string());

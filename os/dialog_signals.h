@@ -1,0 +1,47 @@
+// SIGINT and SIGTERM while the program waits for a desktop dialog (a message box, a file picker).
+//
+// Elsewhere the two end the program through SDL's quit event, which only the event loop reads; while a dialog is
+// up, the thread that would read it waits for the dialog, so the signal would wait too. For the dialog's time a
+// DialogSignals takes them instead. The first one is noted and makes signalled_fd() readable, so that whatever
+// waits can close the dialog at once; a second one ends the program at once, as the system's default does.
+// Processes that the dialog's thread forks in that time (the dialog's own: SDL draws its box in a forked copy of
+// the program, or runs the desktop's dialog program) tell their ids through children_fd(), each leads a process
+// group of its own (whoever ends it ends that group) and gets the system's default handling of the two signals;
+// one forked after the signal was taken ends at once, before it draws anything, however many SDL forks one after
+// the other. Release() puts the handlers back; PassOn() then hands the
+// signal that was taken to the handler it was meant for, once the caller has said what closed the dialog.
+#pragma once
+
+#include <sys/types.h>
+
+namespace pugil::os {
+
+class DialogSignals {
+ public:
+  // Takes the two signals for the calling thread's dialog. Inactive (and nothing changed) when another dialog
+  // has them already or they cannot be taken.
+  DialogSignals();
+  ~DialogSignals();
+  DialogSignals(const DialogSignals&) = delete;
+  DialogSignals& operator=(const DialogSignals&) = delete;
+
+  bool active() const { return active_; }
+  // Readable once a signal was taken; -1 when inactive.
+  int signalled_fd() const;
+  // The ids (pid_t, one after the other) of the processes forked for the dialog; -1 when inactive. Non-blocking.
+  int children_fd() const;
+  // The signal taken so far (SIGINT or SIGTERM), or 0.
+  int taken() const;
+  // Puts the handlers back and returns the signal taken (0 for none). Called again, it returns that again.
+  int Release();
+
+  // Raises the signal again, for the handler now in place (SDL's asks the event loop to quit); 0 does nothing.
+  static void PassOn(int signal_number);
+
+ private:
+  bool active_ = false;
+  bool released_ = false;
+  int taken_ = 0;
+};
+
+}  // namespace pugil::os
