@@ -592,15 +592,19 @@ TEST_F(InterruptedUpdateTest, BeforeTheBackupsWereWholeNothingInstalledIsTouched
 // A journal line with an unsafe path is passed over: nothing is done by it, the rest is settled, and the next
 // update is not refused.
 TEST_F(InterruptedUpdateTest, AJournalLineWithAnUnsafePathIsPassedOverAndTheNextUpdateLands) {
-  WriteFile(install_ / update::kRecoveryFolderName / "journal.txt", "format=1\nstate=backed-up\nreplaced=../x\n");
-  WriteFile(install_.path().parent_path() / "x", "outside");
+  // The file outside is named after this test's own folder, so runs at the same time share no file.
+  const std::string outside_name = install_.path().filename().string() + "-outside";
+  const fs::path outside = install_.path().parent_path() / outside_name;
+  WriteFile(install_ / update::kRecoveryFolderName / "journal.txt",
+            "format=1\nstate=backed-up\nreplaced=../" + outside_name + "\n");
+  WriteFile(outside, "outside");
   Snapshot before = Take(install_.path());
   before.erase(update::kRecoveryFolderName);
   before.erase(std::string(update::kRecoveryFolderName) + "/journal.txt");
   EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::RolledBack);
   EXPECT_EQ(Take(install_.path()), before);
-  EXPECT_EQ(ReadFile(install_.path().parent_path() / "x"), "outside");
-  fs::remove(install_.path().parent_path() / "x");
+  EXPECT_EQ(ReadFile(outside), "outside");
+  fs::remove(outside);
   EXPECT_EQ(RunHelperProgram(), 0) << Log();
   EXPECT_EQ(ReadFile(install_ / "data" / "a.bin"), "new a");
 }
