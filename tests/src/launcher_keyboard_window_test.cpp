@@ -1,6 +1,7 @@
 // The program's launcher on a real SDL window under X11, driven by SDL's own key events as a keyboard player drives
-// it: the About page's "Reset all settings" question, the Play page's install buttons whose labels change, and Down
-// from the Play page's last control. Needs a display (scripts/test gives a run without one a virtual display and
+// it: the About page's "Reset all settings" question, the Play page's installs (the ring goes to PLAY when one
+// ends) and its "Remove Title Update" question, My reports' buttons and a removed report's ring, and Down from the
+// Play page's last control. Needs a display (scripts/test gives a run without one a virtual display and
 // PUGIL_TEST_DRAW=1).
 #include <gtest/gtest.h>
 
@@ -13,9 +14,12 @@
 
 #include "launcher_kit/pickers.h"
 #include "os/dialogs.h"
+#include "src/launcher/bug_report_page.h"
 #include "src/launcher/launcher_art.h"
 #include "src/launcher/launcher_dialog.h"
+#include "src/launcher/online_seams.h"
 #include "src/settings.h"
+#include "tests/src/fake_incident_service.h"
 #include "tests/src/launcher_game_files_support.h"
 #include "tests/src/lumo_kit_window_harness.h"
 #include "tests/src/settings_test_support.h"
@@ -36,10 +40,13 @@ class LauncherKeyboardWindow : public ::testing::Test {
     settings_.Initialize(user_data() / "settings.toml", folder_.path() / "pugil_hd_port.toml");
     settings_.RecordStartValues();
     lumo::SetDesktopForTesting(&desktop_);
+    // Reports are sent to, and their statuses asked of, the test's own service.
+    online::SetIncidentService(incidents_);
   }
   ~LauncherKeyboardWindow() override {
     window_.reset();  // the drawer deletes the dialog
     lumo::SetDesktopForTesting(nullptr);
+    online::SetIncidentService(nullptr);
   }
 
   fs::path game() const { return folder_.path() / "game"; }
@@ -63,18 +70,25 @@ class LauncherKeyboardWindow : public ::testing::Test {
     return *window_;
   }
 
-  // The identity of an item of the open page's row table `table` (under the identifier scopes `scopes`).
-  ImGuiID PageItem(int table, std::initializer_list<const char*> scopes, const char* item) const {
+  // The identity of the open page's scrolling body.
+  ImGuiID PageBody() const {
     const ImGuiContext& g = window_->imgui();
     ImGuiID seed = 0;
     for (const ImGuiWindow* window : g.Windows) {
+      // The body itself, not a window inside it (a text box of several lines is one).
       const std::string_view name = window->Name;
-      if (name.find("/##page_body_") != std::string_view::npos && window->LastFrameActive == g.FrameCount) {
+      const size_t at = name.find("/##page_body_");
+      if (at != std::string_view::npos && name.find('/', at + 1) == std::string_view::npos &&
+          window->LastFrameActive == g.FrameCount) {
         seed = window->ID;
       }
     }
     EXPECT_NE(seed, 0u) << "the page has drawn";
-    ImGuiID id = ImHashStr(("##rows" + std::to_string(table)).c_str(), 0, seed);
+    return seed;
+  }
+  // The identity of an item of the open page's row table `table` (under the identifier scopes `scopes`).
+  ImGuiID PageItem(int table, std::initializer_list<const char*> scopes, const char* item) const {
+    ImGuiID id = ImHashStr(("##rows" + std::to_string(table)).c_str(), 0, PageBody());
     for (const char* scope : scopes) id = ImHashStr(scope, 0, id);
     return ImHashStr(item, 0, id);
   }
@@ -103,6 +117,15 @@ class LauncherKeyboardWindow : public ::testing::Test {
     window_->Frame();
   }
 
+  // The focus ring shows on the open page's entry in the page list.
+  bool RingOnThePageList() const {
+    const ImGuiContext& g = window_->imgui();
+    return g.NavId != 0 && !g.NavDisableHighlight && g.NavIdIsAlive && g.NavWindow &&
+           std::string_view(g.NavWindow->Name).find("/##sidebar") != std::string_view::npos;
+  }
+
+  std::shared_ptr<launcher_page_test::FakeIncidentService> incidents_ =
+      std::make_shared<launcher_page_test::FakeIncidentService>();
   ::pugil::testing::ScopedLauncherGameFiles game_files_;
   ::pugil::testing::FlagValuesGuard flags_;
   ::pugil::testing::TempFolder folder_;
@@ -118,6 +141,7 @@ class LauncherKeyboardWindow : public ::testing::Test {
 };
 
 constexpr int kPlayPage = 0;
+constexpr int kBugReportPage = 7;
 constexpr int kAboutPage = 8;
 
 // About > "Reset all settings", Enter, Enter: the question opens on Cancel, so the online name and the language
@@ -143,10 +167,12 @@ TEST_F(LauncherKeyboardWindow, EnterEnterOnResetAllSettingsKeepsEverySetting) {
   EXPECT_TRUE(w.FocusOn(reset));
 }
 
-// A keyboard install: Enter on "Install Game" installs the package; the button, now "Reinstall Game", keeps the
-// focus ring and Enter uses it again. The same for the Title Update's button, which becomes "Remove Title Update"
-// and, used by Enter, removes it and is "Install Title Update" again, still with the focus.
-TEST_F(LauncherKeyboardWindow, TheInstallButtonsKeepTheFocusWhenTheirLabelsChange) {
+// A keyboard install: Enter on "Install Game" installs the package, and when it ends the focus ring goes where
+// the footer points, to PLAY (not onto "Reinstall Game", where Enter opens the picker again). The same for the
+// Title Update. Its button, now "Remove Title Update", asks first and opens on Back: Enter, Escape and Space keep
+// the file; only Down to "Remove Title Update" and Enter remove it, and the ring stays on the button, now
+// "Install Title Update" again.
+TEST_F(LauncherKeyboardWindow, AnInstallPutsTheRingOnPlayAndRemoveTitleUpdateAsksFirst) {
   if (auto why = KitWindow::Unavailable()) GTEST_SKIP() << *why;
   KitWindow& w = Open(kPlayPage);
   ASSERT_TRUE(w.ready()) << "no OpenGL window on this display";
@@ -163,23 +189,163 @@ TEST_F(LauncherKeyboardWindow, TheInstallButtonsKeepTheFocusWhenTheirLabelsChang
   WaitForInstall();
   ASSERT_TRUE(dialog_->page_context().game_files_ready);
   EXPECT_EQ(dialog_->frame().status_text, "Game package installed. Press Play to start the game.");
-  EXPECT_TRUE(w.FocusOn(install)) << "Reinstall Game keeps the focus of Install Game";
-  desktop_.answer = {true, "", ""};  // the player cancels the picker
-  w.Tap(SDLK_RETURN);
-  EXPECT_EQ(desktop_.picked_titles.size(), 2u) << "Enter uses Reinstall Game";
-  EXPECT_EQ(continued_, 0) << "and does not play";
+  EXPECT_TRUE(w.FocusOn(Play())) << "the ring is where the footer points";
 
-  ASSERT_TRUE(w.Reach(title_update, {SDLK_DOWN}));
+  // Up from PLAY to the page list, Right into the page, Down to the Title Update's button.
+  ASSERT_TRUE(w.Reach(title_update, {SDLK_UP, SDLK_RIGHT, SDLK_DOWN}));
   ChoosePackage(::pugil::testing::LauncherTitleUpdatePackage());
   w.Tap(SDLK_RETURN);
-  ASSERT_EQ(desktop_.picked_titles.size(), 3u);
+  ASSERT_EQ(desktop_.picked_titles.size(), 2u);
   WaitForInstall();
   ASSERT_EQ(dialog_->page_context().game_files.image, 1) << "the Title Update is installed";
-  EXPECT_TRUE(w.FocusOn(title_update)) << "Remove Title Update keeps the focus of Install Title Update";
+  EXPECT_EQ(dialog_->frame().status_text, "Title Update #1 installed. Press Play to start the game.");
+  EXPECT_TRUE(w.FocusOn(Play()));
+
+  ASSERT_TRUE(w.Reach(title_update, {SDLK_UP, SDLK_RIGHT, SDLK_DOWN}));
+  for (const SDL_Keycode answer : {SDLK_RETURN, SDLK_ESCAPE, SDLK_SPACE}) {
+    SCOPED_TRACE(SDL_GetKeyName(answer));
+    w.Tap(SDLK_RETURN);
+    ASSERT_TRUE(dialog_->frame().prompt.has_value()) << "Enter on Remove Title Update asks";
+    EXPECT_EQ(dialog_->frame().prompt->title, "Remove the Title Update?");
+    ASSERT_EQ(dialog_->frame().prompt->lines.size(), 1u);
+    EXPECT_NE(dialog_->frame().prompt->lines[0].find("version 0.0.1.3"), std::string::npos);
+    EXPECT_NE(dialog_->frame().prompt->lines[0].find("only from its package"), std::string::npos);
+    EXPECT_TRUE(fs::exists(game() / "default.xexp"));
+    w.Tap(answer);
+    w.Frame();
+    EXPECT_FALSE(dialog_->frame().prompt.has_value()) << "the key answered the question";
+    EXPECT_TRUE(fs::exists(game() / "default.xexp")) << "and kept the Title Update";
+    EXPECT_EQ(dialog_->page_context().game_files.image, 1);
+    EXPECT_TRUE(w.FocusOn(title_update)) << "the ring is back on the button";
+  }
+  w.Tap(SDLK_RETURN);
+  ASSERT_TRUE(dialog_->frame().prompt.has_value());
+  w.Tap(SDLK_DOWN);
   w.Tap(SDLK_RETURN);
   w.Frame();
-  EXPECT_EQ(dialog_->page_context().game_files.image, 0) << "Enter used Remove Title Update";
-  EXPECT_TRUE(w.FocusOn(title_update));
+  EXPECT_FALSE(fs::exists(game() / "default.xexp")) << "the question's Remove Title Update removed it";
+  EXPECT_EQ(dialog_->page_context().game_files.image, 0);
+  EXPECT_TRUE(w.FocusOn(title_update)) << "the ring stays on the button, now Install Title Update";
+  EXPECT_EQ(continued_, 0);
+}
+
+// A click on "Remove Title Update" asks as Enter does; the question's Back keeps the file.
+TEST_F(LauncherKeyboardWindow, AClickOnRemoveTitleUpdateAsksToo) {
+  if (auto why = KitWindow::Unavailable()) GTEST_SKIP() << *why;
+  ::pugil::testing::PutLauncherGame(game(), true);
+  KitWindow& w = Open(kPlayPage);
+  ASSERT_TRUE(w.ready()) << "no OpenGL window on this display";
+  ASSERT_EQ(dialog_->page_context().game_files.image, 1);
+  const ImGuiID title_update = PageItem(0, {}, "###title_update");
+  // Where the button is: the keyboard's ring shows it.
+  ASSERT_TRUE(w.Reach(title_update, {SDLK_DOWN, SDLK_RIGHT, SDLK_DOWN}));
+  const ImGuiWindow* window = w.imgui().NavWindow;
+  ImRect button = window->NavRectRel[0];
+  button.Translate(window->Pos);
+  w.Click(button.GetCenter());
+  w.Frame();
+  ASSERT_TRUE(dialog_->frame().prompt.has_value()) << "the click asks";
+  EXPECT_EQ(dialog_->frame().prompt->title, "Remove the Title Update?");
+  EXPECT_TRUE(fs::exists(game() / "default.xexp"));
+  w.Tap(SDLK_ESCAPE);
+  w.Frame();
+  EXPECT_FALSE(dialog_->frame().prompt.has_value());
+  EXPECT_TRUE(fs::exists(game() / "default.xexp"));
+  EXPECT_EQ(continued_, 0);
+}
+
+// My reports by keyboard: "View details" becomes "Hide details" and back under one identity, so the ring stays on
+// it and Enter uses it again. "Remove from this PC" asks, opening on Cancel; once the question is answered the
+// report's card goes and the ring moves to the next report's "View details", for the last report to the one
+// before it, and with no report left to the page's entry in the page list. Enter and Space there start nothing.
+TEST_F(LauncherKeyboardWindow, TheReportsButtonsKeepTheRingAndARemovedReportPassesItOn) {
+  if (auto why = KitWindow::Unavailable()) GTEST_SKIP() << *why;
+  ::pugil::testing::PutLauncherGame(game(), false);
+  KitWindow& w = Open(kBugReportPage);
+  ASSERT_TRUE(w.ready()) << "no OpenGL window on this display";
+  MyReports& my = BugReportPageFor(dialog_->page_context()).my_reports;
+  for (const char* ticket : {"PUGL-AAA111", "PUGL-BBB222", "PUGL-CCC333"}) {
+    TrackedReport report;
+    report.ticket = ticket;
+    report.receipt = launcher_page_test::kReceipt;
+    report.submitted_at = 1700000000000;
+    report.description = std::string("The round froze, report ") + ticket;
+    my.reports.push_back(report);
+  }
+  ASSERT_TRUE(my.Save());
+  w.Frame();
+  const ImGuiID body = PageBody();
+  const auto details = [body](const char* ticket) {
+    return ImHashStr("###details", 0, ImHashStr(ticket, 0, ImHashStr("##my_reports", 0, body)));
+  };
+  const auto remove = [body](int index) {
+    return ImHashStr("Remove from this PC", 0, ImHashData(&index, sizeof(index), body));
+  };
+  const auto tickets = [&my] {
+    std::vector<std::string> left;
+    for (const TrackedReport& report : my.reports) left.push_back(report.ticket);
+    return left;
+  };
+  const std::initializer_list<SDL_Keycode> down = {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN,
+                                                   SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN,
+                                                   SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN};
+  w.Tap(SDLK_DOWN);
+  w.Tap(SDLK_RIGHT);
+  ASSERT_TRUE(w.Reach(details("PUGL-AAA111"), down));
+  for (const char* open : {"PUGL-AAA111", "", "PUGL-AAA111"}) {
+    SCOPED_TRACE(*open ? "opened" : "closed");
+    w.Tap(SDLK_RETURN);
+    w.Frame();
+    EXPECT_EQ(my.open_ticket, open);
+    EXPECT_TRUE(w.FocusOn(details("PUGL-AAA111"))) << "the ring stays on View details / Hide details";
+  }
+  // From the card's Hide details down to What was sent, then right to Remove from this PC.
+  ASSERT_TRUE(w.Reach(remove(0), {SDLK_DOWN, SDLK_RIGHT, SDLK_RIGHT, SDLK_DOWN}));
+  w.Tap(SDLK_RETURN);
+  ASSERT_EQ(w.imgui().OpenPopupStack.Size, 1) << "Remove from this PC asks";
+  w.Tap(SDLK_RETURN);
+  w.Frame();
+  EXPECT_EQ(w.imgui().OpenPopupStack.Size, 0);
+  EXPECT_EQ(tickets().size(), 3u) << "Enter took Cancel";
+  EXPECT_TRUE(w.FocusOn(remove(0)));
+
+  // Remove each card in turn: the first passes the ring to the report after it, the last to the one before it.
+  struct Step {
+    const char* open;   // the card to open and remove
+    int index;          // its place in the list
+    const char* next;   // where the ring goes, null for the page list
+    std::vector<std::string> left;
+  };
+  const Step steps[] = {
+      {"PUGL-AAA111", 0, "PUGL-BBB222", {"PUGL-BBB222", "PUGL-CCC333"}},
+      {"PUGL-CCC333", 1, "PUGL-BBB222", {"PUGL-BBB222"}},
+      {"PUGL-BBB222", 0, nullptr, {}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.open);
+    if (my.open_ticket != step.open) {
+      ASSERT_TRUE(w.Reach(details(step.open), {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN}));
+      w.Tap(SDLK_RETURN);
+      w.Frame();
+      ASSERT_EQ(my.open_ticket, step.open);
+    }
+    ASSERT_TRUE(w.Reach(remove(step.index), {SDLK_DOWN, SDLK_RIGHT, SDLK_RIGHT, SDLK_DOWN}));
+    w.Tap(SDLK_RETURN);
+    ASSERT_EQ(w.imgui().OpenPopupStack.Size, 1);
+    w.Tap(SDLK_LEFT);  // from Cancel to Remove
+    w.Tap(SDLK_RETURN);
+    w.Frame();
+    w.Frame();
+    EXPECT_EQ(tickets(), step.left);
+    if (step.next) {
+      EXPECT_TRUE(w.FocusOn(details(step.next))) << "the ring is on the neighbour's View details";
+    } else {
+      EXPECT_TRUE(RingOnThePageList()) << "with no report left, the ring is on the page list";
+    }
+  }
+  for (const SDL_Keycode key : {SDLK_RETURN, SDLK_SPACE}) w.Tap(key);
+  w.Frame();
+  EXPECT_FALSE(dialog_->play_pending()) << "neither key started the game";
   EXPECT_EQ(continued_, 0);
 }
 
