@@ -8,19 +8,27 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "launcher_kit/pickers.h"
 #include "os/dialogs.h"
+#include "src/install/game_files.h"
 #include "src/launcher/bug_report_page.h"
+#include "src/launcher/controls_page.h"
 #include "src/launcher/launcher_art.h"
 #include "src/launcher/launcher_dialog.h"
 #include "src/launcher/online_seams.h"
+#include "src/reports/report_store.h"
 #include "src/settings.h"
 #include "tests/src/fake_incident_service.h"
 #include "tests/src/launcher_game_files_support.h"
+#include "tests/src/launcher_page_test_support.h"
 #include "tests/src/lumo_kit_window_harness.h"
 #include "tests/src/settings_test_support.h"
 #include "tests/src/support/scoped_env.h"
@@ -31,6 +39,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using lumo_test::KitWindow;
+
+// The program's settings, counting the resets to their defaults.
+class WatchedSettings : public GameSettings {
+ public:
+  void ResetToDefaults() override {
+    ++resets;
+    GameSettings::ResetToDefaults();
+  }
+  int resets = 0;
+};
 
 class LauncherKeyboardWindow : public ::testing::Test {
  protected:
@@ -54,20 +72,20 @@ class LauncherKeyboardWindow : public ::testing::Test {
 
   // The launcher on its window, showing `page`.
   KitWindow& Open(int page) {
-    window_ = std::make_unique<KitWindow>(
-        [this, page](vela::ui::ImGuiDrawer* drawer) {
-          const LauncherPaths paths =
-              ::pugil::testing::LauncherTestPaths(game(), user_data(), folder_.path() / "logs");
-          LauncherCallbacks callbacks;
-          callbacks.continue_startup = [this] { ++continued_; };
-          callbacks.quit = [this] { ++quits_; };
-          dialog_ = new LauncherDialog(drawer, paths, settings_, callbacks);
-          dialog_->frame().SelectPage(page);
-        },
-        [](ImFontAtlas* atlas) { LoadLauncherFonts(atlas, LauncherFonts().scale); });
+    window_ = std::make_unique<KitWindow>([this, page](vela::ui::ImGuiDrawer* drawer) { OpenDialog(drawer, page); },
+                                          [](ImFontAtlas* atlas) { LoadLauncherFonts(atlas, LauncherFonts().scale); });
     window_->Frame();
     window_->Frame();
     return *window_;
+  }
+  // A new launcher on the drawer (which owns it), showing `page`.
+  void OpenDialog(vela::ui::ImGuiDrawer* drawer, int page) {
+    const LauncherPaths paths = ::pugil::testing::LauncherTestPaths(game(), user_data(), folder_.path() / "logs");
+    LauncherCallbacks callbacks;
+    callbacks.continue_startup = [this] { ++continued_; };
+    callbacks.quit = [this] { ++quits_; };
+    dialog_ = new LauncherDialog(drawer, paths, settings_, callbacks);
+    dialog_->frame().SelectPage(page);
   }
 
   // The identity of the open page's scrolling body.
@@ -132,7 +150,7 @@ class LauncherKeyboardWindow : public ::testing::Test {
   ::pugil::testing::ScopedEnv update_test_{"PUGIL_UPDATE_TEST", "1"};
   // The update check reads a release answer that is not there, and never reaches the network.
   ::pugil::testing::ScopedEnv release_{"PUGIL_UPDATE_TEST_RELEASE_JSON", (folder_.path() / "none.json").string()};
-  GameSettings settings_;
+  WatchedSettings settings_;
   os::RecordingDesktop desktop_;
   std::unique_ptr<KitWindow> window_;
   LauncherDialog* dialog_ = nullptr;
@@ -347,6 +365,224 @@ TEST_F(LauncherKeyboardWindow, TheReportsButtonsKeepTheRingAndARemovedReportPass
   w.Frame();
   EXPECT_FALSE(dialog_->play_pending()) << "neither key started the game";
   EXPECT_EQ(continued_, 0);
+}
+
+// What the walk sees of the launcher and its files between two keys.
+struct WalkState {
+  bool ring_shows = false;  // a control has the focus with its ring showing
+  bool ring_on_play = false;
+  bool question_open = false;
+  bool footer_names_enter = false;
+  bool title_update_file = false;
+  size_t reports = 0;
+  int resets = 0;
+  int bindings_at_default = 0;  // of the two bindings the walk set apart from their defaults
+  std::string where;            // the focused control and its window, for a failure's message
+};
+
+// A seeded walk over the whole launcher by keyboard: random keys (the arrows, Tab, Enter, Space, Escape) on
+// random pages, with package choices for the picker, typed reports, reports and a Title Update put back, and
+// page switches in between. After every key: a ring shows wherever Enter would act (the focused control was
+// drawn), the game starts only by Enter or Space on PLAY, by Enter where no ring shows and the footer names Enter,
+// or from a question; no Title Update file or report is removed and no setting reset unless a question was open
+// and Enter or Space answered it. PUGIL_KEYBOARD_WALK_SEED picks the walk, PUGIL_KEYBOARD_WALK_STEPS its length.
+TEST_F(LauncherKeyboardWindow, ASeededKeyboardWalkShowsTheRingWhereEnterActsPlaysOnlyFromPlayAndDestroysNothingUnasked) {
+  if (auto why = KitWindow::Unavailable()) GTEST_SKIP() << *why;
+  const uint32_t seed = launcher_page_test::EnvNumber("PUGIL_KEYBOARD_WALK_SEED", 7719);
+  const uint32_t steps = launcher_page_test::EnvNumber("PUGIL_KEYBOARD_WALK_STEPS", 200);
+  SCOPED_TRACE("PUGIL_KEYBOARD_WALK_SEED=" + std::to_string(seed));
+  std::mt19937 random(seed);
+  const auto chance = [&random](int percent) { return static_cast<int>(random() % 100) < percent; };
+  // No lobby service: online play stays off and nothing is reached; reports find no service to send to.
+  launcher_page_test::ScopedLobbyEndpoint no_lobby("");
+
+  ::pugil::testing::PutLauncherGame(game(), true);
+  fs::create_directories(folder_.path() / "logs");
+  ::pugil::testing::WriteFile(folder_.path() / "logs" / "pugil_hd_port_001.log", "Guest memory arena mapped\nfight\n");
+  const fs::path store = user_data() / "bug_reports.json";
+  int next_ticket = 100;
+  const auto add_reports = [&](int count) {
+    MyReports reports(store);
+    for (int i = 0; i < count; ++i) {
+      TrackedReport report;
+      report.ticket = "PUGL-WLK" + std::to_string(next_ticket++);
+      report.receipt = launcher_page_test::kReceipt;
+      report.submitted_at = 1700000000000;
+      report.description = "The round froze " + report.ticket;
+      reports.reports.push_back(report);
+    }
+    return reports.Save();
+  };
+  ASSERT_TRUE(add_reports(3));
+  settings_.Set("keybind_x", "M");
+  settings_.Set("keybind_y", "N");
+
+  const fs::path packages = folder_.path() / "packages";
+  fs::create_directories(packages);
+  ::pugil::testing::LauncherGamePackage().Write(packages / "game.bin");
+  ::pugil::testing::LauncherTitleUpdatePackage().Write(packages / "update.bin");
+  ::pugil::testing::WriteFile(packages / "broken.bin", "not a package");
+  const os::PickResult answers[] = {{true, (packages / "game.bin").string(), ""},
+                                    {true, (packages / "update.bin").string(), ""},
+                                    {true, (packages / "broken.bin").string(), ""},
+                                    {true, "", ""}};
+  desktop_.answer = answers[1];
+
+  constexpr int kPages = 9;
+  // Pages to open: the Play page and the Bug Report page, which hold what can be removed, more often.
+  const auto some_page = [&random] {
+    const uint32_t r = random() % 10;
+    return r < 4 ? kPlayPage : r < 6 ? kBugReportPage : static_cast<int>(random() % kPages);
+  };
+  KitWindow& w = Open(some_page());
+  ASSERT_TRUE(w.ready()) << "no OpenGL window on this display";
+  w.Unpaced();
+  const ImGuiContext& g = w.imgui();
+
+  const auto observe = [&] {
+    WalkState state;
+    state.ring_shows = g.NavId != 0 && !g.NavDisableHighlight;
+    state.ring_on_play = w.FocusOn(Play());
+    state.question_open = g.OpenPopupStack.Size > 0 || dialog_->frame().prompt.has_value();
+    for (const lumo::KeyHint& hint : lumo::ParseKeyHints(lumo::Tr(dialog_->frame().config.key_hints.c_str()))) {
+      state.footer_names_enter = state.footer_names_enter || hint.key == "Enter";
+    }
+    state.title_update_file = fs::exists(game() / "default.xexp");
+    std::vector<TrackedReport> stored;
+    BugReportHistory_Load(store, stored);
+    state.reports = stored.size();
+    state.resets = settings_.resets;
+    state.bindings_at_default = (settings_.Get("keybind_x", "") == "L") + (settings_.Get("keybind_y", "") == "P");
+    char where[200];
+    std::snprintf(where, sizeof(where), "focus %08X in %s, page %d, popups %d, active %08X, capture '%s'", g.NavId,
+                  g.NavWindow ? g.NavWindow->Name : "none", dialog_->frame().current_page, g.OpenPopupStack.Size,
+                  g.ActiveId, dialog_->frame().ui.capture_id.c_str());
+    state.where = where;
+    return state;
+  };
+  // Every frame: a ring that shows is on a control that was drawn, but for the three frames after the control went
+  // (in the next two the launcher finds it gone, in the third the ring moves, and is drawn in the fourth).
+  // Counted for each focused control: ImGui may hand a focus that went to another control that is no item either
+  // (the page list's own window, after Escape left it), which the launcher then finds gone in turn.
+  int frames_without_ring = 0;
+  ImGuiID lost_control = 0;
+  std::string last_key;
+  const auto frame = [&](std::initializer_list<SDL_Event> events) {
+    w.Frame(events);
+    const bool lost = g.NavId != 0 && !g.NavDisableHighlight && !g.NavIdIsAlive;
+    frames_without_ring = lost && g.NavId == lost_control ? frames_without_ring + 1 : lost ? 1 : 0;
+    lost_control = lost ? g.NavId : 0;
+    EXPECT_LE(frames_without_ring, 3) << last_key << ": the ring shows nowhere, " << observe().where;
+  };
+  // An install a key started, to its end.
+  const auto wait_for_install = [&] {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (dialog_->play_page().install_running() && std::chrono::steady_clock::now() < give_up) {
+      frame({});
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+
+  struct WeightedKey {
+    SDL_Keycode key;
+    int weight;
+  };
+  const WeightedKey keys[] = {{SDLK_DOWN, 18}, {SDLK_UP, 14},   {SDLK_RIGHT, 10}, {SDLK_LEFT, 8},
+                              {SDLK_TAB, 6},   {SDLK_RETURN, 22}, {SDLK_SPACE, 12}, {SDLK_ESCAPE, 10}};
+  int total_weight = 0;
+  for (const WeightedKey& k : keys) total_weight += k.weight;
+  int plays = 0;
+  int questions = 0;
+  int removals = 0;
+  for (uint32_t step = 0; step < steps; ++step) {
+    // What happens between two keys.
+    if (chance(12)) desktop_.answer = answers[random() % std::size(answers)];
+    if (chance(4)) BugReportPageFor(dialog_->page_context()).SetDescription("The fight froze at round two");
+    if (chance(4)) dialog_->frame().SelectPage(some_page());
+    if (chance(5)) {
+      std::vector<TrackedReport> stored;
+      BugReportHistory_Load(store, stored);
+      if (stored.size() < 2 && !BugReportPageFor(dialog_->page_context()).my_reports.reports.empty()) {
+        // Put back through the page's own list, which it saves.
+        MyReports& my = BugReportPageFor(dialog_->page_context()).my_reports;
+        TrackedReport report = my.reports.front();
+        report.ticket = "PUGL-WLK" + std::to_string(next_ticket++);
+        my.reports.push_back(report);
+        my.Save();
+      }
+    }
+    if (chance(5) && !fs::exists(game() / "default.xexp") && !dialog_->play_page().install_running() &&
+        dialog_->page_context().game_files_ready) {
+      ::pugil::testing::PutLauncherGame(game(), true);
+      dialog_->SetGameFilesStatus(CheckGameFiles(game()));
+    }
+
+    int pick = static_cast<int>(random() % static_cast<uint32_t>(total_weight));
+    SDL_Keycode key = keys[0].key;
+    for (const WeightedKey& k : keys) {
+      if (pick < k.weight) {
+        key = k.key;
+        break;
+      }
+      pick -= k.weight;
+    }
+    const WalkState before = observe();
+    const int continued = continued_;
+    const int quits = quits_;
+    last_key = "step " + std::to_string(step) + ": " + SDL_GetKeyName(key);
+    frame({w.Key(key, true)});
+    frame({w.Key(key, false)});
+    const bool ended = continued_ != continued || quits_ != quits;
+    const bool started = continued_ != continued || (!ended && dialog_->play_pending());
+    const std::string what = "step " + std::to_string(step) + ": " + SDL_GetKeyName(key) + " with " + before.where;
+    const bool answers_question = before.question_open && (key == SDLK_RETURN || key == SDLK_SPACE);
+    questions += before.question_open;
+
+    // The game starts only from PLAY, from Enter where no ring shows (the footer says so), or from a question.
+    if (started) {
+      ++plays;
+      const bool from_play = before.ring_on_play && (key == SDLK_RETURN || key == SDLK_SPACE);
+      const bool from_no_ring = key == SDLK_RETURN && !before.ring_shows && before.footer_names_enter;
+      EXPECT_TRUE(from_play || from_no_ring || answers_question) << what << " started the game";
+    }
+    if (ended || started) {
+      // Start again with a new launcher, as the next run of the program would.
+      if (!ended) dialog_->Finish({});
+      w.Frame();
+      OpenDialog(&w.drawer(), some_page());
+      w.Frame();
+      frames_without_ring = 0;
+    }
+    wait_for_install();
+
+    const WalkState after = observe();
+    if (before.title_update_file && !after.title_update_file) {
+      ++removals;
+      EXPECT_TRUE(answers_question) << what << " removed the Title Update without a question";
+    }
+    if (after.reports < before.reports) {
+      ++removals;
+      EXPECT_TRUE(answers_question) << what << " removed a report without a question";
+    }
+    if (after.resets != before.resets) {
+      EXPECT_TRUE(answers_question) << what << " reset the settings without a question";
+    }
+    if (after.bindings_at_default == 2 && before.bindings_at_default < 2) {
+      EXPECT_TRUE(answers_question) << what << " put the keys back to their defaults without a question";
+      settings_.Set("keybind_x", "M");
+      settings_.Set("keybind_y", "N");
+    }
+    if (after.resets != before.resets) {
+      settings_.Set("keybind_x", "M");
+      settings_.Set("keybind_y", "N");
+    }
+    if (HasFailure()) break;
+  }
+  std::fprintf(stderr,
+               "keyboard walk seed %u: %u steps, %zu packages picked, %d plays, %d keys on a question, %d removals, "
+               "%llu frames\n",
+               seed, steps, desktop_.picked_titles.size(), plays, questions, removals,
+               static_cast<unsigned long long>(w.frames()));
 }
 
 // Down from the Play page's last control ("Show this launcher") goes to PLAY, not into the page list (Bug Report,

@@ -110,6 +110,13 @@ class KitWindow {
   KitWindow& operator=(const KitWindow&) = delete;
 
   bool ready() const { return drawer_ && drawer_->IsRendering(); }
+  // Frames follow each other as fast as they are drawn, not at the display's refresh (for long walks).
+  void Unpaced() {
+    auto* window = static_cast<SDL_Window*>(window_->native_handle());
+    if (window && SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(window_->native_gl_context())) == 0) {
+      SDL_GL_SetSwapInterval(0);
+    }
+  }
   lumo::Launcher& launcher() { return *launcher_; }
   vela::ui::ImGuiDrawer& drawer() { return *drawer_; }
   ImGuiContext& imgui() { return *drawer_->context(); }
