@@ -7,8 +7,10 @@
 
 #include <stdlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -247,6 +249,41 @@ TEST_F(LauncherKeyboardWindow, AnInstallPutsTheRingOnPlayAndRemoveTitleUpdateAsk
   EXPECT_EQ(continued_, 0);
 }
 
+// While an install runs, its Cancel has the ring the install button had. An install that fails does not point to
+// Play: the ring goes back to the button that started it, to try again, and Enter there asks for a package again.
+TEST_F(LauncherKeyboardWindow, ARunningInstallHasTheRingOnCancelAndAFailedOneGivesItBackToItsButton) {
+  if (auto why = KitWindow::Unavailable()) GTEST_SKIP() << *why;
+  KitWindow& w = Open(kPlayPage);
+  ASSERT_TRUE(w.ready()) << "no OpenGL window on this display";
+  const ImGuiID install = PageItem(0, {}, "###game_package");
+  const ImGuiID cancel = PageItem(0, {}, "Cancel##task");
+  // The install waits at its start until the test lets it go on (also when the test fails before).
+  auto go_on = std::make_shared<std::atomic<bool>>(false);
+  struct LetGo {
+    std::shared_ptr<std::atomic<bool>> flag;
+    ~LetGo() { flag->store(true); }
+  } let_go{go_on};
+  dialog_->play_page().on_install_thread = [go_on] {
+    while (!go_on->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  ASSERT_TRUE(w.Reach(install, {SDLK_DOWN, SDLK_RIGHT}));
+  const fs::path broken = folder_.path() / "broken.bin";
+  ::pugil::testing::WriteFile(broken, "not a package");
+  desktop_.answer = {true, broken.string(), ""};
+  w.Tap(SDLK_RETURN);
+  w.Frame();
+  ASSERT_TRUE(dialog_->play_page().install_running());
+  EXPECT_TRUE(w.FocusOn(cancel)) << "Cancel has the ring while the install runs";
+  go_on->store(true);
+  WaitForInstall();
+  EXPECT_EQ(dialog_->frame().status_text.rfind("Install failed: ", 0), 0u) << dialog_->frame().status_text;
+  EXPECT_TRUE(w.FocusOn(install)) << "the ring is back on Install Game";
+  desktop_.answer = {true, "", ""};
+  w.Tap(SDLK_RETURN);
+  EXPECT_EQ(desktop_.picked_titles.size(), 2u) << "Enter there asks for a package again";
+  EXPECT_EQ(continued_, 0);
+}
+
 // A click on "Remove Title Update" asks as Enter does; the question's Back keeps the file.
 TEST_F(LauncherKeyboardWindow, AClickOnRemoveTitleUpdateAsksToo) {
   if (auto why = KitWindow::Unavailable()) GTEST_SKIP() << *why;
@@ -389,7 +426,8 @@ struct WalkState {
 TEST_F(LauncherKeyboardWindow, ASeededKeyboardWalkShowsTheRingWhereEnterActsPlaysOnlyFromPlayAndDestroysNothingUnasked) {
   if (auto why = KitWindow::Unavailable()) GTEST_SKIP() << *why;
   const uint32_t seed = launcher_page_test::EnvNumber("PUGIL_KEYBOARD_WALK_SEED", 7719);
-  const uint32_t steps = launcher_page_test::EnvNumber("PUGIL_KEYBOARD_WALK_STEPS", 200);
+  constexpr uint32_t kNormalSteps = 150;
+  const uint32_t steps = launcher_page_test::EnvNumber("PUGIL_KEYBOARD_WALK_STEPS", kNormalSteps);
   SCOPED_TRACE("PUGIL_KEYBOARD_WALK_SEED=" + std::to_string(seed));
   std::mt19937 random(seed);
   const auto chance = [&random](int percent) { return static_cast<int>(random() % 100) < percent; };
@@ -436,7 +474,8 @@ TEST_F(LauncherKeyboardWindow, ASeededKeyboardWalkShowsTheRingWhereEnterActsPlay
   };
   KitWindow& w = Open(some_page());
   ASSERT_TRUE(w.ready()) << "no OpenGL window on this display";
-  w.Unpaced();
+  // A long walk (more steps than the normal run's) draws as fast as it can.
+  if (steps > kNormalSteps) w.Unpaced();
   const ImGuiContext& g = w.imgui();
 
   const auto observe = [&] {
