@@ -158,6 +158,12 @@ void Launcher::ShowStatus(const std::string& message, double seconds) {
   status_until = ImGui::GetTime() + seconds;
 }
 
+void Launcher::FocusPlay() {
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  focus_play_ = true;
+  focus_play_ring_ = g.NavId != 0 && !g.NavDisableHighlight;
+}
+
 void Launcher::SelectPage(int index) {
   if (index >= 0 && index < static_cast<int>(config.pages.size())) pending_page = index;
 }
@@ -200,6 +206,12 @@ FrameResult Launcher::Frame() {
     g.NavInitResultId = 0;
     g.NavDisableHighlight = false;
     focus_current_entry_ = g.NavId == 0;
+  } else if (gone_control_ != 0 && g.NavId == gone_control_ && !g.NavDisableHighlight) {
+    // The control that shows the focus ring was drawn in neither of the last two frames (it went, or took another
+    // identity): its ring shows nowhere, and Enter or Space would use nothing. The open page's entry takes the
+    // focus and shows it, unless the page gives it to a control of its own in this frame.
+    ImGui::NavMoveRequestCancel();
+    focus_current_entry_ = true;
   } else if (g.NavMoveScoringItems && g.NavMoveDir == ImGuiDir_Right && g.NavWindow &&
              std::string_view(g.NavWindow->Name).find("/##sidebar") != std::string_view::npos) {
     // Right from the page list goes to the open page's first control, wherever it stands: ImGui's own move to
@@ -207,6 +219,7 @@ FrameResult Launcher::Frame() {
     ImGui::NavMoveRequestCancel();
     focus_page_body_ = true;
   }
+  gone_control_ = 0;
   // Enter uses the control that shows the focus ring (PLAY among them); it plays only where none shows it.
   if (!capture_at_frame_start_) kit::EnterUsesFocusedControl();
   // A folder, file or page that the desktop could not open says so in the footer.
@@ -301,6 +314,12 @@ FrameResult Launcher::Frame() {
   DrawFooter(ImVec2(viewport->Pos.x + margin, viewport->Pos.y + H - footer), W - 2 * margin, footer);
   HandleShortcuts();
   DrawPrompt();
+  // Every control of the launcher is drawn by now: a focused control drawn neither in this frame nor in the last
+  // is gone (ImGui forgets it only when another takes the focus).
+  if (nav_enabled && !capture_at_frame_start_ && ui.capture_id.empty() && kit::FocusedControlGone() &&
+      !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) {
+    gone_control_ = g.NavId;
+  }
   // Down from the open page's last control goes to PLAY, which the footer names for Enter: ImGui's own move takes
   // the nearest control below, which is often an entry of the page list beside the page, or Quit.
   if (g.NavMoveScoringItems && g.NavMoveDir == ImGuiDir_Down && g.NavWindow && g.NavWindow->ID == page_body_window_ &&
@@ -648,6 +667,14 @@ void Launcher::DrawPlayButton(const ImVec2& size, bool ready) {
   const ImVec2 max(min.x + size.x, min.y + size.y);
   const bool pressed = ImGui::InvisibleButton("##play", size);
   play_id_ = ImGui::GetItemID();
+  if (focus_play_ && !popup_at_frame_start_ &&
+      !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) {
+    ImGui::SetFocusID(play_id_, ImGui::GetCurrentWindow());
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    g.NavDisableHighlight = !focus_play_ring_;
+    if (focus_play_ring_) g.NavDisableMouseHover = g.NavMousePosDirty = true;
+    focus_play_ = false;
+  }
   const bool hovered = ImGui::IsItemHovered();
   ImDrawList* draw_list = ImGui::GetWindowDrawList();
   const float r = size.y / 2;
@@ -703,15 +730,12 @@ void Launcher::HandleShortcuts() {
   }
   if (ImGui::GetIO().WantTextInput) return;
   if (lumo::IsKeyPressed(Key_GamepadStart, false)) play_requested = true;
-  // Enter plays where no control shows the focus ring; where one does, Enter has used that control (at the start
-  // of the frame, or as ImGui opens a text field, slider or number for typing). A focused control that is no
-  // longer drawn shows its ring nowhere: there Enter, and Space, the key that uses the focused control, play.
+  // Enter plays where no control shows the focus ring, as the footer says; where one does, Enter has used that
+  // control (at the start of the frame, or as ImGui opens a text field, slider or number for typing). Space plays
+  // only from PLAY itself, which it presses as it presses any focused control. A focused control that went shows
+  // its ring nowhere for a frame, until the open page's entry takes the focus: there Enter plays nothing either.
   const bool enter = lumo::IsKeyPressed(Key_Enter, false) || lumo::IsKeyPressed(Key_KeypadEnter, false);
-  const bool space = lumo::IsKeyPressed(Key_Space, false);
-  if (!ImGui::IsAnyItemActive()) {
-    const bool gone = kit::FocusedControlGone();
-    if ((enter && (!ImGui::GetIO().NavVisible || gone)) || (space && gone)) play_requested = true;
-  }
+  if (enter && !ImGui::IsAnyItemActive() && !ImGui::GetIO().NavVisible) play_requested = true;
   if (lumo::IsKeyPressed(Key_Escape, false)) quit_requested = true;
 }
 

@@ -331,6 +331,9 @@ class Launcher {
   // not the player, and Quit does not ask about it.
   void TakeAsUnchanged(std::string_view key);
   void InvokeHook(std::string_view argument);
+  // PLAY takes the keyboard's focus when it is next drawn (and no question is open then), its ring showing when a
+  // ring showed where the focus was: what ended (an install) tells the player to press Play.
+  void FocusPlay();
 
   LauncherConfig config;
   Ui ui;
@@ -368,8 +371,14 @@ class Launcher {
   bool popup_at_frame_start_ = false;
   // Right (arrow, d-pad or stick) was asked for in the page list: the page's first control takes the focus.
   bool focus_page_body_ = false;
-  // A direction was pressed while nothing had the focus: the open page's entry takes it, and shows it.
+  // A direction was pressed while nothing had the focus, or the focused control is gone: the open page's entry
+  // takes the focus, and shows it.
   bool focus_current_entry_ = false;
+  // The focused control found gone at the end of the last frame, 0 for none.
+  ImGuiID gone_control_ = 0;
+  // FocusPlay was asked for, and whether the ring shows there.
+  bool focus_play_ = false;
+  bool focus_play_ring_ = false;
   // The ImGui identities of the open page's scrolling body and of PLAY, as last drawn.
   ImGuiID page_body_window_ = 0;
   ImGuiID play_id_ = 0;

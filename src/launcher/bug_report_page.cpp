@@ -237,6 +237,20 @@ void MyReports::ToggleDetails(const std::string& ticket) {
 }
 
 void MyReports::Remove(const std::string& ticket) {
+  // The removed report's card goes, and with it the control that had the keyboard's focus: the focus moves to the
+  // report after it in the list, else the one before it (with none left, the launcher gives it to the page list).
+  const auto at =
+      std::find_if(reports.begin(), reports.end(), [&](const TrackedReport& r) { return r.ticket == ticket; });
+  focus_ticket.clear();
+  if (at != reports.end()) {
+    if (at + 1 != reports.end()) {
+      focus_ticket = (at + 1)->ticket;
+    } else if (at != reports.begin()) {
+      focus_ticket = (at - 1)->ticket;
+    }
+    const ImGuiContext* g = ImGui::GetCurrentContext();
+    focus_ticket_ring = g && !g->NavDisableHighlight;
+  }
   if (ticket == open_ticket) {
     open_ticket.clear();
     reply_marked_ticket.clear();
@@ -339,13 +353,29 @@ void MyReports::Draw(lumo::Ui& ui, const BugReportContext& context) {
     }
     ColoredText(theme.text_dim, 15.0f, FormatLogTime(report.submitted_at / 1000, numeric), false);
     ui.RowControl();
-    ImGui::PushID(static_cast<int>(i));  // inside the row table: the table's own id scope stays balanced
-    if (ImGui::Button(Tr("View details").c_str(), ImVec2(-FLT_MIN, 0.0f))) toggle_request = report.ticket;
-    ImGui::PopID();
+    if (DetailsButton(report, "View details", ImVec2(-FLT_MIN, 0.0f))) toggle_request = report.ticket;
+    if (focus_ticket == report.ticket) {
+      focus_ticket.clear();
+      ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
+      ImGuiContext& g = *ImGui::GetCurrentContext();
+      g.NavDisableHighlight = !focus_ticket_ring;
+      if (focus_ticket_ring) g.NavDisableMouseHover = g.NavMousePosDirty = true;
+    }
   }
   ui.EndRows();
   if (!toggle_request.empty()) ToggleDetails(toggle_request);
   if (!remove_request.empty()) Remove(remove_request);
+}
+
+bool MyReports::DetailsButton(const TrackedReport& report, const char* label, const ImVec2& size) {
+  // "View details" in the report's row and "Hide details" on its card are one control to ImGui, whichever the
+  // row table around it: the keyboard's focus stays on it as it opens and closes the card.
+  const ImGuiID list = ImHashStr("##my_reports", 0, ImGui::GetCurrentWindow()->ID);
+  const ImGuiID scope = ImHashStr(report.ticket.c_str(), 0, list);
+  ImGui::PushOverrideID(scope);
+  const bool pressed = ImGui::Button(lumo::StableLabel(label, "details").c_str(), size);
+  ImGui::PopID();
+  return pressed;
 }
 
 void MyReports::DrawReportDetails(lumo::Ui& ui, TrackedReport& report, size_t index, const BugReportContext& context,
@@ -380,7 +410,7 @@ void MyReports::DrawReportDetails(lumo::Ui& ui, TrackedReport& report, size_t in
   ColoredText(theme.accent, 15.0f, ReportStatusSummary(report), true);
   ColoredText(theme.text_dim, 15.0f, FormatLogTime(report.submitted_at / 1000, numeric), true);
   const float action = std::min(0.4f * width, std::clamp(0.34f * width, 280.0f * s, 360.0f * s));
-  if (ImGui::Button(Tr("Hide details").c_str(), ImVec2(action, 0.0f))) toggle_request = report.ticket;
+  if (DetailsButton(report, "Hide details", ImVec2(action, 0.0f))) toggle_request = report.ticket;
   ImGui::Dummy(ImVec2(0.0f, 8.0f * s));
 
   // The developer's message.

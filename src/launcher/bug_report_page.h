@@ -107,6 +107,10 @@ class MyReports {
   bool scroll_to_heading = false;
   bool scroll_to_details = false;
   std::string open_ticket;
+  // The report whose "View details" takes the keyboard's focus when next drawn, the neighbour of a removed report
+  // (empty for none), and whether its ring shows.
+  std::string focus_ticket;
+  bool focus_ticket_ring = false;
   std::string reply_marked_ticket;
   std::shared_ptr<Read> read;
   std::string sent_ticket;
@@ -118,6 +122,8 @@ class MyReports {
 
  private:
   void ResetReadBack();
+  // The report's "View details" or "Hide details" button, under one identity for both.
+  static bool DetailsButton(const TrackedReport& report, const char* label, const ImVec2& size);
   void DrawReportDetails(lumo::Ui& ui, TrackedReport& report, size_t index, const BugReportContext& context,
                          std::string& toggle_request, std::string& remove_request);
 };

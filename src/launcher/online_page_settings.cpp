@@ -326,23 +326,24 @@ void OnlinePage::DrawConnectionTest(lumo::Ui& ui, const online::Snapshot& snapsh
                                     bool required_layout, bool firewall_hint, bool focus) {
   (void)required;
   const char* button = snapshot.test_running ? "Testing..." : "Run test";
-  bool pressed = false;
   if (required_layout) {
     ui.RowLabel("Connection test", kConnectionTestHelp);
     PushSemibold(ui, 17.0f);
     ColoredText(Color(ui, kAccent), lumo::Tr("Connection test required"));
     PopFont();
     ui.RowControl();
-    // The button keeps its identity, and the keyboard's focus, while its label says the test runs.
-    ImGui::PushID("Connection test");
-    {
-      lumo::kit::AccentColors colors(ui.launcher.config.theme, accent);
-      pressed = ImGui::Button(lumo::StableLabel(button, "button").c_str(), ImVec2(-FLT_MIN, 0.0f));
-    }
-    ImGui::PopID();
   } else {
-    pressed = ui.ButtonRow("Connection test", kConnectionTestHelp, button, accent);
+    ui.Row("Connection test", kConnectionTestHelp);
   }
+  // The button keeps one identity, and with it the keyboard's focus, in the highlighted box and in the plain row,
+  // whatever its label: while the test runs and after it, when the box gives way to the row.
+  ImGui::PushOverrideID(ConnectionTestButtonScope(ImGui::GetCurrentWindow()->ID));
+  bool pressed = false;
+  {
+    lumo::kit::AccentColors colors(ui.launcher.config.theme, accent);
+    pressed = ImGui::Button(lumo::StableLabel(button, "button").c_str(), ImVec2(-FLT_MIN, 0.0f));
+  }
+  ImGui::PopID();
   if (focus) FocusLastItem();
   if (pressed && !snapshot.test_running) Service().StartConnectionTest();
   if (firewall_hint) {

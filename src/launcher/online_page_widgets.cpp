@@ -25,6 +25,8 @@ void FocusLastItem() {
   GImGui->NavDisableMouseHover = true;
 }
 
+ImGuiID ConnectionTestButtonScope(ImGuiID window) { return ImHashStr("##connection_test_button", 0, window); }
+
 FramedBox::FramedBox(const lumo::Ui& ui, const char* id, const BoxStyle& style) : style_(style), scale_(ui.scale) {
   ImGuiWindow* window = ImGui::GetCurrentWindow();
   ImGui::PushID(id);

@@ -45,6 +45,9 @@ void ColoredText(const ImVec4& color, const char* text);
 
 // Keyboard and gamepad focus on the item just drawn, with its focus ring shown.
 void FocusLastItem();
+// The identifier scope of the Connection test's button in the window `window`: one identity for the button in the
+// highlighted box and in the plain row.
+ImGuiID ConnectionTestButtonScope(ImGuiID window);
 
 // A rounded, bordered box of full width around the rows drawn between its construction and End, in the page's
 // own window, so that keyboard and gamepad navigation reach its controls like any other row's. Its height is its

@@ -1,6 +1,7 @@
 #include "src/launcher/play_page.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -157,13 +158,27 @@ void PlayPage::Draw(lumo::Ui& ui) {
   std::string note;
   if (!context_.game_folder.empty()) {
     ui.Row("Game package", nullptr);
-    if (!ui.TaskProgress(install_task_)) {
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    game_button_id_ = ImGui::GetID("###game_package");
+    title_update_button_id_ = ImGui::GetID("###title_update");
+    // The install buttons make room for the install's progress and Cancel: the keyboard's focus goes to Cancel.
+    const bool focus_on_buttons = g.NavId != 0 && (g.NavId == game_button_id_ || g.NavId == title_update_button_id_);
+    if (ui.TaskProgress(install_task_)) {
+      cancel_id_ = ImGui::GetItemID();
+      if (focus_on_buttons) ImGui::SetFocusID(cancel_id_, ImGui::GetCurrentWindow());
+    } else {
       const PlayButtons buttons = PlayPageButtons(context_.game_files, true);
       // A reinstall and a removal are plain buttons; what the files still lack has the accent. Each button keeps
       // its identity, and the keyboard's focus, when an install or a removal changes its label.
-      const auto button = [&theme](const std::string& label, bool plain, const char* id) {
+      const auto button = [this, &theme, &g](const std::string& label, bool plain, const char* id) {
         lumo::kit::AccentColors colors(theme, !plain);
-        return ImGui::Button(lumo::StableLabel(label.c_str(), id).c_str(), ImVec2(-FLT_MIN, 0.0f));
+        const bool pressed = ImGui::Button(lumo::StableLabel(label.c_str(), id).c_str(), ImVec2(-FLT_MIN, 0.0f));
+        if (focus_button_ == id) {
+          focus_button_.clear();
+          ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
+          g.NavDisableHighlight = !focus_button_ring_;
+        }
+        return pressed;
       };
       const bool install_clicked = button(buttons.install_label, buttons.reinstall, "game_package");
       const bool title_update_clicked =
@@ -217,6 +232,7 @@ void PlayPage::BrowseAndInstall(InstallKind kind, lumo::Launcher& launcher) {
   install_outcome_ = outcome;
   const fs::path package = fs::u8path(chosen);
   const fs::path game_folder = context_.game_folder;
+  running_kind_ = kind;
   const bool started = install_task_.Start(
       LocalizeUiText("Reading package..."),
       [outcome, package, game_folder, kind, first = on_install_thread](lumo::Task& task) {
@@ -255,6 +271,27 @@ void PlayPage::PollInstall(lumo::Launcher& launcher) {
     Log(spdlog::level::info, fn, "{}", DescribeGameFiles(outcome->status));
     launcher.ShowStatus(Joined(message), 6.0);
   }
+  MoveFocusAfterInstall(launcher, result, outcome->status.state);
+}
+
+void PlayPage::MoveFocusAfterInstall(lumo::Launcher& launcher, const InstallResult& result, int32_t state) {
+  // Only a focus still on the package row moves: one the player took elsewhere during the install stays there.
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  const ImGuiID focus = g.NavId;
+  if (focus != 0 && focus != cancel_id_ && focus != game_button_id_ && focus != title_update_button_id_) return;
+  if (result.code == InstallCode::Installed && state == Ready) {
+    // "Press Play to start the game."
+    launcher.FocusPlay();
+    return;
+  }
+  focus_button_ring_ = focus != 0 && !g.NavDisableHighlight;
+  if (result.code == InstallCode::Installed && (state == PackageIncomplete || state == TitleUpdateOnly)) {
+    // "Now install the Xbox Live Arcade game package the same way."
+    focus_button_ = "game_package";
+  } else {
+    // A failed or cancelled install: the button that started it, to try again.
+    focus_button_ = running_kind_ == InstallKind::TitleUpdate ? "title_update" : "game_package";
+  }
 }
 
 void PlayPage::CancelInstall() {
@@ -265,6 +302,19 @@ void PlayPage::CancelInstall() {
 }
 
 void PlayPage::RemoveTitleUpdateClicked(lumo::Launcher& launcher) {
+  // Its file comes back only from its package, which the player may no longer have: the question opens on Back.
+  lumo::Prompt prompt;
+  prompt.title = "Remove the Title Update?";
+  prompt.lines = {std::string(LocalizeUiText("The game goes back to version ")) + kReleaseGameVersion +
+                  LocalizeUiText(". The Title Update's file, default.xexp, is deleted from the game folder: it can "
+                                 "be installed again only from its package.")};
+  prompt.buttons.push_back({"Back", false, false, {}});
+  prompt.buttons.push_back(
+      {"Remove Title Update", false, false, [this, &launcher] { RemoveTitleUpdateConfirmed(launcher); }, true});
+  launcher.ShowPrompt(std::move(prompt));
+}
+
+void PlayPage::RemoveTitleUpdateConfirmed(lumo::Launcher& launcher) {
   if (before_files_change) before_files_change();
   const TitleUpdateRemoval removal = RemoveTitleUpdate(context_.game_folder);
   install_message_.clear();

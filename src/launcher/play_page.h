@@ -55,7 +55,10 @@ class PlayPage {
   void BrowseAndInstall(InstallKind kind, lumo::Launcher& launcher);
   // Collects an install that has ended: the files' new status, the log lines, the footer and page messages.
   void PollInstall(lumo::Launcher& launcher);
+  // The Remove Title Update button: asks "Remove the Title Update?" first, opening on the choice that keeps it.
   void RemoveTitleUpdateClicked(lumo::Launcher& launcher);
+  // Removes the Title Update, as the question's Remove Title Update does.
+  void RemoveTitleUpdateConfirmed(lumo::Launcher& launcher);
 
   // The play check of the kit, for the current ImGui frame.
   lumo::PlayCheck CheckPlay(int online_page);
@@ -96,6 +99,17 @@ class PlayPage {
   std::shared_ptr<InstallOutcome> install_outcome_;
   std::optional<std::string> refused_title_update_;
   int last_check_frame_ = -1;
+  // The keyboard's focus on the package row: the identities of its two buttons and of the running install's
+  // Cancel as last drawn, the kind being installed, and the button that takes the focus when next drawn (empty
+  // for none) with whether its ring shows.
+  ImGuiID game_button_id_ = 0;
+  ImGuiID title_update_button_id_ = 0;
+  ImGuiID cancel_id_ = 0;
+  InstallKind running_kind_ = InstallKind::GamePackage;
+  std::string focus_button_;
+  bool focus_button_ring_ = false;
+  // Where the keyboard's focus goes when an install ends: where the footer then points.
+  void MoveFocusAfterInstall(lumo::Launcher& launcher, const InstallResult& result, int32_t state);
   // Last: destroyed first, so a running install ends before the outcome and the texts go.
   lumo::Task install_task_;
 };

@@ -927,12 +927,18 @@ TEST_F(LauncherDialogTest, RemovingTheTitleUpdateStoresTheNewStatusEvenWhenNoneW
   Open();
   Frame();
   ASSERT_EQ(dialog_->page_context().game_files.image, 1);
+  // The button only asks.
   dialog_->play_page().RemoveTitleUpdateClicked(dialog_->frame());
+  ASSERT_TRUE(dialog_->frame().prompt.has_value());
+  EXPECT_EQ(dialog_->frame().prompt->title, "Remove the Title Update?");
+  EXPECT_TRUE(fs::exists(game() / "default.xexp"));
+  dialog_->frame().prompt.reset();
+  dialog_->play_page().RemoveTitleUpdateConfirmed(dialog_->frame());
   EXPECT_EQ(dialog_->page_context().game_files.image, 0);
   EXPECT_FALSE(fs::exists(game() / "default.xexp"));
   EXPECT_EQ(Footer().rfind("Title Update #1 removed. ", 0), 0u) << Footer();
 
-  dialog_->play_page().RemoveTitleUpdateClicked(dialog_->frame());
+  dialog_->play_page().RemoveTitleUpdateConfirmed(dialog_->frame());
   EXPECT_EQ(Footer(), "Title Update #1 not installed. There was nothing to remove.");
   EXPECT_TRUE(dialog_->page_context().game_files_ready);
 }

@@ -15,6 +15,7 @@
 
 #include "launcher_kit/launcher_kit.h"
 #include "src/launcher/online_page.h"
+#include "src/launcher/online_page_widgets.h"
 #include "src/online/online_service.h"
 #include "tests/src/launcher_page_test_support.h"
 #include "tests/src/lumo_kit_harness.h"
@@ -105,12 +106,9 @@ class OnlinePageFixture {
   }
 
   ImGuiID Table(int n) const { return Hash(seed, "##rows" + std::to_string(n)); }
-  // The Connection test button in the highlighted box (its rows are table 2) and in the plain row: one identity
-  // whichever label it shows.
-  ImGuiID BoxedTestButton() const {
-    return Hash(Hash(Hash(Hash(seed, "##connection_test_required"), "##rows2"), "Connection test"), "###button");
-  }
-  ImGuiID PlainTestButton() const { return Hash(Hash(Table(1), "Connection test"), "###button"); }
+  // The Connection test button, in the highlighted box and in the plain row alike: one identity whichever label
+  // it shows and wherever it stands.
+  ImGuiID TestButton() const { return Hash(pugil::online_page::ConnectionTestButtonScope(seed), "###button"); }
   ImGuiID Tab(int tab) const { return Hash(Hash(seed, tab), "###tab"); }
   // Segment `index` of a toggle row of `table`.
   ImGuiID Segment(ImGuiID table, const char* key, int index, const char* label) const {

@@ -17,6 +17,7 @@
 #include "src/launcher/online_seams.h"
 #include "src/online/connection_check.h"
 #include "tests/src/launcher_online_page_support.h"
+#include "tests/src/lumo_kit_window_harness.h"
 #include "tests/src/online/lobby_double.h"
 #include "tests/src/online/lobby_protocol.h"
 
@@ -429,7 +430,7 @@ TEST(LauncherOnlinePage, ConnectionTestRunsOnceWhileRequiredAndIsRecordedWhenItF
   // A plain row with "Run test" in the normal colours.
   EXPECT_TRUE(f.Shown("Run test"));
   EXPECT_FALSE(f.Shown("Connection test required"));
-  ASSERT_TRUE(f.Press(f.PlainTestButton()));
+  ASSERT_TRUE(f.Press(f.TestButton()));
   ASSERT_TRUE(f.service.service().TakeSnapshot().test_running);
 
   // While it runs: the box, "Testing...", the firewall note; pressing does nothing.
@@ -439,8 +440,7 @@ TEST(LauncherOnlinePage, ConnectionTestRunsOnceWhileRequiredAndIsRecordedWhenItF
   EXPECT_TRUE(f.Shown("If Windows asks whether to allow network access, choose Allow access so other players can "
                       "connect to you."));
   EXPECT_TRUE(pugil::ConnectionTestRequired(f.store, f.service.service()));
-  EXPECT_TRUE(f.Press(f.BoxedTestButton()));
-  EXPECT_FALSE(f.Press(f.PlainTestButton()));
+  EXPECT_TRUE(f.Press(f.TestButton())) << "the button of the box, under the identity it had in the row";
 
   held->Release();
   ASSERT_TRUE(FramesUntilTestCollected(f));
@@ -455,6 +455,68 @@ TEST(LauncherOnlinePage, ConnectionTestRunsOnceWhileRequiredAndIsRecordedWhenItF
     EXPECT_TRUE(f.Shown(text)) << text;
   }
   EXPECT_FALSE(pugil::ConnectionTestRequired(f.store, f.service.service()));
+}
+
+// On a real window, by keyboard: Enter on "Run test" in the plain row starts the test; the button, "Testing..." in
+// the highlighted box while it runs, keeps the focus ring, and so does "Run test" back in the plain row after the
+// test finished. Enter and Space there run the test again: neither starts the game.
+TEST(LauncherOnlinePageWindow, RunTestKeepsTheRingWhileTheTestRunsAndAfterItFinished) {
+  if (auto why = lumo_test::KitWindow::Unavailable()) GTEST_SKIP() << *why;
+  launcher_page_test::ScopedLobbyEndpoint lobby;
+  auto held = std::make_shared<HeldTest>();
+  ServiceHarness service(WithHeldTest(held));
+  lumo_test::MemoryStore store{"true", "false"};
+  pugil::OnlinePage page;
+  page.service_ = [&service]() -> pugil::online::OnlineService& { return service.service(); };
+  page.clock_ = [&service] { return service.now; };
+  page.log_ = [](const std::string&) {};
+  page.persist_setting_ = [](std::string_view, const std::string&) { return true; };
+  ImGuiID seed = 0;
+  std::function<void(lumo::Ui&)> body = [&](lumo::Ui& ui) {
+    seed = ImGui::GetCurrentWindow()->IDStack.back();
+    page.Apply(store);
+    page.Draw(ui);
+  };
+  lumo_test::KitWindow w(lumo_test::OnePage(&store, &body));
+  ASSERT_TRUE(w.ready()) << "no OpenGL window on this display";
+  store.Set("pugil_online_enabled", "true");
+  store.Set("pugil_online_name", "Ann");
+  w.Frame();
+  service.link().Reply("hello", "ok", pugil::online::testing::kCaps);
+  store.Set("pugil_online_connection_test", pugil::UdpConfigurationText());
+  w.Frame();
+  w.Frame();
+  ASSERT_FALSE(pugil::ConnectionTestRequired(store, service.service())) << "a plain row";
+  const ImGuiID button = Hash(pugil::online_page::ConnectionTestButtonScope(seed), "###button");
+  ASSERT_TRUE(w.Reach(button, {SDLK_DOWN, SDLK_RIGHT, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN,
+                               SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN}));
+  EXPECT_EQ(w.Tap(SDLK_RETURN), lumo::FrameResult::Running);
+  ASSERT_TRUE(service.service().TakeSnapshot().test_running);
+  w.Frame();
+  EXPECT_TRUE(w.FocusOn(button)) << "Testing... in the highlighted box";
+  held->Release();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (service.service().TakeSnapshot().test_running && std::chrono::steady_clock::now() < deadline) {
+    w.Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  w.Frame();
+  w.Frame();
+  ASSERT_FALSE(pugil::ConnectionTestRequired(store, service.service())) << "the plain row again";
+  EXPECT_TRUE(w.FocusOn(button)) << "Run test after the test finished";
+  int runs = 1;
+  for (const SDL_Keycode key : {SDLK_RETURN, SDLK_SPACE}) {
+    SCOPED_TRACE(SDL_GetKeyName(key));
+    EXPECT_EQ(w.Tap(key), lumo::FrameResult::Running) << "nothing starts the game";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (service.service().TakeSnapshot().test_running && std::chrono::steady_clock::now() < until) {
+      w.Frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    w.Frame();
+    EXPECT_EQ(held->runs, ++runs) << "the key ran the test again";
+    EXPECT_TRUE(w.FocusOn(button));
+  }
 }
 
 TEST(LauncherOnlinePage, RunTestRunsTheConnectionTestAgainstTheLobbyServiceAndShowsItsReport) {
@@ -474,7 +536,7 @@ TEST(LauncherOnlinePage, RunTestRunsTheConnectionTestAgainstTheLobbyServiceAndSh
     };
   });
   f.SignIn();
-  ASSERT_TRUE(f.Press(f.BoxedTestButton()));
+  ASSERT_TRUE(f.Press(f.TestButton()));
   ASSERT_TRUE(FramesUntilTestCollected(f));
   const pugil::online::Snapshot snapshot = f.service.service().TakeSnapshot();
   ASSERT_TRUE(snapshot.test_report.has_value());
@@ -519,7 +581,7 @@ TEST(LauncherOnlinePage, AFailedTestShowsItsReportAndWithoutALobbyServiceNoTestR
       continue;
     }
     f.SignIn();
-    ASSERT_TRUE(f.Press(f.BoxedTestButton()));
+    ASSERT_TRUE(f.Press(f.TestButton()));
     ASSERT_TRUE(FramesUntilTestCollected(f));
     f.FreshFrame();
     EXPECT_EQ(runs, 1);
@@ -556,7 +618,7 @@ TEST(LauncherOnlinePage, ARequiredTestIsAnAccentBoxThatAHighlightPulsesFocusesAn
   EXPECT_FALSE(f.page.highlight_requested_);
   EXPECT_GE(f.page.highlight_started_, 0.0);
   f.Frame();
-  EXPECT_EQ(GImGui->NavId, f.BoxedTestButton());
+  EXPECT_EQ(GImGui->NavId, f.TestButton());
   EXPECT_GT(f.PageScroll(), 0.0f);
   // Three pulses within 2.5 s, then idle.
   for (int frame = 0; frame < 140; ++frame) f.Frame();

@@ -1,7 +1,8 @@
 // The launcher kit on a real SDL window on X11, drawn with OpenGL through the runtime's ImGui drawer: the test pushes
 // SDL's own key and text events into SDL's queue, as the desktop delivers them, the window hands them to ImGui, and
-// the launcher draws one frame. Needs a display: `Available` says why not when there is none (scripts/test gives a
-// run without one a virtual display and PUGIL_TEST_DRAW=1).
+// the launcher draws one frame; a click of the test's own pointer reaches it the same way. Needs a display:
+// `Available` says why not when there is none (scripts/test gives a run without one a virtual display and
+// PUGIL_TEST_DRAW=1).
 #pragma once
 
 #include <SDL.h>
@@ -109,6 +110,13 @@ class KitWindow {
   KitWindow& operator=(const KitWindow&) = delete;
 
   bool ready() const { return drawer_ && drawer_->IsRendering(); }
+  // Frames follow each other as fast as they are drawn, not at the display's refresh (for long walks).
+  void Unpaced() {
+    auto* window = static_cast<SDL_Window*>(window_->native_handle());
+    if (window && SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(window_->native_gl_context())) == 0) {
+      SDL_GL_SetSwapInterval(0);
+    }
+  }
   lumo::Launcher& launcher() { return *launcher_; }
   vela::ui::ImGuiDrawer& drawer() { return *drawer_; }
   ImGuiContext& imgui() { return *drawer_->context(); }
@@ -151,6 +159,35 @@ class KitWindow {
     const lumo::FrameResult first = Frame({Key(key, true)});
     const lumo::FrameResult second = Frame({Key(key, false)});
     return first != lumo::FrameResult::Running ? first : second;
+  }
+  // A left click at `point` (window pixels) by the test's own pointer: it moves there in one frame, the button
+  // goes down in the next and up in the one after. The first answer other than Running.
+  lumo::FrameResult Click(ImVec2 point) {
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.windowID = id_;
+    move.motion.which = kTestPointer;
+    move.motion.x = static_cast<Sint32>(point.x);
+    move.motion.y = static_cast<Sint32>(point.y);
+    SDL_Event button{};
+    button.button.windowID = id_;
+    button.button.which = kTestPointer;
+    button.button.button = SDL_BUTTON_LEFT;
+    button.button.x = move.motion.x;
+    button.button.y = move.motion.y;
+    button.button.clicks = 1;
+    SDL_Event down = button;
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.state = SDL_PRESSED;
+    SDL_Event up = button;
+    up.type = SDL_MOUSEBUTTONUP;
+    up.button.state = SDL_RELEASED;
+    lumo::FrameResult answer = Frame({move});
+    for (const SDL_Event& event : {down, up}) {
+      const lumo::FrameResult next = Frame({event});
+      if (answer == lumo::FrameResult::Running) answer = next;
+    }
+    return answer;
   }
   // Typing on a keyboard whose layout has every letter: per character its key goes down with the text, and up
   // in the next frame.
@@ -208,11 +245,16 @@ class KitWindow {
   }
 
  private:
+  // The mouse instance the test's own pointer events name, which no device of the display has.
+  static constexpr Uint32 kTestPointer = 0x7E57;
+
   static bool FromTheDesktop(const SDL_Event& event) {
     switch (event.type) {
       case SDL_MOUSEMOTION:
+        return event.motion.which != kTestPointer;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
+        return event.button.which != kTestPointer;
       case SDL_MOUSEWHEEL:
         return true;
       case SDL_WINDOWEVENT: {

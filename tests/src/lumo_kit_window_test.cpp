@@ -1,6 +1,7 @@
 // The launcher kit on a real SDL window under X11, fed with SDL's own key and text events and drawn through ImGui
 // with OpenGL: Space and Enter on the focused control, typing onto a focused field, the focus ring PLAY shows, the
-// focus a question opens with, a control that keeps the focus when its label changes, and Down to PLAY.
+// focus a question opens with, a control that keeps the focus when its label changes, where the ring goes when the
+// focused control is gone, and Down to PLAY.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -362,9 +363,10 @@ TEST(LumoKitWindow, AControlWhoseLabelChangesKeepsTheFocusAndEnterUsesItAgain) {
   }
 }
 
-// Where the control that had the focus is no longer drawn, its ring shows nowhere: Enter plays, as the footer
-// says, and so does Space.
-TEST(LumoKitWindow, WhereTheFocusedControlIsGoneEnterAndSpacePlay) {
+// Where the control that had the focus is no longer drawn, its ring would show nowhere: the open page's entry in
+// the page list takes the focus and shows it, and neither Enter nor Space starts the game there. Space plays only
+// from PLAY; Enter plays where no ring shows, as the footer says.
+TEST(LumoKitWindow, WhereTheFocusedControlIsGoneTheRingGoesToThePageListAndNoKeyPlays) {
   if (auto why = KitWindow::Unavailable()) GTEST_SKIP() << *why;
   for (const SDL_Keycode key : {SDLK_RETURN, SDLK_SPACE}) {
     SCOPED_TRACE(key == SDLK_RETURN ? "Enter" : "Space");
@@ -388,7 +390,19 @@ TEST(LumoKitWindow, WhereTheFocusedControlIsGoneEnterAndSpacePlay) {
     ASSERT_TRUE(w.Reach(install, kToThePage));
     EXPECT_EQ(w.Tap(key), lumo::FrameResult::Running);
     ASSERT_TRUE(installed);
+    // The frame after the one that last drew the button finds it gone; the next moves the ring, and the one after
+    // draws it there.
     w.Frame();
+    w.Frame();
+    w.Frame();
+    const ImGuiContext& g = w.imgui();
+    EXPECT_TRUE(g.NavId != 0 && !g.NavDisableHighlight && g.NavIdIsAlive) << "a ring shows";
+    ASSERT_NE(g.NavWindow, nullptr);
+    EXPECT_NE(std::string_view(g.NavWindow->Name).find("/##sidebar"), std::string_view::npos)
+        << "on the page list";
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(w.Tap(key), lumo::FrameResult::Running) << "no key plays there";
+    // PLAY itself, reached by the arrows, then the key.
+    ASSERT_TRUE(w.Reach(PlayOf(w), {SDLK_DOWN, SDLK_DOWN, SDLK_RIGHT, SDLK_DOWN, SDLK_RIGHT, SDLK_RIGHT}));
     EXPECT_EQ(w.Tap(key), lumo::FrameResult::Play);
   }
 }
