@@ -426,12 +426,11 @@ TEST_F(KeyboardPlayerWindow, AfterRemoveTitleUpdateTheRefusedTitleUpdatesNoteSay
   ASSERT_TRUE(w.Reach(remove, {SDLK_DOWN, SDLK_RIGHT, SDLK_DOWN, SDLK_DOWN}));
   w.Tap(SDLK_RETURN);
   w.Frame();
-  if (dialog_->frame().prompt.has_value()) {
-    const lumo::PromptButton& removes = dialog_->frame().prompt->buttons.back();
-    if (removes.action) removes.action();
-    dialog_->frame().prompt.reset();
-    w.Frame();
-  }
+  // The question opens on Back; Down goes to its Remove Title Update.
+  ASSERT_TRUE(dialog_->frame().prompt.has_value()) << "Remove Title Update asks first";
+  w.Tap(SDLK_DOWN);
+  w.Tap(SDLK_RETURN);
+  w.Frame();
   ASSERT_FALSE(fs::exists(game() / "default.xexp")) << "the Title Update is removed";
   EXPECT_EQ(note.find("Remove Title Update"), std::string::npos) << note;
   EXPECT_EQ(note,
