@@ -4,12 +4,17 @@
 
 #include <cstring>
 
+#include "runtime/vela/ppc/call.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace vela::memory {
 
+// Copies of the lookup's routines taken from this memory are dropped whenever its lookup may differ from
+// them: a new memory may lie where an old one did.
 Memory::~Memory() {
-  if (base_) munmap(base_, kGuestReservationSize);
+  if (!base_) return;
+  munmap(base_, kGuestReservationSize);
+  NoteLookupChanged(base_);
 }
 
 bool Memory::Initialize() {
@@ -18,6 +23,7 @@ bool Memory::Initialize() {
                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (p == MAP_FAILED) return false;
   base_ = static_cast<uint8_t*>(p);
+  NoteLookupChanged(base_);
   std::lock_guard lock(heap_mutex_);
   ResetHeapLocked();
   return true;
@@ -27,6 +33,7 @@ void Memory::Reset() {
   if (base_ && madvise(base_, kGuestReservationSize, MADV_DONTNEED) != 0) {
     std::memset(base_, 0, kGuestReservationSize);
   }
+  if (base_) NoteLookupChanged(base_);
   std::lock_guard lock(heap_mutex_);
   ResetHeapLocked();
 }
