@@ -31,8 +31,8 @@ inline constexpr int32_t kPageSplit = INT32_MIN + 1;  // a rule begins or ends i
 extern const int32_t* g_page_delta;
 // Image B's place of one code slot: where its routine's entry of the function lookup lies
 // (vela::LookupOffset of the image B address; 0 when none is listed), and the distance from the image A
-// address to the image B address (0 when none is listed). A call is then one read for the target's entry
-// and one read and an add for the return address.
+// address to the image B address (0 when none is listed). A call reads its routine from g_code_routines below
+// and the calling routine's distance, then adds it for the return address.
 struct CodeSlot {
   uint32_t lookup;
   uint32_t distance;
