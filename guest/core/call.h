@@ -31,11 +31,11 @@ inline void CallResolved(vela::PPCContext& ctx, uint8_t* base, uint32_t target, 
 // code slot keeps, one read as for a call by a running-image address, otherwise the slow way (the lookup, the
 // resolver, or a logged miss). Either image goes this one way; only what the slow way reads differs.
 inline void CallAReturningTo(vela::PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t return_address) {
-  using image_detail::g_code_routines, image_detail::g_code_routines_base;
+  using image_detail::g_code_routines;
   // A branch, not a clamped index: the read of the routine waits for no compare.
   if (const uint32_t index = vela::CodeSlotNumber(target); index < vela::kCodeSlotCount) [[likely]] {
     vela::PPCFunc* fn = std::atomic_ref<vela::PPCFunc*>(g_code_routines[index]).load(std::memory_order_acquire);
-    if (fn && base == g_code_routines_base.load(std::memory_order_relaxed)) [[likely]] {
+    if (fn) [[likely]] {
       ctx.lr = return_address;
       fn(ctx, base);
       return;

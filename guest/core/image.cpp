@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/vela/logging.h"
+#include "runtime/vela/memory.h"
 #include "runtime/vela/ppc/call.h"
 
 namespace guest {
@@ -146,8 +147,9 @@ void DropKeptRoutines(uint8_t* /*base*/) {
 vela::PPCFunc* KeepRoutine(uint8_t* base, uint32_t index, uint32_t lookup_offset) {
   std::lock_guard lock(g_kept_mutex);
   vela::PPCFunc* fn = vela::LoadSlot(base, vela::CodeAddressOfLookupOffset(lookup_offset));
-  if (!fn) return nullptr;
-  // The routines kept are those of one guest memory's lookup.
+  // The routines kept are those of one guest memory's lookup, the only one mapped (a call reads what was kept
+  // without asking which memory it calls into).
+  if (!fn || vela::memory::Memory::MappedCount() > 1) return fn;
   if (image_detail::g_code_routines_base.load(std::memory_order_relaxed) != base) {
     DropKeptRoutinesLocked();
     image_detail::g_code_routines_base.store(base, std::memory_order_relaxed);

@@ -58,8 +58,10 @@ extern uint32_t g_code_distance_mask;
 // lookup of the guest memory g_code_routines_base, or null: such a call then reads one word for its routine
 // (in image B, too, where the routine's entry of the lookup lies elsewhere). The first call that finds its
 // routine in the lookup keeps it; every routine kept is dropped whenever a lookup changes
-// (vela::SetLookupChangeObserver), the image is chosen or the slots are filled again. Null sends a call the
-// slow way, which reads the lookup itself.
+// (vela::SetLookupChangeObserver), a guest memory is mapped or unmapped, the image is chosen or the slots are
+// filled again. Nothing is kept while more than one guest memory is mapped (a test's beside a runtime's), so a
+// call never reaches a routine of another memory's lookup. Null sends a call the slow way, which reads the
+// lookup itself.
 extern vela::PPCFunc* g_code_routines[kNoCodeSlot + 1];
 extern std::atomic<uint8_t*> g_code_routines_base;
 // The slow way of a call by an image A code address: the lookup's routine (kept for the next call), the

@@ -3,6 +3,7 @@
 #include <cfenv>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -305,6 +306,7 @@ TEST_F(CallerTest, TheFirstCallKeepsTheRoutineItFoundInTheCodeSlot) {
     guest::CallA(ctx(), base(), kCallee, kSelf);
     EXPECT_EQ(kept, vela::LookupFunction(base(), callee));
     EXPECT_EQ(guest::image_detail::g_code_routines_base.load(), base());
+    EXPECT_EQ(vela::memory::Memory::MappedCount(), 1u);
     guest::CallA(ctx(), base(), kCallee, kSelf);
     EXPECT_EQ(CallsTo(callee).size(), 2u);
   }
@@ -402,11 +404,17 @@ TEST_F(CallerTest, AKeptRoutineGoesWithTheImageAndItsRules) {
   EXPECT_EQ(ctx().r3.u64, 4u);
 }
 
-// The routines kept are those of one guest memory: a call into another memory does not reach them.
+// The routines kept are those of one guest memory: a call into another memory does not reach them, and while
+// two are mapped nothing is kept.
 TEST_F(CallerTest, ARoutineKeptFromOneMemoryIsNotCalledForAnother) {
-  vela::memory::Memory other;
-  ASSERT_TRUE(other.Initialize());
-  uint8_t* other_base = other.virtual_membase();
+  vela::PPCFunc*& kept = guest::image_detail::g_code_routines[guest::image_detail::CodeSlotIndex(kCallee)];
+  Stub(kCallee);
+  guest::CallA(ctx(), base(), kCallee, kSelf);
+  ASSERT_NE(kept, nullptr);
+  auto other = std::make_unique<vela::memory::Memory>();
+  ASSERT_TRUE(other->Initialize());
+  EXPECT_EQ(kept, nullptr) << "a memory mapped drops what was kept";
+  uint8_t* other_base = other->virtual_membase();
   for (const auto image : pugil::testing::kBothImages) {
     ImageScope scope(image);
     const uint32_t callee = image == guest::Image::TitleUpdate023 ? guest::addr_b::Console_memcpy : kCallee;
@@ -425,7 +433,13 @@ TEST_F(CallerTest, ARoutineKeptFromOneMemoryIsNotCalledForAnother) {
     EXPECT_EQ(ctx().r3.u64, 2u);
     guest::CallA(ctx(), base(), kCallee, kSelf);
     EXPECT_EQ(ctx().r3.u64, 1u);
+    guest::CallA(ctx(), other_base, kCallee, kSelf);
+    EXPECT_EQ(ctx().r3.u64, 2u);
+    EXPECT_EQ(kept, nullptr);
   }
+  other.reset();
+  guest::CallA(ctx(), base(), kCallee, kSelf);
+  EXPECT_NE(kept, nullptr) << "with one memory mapped again, calls keep their routines";
 }
 
 // Hooks are placed while guest threads call by image A addresses: each call reaches one of the routines, and
