@@ -1,5 +1,11 @@
 // The cost of the image address choice: a guest call through the function table that picks its target for
 // the running image, against a direct C++ call, and a global access on image B against image A.
+//
+// The table calls are measured against BM_DirectCallSameLeaf: the same leaf called directly, in this file next
+// to them, in a loop body of its own shaped as theirs (lr set, the call, its result kept), which the build
+// starts on a 64-byte line of code of its own (bench/CMakeLists.txt). A loop of a few instructions that
+// straddles two lines takes longer, and an anchor slowed so would make the ratios look better than they are.
+// The shared BM_DirectCall stays for comparison with the other benchmark programs.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_support.h"
@@ -26,6 +32,18 @@ constexpr uint32_t kGlobal = 0x83CD52CCu;
 guest::Image ImageOf(const benchmark::State& state) {
   return state.range(0) == 0 ? guest::Image::Base013 : guest::Image::TitleUpdate023;
 }
+
+// The leaf called directly, with the return address a guest call leaves in lr.
+void BM_DirectCallSameLeaf(benchmark::State& state) {
+  vela::PPCContext ctx{};
+  uint8_t* base = BenchMemory().virtual_membase();
+  for (auto _ : state) {
+    ctx.lr = kCaller + 4;
+    Leaf(ctx, base);
+    benchmark::DoNotOptimize(ctx.r3.u64);
+  }
+}
+BENCHMARK(BM_DirectCallSameLeaf);
 
 // A call by image A address, as guest routines make them: address choice, return address, table lookup.
 void BM_GuestCall(benchmark::State& state) {

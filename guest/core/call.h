@@ -7,6 +7,7 @@
 // came from is not kept.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -26,21 +27,30 @@ inline void CallResolved(vela::PPCContext& ctx, uint8_t* base, uint32_t target, 
   vela::Call(ctx, base, target, ReturnAddress(self));
 }
 
-// The same for a target given as an image A code address. In image A both addresses stand as they are; in
-// image B both come from the resolved code slots.
+// A call of the routine at an image A code address with the return address already chosen: the routine its
+// code slot keeps, one read as for a call by a running-image address, otherwise the slow way (the lookup, the
+// resolver, or a logged miss). Either image goes this one way; only what the slow way reads differs.
+inline void CallAReturningTo(vela::PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t return_address) {
+  using image_detail::g_code_routines;
+  // A branch, not a clamped index: the read of the routine waits for no compare.
+  if (const uint32_t index = vela::CodeSlotNumber(target); index < vela::kCodeSlotCount) [[likely]] {
+    vela::PPCFunc* fn = std::atomic_ref<vela::PPCFunc*>(g_code_routines[index]).load(std::memory_order_acquire);
+    if (fn) [[likely]] {
+      ctx.lr = return_address;
+      fn(ctx, base);
+      return;
+    }
+  }
+  image_detail::CallThroughLookup(ctx, base, target, return_address);
+}
+
+// The same for a target given as an image A code address, called from the routine `self`. In image A both
+// addresses stand as they are; in image B both come from the resolved code slots (the return address is the
+// one rule of ReturnAddress, with no branch on the image).
 inline void CallA(vela::PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t self) {
-  if (!image_detail::g_code_slots_in_use) [[likely]] {
-    vela::Call(ctx, base, target, self + 4);
-    return;
-  }
-  using image_detail::CodeSlotIndex, image_detail::g_code_slots;
-  const uint32_t entry = g_code_slots[CodeSlotIndex(target)].lookup;
-  const uint32_t return_address = self + g_code_slots[CodeSlotIndex(self)].distance + 4;
-  if (entry) [[likely]] {
-    vela::CallCode(ctx, base, entry, return_address);  // a code slot holds only entries of the lookup
-    return;
-  }
-  vela::Call(ctx, base, RelocateForImageB(target), return_address);  // a miss, logged
+  using image_detail::CodeSlotIndex, image_detail::g_code_slots, image_detail::g_code_distance_mask;
+  const uint32_t distance = g_code_slots[CodeSlotIndex(self)].distance & g_code_distance_mask;
+  CallAReturningTo(ctx, base, target, self + distance + 4);
 }
 
 // The routine in virtual slot `slot` of a guest object: the word at (its table) + 4 x slot, an address of the
@@ -99,7 +109,7 @@ class Caller {
   // returns r3's low word.
   uint32_t operator()(uint32_t target) {
     if (self_in_image_) [[unlikely]] {
-      vela::Call(ctx_, base_, GACode(target), self_ + 4);
+      CallAReturningTo(ctx_, base_, target, self_ + 4);
     } else {
       CallA(ctx_, base_, target, self_);
     }
@@ -149,7 +159,7 @@ class Caller {
 
   // Continues in the routine at an image A code address as a tail branch: it returns to this routine's
   // caller, so lr gets this routine's own return address back first.
-  void Tail(uint32_t target) { vela::Call(ctx_, base_, GACode(target), uint32_t(entry_lr_)); }
+  void Tail(uint32_t target) { CallAReturningTo(ctx_, base_, target, uint32_t(entry_lr_)); }
   template <size_t N>
   void Tail(uint32_t target, const uint64_t (&ints)[N]) {
     Ints(ints, 3);
@@ -184,7 +194,7 @@ class Caller {
 // Continues in the routine at an image A code address as a tail branch from a routine that has made no call
 // yet, so lr still holds its own return address. A routine that calls first tails through its Caller.
 inline void TailA(vela::PPCContext& ctx, uint8_t* base, uint32_t target) {
-  vela::Call(ctx, base, GACode(target), uint32_t(ctx.lr));
+  CallAReturningTo(ctx, base, target, uint32_t(ctx.lr));
 }
 
 // The same for a target of the running image (read from memory).

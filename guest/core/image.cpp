@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/vela/logging.h"
+#include "runtime/vela/memory.h"
 #include "runtime/vela/ppc/call.h"
 
 namespace guest {
@@ -114,8 +115,55 @@ void SetSlot(ImageBTables& t, uint32_t address, uint32_t b) {
   slot = {vela::LookupOffset(b), b - address};
 }
 
+// The routines kept in image_detail::g_code_routines, and the lock that every change of them takes. A call
+// reads the lookup under the lock before it keeps a routine, and a change of a lookup drops every routine under
+// the lock after the change is made, so no routine is kept that its lookup no longer holds.
+std::mutex g_kept_mutex;
+// Never destroyed: a guest memory unmapped at exit still tells the observer.
+std::vector<uint32_t>& KeptSlots() {  // under g_kept_mutex
+  static auto* slots = new std::vector<uint32_t>();
+  return *slots;
+}
+
+void DropKeptRoutinesLocked() {
+  for (uint32_t index : KeptSlots()) {
+    std::atomic_ref<vela::PPCFunc*>(image_detail::g_code_routines[index]).store(nullptr, std::memory_order_relaxed);
+  }
+  KeptSlots().clear();
+}
+
+void DropKeptRoutines(uint8_t* /*base*/) {
+  std::lock_guard lock(g_kept_mutex);
+  DropKeptRoutinesLocked();
+}
+
+// Told of every change of a lookup from the start, before any routine can be kept.
+[[maybe_unused]] const bool g_watching_lookups = [] {
+  vela::SetLookupChangeObserver(&DropKeptRoutines);
+  return true;
+}();
+
+// The lookup's routine at a code slot's entry (null when none stands there), kept for the next call.
+vela::PPCFunc* KeepRoutine(uint8_t* base, uint32_t index, uint32_t lookup_offset) {
+  std::lock_guard lock(g_kept_mutex);
+  vela::PPCFunc* fn = vela::LoadSlot(base, vela::CodeAddressOfLookupOffset(lookup_offset));
+  // The routines kept are those of one guest memory's lookup, the only one mapped (a call reads what was kept
+  // without asking which memory it calls into).
+  if (!fn || vela::memory::Memory::MappedCount() > 1) return fn;
+  if (image_detail::g_code_routines_base.load(std::memory_order_relaxed) != base) {
+    DropKeptRoutinesLocked();
+    image_detail::g_code_routines_base.store(base, std::memory_order_relaxed);
+  }
+  std::atomic_ref<vela::PPCFunc*> kept(image_detail::g_code_routines[index]);
+  if (!kept.load(std::memory_order_relaxed)) KeptSlots().push_back(index);
+  kept.store(fn, std::memory_order_release);
+  return fn;
+}
+
 // Resolves the pairs and the code and data rules in force into image B's tables.
 void FillImageB(ImageBTables& t) {
+  std::lock_guard lock(g_kept_mutex);
+  DropKeptRoutinesLocked();
   for (uint32_t page : t.written_pages) t.pages[page] = 0;
   for (uint32_t index : t.written_slots) image_detail::g_code_slots[index] = {};
   t.written_pages.clear();
@@ -146,15 +194,18 @@ void FillImageB(ImageBTables& t) {
 }
 
 void UseTables() {
+  DropKeptRoutines(nullptr);  // kept for the other image's places, or for slots about to be filled again
   if (g_active_image == Image::Base013) {
     image_detail::g_page_delta = ZeroPages();
     image_detail::g_code_slots_in_use = false;
+    image_detail::g_code_distance_mask = 0;
     return;
   }
   ImageBTables& t = TablesB();
   if (!t.current) FillImageB(t);
   image_detail::g_page_delta = t.pages;
   image_detail::g_code_slots_in_use = true;
+  image_detail::g_code_distance_mask = ~0u;
 }
 
 // A rule set changed: image B's tables are filled again before they are used next.
@@ -172,6 +223,36 @@ const int32_t* g_page_delta = g_zero_pages;
 // too: that one is never written.
 alignas(4096) CodeSlot g_code_slots[kNoCodeSlot + 1];
 bool g_code_slots_in_use = false;
+uint32_t g_code_distance_mask = 0;
+// Zero-filled too, and written only where a call kept a routine.
+alignas(4096) vela::PPCFunc* g_code_routines[kNoCodeSlot + 1];
+std::atomic<uint8_t*> g_code_routines_base{nullptr};
+
+void CallThroughLookup(vela::PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t return_address) {
+  const uint32_t index = CodeSlotIndex(target);
+  if (!g_code_slots_in_use) {
+    // Image A: the target's own entry of the lookup; an address outside the code reaches the resolver.
+    vela::PPCFunc* fn = index < kNoCodeSlot ? KeepRoutine(base, index, vela::LookupOffset(target)) : nullptr;
+    if (!fn) {
+      vela::Call(ctx, base, target, return_address);
+      return;
+    }
+    ctx.lr = return_address;
+    fn(ctx, base);
+    return;
+  }
+  const uint32_t entry = g_code_slots[index].lookup;
+  if (!entry) {
+    vela::Call(ctx, base, RelocateForImageB(target), return_address);  // a miss, logged
+    return;
+  }
+  if (vela::PPCFunc* fn = KeepRoutine(base, index, entry)) {
+    ctx.lr = return_address;
+    fn(ctx, base);
+    return;
+  }
+  vela::CallCode(ctx, base, entry, return_address);  // the resolver's way; a code slot holds only entries of the lookup
+}
 
 uint32_t Resolve(uint32_t address, int32_t page) {
   if (page == kPageOfCode && (address & 3u) == 0) {

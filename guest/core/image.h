@@ -4,6 +4,7 @@
 // through GA(), which returns it unchanged in image A and moves it to its image B place in the Title Update.
 #pragma once
 
+#include <atomic>
 #include <climits>
 #include <cstdint>
 
@@ -30,8 +31,8 @@ inline constexpr int32_t kPageSplit = INT32_MIN + 1;  // a rule begins or ends i
 extern const int32_t* g_page_delta;
 // Image B's place of one code slot: where its routine's entry of the function lookup lies
 // (vela::LookupOffset of the image B address; 0 when none is listed), and the distance from the image A
-// address to the image B address (0 when none is listed). A call is then one read for the target's entry
-// and one read and an add for the return address.
+// address to the image B address (0 when none is listed). A call reads its routine from g_code_routines below
+// and the calling routine's distance, then adds it for the return address.
 struct CodeSlot {
   uint32_t lookup;
   uint32_t distance;
@@ -51,6 +52,21 @@ inline constexpr uint32_t CodeSlotIndex(uint32_t address) {
 extern CodeSlot g_code_slots[kNoCodeSlot + 1];
 // Whether code addresses go by the code slots: in image B, once they are filled.
 extern bool g_code_slots_in_use;
+// All ones when they do, otherwise zero: a slot's distance masked with it is the distance of the running image.
+extern uint32_t g_code_distance_mask;
+// The routine a call by an image A code address reaches in the running image, kept per code slot for the
+// lookup of the guest memory g_code_routines_base, or null: such a call then reads one word for its routine
+// (in image B, too, where the routine's entry of the lookup lies elsewhere). The first call that finds its
+// routine in the lookup keeps it; every routine kept is dropped whenever a lookup changes
+// (vela::SetLookupChangeObserver), a guest memory is mapped or unmapped, the image is chosen or the slots are
+// filled again. Nothing is kept while more than one guest memory is mapped (a test's beside a runtime's), so a
+// call never reaches a routine of another memory's lookup. Null sends a call the slow way, which reads the
+// lookup itself.
+extern vela::PPCFunc* g_code_routines[kNoCodeSlot + 1];
+extern std::atomic<uint8_t*> g_code_routines_base;
+// The slow way of a call by an image A code address: the lookup's routine (kept for the next call), the
+// resolver when the lookup has none, or in image B the logged miss when the slot has no entry.
+void CallThroughLookup(vela::PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t return_address);
 }  // namespace image_detail
 
 // Image A and image B addresses of one routine (generated from the routine lists).

@@ -2,14 +2,27 @@
 
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cstring>
 
+#include "runtime/vela/ppc/call.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace vela::memory {
 
+namespace {
+std::atomic<size_t> g_mapped{0};
+}  // namespace
+
+size_t Memory::MappedCount() { return g_mapped.load(std::memory_order_acquire); }
+
+// Copies of the lookup's routines taken from this memory are dropped whenever its lookup may differ from
+// them: a new memory may lie where an old one did, and the count of memories changes.
 Memory::~Memory() {
-  if (base_) munmap(base_, kGuestReservationSize);
+  if (!base_) return;
+  munmap(base_, kGuestReservationSize);
+  g_mapped.fetch_sub(1, std::memory_order_acq_rel);
+  NoteLookupChanged(base_);
 }
 
 bool Memory::Initialize() {
@@ -18,6 +31,8 @@ bool Memory::Initialize() {
                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (p == MAP_FAILED) return false;
   base_ = static_cast<uint8_t*>(p);
+  g_mapped.fetch_add(1, std::memory_order_acq_rel);
+  NoteLookupChanged(base_);
   std::lock_guard lock(heap_mutex_);
   ResetHeapLocked();
   return true;
@@ -27,6 +42,7 @@ void Memory::Reset() {
   if (base_ && madvise(base_, kGuestReservationSize, MADV_DONTNEED) != 0) {
     std::memset(base_, 0, kGuestReservationSize);
   }
+  if (base_) NoteLookupChanged(base_);
   std::lock_guard lock(heap_mutex_);
   ResetHeapLocked();
 }

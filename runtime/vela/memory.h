@@ -1,6 +1,7 @@
 // Guest memory: the host reservation that holds the whole 32-bit guest space, and the system heap.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -24,6 +25,9 @@ class Memory {
   bool initialized() const { return base_ != nullptr; }
 
   uint8_t* virtual_membase() const { return base_; }
+
+  // How many guest memories this process has mapped now.
+  static size_t MappedCount();
 
   // Returns every page to zero and empties the system heap.
   void Reset();

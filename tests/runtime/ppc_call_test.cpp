@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
+#include "runtime/vela/memory.h"
 #include "runtime/vela/ppc/call.h"
 #include "tests/support/guest_fixture.h"
 
@@ -150,6 +152,63 @@ TEST_F(CallTest, SlotsChangeWhileAnotherThreadCallsThroughThem) {
   }
   writer.join();
   EXPECT_EQ(vela::GetUnresolvedCallStats().count, 0u);
+}
+
+// Whoever keeps copies of the lookup's routines hears of every change of it: each write of a slot, a table
+// installed (once for the whole table), the lookup cleared, the resolver filling a slot, and a guest memory
+// reset, made or unmapped.
+std::vector<uint8_t*> g_changes;
+void RecordChange(uint8_t* base) { g_changes.push_back(base); }
+
+TEST_F(CallTest, EveryChangeOfTheLookupTellsTheObserver) {
+  constexpr uint32_t kTarget = 0x82400000u;
+  const vela::FunctionTableEntry table[] = {{kTarget, &Routine}, {kTarget + 4, &Late}, {0, nullptr}};
+  const vela::FunctionTableEntry none[] = {{0x10000000u, &Routine}, {0, nullptr}};
+  struct Case {
+    const char* what;
+    std::function<void(uint8_t*)> change;
+    size_t told;  // times the observer hears of it
+  };
+  const Case cases[] = {
+      {"a slot written", [](uint8_t* b) { vela::StoreSlot(b, kTarget, &Routine); }, 1},
+      {"a slot exchanged", [](uint8_t* b) { vela::ExchangeSlot(b, kTarget, &Late); }, 1},
+      {"a hook registered", [](uint8_t* b) { vela::RegisterHook(b, kTarget, &Hook); }, 1},
+      {"a hook outside the code", [](uint8_t* b) { vela::RegisterHook(b, 0x10000000u, &Hook); }, 0},
+      {"a table installed", [&](uint8_t* b) { vela::InstallFunctionTable(b, table); }, 1},
+      {"a table with nothing to install", [&](uint8_t* b) { vela::InstallFunctionTable(b, none); }, 0},
+      {"the lookup cleared", [](uint8_t* b) { vela::ClearFunctionTable(b); }, 1},
+      {"the resolver filling a slot",
+       [](uint8_t* b) {
+         vela::RegisterLateFunction(kTarget + 8, &Late);
+         vela::PPCContext c{};
+         vela::Call(c, b, kTarget + 8, 0x82000004u);
+       },
+       1},
+      {"a miss that finds nothing",
+       [](uint8_t* b) {
+         vela::PPCContext c{};
+         vela::Call(c, b, kTarget + 12, 0x82000004u);
+       },
+       0},
+      {"the memory reset", [](uint8_t*) { pugil::testing::TestMemory().Reset(); }, 1},
+  };
+  const vela::LookupChangeObserver kept = vela::SetLookupChangeObserver(&RecordChange);
+  for (const auto& c : cases) {
+    g_changes.clear();
+    c.change(base());
+    EXPECT_EQ(g_changes.size(), c.told) << c.what;
+    for (uint8_t* b : g_changes) EXPECT_EQ(b, base()) << c.what;
+  }
+  g_changes.clear();
+  {
+    vela::memory::Memory other;
+    ASSERT_TRUE(other.Initialize());
+    ASSERT_EQ(g_changes.size(), 1u) << "a memory made";
+    EXPECT_EQ(g_changes[0], other.virtual_membase());
+    g_changes.clear();
+  }
+  EXPECT_EQ(g_changes.size(), 1u) << "a memory unmapped";
+  EXPECT_EQ(vela::SetLookupChangeObserver(kept), &RecordChange);
 }
 
 TEST(ContextTest, IndexedRegistersAreTheNamedOnes) {

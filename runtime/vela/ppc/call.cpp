@@ -24,7 +24,17 @@ UnresolvedCallStats g_stats;
 UnresolvedCallObserver g_observer = nullptr;  // both under g_stats_mutex
 void* g_observer_user = nullptr;
 
+std::atomic<LookupChangeObserver> g_lookup_observer{nullptr};
+
 }  // namespace
+
+LookupChangeObserver SetLookupChangeObserver(LookupChangeObserver observer) {
+  return g_lookup_observer.exchange(observer, std::memory_order_acq_rel);
+}
+
+void NoteLookupChanged(uint8_t* base) {
+  if (LookupChangeObserver observer = g_lookup_observer.load(std::memory_order_acquire)) observer(base);
+}
 
 size_t CountFunctionTableEntries(const FunctionTableEntry* table) {
   size_t n = 0;
@@ -41,9 +51,11 @@ InstallResult InstallFunctionTable(uint8_t* base, const FunctionTableEntry* tabl
       ++result.skipped;
       continue;
     }
-    StoreSlot(base, uint32_t(address), table[i].host_routine);
+    std::atomic_ref<PPCFunc*>(*IndirectSlot(base, uint32_t(address)))
+        .store(table[i].host_routine, std::memory_order_release);
     ++result.installed;
   }
+  if (result.installed) NoteLookupChanged(base);  // once for the whole table
   return result;
 }
 
@@ -53,6 +65,7 @@ void ClearFunctionTable(uint8_t* base) {
   if (madvise(start, kIndirectTableSize, MADV_DONTNEED) != 0) {
     std::memset(start, 0, kIndirectTableSize);
   }
+  NoteLookupChanged(base);
 }
 
 PPCFunc* RegisterHook(uint8_t* base, uint32_t target, PPCFunc* hook) {

@@ -35,17 +35,28 @@ inline PPCFunc** IndirectSlot(uint8_t* base, uint32_t target) {
   return reinterpret_cast<PPCFunc**>(base + kIndirectTableBase + uint64_t(target - kGuestCodeBase) * 2);
 }
 
+// Whoever keeps copies of the lookup's routines (image B's code slots keep the routine of each slot, so that
+// a call is one read) is told after each change of a guest memory's lookup: a slot written, the lookup
+// cleared, the memory reset, made or unmapped. One observer at a time; null removes it. It runs on the thread
+// that made the change, after the change is visible, and must not write the lookup. Returns the one it replaces.
+using LookupChangeObserver = void (*)(uint8_t* base);
+LookupChangeObserver SetLookupChangeObserver(LookupChangeObserver observer);
+void NoteLookupChanged(uint8_t* base);
+
 // Slots are written while guest threads call through them (late registration, hooks), so every read and
 // write of one is atomic: a reader sees the old routine or the new one, never a torn pointer, and a routine
-// published by a write is seen whole by the reader that finds it.
+// published by a write is seen whole by the reader that finds it. Every write tells the observer above.
 inline PPCFunc* LoadSlot(uint8_t* base, uint32_t target) {
   return std::atomic_ref<PPCFunc*>(*IndirectSlot(base, target)).load(std::memory_order_acquire);
 }
 inline void StoreSlot(uint8_t* base, uint32_t target, PPCFunc* fn) {
   std::atomic_ref<PPCFunc*>(*IndirectSlot(base, target)).store(fn, std::memory_order_release);
+  NoteLookupChanged(base);
 }
 inline PPCFunc* ExchangeSlot(uint8_t* base, uint32_t target, PPCFunc* fn) {
-  return std::atomic_ref<PPCFunc*>(*IndirectSlot(base, target)).exchange(fn, std::memory_order_acq_rel);
+  PPCFunc* old = std::atomic_ref<PPCFunc*>(*IndirectSlot(base, target)).exchange(fn, std::memory_order_acq_rel);
+  NoteLookupChanged(base);
+  return old;
 }
 
 // The routine that stands at a guest code address, or null.

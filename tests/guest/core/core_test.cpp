@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
 
 #include <bit>
 #include <cmath>
@@ -15,6 +20,7 @@
 #include "guest/core/vector.h"
 #include "guest/core/stack_frame.h"
 #include "guest/core/image.h"
+#include "runtime/vela/memory.h"
 #include "tests/support/guest_fixture.h"
 
 namespace {
@@ -281,6 +287,188 @@ TEST_F(CallerTest, ImageBCallsReachTheMovedRoutineAndReturnToTheMovedCaller) {
     EXPECT_EQ(vela::GetUnresolvedCallStats().last_return, kSelf + 6u) << std::hex << target;
   }
   EXPECT_EQ(vela::GetUnresolvedCallStats().count, 4u);
+}
+
+// A call by an image A address keeps the routine it found in its code slot, so the next call reads one word
+// for it in either image; every change of the lookup, of the image or of its rules drops what was kept.
+PPC_FUNC(OtherRoutine) {
+  (void)base;
+  ctx.r3.u64 = 2;
+}
+
+TEST_F(CallerTest, TheFirstCallKeepsTheRoutineItFoundInTheCodeSlot) {
+  for (const auto image : pugil::testing::kBothImages) {
+    ImageScope scope(image);
+    const uint32_t callee = image == guest::Image::TitleUpdate023 ? guest::addr_b::Console_memcpy : kCallee;
+    Stub(callee);
+    vela::PPCFunc*& kept = guest::image_detail::g_code_routines[guest::image_detail::CodeSlotIndex(kCallee)];
+    EXPECT_EQ(kept, nullptr) << "nothing is kept before a call";
+    guest::CallA(ctx(), base(), kCallee, kSelf);
+    EXPECT_EQ(kept, vela::LookupFunction(base(), callee));
+    EXPECT_EQ(guest::image_detail::g_code_routines_base.load(), base());
+    EXPECT_EQ(vela::memory::Memory::MappedCount(), 1u);
+    guest::CallA(ctx(), base(), kCallee, kSelf);
+    EXPECT_EQ(CallsTo(callee).size(), 2u);
+  }
+}
+
+TEST_F(CallerTest, AKeptRoutineGoesWithEveryChangeOfTheLookup) {
+  struct Case {
+    const char* what;
+    std::function<void(uint8_t* base, uint32_t callee)> change;
+    bool misses;  // otherwise OtherRoutine is reached
+  };
+  const Case cases[] = {
+      {"a stub placed again", [](uint8_t*, uint32_t) {}, false},  // the test places it below
+      {"a hook in its place", [](uint8_t* b, uint32_t c) { vela::RegisterHook(b, c, &OtherRoutine); }, false},
+      {"a table installed over it",
+       [](uint8_t* b, uint32_t c) {
+         const vela::FunctionTableEntry table[] = {{c, &OtherRoutine}, {0, nullptr}};
+         vela::InstallFunctionTable(b, table);
+       },
+       false},
+      {"its slot emptied", [](uint8_t* b, uint32_t c) { vela::StoreSlot(b, c, nullptr); }, true},
+      {"the lookup cleared", [](uint8_t* b, uint32_t) { vela::ClearFunctionTable(b); }, true},
+      {"the memory reset", [](uint8_t*, uint32_t) { pugil::testing::TestMemory().Reset(); }, true},
+      {"a late routine the resolver finds",
+       [](uint8_t* b, uint32_t c) {
+         vela::StoreSlot(b, c, nullptr);
+         vela::RegisterLateFunction(c, &OtherRoutine);
+       },
+       false},
+  };
+  for (const auto image : pugil::testing::kBothImages) {
+    ImageScope scope(image);
+    const uint32_t callee = image == guest::Image::TitleUpdate023 ? guest::addr_b::Console_memcpy : kCallee;
+    for (const auto& c : cases) {
+      const std::string what = std::string(c.what) + (image == guest::Image::TitleUpdate023 ? " (B)" : " (A)");
+      vela::ClearLateFunctions();
+      Stub(callee, [](vela::PPCContext& x, uint8_t*) { x.r3.u64 = 1; });
+      ctx().r3.u64 = 0;
+      guest::CallA(ctx(), base(), kCallee, kSelf);
+      ASSERT_EQ(ctx().r3.u64, 1u) << what;
+      c.change(base(), callee);
+      if (std::string(c.what) == "a stub placed again") {
+        Stub(callee, [](vela::PPCContext& x, uint8_t*) { x.r3.u64 = 2; });
+      }
+      vela::ResetUnresolvedCallStats();
+      // A call, then a tail call (the same way with another return address), each twice: the first may find
+      // the routine the slow way, the second finds what the first kept.
+      for (int round = 0; round < 2; ++round) {
+        ctx().r3.u64 = 0;
+        ctx().lr = kTestReturn;
+        guest::CallA(ctx(), base(), kCallee, kSelf);
+        EXPECT_EQ(ctx().r3.u64, c.misses ? 0u : 2u) << what << ", call " << round;
+        ctx().r3.u64 = 0;
+        ctx().lr = kTestReturn;
+        guest::TailA(ctx(), base(), kCallee);
+        EXPECT_EQ(ctx().r3.u64, c.misses ? 0u : 2u) << what << ", tail call " << round;
+      }
+      const vela::UnresolvedCallStats stats = vela::GetUnresolvedCallStats();
+      EXPECT_EQ(stats.count, c.misses ? 4u : 0u) << what;
+      if (c.misses) {
+        EXPECT_EQ(stats.last_target, callee) << what;
+        EXPECT_EQ(stats.last_return, kTestReturn) << what << ": the tail call's";
+      }
+    }
+  }
+}
+
+TEST_F(CallerTest, AKeptRoutineGoesWithTheImageAndItsRules) {
+  Stub(kCallee, [](vela::PPCContext& x, uint8_t*) { x.r3.u64 = 1; });
+  Stub(guest::addr_b::Console_memcpy, [](vela::PPCContext& x, uint8_t*) { x.r3.u64 = 2; });
+  auto reached = [&] {
+    ctx().r3.u64 = 0;
+    guest::CallA(ctx(), base(), kCallee, kSelf);
+    return ctx().r3.u64;
+  };
+  EXPECT_EQ(reached(), 1u);
+  guest::SetActiveImage(guest::Image::TitleUpdate023);
+  EXPECT_EQ(reached(), 2u);
+  EXPECT_EQ(reached(), 2u);
+  guest::SetActiveImage(guest::Image::Base013);
+  EXPECT_EQ(reached(), 1u);
+
+  // A rule set changed while image B runs: its routines are resolved again, and a call goes where they say.
+  constexpr uint32_t kMoved = 0x82200010u;
+  Stub(kMoved + 0x40, [](vela::PPCContext& x, uint8_t*) { x.r3.u64 = 3; });
+  Stub(kMoved - 0x20, [](vela::PPCContext& x, uint8_t*) { x.r3.u64 = 4; });
+  guest::SetActiveImage(guest::Image::TitleUpdate023);
+  static const guest::CodeRelocation up[] = {{0x82200000u, 0x82200100u, 0x40}};
+  static const guest::CodeRelocation down[] = {{0x82200000u, 0x82200100u, -0x20}};
+  guest::SetCodeRelocations({up, 1});
+  guest::CallA(ctx(), base(), kMoved, kSelf);
+  EXPECT_EQ(ctx().r3.u64, 3u);
+  guest::SetCodeRelocations({down, 1});
+  guest::CallA(ctx(), base(), kMoved, kSelf);
+  EXPECT_EQ(ctx().r3.u64, 4u);
+}
+
+// The routines kept are those of one guest memory: a call into another memory does not reach them, and while
+// two are mapped nothing is kept.
+TEST_F(CallerTest, ARoutineKeptFromOneMemoryIsNotCalledForAnother) {
+  vela::PPCFunc*& kept = guest::image_detail::g_code_routines[guest::image_detail::CodeSlotIndex(kCallee)];
+  Stub(kCallee);
+  guest::CallA(ctx(), base(), kCallee, kSelf);
+  ASSERT_NE(kept, nullptr);
+  auto other = std::make_unique<vela::memory::Memory>();
+  ASSERT_TRUE(other->Initialize());
+  EXPECT_EQ(kept, nullptr) << "a memory mapped drops what was kept";
+  uint8_t* other_base = other->virtual_membase();
+  for (const auto image : pugil::testing::kBothImages) {
+    ImageScope scope(image);
+    const uint32_t callee = image == guest::Image::TitleUpdate023 ? guest::addr_b::Console_memcpy : kCallee;
+    Stub(callee, [](vela::PPCContext& x, uint8_t*) { x.r3.u64 = 1; });
+    vela::StoreSlot(other_base, callee, nullptr);
+    ctx().r3.u64 = 0;
+    guest::CallA(ctx(), base(), kCallee, kSelf);
+    EXPECT_EQ(ctx().r3.u64, 1u);
+    vela::ResetUnresolvedCallStats();
+    ctx().r3.u64 = 0;
+    guest::CallA(ctx(), other_base, kCallee, kSelf);
+    EXPECT_EQ(ctx().r3.u64, 0u) << "the other memory's lookup holds nothing there";
+    EXPECT_EQ(vela::GetUnresolvedCallStats().count, 1u);
+    vela::RegisterHook(other_base, callee, &OtherRoutine);
+    guest::CallA(ctx(), other_base, kCallee, kSelf);
+    EXPECT_EQ(ctx().r3.u64, 2u);
+    guest::CallA(ctx(), base(), kCallee, kSelf);
+    EXPECT_EQ(ctx().r3.u64, 1u);
+    guest::CallA(ctx(), other_base, kCallee, kSelf);
+    EXPECT_EQ(ctx().r3.u64, 2u);
+    EXPECT_EQ(kept, nullptr);
+  }
+  other.reset();
+  guest::CallA(ctx(), base(), kCallee, kSelf);
+  EXPECT_NE(kept, nullptr) << "with one memory mapped again, calls keep their routines";
+}
+
+// Hooks are placed while guest threads call by image A addresses: each call reaches one of the routines, and
+// once the hooks stop, the next call reaches the last one placed, never a routine kept before it.
+TEST_F(CallerTest, AKeptRoutineGoesWhileAnotherThreadCallsThroughIt) {
+  for (const auto image : pugil::testing::kBothImages) {
+    ImageScope scope(image);
+    const uint32_t callee = image == guest::Image::TitleUpdate023 ? guest::addr_b::Console_memcpy : kCallee;
+    Stub(callee, [](vela::PPCContext& x, uint8_t*) { x.r3.u64 = 1; });
+    vela::PPCFunc* stub = vela::LookupFunction(base(), callee);
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+      for (int i = 0; i < 20000; ++i) vela::RegisterHook(base(), callee, (i & 1) ? &OtherRoutine : stub);
+      vela::RegisterHook(base(), callee, &OtherRoutine);
+      stop = true;
+    });
+    vela::PPCContext c{};
+    uint64_t calls = 0;
+    while (!stop || calls == 0) {
+      c.r3.u64 = 0;
+      guest::CallA(c, base(), kCallee, kSelf);
+      ASSERT_TRUE(c.r3.u64 == 1 || c.r3.u64 == 2) << c.r3.u64;
+      ++calls;
+    }
+    writer.join();
+    guest::CallA(c, base(), kCallee, kSelf);
+    EXPECT_EQ(c.r3.u64, 2u);
+    EXPECT_EQ(vela::GetUnresolvedCallStats().count, 0u);
+  }
 }
 
 TEST_F(CallerTest, ATailCallAfterCallsForwardsTheRoutinesOwnReturnAddress) {
