@@ -57,9 +57,26 @@ bool FillsALabel(std::string_view t, size_t i, size_t e) {
   return std::find(std::begin(kLabels), std::end(kLabels), t.substr(i - 1, e - i + 2)) != std::end(kLabels);
 }
 
-// True when the bytes [i, e) stand as a whole word ("%5CAlice" counts) and fill no label.
+// True when percent escapes at e spell a word character ("%C3%A9", "%41"): the word goes on in them, and the
+// reading of the decoded text judges it.
+bool EscapedWordCharAt(std::string_view t, size_t e) {
+  std::string bytes;
+  for (size_t k = e; bytes.size() < 4 && k + 2 < t.size() && t[k] == '%' && IsHexDigit(t[k + 1]) &&
+                     IsHexDigit(t[k + 2]);
+       k += 3) {
+    const auto digit = [](char c) { return IsDigit(c) ? c - '0' : FoldCase(c) - 'a' + 10; };
+    bytes.push_back(char(digit(t[k + 1]) * 16 + digit(t[k + 2])));
+    if (!IsHighByte(bytes[0])) break;
+  }
+  if (bytes.empty()) return false;
+  if (!IsHighByte(bytes[0])) return IsWordChar(bytes[0]);
+  return Utf8SequenceLength(bytes, 0) > 0 && IsWordByteAt(bytes, 0);
+}
+
+// True when the bytes [i, e) stand as a whole word ("%5CAlice" counts, "jose%CC%81" is the decoded reading's to
+// judge) and fill no label.
 bool IsWholeWordAt(std::string_view t, size_t i, size_t e) {
-  return IsWordStartOrEscaped(t, i) && IsWordEndAt(t, e) && !FillsALabel(t, i, e);
+  return IsWordStartOrEscaped(t, i) && IsWordEndAt(t, e) && !FillsALabel(t, i, e) && !EscapedWordCharAt(t, e);
 }
 
 // The first position at or after `from` that satisfies the test, or the length.
@@ -307,13 +324,25 @@ size_t EncodedAtSignLength(std::string_view t, size_t k) {
 // as it held the run ("bob<secret>@example.org"), so the rest of the address still goes.
 constexpr std::string_view kSecretLabel = "<secret>";
 
+// True when a URL's "://" ends right before i, in any of the forms SchemeMarkLength reads (":\\/\\/" too).
+bool SchemeMarkEndsAt(std::string_view t, size_t i) {
+  size_t k = i;
+  for (int slash = 0; slash < 2; ++slash) {
+    if (k == 0 || t[k - 1] != '/') return false;
+    --k;
+    while (k > 0 && t[k - 1] == '\\') --k;
+  }
+  return k > 0 && t[k - 1] == ':';
+}
+
 // The end of the e-mail address that starts at i ("name@example.org", "name%40example.org" in a URL), or none. A
-// change of writing ends an address as it ends a word ("メールjdoe@example.comまで"). A URL's user part is none
-// (the URL rule takes it).
+// change of writing ends an address as it ends a word ("メールjdoe@example.comまで"), but for a local part whose
+// letters go on in a glued script ("taro山田@example.jp" is one address). A URL's user part is none (the URL rule
+// takes it).
 std::optional<size_t> MailAddressEnd(std::string_view t, size_t i) {
   const size_t n = t.size();
   if (i > 0 && IsMailLocalByteAt(t, i - 1) && !ScriptChangesAt(t, i)) return std::nullopt;
-  if (i >= 3 && t.substr(i - 3, 3) == "://") return std::nullopt;
+  if (SchemeMarkEndsAt(t, i)) return std::nullopt;
   if (i >= kSecretLabel.size() && t.substr(i - kSecretLabel.size(), kSecretLabel.size()) == kSecretLabel) {
     return std::nullopt;  // the address began before the label
   }
@@ -328,12 +357,14 @@ std::optional<size_t> MailAddressEnd(std::string_view t, size_t i) {
       at += kSecretLabel.size();
       continue;
     }
-    if ((sign = EncodedAtSignLength(t, at)) > 0 || !IsMailLocalByteAt(t, at) || (at > i && ScriptChangesAt(t, at))) {
+    if ((sign = EncodedAtSignLength(t, at)) > 0 || !IsMailLocalByteAt(t, at) ||
+        (at > i && AlphabetFollowsGluedAt(t, at))) {
       break;
     }
     ++at;
   }
   if (at == i || sign == 0) return std::nullopt;
+
   // Two labels or more behind the at sign, the last of at least two letters.
   size_t e = at + sign;
   size_t labels = 0;
@@ -363,44 +394,215 @@ std::optional<size_t> MailAddressEnd(std::string_view t, size_t i) {
     if (!IsAsciiLetter(t[k]) && !IsHighByte(t[k])) return std::nullopt;
   }
   if (e < n && (t[e] == '@' || !IsWordEndAt(t, e))) return std::nullopt;
+  // A user part that the rule before took whole, before a host with a port ("<secret>@proxy.example:8080"), leaves
+  // the host as it is: no e-mail address has a port.
+  bool labels_only = (at - i) % kSecretLabel.size() == 0;
+  for (size_t k = i; labels_only && k < at; k += kSecretLabel.size()) {
+    labels_only = t.substr(k, kSecretLabel.size()) == kSecretLabel;
+  }
+  if (labels_only && e + 1 < n && t[e] == ':' && IsDigit(t[e + 1])) return std::nullopt;
   return e;
 }
 
 // --- The user and password of a URL -----------------------------------------------------------------------------
 
-// A byte that ends a URL's authority (its user part and host): its path, query or fragment begins, or the URL ends.
-bool EndsAuthority(char c) {
-  return c == '/' || c == '?' || c == '#' || c == ' ' || c == '\t' || c == '"' || c == '\'' || c == '<' ||
-         c == '>' || c == '\\';
+// The length of the "://" of a URL at k, also as JSON writes it with its slashes escaped (":\\/\\/", once or more:
+// ":\\\\/\\\\/"), or 0.
+size_t SchemeMarkLength(std::string_view t, size_t k) {
+  if (t[k] != ':') return 0;
+  size_t e = k + 1;
+  for (int slash = 0; slash < 2; ++slash) {
+    while (e < t.size() && t[e] == '\\') ++e;
+    if (e >= t.size() || t[e] != '/') return 0;
+    ++e;
+  }
+  return e - k;
+}
+
+// True when a key and "=" follow the byte at k: a field of its own begins there ("https://host,contact=...").
+bool StartsKeyAssignment(std::string_view t, size_t k) {
+  size_t e = k + 1;
+  while (e < t.size() && (IsAsciiLetter(t[e]) || IsDigit(t[e]) || t[e] == '_' || t[e] == '-' || t[e] == '.')) ++e;
+  return e > k + 1 && e < t.size() && t[e] == '=';
+}
+
+// True when the authority of a URL (its user part and host) ends at k: its path, query or fragment begins, the URL
+// ends (a blank, a quote, an angle bracket), a slash escaped with backslashes ("\\/" in JSON) comes, or a field of
+// a list of keys and values begins (",contact=", ";", "&"). A backslash of any other kind is a byte of the user part:
+// a Windows domain stands before the user's name ("smb://CORP\\svc:pw@host").
+bool EndsAuthorityAt(std::string_view t, size_t k) {
+  const char c = t[k];
+  if (c == '/' || c == '?' || c == '#' || c == ' ' || c == '\t' || c == '"' || c == '\'' || c == '<' || c == '>') {
+    return true;
+  }
+  if (c == '\\') {
+    size_t e = k;
+    while (e < t.size() && t[e] == '\\') ++e;
+    return e < t.size() && t[e] == '/';
+  }
+  return (c == ',' || c == ';' || c == '&') && StartsKeyAssignment(t, k);
+}
+
+// The last at sign from `start` before the authority ends, or npos; the secret labels written already are passed
+// over. `end` is where the authority ends.
+size_t LastAtSignOfAuthority(std::string_view t, size_t start, size_t& end) {
+  size_t at = std::string_view::npos;
+  for (end = start; end < t.size();) {
+    if (t.substr(end, kSecretLabel.size()) == kSecretLabel) {
+      end += kSecretLabel.size();
+      continue;
+    }
+    if (t[end] == '\\') {
+      // A run of backslashes is read once: an escaped slash behind it ends the authority.
+      size_t run = end;
+      while (run < t.size() && t[run] == '\\') ++run;
+      if (run < t.size() && t[run] == '/') break;
+      end = run;
+      continue;
+    }
+    if (EndsAuthorityAt(t, end)) break;
+    if (t[end] == '@') at = end;
+    ++end;
+  }
+  return at;
+}
+size_t LastAtSignOfAuthority(std::string_view t, size_t start) {
+  size_t end = 0;
+  return LastAtSignOfAuthority(t, start, end);
 }
 
 // The user and password of a URL ("https://user:pass@host/..."), everything between "://" and the last at sign
-// before the host ends, become "<secret>". An at sign in the path, query or fragment is none of it.
+// before the host ends, become "<secret>"; so they do behind a "://" with no scheme before it, and behind the "://"
+// that JSON writes as ":\\/\\/". An at sign in the path, query or fragment is none of it.
 std::string ApplyUrlUserParts(std::string_view t) {
   const size_t n = t.size();
   std::string out;
   out.reserve(n);
   size_t copied = 0;
-  for (size_t mark = t.find("://"); mark != std::string_view::npos; mark = t.find("://", mark + 1)) {
-    const size_t start = mark + 3;
-    // A scheme before it ("https", "s3"), and no part of one replaced already.
-    if (mark == 0 || !(IsAsciiLetter(t[mark - 1]) || IsDigit(t[mark - 1])) || start < copied) continue;
-    size_t at = std::string_view::npos;
-    for (size_t e = start; e < n;) {
-      if (t.substr(e, kSecretLabel.size()) == kSecretLabel) {
-        e += kSecretLabel.size();
-        continue;
-      }
-      if (EndsAuthority(t[e])) break;
-      if (t[e] == '@') at = e;
-      ++e;
-    }
+  for (size_t mark = t.find(':'); mark != std::string_view::npos; mark = t.find(':', mark + 1)) {
+    const size_t length = SchemeMarkLength(t, mark);
+    const size_t start = mark + length;
+    if (length == 0 || start < copied) continue;  // no "://", or inside a part replaced already
+    const size_t at = LastAtSignOfAuthority(t, start);
     if (at == std::string_view::npos || at == start) continue;
     out.append(t.substr(copied, start - copied));
     out += kSecretLabel;
     copied = at;
   }
   out.append(t.substr(copied));
+  return out;
+}
+
+// --- A user and password before a host, with no scheme ------------------------------------------------------------
+
+// A byte of a user's name: a word's, or ". - + % ~ \\" (a Windows domain before the name).
+bool IsBareUserByteAt(std::string_view t, size_t k) {
+  const char c = t[k];
+  return IsWordByteAt(t, k) || c == '.' || c == '-' || c == '+' || c == '%' || c == '~' || c == '\\';
+}
+
+// The kinds of source file a log names with a line number ("main.cpp:12"), which no host name ends with.
+constexpr std::string_view kSourceFileKinds[] = {"c", "cc", "cpp", "cxx", "h", "hh", "hpp", "hxx", "inl",
+                                                 "lua", "java", "kt", "swift", "m", "mm"};
+
+// The end of the host behind an at sign at h, with its port ("10.0.0.1:8080", "proxy:3128", "[fe80::1]:80"), or
+// none when no host stands there or something other than the authority's end follows it. `address` tells an IPv4
+// or IPv6 address from a name, `port` whether a port follows; a name that ends like a source file ("main.cpp")
+// is none.
+std::optional<size_t> BareHostEnd(std::string_view t, size_t h, bool& address, bool& port) {
+  const size_t n = t.size();
+  size_t e = h;
+  address = true;
+  if (e < n && t[e] == '[') {
+    ++e;
+    while (e < n && (IsHexDigit(t[e]) || t[e] == ':' || t[e] == '.')) ++e;
+    if (e >= n || t[e] != ']' || !IsIpv6Address(t.data() + h + 1, e - h - 1)) return std::nullopt;
+    ++e;
+  } else {
+    size_t last_label = h;
+    while (e < n && (IsAsciiLetter(t[e]) || IsDigit(t[e]) || t[e] == '-' || t[e] == '.' ||
+                     (IsHighByte(t[e]) && IsWordByteAt(t, e)))) {
+      address = address && (IsDigit(t[e]) || t[e] == '.');
+      if (t[e] == '.') last_label = e + 1;
+      ++e;
+    }
+    while (e > h && t[e - 1] == '.') --e;  // a full stop that ends a sentence
+    if (e == h) return std::nullopt;
+    if (address && MatchIpv4(t.data() + h, e - h) != e - h) return std::nullopt;
+    if (!address && last_label > h && last_label < e && EqualsOneOf(t.substr(last_label, e - last_label), kSourceFileKinds)) {
+      return std::nullopt;
+    }
+  }
+  port = false;
+  if (e + 1 < n && t[e] == ':' && IsDigit(t[e + 1])) {
+    size_t d = e + 1;
+    while (d < n && IsDigit(t[d])) ++d;
+    if (d - e - 1 <= 5) {
+      port = true;
+      e = d;
+    }
+  }
+  if (e < n && !(EndsAuthorityAt(t, e) || t[e] == ',' || t[e] == ';' || t[e] == ')' || t[e] == ']' || t[e] == '}' ||
+                 t[e] == '.' || (IsHighByte(t[e]) && !IsWordByteAt(t, e)))) {
+    return std::nullopt;
+  }
+  return e;
+}
+
+// A user and password written before a host with no scheme, as a proxy setting writes them ("svc:pw@10.0.0.5:3128",
+// "proxy=svc:pw@proxy.corp.example:8080"): the user (a word with a letter, behind no part of a longer token) and
+// the password up to the last at sign before the host become "<secret>". Without a port the host must be an address
+// or "localhost": "email:sam@example.com" is a key and an e-mail address, which the e-mail rule takes, and
+// "key:value@ref" no user; a scope ("std::vector@...") is no user either. Each authority and each host is read
+// once, from whichever start.
+std::string ApplyBareUserParts(std::string_view t) {
+  const size_t n = t.size();
+  if (t.find('@') == std::string_view::npos) return std::string(t);
+  std::string out;
+  out.reserve(n);
+  size_t scan_from = n, scan_end = n, scan_at = std::string_view::npos;  // the last authority read
+  size_t host_at = std::string_view::npos;                                // the last host read, and what it gave
+  std::optional<size_t> host_end;
+  bool address = false, port = false;
+  size_t i = 0;
+  while (i < n) {
+    const bool starts = IsBareUserByteAt(t, i) && t[i] != '\\' &&
+                        (i == 0 || ScriptChangesAt(t, i) ||
+                         !(IsBareUserByteAt(t, i - 1) || t[i - 1] == ':' || t[i - 1] == '/' || t[i - 1] == '@' ||
+                           t[i - 1] == '<'));
+    if (!starts) {
+      out.push_back(t[i++]);
+      continue;
+    }
+    size_t colon = i;
+    bool letter = false;
+    while (colon < n && IsBareUserByteAt(t, colon) && !(colon > i && ScriptChangesAt(t, colon))) {
+      letter = letter || IsAsciiLetter(t[colon]) || IsHighByte(t[colon]);
+      ++colon;
+    }
+    size_t at = std::string_view::npos;
+    if (colon + 1 < n && t[colon] == ':' && letter && t[colon + 1] != ':' && t[colon + 1] != '@') {
+      // A later start inside the authority read last ends where it ends, and its last at sign is that one's.
+      if (!(colon + 1 >= scan_from && colon + 1 < scan_end)) {
+        scan_from = colon + 1;
+        scan_at = LastAtSignOfAuthority(t, scan_from, scan_end);
+      }
+      if (scan_at != std::string_view::npos && scan_at > colon + 1) at = scan_at;
+    }
+    if (at != std::string_view::npos && at != host_at) {
+      host_at = at;
+      host_end = BareHostEnd(t, at + 1, address, port);
+    }
+    if (at == std::string_view::npos || !host_end ||
+        !(address || port || EqualsFolded(t.substr(at + 1, *host_end - at - 1), 0, "localhost"))) {
+      // No user here: the whole word is passed over, so that no start inside it is tried again.
+      out.append(t.substr(i, colon - i));
+      i = colon;
+      continue;
+    }
+    out += kSecretLabel;
+    i = at;
+  }
   return out;
 }
 
@@ -611,10 +813,11 @@ bool IsEncodedRunChar(char c) {
 
 // A text with its percent escapes of printable bytes decoded ("jos%C3%A9" reads "josé"), and for each byte of it and
 // its end where its bytes begin in the text.
-struct DecodedText {
-  std::string text;
-  std::vector<size_t> source;
-};
+using DecodedText = MappedText;
+
+// How many times over a text is read percent-encoded: an escape of an escape ("%252F", "%256A") is a text encoded
+// twice, as a URL carried in another URL's query holds it.
+constexpr int kMostEncodings = 4;
 
 std::optional<DecodedText> DecodedEscapes(std::string_view t) {
   DecodedText decoded;
@@ -638,10 +841,16 @@ std::optional<DecodedText> DecodedEscapes(std::string_view t) {
   return decoded;
 }
 
-// The text with its percent escapes of printable bytes decoded.
-std::string PercentDecoded(std::string_view t) {
+// The same, decoded again while escapes remain, up to kMostEncodings times; each byte maps to the text as it came.
+std::optional<DecodedText> RepeatedlyDecodedEscapes(std::string_view t) {
   std::optional<DecodedText> decoded = DecodedEscapes(t);
-  return decoded ? std::move(decoded->text) : std::string(t);
+  for (int level = 1; decoded && level < kMostEncodings; ++level) {
+    std::optional<DecodedText> again = DecodedEscapes(decoded->text);
+    if (!again) break;
+    for (size_t& k : again->source) k = decoded->source[k];
+    decoded = std::move(again);
+  }
+  return decoded;
 }
 
 bool HasEncodedSeparator(std::string_view run) {
@@ -654,7 +863,8 @@ bool HasEncodedSeparator(std::string_view run) {
   return false;
 }
 
-// A URL-encoded path ("%2Fsrv%2Fgame", "C%3A%5CUsers%5CSam") read as the path it encodes: where the install or
+// A URL-encoded path ("%2Fsrv%2Fgame", "C%3A%5CUsers%5CSam", also encoded twice: "%252Fhome%252Fmarta") read as the
+// path it encodes: where the install or
 // home folders or another user's profile folder stand in it, or it is a URL with a user part
 // ("https%3A%2F%2Fsam%3Apw%40host"), it is replaced by the decoded path through all the line's rules (`redact`);
 // otherwise it stays as it was written.
@@ -671,11 +881,19 @@ std::string ApplyEncodedPaths(std::string_view t, const std::vector<PathTerm>& p
     const size_t end = FirstFrom(t, i, [](char c) { return !IsEncodedRunChar(c); });
     const std::string_view run = t.substr(i, end - i);
     i = end;
-    if (!HasEncodedSeparator(run)) {
+    // The run decoded as often as it was encoded; a path when it holds an encoded separator at any of its levels.
+    std::string decoded(run);
+    bool path = false;
+    for (int level = 0; level < kMostEncodings; ++level) {
+      path = path || HasEncodedSeparator(decoded);
+      std::optional<DecodedText> next = DecodedEscapes(decoded);
+      if (!next) break;
+      decoded = std::move(next->text);
+    }
+    if (!path) {
       out.append(run);
       continue;
     }
-    const std::string decoded = PercentDecoded(run);
     if (ApplyProfilesAndShares(ApplyPathTerms(decoded, path_terms)) == decoded &&
         ApplyUrlUserParts(decoded) == decoded) {
       out.append(run);
@@ -910,9 +1128,10 @@ namespace {
 
 using Span = std::pair<size_t, size_t>;
 
-// Where the folded term stands as a whole word in the text, read with the Turkic folding or without: spans in order,
-// none overlapping another.
-std::vector<Span> WholeWordSpans(std::string_view t, std::string_view folded_term, bool turkic) {
+// Where the folded term stands as a whole word in the text (folded with the Turkic folding or without): spans in
+// order, none overlapping another. `folded` is the text's folded form, made when first needed.
+std::vector<Span> WholeWordSpans(std::string_view t, std::string_view folded_term, bool turkic,
+                                 std::optional<FoldedText>& folded) {
   std::vector<Span> spans;
   if (!turkic && IsPrintableAscii(t) && folded_term.find(' ') == std::string_view::npos) {
     if (std::any_of(folded_term.begin(), folded_term.end(), IsHighByte)) return spans;
@@ -927,12 +1146,12 @@ std::vector<Span> WholeWordSpans(std::string_view t, std::string_view folded_ter
     }
     return spans;
   }
-  const FoldedText folded(t, turkic);
-  const std::string& f = folded.folded();
+  if (!folded) folded.emplace(t, turkic);
+  const std::string& f = folded->folded();
   size_t taken = 0;  // the end of the last span
   for (size_t at = f.find(folded_term); at != std::string::npos;) {
     const size_t end = at + folded_term.size();
-    const std::optional<Span> span = folded.SourceOf(at, end);
+    const std::optional<Span> span = folded->SourceOf(at, end);
     if (span && span->first >= taken && IsWholeWordAt(t, span->first, span->second)) {
       spans.push_back(*span);
       taken = span->second;
@@ -944,39 +1163,51 @@ std::vector<Span> WholeWordSpans(std::string_view t, std::string_view folded_ter
   return spans;
 }
 
-// A term's folded forms: as every script folds it, and as Turkish and Azeri do where that may find more (a name
-// with an i or a dotless ı: "YILDIZ" for yıldız, "İDRİS" for idris); empty where it finds nothing more.
+// A term's folded forms: as every script folds it; as a log writes it without the letters of its own language
+// ("yildiz" for yıldız, "ΝΙΚΟΣ" for Νίκος), empty where that is the same; and as Turkish and Azeri do where that
+// may find more (a name with an i or a dotless ı: "YILDIZ" for yıldız, "İDRİS" for idris), empty where it finds
+// nothing more.
 struct FoldedTerm {
   std::string folded;
+  std::string plain;
   std::string turkic;
 };
 
 FoldedTerm FoldTerm(std::string_view term) {
-  FoldedTerm forms{FoldedForm(term), FoldedForm(term, true)};
+  FoldedTerm forms{FoldedForm(term), PlainLetterForm(term), FoldedForm(term, true)};
   if (forms.turkic.find('i') == std::string::npos && forms.turkic.find("\xC4\xB1") == std::string::npos) {
     forms.turkic.clear();
   }
   return forms;
 }
 
-// Where the term stands as a whole word in either folding, in order.
+// The spans of both lists in order, those of `more` only where they overlap none of `found`.
+std::vector<Span> Merged(const std::vector<Span>& found, const std::vector<Span>& more) {
+  if (more.empty()) return found;
+  std::vector<Span> merged;
+  size_t next = 0;
+  for (const Span& span : more) {
+    while (next < found.size() && found[next].second <= span.first) merged.push_back(found[next++]);
+    if (next < found.size() && found[next].first < span.second) continue;  // overlaps one found already
+    if (!merged.empty() && merged.back().second > span.first) continue;
+    merged.push_back(span);
+  }
+  merged.insert(merged.end(), found.begin() + std::ptrdiff_t(next), found.end());
+  return merged;
+}
+
+// Where the term stands as a whole word in any of its forms, in order.
 std::vector<Span> TermSpans(std::string_view t, const FoldedTerm& term) {
-  std::vector<Span> spans = WholeWordSpans(t, term.folded, false);
+  std::optional<FoldedText> folded;
+  std::vector<Span> spans = WholeWordSpans(t, term.folded, false, folded);
+  if (!term.plain.empty()) spans = Merged(spans, WholeWordSpans(t, term.plain, false, folded));
   // In text of ASCII alone the Turkic folding finds more only for a term with a dotless ı (an I in the text).
   if (term.turkic.empty() || !HasTurkicCapital(t) ||
       (IsPrintableAscii(t) && term.turkic.find("\xC4\xB1") == std::string::npos)) {
     return spans;
   }
-  std::vector<Span> merged;
-  size_t next = 0;
-  for (const Span& turkic : WholeWordSpans(t, term.turkic, true)) {
-    while (next < spans.size() && spans[next].second <= turkic.first) merged.push_back(spans[next++]);
-    if (next < spans.size() && spans[next].first < turkic.second) continue;  // overlaps one found already
-    if (!merged.empty() && merged.back().second > turkic.first) continue;
-    merged.push_back(turkic);
-  }
-  merged.insert(merged.end(), spans.begin() + std::ptrdiff_t(next), spans.end());
-  return merged;
+  std::optional<FoldedText> turkic;
+  return Merged(spans, WholeWordSpans(t, term.turkic, true, turkic));
 }
 
 std::string ReplaceSpans(std::string_view t, const std::vector<Span>& spans, std::string_view label) {
@@ -993,15 +1224,21 @@ std::string ReplaceSpans(std::string_view t, const std::vector<Span>& spans, std
   return out;
 }
 
-// The names written with percent escapes, as a URL writes a name beyond ASCII ("/u/jos%C3%A9/"): where the decoded
-// text holds the name as a whole word, the escapes that spell it become the label.
+// Where a reading of the text (the text with some bytes left out or decoded) holds the term as a whole word, the
+// bytes of the text that spell it become the label.
+std::string ReplaceReadWord(std::string_view t, const std::optional<MappedText>& reading, const FoldedTerm& term,
+                            std::string_view label) {
+  if (!reading) return std::string(t);
+  std::vector<Span> spans = TermSpans(reading->text, term);
+  for (Span& span : spans) span = {reading->source[span.first], reading->source[span.second]};
+  return ReplaceSpans(t, spans, label);
+}
+
+// The names written with percent escapes, as a URL writes a name beyond ASCII ("/u/jos%C3%A9/"), also encoded twice
+// ("%256Adoe"): where the decoded text holds the name as a whole word, the escapes that spell it become the label.
 std::string ReplaceEscapedWord(std::string_view t, const FoldedTerm& term, std::string_view label) {
   if (t.find('%') == std::string_view::npos) return std::string(t);
-  const std::optional<DecodedText> decoded = DecodedEscapes(t);
-  if (!decoded) return std::string(t);
-  std::vector<Span> spans = TermSpans(decoded->text, term);
-  for (Span& span : spans) span = {decoded->source[span.first], decoded->source[span.second]};
-  return ReplaceSpans(t, spans, label);
+  return ReplaceReadWord(t, RepeatedlyDecodedEscapes(t), term, label);
 }
 
 }  // namespace
@@ -1009,7 +1246,10 @@ std::string ReplaceEscapedWord(std::string_view t, const FoldedTerm& term, std::
 std::string ReplaceWholeWord(std::string_view t, std::string_view term, std::string_view label) {
   const FoldedTerm folded = FoldTerm(term);
   if (folded.folded.empty()) return std::string(t);  // nothing but characters that fold to nothing
-  return ReplaceEscapedWord(ReplaceSpans(t, TermSpans(t, folded), label), folded, label);
+  const std::string found = ReplaceSpans(t, TermSpans(t, folded), label);
+  // A name styled with a mark on every letter ("j̰d̰ȭḛ") is read without the marks.
+  const std::string styled = ReplaceReadWord(found, WithoutMarksOnEveryLetter(found), folded, label);
+  return ReplaceEscapedWord(styled, folded, label);
 }
 
 namespace {
@@ -1024,6 +1264,7 @@ std::string ApplyLineRules(std::string_view line, const RedactionTerms& terms, c
   text = ApplySecretRuns(text, runs);
   text = ApplyGroupedSecretRuns(text, runs);
   text = ApplyUrlUserParts(text);
+  text = ApplyBareUserParts(text);
   // Secret values and hosts written as one number go before the folders too: a folder rule takes everything to
   // the next path stop, spaces included, and would take a key or a URL's "://" with it and leave what follows
   // behind ("C:\Users\Sam password="a b"", "D:\x udp://3232235777").

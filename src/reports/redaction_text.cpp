@@ -151,6 +151,32 @@ constexpr int kMostMarks = 8;
 // no run costs time with the square of its length.
 constexpr int kMostPiecePoints = 32;
 
+const icu::Normalizer2* Composing() {
+  static const icu::Normalizer2* const composing = [] {
+    UErrorCode error = U_ZERO_ERROR;
+    const icu::Normalizer2* instance = icu::Normalizer2::getNFCInstance(error);
+    return U_SUCCESS(error) ? instance : nullptr;
+  }();
+  return composing;
+}
+
+const icu::Normalizer2* Decomposing() {
+  static const icu::Normalizer2* const decomposing = [] {
+    UErrorCode error = U_ZERO_ERROR;
+    const icu::Normalizer2* instance = icu::Normalizer2::getNFDInstance(error);
+    return U_SUCCESS(error) ? instance : nullptr;
+  }();
+  return decomposing;
+}
+
+// A mark of the general combining blocks, which the Latin, Greek and Cyrillic alphabets share; the marks of other
+// scripts (Arabic vowels, Indic vowel signs) are letters of their words.
+bool IsGeneralMark(UChar32 point) {
+  return (point >= 0x300 && point <= 0x36F) || (point >= 0x1AB0 && point <= 0x1AFF) ||
+         (point >= 0x1DC0 && point <= 0x1DFF) || (point >= 0x20D0 && point <= 0x20FF) ||
+         (point >= 0xFE20 && point <= 0xFE2F);
+}
+
 const icu::Normalizer2* Folding() {
   static const icu::Normalizer2* const folding = [] {
     UErrorCode error = U_ZERO_ERROR;
@@ -176,9 +202,11 @@ Writing WritingBefore(std::string_view t, size_t end) {
 // A mark that styles the letter it stands on rather than making another letter of it: a line through, over or under
 // it, a slash through it, or a circle, square or diamond around it, as text styled for a chat or a profile writes
 // a name ("j̶d̶o̶e̶", "j̲d̲o̲e̲"). Of the general combining marks the overlays (combining class 1) and the
-// lines over and under a letter, and every enclosing mark.
+// lines over and under a letter, every enclosing mark and the variation selectors.
 bool IsStylingMark(UChar32 point) {
   if (u_charType(point) == U_ENCLOSING_MARK) return true;
+  // The variation selectors pick another drawing of the same letter.
+  if ((point >= 0xFE00 && point <= 0xFE0F) || (point >= 0xE0100 && point <= 0xE01EF)) return true;
   const int32_t block = ublock_getCode(point);
   if (block != UBLOCK_COMBINING_DIACRITICAL_MARKS && block != UBLOCK_COMBINING_MARKS_FOR_SYMBOLS) return false;
   return u_getCombiningClass(point) == 1 || point == 0x305 || point == 0x332 || point == 0x333 || point == 0x33F;
@@ -276,7 +304,13 @@ FoldedText::FoldedText(std::string_view t, bool turkic) {
       } else if (turkic && HasTurkicCapital(piece)) {
         UErrorCode error = U_ZERO_ERROR;
         icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(piece.data(), int32_t(piece.size())));
+        // Composed first, so that an I typed with a combining dot above is the İ; a dot above left on an i or a
+        // dotless ı (the İ made small as other languages make it, "i̇dri̇s") is the i.
+        if (const icu::Normalizer2* composing = Composing()) text = composing->normalize(text, error);
         text.foldCase(U_FOLD_CASE_EXCLUDE_SPECIAL_I);
+        for (int32_t k = 0; k + 1 < text.length(); ++k) {
+          if ((text[k] == u'i' || text[k] == u'\u0131') && text[k + 1] == u'\u0307') text.replace(k, 2, u'i');
+        }
         const icu::UnicodeString normal = folding->normalize(text, error);
         if (U_FAILURE(error)) {
           folded_.append(piece);
@@ -329,6 +363,132 @@ std::string FoldedForm(std::string_view text, bool turkic) {
     return folded;
   }
   return FoldedText(text, turkic).folded();
+}
+
+std::string PlainLetterForm(std::string_view text) {
+  const std::string folded = FoldedForm(text);
+  const icu::Normalizer2* decomposing = Decomposing();
+  const icu::Normalizer2* folding = Folding();
+  if (IsPrintableAscii(folded) || !decomposing || !folding) return std::string();
+  UErrorCode error = U_ZERO_ERROR;
+  const icu::UnicodeString parts =
+      decomposing->normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(folded.data(), int32_t(folded.size()))),
+                             error);
+  if (U_FAILURE(error)) return std::string();
+  icu::UnicodeString plain;
+  int32_t letters = 0;
+  for (int32_t k = 0; k < parts.length();) {
+    const UChar32 point = parts.char32At(k);
+    k += U16_LENGTH(point);
+    if (IsGeneralMark(point)) continue;
+    ++letters;
+    switch (point) {
+      case 0x131: plain.append(UChar32('i')); break;  // ı
+      case 0x142: plain.append(UChar32('l')); break;  // ł
+      case 0xF8: plain.append(UChar32('o')); break;   // ø
+      case 0x111: plain.append(UChar32('d')); break;  // đ
+      case 0x127: plain.append(UChar32('h')); break;  // ħ
+      case 0x167: plain.append(UChar32('t')); break;  // ŧ
+      default: plain.append(point); break;
+    }
+  }
+  const icu::UnicodeString normal = folding->normalize(plain, error);
+  if (U_FAILURE(error) || letters < 3) return std::string();
+  std::string out;
+  normal.toUTF8String(out);
+  return out == folded ? std::string() : out;
+}
+
+std::optional<MappedText> WithoutMarksOnEveryLetter(std::string_view t) {
+  // Every general combining mark is written with a lead byte of 0xCC, 0xCD, 0xE1, 0xE2 or 0xEF.
+  if (std::none_of(t.begin(), t.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b == 0xCC || b == 0xCD || b == 0xE1 || b == 0xE2 || b == 0xEF;
+      })) {
+    return std::nullopt;
+  }
+  // The letters of the current word, each with the marks on it (in `marks`, from `first_mark` to the next letter's).
+  struct Mark {
+    UChar32 point;
+    size_t begin, end;
+  };
+  struct Letter {
+    size_t begin;
+    size_t first_mark;
+  };
+  std::vector<size_t> cut_from, cut_to;  // the marks left out, in order
+  std::vector<Letter> word;
+  std::vector<Mark> marks;
+  const auto close_word = [&](size_t end) {
+    // A whole word of two letters or more: the marks its first letter shares with every other one go.
+    if (word.size() >= 2 && IsWordStartAt(t, word.front().begin) && IsWordEndAt(t, end)) {
+      const auto marks_of = [&](size_t k) {
+        const size_t from = word[k].first_mark;
+        const size_t to = k + 1 < word.size() ? word[k + 1].first_mark : marks.size();
+        return std::make_pair(marks.begin() + std::ptrdiff_t(from), marks.begin() + std::ptrdiff_t(to));
+      };
+      const auto holds = [&](size_t k, UChar32 point) {
+        const auto [from, to] = marks_of(k);
+        return std::any_of(from, to, [&](const Mark& m) { return m.point == point; });
+      };
+      std::vector<UChar32> shared;
+      constexpr ptrdiff_t kMostShared = 8;  // a letter with more marks than that styles no name
+      for (auto [from, to] = marks_of(0); from != to && from - marks.begin() < kMostShared; ++from) {
+        bool everywhere = true;
+        for (size_t k = 1; everywhere && k < word.size(); ++k) everywhere = holds(k, from->point);
+        if (everywhere) shared.push_back(from->point);
+      }
+      if (!shared.empty()) {
+        for (const Mark& m : marks) {
+          if (std::find(shared.begin(), shared.end(), m.point) != shared.end()) {
+            cut_from.push_back(m.begin);
+            cut_to.push_back(m.end);
+          }
+        }
+      }
+    }
+    word.clear();
+    marks.clear();
+  };
+  size_t i = 0;
+  while (i < t.size()) {
+    size_t end = i;
+    const int32_t point = lumo::NextCodePoint(t, end);
+    if (point < 0 || !u_isalnum(point)) {
+      close_word(i);
+      i = end > i ? end : i + 1;
+      continue;
+    }
+    if (!word.empty() && IsWordStartAt(t, i)) close_word(i);
+    word.push_back({i, marks.size()});
+    i = end;
+    while (i < t.size()) {
+      size_t next_end = i;
+      const int32_t mark = lumo::NextCodePoint(t, next_end);
+      if (mark < 0 || !IsGeneralMark(mark)) break;
+      marks.push_back({mark, i, next_end});
+      i = next_end;
+    }
+  }
+  close_word(t.size());
+  if (cut_from.empty()) return std::nullopt;
+  MappedText out;
+  out.text.reserve(t.size());
+  size_t cut = 0;
+  for (size_t k = 0; k < t.size(); ++k) {
+    if (cut < cut_from.size() && k == cut_from[cut]) {
+      k = cut_to[cut++] - 1;
+      continue;
+    }
+    out.text.push_back(t[k]);
+    out.source.push_back(k);
+  }
+  out.source.push_back(t.size());
+  return out;
+}
+
+bool AlphabetFollowsGluedAt(std::string_view t, size_t i) {
+  return ScriptChangesAt(t, i) && WritingBefore(t, i) == Writing::kGlued;
 }
 
 bool EndsWord(char32_t point) {

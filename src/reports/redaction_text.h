@@ -107,13 +107,38 @@ class FoldedText {
   std::vector<Piece> pieces_;
 };
 
-// True when the text holds a capital I or a capital I with a dot above (İ), which the Turkic folding reads otherwise.
+// True when the text holds a capital I, a capital I with a dot above (İ) or a combining dot above (the İ typed as I
+// and U+0307, or left on the i where a capital İ was made small as other languages do), which the Turkic folding
+// reads otherwise.
 inline bool HasTurkicCapital(std::string_view text) {
-  return text.find('I') != std::string_view::npos || text.find("\xC4\xB0") != std::string_view::npos;
+  return text.find('I') != std::string_view::npos || text.find("\xC4\xB0") != std::string_view::npos ||
+         text.find("\xCC\x87") != std::string_view::npos;
 }
 
 // The folded form of a text, as FoldedText reads it.
 std::string FoldedForm(std::string_view text, bool turkic = false);
+// The folded form of a name as a log writes it without the letters of its own language: the accents and other marks
+// of the Latin, Greek and Cyrillic alphabets left off ("jose" for josé, "ΝΙΚΟΣ" for Νίκος, "алена" for Алёна) and
+// the letters that have no mark to leave off written as their plain kin (ı, ł, ø, đ, ħ, ŧ as i, l, o, d, h, t:
+// "yildiz" for yıldız). Empty when that is the folded form itself, or when fewer than three characters remain (a
+// name of two letters spelt so is an ordinary word too often: "is", "le").
+std::string PlainLetterForm(std::string_view text);
+
+// A text with some of its bytes left out, and for each byte of it and its end where it begins in the source text.
+struct MappedText {
+  std::string text;
+  std::vector<size_t> source;
+};
+// The text read without the marks of a styled word: a whole word (a run of letters and digits from a word start to a
+// word end) of two letters or more whose every letter carries the same mark of the general combining blocks (a tilde
+// or a cross below, a double macron below each letter, as text styled for a chat writes it) is read without the
+// marks that every letter carries ("j̰d̰ȭḛ" reads "jdoe"). No word of the Latin, Greek or Cyrillic alphabets carries
+// one mark on every letter; a word where some letters carry none keeps its marks ("jdoé"), and so does a mark on one
+// letter only beside the shared ones ("j̰d̰ȭḛ́" reads "jdoé"). None when no word is read otherwise.
+std::optional<MappedText> WithoutMarksOnEveryLetter(std::string_view text);
+// True when the writing changes at i (ScriptChangesAt) from a script whose words stand glued (before) to an
+// alphabet (behind).
+bool AlphabetFollowsGluedAt(std::string_view t, size_t i);
 // True when the text holds tabs and printable ASCII alone: each byte is a piece of it, and its folded form is the
 // text with its letters folded.
 inline bool IsPrintableAscii(std::string_view text) {

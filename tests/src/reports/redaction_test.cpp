@@ -610,13 +610,93 @@ TEST(RedactionPassTest, NamesAndSecretsInRarerFormsGoAndOrdinaryTextStays) {
            "(see http://host), then http://a.example/?to=<email>"},
           {"https://example.com/users/@sam https://example.com/p@th?x=a@b#c@d",
            "https://example.com/users/@sam https://example.com/p@th?x=a@b#c@d"},
-          {"mailto:sam@example.com ://x@y", "mailto:<email> ://x@y"},
+          {"mailto:sam@example.com ://x@y", "mailto:<email> ://<secret>@y"},
           // An e-mail address ends where the writing changes, and no punctuation beyond ASCII belongs to it.
           {"メールjdoe@example.comまで送って", "メール<email>まで送って"},
           {"「sam@example.com」 sam@example.com。", "「<email>」 <email>。"},
           {"メールは山田@example.jpです user@例え.jp", "<email>です <email>"},
       },
       terms);
+}
+
+// Names and secrets in the forms that settings, JSON and other programs write: an e-mail address right behind a
+// "://" with no scheme, a URL with its slashes escaped as JSON escapes them, a Windows domain before a URL's user,
+// a user and password before a host with no scheme (a proxy setting), a name or a path percent-encoded twice, a
+// name styled with variation selectors or with a mark on every letter, a Turkish capital İ typed as I and a
+// combining dot, a name written without the letters of its own language, and an e-mail address whose local part
+// goes on in Japanese. Beside each, the ordinary text that must stay: a longer word of the same letters, other
+// words with a colon and an at sign, a URL before a list of keys and values.
+TEST(RedactionPassTest, NamesAndSecretsInTheFormsOfSettingsJsonAndOtherProgramsGo) {
+  pugil::RedactionTerms terms;
+  terms.user_names = {"idris", "y\xC4\xB1ld\xC4\xB1z", "jdoe", "marta", "jos\xC3\xA9"};  // yıldız, josé
+  terms.player_names = {"\xCE\x9D\xCE\xAF\xCE\xBA\xCE\xBF\xCF\x82", "\xC5\x81ukasz \xC3\x98rjan"};  // Νίκος, Łukasz Ørjan
+  const std::string vs = "\xEF\xB8\x8F";  // a variation selector
+  const auto styled = [](const std::string& word, const std::string& mark) {
+    std::string out;
+    for (char c : word) out += std::string(1, c) + mark;
+    return out;
+  };
+  std::vector<Case> cases = {
+      // An e-mail address or a user right behind "://" with no scheme letters.
+      {"connect ://sam@example.org failed", "connect ://<secret>@example.org failed"},
+      {"://svc:pw@10.0.0.5/x", "://<secret>@<ipv4>/x"},
+      // A URL as JSON writes it, its slashes escaped once or twice.
+      {"{\"url\":\"wss:\\/\\/svc:pw@10.0.0.5\\/lobby\"}", "{\"url\":\"wss:\\/\\/<secret>@<ipv4>\\/lobby\"}"},
+      {"\"wss:\\/\\/svc:pw@relay.example.net:443\\/x\"", "\"wss:\\/\\/<secret>@relay.example.net:443\\/x\""},
+      {"wss:\\\\\\/\\\\\\/svc@relay.example.net", "wss:\\\\\\/\\\\\\/<secret>@relay.example.net"},
+      {"{\"u\":\"https:\\/\\/host\\/a@b\"}", "{\"u\":\"https:\\/\\/host\\/a@b\"}"},
+      // A Windows domain before the user: its backslash is a byte of the user part.
+      {"smb://CORP\\svc:pw@fileserver/share", "smb://<secret>@fileserver/share"},
+      {"smb:\\/\\/CORP\\\\svc:pw@fs\\/x", "smb:\\/\\/<secret>@fs\\/x"},
+      {"smb://fileserver\\share\\notes.txt", "smb://fileserver\\share\\notes.txt"},
+      // A user and password before a host with no scheme, as proxy settings write them.
+      {"proxy svc:pw@10.0.0.5:3128", "proxy <secret>@<ipv4>:3128"},
+      {"http_proxy=svc:s3cret@proxy.corp.example:8080", "http_proxy=<secret>@proxy.corp.example:8080"},
+      {"proxy=svc:pw@proxy:3128, retrying", "proxy=<secret>@proxy:3128, retrying"},
+      {"via \"svc:p@ss:w0rd@10.0.0.5\".", "via \"<secret>@<ipv4>\"."},
+      {"email:sam@example.com to=sam@example.org", "email:<email> to=<email>"},
+      {"std::vector@0x7ffd 12:30:45@main ratio 3:2@60 nginx:1.25@sha256:ab12",
+       "std::vector@0x7ffd 12:30:45@main ratio 3:2@60 nginx:1.25@sha256:ab12"},
+      {"git@github.com:org/x.git key:value @here", "<email>:org/x.git key:value @here"},
+      // A name or a path percent-encoded twice or more.
+      {"save=%252Fhome%252Fbob%252Fsave.dat", "save=<home>/save.dat"},
+      {"next=%25252Fhome%25252Fbob%25252Fx", "next=<home>/x"},
+      {"u=%256Adoe&v=%2525256Adoe", "u=<user>&v=<user>"},
+      {"u=%256Adoex&p=100%25 done", "u=%256Adoex&p=100%25 done"},
+      // Variation selectors on the letters of a name.
+      {styled("jdoe", vs) + " left", "<user> left"},
+      {"jdoe" + vs + " xj" + vs + "doe", "<user> xj" + vs + "doe"},
+      // A name styled with a mark on every letter: a double macron, a tilde or a cross below, a cross above.
+      {styled("jdoe", "\xCD\x9F"), "<user>"},
+      {styled("jdoe", "\xCC\xB0") + ", " + styled("JDOE", "\xCC\xBD"), "<user>, <user>"},
+      {styled("marta", "\xCD\x93") + "/" + styled("idris", "\xCC\xB0\xCC\xBD"), "<user>/<user>"},
+      {styled("jos", "\xCC\xB0") + "e\xCC\x81\xCC\xB0", "<user>"},  // josé styled
+
+      // A longer word styled so, a name with marks on some letters only or with another accent beside the shared
+      // mark, and letters that share no mark are other words.
+      {styled("xjdoe", "\xCC\xB0") + " jdo\xCC\xB0" "e\xCC\xB0 " + styled("jdoe", "\xCC\xB0") + "x",
+       styled("xjdoe", "\xCC\xB0") + " jdo\xCC\xB0" "e\xCC\xB0 " + styled("jdoe", "\xCC\xB0") + "x"},
+      {styled("jdoe", "\xCC\xB0") + "\xCC\x81 j\xCC\xB0" "d\xCD\x93" "o\xCC\xBD" "e\xCD\x9F",
+       styled("jdoe", "\xCC\xB0") + "\xCC\x81 j\xCC\xB0" "d\xCD\x93" "o\xCC\xBD" "e\xCD\x9F"},
+      // The Turkish capital İ typed as I and a combining dot above, and the small i left with the dot.
+      {"I\xCC\x87" "DRI\xCC\x87" "S girdi", "<user> girdi"},
+      {"i\xCC\x87" "dri\xCC\x87" "s, I\xCC\x87" "dris", "<user>, <user>"},
+      {"I\xCC\x87" "DRI\xCC\x87" "SLER i\xCC\x87" "dri\xCC\x87" "sci", "I\xCC\x87" "DRI\xCC\x87" "SLER i\xCC\x87" "dri\xCC\x87" "sci"},
+      // A name written without the letters of its own language.
+      {"yildiz YILDIZ Yildiz", "<user> <user> <user>"},
+      {"\xCE\x9D\xCE\x99\xCE\x9A\xCE\x9F\xCE\xA3 \xCE\x9D\xCE\xB9\xCE\xBA\xCE\xBF\xCF\x82", "<name> <name>"},  // ΝΙΚΟΣ Νικος
+      {"Lukasz Orjan, LUKASZ  ORJAN", "<name>, <name>"},
+      {"yildizlar Yildizli \xCE\x9D\xCE\x99\xCE\x9A\xCE\x9F\xCE\xA3\xCE\x91 Lukasz Orjansen",
+       "yildizlar Yildizli \xCE\x9D\xCE\x99\xCE\x9A\xCE\x9F\xCE\xA3\xCE\x91 Lukasz Orjansen"},
+      // An e-mail address whose local part goes on in Japanese.
+      {"mail taro\xE5\xB1\xB1\xE7\x94\xB0@example.jp now", "mail <email> now"},
+      {"\xE3\x83\xA1\xE3\x83\xBC\xE3\x83\xAB" "taro\xE5\xB1\xB1\xE7\x94\xB0@example.jp\xE3\x81\xA7\xE3\x81\x99",
+       "\xE3\x83\xA1\xE3\x83\xBC\xE3\x83\xAB<email>\xE3\x81\xA7\xE3\x81\x99"},  // メール…です
+      // A URL before a list of keys and values keeps its host.
+      {"url=https://host,contact=sam@x.com", "url=https://host,contact=<email>"},
+      {"u=https://a:b@host,next=1;to=sam@x.com&cc=bob@y.org", "u=https://<secret>@host,next=1;to=<email>&cc=<email>"},
+  };
+  ExpectRedactedOnceAndAgain(cases, terms);
 }
 
 // A control byte that the cleaning drops parts the words beside it, as it does for whoever reads the log, so the
@@ -675,9 +755,10 @@ TEST(RedactionPassTest, ANameInAnyNormalFormOrCaseGoes) {
           {"дмитрии\xCC\x86", "<name>"},  // й as и and a combining breve
           {"ΔΗΜΉΤΡΗΣ", "<name>"},
           {"ユーザーJOSE\xCC\x81でログイン", "ユーザー<user>でログイン"},
+          // As a log writes it without the accents.
+          {"jose JOSE", "<user> <user>"},
           // Other words.
           {"jos\xC3\xA9" "e", "jos\xC3\xA9" "e"},
-          {"jose", "jose"},
           {"jose\xCC\x81\xCC\x81", "jose\xCC\x81\xCC\x81"},
           {"jose\xCC\x80", "jose\xCC\x80"},
           {"xjos\xC3\xA9", "xjos\xC3\xA9"},
