@@ -428,8 +428,8 @@ bool StartsKeyAssignment(std::string_view t, size_t k) {
 
 // True when the authority of a URL (its user part and host) ends at k: its path, query or fragment begins, the URL
 // ends (a blank, a quote, an angle bracket), a slash escaped with backslashes ("\\/" in JSON) comes, or a field of
-// a list of keys and values begins (",contact=", ";", "&"). A backslash of any other kind is a byte of the user part:
-// a Windows domain stands before the user's name ("smb://CORP\\svc:pw@host").
+// a list of keys and values begins (",contact=", ";", "&"). A backslash of any other kind may be a byte of the user
+// part: a Windows domain stands before the user's name ("smb://CORP\\svc:pw@host").
 bool EndsAuthorityAt(std::string_view t, size_t k) {
   const char c = t[k];
   if (c == '/' || c == '?' || c == '#' || c == ' ' || c == '\t' || c == '"' || c == '\'' || c == '<' || c == '>') {
@@ -447,16 +447,19 @@ bool EndsAuthorityAt(std::string_view t, size_t k) {
 // over. `end` is where the authority ends.
 size_t LastAtSignOfAuthority(std::string_view t, size_t start, size_t& end) {
   size_t at = std::string_view::npos;
+  bool domain = false;
   for (end = start; end < t.size();) {
     if (t.substr(end, kSecretLabel.size()) == kSecretLabel) {
       end += kSecretLabel.size();
       continue;
     }
     if (t[end] == '\\') {
-      // A run of backslashes is read once: an escaped slash behind it ends the authority.
+      // A run of backslashes is read once: an escaped slash behind it ends the authority, and so does a second run
+      // (a share and its folders, "smb://server\\share\\a@b.txt"): a domain stands once before a user.
       size_t run = end;
       while (run < t.size() && t[run] == '\\') ++run;
-      if (run < t.size() && t[run] == '/') break;
+      if ((run < t.size() && t[run] == '/') || domain) break;
+      domain = true;
       end = run;
       continue;
     }
@@ -501,6 +504,10 @@ bool IsBareUserByteAt(std::string_view t, size_t k) {
   return IsWordByteAt(t, k) || c == '.' || c == '-' || c == '+' || c == '%' || c == '~' || c == '\\';
 }
 
+// The words of a log's level, which a log glues to what follows ("INFO:sam@10.0.0.1"): no user's.
+constexpr std::string_view kLogLevels[] = {"trace", "debug", "verbose", "info", "notice", "warn", "warning", "error",
+                                           "critical", "fatal"};
+
 // The kinds of source file a log names with a line number ("main.cpp:12"), which no host name ends with.
 constexpr std::string_view kSourceFileKinds[] = {"c", "cc", "cpp", "cxx", "h", "hh", "hpp", "hxx", "inl",
                                                  "lua", "java", "kt", "swift", "m", "mm"};
@@ -537,7 +544,7 @@ std::optional<size_t> BareHostEnd(std::string_view t, size_t h, bool& address, b
   if (e + 1 < n && t[e] == ':' && IsDigit(t[e + 1])) {
     size_t d = e + 1;
     while (d < n && IsDigit(t[d])) ++d;
-    if (d - e - 1 <= 5) {
+    if (d - e - 1 >= 2 && d - e - 1 <= 5) {  // ports of one digit are no services' ("shader:main@v2:3")
       port = true;
       e = d;
     }
@@ -557,7 +564,7 @@ std::optional<size_t> BareHostEnd(std::string_view t, size_t h, bool& address, b
 // once, from whichever start.
 std::string ApplyBareUserParts(std::string_view t) {
   const size_t n = t.size();
-  if (t.find('@') == std::string_view::npos) return std::string(t);
+  if (t.find('@') == std::string_view::npos || t.find(':') == std::string_view::npos) return std::string(t);
   std::string out;
   out.reserve(n);
   size_t scan_from = n, scan_end = n, scan_at = std::string_view::npos;  // the last authority read
@@ -581,7 +588,9 @@ std::string ApplyBareUserParts(std::string_view t) {
       ++colon;
     }
     size_t at = std::string_view::npos;
-    if (colon + 1 < n && t[colon] == ':' && letter && t[colon + 1] != ':' && t[colon + 1] != '@') {
+    // A user with a letter, no log's level; a password that is no scope's second colon, no drive's or URL's path.
+    if (colon + 1 < n && t[colon] == ':' && letter && t[colon + 1] != ':' && t[colon + 1] != '@' &&
+        !IsSeparator(t[colon + 1]) && !EqualsOneOf(t.substr(i, colon - i), kLogLevels)) {
       // A later start inside the authority read last ends where it ends, and its last at sign is that one's.
       if (!(colon + 1 >= scan_from && colon + 1 < scan_end)) {
         scan_from = colon + 1;
@@ -1196,11 +1205,38 @@ std::vector<Span> Merged(const std::vector<Span>& found, const std::vector<Span>
   return merged;
 }
 
+// Where the term stands as a whole word with some or all of its own letters written plain ("yildiz", "yıldiz" for
+// yıldız), in order: found in the text read with plain letters, and kept where the text has no letter or mark that
+// the term does not ("jóse" is no josé).
+// `folded` is the text's folded form, as WholeWordSpans keeps it.
+std::vector<Span> PlainSpans(std::string_view t, const FoldedTerm& term, std::optional<FoldedText>& folded) {
+  if (IsPrintableAscii(t)) return WholeWordSpans(t, term.plain, false, folded);  // every letter plain already
+  if (!folded) folded.emplace(t, false);
+  if (!HasLettersToMakePlain(folded->folded())) return WholeWordSpans(t, term.plain, false, folded);
+  const FoldedText plain(t, false, true);
+  const std::string& f = plain.folded();
+  std::vector<Span> spans;
+  size_t taken = 0;
+  for (size_t at = f.find(term.plain); at != std::string::npos;) {
+    const size_t end = at + term.plain.size();
+    const std::optional<Span> span = plain.SourceOf(at, end);
+    if (span && span->first >= taken && IsWholeWordAt(t, span->first, span->second) &&
+        IsWrittenPlainer(FoldedForm(t.substr(span->first, span->second - span->first)), term.folded)) {
+      spans.push_back(*span);
+      taken = span->second;
+      at = f.find(term.plain, end);
+    } else {
+      at = f.find(term.plain, at + 1);
+    }
+  }
+  return spans;
+}
+
 // Where the term stands as a whole word in any of its forms, in order.
 std::vector<Span> TermSpans(std::string_view t, const FoldedTerm& term) {
   std::optional<FoldedText> folded;
   std::vector<Span> spans = WholeWordSpans(t, term.folded, false, folded);
-  if (!term.plain.empty()) spans = Merged(spans, WholeWordSpans(t, term.plain, false, folded));
+  if (!term.plain.empty()) spans = Merged(spans, PlainSpans(t, term, folded));
   // In text of ASCII alone the Turkic folding finds more only for a term with a dotless ı (an I in the text).
   if (term.turkic.empty() || !HasTurkicCapital(t) ||
       (IsPrintableAscii(t) && term.turkic.find("\xC4\xB1") == std::string::npos)) {

@@ -3,8 +3,11 @@
 // folders, secret values after well-known keys, e-mail addresses, session identifiers, friend codes, network
 // addresses, and the user, computer and player names each become a label in angle brackets ("<home>",
 // "<secret>", ...). Long runs of a secret term or of its base64 form go first, then a URL's user and password
-// ("https://<secret>@host/"); URL-encoded paths are read as the paths they encode last. E-mail addresses count with
-// their at sign URL-encoded too ("%40", "%2540"), and end where the writing changes, as names do.
+// ("https://<secret>@host/", also behind a "://" with no scheme or escaped as JSON escapes it, ":\/\/") and a user
+// and password written before a host with no scheme ("<secret>@10.0.0.5:3128"); URL-encoded paths are read as the
+// paths they encode last, however often they were encoded. E-mail addresses count with their at sign URL-encoded too
+// ("%40", "%2540"), and end where the writing changes, as names do, but for a local part that goes on in a glued
+// script ("taro山田@example.jp").
 #pragma once
 
 #include <array>
@@ -51,10 +54,12 @@ SecretRuns MakeSecretRuns(const std::vector<std::string>& secrets);
 std::string RedactLine(std::string_view line, const RedactionTerms& terms, const std::vector<PathTerm>& path_terms,
                        const std::vector<WordTerm>& word_terms, const SecretRuns* runs = nullptr);
 // Every whole-word occurrence of the term becomes the label, text and term compared in one normal form with their
-// case folded (FoldedText), also as Turkish folds the capitals I and İ ("YILDIZ" for yıldız, "İDRİS" for idris),
-// except one that exactly fills the brackets of a label the rules write ("<home>"); a word right behind a percent
-// escape ("%5CAlice") counts as whole, and so does the term spelt in percent escapes ("jos%C3%A9" in a URL), whose
-// escapes become the label. The term must not be empty.
+// case folded (FoldedText), also as Turkish folds the capitals I and İ ("YILDIZ" for yıldız, "İDRİS" and
+// "I\u0307DRI\u0307S" for idris) and as a log writes the term without the letters of its own language ("yildiz",
+// "ΝΙΚΟΣ" for Νίκος), except one that exactly fills the brackets of a label the rules write ("<home>"); a word right
+// behind a percent escape ("%5CAlice") counts as whole, and so does the term spelt in percent escapes ("jos%C3%A9"
+// in a URL, "%256Adoe" encoded twice), whose escapes become the label, and the term styled with a mark on every
+// letter ("j̰d̰ȭḛ"). The term must not be empty.
 std::string ReplaceWholeWord(std::string_view text, std::string_view term, std::string_view label);
 // Where a path that goes on at `start` ends: its first forbidden character, or a ", " (or ": ", "; ", " (") that
 // another absolute path follows; the length when it runs to the end.

@@ -260,7 +260,7 @@ bool WritingChangesAcross(std::string_view t, size_t before, size_t after) {
          (first == Writing::kGlued && second == Writing::kAlphabet);
 }
 
-FoldedText::FoldedText(std::string_view t, bool turkic) {
+FoldedText::FoldedText(std::string_view t, bool turkic, bool plain) {
   folded_.reserve(t.size());
   const icu::Normalizer2* folding = Folding();
   icu::StringByteSink<std::string> sink(&folded_);
@@ -300,7 +300,8 @@ FoldedText::FoldedText(std::string_view t, bool turkic) {
           points > 1 || first >= 0x300 ? WithoutStylingMarks(t.substr(begin, end - begin)) : std::nullopt;
       const std::string_view piece = unstyled ? std::string_view(*unstyled) : t.substr(begin, end - begin);
       if (piece.empty()) {
-        // nothing but styling marks
+        // Nothing but styling marks (more than a piece holds, on the letter before): they stay with that letter.
+        if (!pieces_.empty() && pieces_.back().source_end == begin) pieces_.back().source_end = end;
       } else if (turkic && HasTurkicCapital(piece)) {
         UErrorCode error = U_ZERO_ERROR;
         icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(piece.data(), int32_t(piece.size())));
@@ -330,6 +331,11 @@ FoldedText::FoldedText(std::string_view t, bool turkic) {
         }
       }
       i = end;
+    }
+    if (plain && HasLettersToMakePlain(std::string_view(folded_).substr(folded_begin))) {
+      const std::string letters = PlainOfFolded(std::string_view(folded_).substr(folded_begin));
+      folded_.resize(folded_begin);
+      folded_ += letters;
     }
     if (folded_.size() == folded_begin) continue;  // folds to nothing
     // A run of blanks reads as one space, so that a name of two words is the name however many blanks part them.
@@ -365,38 +371,92 @@ std::string FoldedForm(std::string_view text, bool turkic) {
   return FoldedText(text, turkic).folded();
 }
 
-std::string PlainLetterForm(std::string_view text) {
-  const std::string folded = FoldedForm(text);
+namespace {
+
+// The code points of a text in its canonical decomposition.
+std::vector<UChar32> DecomposedPoints(std::string_view text) {
+  std::vector<UChar32> points;
   const icu::Normalizer2* decomposing = Decomposing();
-  const icu::Normalizer2* folding = Folding();
-  if (IsPrintableAscii(folded) || !decomposing || !folding) return std::string();
+  if (!decomposing) return points;
   UErrorCode error = U_ZERO_ERROR;
   const icu::UnicodeString parts =
-      decomposing->normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(folded.data(), int32_t(folded.size()))),
-                             error);
-  if (U_FAILURE(error)) return std::string();
-  icu::UnicodeString plain;
-  int32_t letters = 0;
+      decomposing->normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size()))), error);
+  if (U_FAILURE(error)) return points;
   for (int32_t k = 0; k < parts.length();) {
     const UChar32 point = parts.char32At(k);
     k += U16_LENGTH(point);
+    points.push_back(point);
+  }
+  return points;
+}
+
+// The plain kin of a letter that has no mark to leave off (ı, ł, ø, đ, ħ, ŧ), or the letter itself.
+UChar32 PlainKin(UChar32 point) {
+  switch (point) {
+    case 0x131: return 'i';  // ı
+    case 0x142: return 'l';  // ł
+    case 0xF8: return 'o';   // ø
+    case 0x111: return 'd';  // đ
+    case 0x127: return 'h';  // ħ
+    case 0x167: return 't';  // ŧ
+    default: return point;
+  }
+}
+
+}  // namespace
+
+bool HasLettersToMakePlain(std::string_view folded) {
+  for (size_t k = 0; k < folded.size();) {
+    if (!IsHighByte(folded[k])) {
+      ++k;
+      continue;
+    }
+    const int32_t point = lumo::NextCodePoint(folded, k);
+    if ((point >= 0xC0 && point <= 0x52F) || (point >= 0x1E00 && point <= 0x1FFF) || IsGeneralMark(point)) return true;
+  }
+  return false;
+}
+
+std::string PlainOfFolded(std::string_view folded, size_t* letters) {
+  icu::UnicodeString plain;
+  size_t count = 0;
+  for (const UChar32 point : DecomposedPoints(folded)) {
     if (IsGeneralMark(point)) continue;
-    ++letters;
-    switch (point) {
-      case 0x131: plain.append(UChar32('i')); break;  // ı
-      case 0x142: plain.append(UChar32('l')); break;  // ł
-      case 0xF8: plain.append(UChar32('o')); break;   // ø
-      case 0x111: plain.append(UChar32('d')); break;  // đ
-      case 0x127: plain.append(UChar32('h')); break;  // ħ
-      case 0x167: plain.append(UChar32('t')); break;  // ŧ
-      default: plain.append(point); break;
+    plain.append(PlainKin(point));
+    ++count;
+  }
+  if (letters) *letters = count;
+  std::string out;
+  const icu::Normalizer2* composing = Composing();
+  UErrorCode error = U_ZERO_ERROR;
+  const icu::UnicodeString normal = composing ? composing->normalize(plain, error) : plain;
+  (U_FAILURE(error) ? plain : normal).toUTF8String(out);
+  return out;
+}
+
+std::string PlainLetterForm(std::string_view text) {
+  const std::string folded = FoldedForm(text);
+  if (IsPrintableAscii(folded)) return std::string();
+  size_t letters = 0;
+  const std::string out = PlainOfFolded(folded, &letters);
+  return letters < 3 || out == folded ? std::string() : out;
+}
+
+bool IsWrittenPlainer(std::string_view written, std::string_view term) {
+  const std::vector<UChar32> text = DecomposedPoints(written), name = DecomposedPoints(term);
+  size_t i = 0, j = 0;
+  while (i < text.size() && j < name.size()) {
+    if (text[i] == name[j] || (!IsGeneralMark(name[j]) && text[i] == PlainKin(name[j]))) {
+      ++i;
+      ++j;
+    } else if (IsGeneralMark(name[j])) {
+      ++j;  // a mark of the name left off
+    } else {
+      return false;  // another letter, or a mark the name does not have there
     }
   }
-  const icu::UnicodeString normal = folding->normalize(plain, error);
-  if (U_FAILURE(error) || letters < 3) return std::string();
-  std::string out;
-  normal.toUTF8String(out);
-  return out == folded ? std::string() : out;
+  while (j < name.size() && IsGeneralMark(name[j])) ++j;
+  return i == text.size() && j == name.size();
 }
 
 std::optional<MappedText> WithoutMarksOnEveryLetter(std::string_view t) {

@@ -87,11 +87,11 @@ inline bool EqualsAt(std::string_view text, size_t at, std::string_view word) {
 // no valid sequence is a piece of its own and stays as it is; a character that folds to nothing (a soft hyphen, and
 // a control character that the cleaning of a report drops) joins no piece. Marks that style a letter (a line
 // through or under it, a circle around it) fold to nothing on it, and a run of blanks folds to one space. With
-// `turkic` the capital I folds to the dotless ı and the capital İ to i, as Turkish and Azeri fold them. Time and room
-// in proportion to the text.
+// `turkic` the capital I folds to the dotless ı and the capital İ to i, as Turkish and Azeri fold them; with `plain`
+// every piece folds to its plain letters (PlainOfFolded). Time and room in proportion to the text.
 class FoldedText {
  public:
-  explicit FoldedText(std::string_view text, bool turkic = false);
+  explicit FoldedText(std::string_view text, bool turkic = false, bool plain = false);
   const std::string& folded() const { return folded_; }
   // The bytes of the text that the folded bytes [begin, end) stand for, or none when either end falls inside a
   // piece's folded form or the span is empty.
@@ -123,6 +123,16 @@ std::string FoldedForm(std::string_view text, bool turkic = false);
 // "yildiz" for yıldız). Empty when that is the folded form itself, or when fewer than three characters remain (a
 // name of two letters spelt so is an ordinary word too often: "is", "le").
 std::string PlainLetterForm(std::string_view text);
+// A folded text without the marks of the Latin, Greek and Cyrillic alphabets and with the letters that have no mark
+// to leave off as their plain kin; `letters` takes the number of characters it holds.
+std::string PlainOfFolded(std::string_view folded, size_t* letters = nullptr);
+// True when a folded text holds a letter of the Latin, Greek or Cyrillic alphabets beyond ASCII or a general mark:
+// only those have plain kin, so a text without them is its own plain form.
+bool HasLettersToMakePlain(std::string_view folded);
+// True when a folded text writes the folded name with some of its own letters plain: each of its letters is the
+// name's letter or that letter's plain kin, with marks of the name left off and none the name does not have
+// ("yıldiz" and "yildiz" for yıldız, "IKIÜ" read as "ikiü" for ıkıü; not "jóse" for josé).
+bool IsWrittenPlainer(std::string_view written, std::string_view name);
 
 // A text with some of its bytes left out, and for each byte of it and its end where it begins in the source text.
 struct MappedText {

@@ -684,6 +684,7 @@ TEST(RedactionPassTest, NamesAndSecretsInTheFormsOfSettingsJsonAndOtherProgramsG
       {"I\xCC\x87" "DRI\xCC\x87" "SLER i\xCC\x87" "dri\xCC\x87" "sci", "I\xCC\x87" "DRI\xCC\x87" "SLER i\xCC\x87" "dri\xCC\x87" "sci"},
       // A name written without the letters of its own language.
       {"yildiz YILDIZ Yildiz", "<user> <user> <user>"},
+      {"y\xC4\xB1ldiz Yild\xC4\xB1z", "<user> <user>"},  // some of its letters plain
       {"\xCE\x9D\xCE\x99\xCE\x9A\xCE\x9F\xCE\xA3 \xCE\x9D\xCE\xB9\xCE\xBA\xCE\xBF\xCF\x82", "<name> <name>"},  // ΝΙΚΟΣ Νικος
       {"Lukasz Orjan, LUKASZ  ORJAN", "<name>, <name>"},
       {"yildizlar Yildizli \xCE\x9D\xCE\x99\xCE\x9A\xCE\x9F\xCE\xA3\xCE\x91 Lukasz Orjansen",
@@ -697,6 +698,52 @@ TEST(RedactionPassTest, NamesAndSecretsInTheFormsOfSettingsJsonAndOtherProgramsG
       {"u=https://a:b@host,next=1;to=sam@x.com&cc=bob@y.org", "u=https://<secret>@host,next=1;to=<email>&cc=<email>"},
   };
   ExpectRedactedOnceAndAgain(cases, terms);
+}
+
+// The readings above tried on ordinary log lines, where they must take nothing, and on near variants of their
+// forms, which must go.
+TEST(RedactionPassTest, TheReadingsOfSettingsJsonAndStyledNamesLeaveOrdinaryLinesAlone) {
+  pugil::RedactionTerms terms;
+  terms.user_names = {"idris", "jdoe", "i\xC5\x9F", "L\xC3\xAA", "\xC3\x9Cnal", "jos\xC3\xA9"};  // iş, Lê, Ünal, josé
+  terms.player_names = {"\xC3\x98rjan", "\xD0\x90\xD0\xBB\xD1\x91\xD0\xBD\xD0\xB0"};   // Ørjan, Алёна
+  ExpectRedactedOnceAndAgain(
+      {
+          // Colons and at signs that are no user and password.
+          {"Loaded shader:main@v2:3 at Foo::bar@0x1234", "Loaded shader:main@v2:3 at Foo::bar@0x1234"},
+          {"docker pull nginx:1.25@sha256:0123abcd", "docker pull nginx:1.25@sha256:0123abcd"},
+          {"retry 3:2@4s map=de_dust2:ct@12 version:1.2@build7", "retry 3:2@4s map=de_dust2:ct@12 version:1.2@build7"},
+          {"key:value@ref LD: liba.so:1@GLIBC_2.2.5", "key:value@ref LD: liba.so:1@GLIBC_2.2.5"},
+          {"INFO:sam@10.0.0.1 time 12:00@10.0.0.1:80", "INFO:sam@<ipv4> time 12:00@<ipv4>:80"},
+          {"C:\\x@y:12", "<folder>\\x@y:12"},
+          // A "://" that no user follows, and lists of keys behind a URL.
+          {"see :// and 50% ://x", "see :// and 50% ://x"},
+          {"x=https://h&y=1@2 https://h;a=b", "x=https://h&y=1@2 https://h;a=b"},
+          {"smb://server\\share\\notes.txt", "smb://server\\share\\notes.txt"},
+          // Percent signs that encode nothing of a name or a path.
+          {"100%25 done, q=a%25b size=12%2520MB %25%25%25", "100%25 done, q=a%25b size=12%2520MB %25%25%25"},
+          {"u=%256Adoe%2541 u=%256Adoe%25C3%25A9", "u=%256Adoe%2541 u=%256Adoe%25C3%25A9"},
+          // Names of two letters are not read without their own letters: "is", "le" are words.
+          {"this is le chat, Le Monde", "this is le chat, Le Monde"},
+          {"unal UNAL Orjan \xD0\x90\xD0\xBB\xD0\xB5\xD0\xBD\xD0\xB0", "<user> <user> <name> <name>"},
+          // Another accent than the name's, or one where the name has none, makes another word.
+          {"j\xC3\xB3se j\xC3\xB3s\xC3\xA9 jos\xC3\xA8 \xC3\x9Cn\xC3\xA1l", "j\xC3\xB3se j\xC3\xB3s\xC3\xA9 jos\xC3\xA8 \xC3\x9Cn\xC3\xA1l"},
+          {"unals Orjansen \xD0\x90\xD0\xBB\xD0\xB5\xD0\xBD\xD0\xB0\xD0\xBC", "unals Orjansen \xD0\x90\xD0\xBB\xD0\xB5\xD0\xBD\xD0\xB0\xD0\xBC"},
+          // Marks on some letters of a word, as the alphabets write them, and a dot above on another word.
+          {"Ng\xC6\xB0\xE1\xBB\x9Di d\xC3\xB9ng jdoe, Nguy\xE1\xBB\x85n V\xC4\x83n", "Ng\xC6\xB0\xE1\xBB\x9Di d\xC3\xB9ng <user>, Nguy\xE1\xBB\x85n V\xC4\x83n"},
+          {"I\xCC\x87STANBUL i\xCC\x87stanbul I\xCC\x87" "DRI\xCC\x87SX",
+           "I\xCC\x87STANBUL i\xCC\x87stanbul I\xCC\x87" "DRI\xCC\x87SX"},
+          // E-mail addresses beside Japanese words.
+          {"\xE3\x83\xAD\xE3\x82\xB0taro@example.jp", "\xE3\x83\xAD\xE3\x82\xB0<email>"},  // ログ…
+          {"\xE3\x81\xAF" "taro\xE3\x81\xA7\xE3\x81\x99 sam@example.com", "\xE3\x81\xAF" "taro\xE3\x81\xA7\xE3\x81\x99 <email>"},
+          // Near variants that go.
+          {"j\xEF\xB8\x8E" "d\xEF\xB8\x8E" "o\xEF\xB8\x8E" "e\xEF\xB8\x8E j\xF3\xA0\x84\x80" "doe\xF3\xA0\x84\x80", "<user> <user>"},
+          {"I\xCC\x87" "dris I\xCC\x87" "DR\xC4\xB0S", "<user> <user>"},
+          {"proxy: svc:pw@[fe80::1]:8080, http_proxy=\"svc:p@ss@10.0.0.5:80\"",
+           "proxy: <secret>@[<ipv6>]:8080, http_proxy=\"<secret>@<ipv4>:80\""},
+          {"wss:\\\\\\/\\\\\\/svc:pw@relay.example.net", "wss:\\\\\\/\\\\\\/<secret>@relay.example.net"},
+          {"u=%2525256Adoe", "u=<user>"},
+      },
+      terms);
 }
 
 // A control byte that the cleaning drops parts the words beside it, as it does for whoever reads the log, so the
@@ -734,8 +781,8 @@ TEST(RedactionPassTest, AControlByteBesideANameEndsIt) {
 }
 
 // A name is the same name in every normal form and case: with a combining accent, in capitals beyond ASCII, in the
-// full-width letters of an Asian keyboard, or with a soft hyphen inside. A longer word or one with another accent
-// stays.
+// full-width letters of an Asian keyboard, with a soft hyphen inside, or written without its accents. A longer word
+// or one with another accent stays.
 TEST(RedactionPassTest, ANameInAnyNormalFormOrCaseGoes) {
   pugil::RedactionTerms terms;
   terms.user_names = {"jos\xC3\xA9", "Stra\xC3\x9F" "e"};  // josé, Straße
@@ -858,6 +905,7 @@ TEST(RedactionPassTest, LongRunsAreReadOnce) {
     while (out.size() < bytes) out += piece;
     return out;
   };
+  const std::string percents = times("%25", kRun);
   const std::vector<Case> cases = {
       {times("/", kRun) + "home/jdoe/save.dat", "<home>/save.dat"},
       {"C:" + times("\\", kRun) + "Users\\jdoe\\run.log", "<home>\\run.log"},
@@ -876,10 +924,23 @@ TEST(RedactionPassTest, LongRunsAreReadOnce) {
       {times("\xE3\x83\xA6", kRun) + "zqsam", times("\xE3\x83\xA6", kRun) + "<user>"},
       {times("\x01", kRun) + "zqsam", "<user>"},
       {times("zqsam\xE3\x83\xBC", kRun), times("<user>\xE3\x83\xBC", (kRun + 7) / 8 * 9)},
+      // A URL's user behind a run of backslashes, users and passwords with no scheme, escapes of escapes, marks on
+      // every letter, variation selectors, a name written plain among Kana, an e-mail's local part across writings.
+      {"ab://" + times("\\", kRun) + "u@c", "ab://<secret>@c"},
+      {times("a:!", kRun) + "b@10.0.0.1:80", "<secret>@<ipv4>:80"},
+      {percents + "7Aqsam", percents.substr(0, percents.size() - 3) + "<user>"},
+      {times("a\xCC\xB0", kRun), times("a\xCC\xB0", kRun)},
+      {"zqsam" + times("\xEF\xB8\x8F", kRun), "<user>"},
+      {times("a\xE5\xB1\xB1", kRun) + "@example.jp", times("a\xE5\xB1\xB1", kRun - 4) + "<email>"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(pugil::RedactLogText(c.line, terms), c.expected) << "line: " << c.line.substr(0, 40);
   }
+  pugil::RedactionTerms accented;
+  accented.user_names = {"y\xC4\xB1ld\xC4\xB1z"};
+  EXPECT_EQ(pugil::RedactLogText(times("yildiz\xE3\x83\xA6", kRun), accented), times("<user>\xE3\x83\xA6", kRun));
+  EXPECT_EQ(pugil::RedactLogText(times("y\xC4\xB1ldiz\xC3\xA9 ", kRun), accented),
+            times("y\xC4\xB1ldiz\xC3\xA9 ", kRun));  // a longer word, read with plain letters
 }
 
 TEST(LineRulesTest, Helpers) {
@@ -1373,6 +1434,256 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
   }
   std::printf("%llu rounds: %zu names planted, %zu longer words kept\n", static_cast<unsigned long long>(rounds),
               planted, sound);
+}
+
+// --- Seeded random check: names and secrets in the forms of settings, JSON and other programs --------------------
+
+// A user's name of Latin letters, some of them of Turkish or accented, with a digit that no filler word holds; each
+// letter with its small, capital and plain forms.
+struct PlantedLetter {
+  std::string small, capital, plain;
+  std::string turkic_capital;  // the capital as Turkish writes it, when it differs
+};
+
+std::vector<PlantedLetter> PlantedUserName(std::mt19937& random) {
+  std::vector<PlantedLetter> name;
+  const size_t length = 4 + random() % 5;
+  static const std::string consonants = "cdfghjkmnprstvwxz";
+  for (size_t k = 0; k < length; ++k) {
+    switch (random() % 8) {
+      case 0: name.push_back({"i", "I", "i", "I\xCC\x87"}); break;
+      case 1: name.push_back({"\xC4\xB1", "I", "i", ""}); break;                  // ı
+      case 2: name.push_back({"\xC3\xA9", "\xC3\x89", "e", ""}); break;           // é
+      case 3: name.push_back({"\xC3\xBC", "\xC3\x9C", "u", ""}); break;           // ü
+      default: {
+        const char c = consonants[random() % consonants.size()];
+        name.push_back({std::string(1, c), std::string(1, char(c - 'a' + 'A')), std::string(1, c), ""});
+      }
+    }
+  }
+  const std::string digit(1, char('2' + random() % 8));
+  name.insert(name.begin() + std::ptrdiff_t(random() % (length + 1)), {digit, digit, digit, ""});
+  return name;
+}
+
+TEST(RedactionPassTest, SeededSettingsJsonAndStyledFormsNeverCarryANameOrSecret) {
+  const uint64_t seed = EnvironmentNumber("PUGIL_REDACTION_SEED", 20261231);
+  const uint64_t rounds = EnvironmentNumber("PUGIL_REDACTION_ROUNDS", 300);
+  std::mt19937 random{uint32_t(seed)};
+  const std::vector<std::string> separators = {" ", ", ", "\t", " (", ") ", "; ", "  "};
+  const std::vector<std::string> japanese = {"\xE3\x83\xA6\xE3\x83\xBC\xE3\x82\xB6\xE3\x83\xBC",  // ユーザー
+                                             "\xE3\x81\xA7\xE3\x81\x99", "\xE5\xB1\xB1\xE7\x94\xB0",   // です 山田
+                                             "\xE8\xA8\xAD\xE5\xAE\x9A"};                            // 設定
+  const std::string marks[] = {"\xCD\x9F", "\xCC\xB0", "\xCC\xBD", "\xCD\x93", "\xCC\xB6", "\xCC\xB2"};
+  const std::string selectors[] = {"\xEF\xB8\x8F", "\xEF\xB8\x8E", "\xF3\xA0\x84\x80"};
+  const auto word = [&](size_t low, size_t high) {
+    static const std::string letters = "acdefghkmnopqrstuvwxyz";  // no b: no "bearer" before a word
+    std::string out;
+    for (size_t n = low + random() % (high - low + 1); n > 0; --n) out += letters[random() % letters.size()];
+    return out;
+  };
+  const auto secret = [&] { return word(2, 6) + std::to_string(random() % 90 + 10); };
+  const auto host = [&](std::string& expected) {
+    if (random() % 2) {
+      const std::string address = "10." + std::to_string(random() % 256) + "." + std::to_string(random() % 256) + "." +
+                                  std::to_string(1 + random() % 254);
+      expected = "<ipv4>";
+      return address;
+    }
+    expected = word(3, 8) + "." + word(3, 8) + ".example";
+    return expected;
+  };
+  const auto percent = [&](const std::string& text, int times) {
+    std::string out;
+    for (const char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x80 && random() % 3 != 0) {
+        out += c;
+        continue;
+      }
+      char escape[4];
+      std::snprintf(escape, sizeof(escape), random() % 2 ? "%%%02X" : "%%%02x", unsigned(byte));
+      std::string encoded = escape;
+      for (int k = 1; k < times; ++k) encoded = "%25" + encoded.substr(1);
+      out += encoded;
+    }
+    return out;
+  };
+  size_t planted = 0, kept = 0;
+  for (uint64_t round = 0; round < rounds; ++round) {
+    const std::vector<PlantedLetter> user = PlantedUserName(random);
+    std::string user_small;
+    for (const PlantedLetter& letter : user) user_small += letter.small;
+    // A Greek player's name with one accented letter, written in capitals without the accent.
+    std::string player_small, player_capitals;
+    const size_t accented = random() % 4;
+    for (size_t k = 0; k < 5; ++k) {
+      const char32_t small = k == accented ? (random() % 2 ? 0x3AC : 0x3AF) : 0x3B1 + random() % 17;  // ά ί, α to ρ
+      player_small += Utf8(small);
+      player_capitals += Utf8(small == 0x3AC ? 0x391 : small == 0x3AF ? 0x399 : small - 0x20);
+    }
+    player_small += Utf8(0x3C9);  // ω, which no other word holds
+    player_capitals += Utf8(0x3A9);
+    pugil::RedactionTerms terms;
+    terms.user_names = {user_small};
+    terms.player_names = {player_small};
+    // The user's name without its own letters (0), in Turkish capitals (1), or as it is in any case (2).
+    const auto written_user = [&](int form) {
+      std::string out;
+      const int capital = int(random() % 3);
+      for (const PlantedLetter& letter : user) {
+        const bool up = capital == 1 || (capital == 2 && random() % 2);
+        switch (form) {
+          case 0: out += up ? std::string(1, char(std::toupper(static_cast<unsigned char>(letter.plain[0])))) : letter.plain; break;
+          case 1: out += !letter.turkic_capital.empty() ? letter.turkic_capital : letter.capital; break;
+          default: out += up ? letter.capital : letter.small; break;
+        }
+      }
+      return out;
+    };
+    std::string text, expected;
+    const int lines = 1 + int(random() % 3);
+    for (int line = 0; line < lines; ++line) {
+      const int count = 3 + int(random() % 10);
+      for (int p = 0; p < count; ++p) {
+        if (p > 0) {
+          const std::string& separator = separators[random() % separators.size()];
+          text += separator;
+          expected += separator;
+        }
+        std::string in, out;
+        switch (random() % 16) {
+          case 0: {  // an e-mail address right behind a "://" with no scheme
+            std::string domain;
+            in = "://" + secret() + "@" + host(domain);
+            out = "://<secret>@" + domain;
+            ++planted;
+            break;
+          }
+          case 1: {  // a URL with its slashes escaped as JSON escapes them
+            std::string domain;
+            in = "\"wss:\\/\\/" + secret() + ":" + secret() + "@" + host(domain) + "\\/lobby\"";
+            out = "\"wss:\\/\\/<secret>@" + domain + "\\/lobby\"";
+            ++planted;
+            break;
+          }
+          case 2: {  // a Windows domain before the user of a URL
+            std::string domain;
+            in = "smb://CORP\\" + (random() % 2 ? written_user(2) : secret()) + ":" + secret() + "@" + host(domain) +
+                 "/share";
+            out = "smb://<secret>@" + domain + "/share";
+            ++planted;
+            break;
+          }
+          case 3: {  // a proxy's user and password with no scheme
+            std::string domain;
+            const std::string port = std::to_string(80 + random() % 9000);
+            in = std::string(random() % 2 ? "proxy=" : "") + secret() + ":" + secret() + "@" + host(domain) + ":" + port;
+            out = std::string(in.compare(0, 6, "proxy=") == 0 ? "proxy=" : "") + "<secret>@" + domain + ":" + port;
+            ++planted;
+            break;
+          }
+          case 4: {  // another user's home folder, percent-encoded twice or more
+            const std::string slash = percent("/", 2 + int(random() % 2));
+            in = "save=" + slash + "home" + slash + word(3, 8) + "7" + slash + "save.dat";
+            out = "save=<home>/save.dat";
+            ++planted;
+            break;
+          }
+          case 5:  // the user's name percent-encoded twice or more
+            in = "u=" + percent(written_user(2), 2 + int(random() % 2)) + "&v=1";
+            out = "u=<user>&v=1";
+            ++planted;
+            break;
+          case 6: {  // the user's name styled with variation selectors
+            const std::string& selector = selectors[random() % 3];
+            for (const PlantedLetter& letter : user) in += letter.small + (random() % 3 ? selector : "");
+            in += selector;
+            out = "<user>";
+            ++planted;
+            break;
+          }
+          case 7: {  // the user's name with the same mark on every letter
+            const std::string& mark = marks[random() % 6];
+            const std::string name = written_user(2);
+            for (size_t k = 0; k < name.size();) {
+              size_t end = k;
+              lumo::NextCodePoint(name, end);
+              in += name.substr(k, end - k) + mark;
+              k = end;
+            }
+            out = "<user>";
+            ++planted;
+            break;
+          }
+          case 8:  // the user's name in Turkish capitals, its İ typed as I and a combining dot
+            in = written_user(1);
+            out = "<user>";
+            ++planted;
+            break;
+          case 9:  // the names written without their own letters
+            if (random() % 2) {
+              in = written_user(0);
+              out = "<user>";
+            } else {
+              in = player_capitals;
+              out = "<name>";
+            }
+            ++planted;
+            break;
+          case 10:  // an e-mail address whose local part goes on in Japanese
+            in = word(3, 6) + japanese[2] + "@" + word(3, 8) + ".example.jp";
+            out = "<email>";
+            ++planted;
+            break;
+          case 11: {  // a URL's host before a list of keys and values
+            const std::string domain = word(3, 8) + ".example";
+            in = "url=https://" + domain + ",contact=" + word(3, 6) + "@" + word(3, 6) + ".example.com";
+            out = "url=https://" + domain + ",contact=<email>";
+            ++planted;
+            break;
+          }
+          case 12: {  // sound text: the user's name inside a longer word, plain or styled
+            const std::string name = random() % 2 ? written_user(0) : written_user(2);
+            const std::string more = word(1, 3);
+            if (random() % 2) {
+              in = random() % 2 ? more + name : name + more;
+            } else {
+              const std::string& mark = marks[random() % 6];
+              const std::string longer = random() % 2 ? more + name : name + more;
+              for (size_t k = 0; k < longer.size();) {
+                size_t end = k;
+                lumo::NextCodePoint(longer, end);
+                in += longer.substr(k, end - k) + mark;
+                k = end;
+              }
+            }
+            out = in;
+            ++kept;
+            break;
+          }
+          case 13:  // a Japanese word
+            in = out = japanese[random() % japanese.size()];
+            break;
+          default:  // filler words
+            in = out = word(1, 8);
+            break;
+        }
+        text += in;
+        expected += out;
+      }
+      if (line + 1 < lines) {
+        text += random() % 2 ? "\n" : "\r\n";
+        expected += "\n";
+      }
+    }
+    const std::string result = pugil::RedactLogText(text, terms);
+    ASSERT_EQ(result, expected) << "seed " << seed << ", round " << round << ", user " << user_small << ", text:\n"
+                                << text;
+    ASSERT_EQ(pugil::RedactLogText(result, terms), result) << "seed " << seed << ", round " << round;
+  }
+  std::printf("%llu rounds: %zu names and secrets planted, %zu longer words kept\n",
+              static_cast<unsigned long long>(rounds), planted, kept);
 }
 
 }  // namespace
