@@ -18,8 +18,11 @@
 // angle brackets or in full-width letters, another user's profile folder behind a control byte, and the accented
 // name with a combining accent or in capitals; a name with a dotless ı in Turkish capitals, another user's home
 // folder glued to Japanese, the accented name percent-encoded in a URL, the user's name before a lone Korean vowel
-// or struck through, a name of two words with two blanks between them, and a URL's user and password. Redacting the
-// result again changes nothing.
+// or struck through, a name of two words with two blanks between them, and a URL's user and password; a user behind
+// a "://" with no scheme, in a URL whose slashes JSON escaped or behind a Windows domain, a proxy's user and password
+// with no scheme, a home folder and the user's name percent-encoded twice, the user's name with variation selectors
+// or a tilde below every letter, a name's İ typed as I and a combining dot, the accented name written plain, and an
+// e-mail address whose local part goes on in Japanese. Redacting the result again changes nothing.
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -290,6 +293,40 @@ void CheckPlantedSecrets(std::string_view input, std::string_view text) {
   planted.push_back({"by " + first_name + "  " + last_name + " now", {first_name + "  " + last_name}});
   const std::string url_user = bytes.Word(), url_password = bytes.Word();
   planted.push_back({"https://" + url_user + ":" + url_password + "@host.example/x", {url_user, url_password}});
+  // A user behind a "://" with no scheme, in a URL whose slashes JSON escaped, behind a Windows domain, and before a
+  // host with no scheme (a proxy setting); another user's home folder and the user's name percent-encoded twice; the
+  // user's name with variation selectors, with a tilde below every letter, typed with I and a combining dot, and
+  // the accented name written plain; an e-mail address whose local part goes on in Japanese.
+  const std::string bare_mail = bytes.Word();
+  planted.push_back({"connect ://" + bare_mail + "@example.org failed", {bare_mail}});
+  const std::string json_user = bytes.Word(), json_password = bytes.Word();
+  planted.push_back({"{\"url\":\"wss:\\/\\/" + json_user + ":" + json_password + "@relay.example.net\\/x\"}",
+                     {json_user, json_password}});
+  const std::string domain_user = bytes.Word(), domain_password = bytes.Word();
+  planted.push_back({"smb://CORP\\" + domain_user + ":" + domain_password + "@fileserver/share",
+                     {domain_user, domain_password}});
+  const std::string proxy_user = bytes.Word(), proxy_password = bytes.Word();
+  planted.push_back({"proxy " + proxy_user + ":" + proxy_password + "@10.0.0.5:3128", {proxy_user, proxy_password}});
+  const std::string sixth_user = bytes.Word();
+  planted.push_back({"save=%252Fhome%252F" + sixth_user + "%252Fsave.dat", {sixth_user}});
+  char twice_encoded[8];
+  std::snprintf(twice_encoded, sizeof(twice_encoded), "%%25%02X", unsigned(static_cast<unsigned char>(user[0])));
+  planted.push_back({"u=" + std::string(twice_encoded) + user.substr(1) + "&v=1", {user.substr(1)}});
+  std::string selected, tilded;
+  for (char c : user) selected += std::string(1, c) + "\xEF\xB8\x8F";
+  for (char c : user) tilded += std::string(1, c) + "\xCC\xB0";
+  planted.push_back({"by " + selected + " now", {selected}});
+  planted.push_back({"by " + tilded + " now", {tilded}});
+  const std::string dotted_word = "zq" + bytes.Word() + "i";
+  pugil::AddRedactionTerm(terms.user_names, dotted_word);
+  std::string dotted_capitals;
+  for (char c : dotted_word) {
+    dotted_capitals += c == 'i' ? std::string("I\xCC\x87") : std::string(1, char(std::toupper(static_cast<unsigned char>(c))));
+  }
+  planted.push_back({"by " + dotted_capitals + " now", {dotted_capitals}});
+  planted.push_back({"by " + accented_word + "e now", {accented_word + "e"}});
+  const std::string glued_local = bytes.Word();
+  planted.push_back({"mail " + glued_local + "\xE5\xB1\xB1\xE7\x94\xB0@example.jp", {glued_local}});
   // The token as words, bytes or escapes, or in groups of 8 parted by an escaped blank or colon, a plus, a slash or a
   // run of spaces.
   const std::string first8 = token.substr(0, 8), last8 = token.substr(56);

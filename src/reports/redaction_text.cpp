@@ -151,23 +151,19 @@ constexpr int kMostMarks = 8;
 // no run costs time with the square of its length.
 constexpr int kMostPiecePoints = 32;
 
-const icu::Normalizer2* Composing() {
-  static const icu::Normalizer2* const composing = [] {
+// One of ICU's normalisers, made once; none without its data.
+template <const icu::Normalizer2* (*Make)(UErrorCode&)>
+const icu::Normalizer2* Normaliser() {
+  static const icu::Normalizer2* const normaliser = [] {
     UErrorCode error = U_ZERO_ERROR;
-    const icu::Normalizer2* instance = icu::Normalizer2::getNFCInstance(error);
+    const icu::Normalizer2* instance = Make(error);
     return U_SUCCESS(error) ? instance : nullptr;
   }();
-  return composing;
+  return normaliser;
 }
 
-const icu::Normalizer2* Decomposing() {
-  static const icu::Normalizer2* const decomposing = [] {
-    UErrorCode error = U_ZERO_ERROR;
-    const icu::Normalizer2* instance = icu::Normalizer2::getNFDInstance(error);
-    return U_SUCCESS(error) ? instance : nullptr;
-  }();
-  return decomposing;
-}
+const icu::Normalizer2* Composing() { return Normaliser<icu::Normalizer2::getNFCInstance>(); }
+const icu::Normalizer2* Decomposing() { return Normaliser<icu::Normalizer2::getNFDInstance>(); }
 
 // A mark of the general combining blocks, which the Latin, Greek and Cyrillic alphabets share; the marks of other
 // scripts (Arabic vowels, Indic vowel signs) are letters of their words.
@@ -177,14 +173,7 @@ bool IsGeneralMark(UChar32 point) {
          (point >= 0xFE20 && point <= 0xFE2F);
 }
 
-const icu::Normalizer2* Folding() {
-  static const icu::Normalizer2* const folding = [] {
-    UErrorCode error = U_ZERO_ERROR;
-    const icu::Normalizer2* instance = icu::Normalizer2::getNFKCCasefoldInstance(error);
-    return U_SUCCESS(error) ? instance : nullptr;
-  }();
-  return folding;
-}
+const icu::Normalizer2* Folding() { return Normaliser<icu::Normalizer2::getNFKCCasefoldInstance>(); }
 
 // The writing of the letter that ends right before `end`, the marks on it passed over; kOther for none.
 Writing WritingBefore(std::string_view t, size_t end) {

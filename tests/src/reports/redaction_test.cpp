@@ -1476,10 +1476,15 @@ TEST(RedactionPassTest, SeededSettingsJsonAndStyledFormsNeverCarryANameOrSecret)
                                              "\xE8\xA8\xAD\xE5\xAE\x9A"};                            // 設定
   const std::string marks[] = {"\xCD\x9F", "\xCC\xB0", "\xCC\xBD", "\xCD\x93", "\xCC\xB6", "\xCC\xB2"};
   const std::string selectors[] = {"\xEF\xB8\x8F", "\xEF\xB8\x8E", "\xF3\xA0\x84\x80"};
+  // A word of small letters that begins no secret's key: behind one, a colon after a blank starts a value
+  // ("pwdc ://..." is a key and its value), as the secret rule reads it.
   const auto word = [&](size_t low, size_t high) {
     static const std::string letters = "acdefghkmnopqrstuvwxyz";  // no b: no "bearer" before a word
     std::string out;
     for (size_t n = low + random() % (high - low + 1); n > 0; --n) out += letters[random() % letters.size()];
+    for (const char* key : {"pwd", "pass", "secret", "token", "auth"}) {
+      if (out.rfind(key, 0) == 0) return "q" + out;
+    }
     return out;
   };
   const auto secret = [&] { return word(2, 6) + std::to_string(random() % 90 + 10); };
