@@ -628,7 +628,8 @@ TEST(RedactionPassTest, NamesAndSecretsInRarerFormsGoAndOrdinaryTextStays) {
 // words with a colon and an at sign, a URL before a list of keys and values.
 TEST(RedactionPassTest, NamesAndSecretsInTheFormsOfSettingsJsonAndOtherProgramsGo) {
   pugil::RedactionTerms terms;
-  terms.user_names = {"idris", "y\xC4\xB1ld\xC4\xB1z", "jdoe", "marta", "jos\xC3\xA9"};  // yıldız, josé
+  terms.user_names = {"idris", "y\xC4\xB1ld\xC4\xB1z", "jdoe", "marta", "jos\xC3\xA9",
+                      "\xC4\xB1\xC5\x9F\xC4\xB1l\xC3\xBCni"};  // yıldız, josé, ışılüni
   terms.player_names = {"\xCE\x9D\xCE\xAF\xCE\xBA\xCE\xBF\xCF\x82", "\xC5\x81ukasz \xC3\x98rjan"};  // Νίκος, Łukasz Ørjan
   const std::string vs = "\xEF\xB8\x8F";  // a variation selector
   const auto styled = [](const std::string& word, const std::string& mark) {
@@ -685,6 +686,7 @@ TEST(RedactionPassTest, NamesAndSecretsInTheFormsOfSettingsJsonAndOtherProgramsG
       // A name written without the letters of its own language.
       {"yildiz YILDIZ Yildiz", "<user> <user> <user>"},
       {"y\xC4\xB1ldiz Yild\xC4\xB1z", "<user> <user>"},  // some of its letters plain
+      {"I\xC5\x9EIL\xC3\x9CNI", "<user>"},  // ışılüni in capitals as other languages make them: every i an I
       {"\xCE\x9D\xCE\x99\xCE\x9A\xCE\x9F\xCE\xA3 \xCE\x9D\xCE\xB9\xCE\xBA\xCE\xBF\xCF\x82", "<name> <name>"},  // ΝΙΚΟΣ Νικος
       {"Lukasz Orjan, LUKASZ  ORJAN", "<name>, <name>"},
       {"yildizlar Yildizli \xCE\x9D\xCE\x99\xCE\x9A\xCE\x9F\xCE\xA3\xCE\x91 Lukasz Orjansen",
