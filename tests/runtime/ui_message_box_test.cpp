@@ -403,6 +403,7 @@ TEST(MessageBoxSignals, TheIdOfABoxProcessCollectedBeforeTheSignalIsLeftToWhoeve
           for (;;) pause();
         }
         if (other < 0) return 12;
+        setpgid(other, other);  // its group is there before the signal, whichever of the two runs first
         usleep(300000);  // the second process is up
         kill(program, SIGTERM);
         int status = 0;

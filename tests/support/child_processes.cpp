@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -51,6 +52,14 @@ std::optional<ProcessEntry> ReadEntry(const std::filesystem::path& folder, pid_t
   rest >> entry.start;
   if (!rest) return std::nullopt;
   return entry;
+}
+
+// This process's id as /proc gives it: its own id, but in a process-id space of its own (RunInOwnIdSpace) the one
+// of the space /proc was made for, so that what /proc lists is never taken for a child of it.
+pid_t SelfInProc() {
+  char link[32] = {};
+  const ssize_t n = ::readlink("/proc/self", link, sizeof(link) - 1);
+  return n > 0 ? static_cast<pid_t>(std::atol(link)) : ::getpid();
 }
 
 int OpenHandle(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
@@ -136,7 +145,7 @@ ChildProcesses::ChildProcesses() {
   ::prctl(PR_GET_CHILD_SUBREAPER, &subreaper_before_, 0, 0, 0);
   ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
   for (const ProcessEntry& p : ListProcesses()) {
-    if (p.parent == ::getpid()) children_before_.push_back(p.pid);
+    if (p.parent == SelfInProc()) children_before_.push_back(p.pid);
   }
 }
 
@@ -200,7 +209,7 @@ std::vector<ProcessEntry> ChildProcesses::LeftBehind(std::chrono::milliseconds l
   const auto until = std::chrono::steady_clock::now() + limit;
   for (;;) {
     std::vector<ProcessEntry> left;
-    const pid_t self = ::getpid();
+    const pid_t self = SelfInProc();
     for (const ProcessEntry& p : ListProcesses()) {
       if (p.state == 'Z' || p.state == 'X' || p.pid == self) continue;
       const bool started = std::any_of(children_.begin(), children_.end(), [&](const Child& c) { return c.pid == p.pid; });
@@ -229,7 +238,7 @@ void ChildProcesses::EndAll() {
   }
   // What the children left came back to this process (its subreaper): killed and collected, round after round,
   // as each one killed may leave processes of its own.
-  const pid_t self = ::getpid();
+  const pid_t self = SelfInProc();
   for (int round = 0; round < 100; ++round) {
     bool found = false;
     for (const ProcessEntry& p : ListProcesses()) {
