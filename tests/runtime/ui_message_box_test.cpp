@@ -256,6 +256,39 @@ const char* SignalName(int signal_number) { return signal_number == SIGINT ? "SI
 
 std::string Self() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
 
+// One round of the program with the test's box of kind `box` (PUGIL_TEST_BOX): up once a process named
+// `box_process` runs below the program (any process for ""; the program's own box, nullptr, tells when it is up).
+// With `ends`, how the box's processes ended goes into that file.
+SignalRound FakeBoxRound(const char* box, const char* box_process, int signal_number, const std::string& ends = {},
+                         std::chrono::milliseconds limit = std::chrono::seconds(2), int ignored = 0) {
+  pugil::testing::TempFolder folder;
+  const std::string box_up = folder.File("box-up");
+  const std::function<bool(pid_t)> up =
+      box_process ? BoxProcessUp(box_process)
+                  : std::function<bool(pid_t)>([box_up](pid_t) { return std::filesystem::exists(box_up); });
+  std::vector<std::pair<std::string, std::string>> environment = {{"PUGIL_TEST_BOX", box}, {"PUGIL_TEST_BOX_UP", box_up}};
+  if (!ends.empty()) environment.emplace_back("PUGIL_TEST_BOX_ENDS", ends);
+  return SignalWhileUp({Self(), "--gtest_filter=MessageBoxSignalChild.DISABLED_ShowsABoxOfTwoProcessesThenRunsTheLoop",
+                        "--gtest_also_run_disabled_tests"},
+                       signal_number, environment, up, limit, ignored);
+}
+
+// A round that ended: through the program's event loop, or else as the signal's default ends it; nothing left;
+// the log says once that this signal closed the box.
+void ExpectEndedBy(const SignalRound& round, int signal_number, bool through_the_loop) {
+  if (!round.status) return;
+  if (through_the_loop) {
+    EXPECT_TRUE(WIFEXITED(*round.status) && WEXITSTATUS(*round.status) == 0)
+        << "it ends through its event loop (status " << *round.status << ")\n" << round.output;
+  } else {
+    EXPECT_TRUE(WIFSIGNALED(*round.status) && WTERMSIG(*round.status) == signal_number)
+        << "it ends as the signal's default ends it (status " << *round.status << ")\n" << round.output;
+  }
+  EXPECT_TRUE(round.left.empty()) << "left behind: " << pugil::testing::Describe(round.left);
+  EXPECT_EQ(CountOf(round.output, std::string("The message box was closed by ") + SignalName(signal_number)), 1u)
+      << round.output;
+}
+
 // One SIGTERM or SIGINT ends the program while its box is up, however many processes draw the box one after the
 // other: the box goes with every process of it, the program ends through its own event loop within 2 s, and the
 // log says once what closed the box. The box is SDL's on a desktop without a window manager: first a forked copy
@@ -280,33 +313,15 @@ TEST(MessageBoxSignals, OneSignalEndsTheProgramWhateverNumberOfProcessesDrawTheB
   for (const Case& c : cases) {
     for (const int signal_number : {SIGTERM, SIGINT}) {
       SCOPED_TRACE(std::string(c.name) + ", " + SignalName(signal_number));
-      // The program's own box has no process: it tells when it is up.
       pugil::testing::TempFolder folder;
-      const std::string box_up = folder.File("box-up");
       const std::string ends = folder.File("ends");
-      const std::function<bool(pid_t)> up =
-          c.box_process ? BoxProcessUp(c.box_process)
-                        : std::function<bool(pid_t)>([box_up](pid_t) { return std::filesystem::exists(box_up); });
-      const SignalRound round = SignalWhileUp(
-          {Self(), "--gtest_filter=MessageBoxSignalChild.DISABLED_ShowsABoxOfTwoProcessesThenRunsTheLoop",
-           "--gtest_also_run_disabled_tests"},
-          signal_number, {{"PUGIL_TEST_BOX", c.box}, {"PUGIL_TEST_BOX_UP", box_up}, {"PUGIL_TEST_BOX_ENDS", ends}},
-          up);
+      const SignalRound round = FakeBoxRound(c.box, c.box_process, signal_number, ends);
       EXPECT_TRUE(EndedAsExpected(pugil::testing::TempFolder::Read(ends), c.ends))
           << "the box's processes ended so:\n" << pugil::testing::TempFolder::Read(ends);
       ASSERT_TRUE(round.up) << "the box never came up:\n" << round.output;
       ASSERT_TRUE(round.status) << "the program still runs 2 s after one signal (box: "
                                 << pugil::testing::Describe(round.up_processes) << ")\n" << round.output;
-      if (c.through_the_loop) {
-        EXPECT_TRUE(WIFEXITED(*round.status) && WEXITSTATUS(*round.status) == 0)
-            << "it ends through its event loop (status " << *round.status << ")\n" << round.output;
-      } else {
-        EXPECT_TRUE(WIFSIGNALED(*round.status) && WTERMSIG(*round.status) == signal_number)
-            << "it ends as the signal's default ends it (status " << *round.status << ")\n" << round.output;
-      }
-      EXPECT_TRUE(round.left.empty()) << "left behind: " << pugil::testing::Describe(round.left);
-      EXPECT_EQ(CountOf(round.output, std::string("The message box was closed by ") + SignalName(signal_number)), 1u)
-          << round.output;
+      ExpectEndedBy(round, signal_number, c.through_the_loop);
     }
   }
 }
@@ -331,31 +346,14 @@ TEST(MessageBoxSignals, ASignalIgnoredAtTheStartStaysIgnoredWhileTheBoxIsUpAndTh
   for (const Case& c : cases) {
     for (const auto& [ignored, signal_number] : {std::pair{SIGINT, SIGTERM}, std::pair{SIGTERM, SIGINT}}) {
       SCOPED_TRACE(std::string(c.name) + ", " + SignalName(ignored) + " ignored");
-      pugil::testing::TempFolder folder;
-      const std::string box_up = folder.File("box-up");
-      const std::function<bool(pid_t)> up =
-          c.box_process ? BoxProcessUp(c.box_process)
-                        : std::function<bool(pid_t)>([box_up](pid_t) { return std::filesystem::exists(box_up); });
-      const SignalRound round = SignalWhileUp(
-          {Self(), "--gtest_filter=MessageBoxSignalChild.DISABLED_ShowsABoxOfTwoProcessesThenRunsTheLoop",
-           "--gtest_also_run_disabled_tests"},
-          signal_number, {{"PUGIL_TEST_BOX", c.box}, {"PUGIL_TEST_BOX_UP", box_up}}, up, std::chrono::seconds(10),
-          ignored);
+      const SignalRound round = FakeBoxRound(c.box, c.box_process, signal_number, {}, std::chrono::seconds(10), ignored);
       ASSERT_TRUE(round.up) << "the box never came up:\n" << round.output;
-      EXPECT_TRUE(round.kept_up) << "after " << SignalName(ignored) << " the box had " << pugil::testing::Describe(round.up_processes)
+      EXPECT_TRUE(round.kept_up) << "after " << SignalName(ignored) << " the box had "
+                                 << pugil::testing::Describe(round.up_processes)
                                  << ", gone: " << pugil::testing::Describe(round.gone) << "\n" << round.output;
       ASSERT_TRUE(round.status) << "the program still runs 10 s after " << SignalName(signal_number) << "\n"
                                 << round.output;
-      if (c.through_the_loop) {
-        EXPECT_TRUE(WIFEXITED(*round.status) && WEXITSTATUS(*round.status) == 0)
-            << "it ends through its event loop (status " << *round.status << ")\n" << round.output;
-      } else {
-        EXPECT_TRUE(WIFSIGNALED(*round.status) && WTERMSIG(*round.status) == signal_number)
-            << "it ends as the signal's default ends it (status " << *round.status << ")\n" << round.output;
-      }
-      EXPECT_TRUE(round.left.empty()) << "left behind: " << pugil::testing::Describe(round.left);
-      EXPECT_EQ(CountOf(round.output, std::string("The message box was closed by ") + SignalName(signal_number)), 1u)
-          << round.output;
+      ExpectEndedBy(round, signal_number, c.through_the_loop);
       EXPECT_EQ(CountOf(round.output, std::string("The message box was closed by ") + SignalName(ignored)), 0u)
           << round.output;
     }
