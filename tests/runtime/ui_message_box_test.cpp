@@ -14,6 +14,7 @@
 #include <functional>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -260,7 +261,8 @@ std::string Self() { return std::filesystem::read_symlink("/proc/self/exe").stri
 // `box_process` runs below the program (any process for ""; the program's own box, nullptr, tells when it is up).
 // With `ends`, how the box's processes ended goes into that file.
 SignalRound FakeBoxRound(const char* box, const char* box_process, int signal_number, const std::string& ends = {},
-                         std::chrono::milliseconds limit = std::chrono::seconds(2), int ignored = 0) {
+                         std::chrono::milliseconds limit = std::chrono::seconds(2), int ignored = 0,
+                         std::chrono::milliseconds settle = std::chrono::milliseconds(500)) {
   pugil::testing::TempFolder folder;
   const std::string box_up = folder.File("box-up");
   const std::function<bool(pid_t)> up =
@@ -270,7 +272,7 @@ SignalRound FakeBoxRound(const char* box, const char* box_process, int signal_nu
   if (!ends.empty()) environment.emplace_back("PUGIL_TEST_BOX_ENDS", ends);
   return SignalWhileUp({Self(), "--gtest_filter=MessageBoxSignalChild.DISABLED_ShowsABoxOfTwoProcessesThenRunsTheLoop",
                         "--gtest_also_run_disabled_tests"},
-                       signal_number, environment, up, limit, ignored);
+                       signal_number, environment, up, limit, ignored, settle);
 }
 
 // A round that ended: through the program's event loop, or else as the signal's default ends it; nothing left;
@@ -354,6 +356,53 @@ TEST(MessageBoxSignals, ASignalIgnoredAtTheStartStaysIgnoredWhileTheBoxIsUpAndTh
       ASSERT_TRUE(round.status) << "the program still runs 10 s after " << SignalName(signal_number) << "\n"
                                 << round.output;
       ExpectEndedBy(round, signal_number, c.through_the_loop);
+      EXPECT_EQ(CountOf(round.output, std::string("The message box was closed by ") + SignalName(ignored)), 0u)
+          << round.output;
+    }
+  }
+}
+
+// Signals at moments drawn at random while the test's box is up (during the forked copy, as it ends by itself,
+// while the second process is forked or draws), each signal alone or after the other one, which the program then
+// started with ignored: the program ends through its event loop (or, for its own box, as the signal's default ends
+// it) with every process of its box, no box process waits for a SIGKILL, and the log says once what closed the box.
+// PUGIL_BOX_SIGNAL_SEED and PUGIL_BOX_SIGNAL_ROUNDS choose other moments and more of them.
+TEST(MessageBoxSignals, SignalsAtRandomMomentsEndTheProgramAndEveryBoxProcessAtOnce) {
+  struct Kind {
+    const char* box;
+    const char* box_process;
+    bool through_the_loop;
+    std::vector<std::string> ends;
+  };
+  const Kind kinds[] = {
+      {"copy-stays", "", true, {"copy signal 15", "dialog exit 127|signal 15"}},
+      {"copy-fails", "sleep", true, {"copy exit 1", "dialog signal 15"}},
+      {"copy-ends-later", "", true, {"copy exit 1|signal 15", "dialog exit 127|signal 15"}},
+      {"in-process", nullptr, false, {}},
+  };
+  const char* seed_text = std::getenv("PUGIL_BOX_SIGNAL_SEED");
+  const char* rounds_text = std::getenv("PUGIL_BOX_SIGNAL_ROUNDS");
+  const unsigned seed = seed_text ? static_cast<unsigned>(std::strtoul(seed_text, nullptr, 10)) : 8311u;
+  const int rounds = rounds_text ? std::atoi(rounds_text) : 8;
+  std::mt19937 random(seed);
+  for (int round_number = 0; round_number < rounds; ++round_number) {
+    const Kind& kind = kinds[random() % std::size(kinds)];
+    const int signal_number = random() % 2 ? SIGTERM : SIGINT;
+    const int ignored = random() % 3 == 0 ? (signal_number == SIGTERM ? SIGINT : SIGTERM) : 0;
+    const auto settle = std::chrono::milliseconds(random() % 600);
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round_number) + ": " + kind.box + ", " +
+                 SignalName(signal_number) + " " + std::to_string(settle.count()) + " ms after it came up" +
+                 (ignored ? std::string(", ") + SignalName(ignored) + " ignored and sent first" : ""));
+    pugil::testing::TempFolder folder;
+    const std::string ends = folder.File("ends");
+    const SignalRound round = FakeBoxRound(kind.box, kind.box_process, signal_number, ends, std::chrono::seconds(10),
+                                           ignored, settle);
+    ASSERT_TRUE(round.up) << "the box never came up:\n" << round.output;
+    ASSERT_TRUE(round.status) << "the program still runs 10 s after the signal\n" << round.output;
+    ExpectEndedBy(round, signal_number, kind.through_the_loop);
+    EXPECT_TRUE(EndedAsExpected(pugil::testing::TempFolder::Read(ends), kind.ends))
+        << "the box's processes ended so:\n" << pugil::testing::TempFolder::Read(ends);
+    if (ignored) {
       EXPECT_EQ(CountOf(round.output, std::string("The message box was closed by ") + SignalName(ignored)), 0u)
           << round.output;
     }

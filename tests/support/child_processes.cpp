@@ -272,7 +272,7 @@ std::vector<ProcessEntry> RunningDescendantsOf(pid_t ancestor) {
 SignalRound SignalWhileUp(const std::vector<std::string>& argv, int signal_number,
                           const std::vector<std::pair<std::string, std::string>>& environment,
                           const std::function<bool(pid_t program)>& is_up, std::chrono::milliseconds limit,
-                          int ignored) {
+                          int ignored, std::chrono::milliseconds settle) {
   TempFolder folder;
   ChildProcesses processes;
   const std::string output = folder.File("output.txt");
@@ -292,7 +292,7 @@ SignalRound SignalWhileUp(const std::vector<std::string>& argv, int signal_numbe
     round.up = is_up(program);
     if (!round.up) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  if (round.up) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  if (round.up) std::this_thread::sleep_for(settle);
   round.up_processes = RunningDescendantsOf(program);
   // The program is this guard's child, not yet collected: its id and its group's are still its own.
   const auto send = [program](int number) { ::kill(number == SIGINT ? -program : program, number); };

@@ -95,8 +95,8 @@ struct SignalRound {
 };
 
 // Starts the program (argv[0] a path; the environment's entries set in it) in a process group of its own, as a
-// program started from a terminal is; waits until `is_up` (given the program's id) is true, 10 s at most, and half
-// a second more for a window to come up; then sends the signal: SIGTERM to the program alone, SIGINT to its
+// program started from a terminal is; waits until `is_up` (given the program's id) is true, 10 s at most, and
+// `settle` more (half a second: for a window to come up); then sends the signal: SIGTERM to the program alone, SIGINT to its
 // whole group as Ctrl+C in the terminal does; and waits `limit` for the program to end. Whatever happens, nothing
 // it started outlives the round. With an `ignored` signal the program starts with that signal ignored (as a
 // background job of a non-interactive shell starts with SIGINT), and gets it first, sent as above; the round
@@ -104,7 +104,8 @@ struct SignalRound {
 SignalRound SignalWhileUp(const std::vector<std::string>& argv, int signal_number,
                           const std::vector<std::pair<std::string, std::string>>& environment,
                           const std::function<bool(pid_t program)>& is_up,
-                          std::chrono::milliseconds limit = std::chrono::seconds(2), int ignored = 0);
+                          std::chrono::milliseconds limit = std::chrono::seconds(2), int ignored = 0,
+                          std::chrono::milliseconds settle = std::chrono::milliseconds(500));
 
 // Runs `body` in a forked child that is the first process of a process-id space of its own (in a user namespace
 // of its own), where it may give the processes it starts the ids it wants (ForkWithId), as when ids come round
