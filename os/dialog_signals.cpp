@@ -45,10 +45,10 @@ void OnSignal(int signal_number) {
 }
 
 // What a dialog process does with a signal: what the system does by default, or nothing when the program ignored
-// it before the dialog.
-void ResetInChild(int signal_number, const struct sigaction& before) {
+// it before the dialog and `keep_ignored`.
+void ResetInChild(int signal_number, const struct sigaction& before, bool keep_ignored) {
   struct sigaction reset {};
-  reset.sa_handler = before.sa_handler == SIG_IGN ? SIG_IGN : SIG_DFL;
+  reset.sa_handler = keep_ignored && before.sa_handler == SIG_IGN ? SIG_IGN : SIG_DFL;
   sigemptyset(&reset.sa_mask);
   sigaction(signal_number, &reset, nullptr);
 }
@@ -56,8 +56,10 @@ void ResetInChild(int signal_number, const struct sigaction& before) {
 // In every forked child of the program: a process forked by the dialog's thread while it waits is the dialog's.
 void InForkedChild() {
   if (!state.taking.load() || !pthread_equal(pthread_self(), state.thread)) return;
-  ResetInChild(SIGINT, state.interrupt_before);
-  ResetInChild(SIGTERM, state.terminate_before);
+  // SIGINT ignored stays ignored; SIGTERM is how whoever closes the dialog ends its processes, so it ends them
+  // whatever the program started with (nothing else reaches them by it: they lead groups of their own).
+  ResetInChild(SIGINT, state.interrupt_before, true);
+  ResetInChild(SIGTERM, state.terminate_before, false);
   // A group of its own, so that what it starts in turn ends with it.
   setpgid(0, 0);
   // The id, and a descriptor that holds this process for whoever ends it: it stays this process's whatever

@@ -57,6 +57,9 @@ pid_t Spawn(const std::vector<std::string>& argv, int output_fd, int close_fd, c
   posix_spawnattr_setsigmask(&attributes, &no_mask);
   short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
   if (own_group) {
+    // A program that may be cancelled is asked to end by SIGTERM first, whatever this process started with.
+    sigaddset(&defaults, SIGTERM);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setpgroup(&attributes, 0);
     flags |= POSIX_SPAWN_SETPGROUP;
   }

@@ -26,9 +26,9 @@ inline constexpr size_t kMaxErrorBytes = 65536;
 // captured is the caller's.
 ProcessResult RunProcess(const std::vector<std::string>& argv, bool capture_output, bool capture_errors = false);
 
-// As RunProcess, with the program in a process group of its own. Once `cancel_fd` is readable (when it is not -1)
-// the wait stops: the program and everything of its group get SIGTERM, SIGKILL a second later if they are still
-// there, and the result says cancelled (with what was read until then).
+// As RunProcess, with the program in a process group of its own and SIGTERM at its default in it. Once `cancel_fd`
+// is readable (when it is not -1) the wait stops: the program and everything of its group get SIGTERM, SIGKILL a
+// second later if they are still there, and the result says cancelled (with what was read until then).
 ProcessResult RunCancellableProcess(const std::vector<std::string>& argv, int cancel_fd, bool capture_output,
                                     bool capture_errors = false);
 

@@ -331,24 +331,29 @@ TEST(MessageBoxSignals, OneSignalEndsTheProgramWhateverNumberOfProcessesDrawTheB
 // A program started with a signal ignored (as a background job of a non-interactive shell starts with SIGINT
 // ignored, so that the Ctrl+C meant for the script passes it by) leaves it ignored while its box is up: that signal
 // (SIGINT to the program's whole group, as Ctrl+C sends it) leaves the program and every process of its box as they
-// were; the other one still ends the program, within 10 s, with every process of the box, and the log says that
-// one closed the box.
+// were; the other one still ends the program, within 10 s, with every process of the box (each at once, by
+// SIGTERM or by itself, also where SIGTERM was the one ignored), and the log says that one closed the box.
 TEST(MessageBoxSignals, ASignalIgnoredAtTheStartStaysIgnoredWhileTheBoxIsUpAndTheOtherEndsTheProgram) {
   struct Case {
     const char* name;
     const char* box;          // PUGIL_TEST_BOX
     const char* box_process;  // the process the signal waits for
     bool through_the_loop;
+    std::vector<std::string> ends;  // how the box's processes ended: at once, also with SIGTERM ignored
   };
   const Case cases[] = {
-      {"the forked copy draws", "copy-stays", "", true},
-      {"the second process draws", "copy-fails", "sleep", true},
-      {"a box of the program itself", "in-process", nullptr, false},
+      {"the forked copy draws", "copy-stays", "", true, {"copy signal 15", "dialog exit 127|signal 15"}},
+      {"the second process draws", "copy-fails", "sleep", true, {"copy exit 1", "dialog signal 15"}},
+      {"a box of the program itself", "in-process", nullptr, false, {}},
   };
   for (const Case& c : cases) {
     for (const auto& [ignored, signal_number] : {std::pair{SIGINT, SIGTERM}, std::pair{SIGTERM, SIGINT}}) {
       SCOPED_TRACE(std::string(c.name) + ", " + SignalName(ignored) + " ignored");
-      const SignalRound round = FakeBoxRound(c.box, c.box_process, signal_number, {}, std::chrono::seconds(10), ignored);
+      pugil::testing::TempFolder folder;
+      const std::string ends = folder.File("ends");
+      const SignalRound round = FakeBoxRound(c.box, c.box_process, signal_number, ends, std::chrono::seconds(10), ignored);
+      EXPECT_TRUE(EndedAsExpected(pugil::testing::TempFolder::Read(ends), c.ends))
+          << "the box's processes ended so:\n" << pugil::testing::TempFolder::Read(ends);
       ASSERT_TRUE(round.up) << "the box never came up:\n" << round.output;
       EXPECT_TRUE(round.kept_up) << "after " << SignalName(ignored) << " the box had "
                                  << pugil::testing::Describe(round.up_processes)

@@ -184,6 +184,43 @@ TEST(OsProcess, ACancelledProgramEndsWithItsGroup) {
 
 namespace {
 
+// A cancelled program is asked to end by SIGTERM first also where this program ignores SIGTERM (as one started so
+// would pass it on to what it starts): the program gets it, not only the SIGKILL a second later.
+TEST(OsProcess, ACancelledProgramGetsSigtermAlsoWhereThisProgramIgnoresIt) {
+  pugil::testing::ChildProcesses guard;  // what the program leaves comes back here
+  pugil::testing::TempFolder folder;
+  const std::string ready = (folder / "ready").string();
+  const std::string said = (folder / "said").string();
+  struct sigaction ignore {}, before {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ASSERT_EQ(::sigaction(SIGTERM, &ignore, &before), 0);
+  int cancel[2] = {-1, -1};
+  ASSERT_EQ(::pipe(cancel), 0);
+  // Cancelled once the program's trap is set (a shell cannot trap a signal it started with ignored).
+  std::thread canceller([&] {
+    for (int wait = 0; wait < 1000 && !std::filesystem::exists(ready); ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    (void)!::write(cancel[1], "x", 1);
+  });
+  const auto result = pugil::os::RunCancellableProcess(
+      {"sh", "-c", "trap 'echo term > \"$1\"; exit 0' TERM; sleep 600 & : > \"$0\"; wait", ready, said}, cancel[0],
+      true);
+  canceller.join();
+  ::sigaction(SIGTERM, &before, nullptr);
+  ::close(cancel[0]);
+  ::close(cancel[1]);
+  EXPECT_TRUE(result.cancelled);
+  EXPECT_EQ(pugil::testing::TempFolder::Read(said), "term\n") << "the program did not get SIGTERM";
+  const auto left = guard.LeftBehind(std::chrono::milliseconds(500));
+  EXPECT_TRUE(left.empty()) << pugil::testing::Describe(left);
+}
+
+}  // namespace
+
+namespace {
+
 // Reads one value of `T` from the descriptor, waiting up to 10 s; false when none came.
 template <typename T>
 bool ReadWithin(int fd, T* value) {
