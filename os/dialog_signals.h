@@ -11,10 +11,9 @@
 // descriptor that holds it (so that whoever signals it never reaches a process that got its number since), each
 // leads a process group of its own (whoever ends it ends that group) and gets the system's default handling of
 // the two signals (an ignored SIGINT stays ignored; SIGTERM, which ends it, is at its default whatever the program
-// started with); one forked after the signal was taken ends at once, before it
-// draws anything, however many SDL forks one after the other. Release() puts the handlers back; PassOn() then
-// hands the signal that was taken to the handler it was meant for, once the caller has said what closed the
-// dialog.
+// started with); one forked after the signal was taken ends at once, before it draws anything, however many SDL
+// forks one after the other. Release() puts the handlers back; PassOn() then hands the signal that was taken to
+// the handler it was meant for, once the caller has said what closed the dialog.
 #pragma once
 
 #include <sys/types.h>

@@ -61,10 +61,10 @@ size_t CountCharacters(std::string_view text) {
 // While SDL's box is up, the thread that shows it waits in SDL, and nothing reads the program's events: SIGINT and
 // SIGTERM, which elsewhere end the program through SDL's quit event, would only queue that event until the box
 // was closed by hand. For the box's time they are the dialog's (pugil::os::DialogSignals; one that the program
-// started with ignored stays ignored, and SDL has no handler for it either), and a watcher beside
-// the box's thread closes the box: it knows the processes SDL forks to draw the box (first its own box in a forked
-// copy of the program, then, when that fails, the desktop's dialog program in a second one) and ends each one,
-// those forked after the signal included, so SDL returns and the signal goes on to SDL's handler. A box that SDL
+// started with ignored stays ignored, and SDL has no handler for it either), and a watcher beside the box's thread
+// closes the box: it knows the processes SDL forks to draw the box (first its own box in a forked copy of the
+// program, then, when that fails, the desktop's dialog program in a second one) and ends each one, those forked
+// after the signal included, so SDL returns and the signal goes on to SDL's handler. A box that SDL
 // draws in this process has no process to end, and SDL may stay away for other reasons: when SDL has not returned
 // shortly after the signal, the watcher says what closed the box and ends the program as the system's default
 // does.
