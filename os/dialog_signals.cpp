@@ -4,10 +4,14 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 namespace pugil::os {
 
@@ -19,9 +23,11 @@ struct State {
   std::atomic<bool> taking{false};   // the handlers are in place and the descriptors open
   pthread_t thread{};                // the dialog's thread
   int signalled[2] = {-1, -1};       // a byte is written into [1] when the signal is taken
-  int children[2] = {-1, -1};        // forked processes write their ids into [1]
+  int children[2] = {-1, -1};        // forked processes send their ids and descriptors into [1]
   struct sigaction interrupt_before {};
   struct sigaction terminate_before {};
+  bool interrupt_taken = false;      // SIGINT is the dialog's (it was not ignored before)
+  bool terminate_taken = false;
   volatile std::sig_atomic_t taken = 0;
 };
 State state;
@@ -39,10 +45,10 @@ void OnSignal(int signal_number) {
 }
 
 // What a dialog process does with a signal: what the system does by default, or nothing when the program ignored
-// it before the dialog.
-void ResetInChild(int signal_number, const struct sigaction& before) {
+// it before the dialog and `keep_ignored`.
+void ResetInChild(int signal_number, const struct sigaction& before, bool keep_ignored) {
   struct sigaction reset {};
-  reset.sa_handler = before.sa_handler == SIG_IGN ? SIG_IGN : SIG_DFL;
+  reset.sa_handler = keep_ignored && before.sa_handler == SIG_IGN ? SIG_IGN : SIG_DFL;
   sigemptyset(&reset.sa_mask);
   sigaction(signal_number, &reset, nullptr);
 }
@@ -50,12 +56,32 @@ void ResetInChild(int signal_number, const struct sigaction& before) {
 // In every forked child of the program: a process forked by the dialog's thread while it waits is the dialog's.
 void InForkedChild() {
   if (!state.taking.load() || !pthread_equal(pthread_self(), state.thread)) return;
-  ResetInChild(SIGINT, state.interrupt_before);
-  ResetInChild(SIGTERM, state.terminate_before);
+  // SIGINT ignored stays ignored; SIGTERM is how whoever closes the dialog ends its processes, so it ends them
+  // whatever the program started with (nothing else reaches them by it: they lead groups of their own).
+  ResetInChild(SIGINT, state.interrupt_before, true);
+  ResetInChild(SIGTERM, state.terminate_before, false);
   // A group of its own, so that what it starts in turn ends with it.
   setpgid(0, 0);
-  const pid_t self = getpid();
-  (void)!write(state.children[1], &self, sizeof(self));
+  // The id, and a descriptor that holds this process for whoever ends it: it stays this process's whatever
+  // becomes of the id.
+  pid_t self = getpid();
+  const int handle = static_cast<int>(syscall(SYS_pidfd_open, self, 0));
+  iovec data{&self, sizeof(self)};
+  msghdr message{};
+  message.msg_iov = &data;
+  message.msg_iovlen = 1;
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  if (handle >= 0) {
+    message.msg_control = control;
+    message.msg_controllen = sizeof(control);
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(header), &handle, sizeof(int));
+  }
+  (void)!sendmsg(state.children[1], &message, MSG_NOSIGNAL);
+  if (handle >= 0) close(handle);
   // The signal may have been taken before this fork, or after it but before the id above was read: either way the
   // byte is there now, and this process is not wanted.
   pollfd signalled{state.signalled[0], POLLIN, 0};
@@ -74,7 +100,8 @@ void CloseAll() {
 DialogSignals::DialogSignals() {
   static const bool fork_handler = pthread_atfork(nullptr, nullptr, &InForkedChild) == 0;
   if (!fork_handler || state.in_use.exchange(true)) return;
-  if (pipe2(state.signalled, O_CLOEXEC | O_NONBLOCK) != 0 || pipe2(state.children, O_CLOEXEC | O_NONBLOCK) != 0) {
+  if (pipe2(state.signalled, O_CLOEXEC | O_NONBLOCK) != 0 ||
+      socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, state.children) != 0) {
     CloseAll();
     state.in_use.store(false);
     return;
@@ -89,9 +116,12 @@ DialogSignals::DialogSignals() {
   sigaddset(&during.sa_mask, SIGTERM);
   sigaction(SIGINT, nullptr, &state.interrupt_before);
   sigaction(SIGTERM, nullptr, &state.terminate_before);
+  // One ignored before stays ignored: it is not the dialog's to take.
+  state.interrupt_taken = state.interrupt_before.sa_handler != SIG_IGN;
+  state.terminate_taken = state.terminate_before.sa_handler != SIG_IGN;
   state.taking.store(true);
-  sigaction(SIGINT, &during, nullptr);
-  sigaction(SIGTERM, &during, nullptr);
+  if (state.interrupt_taken) sigaction(SIGINT, &during, nullptr);
+  if (state.terminate_taken) sigaction(SIGTERM, &during, nullptr);
   active_ = true;
 }
 
@@ -101,13 +131,51 @@ int DialogSignals::signalled_fd() const { return active_ && !released_ ? state.s
 
 int DialogSignals::children_fd() const { return active_ && !released_ ? state.children[0] : -1; }
 
+std::vector<HeldProcess> DialogSignals::TakeChildren() const {
+  std::vector<HeldProcess> children;
+  const int fd = children_fd();
+  if (fd < 0) return children;
+  for (;;) {
+    HeldProcess child;
+    iovec data{&child.pid, sizeof(child.pid)};
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    message.msg_control = control;
+    message.msg_controllen = sizeof(control);
+    const ssize_t got = recvmsg(fd, &message, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    for (cmsghdr* header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header)) {
+      if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS) continue;
+      const size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+      for (size_t i = 0; i < count; ++i) {
+        int handle = -1;
+        std::memcpy(&handle, CMSG_DATA(header) + i * sizeof(int), sizeof(int));
+        if (child.handle < 0) {
+          child.handle = handle;
+        } else {
+          close(handle);
+        }
+      }
+    }
+    if (got == static_cast<ssize_t>(sizeof(child.pid)) && child.pid > 0) {
+      children.push_back(child);
+    } else if (child.handle >= 0) {
+      close(child.handle);
+    }
+  }
+  return children;
+}
+
 int DialogSignals::taken() const { return active_ && !released_ ? static_cast<int>(state.taken) : taken_; }
 
 int DialogSignals::Release() {
   if (!active_ || released_) return taken_;
   released_ = true;
-  sigaction(SIGINT, &state.interrupt_before, nullptr);
-  sigaction(SIGTERM, &state.terminate_before, nullptr);
+  if (state.interrupt_taken) sigaction(SIGINT, &state.interrupt_before, nullptr);
+  if (state.terminate_taken) sigaction(SIGTERM, &state.terminate_before, nullptr);
   state.taking.store(false);
   taken_ = state.taken;
   CloseAll();

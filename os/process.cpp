@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,6 +57,9 @@ pid_t Spawn(const std::vector<std::string>& argv, int output_fd, int close_fd, c
   posix_spawnattr_setsigmask(&attributes, &no_mask);
   short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
   if (own_group) {
+    // A program that may be cancelled is asked to end by SIGTERM first, whatever this process started with.
+    sigaddset(&defaults, SIGTERM);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setpgroup(&attributes, 0);
     flags |= POSIX_SPAWN_SETPGROUP;
   }
@@ -154,7 +158,34 @@ ProcessResult Run(const std::vector<std::string>& argv, bool capture_output, boo
   return result;
 }
 
+// Signals the group of the process behind a pidfd (not in the system's headers before Linux 6.9).
+constexpr unsigned kSignalProcessGroup = 1U << 2;
+
+// True while the child has not been collected: it runs, or it has ended and waits for its parent.
+bool NotCollected(const HeldProcess& process) {
+  siginfo_t info{};
+  const int rc = process.handle >= 0
+                     ? ::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(process.handle), &info,
+                                WEXITED | WNOHANG | WNOWAIT)
+                     : ::waitid(P_PID, static_cast<id_t>(process.pid), &info, WEXITED | WNOHANG | WNOWAIT);
+  return rc == 0;
+}
+
 }  // namespace
+
+bool SignalHeld(const HeldProcess& process, int signal_number) {
+  if (process.handle >= 0) return ::syscall(SYS_pidfd_send_signal, process.handle, signal_number, nullptr, 0) == 0;
+  return process.pid > 0 && NotCollected(process) && ::kill(process.pid, signal_number) == 0;
+}
+
+bool SignalHeldGroup(const HeldProcess& process, int signal_number) {
+  if (process.pid <= 0) return false;
+  if (process.handle >= 0) {
+    if (::syscall(SYS_pidfd_send_signal, process.handle, signal_number, nullptr, kSignalProcessGroup) == 0) return true;
+    if (errno != EINVAL) return false;  // nothing of the group is left
+  }
+  return NotCollected(process) && ::kill(-process.pid, signal_number) == 0;
+}
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, bool capture_output, bool capture_errors) {
   return Run(argv, capture_output, capture_errors, -1);

@@ -26,9 +26,9 @@ inline constexpr size_t kMaxErrorBytes = 65536;
 // captured is the caller's.
 ProcessResult RunProcess(const std::vector<std::string>& argv, bool capture_output, bool capture_errors = false);
 
-// As RunProcess, with the program in a process group of its own. Once `cancel_fd` is readable (when it is not -1)
-// the wait stops: the program and everything of its group get SIGTERM, SIGKILL a second later if they are still
-// there, and the result says cancelled (with what was read until then).
+// As RunProcess, with the program in a process group of its own and SIGTERM at its default in it. Once `cancel_fd`
+// is readable (when it is not -1) the wait stops: the program and everything of its group get SIGTERM, SIGKILL a
+// second later if they are still there, and the result says cancelled (with what was read until then).
 ProcessResult RunCancellableProcess(const std::vector<std::string>& argv, int cancel_fd, bool capture_output,
                                     bool capture_errors = false);
 
@@ -41,6 +41,22 @@ bool StartDetachedProcess(const std::vector<std::string>& argv, std::function<vo
 // of it but standard input (from /dev/null), output and error; argv[0] is used as the path it is. 0 when it
 // started, else the system's error number.
 int StartIndependentProcess(const std::vector<std::string>& argv, const std::string& working_folder);
+
+// A child of this process held by a descriptor of its own (a pidfd), so that a signal never reaches another
+// process that got its number after it was collected. `handle` is -1 where the system gives no such descriptor;
+// the child is then signalled by its number only while it has not been collected (its number stays its own until
+// then).
+struct HeldProcess {
+  pid_t pid = -1;
+  int handle = -1;
+};
+// The process, while it is there. False when nothing was signalled.
+bool SignalHeld(const HeldProcess& process, int signal_number);
+// The process group that the held process leads (or led), with everything in it. Where the system can (Linux 6.9
+// and later) it finds the group by the held process itself, so that a group whose last process has gone is never
+// taken for another group that got its number since; elsewhere the group is signalled by its number only while
+// the held process has not been collected. False when nothing was signalled.
+bool SignalHeldGroup(const HeldProcess& process, int signal_number);
 
 // A child that the owner ends: Terminate sends SIGTERM and waits; the destructor does the same.
 class ChildProcess {

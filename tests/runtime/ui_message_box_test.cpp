@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spdlog/sinks/ostream_sink.h>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -154,11 +156,24 @@ int WaitForChild(pid_t pid) {
   return status;
 }
 
+// How a box process ended, for PUGIL_TEST_BOX_ENDS: "exit 127", "signal 15"...
+void NoteEnd(const char* which, int status) {
+  const char* ends = std::getenv("PUGIL_TEST_BOX_ENDS");
+  if (!ends) return;
+  std::ofstream(ends, std::ios::app) << which << ' '
+                                      << (WIFEXITED(status)     ? "exit " + std::to_string(WEXITSTATUS(status))
+                                          : WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                                                : std::string("?"))
+                                      << '\n';
+}
+
 // SDL 2.26 on a desktop without a window manager: it draws its own box in a forked copy of the program, which
 // does not get it up there (here it never ends by itself, or it fails at once); once that copy has ended, SDL runs
-// the desktop's dialog program instead, in a second process forked only then.
+// the desktop's dialog program instead, in a second process forked only then. How each ended goes into the file
+// PUGIL_TEST_BOX_ENDS names, when it is set.
 // With PUGIL_TEST_BOX=in-process the box is drawn by the program itself, as SDL does where it cannot fork, and
-// nothing but the end of the program takes it away.
+// nothing but the end of the program takes it away. With "copy-ends-later" the copy fails after a moment, and once
+// it is collected its id goes into the file PUGIL_TEST_BOX_COLLECTED names, after the second process was forked.
 int BoxInTwoProcesses(uint32_t, const char*, const char*) {
   const char* kind = std::getenv("PUGIL_TEST_BOX");
   const std::string box = kind ? kind : "";
@@ -170,10 +185,14 @@ int BoxInTwoProcesses(uint32_t, const char*, const char*) {
   const pid_t copy = fork();
   if (copy == 0) {
     if (copy_fails) _exit(1);
+    if (box == "copy-ends-later") {
+      usleep(300000);
+      _exit(1);
+    }
     for (;;) pause();
   }
   if (copy < 0) return -1;
-  WaitForChild(copy);
+  NoteEnd("copy", WaitForChild(copy));
   const pid_t dialog = fork();
   if (dialog == 0) {
     // A stubborn dialog program ignores SIGTERM and has a helper of its own.
@@ -182,7 +201,13 @@ int BoxInTwoProcesses(uint32_t, const char*, const char*) {
     _exit(127);
   }
   if (dialog < 0) return -1;
+  if (const char* collected = std::getenv("PUGIL_TEST_BOX_COLLECTED")) {
+    const std::string part = std::string(collected) + ".part";
+    std::ofstream(part) << copy << '\n';
+    std::filesystem::rename(part, collected);
+  }
   const int status = WaitForChild(dialog);
+  NoteEnd("dialog", status);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
 }
 
@@ -207,56 +232,250 @@ size_t CountOf(const std::string& text, const std::string& part) {
   return count;
 }
 
+// Whether the lines of `ends` are `expected`, one by one, where an expected line "a b|c" allows "a b" and "a c".
+bool EndedAsExpected(const std::string& ends, const std::vector<std::string>& expected) {
+  std::istringstream lines(ends);
+  std::string line;
+  size_t at = 0;
+  for (; std::getline(lines, line); ++at) {
+    if (at >= expected.size()) return false;
+    const std::string& want = expected[at];
+    const size_t blank = want.find(' ');
+    const std::string which = want.substr(0, blank + 1);
+    bool matched = false;
+    for (size_t from = blank + 1; from <= want.size();) {
+      const size_t bar = std::min(want.find('|', from), want.size());
+      matched = matched || line == which + want.substr(from, bar - from);
+      from = bar + 1;
+    }
+    if (!matched) return false;
+  }
+  return at == expected.size();
+}
+
 const char* SignalName(int signal_number) { return signal_number == SIGINT ? "SIGINT" : "SIGTERM"; }
 
 std::string Self() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
 
+// One round of the program with the test's box of kind `box` (PUGIL_TEST_BOX): up once a process named
+// `box_process` runs below the program (any process for ""; the program's own box, nullptr, tells when it is up).
+// With `ends`, how the box's processes ended goes into that file.
+SignalRound FakeBoxRound(const char* box, const char* box_process, int signal_number, const std::string& ends = {},
+                         std::chrono::milliseconds limit = std::chrono::seconds(2), int ignored = 0,
+                         std::chrono::milliseconds settle = std::chrono::milliseconds(500)) {
+  pugil::testing::TempFolder folder;
+  const std::string box_up = folder.File("box-up");
+  const std::function<bool(pid_t)> up =
+      box_process ? BoxProcessUp(box_process)
+                  : std::function<bool(pid_t)>([box_up](pid_t) { return std::filesystem::exists(box_up); });
+  std::vector<std::pair<std::string, std::string>> environment = {{"PUGIL_TEST_BOX", box}, {"PUGIL_TEST_BOX_UP", box_up}};
+  if (!ends.empty()) environment.emplace_back("PUGIL_TEST_BOX_ENDS", ends);
+  return SignalWhileUp({Self(), "--gtest_filter=MessageBoxSignalChild.DISABLED_ShowsABoxOfTwoProcessesThenRunsTheLoop",
+                        "--gtest_also_run_disabled_tests"},
+                       signal_number, environment, up, limit, ignored, settle);
+}
+
+// A round that ended: through the program's event loop, or else as the signal's default ends it; nothing left;
+// the log says once that this signal closed the box.
+void ExpectEndedBy(const SignalRound& round, int signal_number, bool through_the_loop) {
+  if (!round.status) return;
+  if (through_the_loop) {
+    EXPECT_TRUE(WIFEXITED(*round.status) && WEXITSTATUS(*round.status) == 0)
+        << "it ends through its event loop (status " << *round.status << ")\n" << round.output;
+  } else {
+    EXPECT_TRUE(WIFSIGNALED(*round.status) && WTERMSIG(*round.status) == signal_number)
+        << "it ends as the signal's default ends it (status " << *round.status << ")\n" << round.output;
+  }
+  EXPECT_TRUE(round.left.empty()) << "left behind: " << pugil::testing::Describe(round.left);
+  EXPECT_EQ(CountOf(round.output, std::string("The message box was closed by ") + SignalName(signal_number)), 1u)
+      << round.output;
+}
+
 // One SIGTERM or SIGINT ends the program while its box is up, however many processes draw the box one after the
 // other: the box goes with every process of it, the program ends through its own event loop within 2 s, and the
 // log says once what closed the box. The box is SDL's on a desktop without a window manager: first a forked copy
-// of the program, then (after the copy has ended) a second process, whose id arrives after the signal was taken
-// when the signal ended the copy.
+// of the program, then (after the copy has ended) a second process, forked after the signal was taken when the
+// signal ended the copy. A box process ends at once, by itself or by SIGTERM: only one that ignores SIGTERM waits
+// for the SIGKILL that follows.
 TEST(MessageBoxSignals, OneSignalEndsTheProgramWhateverNumberOfProcessesDrawTheBox) {
   struct Case {
     const char* name;
     const char* box;          // PUGIL_TEST_BOX
     const char* box_process;  // the process the signal waits for
     bool through_the_loop;    // it ends through its event loop; else by the signal's default
+    std::vector<std::string> ends;  // how the box's processes ended (a late one may end either way)
   };
   const Case cases[] = {
-      {"signal while the forked copy draws", "copy-stays", "", true},
-      {"signal while the second process draws", "copy-fails", "sleep", true},
-      {"a dialog program that ignores SIGTERM, with a helper", "stubborn", "sleep", true},
-      {"a box of the program itself", "in-process", nullptr, false},
+      {"signal while the forked copy draws", "copy-stays", "", true, {"copy signal 15", "dialog exit 127|signal 15"}},
+      {"signal while the second process draws", "copy-fails", "sleep", true, {"copy exit 1", "dialog signal 15"}},
+      {"a dialog program that ignores SIGTERM, with a helper", "stubborn", "sleep", true,
+       {"copy exit 1", "dialog signal 9"}},
+      {"a box of the program itself", "in-process", nullptr, false, {}},
   };
   for (const Case& c : cases) {
     for (const int signal_number : {SIGTERM, SIGINT}) {
       SCOPED_TRACE(std::string(c.name) + ", " + SignalName(signal_number));
-      // The program's own box has no process: it tells when it is up.
       pugil::testing::TempFolder folder;
-      const std::string box_up = folder.File("box-up");
-      const std::function<bool(pid_t)> up =
-          c.box_process ? BoxProcessUp(c.box_process)
-                        : std::function<bool(pid_t)>([box_up](pid_t) { return std::filesystem::exists(box_up); });
-      const SignalRound round = SignalWhileUp(
-          {Self(), "--gtest_filter=MessageBoxSignalChild.DISABLED_ShowsABoxOfTwoProcessesThenRunsTheLoop",
-           "--gtest_also_run_disabled_tests"},
-          signal_number, {{"PUGIL_TEST_BOX", c.box}, {"PUGIL_TEST_BOX_UP", box_up}}, up);
+      const std::string ends = folder.File("ends");
+      const SignalRound round = FakeBoxRound(c.box, c.box_process, signal_number, ends);
+      EXPECT_TRUE(EndedAsExpected(pugil::testing::TempFolder::Read(ends), c.ends))
+          << "the box's processes ended so:\n" << pugil::testing::TempFolder::Read(ends);
       ASSERT_TRUE(round.up) << "the box never came up:\n" << round.output;
       ASSERT_TRUE(round.status) << "the program still runs 2 s after one signal (box: "
                                 << pugil::testing::Describe(round.up_processes) << ")\n" << round.output;
-      if (c.through_the_loop) {
-        EXPECT_TRUE(WIFEXITED(*round.status) && WEXITSTATUS(*round.status) == 0)
-            << "it ends through its event loop (status " << *round.status << ")\n" << round.output;
-      } else {
-        EXPECT_TRUE(WIFSIGNALED(*round.status) && WTERMSIG(*round.status) == signal_number)
-            << "it ends as the signal's default ends it (status " << *round.status << ")\n" << round.output;
-      }
-      EXPECT_TRUE(round.left.empty()) << "left behind: " << pugil::testing::Describe(round.left);
-      EXPECT_EQ(CountOf(round.output, std::string("The message box was closed by ") + SignalName(signal_number)), 1u)
+      ExpectEndedBy(round, signal_number, c.through_the_loop);
+    }
+  }
+}
+
+// A program started with a signal ignored (as a background job of a non-interactive shell starts with SIGINT
+// ignored, so that the Ctrl+C meant for the script passes it by) leaves it ignored while its box is up: that signal
+// (SIGINT to the program's whole group, as Ctrl+C sends it) leaves the program and every process of its box as they
+// were; the other one still ends the program, within 10 s, with every process of the box (each at once, by
+// SIGTERM or by itself, also where SIGTERM was the one ignored), and the log says that one closed the box.
+TEST(MessageBoxSignals, ASignalIgnoredAtTheStartStaysIgnoredWhileTheBoxIsUpAndTheOtherEndsTheProgram) {
+  struct Case {
+    const char* name;
+    const char* box;          // PUGIL_TEST_BOX
+    const char* box_process;  // the process the signal waits for
+    bool through_the_loop;
+    std::vector<std::string> ends;  // how the box's processes ended: at once, also with SIGTERM ignored
+  };
+  const Case cases[] = {
+      {"the forked copy draws", "copy-stays", "", true, {"copy signal 15", "dialog exit 127|signal 15"}},
+      {"the second process draws", "copy-fails", "sleep", true, {"copy exit 1", "dialog signal 15"}},
+      {"a box of the program itself", "in-process", nullptr, false, {}},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [ignored, signal_number] : {std::pair{SIGINT, SIGTERM}, std::pair{SIGTERM, SIGINT}}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + SignalName(ignored) + " ignored");
+      pugil::testing::TempFolder folder;
+      const std::string ends = folder.File("ends");
+      const SignalRound round = FakeBoxRound(c.box, c.box_process, signal_number, ends, std::chrono::seconds(10), ignored);
+      EXPECT_TRUE(EndedAsExpected(pugil::testing::TempFolder::Read(ends), c.ends))
+          << "the box's processes ended so:\n" << pugil::testing::TempFolder::Read(ends);
+      ASSERT_TRUE(round.up) << "the box never came up:\n" << round.output;
+      EXPECT_TRUE(round.kept_up) << "after " << SignalName(ignored) << " the box had "
+                                 << pugil::testing::Describe(round.up_processes)
+                                 << ", gone: " << pugil::testing::Describe(round.gone) << "\n" << round.output;
+      ASSERT_TRUE(round.status) << "the program still runs 10 s after " << SignalName(signal_number) << "\n"
+                                << round.output;
+      ExpectEndedBy(round, signal_number, c.through_the_loop);
+      EXPECT_EQ(CountOf(round.output, std::string("The message box was closed by ") + SignalName(ignored)), 0u)
           << round.output;
     }
   }
+}
+
+// Signals at moments drawn at random while the test's box is up (during the forked copy, as it ends by itself,
+// while the second process is forked or draws), each signal alone or after the other one, which the program then
+// started with ignored: the program ends through its event loop (or, for its own box, as the signal's default ends
+// it) with every process of its box, no box process waits for a SIGKILL, and the log says once what closed the box.
+// PUGIL_BOX_SIGNAL_SEED and PUGIL_BOX_SIGNAL_ROUNDS choose other moments and more of them.
+TEST(MessageBoxSignals, SignalsAtRandomMomentsEndTheProgramAndEveryBoxProcessAtOnce) {
+  struct Kind {
+    const char* box;
+    const char* box_process;
+    bool through_the_loop;
+    std::vector<std::string> ends;
+  };
+  const Kind kinds[] = {
+      {"copy-stays", "", true, {"copy signal 15", "dialog exit 127|signal 15"}},
+      {"copy-fails", "sleep", true, {"copy exit 1", "dialog signal 15"}},
+      {"copy-ends-later", "", true, {"copy exit 1|signal 15", "dialog exit 127|signal 15"}},
+      {"in-process", nullptr, false, {}},
+  };
+  const char* seed_text = std::getenv("PUGIL_BOX_SIGNAL_SEED");
+  const char* rounds_text = std::getenv("PUGIL_BOX_SIGNAL_ROUNDS");
+  const unsigned seed = seed_text ? static_cast<unsigned>(std::strtoul(seed_text, nullptr, 10)) : 8311u;
+  const int rounds = rounds_text ? std::atoi(rounds_text) : 8;
+  std::mt19937 random(seed);
+  for (int round_number = 0; round_number < rounds; ++round_number) {
+    const Kind& kind = kinds[random() % std::size(kinds)];
+    const int signal_number = random() % 2 ? SIGTERM : SIGINT;
+    const int ignored = random() % 3 == 0 ? (signal_number == SIGTERM ? SIGINT : SIGTERM) : 0;
+    const auto settle = std::chrono::milliseconds(random() % 600);
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round_number) + ": " + kind.box + ", " +
+                 SignalName(signal_number) + " " + std::to_string(settle.count()) + " ms after it came up" +
+                 (ignored ? std::string(", ") + SignalName(ignored) + " ignored and sent first" : ""));
+    pugil::testing::TempFolder folder;
+    const std::string ends = folder.File("ends");
+    const SignalRound round = FakeBoxRound(kind.box, kind.box_process, signal_number, ends, std::chrono::seconds(10),
+                                           ignored, settle);
+    ASSERT_TRUE(round.up) << "the box never came up:\n" << round.output;
+    ASSERT_TRUE(round.status) << "the program still runs 10 s after the signal\n" << round.output;
+    ExpectEndedBy(round, signal_number, kind.through_the_loop);
+    EXPECT_TRUE(EndedAsExpected(pugil::testing::TempFolder::Read(ends), kind.ends))
+        << "the box's processes ended so:\n" << pugil::testing::TempFolder::Read(ends);
+    if (ignored) {
+      EXPECT_EQ(CountOf(round.output, std::string("The message box was closed by ") + SignalName(ignored)), 0u)
+          << round.output;
+    }
+  }
+}
+
+// A box process that SDL has collected before the signal leaves its id free for another process, which may lead a
+// process group of its own under that id: the signal ends the box that is up and leaves that other group alone.
+// Made where the test can choose the ids (a process-id space of its own).
+TEST(MessageBoxSignals, TheIdOfABoxProcessCollectedBeforeTheSignalIsLeftToWhoeverHasItNow) {
+  pugil::testing::TempFolder folder;
+  const std::string collected = folder.File("collected");
+  const std::string output = folder.File("output.txt");
+  const std::string self = Self();
+  std::string why;
+  const std::optional<int> code = pugil::testing::RunInOwnIdSpace(
+      [&]() -> int {
+        const pid_t program = fork();
+        if (program == 0) {
+          pugil::testing::SetChildSignals();
+          const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+          if (fd >= 0) {
+            dup2(fd, STDOUT_FILENO);
+            dup2(fd, STDERR_FILENO);
+          }
+          setenv("PUGIL_TEST_BOX", "copy-ends-later", 1);
+          setenv("PUGIL_TEST_BOX_COLLECTED", collected.c_str(), 1);
+          execl(self.c_str(), self.c_str(),
+                "--gtest_filter=MessageBoxSignalChild.DISABLED_ShowsABoxOfTwoProcessesThenRunsTheLoop",
+                "--gtest_also_run_disabled_tests", static_cast<char*>(nullptr));
+          _exit(127);
+        }
+        if (program < 0) return 10;
+        // The copy's id, once SDL (here the drawer) has collected the copy and forked the second process.
+        pid_t copy = 0;
+        for (int wait = 0; wait < 1000 && copy == 0; ++wait) {
+          std::ifstream(collected) >> copy;
+          if (copy == 0) usleep(10000);
+        }
+        if (copy == 0) return 11;
+        // Another group under the copy's id.
+        const pid_t other = pugil::testing::ForkWithId(copy);
+        if (other == 0) {
+          setpgid(0, 0);
+          for (;;) pause();
+        }
+        if (other < 0) return 12;
+        setpgid(other, other);  // its group is there before the signal, whichever of the two runs first
+        usleep(300000);  // the second process is up
+        kill(program, SIGTERM);
+        int status = 0;
+        pid_t ended = 0;
+        for (int wait = 0; wait < 1000 && ended == 0; ++wait) {
+          ended = waitpid(program, &status, WNOHANG);
+          if (ended == 0) usleep(10000);
+        }
+        if (ended != program) return 13;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return 14;
+        usleep(300000);
+        return waitpid(other, &status, WNOHANG) == 0 ? 0 : 15;
+      },
+      std::chrono::seconds(30), &why);
+  if (!code) GTEST_SKIP() << "no process-id space of the test's own: " << why;
+  const std::string said = pugil::testing::TempFolder::Read(output);
+  EXPECT_NE(*code, -1) << "the round did not end within 30 s\n" << said;
+  EXPECT_NE(*code, 15) << "the other group's process was ended by the program's signal\n" << said;
+  EXPECT_EQ(*code, 0) << said;
+  EXPECT_EQ(CountOf(said, "The message box was closed by SIGTERM"), 1u) << said;
 }
 
 // While the "Error" box of a failed start is up, SIGTERM and SIGINT (Ctrl+C in the terminal) end the program as

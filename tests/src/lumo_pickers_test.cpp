@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "launcher_kit/pickers.h"
@@ -125,14 +127,18 @@ volatile std::sig_atomic_t quit_asked = 0;
 void AskToQuit(int signal_number) { quit_asked = signal_number; }
 
 // The launcher's Install Game as the picker test's child runs it: a signal handler that asks the program to quit
-// (as SDL's does), the system's picker, and what the launcher tells when no picker could be shown.
+// (as SDL's does, which leaves a signal ignored at the start ignored), the system's picker, and what the launcher
+// tells when no picker could be shown.
 TEST(LumoPickerSignalChild, DISABLED_PicksThePackageThenEnds) {
   vela::InitLoggingEarly();
   struct sigaction ask {};
   ask.sa_handler = &AskToQuit;
   sigemptyset(&ask.sa_mask);
-  sigaction(SIGINT, &ask, nullptr);
-  sigaction(SIGTERM, &ask, nullptr);
+  for (const int signal_number : {SIGINT, SIGTERM}) {
+    struct sigaction before {};
+    sigaction(signal_number, nullptr, &before);
+    if (before.sa_handler == SIG_DFL) sigaction(signal_number, &ask, nullptr);
+  }
   const std::string picked = lumo::PickFile("Select the Pugilon Xbox Live Arcade package", {{"Xbox 360 package", "*"}});
   if (lumo::FilePickerFailed()) vela::LogWarn("core", "{}", lumo::FilePickerFailedText());
   vela::FlushLogging();
@@ -151,9 +157,12 @@ TEST(LumoPickerSignals, OneSignalClosesThePickerAndIsPassedOnWithoutAMissingPick
   std::filesystem::permissions(folder.path() / "zenity", std::filesystem::perms::owner_all);
   const char* path = std::getenv("PATH");
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  for (const int signal_number : {SIGTERM, SIGINT}) {
+  // Each signal alone, and each after the other one, which the program started with ignored (as a background job
+  // of a non-interactive shell starts with SIGINT ignored): that one leaves the picker up.
+  const std::pair<int, int> rounds[] = {{SIGTERM, 0}, {SIGINT, 0}, {SIGTERM, SIGINT}, {SIGINT, SIGTERM}};
+  for (const auto& [signal_number, ignored] : rounds) {
     const std::string name = signal_number == SIGINT ? "SIGINT" : "SIGTERM";
-    SCOPED_TRACE(name);
+    SCOPED_TRACE(name + (ignored == 0 ? "" : ignored == SIGINT ? ", SIGINT ignored" : ", SIGTERM ignored"));
     const pugil::testing::SignalRound round = pugil::testing::SignalWhileUp(
         {self, "--gtest_filter=LumoPickerSignalChild.DISABLED_PicksThePackageThenEnds", "--gtest_also_run_disabled_tests"},
         signal_number, {{"PATH", folder.path().string() + ":" + (path ? path : "/usr/bin:/bin")}},
@@ -161,8 +170,13 @@ TEST(LumoPickerSignals, OneSignalClosesThePickerAndIsPassedOnWithoutAMissingPick
           const auto descendants = pugil::testing::RunningDescendantsOf(program);
           return std::count_if(descendants.begin(), descendants.end(),
                                [](const pugil::testing::ProcessEntry& p) { return p.name == "sleep"; }) >= 2;
-        });
+        },
+        std::chrono::seconds(ignored == 0 ? 2 : 10), ignored);
     ASSERT_TRUE(round.up) << "the picker never came up:\n" << round.output;
+    if (ignored != 0) {
+      EXPECT_TRUE(round.kept_up) << "the ignored signal took " << pugil::testing::Describe(round.gone) << "\n"
+                                 << round.output;
+    }
     ASSERT_TRUE(round.status) << "the program still waits for the picker 2 s after one signal\n" << round.output;
     EXPECT_TRUE(WIFEXITED(*round.status) && WEXITSTATUS(*round.status) == 0)
         << "the signal reaches the program's handler (status " << *round.status << ")\n" << round.output;
@@ -171,6 +185,10 @@ TEST(LumoPickerSignals, OneSignalClosesThePickerAndIsPassedOnWithoutAMissingPick
     EXPECT_NE(round.output.find(line), std::string::npos) << round.output;
     EXPECT_EQ(round.output.find(line), round.output.rfind(line)) << "said once:\n" << round.output;
     EXPECT_EQ(round.output.find("Could not show a file picker"), std::string::npos) << round.output;
+    if (ignored != 0) {
+      const std::string ignored_line = std::string("The file picker was closed by ") + (ignored == SIGINT ? "SIGINT" : "SIGTERM");
+      EXPECT_EQ(round.output.find(ignored_line), std::string::npos) << round.output;
+    }
   }
 }
 

@@ -32,6 +32,7 @@
 #include "os/process.h"
 #include "os/sha256.h"
 #include "tests/src/support/temp_folder.h"
+#include "tests/support/child_processes.h"
 
 namespace lumo::updater {
 namespace {
@@ -223,6 +224,7 @@ TEST_F(UpdateHelperTest, AFileThatCannotBeLinkedIsBackedUpByACopyAndPutBackFromI
   const auto apply_as_player = [&](const std::vector<std::string>& files) {
     const pid_t child = ::fork();
     if (child == 0) {
+      pugil::testing::SetChildSignals();
       if (::setgid(kPlayer) != 0 || ::setuid(kPlayer) != 0) ::_exit(2);
       std::string error;
       ::_exit(ApplyStagedFiles(job_, files, [](const std::string&) {}, error) ? 0 : 1);
@@ -488,6 +490,7 @@ TEST_F(UpdateHelperTest, ABrokenJobOrManifestIsRefused) {
 void ApplyAndDieAt(const update::UpdateJob& job, const std::string& manifest, const std::string& last_line) {
   const pid_t child = ::fork();
   if (child == 0) {
+    pugil::testing::SetChildSignals();
     std::string error;
     const auto files = ParseManifest(manifest, error);
     ApplyStagedFiles(job, *files, [&](const std::string& line) {
@@ -883,6 +886,7 @@ TEST(InterruptedUpdateProgram, AKillPartWayThroughThousandsOfFilesIsUndoneAndThe
 
   const pid_t helper = ::fork();
   if (helper == 0) {
+    pugil::testing::SetChildSignals();
     const std::string job_file = (workspace / "job.txt").string();
     ::execl(PUGIL_LUMO_UPDATER, PUGIL_LUMO_UPDATER, "--job", job_file.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
@@ -979,6 +983,7 @@ class WorkspaceElsewhere {
 bool KilledAtSettlingStep(int step, const std::string& name, const std::function<void()>& body) {
   const pid_t child = ::fork();
   if (child == 0) {
+    pugil::testing::SetChildSignals();
     int seen = 0;
     update::SetSettlingObserver([&](const fs::path& path) {
       if (++seen == step || (!name.empty() && path.filename() == name)) ::kill(::getpid(), SIGKILL);

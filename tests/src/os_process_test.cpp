@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -10,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -174,6 +178,153 @@ TEST(OsProcess, ACancelledProgramEndsWithItsGroup) {
     const auto left = guard.LeftBehind(std::chrono::milliseconds(500));
     EXPECT_TRUE(left.empty()) << pugil::testing::Describe(left);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A cancelled program is asked to end by SIGTERM first also where this program ignores SIGTERM (as one started so
+// would pass it on to what it starts): the program gets it, not only the SIGKILL a second later.
+TEST(OsProcess, ACancelledProgramGetsSigtermAlsoWhereThisProgramIgnoresIt) {
+  pugil::testing::ChildProcesses guard;  // what the program leaves comes back here
+  pugil::testing::TempFolder folder;
+  const std::string ready = (folder / "ready").string();
+  const std::string said = (folder / "said").string();
+  struct sigaction ignore {}, before {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ASSERT_EQ(::sigaction(SIGTERM, &ignore, &before), 0);
+  int cancel[2] = {-1, -1};
+  ASSERT_EQ(::pipe(cancel), 0);
+  // Cancelled once the program's trap is set (a shell cannot trap a signal it started with ignored).
+  std::thread canceller([&] {
+    for (int wait = 0; wait < 1000 && !std::filesystem::exists(ready); ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    (void)!::write(cancel[1], "x", 1);
+  });
+  const auto result = pugil::os::RunCancellableProcess(
+      {"sh", "-c", "trap 'echo term > \"$1\"; exit 0' TERM; sleep 600 & : > \"$0\"; wait", ready, said}, cancel[0],
+      true);
+  canceller.join();
+  ::sigaction(SIGTERM, &before, nullptr);
+  ::close(cancel[0]);
+  ::close(cancel[1]);
+  EXPECT_TRUE(result.cancelled);
+  EXPECT_EQ(pugil::testing::TempFolder::Read(said), "term\n") << "the program did not get SIGTERM";
+  const auto left = guard.LeftBehind(std::chrono::milliseconds(500));
+  EXPECT_TRUE(left.empty()) << pugil::testing::Describe(left);
+}
+
+}  // namespace
+
+namespace {
+
+// Reads one value of `T` from the descriptor, waiting up to 10 s; false when none came.
+template <typename T>
+bool ReadWithin(int fd, T* value) {
+  pollfd ready{fd, POLLIN, 0};
+  return ::poll(&ready, 1, 10000) == 1 && ::read(fd, value, sizeof(T)) == static_cast<ssize_t>(sizeof(T));
+}
+
+// A child that pauses until it is ended, in a process group of its own when asked.
+pid_t PausingChild(bool own_group) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (own_group) ::setpgid(0, 0);
+    for (;;) ::pause();
+  }
+  if (child > 0 && own_group) ::setpgid(child, child);  // whichever of the two runs first makes the group
+  return child;
+}
+
+// A held child is signalled, and so is the group it leads, while it is there; once it was collected and its id went
+// to another process that leads a group of its own, neither reaches that other process. Made where the test can
+// choose the ids (a process-id space of its own).
+TEST(OsProcess, AHeldChildWhoseIdWentToAnotherGroupIsLeftAlone) {
+  std::string why;
+  const std::optional<int> code = pugil::testing::RunInOwnIdSpace(
+      []() -> int {
+        const pid_t child = PausingChild(true);
+        if (child < 0) return 10;
+        const pugil::os::HeldProcess held{child, static_cast<int>(::syscall(SYS_pidfd_open, child, 0))};
+        if (held.handle < 0) return 11;
+        if (!pugil::os::SignalHeldGroup(held, SIGTERM)) return 12;  // while it is there
+        int status = 0;
+        if (::waitpid(child, &status, 0) != child || !WIFSIGNALED(status)) return 13;
+        const pid_t other = pugil::testing::ForkWithId(child);
+        if (other == 0) {
+          ::setpgid(0, 0);
+          for (;;) ::pause();
+        }
+        if (other < 0) return 14;
+        ::setpgid(other, other);  // its group is there before the signals below, whichever of the two runs first
+        const bool group = pugil::os::SignalHeldGroup(held, SIGTERM);
+        const bool process = pugil::os::SignalHeld(held, SIGTERM);
+        ::usleep(200000);
+        const bool alive = ::waitpid(other, &status, WNOHANG) == 0;
+        ::close(held.handle);
+        return group ? 20 : process ? 21 : alive ? 0 : 22;
+      },
+      std::chrono::seconds(30), &why);
+  if (!code) GTEST_SKIP() << "no process-id space of the test's own: " << why;
+  EXPECT_NE(*code, 20) << "the group signal went to the other group";
+  EXPECT_NE(*code, 21) << "the signal went to the other process";
+  EXPECT_EQ(*code, 0);
+}
+
+// The test's guard of its children ends the group of every child it started, also once the child was collected,
+// but not a group that got the id of a collected child since: that one belongs to nothing the test started.
+TEST(TestChildProcesses, TheGroupOfAnIdThatWentToAnotherIsLeftAlone) {
+  std::string why;
+  const std::optional<int> code = pugil::testing::RunInOwnIdSpace(
+      []() -> int {
+        // A helper started before the guard makes the other group when asked, under the id it is given.
+        int ask[2] = {-1, -1};
+        int answer[2] = {-1, -1};
+        if (::pipe(ask) != 0 || ::pipe(answer) != 0) return 10;
+        const pid_t helper = ::fork();
+        if (helper == 0) {
+          pid_t id = 0;
+          if (!ReadWithin(ask[0], &id)) ::_exit(1);
+          const pid_t other = pugil::testing::ForkWithId(id);
+          if (other == 0) {
+            ::setpgid(0, 0);
+            for (;;) ::pause();
+          }
+          ::setpgid(other, other);  // its group is there before the answer, whichever of the two runs first
+          (void)!::write(answer[1], &other, sizeof(other));
+          char again = 0;
+          if (!ReadWithin(ask[0], &again)) ::_exit(1);
+          ::usleep(200000);
+          int status = 0;
+          const char alive = ::waitpid(other, &status, WNOHANG) == 0 ? 'a' : 'd';
+          (void)!::write(answer[1], &alive, 1);
+          ::_exit(0);
+        }
+        if (helper < 0) return 11;
+        pugil::testing::ChildProcesses guard;
+        const pid_t child = guard.Fork();
+        if (child == 0) {
+          for (;;) ::pause();
+        }
+        if (child < 0) return 12;
+        ::kill(child, SIGKILL);  // not collected yet: still the guard's child
+        if (!guard.WaitFor(child, std::chrono::seconds(10))) return 13;
+        pid_t other = 0;
+        if (::write(ask[1], &child, sizeof(child)) != sizeof(child) || !ReadWithin(answer[0], &other)) return 14;
+        if (other != child) return 15;
+        guard.EndAll();
+        const char again = 1;
+        char alive = 0;
+        if (::write(ask[1], &again, 1) != 1 || !ReadWithin(answer[0], &alive)) return 16;
+        return alive == 'a' ? 0 : 20;
+      },
+      std::chrono::seconds(30), &why);
+  if (!code) GTEST_SKIP() << "no process-id space of the test's own: " << why;
+  EXPECT_NE(*code, 20) << "the guard ended the other group";
+  EXPECT_EQ(*code, 0);
 }
 
 }  // namespace

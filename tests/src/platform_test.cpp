@@ -19,6 +19,7 @@
 #include "runtime/vela/logging.h"
 #include "src/log_policy.h"
 #include "tests/src/support/log_capture.h"
+#include "tests/support/child_processes.h"
 
 namespace {
 
@@ -215,6 +216,7 @@ TEST(CrashReportTest, CrashOfTheProcessLeavesItsReportInTheLogAndTheLogStays) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    pugil::testing::SetChildSignals();
     if (!vela::InitLogging(vela::BuildLogConfig(log, "info", {}))) ::_exit(3);
     vela::cvar::SetFlagByName("detailed_logging", "false");
     pugil::InstallSessionLogSinks();

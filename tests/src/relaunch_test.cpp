@@ -18,6 +18,7 @@
 
 #include "runtime/vela/cvar.h"
 #include "src/log_policy.h"
+#include "tests/support/child_processes.h"
 
 namespace {
 
@@ -202,6 +203,7 @@ TEST(RelaunchTest, NewProcessTakesTheLogAfterTheOldOneEnded) {
   const pid_t old_process = ::fork();
   ASSERT_GE(old_process, 0);
   if (old_process == 0) {
+    pugil::testing::SetChildSignals();
     const bool started = pugil::RelaunchSelf(
         {"--gtest_filter=RelaunchChildProcess.DISABLED_TakesTheHandOver", "--gtest_also_run_disabled_tests"});
     if (!started) ::_exit(3);
@@ -240,6 +242,7 @@ TEST(RelaunchTest, AFailedRelaunchWithdrawsTheOffer) {
   const pid_t old_process = ::fork();
   ASSERT_GE(old_process, 0);
   if (old_process == 0) {
+    pugil::testing::SetChildSignals();
     // No new process may be made here (the limit binds a user other than the system's own), so it never starts.
     if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(2);
     const rlimit none{0, 0};

@@ -16,6 +16,7 @@
 #include "tests/src/support/temp_folder.h"
 #include "tests/src/support/zip_builder.h"
 #include "tests/support/case_names.h"
+#include "tests/support/child_processes.h"
 
 namespace lumo::update {
 namespace {
@@ -94,6 +95,7 @@ TEST_F(UpdateArchiveTest, ALargeArchiveIsUnpackedFromItsFileWithoutHoldingIt) {
   // In a process of its own, whose peak memory tells what the unpacking held at once.
   const pid_t child = ::fork();
   if (child == 0) {
+    pugil::testing::SetChildSignals();
     rusage before {};
     ::getrusage(RUSAGE_SELF, &before);
     std::string error;

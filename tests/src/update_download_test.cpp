@@ -24,6 +24,7 @@
 #include "tests/src/support/temp_folder.h"
 #include "tests/src/support/zip_builder.h"
 #include "tests/support/case_names.h"
+#include "tests/support/child_processes.h"
 
 namespace lumo::update {
 namespace {
@@ -105,7 +106,10 @@ class UpdateDownloadTest : public ::testing::Test {
   // for that process to end before it touches the installation. The restarted program's note, once it is there.
   std::string HandOverAndAwaitRestart(UpdateController& controller) {
     const pid_t program = ::fork();
-    if (program == 0) ::_exit(controller.ApplyUpdate() ? 0 : 1);
+    if (program == 0) {
+      pugil::testing::SetChildSignals();
+      ::_exit(controller.ApplyUpdate() ? 0 : 1);
+    }
     controller.stagingFolder.owned = false;  // the workspace is the helper's now
     int status = -1;
     EXPECT_EQ(::waitpid(program, &status, 0), program);

@@ -40,7 +40,8 @@ class LeftoverProcesses : public ::testing::EmptyTestEventListener {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     if (left.empty()) return;
-    for (const ProcessEntry& p : left) ::kill(p.pid, SIGKILL);
+    // Each one only while its id is still its own.
+    for (const ProcessEntry& p : left) SignalListed(p, SIGKILL);
     std::fprintf(stderr, "%s.%s left processes running, now killed: %s\n", test.test_suite_name(), test.name(),
                  Describe(left).c_str());
     std::fflush(stderr);

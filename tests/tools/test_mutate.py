@@ -121,7 +121,10 @@ class RunTest(unittest.TestCase):
             program.chmod(0o755)
             driver = Path(folder) / "driver.py"
             driver.write_text(
-                "import importlib.util, sys\n"
+                "import importlib.util, signal, sys\n"
+                "for number in (signal.SIGINT, signal.SIGTERM):\n"
+                "    signal.signal(number, signal.SIG_DFL)\n"
+                "signal.pthread_sigmask(signal.SIG_UNBLOCK, {signal.SIGINT, signal.SIGTERM})\n"
                 "from pathlib import Path\n"
                 "spec = importlib.util.spec_from_file_location('mutate', sys.argv[1])\n"
                 "mutate = importlib.util.module_from_spec(spec)\n"

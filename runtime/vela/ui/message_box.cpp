@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "os/dialog_signals.h"
+#include "os/process.h"
 #include "runtime/vela/logging.h"
 
 namespace vela {
@@ -60,10 +60,11 @@ size_t CountCharacters(std::string_view text) {
 
 // While SDL's box is up, the thread that shows it waits in SDL, and nothing reads the program's events: SIGINT and
 // SIGTERM, which elsewhere end the program through SDL's quit event, would only queue that event until the box
-// was closed by hand. For the box's time they are the dialog's (pugil::os::DialogSignals), and a watcher beside
-// the box's thread closes the box: it knows the processes SDL forks to draw the box (first its own box in a forked
-// copy of the program, then, when that fails, the desktop's dialog program in a second one) and ends each one,
-// those forked after the signal included, so SDL returns and the signal goes on to SDL's handler. A box that SDL
+// was closed by hand. For the box's time they are the dialog's (pugil::os::DialogSignals; one that the program
+// started with ignored stays ignored, and SDL has no handler for it either), and a watcher beside the box's thread
+// closes the box: it knows the processes SDL forks to draw the box (first its own box in a forked copy of the
+// program, then, when that fails, the desktop's dialog program in a second one) and ends each one, those forked
+// after the signal included, so SDL returns and the signal goes on to SDL's handler. A box that SDL
 // draws in this process has no process to end, and SDL may stay away for other reasons: when SDL has not returned
 // shortly after the signal, the watcher says what closed the box and ends the program as the system's default
 // does.
@@ -93,25 +94,20 @@ class BoxWatcher {
  private:
   using Clock = std::chrono::steady_clock;
 
-  // Ids of the box's processes, read as they are forked; each is held by a descriptor of its own, so that a
+  // The box's processes, as they tell themselves once forked; each is held by a descriptor of its own, so that a
   // signal never reaches another process that got the id of one collected since.
   void TakeNewProcesses() {
-    pid_t pid = 0;
-    while (read(signals_.children_fd(), &pid, sizeof(pid)) == static_cast<ssize_t>(sizeof(pid))) {
-      const int handle = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-      if (handle < 0 && errno != ENOSYS) continue;  // gone already
-      processes_.push_back({pid, handle});
-      if (signalled_) EndProcess(processes_.back(), SIGTERM);
+    for (const pugil::os::HeldProcess& process : signals_.TakeChildren()) {
+      processes_.push_back(process);
+      if (signalled_) EndProcess(process, SIGTERM);
     }
   }
-  // The process and its group (each box process leads one), with what it started.
-  static void EndProcess(const std::pair<pid_t, int>& process, int signal_number) {
-    if (process.second >= 0) {
-      syscall(SYS_pidfd_send_signal, process.second, signal_number, nullptr, 0);
-    } else {
-      kill(process.first, signal_number);
-    }
-    kill(-process.first, signal_number);
+  // The process's group (each box process leads one), with what it started, and the process itself. A group is
+  // signalled only while it is known to be the box process's own (see pugil::os::SignalHeldGroup): once SDL has
+  // collected a box process, its id may be another group's.
+  static void EndProcess(const pugil::os::HeldProcess& process, int signal_number) {
+    pugil::os::SignalHeldGroup(process, signal_number);
+    pugil::os::SignalHeld(process, signal_number);
   }
   void EndAll(int signal_number) {
     for (const auto& process : processes_) EndProcess(process, signal_number);
@@ -168,7 +164,7 @@ class BoxWatcher {
       EndAll(SIGKILL);
     }
     for (const auto& process : processes_) {
-      if (process.second >= 0) close(process.second);
+      if (process.handle >= 0) close(process.handle);
     }
   }
 
@@ -180,7 +176,7 @@ class BoxWatcher {
   int done_[2] = {-1, -1};
   std::thread thread_;
   bool signalled_ = false;
-  std::vector<std::pair<pid_t, int>> processes_;  // id, descriptor (-1 when none could be had)
+  std::vector<pugil::os::HeldProcess> processes_;
 };
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include "runtime/vela/logging.h"
 #include "tests/src/support/temp_folder.h"
+#include "tests/support/child_processes.h"
 
 extern char** environ;
 
@@ -464,6 +465,7 @@ ChildResult RunCrashingChild(const fs::path& log, const std::string& kind,
   envp.push_back(nullptr);
   const pid_t child = ::fork();
   if (child == 0) {
+    pugil::testing::SetChildSignals();
     const int null = ::open("/dev/null", O_WRONLY);
     ::dup2(null, 1);
     ::execve(argv[0], argv.data(), envp.data());

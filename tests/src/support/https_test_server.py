@@ -9,12 +9,20 @@ would never give (a body shorter or longer than declared, odd Location headers).
 """
 import http.server
 import os
+import signal
 import socketserver
 import ssl
 import sys
 import threading
 import time
 import urllib.parse
+
+
+# The test ends the server with SIGTERM: at the system's default however the test run was started (a signal
+# ignored at the run's start would be ignored here too).
+for _number in (signal.SIGINT, signal.SIGTERM):
+    signal.signal(_number, signal.SIG_DFL)
+signal.pthread_sigmask(signal.SIG_UNBLOCK, {signal.SIGINT, signal.SIGTERM})
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
