@@ -37,9 +37,33 @@ FileSystemCalls& Calls() {
 
 int ChangeMode(int fd, mode_t mode) { return Calls().fchmod ? Calls().fchmod(fd, mode) : ::fchmod(fd, mode); }
 int LinkFile(const char* from, const char* to) { return Calls().link ? Calls().link(from, to) : ::link(from, to); }
+// The process's umask, read without changing it; nothing where the system does not tell it.
+std::optional<mode_t> CurrentUmask() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("Umask:", 0) != 0) continue;
+    char* end = nullptr;
+    const unsigned long mask = std::strtoul(line.c_str() + 6, &end, 8);
+    if (end == line.c_str() + 6) return std::nullopt;
+    return static_cast<mode_t>(mask & 0777);
+  }
+  return std::nullopt;
+}
+
+// Makes a new file with the rights given. Where the umask would take some of them it is set aside for this one
+// creation (the helper runs no other thread that makes files): a disk that refuses every later change of mode
+// must get them here.
 int MakeNewFile(const char* path, mode_t mode) {
   constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  return Calls().open ? Calls().open(path, kFlags, mode) : ::open(path, kFlags, mode);
+  const auto make = [&] { return Calls().open ? Calls().open(path, kFlags, mode) : ::open(path, kFlags, mode); };
+  const std::optional<mode_t> mask = CurrentUmask();
+  if (mask && (*mask & mode) == 0) return make();
+  const mode_t kept = ::umask(0);
+  const int fd = make();
+  const int number = errno;
+  ::umask(kept);
+  errno = number;
+  return fd;
 }
 ssize_t WriteNewFile(int fd, const void* data, size_t size) {
   return Calls().write ? Calls().write(fd, data, size) : ::write(fd, data, size);
@@ -65,15 +89,15 @@ bool RefusesMode(int error) { return error == ENOSYS || error == EPERM || error 
 bool IsFull(int error) { return error == ENOSPC || error == EDQUOT; }
 
 // Whether a disk keeps the rights a new file is made with, found once by making two files with different rights
-// in a folder on it: a disk that keeps no modes (FAT, exFAT) gives both the rights it is mounted with. Where the
-// two cannot be made the disk counts as keeping modes, so that a file without its rights is refused rather than
-// installed.
+// to read in a folder on it: a disk that keeps no modes (FAT, exFAT) gives both the rights it is mounted with.
+// Where the two cannot be made the disk counts as keeping modes, so that a file without its rights is refused
+// rather than installed; so does one that takes only the rights to run from every new file.
 class ModeProbe {
  public:
   explicit ModeProbe(fs::path folder) : folder_(std::move(folder)) {}
   bool KeepsModes() {
     if (keeps_) return *keeps_;
-    constexpr mode_t kAsked[2] = {0600, 0700};
+    constexpr mode_t kAsked[2] = {0600, 0644};
     mode_t given[2] = {};
     bool made = true;
     for (int i = 0; i < 2 && made; ++i) {
@@ -104,6 +128,30 @@ bool IsZombie(uint32_t pid) {
   return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
 }
 
+// The free room of the disk and its unit of allocation.
+struct DiskRoom {
+  uint64_t free = 0;
+  uint64_t unit = 4096;
+};
+
+std::optional<DiskRoom> RoomOf(const fs::path& folder) {
+  struct statvfs info {};
+  if (AskRoom(folder.c_str(), &info) != 0) return std::nullopt;
+  const uint64_t block = info.f_frsize ? info.f_frsize : info.f_bsize;
+  if (block == 0) return std::nullopt;
+  // The superuser may also write into the room a disk keeps for it.
+  const uint64_t blocks = ::geteuid() == 0 ? info.f_bfree : info.f_bavail;
+  DiskRoom room{blocks > UINT64_MAX / block ? UINT64_MAX : blocks * block, block};
+  // A FAT disk through FUSE may count its room in units smaller than the clusters its files take; the preferred
+  // size of a write tells the cluster there (and is far larger on a network disk, where it tells nothing of this).
+  struct stat folder_info {};
+  if (::stat(folder.c_str(), &folder_info) == 0 && static_cast<uint64_t>(folder_info.st_blksize) > block &&
+      folder_info.st_blksize <= 65536) {
+    room.unit = static_cast<uint64_t>(folder_info.st_blksize);
+  }
+  return room;
+}
+
 // How a copy ended.
 enum class CopyFailure {
   None,
@@ -114,6 +162,14 @@ enum class CopyFailure {
 };
 
 CopyFailure FailureOf(int error) { return IsFull(error) ? CopyFailure::DiskFull : CopyFailure::Other; }
+
+// A write into a new file that failed: for want of room also where the disk says something else (a FAT disk
+// through FUSE may answer EPERM or EIO) but has no room left.
+CopyFailure WriteFailure(int error, const fs::path& file) {
+  if (IsFull(error)) return CopyFailure::DiskFull;
+  const std::optional<DiskRoom> room = RoomOf(file.parent_path());
+  return room && room->free < room->unit ? CopyFailure::DiskFull : CopyFailure::Other;
+}
 
 // Gives the new file its rights, or finds that it has them already. The rights to read, write and run must come
 // out as asked on a disk that keeps modes, whether the disk refused the change or passed over it; one that keeps
@@ -170,7 +226,7 @@ CopyFailure CopyToNewFile(const fs::path& source, const fs::path& target, std::o
     for (ssize_t done = 0; failure == CopyFailure::None && done < n;) {
       const ssize_t written = WriteNewFile(out, block.data() + done, static_cast<size_t>(n - done));
       if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) failure = written < 0 ? FailureOf(errno) : CopyFailure::Other;
+      if (written <= 0) failure = WriteFailure(written < 0 ? errno : EIO, target);
       done += written > 0 ? written : 0;
     }
   }
@@ -228,22 +284,6 @@ std::vector<FileRoom> MeasureFiles(const fs::path& install, const fs::path& stag
     rooms.push_back(room);
   }
   return rooms;
-}
-
-// The free room of the disk and its unit of allocation.
-struct DiskRoom {
-  uint64_t free = 0;
-  uint64_t unit = 4096;
-};
-
-std::optional<DiskRoom> RoomOf(const fs::path& folder) {
-  struct statvfs info {};
-  if (AskRoom(folder.c_str(), &info) != 0) return std::nullopt;
-  const uint64_t unit = info.f_frsize ? info.f_frsize : info.f_bsize;
-  if (unit == 0) return std::nullopt;
-  // The superuser may also write into the room a disk keeps for it.
-  const uint64_t blocks = ::geteuid() == 0 ? info.f_bfree : info.f_bavail;
-  return DiskRoom{blocks > UINT64_MAX / unit ? UINT64_MAX : blocks * unit, unit};
 }
 
 // The most room the rest of an update takes on its disk at once, beyond what it takes already: the backups still to
