@@ -443,8 +443,9 @@ bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::strin
   update::UpdateJournal journal = PlanUpdate(install, files);
   ModeProbe disk(update::RecoveryFolder(install));
   std::vector<FileRoom> rooms = MeasureFiles(install, job.stagingDir, files);
-  // Beside the files: the recovery folder, its backup folder, the mark, the journal and the journal's next
-  // version, the roll-back's notes, and every folder made for a new file or a backup.
+  // Beside the files, in units of the disk: the recovery folder, its backup folder, the mark and the journal
+  // (before they are made), the folders of the backups (before those are made), the journal's next version, the
+  // roll-back's notes, and the folders made for new files.
   std::unordered_set<std::string> backup_folders;
   for (const update::JournalFile& file : journal.files) {
     for (size_t slash = file.path.find('/'); file.replaced && slash != std::string::npos;
@@ -452,7 +453,10 @@ bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::strin
       backup_folders.insert(file.path.substr(0, slash));
     }
   }
-  const uint64_t extra_units = 6 + journal.folders.size() + backup_folders.size();
+  const auto extra_units = [&](bool from_the_start, size_t backups_from) {
+    return uint64_t{2} + journal.folders.size() + (from_the_start ? 4 : 0) +
+           (backups_from < files.size() ? backup_folders.size() : 0);
+  };
 
   const auto fail = [&](std::string text) {
     log(text);
@@ -469,11 +473,12 @@ bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::strin
   const auto fail_for_room = [&](const std::string& text, size_t backups_from, size_t contents_from) {
     const std::optional<DiskRoom> left = RoomOf(install);
     const uint64_t unit = left ? left->unit : 4096;
-    const uint64_t rest = RoomStillNeeded(rooms, backups_from, contents_from, unit, extra_units);
+    const uint64_t rest =
+        RoomStillNeeded(rooms, backups_from, contents_from, unit, extra_units(false, backups_from));
     uint64_t more = left ? (rest > left->free ? rest - left->free : 0) : rest;
     fail(text);
     const std::optional<DiskRoom> after = RoomOf(install);
-    const uint64_t whole = RoomStillNeeded(rooms, 0, 0, unit, extra_units);
+    const uint64_t whole = RoomStillNeeded(rooms, 0, 0, unit, extra_units(true, 0));
     if (after && whole > after->free) more = std::max(more, whole - after->free);
     more = std::max(more, unit);  // the disk was full all the same
     log("The update takes " + std::to_string(whole) + " bytes on the disk of " + install.string() +
@@ -486,7 +491,8 @@ bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::strin
   // disk has the room they take.
   const auto has_room = [&](size_t backups_from, size_t contents_from) {
     const std::optional<DiskRoom> room = RoomOf(install);
-    return !room || RoomStillNeeded(rooms, backups_from, contents_from, room->unit, extra_units) <= room->free;
+    return !room || RoomStillNeeded(rooms, backups_from, contents_from, room->unit,
+                                    extra_units(false, backups_from)) <= room->free;
   };
   const auto advance = [&](update::JournalState state, size_t backups_from, size_t contents_from) {
     journal.state = state;
@@ -508,12 +514,13 @@ bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::strin
   fs::create_directories(update::RecoveryFolder(install) / "backup", ec);
   std::string journal_error;
   const bool journal_written = !ec && update::WriteUpdateJournal(install, journal, journal_error);
-  if (!journal_written || FlushDisk(install) != 0) {
+  const int flushed = journal_written ? FlushDisk(install) : 0;
+  if (!journal_written || flushed != 0) {
     update::ClearRecoveryFolder(install);
-    if (IsFull(ec.value()) || journal_error == update::kDiskFullMessage) {
+    if (IsFull(ec.value()) || IsFull(flushed) || journal_error == update::kDiskFullMessage) {
       const std::optional<DiskRoom> room = RoomOf(install);
       const uint64_t unit = room ? room->unit : 4096;
-      const uint64_t whole = RoomStillNeeded(rooms, 0, 0, unit, extra_units);
+      const uint64_t whole = RoomStillNeeded(rooms, 0, 0, unit, extra_units(true, 0));
       error = update::InstallationDiskFullMessage(
           std::max(unit, room && whole > room->free ? whole - room->free : whole));
     } else {
