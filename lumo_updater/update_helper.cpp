@@ -454,8 +454,13 @@ bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::strin
     }
   }
   const auto extra_units = [&](bool from_the_start, size_t backups_from) {
-    return uint64_t{2} + journal.folders.size() + (from_the_start ? 4 : 0) +
-           (backups_from < files.size() ? backup_folders.size() : 0);
+    uint64_t units = 2 + journal.folders.size() + (from_the_start ? 4 + backup_folders.size() : 0);
+    for (const std::string& folder : backup_folders) {
+      struct stat info {};
+      const bool made = ::lstat(update::RecoveryBackupPath(install, folder).c_str(), &info) == 0;
+      units += !from_the_start && backups_from < files.size() && !made;
+    }
+    return units;
   };
 
   const auto fail = [&](std::string text) {
@@ -465,6 +470,12 @@ bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::strin
     }
     error = std::move(text);
     return false;
+  };
+  const auto tell_room = [&](uint64_t whole, std::optional<DiskRoom> free, uint64_t more) {
+    log("The update takes " + std::to_string(whole) + " bytes on the disk of " + install.string() +
+        (free ? ", which has " + std::to_string(free->free) + " free" : std::string()) + ": it needs " +
+        std::to_string(more) + " bytes more there");
+    error = update::InstallationDiskFullMessage(more);
   };
   // The disk has not the room the rest of the update takes, from the backup and the new content given on: the
   // installation is put back, and the player is told how much more room it needs there. That is what the whole
@@ -480,11 +491,7 @@ bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::strin
     const std::optional<DiskRoom> after = RoomOf(install);
     const uint64_t whole = RoomStillNeeded(rooms, 0, 0, unit, extra_units(true, 0));
     if (after && whole > after->free) more = std::max(more, whole - after->free);
-    more = std::max(more, unit);  // the disk was full all the same
-    log("The update takes " + std::to_string(whole) + " bytes on the disk of " + install.string() +
-        (after ? ", which has " + std::to_string(after->free) + " free" : std::string()) + ": it needs " +
-        std::to_string(more) + " bytes more there");
-    error = update::InstallationDiskFullMessage(more);
+    tell_room(whole, after, std::max(more, unit));  // the disk was full all the same
     return false;
   };
   // Before the backups that must be copies and before the new contents: the update starts them only where the
@@ -518,14 +525,14 @@ bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::strin
   if (!journal_written || flushed != 0) {
     update::ClearRecoveryFolder(install);
     if (IsFull(ec.value()) || IsFull(flushed) || journal_error == update::kDiskFullMessage) {
+      log("Cannot write the update journal: the disk is full.");
       const std::optional<DiskRoom> room = RoomOf(install);
       const uint64_t unit = room ? room->unit : 4096;
       const uint64_t whole = RoomStillNeeded(rooms, 0, 0, unit, extra_units(true, 0));
-      error = update::InstallationDiskFullMessage(
-          std::max(unit, room && whole > room->free ? whole - room->free : whole));
-    } else {
-      error = journal_error.empty() ? "Cannot write the update journal." : journal_error;
+      tell_room(whole, room, std::max(unit, room && whole > room->free ? whole - room->free : whole));
+      return false;
     }
+    error = journal_error.empty() ? "Cannot write the update journal." : journal_error;
     log(error);
     return false;
   }

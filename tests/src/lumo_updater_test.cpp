@@ -2132,6 +2132,223 @@ TEST(UpdateRecoveryModel, KillsCopiesMovesAndTouchesLeaveTheOldInstallation) {
   std::cout << "\n";
 }
 
+// The regular files of an installation outside its recovery folder, with their bytes and, where the disk keeps
+// modes, their rights.
+std::map<std::string, std::pair<std::string, mode_t>> FilesOf(const fs::path& install, bool modes) {
+  std::map<std::string, std::pair<std::string, mode_t>> files;
+  for (const auto& entry : fs::recursive_directory_iterator(install)) {
+    const std::string relative = entry.path().lexically_relative(install).string();
+    if (relative.rfind(update::kRecoveryFolderName, 0) == 0) continue;
+    if (entry.symlink_status().type() != fs::file_type::regular) continue;
+    const std::string content = ReadFile(entry.path());
+    files[relative] = {std::to_string(content.size()) + " bytes " + std::to_string(std::hash<std::string>{}(content)),
+                       modes ? ModeOf(entry.path()) : 0};
+  }
+  return files;
+}
+
+// Updates on disks that keep modes, refuse every change of one, make new files without the rights to run, or keep
+// none (FAT, exFAT), with and without hard links, under one of three umasks, now and then too small for the
+// update, with a write, a close or a flush that finds the disk full (or fails otherwise) at a random step, or the
+// helper killed once a chosen file is in place or at a chosen step of its roll-back or settling, then up to two
+// starts whose recovery is killed at a chosen step and one that runs to its end. The installation is then as it
+// was, with its modes where the disk keeps them, or updated whole, each file with its rights; an update the disk
+// had no room for says so, and lands once the room it asked for is made; a second update then lands too. The
+// variables PUGIL_DISK_MODEL_SEED and PUGIL_DISK_MODEL_CASES choose the cases.
+TEST(UpdateDiskModel, RefusedModesFullDisksAndKillsLeaveTheInstallationWholeAndTheNextUpdateLands) {
+  const uint64_t seed = EnvironmentNumber("PUGIL_DISK_MODEL_SEED", 85);
+  const uint64_t cases = EnvironmentNumber("PUGIL_DISK_MODEL_CASES", 24);
+  std::map<std::string, uint64_t> tally;
+  const update::JournalLog quiet = [](const std::string&) {};
+  for (uint64_t n = 0; n < cases; ++n) {
+    SCOPED_TRACE("PUGIL_DISK_MODEL_SEED=" + std::to_string(seed) + ", case " + std::to_string(n));
+    std::mt19937_64 random(seed * 1000003u + n);
+    const auto pick = [&](uint64_t count) { return count == 0 ? uint64_t{0} : uint64_t(random() % count); };
+    const Modes kinds[] = {Modes::Kept,      Modes::ChangeRefused, Modes::ChangeRefused, Modes::FatKernel,
+                           Modes::FatFuse,   Modes::ExfatFuse,     Modes::Unsupported,   Modes::RunTaken};
+    const Modes modes = pick(10) == 0 ? Modes::RunTaken : kinds[pick(7)];
+    const bool keeps = KeepsModes(modes);
+    const bool links = keeps && pick(2) == 0;
+    const mode_t masks[] = {022, 002, 077};
+    const Umask umask(masks[pick(3)]);
+    tally[std::string("on a disk with ") + ModesName(modes) + (links ? ", with hard links" : "")]++;
+
+    TempFolder root;
+    const fs::path install = root / "install";
+    const fs::path workspace = root / "workspace";
+    // The installation with a release's rights, and an update that replaces some files, adds others, and makes
+    // a file a program now and then.
+    std::map<std::string, std::pair<std::string, mode_t>> expected;
+    std::vector<std::string> entries;
+    WriteFile(install / "pugil_hd_port", Program("old"));
+    ::chmod((install / "pugil_hd_port").c_str(), 0755);
+    if (modes == Modes::RunTaken || pick(2)) entries.push_back("pugil_hd_port");
+    const uint64_t files = 1 + pick(6);
+    for (uint64_t i = 0; i < files; ++i) {
+      const std::string relative = (pick(2) ? "data/" : "data/" + std::to_string(pick(2)) + "/") + ("f" + std::to_string(i));
+      WriteFile(install / relative, "old" + std::string(pick(5) == 0 ? 100000 + pick(200000) : pick(40), 'o'));
+      ::chmod((install / relative).c_str(), pick(4) == 0 ? 0600 : 0644);
+      if (pick(4) != 0) entries.push_back(relative);
+    }
+    for (uint64_t i = pick(3); i > 0; --i) entries.push_back("new/" + std::to_string(pick(2)) + "/a" + std::to_string(i));
+    if (entries.empty()) entries.push_back("new/a");
+    std::sort(entries.begin(), entries.end());
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    std::shuffle(entries.begin(), entries.end(), random);
+    WriteFile(install / "keep.txt", "the player's");
+    ::chmod((install / "keep.txt").c_str(), 0640);
+    const auto stage = [&](const std::string& version) {
+      std::string manifest;
+      for (const std::string& relative : entries) {
+        const fs::path staged = workspace / "staging" / relative;
+        fs::remove(staged);
+        WriteFile(staged, version + std::string(pick(5) == 0 ? 100000 + pick(200000) : pick(40), 'n'));
+        ::chmod(staged.c_str(), relative == "pugil_hd_port" || pick(6) == 0 ? 0755 : 0644);
+        manifest += relative + "\n";
+      }
+      return manifest;
+    };
+    const std::string manifest = stage("new");
+    for (const auto& [relative, file] : FilesOf(install, true)) expected[relative] = file;
+    for (const std::string& relative : entries) {
+      const fs::path staged = workspace / "staging" / relative;
+      const mode_t staged_mode = ModeOf(staged);
+      const auto installed = expected.find(relative);
+      const mode_t mode = installed == expected.end() ? staged_mode & 0777
+                                                      : (installed->second.second & 0777) | (staged_mode & 0111);
+      expected[relative] = {FilesOf(workspace / "staging", true)[relative].first, mode};
+    }
+    fs::create_directories(workspace / "backup");
+    const update::UpdateJob job{EndedProcessId(),           install,
+                                workspace / "staging",      workspace / "backup",
+                                workspace / "manifest.txt", install / "restart.sh",
+                                workspace / "helper.log",   {}};
+    const Snapshot before = Take(install);
+    const auto kept = [&](Snapshot snapshot) { return keeps ? snapshot : WithoutModes(std::move(snapshot)); };
+    const auto without_modes = [&](std::map<std::string, std::pair<std::string, mode_t>> files) {
+      if (!keeps) {
+        for (auto& [relative, file] : files) file.second = 0;
+      }
+      return files;
+    };
+
+    SimulatedDisk disk(modes, links, install);
+    DiskState& state = disk.state();
+    // Now and then a disk that may be too small for the update.
+    uint64_t need = 20 * kBlock;
+    for (const std::string& relative : entries) {
+      need += Blocks(ReadFile(workspace / "staging" / relative).size());
+      if (!links && fs::exists(install / relative)) need += Blocks(ReadFile(install / relative).size());
+    }
+    const uint64_t fault = pick(7);
+    const bool killed_at_a_file = fault == 5 && modes != Modes::RunTaken;
+    if (!killed_at_a_file && pick(2) == 0) {
+      ++tally["a disk that may be too small"];
+      state.capacity = UsedRoom() + need * pick(131) / 100;
+    }
+    const int faults[] = {ENOSPC, EDQUOT, EIO, EPERM};
+    switch (fault) {
+      case 1:
+        ++tally["a write failing"];
+        state.write_fault_at = int(1 + pick(2 * entries.size() + 2));
+        state.write_fault = faults[pick(4)];
+        state.fills = state.write_fault == EPERM;
+        break;
+      case 2: ++tally["a close failing"]; state.close_fault = pick(2) ? ENOSPC : EDQUOT; break;
+      case 3: ++tally["a flush failing"]; state.sync_fault_at = int(1 + pick(3)); break;
+      default: break;
+    }
+
+    std::string error;
+    std::vector<std::string> lines;
+    const LogLine log = [&](const std::string& line) { lines.push_back(line); };
+    const std::vector<std::string> listed = *ParseManifest(manifest, error);
+    bool applied = false;
+    bool may_have_landed = false;
+    if (killed_at_a_file) {
+      ++tally["the update killed"];
+      const std::string& at = entries[pick(entries.size())];
+      ApplyAndDieAt(job, manifest, (before.count(at) ? "Replaced " : "Added ") + at);
+    } else if (fault == 6) {
+      ++tally["the update killed at a settling step"];
+      may_have_landed = true;
+      tally["kills"] += KilledAtSettlingStep(int(1 + pick(2 * entries.size() + 8)), "", [&] {
+        std::string ignored;
+        ApplyStagedFiles(job, listed, quiet, ignored);
+      });
+    } else {
+      applied = ApplyStagedFiles(job, listed, log, error);
+    }
+    for (uint64_t start = pick(3); start > 0; --start) {
+      tally["kills"] += KilledAtSettlingStep(int(1 + pick(2 * entries.size() + 8)), "", [&] {
+        update::RecoverInterruptedUpdate(install, quiet);
+      });
+    }
+    state.write_fault_at = state.close_fault = state.sync_fault_at = 0;
+    state.fills = false;
+    const update::RecoveryOutcome outcome = update::RecoverInterruptedUpdate(install, quiet);
+    EXPECT_NE(outcome, update::RecoveryOutcome::Failed);
+    EXPECT_NE(outcome, update::RecoveryOutcome::Busy);
+    const bool landed = applied || (may_have_landed && FilesOf(install, keeps) == without_modes(expected));
+    if (landed) {
+      ++tally["landed at once"];
+      EXPECT_EQ(FilesOf(install, keeps), without_modes(expected));
+    } else {
+      EXPECT_EQ(kept(Take(install)), kept(before));
+    }
+    EXPECT_FALSE(fs::exists(update::RecoveryFolder(install)));
+    if (modes == Modes::RunTaken) {
+      EXPECT_FALSE(landed);
+      if (!error.empty() && error.rfind(update::kInstallationDiskFullMessage, 0) != 0) {
+        EXPECT_NE(error.find("the disk refuses to set its access rights"), std::string::npos) << error;
+      }
+      if (::testing::Test::HasFailure()) break;
+      continue;
+    }
+
+    // An update the disk had no room for lands once the room it asked for is made.
+    if (!landed && error.rfind(update::kInstallationDiskFullMessage, 0) == 0) {
+      ++tally["told the disk is full"];
+      std::string joined;
+      for (const std::string& line : lines) joined += line + "\n";
+      const uint64_t more = RoomNeededMore(joined);
+      EXPECT_GT(more, 0u) << joined;
+      EXPECT_EQ(error, update::InstallationDiskFullMessage(more));
+      if (state.capacity != 0) state.capacity += more;
+      const bool landed_then = ApplyStagedFiles(job, listed, log, error);
+      std::string all;
+      for (const std::string& line : lines) all += line + "\n";
+      EXPECT_TRUE(landed_then) << error << "\n" << all;
+      EXPECT_EQ(FilesOf(install, keeps), without_modes(expected));
+    } else if (!landed) {
+      state.capacity = 0;
+      EXPECT_TRUE(ApplyStagedFiles(job, listed, log, error)) << error;
+      EXPECT_EQ(FilesOf(install, keeps), without_modes(expected));
+    }
+
+    // And a second update after it, with room enough.
+    state.capacity = 0;
+    const std::string second = stage("newer");
+    for (const std::string& relative : entries) {
+      const fs::path staged = workspace / "staging" / relative;
+      expected[relative] = {FilesOf(workspace / "staging", true)[relative].first,
+                            (expected[relative].second & 0777) | (ModeOf(staged) & 0111)};
+    }
+    fs::remove_all(workspace / "backup");
+    fs::create_directories(workspace / "backup");
+    EXPECT_TRUE(ApplyStagedFiles(job, *ParseManifest(second, error), log, error)) << error;
+    EXPECT_EQ(FilesOf(install, keeps), without_modes(expected));
+    if (keeps) {
+      EXPECT_EQ(ModeOf(install / "pugil_hd_port"), 0755u);
+      EXPECT_EQ(ModeOf(install / "keep.txt"), 0640u);
+    }
+    if (::testing::Test::HasFailure()) break;
+  }
+  std::cout << "disk model, seed " << seed << ": " << cases << " cases";
+  for (const auto& [what, count] : tally) std::cout << "; " << what << " " << count;
+  std::cout << "\n";
+}
+
 TEST(UpdateHelperManifest, TakesOnlyNormalUnprotectedPathsOnce) {
   std::string error;
   EXPECT_EQ(*ParseManifest("A.txt\nassets/b.bin\npugil_hd_port\n", error),
