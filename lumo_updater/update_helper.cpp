@@ -526,6 +526,9 @@ bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::strin
     update::ClearRecoveryFolder(install);
     if (IsFull(ec.value()) || IsFull(flushed) || journal_error == update::kDiskFullMessage) {
       log("Cannot write the update journal: the disk is full.");
+      // Whether the disk gives second names is not known yet: the room told is enough where every backup is a
+      // copy.
+      for (size_t i = 0; i < rooms.size(); ++i) rooms[i].copied = journal.files[i].replaced;
       const std::optional<DiskRoom> room = RoomOf(install);
       const uint64_t unit = room ? room->unit : 4096;
       const uint64_t whole = RoomStillNeeded(rooms, 0, 0, unit, extra_units(true, 0));

@@ -480,6 +480,7 @@ struct DiskState {
   int write_fault_at = 0;
   int write_fault = ENOSPC;
   bool fills = false;  // the write fault also leaves the disk without room
+  bool room_untold = false;  // asked for its room, the disk does not answer
   int close_fault = 0;
   int sync_fault_at = 0;
   int sync_fault = ENOSPC;
@@ -583,6 +584,10 @@ int DiskSync(int fd) {
 }
 
 int DiskRoomOf(const char* path, struct statvfs* info) {
+  if (disk_state.room_untold) {
+    errno = ENOSYS;
+    return -1;
+  }
   if (::statvfs(path, info) != 0) return -1;
   if (disk_state.capacity == 0) return 0;
   const uint64_t used = UsedRoom();
@@ -860,8 +865,29 @@ TEST_F(UpdateHelperTest, ADiskFoundFullWhileTheUpdateWritesIsNamedWithTheRoomNee
   }
 }
 
-// The helper program tells the restarted program why, in the words the launcher's banner shows.
-TEST_F(UpdateHelperTest, TheRestartedProgramIsToldTheDiskIsFull) {
+// A disk that does not tell its room (a FUSE driver without statfs): the update is not held up by the checks, and a
+// write that then finds the disk full still says so, with the room the rest of the update took.
+TEST_F(UpdateHelperTest, ADiskThatDoesNotTellItsRoomIsUpdatedAndNamedWhenFull) {
+  {
+    SimulatedDisk disk(Modes::Kept, false, install_.path());
+    disk.state().room_untold = true;
+    std::string error;
+    ASSERT_TRUE(ApplyStagedFiles(job_, *ParseManifest(manifest_, error), [](const std::string&) {}, error)) << error;
+    EXPECT_EQ(ReadFile(install_ / "data" / "a.bin"), "new a");
+  }
+  Reset();
+  const Snapshot before = Take(install_.path());
+  SimulatedDisk disk(Modes::Kept, true, install_.path());
+  disk.state().room_untold = true;
+  disk.state().write_fault_at = 2;
+  std::string error;
+  EXPECT_FALSE(ApplyStagedFiles(job_, *ParseManifest(manifest_, error), [](const std::string&) {}, error));
+  EXPECT_EQ(error.rfind(update::kInstallationDiskFullMessage, 0), 0u) << error;
+  EXPECT_EQ(Take(install_.path()), before);
+}
+
+// The room a full disk still needs, as the player reads it: rounded up, so that it is never less than needed.
+TEST(UpdateHelperRoom, ACountOfBytesIsRoundedUpToOneDecimal) {
   EXPECT_EQ(update::FormatByteCount(0), "0 bytes");
   const std::pair<uint64_t, const char*> counts[] = {
       {1, "1 byte"},        {999, "999 bytes"},         {1000, "1.0 kB"},
@@ -1960,6 +1986,41 @@ uint64_t EnvironmentNumber(const char* name, uint64_t fallback) {
   return text && *text ? std::strtoull(text, nullptr, 10) : fallback;
 }
 
+// The cases of a seeded model: their seed and count, chosen by the variables PUGIL_<NAME>_SEED and
+// PUGIL_<NAME>_CASES, the random numbers of each, and a tally of what they met, printed once they have run.
+class SeededModel {
+ public:
+  SeededModel(std::string name, std::string title, uint64_t default_seed)
+      : name_(std::move(name)),
+        title_(std::move(title)),
+        seed_(EnvironmentNumber(("PUGIL_" + name_ + "_SEED").c_str(), default_seed)),
+        cases_(EnvironmentNumber(("PUGIL_" + name_ + "_CASES").c_str(), 24)) {}
+  ~SeededModel() {
+    std::cout << title_ << ", seed " << seed_ << ": " << run_ << " of " << cases_ << " cases";
+    for (const auto& [what, count] : tally) std::cout << "; " << what << " " << count;
+    std::cout << "\n";
+  }
+  SeededModel(const SeededModel&) = delete;
+  SeededModel& operator=(const SeededModel&) = delete;
+
+  uint64_t cases() const { return cases_; }
+  // The trace that names the case, and its random numbers.
+  std::string Case(uint64_t n) {
+    run_ = n + 1;
+    return "PUGIL_" + name_ + "_SEED=" + std::to_string(seed_) + ", case " + std::to_string(n);
+  }
+  std::mt19937_64 Random(uint64_t n) const { return std::mt19937_64(seed_ * 1000003u + n); }
+
+  std::map<std::string, uint64_t> tally;
+
+ private:
+  std::string name_;
+  std::string title_;
+  uint64_t seed_;
+  uint64_t cases_;
+  uint64_t run_ = 0;
+};
+
 // An update killed once a chosen file is in place, or the helper's own roll-back after a failed step killed at a
 // chosen step; then up to three starts whose recovery is killed at a chosen step; between any two of these the
 // installation copied (times and links kept, links lost, times lost, onto another disk), moved, or some of its
@@ -1969,14 +2030,13 @@ uint64_t EnvironmentNumber(const char* name, uint64_t fallback) {
 // the installation lies on a disk that keeps no modes and no hard links, where its bytes are what is put back. The
 // variables PUGIL_RECOVERY_MODEL_SEED and PUGIL_RECOVERY_MODEL_CASES choose the cases.
 TEST(UpdateRecoveryModel, KillsCopiesMovesAndTouchesLeaveTheOldInstallation) {
-  const uint64_t seed = EnvironmentNumber("PUGIL_RECOVERY_MODEL_SEED", 71);
-  const uint64_t cases = EnvironmentNumber("PUGIL_RECOVERY_MODEL_CASES", 24);
+  SeededModel model("RECOVERY_MODEL", "recovery model", 71);
+  std::map<std::string, uint64_t>& tally = model.tally;
   WorkspaceElsewhere disk;
-  std::map<std::string, uint64_t> tally;
   const update::JournalLog quiet = [](const std::string&) {};
-  for (uint64_t n = 0; n < cases; ++n) {
-    SCOPED_TRACE("PUGIL_RECOVERY_MODEL_SEED=" + std::to_string(seed) + ", case " + std::to_string(n));
-    std::mt19937_64 random(seed * 1000003u + n);
+  for (uint64_t n = 0; n < model.cases(); ++n) {
+    SCOPED_TRACE(model.Case(n));
+    std::mt19937_64 random = model.Random(n);
     const auto pick = [&](uint64_t count) { return count == 0 ? uint64_t{0} : uint64_t(random() % count); };
     TempFolder root;
     std::optional<SimulatedDisk> no_modes;
@@ -2127,9 +2187,6 @@ TEST(UpdateRecoveryModel, KillsCopiesMovesAndTouchesLeaveTheOldInstallation) {
     if (install.string().rfind(disk.path().string(), 0) == 0) fs::remove_all(install);
     if (::testing::Test::HasFailure()) break;
   }
-  std::cout << "recovery model, seed " << seed << ": " << cases << " cases";
-  for (const auto& [what, count] : tally) std::cout << "; " << what << " " << count;
-  std::cout << "\n";
 }
 
 // The regular files of an installation outside its recovery folder, with their bytes and, where the disk keeps
@@ -2156,13 +2213,12 @@ std::map<std::string, std::pair<std::string, mode_t>> FilesOf(const fs::path& in
 // had no room for says so, and lands once the room it asked for is made; a second update then lands too. The
 // variables PUGIL_DISK_MODEL_SEED and PUGIL_DISK_MODEL_CASES choose the cases.
 TEST(UpdateDiskModel, RefusedModesFullDisksAndKillsLeaveTheInstallationWholeAndTheNextUpdateLands) {
-  const uint64_t seed = EnvironmentNumber("PUGIL_DISK_MODEL_SEED", 85);
-  const uint64_t cases = EnvironmentNumber("PUGIL_DISK_MODEL_CASES", 24);
-  std::map<std::string, uint64_t> tally;
+  SeededModel model("DISK_MODEL", "disk model", 85);
+  std::map<std::string, uint64_t>& tally = model.tally;
   const update::JournalLog quiet = [](const std::string&) {};
-  for (uint64_t n = 0; n < cases; ++n) {
-    SCOPED_TRACE("PUGIL_DISK_MODEL_SEED=" + std::to_string(seed) + ", case " + std::to_string(n));
-    std::mt19937_64 random(seed * 1000003u + n);
+  for (uint64_t n = 0; n < model.cases(); ++n) {
+    SCOPED_TRACE(model.Case(n));
+    std::mt19937_64 random = model.Random(n);
     const auto pick = [&](uint64_t count) { return count == 0 ? uint64_t{0} : uint64_t(random() % count); };
     const Modes kinds[] = {Modes::Kept,      Modes::ChangeRefused, Modes::ChangeRefused, Modes::FatKernel,
                            Modes::FatFuse,   Modes::ExfatFuse,     Modes::Unsupported,   Modes::RunTaken};
@@ -2344,9 +2400,6 @@ TEST(UpdateDiskModel, RefusedModesFullDisksAndKillsLeaveTheInstallationWholeAndT
     }
     if (::testing::Test::HasFailure()) break;
   }
-  std::cout << "disk model, seed " << seed << ": " << cases << " cases";
-  for (const auto& [what, count] : tally) std::cout << "; " << what << " " << count;
-  std::cout << "\n";
 }
 
 TEST(UpdateHelperManifest, TakesOnlyNormalUnprotectedPathsOnce) {
