@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <climits>
+#include <cstdint>
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -37,6 +37,7 @@ FileSystemCalls& Calls() {
 
 int ChangeMode(int fd, mode_t mode) { return Calls().fchmod ? Calls().fchmod(fd, mode) : ::fchmod(fd, mode); }
 int LinkFile(const char* from, const char* to) { return Calls().link ? Calls().link(from, to) : ::link(from, to); }
+
 // The process's umask, read without changing it; nothing where the system does not tell it.
 std::optional<mode_t> CurrentUmask() {
   std::ifstream status("/proc/self/status");
@@ -65,6 +66,7 @@ int MakeNewFile(const char* path, mode_t mode) {
   errno = number;
   return fd;
 }
+
 ssize_t WriteNewFile(int fd, const void* data, size_t size) {
   return Calls().write ? Calls().write(fd, data, size) : ::write(fd, data, size);
 }
