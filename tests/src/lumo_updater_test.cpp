@@ -1986,6 +1986,15 @@ uint64_t EnvironmentNumber(const char* name, uint64_t fallback) {
   return text && *text ? std::strtoull(text, nullptr, 10) : fallback;
 }
 
+// The job of a model's update: the staged files, the backup folder (made here) and the log in the workspace.
+update::UpdateJob ModelJob(const fs::path& install, const fs::path& workspace) {
+  fs::create_directories(workspace / "backup");
+  return update::UpdateJob{EndedProcessId(),           install,
+                           workspace / "staging",      workspace / "backup",
+                           workspace / "manifest.txt", install / "restart.sh",
+                           workspace / "helper.log",   {}};
+}
+
 // The cases of a seeded model: their seed and count, chosen by the variables PUGIL_<NAME>_SEED and
 // PUGIL_<NAME>_CASES, the random numbers of each, and a tally of what they met, printed once they have run.
 class SeededModel {
@@ -2080,11 +2089,7 @@ TEST(UpdateRecoveryModel, KillsCopiesMovesAndTouchesLeaveTheOldInstallation) {
     std::shuffle(entries.begin(), entries.end(), random);
     std::string manifest;
     for (const std::string& entry : entries) manifest += entry + "\n";
-    fs::create_directories(workspace / "backup");
-    const update::UpdateJob job{EndedProcessId(),       install,
-                                workspace / "staging",  workspace / "backup",
-                                workspace / "manifest.txt", install / "restart.sh",
-                                workspace / "helper.log", {}};
+    const update::UpdateJob job = ModelJob(install, workspace);
     const Snapshot before = Take(install);
     const uint64_t steps = 2 * entries.size() + 8;  // about what a roll-back of them takes, now and then more
 
@@ -2274,11 +2279,7 @@ TEST(UpdateDiskModel, RefusedModesFullDisksAndKillsLeaveTheInstallationWholeAndT
                                                       : (installed->second.second & 0777) | (staged_mode & 0111);
       expected[relative] = {FilesOf(workspace / "staging", true)[relative].first, mode};
     }
-    fs::create_directories(workspace / "backup");
-    const update::UpdateJob job{EndedProcessId(),           install,
-                                workspace / "staging",      workspace / "backup",
-                                workspace / "manifest.txt", install / "restart.sh",
-                                workspace / "helper.log",   {}};
+    const update::UpdateJob job = ModelJob(install, workspace);
     const Snapshot before = Take(install);
     const auto kept = [&](Snapshot snapshot) { return keeps ? snapshot : WithoutModes(std::move(snapshot)); };
     const auto without_modes = [&](std::map<std::string, std::pair<std::string, mode_t>> files) {
