@@ -39,6 +39,7 @@ constexpr const char* kUpdateMessagePrefixes[] = {
     "The update staging folder contains a protected path: ",
     "The updater requires an invalid file: ",
     "The update is missing ",
+    kInstallationDiskFullMessage,
 };
 
 constexpr std::string_view kAppImageSentence = " The previous AppImage could not be restored.";

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 
@@ -78,6 +79,24 @@ bool IsDiskFullError(const std::error_code& error) {
   if (error.category() != std::generic_category() && error.category() != std::system_category()) return false;
   // EFBIG: the file would pass the size this user may write.
   return error.value() == ENOSPC || error.value() == EDQUOT || error.value() == EFBIG;
+}
+
+std::string FormatByteCount(uint64_t bytes) {
+  if (bytes < 1000) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+  constexpr const char* kUnits[] = {"kB", "MB", "GB", "TB"};
+  uint64_t unit = 1000;
+  size_t index = 0;
+  while (index + 1 < std::size(kUnits) && bytes / unit >= 1000) {
+    unit *= 1000;
+    ++index;
+  }
+  // Tenths of the unit, rounded up: the room told is never less than the room needed.
+  const uint64_t tenths = bytes / (unit / 10) + (bytes % (unit / 10) != 0 ? 1 : 0);
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " " + kUnits[index];
+}
+
+std::string InstallationDiskFullMessage(uint64_t more) {
+  return kInstallationDiskFullMessage + FormatByteCount(more) + ".";
 }
 
 bool WriteUpdateJob(const fs::path& file, const UpdateJob& job, std::string& error) {

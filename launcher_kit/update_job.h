@@ -39,6 +39,13 @@ inline constexpr char kNotAppliedMessage[] =
 inline constexpr char kDiskFullMessage[] = "The disk is full: free some space and try again.";
 // An error of the file system that says the disk (or the user's share of it) is full.
 bool IsDiskFullError(const std::error_code& error);
+// What the update helper tells the player when the installation's disk has not the room the update needs: these
+// words, then how much more room must be made there (FormatByteCount) and a full stop.
+inline constexpr char kInstallationDiskFullMessage[] = "The installation's disk is full. Free space still needed: ";
+std::string InstallationDiskFullMessage(uint64_t more);
+// A count of bytes as the player reads it, rounded up: "1 byte", "512 bytes", then one decimal of kB, MB, GB or TB
+// (powers of 1,000): "6.3 MB".
+std::string FormatByteCount(uint64_t bytes);
 
 // The job file's text, or nothing with error set ("The update job contains an invalid path.", "... invalid
 // argument.") when a path is empty or a value holds a line break.

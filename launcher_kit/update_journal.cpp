@@ -407,13 +407,13 @@ bool IsProgramOrHelper(std::string_view relative) {
 }
 
 // The size and SHA-256 of a plain file's content, for a note. With `other` given, also whether that holds the same
-// bytes: the other file is read beside this one as far as the two agree (one file under two names is not read
-// twice). Nothing when the file is no plain file (a pipe put in its place is never waited on) or cannot be read
-// whole.
+// bytes under the same access rights: the other file is read beside this one as far as the two agree (one file
+// under two names is not read twice). Nothing when the file is no plain file (a pipe put in its place is never
+// waited on) or cannot be read whole.
 struct FileContent {
   uint64_t size = 0;
   std::string digest;
-  bool same = false;  // `other` holds the same bytes
+  bool same = false;  // `other` holds the same bytes, with the same rights
 };
 
 std::optional<FileContent> ReadContent(const fs::path& file, const fs::path* other) {
@@ -431,7 +431,9 @@ std::optional<FileContent> ReadContent(const fs::path& file, const fs::path* oth
     if (::lstat(other->c_str(), &second) == 0 && S_ISREG(second.st_mode)) {
       if (second.st_dev == info.st_dev && second.st_ino == info.st_ino) {
         content.same = true;
-      } else if (second.st_size == info.st_size) {
+      } else if (second.st_size == info.st_size && (second.st_mode & 07777) == (info.st_mode & 07777)) {
+        // Read only under the same rights: equal bytes under others (an update that only made a file a program)
+        // get the backup back.
         other_fd = ::open(other->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         content.same = other_fd >= 0;
       }

@@ -148,7 +148,7 @@ class InstallationLock {
 using JournalLog = std::function<void(const std::string&)>;
 
 // Undoes what the journal's update did to the installation: a new file is removed, a replaced one that differs
-// from its backup gets the backup back (the folders it lay in made again when they were taken away since), and
+// from its backup, in its bytes or its access rights, gets the backup back (the folders it lay in made again when they were taken away since), and
 // the folders the update made go when empty. A journal still "planned" touched nothing. Every file in the
 // recovery folder's backups is put back too, listed or not (a line of a damaged journal may have named it wrongly
 // or been lost). Only plain files inside the installation are touched, never through a link, never the running

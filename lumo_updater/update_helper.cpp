@@ -4,10 +4,13 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -32,13 +35,91 @@ FileSystemCalls& Calls() {
   return calls;
 }
 
-int GiveRights(int fd, mode_t mode) { return Calls().fchmod ? Calls().fchmod(fd, mode) : ::fchmod(fd, mode); }
+int ChangeMode(int fd, mode_t mode) { return Calls().fchmod ? Calls().fchmod(fd, mode) : ::fchmod(fd, mode); }
 int LinkFile(const char* from, const char* to) { return Calls().link ? Calls().link(from, to) : ::link(from, to); }
 
-// True for the answer of a file system that keeps no file modes (a FAT or exFAT disk, through its kernel driver or
-// FUSE) to the setting of a mode on a file the helper has just made and so owns: the call is not carried out, or
-// not allowed for any mode.
-bool KeepsNoModes(int error) { return error == ENOSYS || error == EPERM || error == EOPNOTSUPP || error == ENOTSUP; }
+// The process's umask, read without changing it; nothing where the system does not tell it.
+std::optional<mode_t> CurrentUmask() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("Umask:", 0) != 0) continue;
+    char* end = nullptr;
+    const unsigned long mask = std::strtoul(line.c_str() + 6, &end, 8);
+    if (end == line.c_str() + 6) return std::nullopt;
+    return static_cast<mode_t>(mask & 0777);
+  }
+  return std::nullopt;
+}
+
+// Makes a new file with the rights given. Where the umask would take some of them it is set aside for this one
+// creation (the helper runs no other thread that makes files): a disk that refuses every later change of mode
+// must get them here.
+int MakeNewFile(const char* path, mode_t mode) {
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  const auto make = [&] { return Calls().open ? Calls().open(path, kFlags, mode) : ::open(path, kFlags, mode); };
+  const std::optional<mode_t> mask = CurrentUmask();
+  if (mask && (*mask & mode) == 0) return make();
+  const mode_t kept = ::umask(0);
+  const int fd = make();
+  const int number = errno;
+  ::umask(kept);
+  errno = number;
+  return fd;
+}
+
+ssize_t WriteNewFile(int fd, const void* data, size_t size) {
+  return Calls().write ? Calls().write(fd, data, size) : ::write(fd, data, size);
+}
+int CloseNewFile(int fd) { return Calls().close ? Calls().close(fd) : ::close(fd); }
+int AskRoom(const char* path, struct statvfs* info) {
+  return Calls().statvfs ? Calls().statvfs(path, info) : ::statvfs(path, info);
+}
+
+// Flushes everything written to the installation's disk to it: 0, or the error number.
+int FlushDisk(const fs::path& install) {
+  const int fd = ::open(install.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int synced = (Calls().syncfs ? Calls().syncfs(fd) : ::syncfs(fd)) == 0 ? 0 : errno;
+  ::close(fd);
+  return synced;
+}
+
+// The answers of a disk that does not set a mode: the call is not carried out, not supported, or not allowed (a FAT
+// disk refusing a mode it cannot hold, a disk whose mount, sandbox or security module refuses every change).
+bool RefusesMode(int error) { return error == ENOSYS || error == EPERM || error == EOPNOTSUPP || error == ENOTSUP; }
+// The errors of a disk, or of the user's share of it, that is full.
+bool IsFull(int error) { return error == ENOSPC || error == EDQUOT; }
+
+// Whether a disk keeps the rights a new file is made with, found once by making two files with different rights
+// to read in a folder on it: a disk that keeps no modes (FAT, exFAT) gives both the rights it is mounted with.
+// Where the two cannot be made the disk counts as keeping modes, so that a file without its rights is refused
+// rather than installed; so does one that takes only the rights to run from every new file.
+class ModeProbe {
+ public:
+  explicit ModeProbe(fs::path folder) : folder_(std::move(folder)) {}
+  bool KeepsModes() {
+    if (keeps_) return *keeps_;
+    constexpr mode_t kAsked[2] = {0600, 0644};
+    mode_t given[2] = {};
+    bool made = true;
+    for (int i = 0; i < 2 && made; ++i) {
+      const fs::path probe = folder_ / (".lumo-mode-probe-" + std::to_string(i));
+      ::unlink(probe.c_str());
+      const int fd = MakeNewFile(probe.c_str(), kAsked[i]);
+      struct stat info {};
+      made = fd >= 0 && ::fstat(fd, &info) == 0;
+      given[i] = info.st_mode & 0777;
+      if (fd >= 0) ::close(fd);
+      ::unlink(probe.c_str());
+    }
+    keeps_ = !made || given[0] != given[1];
+    return *keeps_;
+  }
+
+ private:
+  fs::path folder_;
+  std::optional<bool> keeps_;
+};
 
 // A process that has ended but was not yet collected by its parent counts as gone.
 bool IsZombie(uint32_t pid) {
@@ -49,73 +130,130 @@ bool IsZombie(uint32_t pid) {
   return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
 }
 
+// The free room of the disk and its unit of allocation.
+struct DiskRoom {
+  uint64_t free = 0;
+  uint64_t unit = 4096;
+};
+
+std::optional<DiskRoom> RoomOf(const fs::path& folder) {
+  struct statvfs info {};
+  if (AskRoom(folder.c_str(), &info) != 0) return std::nullopt;
+  const uint64_t block = info.f_frsize ? info.f_frsize : info.f_bsize;
+  if (block == 0) return std::nullopt;
+  // The superuser may also write into the room a disk keeps for it.
+  const uint64_t blocks = ::geteuid() == 0 ? info.f_bfree : info.f_bavail;
+  DiskRoom room{blocks > UINT64_MAX / block ? UINT64_MAX : blocks * block, block};
+  // A FAT disk through FUSE may count its room in units smaller than the clusters its files take; the preferred
+  // size of a write tells the cluster there (and is far larger on a network disk, where it tells nothing of this).
+  struct stat folder_info {};
+  if (::stat(folder.c_str(), &folder_info) == 0 && static_cast<uint64_t>(folder_info.st_blksize) > block &&
+      folder_info.st_blksize <= 65536) {
+    room.unit = static_cast<uint64_t>(folder_info.st_blksize);
+  }
+  return room;
+}
+
+// How a copy ended.
+enum class CopyFailure {
+  None,
+  Other,
+  FolderInTheWay,  // a folder stands at the target, and is left as it is
+  RightsRefused,   // a disk that keeps modes did not let the new file have its rights
+  DiskFull,
+};
+
+CopyFailure FailureOf(int error) { return IsFull(error) ? CopyFailure::DiskFull : CopyFailure::Other; }
+
+// A write into a new file that failed: for want of room also where the disk says something else (a FAT disk
+// through FUSE may answer EPERM or EIO) but has no room left.
+CopyFailure WriteFailure(int error, const fs::path& file) {
+  if (IsFull(error)) return CopyFailure::DiskFull;
+  const std::optional<DiskRoom> room = RoomOf(file.parent_path());
+  return room && room->free < room->unit ? CopyFailure::DiskFull : CopyFailure::Other;
+}
+
+// Gives the new file its rights, or finds that it has them already. The rights to read, write and run must come
+// out as asked on a disk that keeps modes, whether the disk refused the change or passed over it; one that keeps
+// none gives every file the rights it is mounted with, and there the bytes are the copy. Any other failure (an
+// input or output error) fails the copy.
+CopyFailure SetRights(int fd, mode_t mode, ModeProbe& disk) {
+  const bool set = ChangeMode(fd, mode) == 0;
+  if (!set && !RefusesMode(errno)) return CopyFailure::Other;
+  struct stat now {};
+  if (::fstat(fd, &now) != 0) return CopyFailure::Other;
+  if ((now.st_mode & 0777) == (mode & 0777)) return CopyFailure::None;
+  return disk.KeepsModes() ? CopyFailure::RightsRefused : CopyFailure::None;
+}
+
 // Copies the plain file source to a new file at target, made here and never written through: what stood at that
-// name goes first (a folder there is refused), and the new file is created exclusively, without following a link.
-// It gets the rights given, else those of the source, where the file system keeps modes at all: on one that keeps
-// none the bytes are the copy. False, with nothing left at target, when it cannot; a folder at target is left as it
-// is and told through folder_in_the_way.
-bool CopyToNewFile(const fs::path& source, const fs::path& target, std::optional<fs::perms> rights,
-                   bool* folder_in_the_way = nullptr) {
+// name goes first (a folder there is refused), and the new file is created exclusively, without following a link,
+// with the rights given, else those of the source (SetRights). Nothing is left at target when it fails, but a
+// folder that stood there.
+CopyFailure CopyToNewFile(const fs::path& source, const fs::path& target, std::optional<fs::perms> rights,
+                          ModeProbe& disk) {
   struct stat standing {};
   if (::lstat(target.c_str(), &standing) == 0) {
-    if (S_ISDIR(standing.st_mode)) {
-      if (folder_in_the_way) *folder_in_the_way = true;
-      return false;
-    }
-    if (::unlink(target.c_str()) != 0) return false;
+    if (S_ISDIR(standing.st_mode)) return CopyFailure::FolderInTheWay;
+    if (::unlink(target.c_str()) != 0) return CopyFailure::Other;
   } else if (errno != ENOENT) {
-    return false;
+    return CopyFailure::Other;
   }
   // Not held up by a pipe put in the source's place since it was looked at: that is then refused as no plain file.
   const int in = ::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (in < 0) return false;
+  if (in < 0) return CopyFailure::Other;
   struct stat info {};
   if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(in);
-    return false;
+    return CopyFailure::Other;
   }
-  const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const mode_t mode = rights ? static_cast<mode_t>(*rights & fs::perms::mask) : (info.st_mode & 07777);
+  // Made with its rights from the start (less what the umask takes): a disk that refuses every later change of
+  // mode leaves it right.
+  const int out = MakeNewFile(target.c_str(), mode & 0777);
   if (out < 0) {
+    const CopyFailure failure = FailureOf(errno);
     ::close(in);
-    return false;
+    return failure;
   }
-  bool copied = true;
+  CopyFailure failure = CopyFailure::None;
   std::vector<char> block(65536);
-  while (copied) {
+  while (failure == CopyFailure::None) {
     const ssize_t n = ::read(in, block.data(), block.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      copied = n == 0;
+      if (n < 0) failure = CopyFailure::Other;
       break;
     }
-    for (ssize_t done = 0; copied && done < n;) {
-      const ssize_t written = ::write(out, block.data() + done, static_cast<size_t>(n - done));
+    for (ssize_t done = 0; failure == CopyFailure::None && done < n;) {
+      const ssize_t written = WriteNewFile(out, block.data() + done, static_cast<size_t>(n - done));
       if (written < 0 && errno == EINTR) continue;
-      copied = written > 0;
+      if (written <= 0) failure = WriteFailure(written < 0 ? errno : EIO, target);
       done += written > 0 ? written : 0;
     }
   }
-  const mode_t mode = rights ? static_cast<mode_t>(*rights & fs::perms::mask) : (info.st_mode & 07777);
-  copied = copied && (GiveRights(out, mode) == 0 || KeepsNoModes(errno));
-  copied = ::close(out) == 0 && copied;
+  // The rights once the bytes are in, as a write takes setuid and setgid away.
+  if (failure == CopyFailure::None) failure = SetRights(out, mode, disk);
+  if (CloseNewFile(out) != 0 && failure == CopyFailure::None) failure = FailureOf(errno);
   ::close(in);
-  if (!copied) ::unlink(target.c_str());
-  return copied;
+  if (failure != CopyFailure::None) ::unlink(target.c_str());
+  return failure;
 }
 
 // Copies source to target through a file beside the target that is then moved over it, so the target is
-// always either its old or its new content; the new file gets the rights. A folder standing at the temporary
-// name is told through folder_in_the_way.
-bool ReplaceFile(const fs::path& source, const fs::path& target, std::optional<fs::perms> rights,
-                 bool* folder_in_the_way = nullptr) {
+// always either its old or its new content; the new file gets the rights.
+CopyFailure ReplaceFile(const fs::path& source, const fs::path& target, std::optional<fs::perms> rights,
+                        ModeProbe& disk) {
   fs::path temporary = target;
   temporary += update::kNewFileSuffix;
-  if (!CopyToNewFile(source, temporary, rights, folder_in_the_way)) return false;
+  const CopyFailure failure = CopyToNewFile(source, temporary, rights, disk);
+  if (failure != CopyFailure::None) return failure;
   if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    const CopyFailure moved = FailureOf(errno);
     ::unlink(temporary.c_str());
-    return false;
+    return moved;
   }
-  return true;
+  return CopyFailure::None;
 }
 
 // The rights of a file that replaces an installed one: the installed file's own, and to run wherever the new file
@@ -125,9 +263,65 @@ fs::perms ReplacedFileRights(fs::perms installed, fs::perms staged) {
   return (installed & fs::perms::all) | (staged & kRun);
 }
 
+// What the files of an update take on the installation's disk, one entry per file in the update's order.
+struct FileRoom {
+  uint64_t installed = 0;  // the size of the plain file it replaces
+  uint64_t staged = 0;
+  bool copied = false;  // its backup is (or will be) a copy rather than a second name of the installed file
+};
+
+std::vector<FileRoom> MeasureFiles(const fs::path& install, const fs::path& staging,
+                                   const std::vector<std::string>& files) {
+  std::vector<FileRoom> rooms;
+  for (const std::string& relative : files) {
+    const fs::path relative_path = update::Utf8ToPath(relative);
+    FileRoom room;
+    struct stat info {};
+    if (::lstat((install / relative_path).c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+      room.installed = static_cast<uint64_t>(info.st_size);
+    }
+    if (::lstat((staging / relative_path).c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+      room.staged = static_cast<uint64_t>(info.st_size);
+    }
+    rooms.push_back(room);
+  }
+  return rooms;
+}
+
+// The most room the rest of an update takes on its disk at once, beyond what it takes already: the backups still to
+// be copied from the file given on, then the new contents from the file given on, each written beside its file and
+// then moved over it (the old content's room comes free again where its backup is a copy), each rounded up to the
+// disk's unit, and a few units for the journal, its mark and the folders.
+uint64_t RoomStillNeeded(const std::vector<FileRoom>& rooms, size_t backups_from, size_t contents_from,
+                         uint64_t unit, uint64_t extra_units) {
+  const auto rounded = [unit](uint64_t size) { return (size / unit + (size % unit != 0)) * unit; };
+  uint64_t copies = 0;
+  for (size_t i = backups_from; i < rooms.size(); ++i) {
+    if (rooms[i].copied) copies += rounded(rooms[i].installed);
+  }
+  int64_t taken = 0;
+  int64_t most = 0;
+  for (size_t i = contents_from; i < rooms.size(); ++i) {
+    taken += static_cast<int64_t>(rounded(rooms[i].staged));
+    most = std::max(most, taken);
+    if (rooms[i].copied) taken -= static_cast<int64_t>(rounded(rooms[i].installed));
+  }
+  return copies + static_cast<uint64_t>(most) + extra_units * unit;
+}
+
+// Whether a second name refused to an installed file tells that the disk has none at all (FAT, exFAT), not that
+// this one file may not get one: a file of another user under protected hard links, one with the most names a file
+// may have, one on another disk mounted inside the installation.
+bool DiskHasNoLinks(int error, const fs::path& file) {
+  if (error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP) return true;
+  if (error != EPERM) return false;
+  struct stat info {};
+  return ::lstat(file.c_str(), &info) == 0 && (info.st_uid == ::geteuid() || ::geteuid() == 0);
+}
+
 // Creates the folders between the installation and a target's parent. False when one of them exists as something
-// other than a folder, or cannot be made.
-bool MakeParents(const fs::path& install, const fs::path& relative_parent) {
+// other than a folder, or cannot be made (full set when for want of room).
+bool MakeParents(const fs::path& install, const fs::path& relative_parent, bool& full) {
   fs::path folder = install;
   for (const fs::path& element : relative_parent) {
     folder /= element;
@@ -135,7 +329,10 @@ bool MakeParents(const fs::path& install, const fs::path& relative_parent) {
     const fs::file_status status = fs::symlink_status(folder, ec);
     if (status.type() == fs::file_type::directory) continue;
     if (status.type() != fs::file_type::not_found) return false;
-    if (!fs::create_directory(folder, ec) || ec) return false;
+    if (!fs::create_directory(folder, ec) || ec) {
+      full = IsFull(ec.value());
+      return false;
+    }
   }
   return true;
 }
@@ -162,20 +359,10 @@ update::UpdateJournal PlanUpdate(const fs::path& install, const std::vector<std:
   return journal;
 }
 
-// Keeps the installed file at backup: a second name of the same file where the file system allows it (the new
-// content then goes in under a new file, so the old one stays whole), else a copy. The caller flushes the file
-// system before it notes the backups as whole.
-bool BackUp(const fs::path& target, const fs::path& backup) {
-  std::error_code ec;
-  fs::create_directories(backup.parent_path(), ec);
-  if (ec) return false;
-  if (LinkFile(target.c_str(), backup.c_str()) == 0) return true;
-  return ReplaceFile(target, backup, std::nullopt);
-}
-
 // Moves the backups of a landed update into the workspace's backup folder, where they stay for the record. On
 // another file system they are copied there, and go with the recovery folder.
 void KeepBackups(const update::UpdateJob& job, const update::UpdateJournal& journal) {
+  ModeProbe workspace(job.backupDir);
   for (const update::JournalFile& file : journal.files) {
     const fs::path backup = update::RecoveryBackupPath(job.installDir, file.path);
     if (!file.replaced || !update::IsPlainFile(backup)) continue;
@@ -183,7 +370,7 @@ void KeepBackups(const update::UpdateJob& job, const update::UpdateJournal& jour
     std::error_code ec;
     fs::create_directories(kept.parent_path(), ec);
     update::ObserveSettlingStep(backup);
-    if (::rename(backup.c_str(), kept.c_str()) != 0) ReplaceFile(backup, kept, std::nullopt);
+    if (::rename(backup.c_str(), kept.c_str()) != 0) ReplaceFile(backup, kept, std::nullopt, workspace);
   }
 }
 
@@ -256,6 +443,28 @@ bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::strin
     return false;
   }
   update::UpdateJournal journal = PlanUpdate(install, files);
+  ModeProbe disk(update::RecoveryFolder(install));
+  std::vector<FileRoom> rooms = MeasureFiles(install, job.stagingDir, files);
+  // Beside the files, in units of the disk: the recovery folder, its backup folder, the mark and the journal
+  // (before they are made), the folders of the backups (before those are made), the journal's next version, the
+  // roll-back's notes, and the folders made for new files.
+  std::unordered_set<std::string> backup_folders;
+  for (const update::JournalFile& file : journal.files) {
+    for (size_t slash = file.path.find('/'); file.replaced && slash != std::string::npos;
+         slash = file.path.find('/', slash + 1)) {
+      backup_folders.insert(file.path.substr(0, slash));
+    }
+  }
+  const auto extra_units = [&](bool from_the_start, size_t backups_from) {
+    uint64_t units = 2 + journal.folders.size() + (from_the_start ? 4 + backup_folders.size() : 0);
+    for (const std::string& folder : backup_folders) {
+      struct stat info {};
+      const bool made = ::lstat(update::RecoveryBackupPath(install, folder).c_str(), &info) == 0;
+      units += !from_the_start && backups_from < files.size() && !made;
+    }
+    return units;
+  };
+
   const auto fail = [&](std::string text) {
     log(text);
     if (!update::RollBackUpdate(install, journal, log)) {
@@ -264,10 +473,47 @@ bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::strin
     error = std::move(text);
     return false;
   };
-  const auto advance = [&](update::JournalState state) {
+  const auto tell_room = [&](uint64_t whole, std::optional<DiskRoom> free, uint64_t more) {
+    log("The update takes " + std::to_string(whole) + " bytes on the disk of " + install.string() +
+        (free ? ", which has " + std::to_string(free->free) + " free" : std::string()) + ": it needs " +
+        std::to_string(more) + " bytes more there");
+    error = update::InstallationDiskFullMessage(more);
+  };
+  // The disk has not the room the rest of the update takes, from the backup and the new content given on: the
+  // installation is put back, and the player is told how much more room it needs there. That is what the whole
+  // update takes beyond the room free once everything is put back, and no less than the rest took beyond the room
+  // left when the disk was found full.
+  const auto fail_for_room = [&](const std::string& text, size_t backups_from, size_t contents_from) {
+    const std::optional<DiskRoom> left = RoomOf(install);
+    const uint64_t unit = left ? left->unit : 4096;
+    const uint64_t rest =
+        RoomStillNeeded(rooms, backups_from, contents_from, unit, extra_units(false, backups_from));
+    uint64_t more = left ? (rest > left->free ? rest - left->free : 0) : rest;
+    fail(text);
+    const std::optional<DiskRoom> after = RoomOf(install);
+    const uint64_t whole = RoomStillNeeded(rooms, 0, 0, unit, extra_units(true, 0));
+    if (after && whole > after->free) more = std::max(more, whole - after->free);
+    tell_room(whole, after, std::max(more, unit));  // the disk was full all the same
+    return false;
+  };
+  // Before the backups that must be copies and before the new contents: the update starts them only where the
+  // disk has the room they take.
+  const auto has_room = [&](size_t backups_from, size_t contents_from) {
+    const std::optional<DiskRoom> room = RoomOf(install);
+    return !room || RoomStillNeeded(rooms, backups_from, contents_from, room->unit,
+                                    extra_units(false, backups_from)) <= room->free;
+  };
+  const auto advance = [&](update::JournalState state, size_t backups_from, size_t contents_from) {
     journal.state = state;
     std::string journal_error;
-    if (!update::FlushFileSystem(install) || !update::WriteUpdateJournal(install, journal, journal_error)) {
+    const int flushed = FlushDisk(install);
+    if (IsFull(flushed)) {
+      return fail_for_room("Cannot write the update's files to the disk: it is full.", backups_from, contents_from);
+    }
+    if (flushed != 0 || !update::WriteUpdateJournal(install, journal, journal_error)) {
+      if (journal_error == update::kDiskFullMessage) {
+        return fail_for_room("Cannot write the update journal: the disk is full.", backups_from, contents_from);
+      }
       return fail(journal_error.empty() ? "Cannot write the update journal." : journal_error);
     }
     return true;
@@ -276,22 +522,67 @@ bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::strin
   // The journal first: from now on an interrupted update is settled at the next start.
   fs::create_directories(update::RecoveryFolder(install) / "backup", ec);
   std::string journal_error;
-  if (ec || !update::WriteUpdateJournal(install, journal, journal_error) || !update::FlushFileSystem(install)) {
+  const bool journal_written = !ec && update::WriteUpdateJournal(install, journal, journal_error);
+  const int flushed = journal_written ? FlushDisk(install) : 0;
+  if (!journal_written || flushed != 0) {
     update::ClearRecoveryFolder(install);
+    if (IsFull(ec.value()) || IsFull(flushed) || journal_error == update::kDiskFullMessage) {
+      log("Cannot write the update journal: the disk is full.");
+      // Whether the disk gives second names is not known yet: the room told is enough where every backup is a
+      // copy.
+      for (size_t i = 0; i < rooms.size(); ++i) rooms[i].copied = journal.files[i].replaced;
+      const std::optional<DiskRoom> room = RoomOf(install);
+      const uint64_t unit = room ? room->unit : 4096;
+      const uint64_t whole = RoomStillNeeded(rooms, 0, 0, unit, extra_units(true, 0));
+      tell_room(whole, room, std::max(unit, room && whole > room->free ? whole - room->free : whole));
+      return false;
+    }
     error = journal_error.empty() ? "Cannot write the update journal." : journal_error;
     log(error);
     return false;
   }
 
-  // Every file to replace gets its backup before anything installed changes.
-  for (const update::JournalFile& file : journal.files) {
+  // Every file to replace gets its backup before anything installed changes: a second name of the installed file
+  // where the disk allows it (the new content then goes in under a new file, so the old one stays whole), else a
+  // copy, which the disk must have the room for.
+  bool room_checked = false;
+  for (size_t i = 0; i < journal.files.size(); ++i) {
+    const update::JournalFile& file = journal.files[i];
     const fs::path target = install / update::Utf8ToPath(file.path);
     if (!file.replaced || !update::IsPlainFile(target)) continue;  // what is no file is refused in its turn
-    if (!BackUp(target, update::RecoveryBackupPath(install, file.path))) return fail("Cannot back up " + file.path + ".");
+    const fs::path backup = update::RecoveryBackupPath(install, file.path);
+    fs::create_directories(backup.parent_path(), ec);
+    if (ec) {
+      return IsFull(ec.value()) ? fail_for_room("Cannot back up " + file.path + ": the disk is full.", i, 0)
+                                : fail("Cannot back up " + file.path + ".");
+    }
+    if (LinkFile(target.c_str(), backup.c_str()) == 0) continue;
+    if (DiskHasNoLinks(errno, target)) {
+      for (size_t j = i; j < rooms.size(); ++j) rooms[j].copied = journal.files[j].replaced;
+    }
+    rooms[i].copied = true;
+    if (!room_checked) {
+      room_checked = true;
+      if (!has_room(i, 0)) {
+        return fail_for_room("The disk of the installation has not the room for the backups and the new files.", i,
+                             0);
+      }
+    }
+    switch (ReplaceFile(target, backup, std::nullopt, disk)) {
+      case CopyFailure::None: break;
+      case CopyFailure::DiskFull: return fail_for_room("Cannot back up " + file.path + ": the disk is full.", i, 0);
+      case CopyFailure::RightsRefused:
+        return fail("Cannot back up " + file.path + ": the disk refuses to set its access rights.");
+      default: return fail("Cannot back up " + file.path + ".");
+    }
   }
-  if (!advance(update::JournalState::BackedUp)) return false;
+  if (!advance(update::JournalState::BackedUp, files.size(), 0)) return false;
+  if (!has_room(files.size(), 0)) {
+    return fail_for_room("The disk of the installation has not the room for the new files.", files.size(), 0);
+  }
 
-  for (const std::string& relative : files) {
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string& relative = files[i];
     const fs::path relative_path = update::Utf8ToPath(relative);
     const fs::path source = job.stagingDir / relative_path;
     const fs::path target = install / relative_path;
@@ -299,8 +590,10 @@ bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::strin
       const bool there = fs::symlink_status(source, ec).type() != fs::file_type::not_found;
       return fail("The staged file " + relative + (there ? " is no plain file." : " is missing."));
     }
-    if (!MakeParents(install, relative_path.parent_path()) || !update::IsPathWithin(target, install)) {
-      return fail("Cannot make the folder for " + relative + ".");
+    bool full = false;
+    if (!MakeParents(install, relative_path.parent_path(), full) || !update::IsPathWithin(target, install)) {
+      return full ? fail_for_room("Cannot make the folder for " + relative + ": the disk is full.", files.size(), i)
+                  : fail("Cannot make the folder for " + relative + ".");
     }
     const fs::file_status status = fs::symlink_status(target, ec);
     const fs::perms staged_rights = fs::symlink_status(source, ec).permissions();
@@ -310,16 +603,21 @@ bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::strin
     }
     const fs::perms rights = replaced ? ReplacedFileRights(status.permissions(), staged_rights)
                                       : staged_rights & fs::perms::all;
-    bool folder_in_the_way = false;
-    if (!ReplaceFile(source, target, rights, &folder_in_the_way)) {
+    switch (ReplaceFile(source, target, rights, disk)) {
+      case CopyFailure::None: break;
       // The helper writes the new content beside the file first: a folder there is the player's to remove.
-      return fail(folder_in_the_way ? "Cannot write " + relative + ": the folder " + relative +
-                                          update::kNewFileSuffix + " stands in its way; remove that folder."
-                                    : "Cannot write " + relative + ".");
+      case CopyFailure::FolderInTheWay:
+        return fail("Cannot write " + relative + ": the folder " + relative + update::kNewFileSuffix +
+                    " stands in its way; remove that folder.");
+      case CopyFailure::DiskFull:
+        return fail_for_room("Cannot write " + relative + ": the disk is full.", files.size(), i);
+      case CopyFailure::RightsRefused:
+        return fail("Cannot write " + relative + ": the disk refuses to set its access rights.");
+      default: return fail("Cannot write " + relative + ".");
     }
     log((replaced ? "Replaced " : "Added ") + relative);
   }
-  if (!advance(update::JournalState::Applied)) return false;
+  if (!advance(update::JournalState::Applied, files.size(), files.size())) return false;
 
   KeepBackups(job, journal);
   if (!update::ClearRecoveryFolder(install)) log("The update's recovery folder is cleared at the next start");

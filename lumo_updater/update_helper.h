@@ -6,6 +6,7 @@
 // port finish or undo an update that was cut short, so the installation is never left half-updated.
 #pragma once
 
+#include <sys/statvfs.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -38,18 +39,29 @@ bool WaitForProcessEnd(uint32_t pid, std::chrono::milliseconds limit);
 // file it replaces is first kept in the recovery folder beside the installation; when any step fails a file that was
 // not there before is removed again and the replaced ones are put back. A replaced file keeps its own access rights and
 // takes the staged file's rights to run, a new one has those of its staged file, where the disk keeps modes at all (on
-// one that keeps none, a FAT or exFAT disk, the bytes alone are copied). Once every file has landed the backups move
-// into the job's backup folder. False, with error set, when the update was not applied (the installation is then as it
-// was, or is put back at the next start when even that failed).
+// one that keeps none, a FAT or exFAT disk, the bytes alone are copied). Each new file is made with its rights, so a
+// disk that refuses every later change of mode still gets them; a file that a disk keeping modes does not let have
+// its rights is refused. Once every file has landed the backups move into the job's backup folder. False, with
+// error set, when the update was not applied (the installation is then as it was, or is put back at the next start
+// when even that failed). When the installation's disk has not the room the update takes (found before the first
+// backup that must be a copy and before the first new file, or when a write finds the disk full), the error is
+// update::InstallationDiskFullMessage with how much more room it needs there.
 bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::string>& files, const LogLine& log,
                       std::string& error);
 
-// For tests: the calls through which the helper gives a new file its rights and an installed file a second name,
-// each answering as the system call does (-1 with errno set when it fails). A test puts in those of a disk that no
-// test can mount, one that keeps no modes and no hard links. The system's own where none is set.
+// For tests: the calls through which the helper makes, writes and closes its new files and gives them their rights,
+// gives an installed file a second name, flushes the installation's disk and asks how much room it has, each
+// answering as the system call does (-1 with errno set when it fails). A test puts in those of a disk that no test
+// can mount: one that keeps no modes, one that refuses every change of mode, one without hard links, a full one.
+// The system's own where none is set.
 struct FileSystemCalls {
   int (*fchmod)(int fd, mode_t mode) = nullptr;
   int (*link)(const char* from, const char* to) = nullptr;
+  int (*open)(const char* path, int flags, mode_t mode) = nullptr;  // only ever to make a new file
+  ssize_t (*write)(int fd, const void* data, size_t size) = nullptr;
+  int (*close)(int fd) = nullptr;  // of a new file
+  int (*syncfs)(int fd) = nullptr;
+  int (*statvfs)(const char* path, struct statvfs* info) = nullptr;
 };
 void SetFileSystemCallsForTesting(FileSystemCalls calls);
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <sys/sysmacros.h>
@@ -21,9 +22,11 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "launcher_kit/update_job.h"
@@ -260,80 +263,6 @@ TEST_F(UpdateHelperTest, AFileThatCannotBeLinkedIsBackedUpByACopyAndPutBackFromI
   EXPECT_FALSE(fs::exists(install_ / update::kRecoveryFolderName));
 }
 
-// A disk whose driver keeps no file modes (a FAT or exFAT disk through FUSE): setting a mode fails with the error
-// it is set to (ENOSYS when none is), and a second name of a file is refused. No test can mount such a disk; the
-// helper's calls answer as it does while one of these lives.
-int refused_mode_error = ENOSYS;
-int RefuseMode(int, mode_t) {
-  errno = refused_mode_error;
-  return -1;
-}
-int RefuseLink(const char*, const char*) {
-  errno = EPERM;
-  return -1;
-}
-
-class DiskWithoutModes {
- public:
-  explicit DiskWithoutModes(int mode_error = ENOSYS) {
-    refused_mode_error = mode_error;
-    SetFileSystemCallsForTesting({RefuseMode, RefuseLink});
-  }
-  ~DiskWithoutModes() { SetFileSystemCallsForTesting({}); }
-  DiskWithoutModes(const DiskWithoutModes&) = delete;
-  DiskWithoutModes& operator=(const DiskWithoutModes&) = delete;
-};
-
-// What such a disk keeps of a tree: its kinds and bytes, every mode alike.
-Snapshot WithoutModes(Snapshot snapshot) {
-  for (auto& [path, entry] : snapshot) std::get<1>(entry) = fs::perms::none;
-  return snapshot;
-}
-
-// On a disk that keeps no modes and no hard links the update lands, its backups are copies of the old bytes, and
-// a failed one puts those back: a mode the disk cannot keep fails no copy. Any other error while the mode is set
-// still does, and then nothing changes.
-TEST_F(UpdateHelperTest, ADiskThatKeepsNoModesNorHardLinksIsUpdatedAndPutBack) {
-  const struct {
-    int error;
-    const char* what;
-  } refusals[] = {{ENOSYS, "not carried out (FUSE)"}, {EPERM, "not allowed (vfat)"}, {EOPNOTSUPP, "not supported"}};
-  for (const auto& refusal : refusals) {
-    SCOPED_TRACE(refusal.what);
-    Reset();
-    const DiskWithoutModes disk(refusal.error);
-    std::string error;
-    std::vector<std::string> lines;
-    const LogLine log = [&](const std::string& line) { lines.push_back(line); };
-    ASSERT_TRUE(ApplyStagedFiles(job_, *ParseManifest(manifest_, error), log, error)) << error;
-    EXPECT_EQ(ReadFile(install_ / "pugil_hd_port"), Program("new"));
-    EXPECT_EQ(ReadFile(install_ / "data" / "a.bin"), "new a");
-    EXPECT_EQ(ReadFile(install_ / "data" / "fresh" / "b.txt"), "new b");
-    EXPECT_EQ(ReadFile(workspace_ / "backup" / "data" / "a.bin"), "old a");
-    EXPECT_EQ(ReadFile(workspace_ / "backup" / "pugil_hd_port"), Program("old"));
-    EXPECT_FALSE(fs::exists(install_ / update::kRecoveryFolderName));
-
-    // Failing at its last file, the update is undone from the copies.
-    Reset();
-    Stage("zz/blocked", "cannot land");
-    fs::create_directories(install_ / "zz" / "blocked" / "inside");
-    const Snapshot before = Take(install_.path());
-    lines.clear();
-    EXPECT_FALSE(ApplyStagedFiles(job_, *ParseManifest(manifest_, error), log, error));
-    EXPECT_EQ(error, "Cannot replace zz/blocked: it is no plain file.");
-    EXPECT_EQ(WithoutModes(Take(install_.path())), WithoutModes(before));
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Restored data/a.bin from the backup"), 1) << lines.size();
-  }
-  // A disk that fails while the mode is set (an input or output error) fails the backup as before.
-  Reset();
-  const DiskWithoutModes failing(EIO);
-  const Snapshot before = Take(install_.path());
-  std::string error;
-  EXPECT_FALSE(ApplyStagedFiles(job_, *ParseManifest(manifest_, error), [](const std::string&) {}, error));
-  EXPECT_EQ(error, "Cannot back up pugil_hd_port.");
-  EXPECT_EQ(Take(install_.path()), before);
-}
-
 TEST_F(UpdateHelperTest, AnUpdateThatFailsHalfWayLeavesTheInstallationByteIdentical) {
   // The last file cannot be written: a folder stands where it goes.
   Stage("zz/blocked", "cannot land");
@@ -508,6 +437,470 @@ class InterruptedUpdateTest : public UpdateHelperTest {
   std::vector<std::string> lines_;
   update::JournalLog log_ = [this](const std::string& line) { lines_.push_back(line); };
 };
+
+// ---- Disks that no test can mount ----
+
+// How a disk answers for the modes of new files.
+enum class Modes {
+  Kept,            // as asked (a disk of the system's own kind)
+  ChangeRefused,   // kept as made, every later change refused with EPERM (bindfs --chmod-deny, a sandbox)
+  RunTaken,        // made without the rights to run, every later change refused with EPERM (a security module)
+  FatKernel,       // none: every file as mounted (0755); a change refused with EPERM unless it changes nothing
+  FatFuse,         // none: every file 0700; a change not carried out (ENOSYS)
+  ExfatFuse,       // none: every file 0777; a change taken and passed over
+  Unsupported,     // none: every file 0755; a change not supported (EOPNOTSUPP)
+  FailingChange,   // kept as made, a change failing with an input or output error
+};
+
+bool KeepsModes(Modes modes) {
+  return modes == Modes::Kept || modes == Modes::ChangeRefused || modes == Modes::RunTaken ||
+         modes == Modes::FailingChange;
+}
+
+const char* ModesName(Modes modes) {
+  switch (modes) {
+    case Modes::Kept: return "modes kept";
+    case Modes::ChangeRefused: return "every change of mode refused";
+    case Modes::RunTaken: return "new files made without the rights to run";
+    case Modes::FatKernel: return "FAT through the kernel";
+    case Modes::FatFuse: return "FAT through FUSE";
+    case Modes::ExfatFuse: return "exFAT through FUSE";
+    case Modes::Unsupported: return "modes not supported";
+    case Modes::FailingChange: return "a change of mode failing";
+  }
+  return "";
+}
+
+// The disk the helper's calls answer for while a SimulatedDisk lives: its modes, whether it gives files second
+// names, its size (the files below root counted in blocks of 4 KiB, every folder one block), and the faults it is
+// set to show once: the write into a new file of the given number failing with an error, a new file's closing, the
+// flush of the disk.
+struct DiskState {
+  Modes modes = Modes::Kept;
+  bool links = true;
+  fs::path root;
+  uint64_t capacity = 0;  // 0: no limit
+  int write_fault_at = 0;
+  int write_fault = ENOSPC;
+  bool fills = false;  // the write fault also leaves the disk without room
+  bool room_untold = false;  // asked for its room, the disk does not answer
+  int close_fault = 0;
+  int sync_fault_at = 0;
+  int sync_fault = ENOSPC;
+  int writes = 0;
+  int syncs = 0;
+};
+DiskState disk_state;
+constexpr uint64_t kBlock = 4096;
+
+uint64_t Blocks(uint64_t size) { return (size + kBlock - 1) / kBlock * kBlock; }
+
+// What the files and folders below the root take.
+uint64_t UsedRoom() {
+  uint64_t used = 0;
+  std::error_code ec;
+  std::set<std::pair<dev_t, ino_t>> seen;
+  for (fs::recursive_directory_iterator walk(disk_state.root, ec), end; !ec && walk != end; walk.increment(ec)) {
+    struct stat info {};
+    if (::lstat(walk->path().c_str(), &info) != 0) continue;
+    if (S_ISDIR(info.st_mode)) used += kBlock;
+    if (S_ISREG(info.st_mode) && seen.insert({info.st_dev, info.st_ino}).second) used += Blocks(info.st_size);
+  }
+  return used;
+}
+
+mode_t FixedMode(Modes modes) {
+  switch (modes) {
+    case Modes::FatFuse: return 0700;
+    case Modes::ExfatFuse: return 0777;
+    default: return 0755;
+  }
+}
+
+int DiskOpen(const char* path, int flags, mode_t mode) {
+  if (KeepsModes(disk_state.modes)) {
+    return ::open(path, flags, disk_state.modes == Modes::RunTaken ? mode & 0666 : mode);
+  }
+  const int fd = ::open(path, flags, 0600);
+  if (fd >= 0) ::fchmod(fd, FixedMode(disk_state.modes));
+  return fd;
+}
+
+int DiskChangeMode(int fd, mode_t mode) {
+  struct stat info {};
+  switch (disk_state.modes) {
+    case Modes::Kept: return ::fchmod(fd, mode);
+    case Modes::ChangeRefused:
+    case Modes::RunTaken: errno = EPERM; return -1;
+    case Modes::FatKernel:
+      if (::fstat(fd, &info) == 0 && (info.st_mode & 0777) == (mode & 0777)) return 0;
+      errno = EPERM;
+      return -1;
+    case Modes::FatFuse: errno = ENOSYS; return -1;
+    case Modes::ExfatFuse: return 0;
+    case Modes::Unsupported: errno = EOPNOTSUPP; return -1;
+    case Modes::FailingChange: errno = EIO; return -1;
+  }
+  return -1;
+}
+
+int DiskLink(const char* from, const char* to) {
+  if (disk_state.links) return ::link(from, to);
+  errno = EPERM;
+  return -1;
+}
+
+ssize_t DiskWrite(int fd, const void* data, size_t size) {
+  if (++disk_state.writes == disk_state.write_fault_at) {
+    if (disk_state.fills) disk_state.capacity = UsedRoom();
+    errno = disk_state.write_fault;
+    return -1;
+  }
+  if (disk_state.capacity != 0) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return -1;
+    const uint64_t now = static_cast<uint64_t>(info.st_size);
+    const uint64_t used = UsedRoom();
+    const uint64_t free = disk_state.capacity > used ? disk_state.capacity - used : 0;
+    // What fits: the rest of the file's last block, and the whole blocks still free.
+    const uint64_t fits = Blocks(now) - now + free / kBlock * kBlock;
+    if (fits == 0) {
+      errno = ENOSPC;
+      return -1;
+    }
+    size = static_cast<size_t>(std::min<uint64_t>(size, fits));
+  }
+  return ::write(fd, data, size);
+}
+
+int DiskClose(int fd) {
+  const int closed = ::close(fd);
+  if (disk_state.close_fault == 0) return closed;
+  errno = std::exchange(disk_state.close_fault, 0);
+  return -1;
+}
+
+int DiskSync(int fd) {
+  if (++disk_state.syncs != disk_state.sync_fault_at) return ::syncfs(fd);
+  errno = disk_state.sync_fault;
+  return -1;
+}
+
+int DiskRoomOf(const char* path, struct statvfs* info) {
+  if (disk_state.room_untold) {
+    errno = ENOSYS;
+    return -1;
+  }
+  if (::statvfs(path, info) != 0) return -1;
+  if (disk_state.capacity == 0) return 0;
+  const uint64_t used = UsedRoom();
+  info->f_bsize = info->f_frsize = kBlock;
+  info->f_blocks = disk_state.capacity / kBlock;
+  info->f_bfree = info->f_bavail = disk_state.capacity > used ? (disk_state.capacity - used) / kBlock : 0;
+  return 0;
+}
+
+class SimulatedDisk {
+ public:
+  explicit SimulatedDisk(Modes modes, bool links = true, fs::path root = {}, uint64_t capacity = 0) {
+    disk_state = DiskState{modes, links, std::move(root), capacity};
+    SetFileSystemCallsForTesting(
+        {DiskChangeMode, DiskLink, DiskOpen, DiskWrite, DiskClose, DiskSync, DiskRoomOf});
+  }
+  ~SimulatedDisk() {
+    SetFileSystemCallsForTesting({});
+    disk_state = DiskState{};
+  }
+  SimulatedDisk(const SimulatedDisk&) = delete;
+  SimulatedDisk& operator=(const SimulatedDisk&) = delete;
+  DiskState& state() { return disk_state; }
+};
+
+// The umask for a test's time.
+class Umask {
+ public:
+  explicit Umask(mode_t mask) : kept_(::umask(mask)) {}
+  ~Umask() { ::umask(kept_); }
+  Umask(const Umask&) = delete;
+  Umask& operator=(const Umask&) = delete;
+
+ private:
+  mode_t kept_;
+};
+
+// What a disk that keeps no modes keeps of a tree: its kinds and bytes, every mode alike.
+Snapshot WithoutModes(Snapshot snapshot) {
+  for (auto& [path, entry] : snapshot) std::get<1>(entry) = fs::perms::none;
+  return snapshot;
+}
+
+// The fixture's installation with the rights a release gives it: the program 0755, the rest 0644.
+void GiveReleaseRights(const fs::path& install, const fs::path& staging) {
+  for (const fs::path& root : {install, staging}) {
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+      if (entry.symlink_status().type() != fs::file_type::regular) continue;
+      ::chmod(entry.path().c_str(), entry.path().filename() == "pugil_hd_port" ? 0755 : 0644);
+    }
+  }
+}
+
+mode_t ModeOf(const fs::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// On a disk that keeps modes but refuses every change of one, each new file is made with its rights: the update
+// lands with the program runnable and the data readable by all, whether the disk gives second names or not and
+// whatever the umask; a failed or killed update is put back with every mode as it was, and the next one lands.
+TEST_F(UpdateHelperTest, ADiskThatRefusesEveryChangeOfModeGetsEachFileWithItsRights) {
+  for (const bool links : {true, false}) {
+    for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{0}}) {
+      SCOPED_TRACE(std::string(links ? "with" : "without") + " hard links, umask 0" + std::to_string(mask / 8) +
+                   std::to_string(mask % 8));
+      Reset();
+      GiveReleaseRights(install_.path(), workspace_ / "staging");
+      const Umask umask(mask);
+      const SimulatedDisk disk(Modes::ChangeRefused, links);
+      std::string error;
+      ASSERT_TRUE(ApplyStagedFiles(job_, *ParseManifest(manifest_, error), [](const std::string&) {}, error))
+          << error;
+      EXPECT_EQ(ModeOf(install_ / "pugil_hd_port"), 0755u);
+      EXPECT_EQ(ModeOf(install_ / "data" / "a.bin"), 0644u);
+      EXPECT_EQ(ModeOf(install_ / "data" / "fresh" / "b.txt"), 0644u);
+      EXPECT_EQ(ReadFile(install_ / "pugil_hd_port"), Program("new"));
+
+      // Failing at its last file, and killed half-way: put back with the modes as they were.
+      Reset();
+      GiveReleaseRights(install_.path(), workspace_ / "staging");
+      Stage("zz/blocked", "cannot land");
+      fs::create_directories(install_ / "zz" / "blocked" / "inside");
+      const Snapshot before = Take(install_.path());
+      EXPECT_FALSE(ApplyStagedFiles(job_, *ParseManifest(manifest_, error), [](const std::string&) {}, error));
+      EXPECT_EQ(Take(install_.path()), before);
+      ApplyAndDieAt(job_, manifest_, "Replaced data/a.bin");
+      EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), [](const std::string&) {}),
+                update::RecoveryOutcome::RolledBack);
+      EXPECT_EQ(Take(install_.path()), before);
+      fs::remove_all(install_ / "zz");
+      manifest_ = "pugil_hd_port\ndata/a.bin\ndata/fresh/b.txt\n";
+      ASSERT_TRUE(ApplyStagedFiles(job_, *ParseManifest(manifest_, error), [](const std::string&) {}, error))
+          << error;
+      EXPECT_EQ(ModeOf(install_ / "pugil_hd_port"), 0755u);
+      EXPECT_EQ(ModeOf(install_ / "data" / "a.bin"), 0644u);
+    }
+  }
+}
+
+// Where a disk that keeps modes still does not let a new file have its rights (it takes the rights to run from
+// every new file and refuses to give them back), the update is refused and everything stays as it was: the old
+// program still runs. An input or output error while the mode is set fails the copy too.
+TEST_F(UpdateHelperTest, AFileADiskKeepingModesWillNotGiveItsRightsIsRefused) {
+  const struct {
+    Modes modes;
+    bool links;
+    const char* error;
+  } cases[] = {
+      {Modes::RunTaken, true, "Cannot write pugil_hd_port: the disk refuses to set its access rights."},
+      {Modes::RunTaken, false, "Cannot back up pugil_hd_port: the disk refuses to set its access rights."},
+      {Modes::FailingChange, true, "Cannot write pugil_hd_port."},
+      {Modes::FailingChange, false, "Cannot back up pugil_hd_port."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(ModesName(c.modes)) + (c.links ? ", with hard links" : ", without hard links"));
+    Reset();
+    GiveReleaseRights(install_.path(), workspace_ / "staging");
+    const Snapshot before = Take(install_.path());
+    const SimulatedDisk disk(c.modes, c.links);
+    std::string error;
+    EXPECT_FALSE(ApplyStagedFiles(job_, *ParseManifest(manifest_, error), [](const std::string&) {}, error));
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(Take(install_.path()), before);
+  }
+}
+
+// On a disk that keeps no modes and no hard links (FAT or exFAT, through the kernel or FUSE, each refusing or
+// passing over a change of mode in its own way) the update lands whatever the umask, its backups are copies of the
+// old bytes, and a failed one puts those back: a mode the disk cannot keep fails no copy.
+TEST_F(UpdateHelperTest, ADiskThatKeepsNoModesNorHardLinksIsUpdatedAndPutBack) {
+  for (const Modes modes : {Modes::FatKernel, Modes::FatFuse, Modes::ExfatFuse, Modes::Unsupported}) {
+    for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
+      SCOPED_TRACE(std::string(ModesName(modes)) + ", umask 0" + std::to_string(mask / 8) + std::to_string(mask % 8));
+      Reset();
+      const Umask umask(mask);
+      const SimulatedDisk disk(modes, false);
+      std::string error;
+      std::vector<std::string> lines;
+      const LogLine log = [&](const std::string& line) { lines.push_back(line); };
+      ASSERT_TRUE(ApplyStagedFiles(job_, *ParseManifest(manifest_, error), log, error)) << error;
+      EXPECT_EQ(ReadFile(install_ / "pugil_hd_port"), Program("new"));
+      EXPECT_EQ(ReadFile(install_ / "data" / "a.bin"), "new a");
+      EXPECT_EQ(ReadFile(install_ / "data" / "fresh" / "b.txt"), "new b");
+      EXPECT_EQ(ModeOf(install_ / "pugil_hd_port"), FixedMode(modes));
+      EXPECT_EQ(ReadFile(workspace_ / "backup" / "data" / "a.bin"), "old a");
+      EXPECT_EQ(ReadFile(workspace_ / "backup" / "pugil_hd_port"), Program("old"));
+      EXPECT_FALSE(fs::exists(install_ / update::kRecoveryFolderName));
+
+      // Failing at its last file, the update is undone from the copies.
+      Reset();
+      Stage("zz/blocked", "cannot land");
+      fs::create_directories(install_ / "zz" / "blocked" / "inside");
+      const Snapshot before = Take(install_.path());
+      lines.clear();
+      EXPECT_FALSE(ApplyStagedFiles(job_, *ParseManifest(manifest_, error), log, error));
+      EXPECT_EQ(error, "Cannot replace zz/blocked: it is no plain file.");
+      EXPECT_EQ(WithoutModes(Take(install_.path())), WithoutModes(before));
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), "Restored data/a.bin from the backup"), 1) << lines.size();
+    }
+  }
+}
+
+// A file whose bytes an update left as they were but which it made a program is put back by a roll-back with its
+// old rights: the same bytes under other rights are no file as it was.
+TEST_F(InterruptedUpdateTest, ARollBackPutsBackTheRightsOfAFileWhoseBytesAreTheSame) {
+  GiveReleaseRights(install_.path(), workspace_ / "staging");
+  WriteFile(workspace_ / "staging" / "data" / "a.bin", "old a");
+  fs::permissions(workspace_ / "staging" / "data" / "a.bin", fs::perms::owner_all | fs::perms::group_read |
+                                                                 fs::perms::group_exec | fs::perms::others_read |
+                                                                 fs::perms::others_exec);
+  const Snapshot before = Take(install_.path());
+  ApplyAndDieAt(job_, manifest_, "Replaced data/a.bin");
+  ASSERT_EQ(ModeOf(install_ / "data" / "a.bin"), 0755u);
+  EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::RolledBack);
+  EXPECT_EQ(Take(install_.path()), before);
+}
+
+// The reason told for an update the full disk refused, and the room it says the update needs more, from the log.
+uint64_t RoomNeededMore(const std::string& log) {
+  const std::string head = ": it needs ";
+  const size_t at = log.rfind(head);
+  return at == std::string::npos ? 0 : std::strtoull(log.c_str() + at + head.size(), nullptr, 10);
+}
+
+// On a small disk without hard links every backup is a copy: an update that would fit where second names work
+// is refused before its first copy, nothing is written, and the player reads that the disk is full and how much
+// more room it needs. Once that much room is made the update lands. Where second names work but the new files
+// do not fit either, it is refused before the first of them.
+TEST_F(UpdateHelperTest, AnUpdateTheDiskHasNoRoomForSaysHowMuchMoreItNeeds) {
+  for (const bool links : {false, true}) {
+    SCOPED_TRACE(links ? "with hard links" : "without hard links");
+    Reset();
+    const std::string big(300000, 'o');
+    WriteFile(install_ / "big.dat", big);
+    Stage("big.dat", std::string(300000, 'n'));
+    // Room for the new big file beside the old one, not for a copy of the old one too.
+    const uint64_t used = [&] {
+      const SimulatedDisk measure(Modes::Kept, true, install_.path());
+      return UsedRoom();
+    }();
+    const uint64_t capacity = used + (links ? Blocks(200000) : Blocks(300000) + 20 * kBlock);
+    const Snapshot before = Take(install_.path());
+    SimulatedDisk disk(Modes::Kept, links, install_.path(), capacity);
+    std::string error;
+    std::vector<std::string> lines;
+    const LogLine log = [&](const std::string& line) { lines.push_back(line); };
+    EXPECT_FALSE(ApplyStagedFiles(job_, *ParseManifest(manifest_, error), log, error));
+    std::string joined;
+    for (const std::string& line : lines) joined += line + "\n";
+    const uint64_t more = RoomNeededMore(joined);
+    ASSERT_GT(more, 0u) << joined;
+    EXPECT_EQ(error, update::InstallationDiskFullMessage(more));
+    EXPECT_EQ(error.rfind(update::kInstallationDiskFullMessage, 0), 0u) << error;
+    EXPECT_EQ(Take(install_.path()), before);
+    EXPECT_EQ(disk.state().writes, 0) << "the update wrote before it knew it had no room";
+    EXPECT_NE(joined.find(links ? "has not the room for the new files" : "has not the room for the backups"),
+              std::string::npos)
+        << joined;
+
+    // The room it asked for is enough; a block less is not.
+    disk.state().capacity = capacity + more - kBlock;
+    EXPECT_FALSE(ApplyStagedFiles(job_, *ParseManifest(manifest_, error), log, error));
+    EXPECT_EQ(Take(install_.path()), before);
+    disk.state().capacity = capacity + more;
+    ASSERT_TRUE(ApplyStagedFiles(job_, *ParseManifest(manifest_, error), log, error)) << error;
+    EXPECT_EQ(ReadFile(install_ / "big.dat"), std::string(300000, 'n'));
+  }
+}
+
+// A disk found full while the update writes (another program filled it since the check, or its driver counts its
+// room wrongly): on a write, a new file's closing or the flush, as the disk itself or the user's share of it, or
+// with another error while no room is left. The installation is put back and the player reads that the disk is
+// full and how much more room the update needs; another error with room left is told as before.
+TEST_F(UpdateHelperTest, ADiskFoundFullWhileTheUpdateWritesIsNamedWithTheRoomNeeded) {
+  struct Case {
+    const char* what;
+    void (*fault)(DiskState& disk);
+    bool full;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"no room on the second write", [](DiskState& d) { d.write_fault_at = 2; }, true,
+       "Cannot write data/a.bin: the disk is full."},
+      {"the user's share used up", [](DiskState& d) { d.write_fault_at = 3, d.write_fault = EDQUOT; }, true,
+       "Cannot write data/fresh/b.txt: the disk is full."},
+      {"no room as the file is closed", [](DiskState& d) { d.close_fault = ENOSPC; }, true,
+       "Cannot back up pugil_hd_port: the disk is full."},
+      {"no room as the disk is flushed before the new files", [](DiskState& d) { d.sync_fault_at = 2; }, true,
+       "Cannot write the update's files to the disk: it is full."},
+      {"a driver's other error on a full disk",
+       [](DiskState& d) { d.write_fault_at = 1, d.write_fault = EPERM, d.fills = true; }, true,
+       "Cannot back up pugil_hd_port: the disk is full."},
+      {"another error with room left", [](DiskState& d) { d.write_fault_at = 2, d.write_fault = EIO; }, false,
+       "Cannot write data/a.bin."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    const Snapshot before = Take(install_.path());
+    SimulatedDisk disk(Modes::Kept, std::string(c.logged).find("back up") == std::string::npos, install_.path());
+    c.fault(disk.state());
+    std::string error;
+    std::vector<std::string> lines;
+    EXPECT_FALSE(ApplyStagedFiles(job_, *ParseManifest(manifest_, error),
+                                  [&](const std::string& line) { lines.push_back(line); }, error));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.logged), lines.end()) << lines.front();
+    if (c.full) {
+      EXPECT_EQ(error.rfind(update::kInstallationDiskFullMessage, 0), 0u) << error;
+      EXPECT_GT(RoomNeededMore(lines.back()), 0u) << lines.back();
+    } else {
+      EXPECT_EQ(error, c.logged);
+    }
+    EXPECT_EQ(Take(install_.path()), before);
+  }
+}
+
+// A disk that does not tell its room (a FUSE driver without statfs): the update is not held up by the checks, and a
+// write that then finds the disk full still says so, with the room the rest of the update took.
+TEST_F(UpdateHelperTest, ADiskThatDoesNotTellItsRoomIsUpdatedAndNamedWhenFull) {
+  {
+    SimulatedDisk disk(Modes::Kept, false, install_.path());
+    disk.state().room_untold = true;
+    std::string error;
+    ASSERT_TRUE(ApplyStagedFiles(job_, *ParseManifest(manifest_, error), [](const std::string&) {}, error)) << error;
+    EXPECT_EQ(ReadFile(install_ / "data" / "a.bin"), "new a");
+  }
+  Reset();
+  const Snapshot before = Take(install_.path());
+  SimulatedDisk disk(Modes::Kept, true, install_.path());
+  disk.state().room_untold = true;
+  disk.state().write_fault_at = 2;
+  std::string error;
+  EXPECT_FALSE(ApplyStagedFiles(job_, *ParseManifest(manifest_, error), [](const std::string&) {}, error));
+  EXPECT_EQ(error.rfind(update::kInstallationDiskFullMessage, 0), 0u) << error;
+  EXPECT_EQ(Take(install_.path()), before);
+}
+
+// The room a full disk still needs, as the player reads it: rounded up, so that it is never less than needed.
+TEST(UpdateHelperRoom, ACountOfBytesIsRoundedUpToOneDecimal) {
+  EXPECT_EQ(update::FormatByteCount(0), "0 bytes");
+  const std::pair<uint64_t, const char*> counts[] = {
+      {1, "1 byte"},        {999, "999 bytes"},         {1000, "1.0 kB"},
+      {1001, "1.1 kB"},     {6291456, "6.3 MB"},        {999999999, "1000.0 MB"},
+      {1000000000, "1.0 GB"}, {4000000000000000, "4000.0 TB"},
+  };
+  for (const auto& [bytes, text] : counts) EXPECT_EQ(update::FormatByteCount(bytes), text) << bytes;
+  EXPECT_EQ(update::InstallationDiskFullMessage(1153024),
+            "The installation's disk is full. Free space still needed: 1.2 MB.");
+}
 
 TEST_F(InterruptedUpdateTest, KilledHalfWayTheNextStartPutsTheInstallationBack) {
   const Snapshot before = Take(install_.path());
@@ -1598,6 +1991,50 @@ uint64_t EnvironmentNumber(const char* name, uint64_t fallback) {
   return text && *text ? std::strtoull(text, nullptr, 10) : fallback;
 }
 
+// The job of a model's update: the staged files, the backup folder (made here) and the log in the workspace.
+update::UpdateJob ModelJob(const fs::path& install, const fs::path& workspace) {
+  fs::create_directories(workspace / "backup");
+  return update::UpdateJob{EndedProcessId(),           install,
+                           workspace / "staging",      workspace / "backup",
+                           workspace / "manifest.txt", install / "restart.sh",
+                           workspace / "helper.log",   {}};
+}
+
+// The cases of a seeded model: their seed and count, chosen by the variables PUGIL_<NAME>_SEED and
+// PUGIL_<NAME>_CASES, the random numbers of each, and a tally of what they met, printed once they have run.
+class SeededModel {
+ public:
+  SeededModel(std::string name, std::string title, uint64_t default_seed)
+      : name_(std::move(name)),
+        title_(std::move(title)),
+        seed_(EnvironmentNumber(("PUGIL_" + name_ + "_SEED").c_str(), default_seed)),
+        cases_(EnvironmentNumber(("PUGIL_" + name_ + "_CASES").c_str(), 24)) {}
+  ~SeededModel() {
+    std::cout << title_ << ", seed " << seed_ << ": " << run_ << " of " << cases_ << " cases";
+    for (const auto& [what, count] : tally) std::cout << "; " << what << " " << count;
+    std::cout << "\n";
+  }
+  SeededModel(const SeededModel&) = delete;
+  SeededModel& operator=(const SeededModel&) = delete;
+
+  uint64_t cases() const { return cases_; }
+  // The trace that names the case, and its random numbers.
+  std::string Case(uint64_t n) {
+    run_ = n + 1;
+    return "PUGIL_" + name_ + "_SEED=" + std::to_string(seed_) + ", case " + std::to_string(n);
+  }
+  std::mt19937_64 Random(uint64_t n) const { return std::mt19937_64(seed_ * 1000003u + n); }
+
+  std::map<std::string, uint64_t> tally;
+
+ private:
+  std::string name_;
+  std::string title_;
+  uint64_t seed_;
+  uint64_t cases_;
+  uint64_t run_ = 0;
+};
+
 // An update killed once a chosen file is in place, or the helper's own roll-back after a failed step killed at a
 // chosen step; then up to three starts whose recovery is killed at a chosen step; between any two of these the
 // installation copied (times and links kept, links lost, times lost, onto another disk), moved, or some of its
@@ -1607,21 +2044,20 @@ uint64_t EnvironmentNumber(const char* name, uint64_t fallback) {
 // the installation lies on a disk that keeps no modes and no hard links, where its bytes are what is put back. The
 // variables PUGIL_RECOVERY_MODEL_SEED and PUGIL_RECOVERY_MODEL_CASES choose the cases.
 TEST(UpdateRecoveryModel, KillsCopiesMovesAndTouchesLeaveTheOldInstallation) {
-  const uint64_t seed = EnvironmentNumber("PUGIL_RECOVERY_MODEL_SEED", 71);
-  const uint64_t cases = EnvironmentNumber("PUGIL_RECOVERY_MODEL_CASES", 24);
+  SeededModel model("RECOVERY_MODEL", "recovery model", 71);
+  std::map<std::string, uint64_t>& tally = model.tally;
   WorkspaceElsewhere disk;
-  std::map<std::string, uint64_t> tally;
   const update::JournalLog quiet = [](const std::string&) {};
-  for (uint64_t n = 0; n < cases; ++n) {
-    SCOPED_TRACE("PUGIL_RECOVERY_MODEL_SEED=" + std::to_string(seed) + ", case " + std::to_string(n));
-    std::mt19937_64 random(seed * 1000003u + n);
+  for (uint64_t n = 0; n < model.cases(); ++n) {
+    SCOPED_TRACE(model.Case(n));
+    std::mt19937_64 random = model.Random(n);
     const auto pick = [&](uint64_t count) { return count == 0 ? uint64_t{0} : uint64_t(random() % count); };
     TempFolder root;
-    std::optional<DiskWithoutModes> no_modes;
+    std::optional<SimulatedDisk> no_modes;
     if (pick(4) == 0) {
       ++tally["on a disk without modes or hard links"];
-      const int errors[] = {ENOSYS, EPERM, EOPNOTSUPP};
-      no_modes.emplace(errors[pick(3)]);
+      const Modes kinds[] = {Modes::FatKernel, Modes::FatFuse, Modes::ExfatFuse, Modes::Unsupported};
+      no_modes.emplace(kinds[pick(4)], false);
     }
     // What the disk keeps of a tree.
     const auto kept = [&](Snapshot snapshot) { return no_modes ? WithoutModes(std::move(snapshot)) : snapshot; };
@@ -1658,11 +2094,7 @@ TEST(UpdateRecoveryModel, KillsCopiesMovesAndTouchesLeaveTheOldInstallation) {
     std::shuffle(entries.begin(), entries.end(), random);
     std::string manifest;
     for (const std::string& entry : entries) manifest += entry + "\n";
-    fs::create_directories(workspace / "backup");
-    const update::UpdateJob job{EndedProcessId(),       install,
-                                workspace / "staging",  workspace / "backup",
-                                workspace / "manifest.txt", install / "restart.sh",
-                                workspace / "helper.log", {}};
+    const update::UpdateJob job = ModelJob(install, workspace);
     const Snapshot before = Take(install);
     const uint64_t steps = 2 * entries.size() + 8;  // about what a roll-back of them takes, now and then more
 
@@ -1765,9 +2197,215 @@ TEST(UpdateRecoveryModel, KillsCopiesMovesAndTouchesLeaveTheOldInstallation) {
     if (install.string().rfind(disk.path().string(), 0) == 0) fs::remove_all(install);
     if (::testing::Test::HasFailure()) break;
   }
-  std::cout << "recovery model, seed " << seed << ": " << cases << " cases";
-  for (const auto& [what, count] : tally) std::cout << "; " << what << " " << count;
-  std::cout << "\n";
+}
+
+// The regular files of an installation outside its recovery folder, with their bytes and, where the disk keeps
+// modes, their rights.
+std::map<std::string, std::pair<std::string, mode_t>> FilesOf(const fs::path& install, bool modes) {
+  std::map<std::string, std::pair<std::string, mode_t>> files;
+  for (const auto& entry : fs::recursive_directory_iterator(install)) {
+    const std::string relative = entry.path().lexically_relative(install).string();
+    if (relative.rfind(update::kRecoveryFolderName, 0) == 0) continue;
+    if (entry.symlink_status().type() != fs::file_type::regular) continue;
+    const std::string content = ReadFile(entry.path());
+    files[relative] = {std::to_string(content.size()) + " bytes " + std::to_string(std::hash<std::string>{}(content)),
+                       modes ? ModeOf(entry.path()) : 0};
+  }
+  return files;
+}
+
+// Updates on disks that keep modes, refuse every change of one, make new files without the rights to run, or keep
+// none (FAT, exFAT), with and without hard links, under one of three umasks, now and then too small for the
+// update, with a write, a close or a flush that finds the disk full (or fails otherwise) at a random step, or the
+// helper killed once a chosen file is in place or at a chosen step of its roll-back or settling, then up to two
+// starts whose recovery is killed at a chosen step and one that runs to its end. The installation is then as it
+// was, with its modes where the disk keeps them, or updated whole, each file with its rights; an update the disk
+// had no room for says so, and lands once the room it asked for is made; a second update then lands too. The
+// variables PUGIL_DISK_MODEL_SEED and PUGIL_DISK_MODEL_CASES choose the cases.
+TEST(UpdateDiskModel, RefusedModesFullDisksAndKillsLeaveTheInstallationWholeAndTheNextUpdateLands) {
+  SeededModel model("DISK_MODEL", "disk model", 85);
+  std::map<std::string, uint64_t>& tally = model.tally;
+  const update::JournalLog quiet = [](const std::string&) {};
+  for (uint64_t n = 0; n < model.cases(); ++n) {
+    SCOPED_TRACE(model.Case(n));
+    std::mt19937_64 random = model.Random(n);
+    const auto pick = [&](uint64_t count) { return count == 0 ? uint64_t{0} : uint64_t(random() % count); };
+    const Modes kinds[] = {Modes::Kept,      Modes::ChangeRefused, Modes::ChangeRefused, Modes::FatKernel,
+                           Modes::FatFuse,   Modes::ExfatFuse,     Modes::Unsupported,   Modes::RunTaken};
+    const Modes modes = pick(10) == 0 ? Modes::RunTaken : kinds[pick(7)];
+    const bool keeps = KeepsModes(modes);
+    const bool links = keeps && pick(2) == 0;
+    const mode_t masks[] = {022, 002, 077};
+    const Umask umask(masks[pick(3)]);
+    tally[std::string("on a disk with ") + ModesName(modes) + (links ? ", with hard links" : "")]++;
+
+    TempFolder root;
+    const fs::path install = root / "install";
+    const fs::path workspace = root / "workspace";
+    // The installation with a release's rights, and an update that replaces some files, adds others, and makes
+    // a file a program now and then.
+    std::map<std::string, std::pair<std::string, mode_t>> expected;
+    std::vector<std::string> entries;
+    WriteFile(install / "pugil_hd_port", Program("old"));
+    ::chmod((install / "pugil_hd_port").c_str(), 0755);
+    if (modes == Modes::RunTaken || pick(2)) entries.push_back("pugil_hd_port");
+    const uint64_t files = 1 + pick(6);
+    for (uint64_t i = 0; i < files; ++i) {
+      const std::string relative = (pick(2) ? "data/" : "data/" + std::to_string(pick(2)) + "/") + ("f" + std::to_string(i));
+      WriteFile(install / relative, "old" + std::string(pick(5) == 0 ? 100000 + pick(200000) : pick(40), 'o'));
+      ::chmod((install / relative).c_str(), pick(4) == 0 ? 0600 : 0644);
+      if (pick(4) != 0) entries.push_back(relative);
+    }
+    for (uint64_t i = pick(3); i > 0; --i) entries.push_back("new/" + std::to_string(pick(2)) + "/a" + std::to_string(i));
+    if (entries.empty()) entries.push_back("new/a");
+    std::sort(entries.begin(), entries.end());
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    std::shuffle(entries.begin(), entries.end(), random);
+    WriteFile(install / "keep.txt", "the player's");
+    ::chmod((install / "keep.txt").c_str(), 0640);
+    const auto stage = [&](const std::string& version) {
+      std::string manifest;
+      for (const std::string& relative : entries) {
+        const fs::path staged = workspace / "staging" / relative;
+        fs::remove(staged);
+        WriteFile(staged, version + std::string(pick(5) == 0 ? 100000 + pick(200000) : pick(40), 'n'));
+        ::chmod(staged.c_str(), relative == "pugil_hd_port" || pick(6) == 0 ? 0755 : 0644);
+        manifest += relative + "\n";
+      }
+      return manifest;
+    };
+    const std::string manifest = stage("new");
+    for (const auto& [relative, file] : FilesOf(install, true)) expected[relative] = file;
+    for (const std::string& relative : entries) {
+      const fs::path staged = workspace / "staging" / relative;
+      const mode_t staged_mode = ModeOf(staged);
+      const auto installed = expected.find(relative);
+      const mode_t mode = installed == expected.end() ? staged_mode & 0777
+                                                      : (installed->second.second & 0777) | (staged_mode & 0111);
+      expected[relative] = {FilesOf(workspace / "staging", true)[relative].first, mode};
+    }
+    const update::UpdateJob job = ModelJob(install, workspace);
+    const Snapshot before = Take(install);
+    const auto kept = [&](Snapshot snapshot) { return keeps ? snapshot : WithoutModes(std::move(snapshot)); };
+    const auto without_modes = [&](std::map<std::string, std::pair<std::string, mode_t>> files) {
+      if (!keeps) {
+        for (auto& [relative, file] : files) file.second = 0;
+      }
+      return files;
+    };
+
+    SimulatedDisk disk(modes, links, install);
+    DiskState& state = disk.state();
+    // Now and then a disk that may be too small for the update.
+    uint64_t need = 20 * kBlock;
+    for (const std::string& relative : entries) {
+      need += Blocks(ReadFile(workspace / "staging" / relative).size());
+      if (!links && fs::exists(install / relative)) need += Blocks(ReadFile(install / relative).size());
+    }
+    const uint64_t fault = pick(7);
+    const bool killed_at_a_file = fault == 5 && modes != Modes::RunTaken;
+    if (!killed_at_a_file && pick(2) == 0) {
+      ++tally["a disk that may be too small"];
+      state.capacity = UsedRoom() + need * pick(131) / 100;
+    }
+    const int faults[] = {ENOSPC, EDQUOT, EIO, EPERM};
+    switch (fault) {
+      case 1:
+        ++tally["a write failing"];
+        state.write_fault_at = int(1 + pick(2 * entries.size() + 2));
+        state.write_fault = faults[pick(4)];
+        state.fills = state.write_fault == EPERM;
+        break;
+      case 2: ++tally["a close failing"]; state.close_fault = pick(2) ? ENOSPC : EDQUOT; break;
+      case 3: ++tally["a flush failing"]; state.sync_fault_at = int(1 + pick(3)); break;
+      default: break;
+    }
+
+    std::string error;
+    std::vector<std::string> lines;
+    const LogLine log = [&](const std::string& line) { lines.push_back(line); };
+    const std::vector<std::string> listed = *ParseManifest(manifest, error);
+    bool applied = false;
+    bool may_have_landed = false;
+    if (killed_at_a_file) {
+      ++tally["the update killed"];
+      const std::string& at = entries[pick(entries.size())];
+      ApplyAndDieAt(job, manifest, (before.count(at) ? "Replaced " : "Added ") + at);
+    } else if (fault == 6) {
+      ++tally["the update killed at a settling step"];
+      may_have_landed = true;
+      tally["kills"] += KilledAtSettlingStep(int(1 + pick(2 * entries.size() + 8)), "", [&] {
+        std::string ignored;
+        ApplyStagedFiles(job, listed, quiet, ignored);
+      });
+    } else {
+      applied = ApplyStagedFiles(job, listed, log, error);
+    }
+    for (uint64_t start = pick(3); start > 0; --start) {
+      tally["kills"] += KilledAtSettlingStep(int(1 + pick(2 * entries.size() + 8)), "", [&] {
+        update::RecoverInterruptedUpdate(install, quiet);
+      });
+    }
+    state.write_fault_at = state.close_fault = state.sync_fault_at = 0;
+    state.fills = false;
+    const update::RecoveryOutcome outcome = update::RecoverInterruptedUpdate(install, quiet);
+    EXPECT_NE(outcome, update::RecoveryOutcome::Failed);
+    EXPECT_NE(outcome, update::RecoveryOutcome::Busy);
+    const bool landed = applied || (may_have_landed && FilesOf(install, keeps) == without_modes(expected));
+    if (landed) {
+      ++tally["landed at once"];
+      EXPECT_EQ(FilesOf(install, keeps), without_modes(expected));
+    } else {
+      EXPECT_EQ(kept(Take(install)), kept(before));
+    }
+    EXPECT_FALSE(fs::exists(update::RecoveryFolder(install)));
+    if (modes == Modes::RunTaken) {
+      EXPECT_FALSE(landed);
+      if (!error.empty() && error.rfind(update::kInstallationDiskFullMessage, 0) != 0) {
+        EXPECT_NE(error.find("the disk refuses to set its access rights"), std::string::npos) << error;
+      }
+      if (::testing::Test::HasFailure()) break;
+      continue;
+    }
+
+    // An update the disk had no room for lands once the room it asked for is made.
+    if (!landed && error.rfind(update::kInstallationDiskFullMessage, 0) == 0) {
+      ++tally["told the disk is full"];
+      std::string joined;
+      for (const std::string& line : lines) joined += line + "\n";
+      const uint64_t more = RoomNeededMore(joined);
+      EXPECT_GT(more, 0u) << joined;
+      EXPECT_EQ(error, update::InstallationDiskFullMessage(more));
+      if (state.capacity != 0) state.capacity += more;
+      const bool landed_then = ApplyStagedFiles(job, listed, log, error);
+      std::string all;
+      for (const std::string& line : lines) all += line + "\n";
+      EXPECT_TRUE(landed_then) << error << "\n" << all;
+      EXPECT_EQ(FilesOf(install, keeps), without_modes(expected));
+    } else if (!landed) {
+      state.capacity = 0;
+      EXPECT_TRUE(ApplyStagedFiles(job, listed, log, error)) << error;
+      EXPECT_EQ(FilesOf(install, keeps), without_modes(expected));
+    }
+
+    // And a second update after it, with room enough.
+    state.capacity = 0;
+    const std::string second = stage("newer");
+    for (const std::string& relative : entries) {
+      const fs::path staged = workspace / "staging" / relative;
+      expected[relative] = {FilesOf(workspace / "staging", true)[relative].first,
+                            (expected[relative].second & 0777) | (ModeOf(staged) & 0111)};
+    }
+    fs::remove_all(workspace / "backup");
+    fs::create_directories(workspace / "backup");
+    EXPECT_TRUE(ApplyStagedFiles(job, *ParseManifest(second, error), log, error)) << error;
+    EXPECT_EQ(FilesOf(install, keeps), without_modes(expected));
+    if (keeps) {
+      EXPECT_EQ(ModeOf(install / "pugil_hd_port"), 0755u);
+      EXPECT_EQ(ModeOf(install / "keep.txt"), 0640u);
+    }
+    if (::testing::Test::HasFailure()) break;
+  }
 }
 
 TEST(UpdateHelperManifest, TakesOnlyNormalUnprotectedPathsOnce) {

@@ -8,6 +8,7 @@
 
 #include "launcher_kit/launcher_kit.h"
 #include "launcher_kit/update_controller.h"
+#include "launcher_kit/update_job.h"
 #include "launcher_kit/update_journal.h"
 #include "tests/src/lumo_kit_harness.h"
 
@@ -28,6 +29,7 @@ const char* MarkingTranslator(const char* text) {
       {"The update could not be installed and the program is as it was. Press RETRY to try again.", "[not applied]"},
       {kLostBackupsMessage, "[lost]"},
       {kForeignBackupMessage, "[foreign]"},
+      {kInstallationDiskFullMessage, "[full] "},
   };
   const auto it = known.find(text);
   return it == known.end() ? text : it->second.c_str();
@@ -58,6 +60,10 @@ TEST_F(WithTranslator, UpdateMessagesKeepTheirNamesAndNumbers) {
        "a/b.txt.)",
        "[not applied] ([write] a/b.txt.)"},
       {"The update could not be installed and the program is as it was. Press RETRY to try again.", "[not applied]"},
+      // The installation's disk too full for it: the room still needed is kept as it stands.
+      {"The update could not be installed and the program is as it was. Press RETRY to try again. (The "
+       "installation's disk is full. Free space still needed: 1.2 MB.)",
+       "[not applied] ([full] 1.2 MB.)"},
       // An earlier update left unsettled: the fixed words translated, what stands in the way kept.
       {lost.c_str(), "[lost] (data.txt and 101 more)"},
       {foreign.c_str(), "[foreign] (a link at lumo-update-recovery/backup/a)"},
