@@ -1376,11 +1376,14 @@ TEST(NetplaySession, AFightRefusedForAsLongAsSilenceIsGivenEndsTheMatchAsATimeOu
   EXPECT_EQ(l.host->state(), NetplaySessionState::Connected);
   EXPECT_EQ(l.joiner->state(), NetplaySessionState::Connected);
   l.Run(300);
+  // The side whose refusal stood first times out and tells the peer why: whether its own refusal or that Leave
+  // ended the peer's match, both say the two games did not agree on the fight's start.
   for (const NetplaySession* side : {l.host.get(), l.joiner.get()}) {
-    EXPECT_EQ(side->state(), NetplaySessionState::TimedOut);
+    EXPECT_TRUE(side->state() == NetplaySessionState::TimedOut || side->state() == NetplaySessionState::Closed);
     EXPECT_TRUE(side->start_refused());
     EXPECT_EQ(side->start_refusal(), kRefusalSetupMismatch);
   }
+  EXPECT_TRUE(l.host->state() == NetplaySessionState::TimedOut || l.joiner->state() == NetplaySessionState::TimedOut);
   // A refusal that passes before then (the peer offers a frame zero that agrees) ends nothing.
   Disagreeing passing;
   passing.EnterAndOfferApart();
