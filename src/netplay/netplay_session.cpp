@@ -390,10 +390,8 @@ void NetplaySession::NoteHeldSetupAgain(uint16_t sequence) {
   if (!held_latest_.valid || Newer16(sequence, held_latest_.sequence)) Mark(held_latest_, sequence);
 }
 
-bool NetplaySession::SentBefore(const PacketMark& mark, uint16_t sequence) const {
-  if (!mark.valid) return false;
-  const uint64_t since = now_ >= mark.at ? now_ - mark.at : 0;
-  if (since + kStatusStep >= kStatusMostAhead) return false;  // too long ago to order sequences against
+bool NetplaySession::SentBefore(const PacketMark& mark, uint16_t sequence, const PacketMark& since) const {
+  if (!mark.valid || !since.valid || now_ - std::min(now_, since.at) > kLatePacketMs) return false;
   const uint32_t behind = static_cast<uint16_t>(mark.sequence - sequence);
   return behind != 0 && behind <= kStatusLateWindow;
 }
@@ -494,11 +492,11 @@ void NetplaySession::HandleSetup(const FrameZeroSetup& setup, const RollbackHead
       NoteHeldSetupAgain(sequence);
       return;
     }
-    // Another setup sent before the one held is of the peer's frame zero from before (come late, out of
-    // order): the held one replaces it, never the other way round. A held one whose words disagree is replaced
-    // by whatever comes.
+    // Another setup sent before the one held, come soon after the held one first came, is of the peer's frame
+    // zero from before (overtaken on the way): it never replaces the held one. A held one whose words disagree
+    // is replaced by whatever comes.
     const bool held_agrees = !check_ || check_->SetupWordsAgree();
-    if (held_agrees && SentBefore(held_latest_, sequence)) return;
+    if (held_agrees && SentBefore(held_latest_, sequence, held_first_)) return;
   }
   if (check_) {
     const std::optional<FrameZeroSetup> before = check_->peer;
@@ -508,6 +506,13 @@ void NetplaySession::HandleSetup(const FrameZeroSetup& setup, const RollbackHead
     check_->AcceptSetup(setup);
     if (!check_->peer || check_->peer == before) return;
     NoteHeldSetup(sequence);
+    // Running, the peer offers another frame zero of the fight begun: it left the one this run began on before
+    // it began there (its Status that said so was lost or late). Nothing of the run was played together: it
+    // is taken back, and both meet at the next frame zero. A run with a confirmed input was the peer's too.
+    if (state_ == NetplaySessionState::Running) {
+      if (!run_confirmed()) StopRollback();
+      return;
+    }
     // The host's frame zero the joiner adopted was replaced by another: the joiner's frame zero (the adopted
     // state the game holds) is offered again from round 0, to adopt the new one.
     if (role_ == kRoleJoiner && check_->local.round != 0 && before && offer_) {

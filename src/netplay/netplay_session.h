@@ -115,7 +115,9 @@ class NetplaySession {
   static constexpr uint64_t kPeerAtFrameZeroMs = 1000;
   // A session that ends the match sends its Leave this many times at once, so that one copy comes through a
   // lossy link.
-  static constexpr int kLeaveCopies = 8;
+  static constexpr int kLeaveCopies = 10;
+  // How long after a packet of the peer one it sent before may still come (the link's jitter).
+  static constexpr uint64_t kLatePacketMs = 1000;
 
   explicit NetplaySession(const NetplaySessionConfig& config);
 
@@ -219,9 +221,11 @@ class NetplaySession {
     uint64_t at = 0;
   };
   void Mark(PacketMark& mark, uint16_t sequence) { mark = {true, sequence, now_}; }
-  // The packet of this sequence was sent a little before the marked one (it came late, out of order). Only a
-  // sequence close behind a recent mark is ordered so: one far from it is nobody's late packet.
-  bool SentBefore(const PacketMark& mark, uint16_t sequence) const;
+  // The packet of this sequence was sent a little before the marked one and came after it, out of order. Only a
+  // sequence close behind the mark, within kLatePacketMs of the mark's arrival (from `since`), is ordered so: a
+  // packet overtaken on the way comes soon after, and one far from the mark is nobody's late packet.
+  bool SentBefore(const PacketMark& mark, uint16_t sequence, const PacketMark& since) const;
+  bool SentBefore(const PacketMark& mark, uint16_t sequence) const { return SentBefore(mark, sequence, mark); }
   // Block hashes and bytes of the peer belong to the setup it sent before them; those sent before the setup
   // held, or before the peer heard this side leave or said it left, are of a frame zero gone by.
   bool BlockMessageOfAnotherFrameZero(const RollbackHeader& header);

@@ -328,6 +328,7 @@ MatchOutcome PlayMatch(uint64_t seed, uint32_t fights) {
         outcome.fights_both_began);
   };
   const auto ended = [](const NetplaySession& s) { return s.state() > NetplaySessionState::Running; };
+
   while (outcome.fights_both_began < fights) {
     if (now > deadline) {
       outcome.failure = describe("waits without end");
