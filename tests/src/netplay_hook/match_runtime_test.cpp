@@ -163,6 +163,46 @@ TEST_F(MatchRuntimeTest, TwoGamesThatDoNotAgreeOnTheFightsStartEndTheMatchAsATim
                         "socket=closed handoff=cleared guest=base013"));
   EXPECT_EQ(host_.leaves, 1);
   EXPECT_EQ(host_.input_ended, "peer_timeout");
+  // Both sides say why, whichever ended first: none ends by silence afterwards.
+  for (int i = 0; i < 700 && joiner_.runtime->session(); ++i) {
+    now_ += 10;
+    if (joiner_.runtime->session()) joiner_.runtime->session()->Tick(now_);
+    joiner_.runtime->EnsureStarted(now_);
+  }
+  EXPECT_EQ(lines.Count("player_match disconnect cleanup reason=start_refused"), 2) << lines.All();
+  EXPECT_EQ(lines.Count("netplay match ended reason=start_refused"), 2);
+  EXPECT_FALSE(lines.Has("reason=timeout"));
+}
+
+TEST_F(MatchRuntimeTest, AFightStartThatStandsEndsTheMatchWithItsOwnReasonOnBothSides) {
+  testing::LogLines lines;
+  Connect();
+  NetplaySession& host = *host_.runtime->session();
+  NetplaySession& joiner = *joiner_.runtime->session();
+  host.SetLocalFightActive(true);
+  joiner.SetLocalFightActive(true);
+  const std::vector<uint8_t> state(600, 0x5A);
+  host.OfferFrameZero(state, 0x1000, {1, 2, 3});
+  joiner.OfferFrameZero(state, 0x1000, {1, 2, 3});
+  // The two agree, and neither game begins the fight.
+  const uint64_t from = now_;
+  for (int i = 0; i < 4000 && (host_.runtime->session() || joiner_.runtime->session()); ++i) {
+    now_ += 10;
+    for (Side* side : {&host_, &joiner_}) {
+      if (side->runtime->session()) side->runtime->session()->Tick(now_);
+      side->runtime->EnsureStarted(now_);
+    }
+  }
+  EXPECT_EQ(host_.runtime->session(), nullptr);
+  EXPECT_EQ(joiner_.runtime->session(), nullptr);
+  EXPECT_GE(now_ - from, NetplaySession::kFrameZeroStandMs);
+  EXPECT_EQ(lines.Count("netplay match ended reason=start_timeout generation=5 guest=base013: the two games stood at "
+                        "the fight's start for 30 s without beginning it"),
+            2)
+      << lines.All();
+  EXPECT_EQ(lines.Count("player_match disconnect cleanup reason=start_timeout rollback=stopped"), 2);
+  EXPECT_FALSE(lines.Has("reason=timeout"));
+  EXPECT_EQ(joiner_.input_ended, "peer_timeout");
 }
 
 TEST_F(MatchRuntimeTest, AnUnusablePeerAddressIsRetriedAndGivenUpAfterTenSeconds) {
