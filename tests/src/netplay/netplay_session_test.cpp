@@ -1355,6 +1355,11 @@ TEST(NetplaySession, BackInTheFightASetupSentBeforeThePeerHeardThisSideLeaveIsNo
   EXPECT_EQ(k.session->fight_counter(), 1u);
 }
 
+// The session that ended the match timed out; the peer its Leave told is closed.
+bool EndedByTimeOutOrLeave(const NetplaySession& side) {
+  return side.state() == NetplaySessionState::TimedOut || side.state() == NetplaySessionState::Closed;
+}
+
 // Host and joiner whose games' setup words for the fight differ.
 struct Disagreeing : Agreeing {
   void EnterAndOfferApart() {
@@ -1380,7 +1385,7 @@ TEST(NetplaySession, AFightRefusedForAsLongAsSilenceIsGivenEndsTheMatchAsATimeOu
   // The side whose refusal stood first times out and tells the peer why: whether its own refusal or that Leave
   // ended the peer's match, both say the two games did not agree on the fight's start.
   for (const NetplaySession* side : {l.host.get(), l.joiner.get()}) {
-    EXPECT_TRUE(side->state() == NetplaySessionState::TimedOut || side->state() == NetplaySessionState::Closed);
+    EXPECT_TRUE(EndedByTimeOutOrLeave(*side));
     EXPECT_TRUE(side->start_refused());
     EXPECT_EQ(side->start_refusal(), kRefusalSetupMismatch);
   }
@@ -1521,7 +1526,7 @@ TEST(NetplaySession, AFrameZeroBothSidesStandAtWithoutBeginningEndsTheMatchAfter
   ASSERT_EQ(l.joiner->state(), NetplaySessionState::Connected);
   l.Run(1000);
   for (const NetplaySession* side : {l.host.get(), l.joiner.get()}) {
-    EXPECT_TRUE(side->state() == NetplaySessionState::TimedOut || side->state() == NetplaySessionState::Closed);
+    EXPECT_TRUE(EndedByTimeOutOrLeave(*side));
     EXPECT_TRUE(side->start_timed_out());
     EXPECT_FALSE(side->start_refused());
   }
