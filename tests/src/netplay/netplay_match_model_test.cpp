@@ -243,7 +243,7 @@ struct MatchOutcome {
   uint32_t fights_both_began = 0;
   uint64_t simulated_ms = 0;
   int taken_back = 0, play_outs = 0, adoptions = 0, refusals = 0, leaves_lost = 0;
-  uint64_t longest_wait = 0, longest_both_wait = 0;
+  uint64_t longest_wait = 0, longest_both_wait = 0, longest_refusal = 0;  // the last in matches whose words agree
 };
 
 const char* StateName(NetplaySessionState state) {
@@ -343,9 +343,13 @@ MatchOutcome PlayMatch(uint64_t seed, uint32_t fights) {
     link.now = now;
     for (Player& p : players) {
       if (!p.failure.empty()) outcome.failure = describe(p.failure.c_str());
-      // Frame zeros that moved may refuse for a moment (the host holds the joiner's adoption of the host's frame
-      // zero before), until the joiner offers again; a refusal in a match whose words agree never stands.
-      if (p.refused_since != 0 && !words_differ && now > p.refused_since + silence / 2) {
+      // Frame zeros that moved may refuse for a while (the host holds the joiner's adoption of the host's frame
+      // zero before), until the joiner's next offer comes, which an outage may hold up for some seconds; a
+      // refusal in a match whose words agree never stands for as long as it takes to end the match.
+      if (p.refused_since != 0 && !words_differ) {
+        outcome.longest_refusal = std::max(outcome.longest_refusal, now - p.refused_since);
+      }
+      if (p.refused_since != 0 && !words_differ && now >= p.refused_since + silence) {
         outcome.failure = describe("frame zero refused");
       }
       if (p.refused_since != 0 && !ended(p.session) && now > p.refused_since + silence + 1000) {
@@ -450,7 +454,7 @@ TEST(NetplayMatchModel, ManyFightsOverASlowLossyLinkCompleteWithTheCountersInSte
   const uint64_t first_seed = EnvNumber("PUGIL_NETPLAY_MODEL_SEED", 71);
   const uint64_t matches = EnvNumber("PUGIL_NETPLAY_MODEL_MATCHES", 12);
   constexpr uint32_t kFights = 30;
-  uint64_t fights = 0, simulated_ms = 0, longest_wait = 0, longest_both_wait = 0;
+  uint64_t fights = 0, simulated_ms = 0, longest_wait = 0, longest_both_wait = 0, longest_refusal = 0;
   int failed = 0, refused_ends = 0, taken_back = 0, play_outs = 0, adoptions = 0, refusals = 0, leaves_lost = 0;
   for (uint64_t i = 0; i < matches; ++i) {
     const MatchOutcome outcome = PlayMatch(first_seed + i, kFights);
@@ -464,6 +468,7 @@ TEST(NetplayMatchModel, ManyFightsOverASlowLossyLinkCompleteWithTheCountersInSte
     leaves_lost += outcome.leaves_lost;
     longest_wait = std::max(longest_wait, outcome.longest_wait);
     longest_both_wait = std::max(longest_both_wait, outcome.longest_both_wait);
+    longest_refusal = std::max(longest_refusal, outcome.longest_refusal);
     if (!outcome.complete) {
       ++failed;
       ADD_FAILURE() << outcome.failure;
@@ -471,10 +476,12 @@ TEST(NetplayMatchModel, ManyFightsOverASlowLossyLinkCompleteWithTheCountersInSte
   }
   std::printf(
       "netplay model: %llu matches from seed %llu, %llu fights both began, %d adoptions, %d ended on a refused "
-      "fight (%d sides timed out by silence), %d refusals seen, %d runs taken back, %d played out alone, longest "
-      "wait at frame zero %.1f s (both there %.1f s), %.1f simulated hours, %d failed\n",
+      "fight (%d sides timed out by silence), %d refusals seen (the longest where the words agree %.1f s), %d runs "
+      "taken back, %d played out alone, longest wait at frame zero %.1f s (both there %.1f s), %.1f simulated "
+      "hours, %d failed\n",
       static_cast<unsigned long long>(matches), static_cast<unsigned long long>(first_seed),
-      static_cast<unsigned long long>(fights), adoptions, refused_ends, leaves_lost, refusals, taken_back, play_outs,
+      static_cast<unsigned long long>(fights), adoptions, refused_ends, leaves_lost, refusals,
+      static_cast<double>(longest_refusal) / 1000, taken_back, play_outs,
       static_cast<double>(longest_wait) / 1000, static_cast<double>(longest_both_wait) / 1000,
       static_cast<double>(simulated_ms) / 3.6e6, failed);
 }
