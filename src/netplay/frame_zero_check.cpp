@@ -62,17 +62,15 @@ void FrameZeroCheck::AcceptSetup(const FrameZeroSetup& message) {
   }
   if (peer) {
     // A later round replaces the one held; so does any other setup while the one held disagrees with the local
-    // setup words (a forged one, or one the peer has since offered anew), which would refuse the fight.
-    if (message == *peer || (message.round <= peer->round && SetupWordsAgree())) {
+    // setup words (a forged one, or one the peer has since offered anew), which would refuse the fight; and so
+    // does one of the same round whose state differs from the held one's: the peer left that frame zero and
+    // offers another (the fight's start moved), and what it sent of the first no longer holds.
+    const bool later_round = message.round > peer->round;
+    const bool moved = message.round == peer->round && message.region_hashes != peer->region_hashes;
+    if (message == *peer || (!later_round && !moved && SetupWordsAgree())) {
       return;
     }
-    std::fill(peer_block_hashes.begin(), peer_block_hashes.end(), 0);
-    std::fill(peer_hash_received.begin(), peer_hash_received.end(), false);
-    peer_hash_count = 0;
-    differing_blocks.reset();
-    reported_blocks.clear();
-    received_chunks.clear();
-    hashes_sent = false;
+    ForgetPeer();
   }
   peer = message;
   std::string line = fmt::format("netplay setup remote fight={} round={} words=", fight, peer->round);
@@ -113,6 +111,17 @@ void FrameZeroCheck::AcceptSetup(const FrameZeroSetup& message) {
   }
 }
 
+void FrameZeroCheck::ForgetPeer() {
+  peer.reset();
+  std::fill(peer_block_hashes.begin(), peer_block_hashes.end(), 0);
+  std::fill(peer_hash_received.begin(), peer_hash_received.end(), false);
+  peer_hash_count = 0;
+  differing_blocks.reset();
+  reported_blocks.clear();
+  received_chunks.clear();
+  hashes_sent = false;
+}
+
 void FrameZeroCheck::AcceptBlockHashes(const FrameZeroBlockHashes& message) {
   if (!peer || message.fight != fight || message.round != peer->round) {
     return;
@@ -139,6 +148,9 @@ void FrameZeroCheck::AcceptBlockHashes(const FrameZeroBlockHashes& message) {
     }
   }
   reported_blocks.assign(differing_blocks->size(), false);
+  // Only the bytes of differing blocks are of use; others (sent for an earlier list of the peer's) would take
+  // the room of the ones needed.
+  std::erase_if(received_chunks, [&](const auto& chunk) { return !BlockListed(chunk.first / kFrameZeroBlockBytes); });
   std::string line = fmt::format("netplay frame0 blocks block_bytes={} differing={} list=", kFrameZeroBlockBytes,
                                  differing_blocks->size());
   for (size_t i = 0; i < differing_blocks->size() && i < 16; ++i) {
@@ -149,6 +161,10 @@ void FrameZeroCheck::AcceptBlockHashes(const FrameZeroBlockHashes& message) {
   }
   lines.push_back(std::move(line));
   ReportDifferences();
+}
+
+bool FrameZeroCheck::BlockListed(size_t block) const {
+  return differing_blocks && std::binary_search(differing_blocks->begin(), differing_blocks->end(), block);
 }
 
 bool FrameZeroCheck::BlockComplete(size_t block) const {
@@ -243,6 +259,9 @@ void FrameZeroCheck::AcceptBlockBytes(const FrameZeroBlockBytes& message) {
     return;
   }
   if (static_cast<uint64_t>(message.offset) + message.bytes.size() > state.size()) {
+    return;
+  }
+  if (differing_blocks && !BlockListed(message.offset / kFrameZeroBlockBytes)) {
     return;
   }
   const auto existing = received_chunks.find(message.offset);

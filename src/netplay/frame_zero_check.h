@@ -31,6 +31,9 @@ class FrameZeroCheck {
                  std::vector<uint32_t> setup_words, bool joining_side);
 
   void AcceptSetup(const FrameZeroSetup& message);
+  // Drops the peer's setup and everything of the peer that came with it (its block hashes and bytes), so that
+  // the next setup is taken whatever its round.
+  void ForgetPeer();
   void AcceptBlockHashes(const FrameZeroBlockHashes& message);
   void AcceptBlockBytes(const FrameZeroBlockBytes& message);
   void ReportDifferences();
@@ -67,6 +70,7 @@ class FrameZeroCheck {
   size_t BlockCount() const { return block_hashes.size(); }
   size_t BlockEnd(size_t block) const;
   bool BlockComplete(size_t block) const;
+  bool BlockListed(size_t block) const;
 };
 
 }  // namespace pugil::netplay

@@ -1,6 +1,8 @@
 #include "src/netplay/netplay_session.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "src/netplay/wire_bytes.h"
 #include "src/online/random_hex.h"
@@ -92,6 +94,8 @@ void NetplaySession::Tick(uint64_t now_ms) {
       }
       WatchRefusal();
       if (state_ == NetplaySessionState::TimedOut) break;
+      WatchStanding();
+      if (state_ == NetplaySessionState::TimedOut) break;
       if (!status_sent_ || now_ - last_status_ >= kResendMs) {
         SendStatus();
       }
@@ -175,9 +179,7 @@ void NetplaySession::Handle(const DecodedRollbackPacket& packet, const Endpoint&
       break;
     }
     case 5:
-      leave_reason_ = std::get<LeaveMessage>(packet.message).reason;
-      leave_received_ = true;
-      state_ = NetplaySessionState::Closed;
+      HandleLeave(std::get<LeaveMessage>(packet.message).reason);
       break;
     case 6:
       HandleStatus(std::get<StatusMessage>(packet.message), packet.header.sequence);
@@ -319,6 +321,11 @@ bool NetplaySession::TakeStatusSequence(uint16_t sequence, uint16_t fight) {
 }
 
 void NetplaySession::HandleStatus(const StatusMessage& status, uint16_t sequence) {
+  // The peer sent the setup this side holds (the one its run began on, while running) after this Status: it
+  // was back at its frame zero since, and the Status is old news that would stop a run or a check that holds.
+  if (!status.fight_active && HeldSetup() != nullptr && SentBefore(held_latest_, sequence)) {
+    return;
+  }
   const bool was_active = remote_fight_active_;
   remote_fight_active_ = status.fight_active;
   if (!status.fight_active) {
@@ -347,6 +354,7 @@ void NetplaySession::PeerOutOfFight(uint16_t sequence, bool was_active) {
   peer_out_valid_ = true;
   peer_out_sequence_ = sequence;
   peer_out_at_ = now_;
+  if (was_active) standing_ = false;
   if (state_ == NetplaySessionState::Running) {
     StopRollback();
     return;
@@ -354,9 +362,9 @@ void NetplaySession::PeerOutOfFight(uint16_t sequence, bool was_active) {
   start_decided_ = false;
   const FrameZeroSetup* held = HeldSetup();
   // One held for too long to order against this Status counts as sent before it (the peer resends its own).
-  const uint64_t held_for = now_ >= held_setup_at_ ? now_ - held_setup_at_ : 0;
+  const uint64_t held_for = now_ >= held_latest_.at ? now_ - held_latest_.at : 0;
   const bool stale = held != nullptr && (held_for + kStatusStep >= kStatusMostAhead ||
-                                         !Newer16(held_setup_sequence_, sequence));
+                                         !Newer16(held_latest_.sequence, sequence));
   if (!was_active && !stale) {
     return;
   }
@@ -374,8 +382,31 @@ void NetplaySession::PeerOutOfFight(uint16_t sequence, bool was_active) {
 }
 
 void NetplaySession::NoteHeldSetup(uint16_t sequence) {
-  held_setup_sequence_ = sequence;
-  held_setup_at_ = now_;
+  Mark(held_first_, sequence);
+  Mark(held_latest_, sequence);
+}
+
+void NetplaySession::NoteHeldSetupAgain(uint16_t sequence) {
+  if (!held_latest_.valid || Newer16(sequence, held_latest_.sequence)) Mark(held_latest_, sequence);
+}
+
+bool NetplaySession::SentBefore(const PacketMark& mark, uint16_t sequence, const PacketMark& since) const {
+  if (!mark.valid || !since.valid || now_ - std::min(now_, since.at) > kLatePacketMs) return false;
+  const uint32_t behind = static_cast<uint16_t>(mark.sequence - sequence);
+  return behind != 0 && behind <= kStatusLateWindow;
+}
+
+bool NetplaySession::BlockMessageOfAnotherFrameZero(const RollbackHeader& header) {
+  if (peer_out_valid_) {
+    const uint64_t since = now_ >= peer_out_at_ ? now_ - peer_out_at_ : 0;
+    if (since + kStatusStep >= kStatusMostAhead) {
+      peer_out_valid_ = false;
+    } else if (!Newer16(header.sequence, peer_out_sequence_)) {
+      return true;
+    }
+  }
+  if (SentBeforeThePeerHeardThisSideLeave(header)) return true;
+  return SentBefore(held_first_, header.sequence);
 }
 
 const FrameZeroSetup* NetplaySession::HeldSetup() const {
@@ -423,6 +454,10 @@ void NetplaySession::HandleSetup(const FrameZeroSetup& setup, const RollbackHead
       return;
     }
   }
+  // The peer stands at (or has just begun) the frame zero of that fight.
+  peer_setup_seen_ = true;
+  peer_setup_seen_fight_ = setup.fight;
+  peer_setup_seen_at_ = now_;
   if (state_ == NetplaySessionState::Running) {
     if (setup.fight == fight_counter_) {
       StopRollback();
@@ -452,10 +487,41 @@ void NetplaySession::HandleSetup(const FrameZeroSetup& setup, const RollbackHead
       }
     }
   }
+  if (const FrameZeroSetup* held = HeldSetup(); held != nullptr && held->fight == setup.fight) {
+    if (setup == *held) {
+      NoteHeldSetupAgain(sequence);
+      return;
+    }
+    // Another setup sent before the one held, come soon after the held one first came, is of the peer's frame
+    // zero from before (overtaken on the way): it never replaces the held one. A held one whose words disagree
+    // is replaced by whatever comes.
+    const bool held_agrees = !check_ || check_->SetupWordsAgree();
+    if (held_agrees && SentBefore(held_latest_, sequence, held_first_)) return;
+  }
   if (check_) {
     const std::optional<FrameZeroSetup> before = check_->peer;
+    // A setup of an earlier round sent after the held one: the joiner went back to its first offer (the host's
+    // frame zero that it adopted is gone).
+    if (before && setup.fight == check_->fight && setup.round < before->round) check_->ForgetPeer();
     check_->AcceptSetup(setup);
-    if (check_->peer && check_->peer != before) NoteHeldSetup(sequence);
+    if (!check_->peer || check_->peer == before) return;
+    NoteHeldSetup(sequence);
+    // Running, the peer offers another frame zero of the fight begun: it left the one this run began on before
+    // it began there (its Status that said so was lost or late). Nothing of the run was played together: it
+    // is taken back, and both meet at the next frame zero. A run with a confirmed input was the peer's too.
+    if (state_ == NetplaySessionState::Running) {
+      if (!run_confirmed()) StopRollback();
+      return;
+    }
+    // The host's frame zero the joiner adopted was replaced by another: the joiner's frame zero (the adopted
+    // state the game holds) is offered again from round 0, to adopt the new one.
+    if (role_ == kRoleJoiner && check_->local.round != 0 && before && offer_) {
+      const FrameZeroSetup taken = *check_->peer;
+      std::vector<std::string> lines = std::move(check_->lines);
+      MakeFrameZeroCheck();
+      check_->lines = std::move(lines);
+      check_->AcceptSetup(taken);
+    }
   } else if (setup.fight == fight_counter_ && (!early_setup_ || early_setup_->round <= setup.round)) {
     early_setup_ = setup;
     NoteHeldSetup(sequence);
@@ -465,10 +531,12 @@ void NetplaySession::HandleSetup(const FrameZeroSetup& setup, const RollbackHead
 void NetplaySession::HandleFrameZero(const RollbackMessage& message, const RollbackHeader& header) {
   if (const auto* setup = std::get_if<FrameZeroSetup>(&message)) {
     HandleSetup(*setup, header);
+  } else if (!check_ || BlockMessageOfAnotherFrameZero(header)) {
+    return;
   } else if (const auto* hashes = std::get_if<FrameZeroBlockHashes>(&message)) {
-    if (check_) check_->AcceptBlockHashes(*hashes);
+    check_->AcceptBlockHashes(*hashes);
   } else if (const auto* bytes = std::get_if<FrameZeroBlockBytes>(&message)) {
-    if (check_) check_->AcceptBlockBytes(*bytes);
+    check_->AcceptBlockBytes(*bytes);
   }
 }
 
@@ -610,7 +678,10 @@ int NetplaySession::Step(uint16_t local_input, uint64_t now_ms) {
 void NetplaySession::SetLocalFightActive(bool active) {
   const bool was_active = local_fight_active_;
   local_fight_active_ = active;
-  if (!active) run_taken_back_ = false;
+  if (!active) {
+    run_taken_back_ = false;
+    standing_ = false;
+  }
   if (was_active && !active) {
     // The next tick tells this leaving at once. Until that Status is sent, the one of an earlier leaving still
     // marks what the peer sent before it heard this side leave.
@@ -649,6 +720,7 @@ bool NetplaySession::BeginRollback(Simulation& simulation, uint64_t now_ms) {
   }
   ++fight_counter_;
   run_taken_back_ = false;
+  standing_ = false;
   out_status_valid_ = out_status_due_ = false;
   state_ = NetplaySessionState::Running;
   return true;
@@ -732,7 +804,48 @@ void NetplaySession::WatchRefusal() {
   if (now_ - refused_since_ < silence_timeout_ms_) return;
   start_refusal_ = FrameZeroRefusal();
   start_refused_ = true;
+  EndMatch(kLeaveReasonStartRefused);
+}
+
+// Both sides stand at one fight's frame zero: this side offered it and is in the fight, and the peer's setup of
+// it keeps coming. Neither begins it and no refusal ends it (the peer's offer never agrees, or the adoption
+// never completes): after kFrameZeroStandMs the match ends. The clock starts over when either side leaves the
+// fight, at a begin, and when the peer is no longer seen there (it plays a fight out alone, or goes silent).
+void NetplaySession::WatchStanding() {
+  const bool at_frame_zero = state_ == NetplaySessionState::Connected && local_fight_active_ && check_ &&
+                             peer_setup_seen_ && peer_setup_seen_fight_ == check_->fight &&
+                             now_ - peer_setup_seen_at_ <= kPeerAtFrameZeroMs;
+  if (!at_frame_zero) {
+    standing_ = false;
+    return;
+  }
+  if (!standing_ || standing_fight_ != check_->fight) {
+    standing_ = true;
+    standing_fight_ = check_->fight;
+    standing_since_ = now_;
+    return;
+  }
+  if (now_ - standing_since_ < kFrameZeroStandMs) return;
+  start_timed_out_ = true;
+  EndMatch(kLeaveReasonStartTimedOut);
+}
+
+// The peer's match would otherwise end only by silence, as if this side had gone: the Leave tells it why.
+void NetplaySession::EndMatch(uint8_t leave_reason) {
   state_ = NetplaySessionState::TimedOut;
+  for (int copy = 0; copy < kLeaveCopies; ++copy) Send(peer_, agreed_tag_, LeaveMessage{leave_reason});
+}
+
+void NetplaySession::HandleLeave(uint8_t reason) {
+  leave_reason_ = reason;
+  leave_received_ = true;
+  state_ = NetplaySessionState::Closed;
+  if (reason == kLeaveReasonStartRefused) {
+    start_refused_ = true;
+    start_refusal_ = FrameZeroRefusal();
+  } else if (reason == kLeaveReasonStartTimedOut) {
+    start_timed_out_ = true;
+  }
 }
 
 int NetplaySession::FrameZeroStatus() const {

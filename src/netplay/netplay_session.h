@@ -56,6 +56,11 @@ inline constexpr int kFrameZeroNotReady = 0;
 inline constexpr int kFrameZeroAdoptable = 1;
 inline constexpr int kFrameZeroAgreed = 2;
 inline constexpr int kFrameZeroRefused = 3;
+// Why a session that ends a match tells the peer it leaves (the Leave's reason): the two games did not agree
+// on the fight's start, or stood at it without beginning it. The peer's match ends for the same reason.
+inline constexpr uint8_t kLeaveReasonNone = 0;
+inline constexpr uint8_t kLeaveReasonStartRefused = 1;
+inline constexpr uint8_t kLeaveReasonStartTimedOut = 2;
 // FrameZeroRefusal codes and their texts.
 inline constexpr int kRefusalNone = 0;
 inline constexpr int kRefusalSetupMismatch = 1;
@@ -102,6 +107,17 @@ class NetplaySession {
   // as silence is, and kFightDisagreementMs more to follow once it hears this side again. Past that the match
   // cannot go on.
   static constexpr uint64_t kFightDisagreementMs = 2000;
+  // Both sides at the frame zero of one fight (the peer's setup of it came within kPeerAtFrameZeroMs, as it
+  // resends it every 100 ms), neither leaving: a frame zero that neither begins nor is refused for
+  // kFrameZeroStandMs ends the match. An adoption over the worst links seen (30 % loss, 300 ms each way) took
+  // up to 10 s.
+  static constexpr uint64_t kFrameZeroStandMs = 30000;
+  static constexpr uint64_t kPeerAtFrameZeroMs = 1000;
+  // A session that ends the match sends its Leave this many times at once, so that one copy comes through a
+  // lossy link.
+  static constexpr int kLeaveCopies = 10;
+  // How long after a packet of the peer one it sent before may still come (the link's jitter).
+  static constexpr uint64_t kLatePacketMs = 1000;
 
   explicit NetplaySession(const NetplaySessionConfig& config);
 
@@ -135,8 +151,12 @@ class NetplaySession {
   bool run_confirmed() const;
   // The match ended because the two games did not agree on the fight's start: a refused frame zero stood for
   // as long as silence is given (the session is then TimedOut); the refusal's code.
+  // Also when the peer's Leave said so (the session is then Closed; the code is this side's own refusal, if any).
   bool start_refused() const { return start_refused_; }
   int start_refusal() const { return start_refusal_; }
+  // The match ended because the two games stood at the fight's frame zero for kFrameZeroStandMs without
+  // beginning it or refusing it (TimedOut), or the peer's Leave said so (Closed).
+  bool start_timed_out() const { return start_timed_out_; }
   bool remote_fight_active() const { return remote_fight_active_; }
   const SessionCounters& counters() const { return counters_; }
   uint32_t fight_counter() const { return fight_counter_; }
@@ -189,9 +209,31 @@ class NetplaySession {
   bool SentBeforeThePeerHeardThisSideLeave(const RollbackHeader& header);
   // A refused frame zero that stands for as long as silence is given ends the match.
   void WatchRefusal();
+  // A frame zero that both sides stand at without beginning it ends the match after kFrameZeroStandMs.
+  void WatchStanding();
+  // Ends the match (TimedOut) and tells the peer why.
+  void EndMatch(uint8_t leave_reason);
+  void HandleLeave(uint8_t reason);
+  // A mark of a packet of the peer by its sequence, and when it came.
+  struct PacketMark {
+    bool valid = false;
+    uint16_t sequence = 0;
+    uint64_t at = 0;
+  };
+  void Mark(PacketMark& mark, uint16_t sequence) { mark = {true, sequence, now_}; }
+  // The packet of this sequence was sent a little before the marked one and came after it, out of order. Only a
+  // sequence close behind the mark, within kLatePacketMs of the mark's arrival (from `since`), is ordered so: a
+  // packet overtaken on the way comes soon after, and one far from the mark is nobody's late packet.
+  bool SentBefore(const PacketMark& mark, uint16_t sequence, const PacketMark& since) const;
+  bool SentBefore(const PacketMark& mark, uint16_t sequence) const { return SentBefore(mark, sequence, mark); }
+  // Block hashes and bytes of the peer belong to the setup it sent before them; those sent before the setup
+  // held, or before the peer heard this side leave or said it left, are of a frame zero gone by.
+  bool BlockMessageOfAnotherFrameZero(const RollbackHeader& header);
   // The peer's setup this side holds (the early one or the check's), or null.
   const FrameZeroSetup* HeldSetup() const;
+  // The held setup changed (first) or came again (latest) in a packet of this sequence.
   void NoteHeldSetup(uint16_t sequence);
+  void NoteHeldSetupAgain(uint16_t sequence);
   // A Status of this sequence says that the peer is out of the fight (it was in it when `was_active`).
   void PeerOutOfFight(uint16_t sequence, bool was_active);
 
@@ -261,9 +303,9 @@ class NetplaySession {
     std::vector<uint32_t> setup_words;
   };
   std::optional<FrameZeroOffer> offer_;
-  // The sequence of the packet that brought the peer's setup this side holds, and when it came.
-  uint16_t held_setup_sequence_ = 0;
-  uint64_t held_setup_at_ = 0;
+  // The packet that first brought the peer's setup this side holds, and the newest that brought it again.
+  PacketMark held_first_;
+  PacketMark held_latest_;
   // The newest Status taken in which the peer was out of the fight, while it is recent enough to order
   // sequences against: a setup sent before it belongs to a fight the peer left.
   bool peer_out_valid_ = false;
@@ -285,6 +327,14 @@ class NetplaySession {
   uint64_t refused_since_ = 0;
   bool start_refused_ = false;
   int start_refusal_ = kRefusalNone;
+  bool start_timed_out_ = false;
+  // The peer's newest setup of a fight (taken or not), and since when both sides stand at the check's frame zero.
+  bool peer_setup_seen_ = false;
+  uint32_t peer_setup_seen_fight_ = 0;
+  uint64_t peer_setup_seen_at_ = 0;
+  bool standing_ = false;
+  uint32_t standing_fight_ = 0;
+  uint64_t standing_since_ = 0;
   // Since when the peer offers its frame zero one fight behind the check's.
   bool peer_behind_ = false;
   uint64_t peer_behind_since_ = 0;

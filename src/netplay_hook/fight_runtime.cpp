@@ -242,9 +242,16 @@ void FightRuntime::LogTransitions() {
                                         engine_stats_[5], engine_stats_[6]));
     } else if (state >= hook::kRejected && state <= hook::kClosed) {
       static constexpr const char* kReasons[] = {"rejected", "timeout", "closed"};
-      const bool refused = state == hook::kTimedOut && session_->StartRefused();
-      LogLine(kTransitions, fmt::format("netplay disconnect reason={}",
-                                        refused ? "start_refused" : kReasons[state - hook::kRejected]));
+      // A match that ended on the fight's start says so on both sides: the side that ended it timed out, the
+      // other was told by its Leave.
+      const bool ended_at_start = state == hook::kTimedOut || state == hook::kClosed;
+      const char* reason = kReasons[state - hook::kRejected];
+      if (ended_at_start && session_->StartRefused()) {
+        reason = "start_refused";
+      } else if (ended_at_start && session_->StartTimedOut()) {
+        reason = "start_timeout";
+      }
+      LogLine(kTransitions, fmt::format("netplay disconnect reason={}", reason));
     }
     last_state_logged_ = state;
   }

@@ -72,13 +72,24 @@ bool MatchRuntime::EnsureStarted(uint64_t now) {
     } else if (resolved) {
       const NetplaySessionState state = session_->state();
       if (online_ && (state == NetplaySessionState::TimedOut || state == NetplaySessionState::Closed)) {
-        const bool refused = state == NetplaySessionState::TimedOut && session_->start_refused();
-        const char* reason = refused ? "start_refused" : state == NetplaySessionState::TimedOut ? "timeout" : "closed";
-        if (refused) {
+        // An end at the fight's start reads alike on both sides: the side that ended the match, and the peer
+        // its Leave told.
+        const char* reason = state == NetplaySessionState::TimedOut ? "timeout" : "closed";
+        if (session_->start_refused()) {
+          reason = "start_refused";
+          const int refusal = session_->start_refusal();
           LogLine(kEnsureStarted,
                   fmt::format("netplay match ended reason=start_refused refusal={} generation={} guest={}: the two "
                               "games did not agree on the fight's start",
-                              FrameZeroRefusalText(session_->start_refusal()), generation_, image_name_));
+                              refusal == kRefusalNone && session_->leave_received() ? "peer"
+                                                                                    : FrameZeroRefusalText(refusal),
+                              generation_, image_name_));
+        } else if (session_->start_timed_out()) {
+          reason = "start_timeout";
+          LogLine(kEnsureStarted,
+                  fmt::format("netplay match ended reason=start_timeout generation={} guest={}: the two games stood "
+                              "at the fight's start for {} s without beginning it",
+                              generation_, image_name_, NetplaySession::kFrameZeroStandMs / 1000));
         }
         if (was_connected_) {
           LogLine(kEnsureStarted,

@@ -37,6 +37,7 @@ class SessionAdapter : public hook::SessionPort {
   void SetLocalFightActive(bool active) override { session_.SetLocalFightActive(active); }
   bool RunTakenBack() const override { return session_.run_taken_back(); }
   bool StartRefused() const override { return session_.start_refused(); }
+  bool StartTimedOut() const override { return session_.start_timed_out(); }
   int Step(uint16_t local_input, uint64_t now_ms) override { return session_.Step(local_input, now_ms); }
   bool Engine(hook::EngineReport& report) const override;
   // Both peers compare the comparable form of their states: the guest blocks, and of the input table only the

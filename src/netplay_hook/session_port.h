@@ -68,6 +68,8 @@ class SessionPort {
   virtual bool RunTakenBack() const = 0;
   // The match ended because the two games did not agree on the fight's start.
   virtual bool StartRefused() const = 0;
+  // The match ended because the two games stood at the fight's start without beginning it.
+  virtual bool StartTimedOut() const = 0;
   // One fight frame with the local input word: 0 advanced, 1 waiting or stalled, 2 failed.
   virtual int Step(uint16_t local_input, uint64_t now_ms) = 0;
   // The engine's figures while a rollback run exists.

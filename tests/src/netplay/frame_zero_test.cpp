@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "src/netplay/frame_zero_check.h"
@@ -283,6 +284,140 @@ TEST(FrameZeroCheck, LinesListTheFirstSixteenDifferingBlocks) {
   EXPECT_EQ(blocks.substr(0, 66), "netplay frame0 blocks block_bytes=256 differing=20 list=arena+0x0,");
   EXPECT_EQ(blocks.substr(blocks.size() - 15), ",arena+0xF00,..");
   EXPECT_EQ(j.check.lines[1], "netplay frame0 state MISMATCH fight=0 regions=arena");
+}
+
+// A frame zero with a mark in each of some blocks: what a game holds at one entry into the fight.
+std::vector<uint8_t> MovedState(std::initializer_list<size_t> blocks, uint8_t mark) {
+  std::vector<uint8_t> state = FrameZeroState();
+  for (const size_t b : blocks) state[b * kFrameZeroBlockBytes + 7] ^= mark;
+  return state;
+}
+
+// Both in the fight; the joiner takes the host's blocks into its game as soon as it may, as the fight runtime
+// does, and either side's packets can be held back on the way.
+struct Moving : Pair {
+  void Play(uint64_t ms) {
+    for (uint64_t t = 0; t < ms; t += 10) {
+      Run(10);
+      FrameZeroCheck* check = joiner->frame_zero_check();
+      if (check != nullptr && check->ReadyToAdopt()) {
+        ASSERT_TRUE(check->ApplyHostBlocks(joiner_state).valid);
+        joiner->OfferAdoptedFrameZero(joiner_state);
+        ++adoptions;
+      }
+    }
+  }
+  // Only `side` ticks for a while: what it sends waits in the peer's inbox.
+  void TickAlone(NetplaySession& side, uint64_t ms) {
+    for (uint64_t t = 0; t < ms; t += 10) {
+      now += 10;
+      side.Tick(now);
+    }
+  }
+  void OfferJoiner(std::vector<uint8_t> state) {
+    joiner_state = std::move(state);
+    joiner->OfferFrameZero(joiner_state, kBlockBase, {7});
+  }
+  bool Agreed() const {
+    return host->FrameZeroStatus() == kFrameZeroAgreed && joiner->FrameZeroStatus() == kFrameZeroAgreed;
+  }
+  std::vector<uint8_t> joiner_state;
+  int adoptions = 0;
+};
+
+TEST(FrameZeroExchange, AJoinerBackWithAFrameZeroThatMovedIsTakenAnewAndWhatCameOfTheOldOneIsDropped) {
+  Moving m;
+  const std::vector<uint8_t> host_state = FrameZeroState();
+  m.host->OfferFrameZero(host_state, kBlockBase, {7});
+  m.OfferJoiner(MovedState({10, 20}, 0x11));
+  m.Run(300);
+  ASSERT_EQ(*m.host->frame_zero_check()->differing_blocks, (std::vector<size_t>{10, 20}));
+  // What the joiner sends of that frame zero for a while is held up on the way (its setups, block hashes and
+  // bytes); then its player leaves the fight and comes back, and the host hears nothing of that.
+  m.TickAlone(*m.joiner, 600);
+  const auto old_packets = std::exchange(m.host_link.inbox, {});
+  m.joiner->SetLocalFightActive(false);
+  m.TickAlone(*m.joiner, 50);
+  m.joiner->SetLocalFightActive(true);
+  m.TickAlone(*m.joiner, 50);
+  m.host_link.inbox.clear();
+  // Its new frame zero differs from the host's in other blocks. The host takes its setup in place of the one
+  // it held, and what comes late of the old frame zero changes nothing.
+  m.OfferJoiner(MovedState({30, 40, 50}, 0x22));
+  m.Run(100);
+  ASSERT_TRUE(m.host->frame_zero_check()->peer);
+  EXPECT_EQ(m.host->frame_zero_check()->peer->region_hashes, StateRegionHashes(m.joiner_state));
+  m.host_link.inbox.insert(m.host_link.inbox.end(), old_packets.begin(), old_packets.end());
+  m.Run(20);
+  const FrameZeroCheck* held = m.host->frame_zero_check();
+  EXPECT_EQ(held->peer->region_hashes, StateRegionHashes(m.joiner_state));
+  const FrameZeroCheck now_offered(0, 0, m.joiner_state, kBlockBase, {7}, true);
+  for (size_t b = 0; b < held->peer_block_hashes.size(); ++b) {
+    if (held->peer_hash_received[b]) ASSERT_EQ(held->peer_block_hashes[b], now_offered.block_hashes[b]) << b;
+  }
+  m.Play(1500);
+  EXPECT_EQ(m.adoptions, 1);
+  EXPECT_EQ(m.joiner_state, host_state);
+  EXPECT_TRUE(m.Agreed());
+}
+
+TEST(FrameZeroExchange, AHostBackWithAFrameZeroThatMovedIsAdoptedAgainByAJoinerThatTookTheOldOne) {
+  Moving m;
+  m.host->OfferFrameZero(MovedState({5}, 0x33), kBlockBase, {7});
+  m.OfferJoiner(FrameZeroState());
+  for (int i = 0; i < 200 && m.adoptions == 0; ++i) m.Play(10);
+  ASSERT_EQ(m.adoptions, 1);
+  ASSERT_EQ(m.joiner->frame_zero_check()->local.round, 1);
+  // The host's player leaves before the host heard of the adoption and comes back at once; the joiner does not
+  // hear it leave, and the host, back in the fight, holds the joiner's adopted offer.
+  m.host_link.inbox.clear();
+  m.host->SetLocalFightActive(false);
+  m.TickAlone(*m.host, 50);
+  m.joiner_link.inbox.clear();
+  m.host->SetLocalFightActive(true);
+  m.TickAlone(*m.host, 50);
+  m.Run(200);
+  const std::vector<uint8_t> moved = MovedState({9, 12}, 0x44);
+  m.host->OfferFrameZero(moved, kBlockBase, {7});
+  ASSERT_TRUE(m.host->frame_zero_check()->peer);
+  EXPECT_EQ(m.host->frame_zero_check()->peer->round, 1);
+  // The joiner's adoption answered a frame zero that is gone: it offers its frame zero again from the first
+  // round and takes the host's new blocks; the host takes that offer in place of the adopted one.
+  m.Play(3000);
+  EXPECT_EQ(m.adoptions, 2);
+  EXPECT_EQ(m.joiner_state, moved);
+  EXPECT_TRUE(m.Agreed());
+  m.Play(NetplaySessionConfig{}.silence_timeout_ms + 1000);
+  EXPECT_EQ(m.host->state(), NetplaySessionState::Connected);
+  EXPECT_EQ(m.joiner->state(), NetplaySessionState::Connected);
+}
+
+TEST(FrameZeroCheck, OnlyTheBytesOfDifferingBlocksAreKept) {
+  std::vector<uint8_t> mine = FrameZeroState();
+  mine[0x300 * kFrameZeroBlockBytes] ^= 1;
+  // Bytes of 64 other blocks, sent for the host's list of an earlier frame zero of this side's, come first.
+  const std::vector<uint8_t> host = FrameZeroState();
+  FrameZeroCheck check(0, 0, mine, kBlockBase, {1}, true);
+  FrameZeroCheck host_check(0, 0, host, kBlockBase, {1}, false);
+  check.AcceptSetup(host_check.local);
+  host_check.AcceptSetup(check.local);
+  for (size_t block = 0; block < 64; ++block) {
+    for (size_t at = block * 256; at < block * 256 + 256; at += 128) {
+      check.AcceptBlockBytes({0, static_cast<uint32_t>(at), std::vector<uint8_t>(host.begin() + at, host.begin() + at + 128), 0});
+    }
+  }
+  EXPECT_EQ(check.received_chunks.size(), kMaxReceivedChunks);
+  for (const RollbackMessage& m : host_check.BuildMessages(0)) {
+    if (const auto* h = std::get_if<FrameZeroBlockHashes>(&m)) check.AcceptBlockHashes(*h);
+  }
+  ASSERT_TRUE(check.differing_blocks);
+  ASSERT_EQ(*check.differing_blocks, std::vector<size_t>{0x300});
+  EXPECT_TRUE(check.received_chunks.empty());
+  for (const size_t at : {size_t{0x300 * 256}, size_t{0x300 * 256 + 128}, size_t{0x301 * 256}}) {
+    check.AcceptBlockBytes({0, static_cast<uint32_t>(at), std::vector<uint8_t>(host.begin() + at, host.begin() + at + 128), 0});
+  }
+  EXPECT_EQ(check.received_chunks.size(), 2u) << "the bytes of a block that does not differ are not kept";
+  EXPECT_TRUE(check.ReadyToAdopt());
 }
 
 }  // namespace frame_zero_test

@@ -50,6 +50,8 @@ class LossyLink {
 
   LossyLink(const LinkConditions& conditions, uint64_t seed) : conditions_(conditions), random_(seed) {}
   End& host() { return host_; }
+  // What the link does from now on.
+  void set_conditions(const LinkConditions& conditions) { conditions_ = conditions; }
   End& joiner() { return joiner_; }
   uint64_t now = 0;
 

@@ -1,12 +1,15 @@
 // Whole matches of many fights between a host and a joiner over a slow, lossy in-memory link on a simulated
-// clock: each match draws its link (delay each way, jitter, loss, duplicates, short one-way outages) and its
-// players (quick or slow rematches, leaving at any moment around a fight's start and end or just as the peer
-// begins, fights short or long, and now and then a game whose setup words differ from the peer's) from a seed.
-// Every match must complete its fights with both sides under one fight number, or end on the fight whose setup
-// words differ within the silence time-out on both sides; no side may fault or otherwise time out, play a fight
-// the peer never began, wait at its frame zero for longer than the silence time-out while the peer waits there
-// too or plays out alone a fight the two never played together, or wait for good. PUGIL_NETPLAY_MODEL_SEED and
-// PUGIL_NETPLAY_MODEL_MATCHES set the first seed and the number of matches (a few by default).
+// clock: each match draws its link (delay each way, jitter up to 400 ms that reorders datagrams, loss,
+// duplicates, short one-way outages) and its players (quick or slow rematches, leaving at any moment around a
+// fight's start and end, at their frame zero or just as the peer begins, fights short or long, and now and then
+// a game whose setup words differ from the peer's) from a seed. In most matches the two frame zeros differ in a
+// few blocks that move with every entry into the fight, and the joiner adopts the host's. Every match must
+// complete its fights with both sides under one fight number, or end on the fight whose setup words differ
+// within the silence time-out, saying so on both sides; no side may fault or otherwise time out, play a fight
+// the peer never began or took back, begin a fight from another state than the peer's, wait at its frame zero
+// for long while the peer waits there too or plays out alone a fight the two never played together, or wait
+// for good. PUGIL_NETPLAY_MODEL_SEED and PUGIL_NETPLAY_MODEL_MATCHES set the first seed and the number of
+// matches (a few by default).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +25,7 @@
 #include <fmt/format.h>
 
 #include "src/netplay/netplay_session.h"
+#include "src/netplay/state_compare.h"
 #include "tests/src/netplay/lossy_link.h"
 #include "tests/src/netplay/stand_in_simulation.h"
 
@@ -35,6 +39,17 @@ using testing_support::StandInSimulation;
 constexpr Endpoint kHostAt = testing_support::kLossyHostAt;
 constexpr Endpoint kJoinerAt = testing_support::kLossyJoinerAt;
 constexpr uint64_t kFrameMs = 16;
+// The frame-zero state, of which each entry into the fight may change a few blocks.
+constexpr size_t kStateBytes = kSavedStateBytes;
+// Both sides at their frame zero for this long stand still (an adoption over the worst links here takes a
+// few seconds).
+constexpr uint64_t kStandsStillMs = 20000;
+
+uint64_t StateHash(const std::vector<uint8_t>& state) {
+  uint64_t h = 0xCBF29CE484222325ull;
+  for (const uint8_t b : state) h = (h ^ b) * 0x100000001B3ull;
+  return h;
+}
 
 uint64_t EnvNumber(const char* name, uint64_t fallback) {
   const char* text = std::getenv(name);
@@ -56,6 +71,15 @@ struct Player {
     in_fight = true;
     offered = began = playing_alone = false;
     entered_at = now;
+    // The game's frame zero: the fight's own state, with a few blocks of this entry's own.
+    state = std::vector<uint8_t>(kStateBytes, 0x5A);
+    if (random() % 100 < differing_percent) {
+      for (uint64_t n = Uniform(1, 6); n > 0; --n) {
+        const size_t block = random() % (kStateBytes / kFrameZeroBlockBytes);
+        state[block * kFrameZeroBlockBytes + random() % kFrameZeroBlockBytes] = static_cast<uint8_t>(random());
+      }
+    }
+    leave_after_offer = UINT64_MAX;
     // The game shows the fighters before it reaches the fight's frame zero.
     offer_at = now + (random() % 2 ? Uniform(0, 100) : Uniform(0, 1600));
     // Most fights are played to their end; some are left at any moment around their start, or just as the peer
@@ -67,6 +91,8 @@ struct Player {
                            : UINT64_MAX - 1;  // shortly after the run begins, or at the peer's begin
     leave_after_frames = pick >= 74 && pick < 88 ? static_cast<uint32_t>(Uniform(0, 40)) : UINT32_MAX;
     leave_at_peer_begin = pick >= 88;
+    // Some players leave at their frame zero, a moment after it is offered (and often come back at once).
+    if (pick < 50 && random() % 5 == 0) leave_after_offer = Uniform(0, 1500);
   }
   void Leave(uint64_t now) {
     refused_since = 0;
@@ -132,7 +158,8 @@ struct Player {
       if (now >= alone_until) Leave(now);
       return;
     }
-    if (now >= leave_at || (leave_at_peer_begin && peer->session.state() == NetplaySessionState::Running)) {
+    if (now >= leave_at || (leave_at_peer_begin && peer->session.state() == NetplaySessionState::Running) ||
+        (offered && leave_after_offer != UINT64_MAX && now >= offered_at + leave_after_offer)) {
       Leave(now);
       return;
     }
@@ -140,10 +167,20 @@ struct Player {
     if (!offered) {
       ++offers;
       const bool differ = differ_from_offer != 0 && offers >= differ_from_offer;
-      session.OfferFrameZero(std::vector<uint8_t>(600, 0x5A), 0x1000,
-                             differ ? std::vector<uint32_t>{1, 2, 4} : std::vector<uint32_t>{1, 2, 3});
+      session.OfferFrameZero(state, 0x1000, differ ? std::vector<uint32_t>{1, 2, 4} : std::vector<uint32_t>{1, 2, 3});
       offered = true;
       offered_at = now;
+    }
+    // The joiner takes the host's bytes of the blocks that differ into its game, and offers that state.
+    FrameZeroCheck* check = session.frame_zero_check();
+    if (check != nullptr && check->ReadyToAdopt()) {
+      const HostBlockAdoption adoption = check->ApplyHostBlocks(state);
+      if (!adoption.valid) {
+        failure = "an adoption was not valid";
+        return;
+      }
+      ++adoptions;
+      session.OfferAdoptedFrameZero(state);
     }
     if (!session.start_decided()) {
       refused_since = 0;
@@ -151,7 +188,10 @@ struct Player {
     }
     const int status = session.FrameZeroStatus();
     if (status == kFrameZeroRefused) {
-      if (refused_since == 0) refused_since = now;
+      if (refused_since == 0) {
+        refused_since = now;
+        ++refusals;
+      }
     } else {
       refused_since = 0;
     }
@@ -167,6 +207,7 @@ struct Player {
       ran = 0;
       run_fight = session.fight_counter();
       began_fights.push_back(run_fight);
+      began_states[run_fight] = StateHash(state);
     }
   }
 
@@ -181,6 +222,11 @@ struct Player {
   uint32_t leave_after_frames = UINT32_MAX, ran = 0, run_fight = 0, alone_fight = 0;
   // From this offer on (counted from 1), the game's setup words differ from the peer's; 0 never.
   uint32_t offers = 0, differ_from_offer = 0;
+  // How often an entry's frame zero has blocks of its own, and when the player leaves it after offering it.
+  uint64_t differing_percent = 0, leave_after_offer = UINT64_MAX;
+  std::vector<uint8_t> state;
+  std::map<uint32_t, uint64_t> began_states;  // the frame zero's hash by the fight counter after each begin
+  int adoptions = 0, refusals = 0;
   std::unique_ptr<StandInSimulation> simulation;
   std::vector<uint32_t> began_fights;  // the fight counter after each begin
   std::vector<uint32_t> taken_back_fights;  // and after each begin that was taken back
@@ -196,8 +242,8 @@ struct MatchOutcome {
   std::string failure;
   uint32_t fights_both_began = 0;
   uint64_t simulated_ms = 0;
-  int taken_back = 0, play_outs = 0;
-  uint64_t longest_wait = 0;
+  int taken_back = 0, play_outs = 0, adoptions = 0, refusals = 0, leaves_lost = 0;
+  uint64_t longest_wait = 0, longest_both_wait = 0, longest_refusal = 0;  // the last in matches whose words agree
 };
 
 const char* StateName(NetplaySessionState state) {
@@ -217,10 +263,12 @@ MatchOutcome PlayMatch(uint64_t seed, uint32_t fights) {
   std::mt19937_64 random(seed);
   const auto uniform = [&](uint64_t low, uint64_t high) { return low + random() % (high - low + 1); };
   LinkConditions conditions;
-  conditions.delay_ms[0] = static_cast<uint32_t>(uniform(20, 150));
-  conditions.delay_ms[1] = static_cast<uint32_t>(uniform(20, 150));
-  conditions.jitter_ms = static_cast<uint32_t>(uniform(0, 40));
-  conditions.loss = static_cast<double>(uniform(0, 20)) / 100;
+  // A third of the links jitter by 200 ms or more, which reorders much of what they carry.
+  const bool jittery = random() % 3 == 0;
+  conditions.delay_ms[0] = static_cast<uint32_t>(uniform(20, 300));
+  conditions.delay_ms[1] = static_cast<uint32_t>(uniform(20, 300));
+  conditions.jitter_ms = static_cast<uint32_t>(jittery ? uniform(200, 400) : uniform(0, 40));
+  conditions.loss = static_cast<double>(uniform(0, 30)) / 100;
   conditions.duplicate = static_cast<double>(uniform(0, 5)) / 100;
   // Each fight lasts as long on both games (they count fights alike); in half the matches one fight in four is
   // long (10 to 40 s).
@@ -249,6 +297,9 @@ MatchOutcome PlayMatch(uint64_t seed, uint32_t fights) {
   players[0].peer = &players[1];
   players[1].peer = &players[0];
   for (Player& p : players) p.enter_at = start + uniform(0, 2000);
+  // In most matches the two frame zeros differ, in blocks that move with every entry.
+  const uint64_t differing_pick = random() % 8;
+  for (Player& p : players) p.differing_percent = differing_pick < 6 ? 100 : differing_pick < 7 ? 50 : 0;
   // In one match in eight, one side's game offers other setup words from some fight on.
   const bool words_differ = random() % 8 == 0;
   if (words_differ) players[random() % 2].differ_from_offer = static_cast<uint32_t>(uniform(1, 12));
@@ -267,14 +318,17 @@ MatchOutcome PlayMatch(uint64_t seed, uint32_t fights) {
   const auto describe = [&](const char* what) {
     return fmt::format(
         "seed {}: {} at {} ms (delays {}/{} ms, jitter {}, loss {:.2f}, duplicates {:.2f}, {} outages, {} fights, "
-        "words differ from offer {}/{}); host {} fight {} in={}, joiner {} fight {} in={}; {} fights both began",
+        "frame zeros differ {} %, words differ from offer {}/{}); host {} fight {} in={}, joiner {} fight {} in={}; "
+        "{} fights both began",
         seed, what, now - start, conditions.delay_ms[0], conditions.delay_ms[1], conditions.jitter_ms,
         conditions.loss, conditions.duplicate, conditions.outages.size(), long_fights ? "long" : "short",
-        players[0].differ_from_offer, players[1].differ_from_offer, StateName(host.state()), host.fight_counter(),
+        players[0].differing_percent, players[0].differ_from_offer, players[1].differ_from_offer,
+        StateName(host.state()), host.fight_counter(),
         players[0].in_fight, StateName(joiner.state()), joiner.fight_counter(), players[1].in_fight,
         outcome.fights_both_began);
   };
   const auto ended = [](const NetplaySession& s) { return s.state() > NetplaySessionState::Running; };
+
   while (outcome.fights_both_began < fights) {
     if (now > deadline) {
       outcome.failure = describe("waits without end");
@@ -289,12 +343,22 @@ MatchOutcome PlayMatch(uint64_t seed, uint32_t fights) {
     link.now = now;
     for (Player& p : players) {
       if (!p.failure.empty()) outcome.failure = describe(p.failure.c_str());
-      if (p.refused_since != 0 && !words_differ) outcome.failure = describe("frame zero refused");
+      // Frame zeros that moved may refuse for a while (the host holds the joiner's adoption of the host's frame
+      // zero before), until the joiner's next offer comes, which an outage may hold up for some seconds; a
+      // refusal in a match whose words agree never stands for as long as it takes to end the match.
+      if (p.refused_since != 0 && !words_differ) {
+        outcome.longest_refusal = std::max(outcome.longest_refusal, now - p.refused_since);
+      }
+      if (p.refused_since != 0 && !words_differ && now >= p.refused_since + silence) {
+        outcome.failure = describe("frame zero refused");
+      }
       if (p.refused_since != 0 && !ended(p.session) && now > p.refused_since + silence + 1000) {
         outcome.failure = describe("a refused fight does not end");
       }
     }
-    // A fight refused because the setup words differ ends the match on both sides, as a time-out would.
+    // A fight refused because the setup words differ ends the match on both sides: the side whose refusal
+    // stood as long as silence is given times out, and tells the peer, which says the same. Only a peer that
+    // got none of the Leave's copies (a way out at that moment) times out by silence.
     if (ended(host) || ended(joiner)) {
       const bool refused = host.start_refused() || joiner.start_refused();
       if (!refused || !words_differ) {
@@ -302,9 +366,20 @@ MatchOutcome PlayMatch(uint64_t seed, uint32_t fights) {
       } else {
         if (first_end_at == 0) first_end_at = now;
         for (const NetplaySession* s : {&host, &joiner}) {
-          if (ended(*s) && s->state() != NetplaySessionState::TimedOut) outcome.failure = describe("a session ended");
+          if (!ended(*s)) continue;
+          const bool says_refused = s->start_refused() && (s->state() == NetplaySessionState::TimedOut ||
+                                                            s->state() == NetplaySessionState::Closed);
+          const bool by_silence = s->state() == NetplaySessionState::TimedOut && !s->start_refused();
+          const int way = s == &host ? 1 : 0;  // the way the peer's Leave took to this side
+          const bool way_out = std::any_of(conditions.outages.begin(), conditions.outages.end(), [&](const auto& o) {
+            return o.way == way && first_end_at >= o.from && first_end_at < o.to + 400;
+          });
+          if (!says_refused && !(by_silence && way_out)) {
+            outcome.failure = describe("the two sides give two reasons for the match's end");
+          }
         }
         if (ended(host) && ended(joiner)) {
+          for (const NetplaySession* s : {&host, &joiner}) outcome.leaves_lost += !s->start_refused();
           outcome.refused_end = true;
           break;
         }
@@ -320,7 +395,8 @@ MatchOutcome PlayMatch(uint64_t seed, uint32_t fights) {
     if (players[0].AtFrameZero() && players[1].AtFrameZero() && players[0].refused_since == 0 &&
         players[1].refused_since == 0) {
       if (both_at_frame_zero_since == 0) both_at_frame_zero_since = now;
-      if (now - both_at_frame_zero_since > silence) outcome.failure = describe("both wait at frame zero");
+      outcome.longest_both_wait = std::max(outcome.longest_both_wait, now - both_at_frame_zero_since);
+      if (now - both_at_frame_zero_since > kStandsStillMs) outcome.failure = describe("both wait at frame zero");
     } else {
       both_at_frame_zero_since = 0;
     }
@@ -355,11 +431,20 @@ MatchOutcome PlayMatch(uint64_t seed, uint32_t fights) {
       }
     }
   }
+  // Every fight both began, both began from one frame-zero state.
+  for (const auto& [fight, hash] : players[0].began_states) {
+    const auto other = players[1].began_states.find(fight);
+    if (outcome.failure.empty() && other != players[1].began_states.end() && other->second != hash) {
+      outcome.failure = describe(fmt::format("fight {} was begun from two states", fight).c_str());
+    }
+  }
   outcome.simulated_ms = now - start;
   outcome.complete = outcome.failure.empty();
   for (const Player& p : players) {
     outcome.taken_back += p.taken_back;
     outcome.play_outs += p.play_outs;
+    outcome.adoptions += p.adoptions;
+    outcome.refusals += p.refusals;
     outcome.longest_wait = std::max(outcome.longest_wait, p.longest_wait);
   }
   return outcome;
@@ -369,8 +454,8 @@ TEST(NetplayMatchModel, ManyFightsOverASlowLossyLinkCompleteWithTheCountersInSte
   const uint64_t first_seed = EnvNumber("PUGIL_NETPLAY_MODEL_SEED", 71);
   const uint64_t matches = EnvNumber("PUGIL_NETPLAY_MODEL_MATCHES", 12);
   constexpr uint32_t kFights = 30;
-  uint64_t fights = 0, simulated_ms = 0, longest_wait = 0;
-  int failed = 0, refused_ends = 0, taken_back = 0, play_outs = 0;
+  uint64_t fights = 0, simulated_ms = 0, longest_wait = 0, longest_both_wait = 0, longest_refusal = 0;
+  int failed = 0, refused_ends = 0, taken_back = 0, play_outs = 0, adoptions = 0, refusals = 0, leaves_lost = 0;
   for (uint64_t i = 0; i < matches; ++i) {
     const MatchOutcome outcome = PlayMatch(first_seed + i, kFights);
     fights += outcome.fights_both_began;
@@ -378,18 +463,27 @@ TEST(NetplayMatchModel, ManyFightsOverASlowLossyLinkCompleteWithTheCountersInSte
     refused_ends += outcome.refused_end;
     taken_back += outcome.taken_back;
     play_outs += outcome.play_outs;
+    adoptions += outcome.adoptions;
+    refusals += outcome.refusals;
+    leaves_lost += outcome.leaves_lost;
     longest_wait = std::max(longest_wait, outcome.longest_wait);
+    longest_both_wait = std::max(longest_both_wait, outcome.longest_both_wait);
+    longest_refusal = std::max(longest_refusal, outcome.longest_refusal);
     if (!outcome.complete) {
       ++failed;
       ADD_FAILURE() << outcome.failure;
     }
   }
   std::printf(
-      "netplay model: %llu matches from seed %llu, %llu fights both began, %d ended on a refused fight, %d runs "
-      "taken back, %d played out alone, longest wait at frame zero %.1f s, %.1f simulated hours, %d failed\n",
+      "netplay model: %llu matches from seed %llu, %llu fights both began, %d adoptions, %d ended on a refused "
+      "fight (%d sides timed out by silence), %d refusals seen (the longest where the words agree %.1f s), %d runs "
+      "taken back, %d played out alone, longest wait at frame zero %.1f s (both there %.1f s), %.1f simulated "
+      "hours, %d failed\n",
       static_cast<unsigned long long>(matches), static_cast<unsigned long long>(first_seed),
-      static_cast<unsigned long long>(fights), refused_ends, taken_back, play_outs,
-      static_cast<double>(longest_wait) / 1000, static_cast<double>(simulated_ms) / 3.6e6, failed);
+      static_cast<unsigned long long>(fights), adoptions, refused_ends, leaves_lost, refusals,
+      static_cast<double>(longest_refusal) / 1000, taken_back, play_outs,
+      static_cast<double>(longest_wait) / 1000, static_cast<double>(longest_both_wait) / 1000,
+      static_cast<double>(simulated_ms) / 3.6e6, failed);
 }
 
 }  // namespace netplay_match_model_test

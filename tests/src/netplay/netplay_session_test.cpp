@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "tests/src/netplay/session_link.h"
@@ -1354,6 +1355,11 @@ TEST(NetplaySession, BackInTheFightASetupSentBeforeThePeerHeardThisSideLeaveIsNo
   EXPECT_EQ(k.session->fight_counter(), 1u);
 }
 
+// The session that ended the match timed out; the peer its Leave told is closed.
+bool EndedByTimeOutOrLeave(const NetplaySession& side) {
+  return side.state() == NetplaySessionState::TimedOut || side.state() == NetplaySessionState::Closed;
+}
+
 // Host and joiner whose games' setup words for the fight differ.
 struct Disagreeing : Agreeing {
   void EnterAndOfferApart() {
@@ -1376,11 +1382,14 @@ TEST(NetplaySession, AFightRefusedForAsLongAsSilenceIsGivenEndsTheMatchAsATimeOu
   EXPECT_EQ(l.host->state(), NetplaySessionState::Connected);
   EXPECT_EQ(l.joiner->state(), NetplaySessionState::Connected);
   l.Run(300);
+  // The side whose refusal stood first times out and tells the peer why: whether its own refusal or that Leave
+  // ended the peer's match, both say the two games did not agree on the fight's start.
   for (const NetplaySession* side : {l.host.get(), l.joiner.get()}) {
-    EXPECT_EQ(side->state(), NetplaySessionState::TimedOut);
+    EXPECT_TRUE(EndedByTimeOutOrLeave(*side));
     EXPECT_TRUE(side->start_refused());
     EXPECT_EQ(side->start_refusal(), kRefusalSetupMismatch);
   }
+  EXPECT_TRUE(l.host->state() == NetplaySessionState::TimedOut || l.joiner->state() == NetplaySessionState::TimedOut);
   // A refusal that passes before then (the peer offers a frame zero that agrees) ends nothing.
   Disagreeing passing;
   passing.EnterAndOfferApart();
@@ -1412,18 +1421,22 @@ TEST(NetplaySession, AForgedSetupThatDisagreesIsReplacedByThePeersOwnAndEndsNoth
   l.Run(NetplaySessionConfig{}.silence_timeout_ms);
   EXPECT_EQ(l.host->state(), NetplaySessionState::Connected);
   l.BeginBoth(1);
-  // A held setup that agrees is never replaced by one of the same round: once the peer's own is held, such
-  // forged setups change nothing.
+  // A forged setup of the same round whose state differs replaces a held one that agrees, as the peer's own
+  // does when its frame zero moved: the fight waits for the peer's next setup, a second at most (its resends
+  // count as sent before the forged one for as long as a late packet may come).
   Agreeing held;
   held.EnterAndOffer();
   held.Run(200);
   ASSERT_TRUE(held.Agreed());
+  StateRegionHashes elsewhere;
+  elsewhere.hashes[1] = 0xE15E;
   uint16_t sequence = SequenceAfter(*held.joiner) + 100;
-  for (int i = 0; i < 600; ++i) {
-    held.host_link.Arrive(kJoinerAt, Packet(FrameZeroSetup{0, {}, {9, 9, 9}, 0}, tag, 0, ++sequence));
-    held.Run(10);
-    ASSERT_EQ(held.host->FrameZeroStatus(), kFrameZeroAgreed) << i;
-  }
+  held.host_link.Arrive(kJoinerAt, Packet(FrameZeroSetup{0, elsewhere, held.words, 0}, held.host->agreed_tag(), 0,
+                                          ++sequence));
+  held.Run(10);
+  EXPECT_EQ(held.host->FrameZeroStatus(), kFrameZeroAdoptable);
+  held.Run(NetplaySession::kLatePacketMs + 200);
+  EXPECT_TRUE(held.Agreed());
   // What a forger can still do: send setups of a later round, faster than the peer resends its own, for as long
   // as silence is given, and the match ends as a forged Leave would end it.
   Agreeing flood;
@@ -1438,6 +1451,127 @@ TEST(NetplaySession, AForgedSetupThatDisagreesIsReplacedByThePeersOwnAndEndsNoth
   }
   EXPECT_EQ(flood.host->state(), NetplaySessionState::TimedOut);
   EXPECT_TRUE(flood.host->start_refused());
+}
+
+TEST(NetplaySession, AStatusOlderThanTheSetupARunBeganOnDoesNotStopIt) {
+  // The host's player left the fight and came back; its new setup overtook the Status that said it left.
+  ConnectedJoiner j;
+  j.session->SetLocalFightActive(true);
+  j.FromHost(StatusMessage{true, true, 0}, 10);
+  j.EnterAndOffer();
+  j.FromHost(j.Setup(), 30);
+  ASSERT_EQ(j.session->FrameZeroStatus(), kFrameZeroAgreed);
+  ASSERT_TRUE(j.session->BeginRollback(j.sim, j.now));
+  j.FromHost(StatusMessage{false, false, 0}, 20);
+  EXPECT_EQ(j.session->state(), NetplaySessionState::Running) << "the old Status stopped the run";
+  // A leaving the host says after that setup stops it.
+  j.FromHost(StatusMessage{false, false, 0}, 31);
+  EXPECT_EQ(j.session->state(), NetplaySessionState::Connected);
+  // At the frame zero too, such a Status takes neither the host's setup nor its start.
+  ConnectedJoiner k;
+  k.session->SetLocalFightActive(true);
+  k.FromHost(StatusMessage{true, true, 0}, 10);
+  k.EnterAndOffer();
+  k.FromHost(k.Setup(), 30);
+  k.FromHost(StatusMessage{false, false, 0}, 20);
+  EXPECT_TRUE(k.session->start_decided());
+  EXPECT_EQ(k.session->FrameZeroStatus(), kFrameZeroAgreed);
+  // Long after the setup came (no late packet is that late), an older-looking Status is taken as it stands.
+  k.FromHost(StatusMessage{false, false, 0}, 25, NetplaySession::kLatePacketMs + 100);
+  EXPECT_FALSE(k.session->start_decided());
+}
+
+TEST(NetplaySession, TheSideThatEndsTheMatchAtTheFightsStartTellsThePeerWhy) {
+  // A forger keeps the host's frame zero refused (setups of a later round whose words differ, faster than the
+  // joiner resends its own); the joiner's own frame zero agrees. The host's match ends on the refusal, and its
+  // Leave tells the joiner, which says the same.
+  for (const bool leave_lost : {false, true}) {
+    SCOPED_TRACE(leave_lost ? "the Leave is lost" : "the Leave comes through");
+    Agreeing l;
+    l.EnterAndOffer();
+    l.Run(200);
+    ASSERT_TRUE(l.Agreed());
+    uint16_t sequence = SequenceAfter(*l.joiner) + 100;
+    for (int i = 0; i < 700 && l.host->state() == NetplaySessionState::Connected; ++i) {
+      l.host_link.Arrive(kJoinerAt, Packet(FrameZeroSetup{0, {}, {9, 9, 9}, 1}, l.host->agreed_tag(), 0, ++sequence));
+      l.host_link.deliver = !leave_lost;
+      l.Run(10);
+      l.host_link.deliver = true;
+    }
+    ASSERT_EQ(l.host->state(), NetplaySessionState::TimedOut);
+    EXPECT_TRUE(l.host->start_refused());
+    EXPECT_EQ(l.joiner->FrameZeroStatus(), kFrameZeroAgreed);
+    l.Run(20);
+    if (!leave_lost) {
+      EXPECT_EQ(l.joiner->state(), NetplaySessionState::Closed);
+      EXPECT_EQ(l.joiner->leave_reason(), kLeaveReasonStartRefused);
+      EXPECT_TRUE(l.joiner->start_refused());
+      EXPECT_EQ(l.joiner->start_refusal(), kRefusalNone) << "the joiner's own frame zero was not refused";
+      continue;
+    }
+    // Without the Leave the joiner's match ends by silence, as it would if the host were gone.
+    l.Run(NetplaySessionConfig{}.silence_timeout_ms + 100);
+    EXPECT_EQ(l.joiner->state(), NetplaySessionState::TimedOut);
+    EXPECT_FALSE(l.joiner->start_refused());
+  }
+}
+
+TEST(NetplaySession, AFrameZeroBothSidesStandAtWithoutBeginningEndsTheMatchAfterThirtySeconds) {
+  const uint64_t stand = NetplaySession::kFrameZeroStandMs;
+  // Both agree and neither begins: the side whose clock runs out first times out and tells the other.
+  Agreeing l;
+  l.EnterAndOffer();
+  l.Run(stand - 500);
+  ASSERT_EQ(l.host->state(), NetplaySessionState::Connected);
+  ASSERT_EQ(l.joiner->state(), NetplaySessionState::Connected);
+  l.Run(1000);
+  for (const NetplaySession* side : {l.host.get(), l.joiner.get()}) {
+    EXPECT_TRUE(EndedByTimeOutOrLeave(*side));
+    EXPECT_TRUE(side->start_timed_out());
+    EXPECT_FALSE(side->start_refused());
+  }
+  // A side whose peer is in the fight but not at its frame zero (it plays a fight out alone, or its game has
+  // not reached the frame zero) waits as long as that lasts.
+  Agreeing alone;
+  alone.host->SetLocalFightActive(true);
+  alone.joiner->SetLocalFightActive(true);
+  alone.Run(200);
+  alone.Offer(*alone.host);
+  alone.Run(stand + 10000);
+  EXPECT_EQ(alone.host->state(), NetplaySessionState::Connected);
+  // Leaving the fight starts the clock over, on both sides.
+  Agreeing again;
+  again.EnterAndOffer();
+  again.Run(stand - 5000);
+  again.joiner->SetLocalFightActive(false);
+  again.Run(300);
+  again.joiner->SetLocalFightActive(true);
+  again.Run(300);
+  again.Offer(*again.joiner);
+  again.Run(stand - 5000);
+  EXPECT_EQ(again.host->state(), NetplaySessionState::Connected);
+  EXPECT_EQ(again.joiner->state(), NetplaySessionState::Connected);
+  again.Run(6000);
+  EXPECT_TRUE(again.host->start_timed_out());
+  // What a forger who floods one side with setups of the live fight whose state differs can do: keep the fight
+  // from beginning until the match ends this way (a forged Leave ends it at once).
+  Agreeing flood;
+  flood.EnterAndOffer();
+  flood.Run(200);
+  StateRegionHashes elsewhere;
+  elsewhere.hashes[1] = 0xE15E;
+  uint16_t sequence = SequenceAfter(*flood.joiner) + 100;
+  bool ever_agreed = false;
+  for (uint64_t t = 0; t < stand + 1000 && flood.host->state() == NetplaySessionState::Connected; t += 10) {
+    flood.host_link.Arrive(kJoinerAt, Packet(FrameZeroSetup{0, elsewhere, flood.words, 0}, flood.host->agreed_tag(),
+                                             0, ++sequence));
+    flood.Run(10);
+    ever_agreed = ever_agreed || flood.host->FrameZeroStatus() == kFrameZeroAgreed;
+  }
+  EXPECT_FALSE(ever_agreed);
+  EXPECT_TRUE(flood.host->start_timed_out());
+  flood.Run(20);
+  EXPECT_TRUE(flood.joiner->start_timed_out());
 }
 
 }  // namespace netplay_session_test

@@ -300,6 +300,35 @@ TEST_F(FightRuntimeTest, ARefusalThatPassesGoesBackToTheAgreementAndTheFightBegi
   EXPECT_TRUE(lines.Has("netplay disconnect reason=start_refused"));
 }
 
+TEST_F(FightRuntimeTest, AMatchEndedAtTheFightsStartSaysWhyOnTheSideThatEndedItAndOnThePeer) {
+  struct Case {
+    uint32_t state;
+    bool refused, stood;
+    const char* reason;
+  };
+  for (const Case& c : std::vector<Case>{{hook::kTimedOut, true, false, "start_refused"},
+                                         {hook::kClosed, true, false, "start_refused"},
+                                         {hook::kTimedOut, false, true, "start_timeout"},
+                                         {hook::kClosed, false, true, "start_timeout"},
+                                         {hook::kTimedOut, false, false, "timeout"},
+                                         {hook::kClosed, false, false, "closed"},
+                                         {hook::kRejected, true, true, "rejected"}}) {
+    SCOPED_TRACE(c.reason);
+    testing::LogLines lines;
+    testing_support::StandInSession session;
+    runtime_.AttachSession(&session, false, 0);
+    session.state = hook::kConnected;
+    runtime_.LogTransitions();
+    session.state = c.state;
+    session.start_refused = c.refused;
+    session.start_timed_out = c.stood;
+    runtime_.LogTransitions();
+    EXPECT_EQ(lines.Count("netplay disconnect reason="), 1);
+    EXPECT_TRUE(lines.Has(std::string("netplay disconnect reason=") + c.reason)) << lines.All();
+    runtime_.AttachSession(nullptr, false, 0);
+  }
+}
+
 TEST_F(FightRuntimeTest, TransitionLogOfStatesConfirmedFramesAndDesync) {
   testing::LogLines lines;
   runtime_.AttachSession(&session_, false, 0);

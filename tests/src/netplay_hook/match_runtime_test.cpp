@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "src/netplay_hook/netplay_traits.h"
@@ -78,6 +79,27 @@ class MatchRuntimeTest : public testing::GuestTest {
     joiner_.runtime->EnsureStarted(now_);
   }
 
+  // Both games in the fight, each offering its frame zero with its setup words.
+  void OfferFrameZeros(std::vector<uint32_t> host_words, std::vector<uint32_t> joiner_words) {
+    NetplaySession& host = *host_.runtime->session();
+    NetplaySession& joiner = *joiner_.runtime->session();
+    host.SetLocalFightActive(true);
+    joiner.SetLocalFightActive(true);
+    const std::vector<uint8_t> state(600, 0x5A);
+    host.OfferFrameZero(state, 0x1000, std::move(host_words));
+    joiner.OfferFrameZero(state, 0x1000, std::move(joiner_words));
+  }
+  // Both sides every 10 ms, at most `ticks` times, while the session of either lasts.
+  void TickWhileEitherLasts(int ticks) {
+    for (int i = 0; i < ticks && (host_.runtime->session() || joiner_.runtime->session()); ++i) {
+      now_ += 10;
+      for (Side* side : {&host_, &joiner_}) {
+        if (side->runtime->session()) side->runtime->session()->Tick(now_);
+        side->runtime->EnsureStarted(now_);
+      }
+    }
+  }
+
   Side host_{true}, joiner_{false};
   uint64_t now_ = 10000;
 };
@@ -140,29 +162,41 @@ TEST_F(MatchRuntimeTest, APeerThatLeavesEndsTheMatchAndLeavesTheServicesMatch) {
 TEST_F(MatchRuntimeTest, TwoGamesThatDoNotAgreeOnTheFightsStartEndTheMatchAsATimeOutWould) {
   testing::LogLines lines;
   Connect();
-  NetplaySession& host = *host_.runtime->session();
-  NetplaySession& joiner = *joiner_.runtime->session();
-  host.SetLocalFightActive(true);
-  joiner.SetLocalFightActive(true);
-  const std::vector<uint8_t> state(600, 0x5A);
-  host.OfferFrameZero(state, 0x1000, {1, 2, 3});
-  joiner.OfferFrameZero(state, 0x1000, {1, 2, 4});
+  OfferFrameZeros({1, 2, 3}, {1, 2, 4});
   const uint64_t refused_from = now_;
-  for (int i = 0; i < 700 && host_.runtime->session(); ++i) {
-    now_ += 10;
-    for (Side* side : {&host_, &joiner_}) {
-      if (side->runtime->session()) side->runtime->session()->Tick(now_);
-      side->runtime->EnsureStarted(now_);
-    }
-  }
+  TickWhileEitherLasts(700);
+  // Both sides say why, whichever ended first: neither ends by silence afterwards.
   EXPECT_EQ(host_.runtime->session(), nullptr);
+  EXPECT_EQ(joiner_.runtime->session(), nullptr);
   EXPECT_LE(now_ - refused_from, NetplaySessionConfig{}.silence_timeout_ms + 200);
   EXPECT_TRUE(lines.Has("netplay match ended reason=start_refused refusal=setup_mismatch generation=5 "
                         "guest=base013: the two games did not agree on the fight's start"));
-  EXPECT_TRUE(lines.Has("player_match disconnect cleanup reason=start_refused rollback=stopped lobby_mux=closed "
-                        "socket=closed handoff=cleared guest=base013"));
+  EXPECT_EQ(lines.Count("netplay match ended reason=start_refused"), 2) << lines.All();
+  EXPECT_EQ(lines.Count("player_match disconnect cleanup reason=start_refused rollback=stopped lobby_mux=closed "
+                        "socket=closed handoff=cleared guest=base013"),
+            2);
+  EXPECT_FALSE(lines.Has("reason=timeout"));
   EXPECT_EQ(host_.leaves, 1);
   EXPECT_EQ(host_.input_ended, "peer_timeout");
+}
+
+TEST_F(MatchRuntimeTest, AFightStartThatStandsEndsTheMatchWithItsOwnReasonOnBothSides) {
+  testing::LogLines lines;
+  Connect();
+  // The two agree, and neither game begins the fight.
+  OfferFrameZeros({1, 2, 3}, {1, 2, 3});
+  const uint64_t from = now_;
+  TickWhileEitherLasts(4000);
+  EXPECT_EQ(host_.runtime->session(), nullptr);
+  EXPECT_EQ(joiner_.runtime->session(), nullptr);
+  EXPECT_GE(now_ - from, NetplaySession::kFrameZeroStandMs);
+  EXPECT_EQ(lines.Count("netplay match ended reason=start_timeout generation=5 guest=base013: the two games stood at "
+                        "the fight's start for 30 s without beginning it"),
+            2)
+      << lines.All();
+  EXPECT_EQ(lines.Count("player_match disconnect cleanup reason=start_timeout rollback=stopped"), 2);
+  EXPECT_FALSE(lines.Has("reason=timeout"));
+  EXPECT_EQ(joiner_.input_ended, "peer_timeout");
 }
 
 TEST_F(MatchRuntimeTest, AnUnusablePeerAddressIsRetriedAndGivenUpAfterTenSeconds) {

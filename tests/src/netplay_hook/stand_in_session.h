@@ -69,6 +69,7 @@ class StandInSession : public hook::SessionPort {
   void SetLocalFightActive(bool active) override { local_active = active; }
   bool RunTakenBack() const override { return taken_back; }
   bool StartRefused() const override { return start_refused; }
+  bool StartTimedOut() const override { return start_timed_out; }
   int Step(uint16_t input, uint64_t) override {
     steps.push_back(input);
     if (on_step) on_step();
@@ -102,7 +103,7 @@ class StandInSession : public hook::SessionPort {
   uint32_t fight_counter = 2;
   uint32_t side = 0;
   bool armed = true, local_active = false, remote_ready = false;
-  bool taken_back = false, start_refused = false;
+  bool taken_back = false, start_refused = false, start_timed_out = false;
   std::vector<uint16_t> steps;
   std::function<void()> on_step;
   int step_result = 0;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -74,7 +75,7 @@ void GameCallback(vela::PPCContext& ctx, uint8_t* base) {
 struct Range {
   uint32_t address, size;
 };
-constexpr Range kOwnBytes[] = {{kLiveArena, 0x100},         {Traits::kGlobalsBlock, 0x100},
+constexpr Range kOwnBytes[] = {{kLiveArena, 0x400},         {Traits::kGlobalsBlock, 0x100},
                                {Traits::kInputTable, 2 * kRecord}, {Traits::kModeHandler, 4},
                                {Traits::kLiveArenaPointer, 4}};
 
@@ -102,6 +103,8 @@ struct Game {
   uint32_t leave_next_fight_at = UINT32_MAX;  // this game's player leaves the next fight at this frame
   uint32_t leave_at_frame = UINT32_MAX;
   bool leave_at_peer_begin = false;       // or as soon as the peer begins it
+  uint64_t entered_at = 0;
+  uint64_t leave_at_frame_zero_after = UINT64_MAX;  // or at its frame zero, this long after entering
   std::map<uint32_t, std::vector<uint8_t>> begun;  // the comparable begin state by the fight counter after the begin
   std::vector<uint32_t> taken_back;                // the fight counter of each run taken back
   std::vector<uint32_t> played_alone;              // the fight counter of each run whose fight was played out alone
@@ -137,17 +140,27 @@ class TwoGamesTest : public testing::GuestTest {
   void Enter(Game& g) {
     g.in_fight = true;
     g.alone = false;
+    g.entered_at = now_;
     g.leave_at_frame = std::exchange(g.leave_next_fight_at, UINT32_MAX);
     PutU32(kFrameWord, 0);
     PutU32(kFightHash, 0x5EED);
     PutU32(Traits::kModeHandler, Traits::kFightControl);
     PutU32(Traits::kLiveArenaPointer, kLiveArena);
+    g.leave_at_frame_zero_after = UINT64_MAX;
+    if (moving_) {
+      // This entry's frame zero has bytes of its own in the arena, the globals or both, and one entry in two is
+      // left at its frame zero.
+      const uint32_t where = random_() % 3;
+      if (where != 1) PutU8(kLiveArena + 0x40 + random_() % 0x3C0, static_cast<uint8_t>(random_()));
+      if (where != 0) PutU8(Traits::kGlobalsBlock + 0x40 + random_() % 0xC0, static_cast<uint8_t>(random_()));
+      if (random_() % 2 == 0) g.leave_at_frame_zero_after = random_() % 1200;
+    }
   }
-  void Leave(Game& g, bool played_to_the_end) {
+  void Leave(Game& g, bool played_to_the_end, uint64_t back_after = 300) {
     g.in_fight = false;
     if (played_to_the_end) PutU32(kFightsPlayed, vela::Load32(base(), kFightsPlayed) + 1);
     PutU32(Traits::kModeHandler, 0);
-    g.enter_at = now_ + 300;
+    g.enter_at = now_ + back_after;
   }
 
   // One presented frame of one game: its player's input, the logic step the takeover runs or replaces, the
@@ -186,6 +199,10 @@ class TwoGamesTest : public testing::GuestTest {
         g.leave_at_peer_begin = peer.leave_at_peer_begin = false;
         ++leaves_;
         Leave(g, false);
+      } else if (phase != kPhaseRollback && g.leave_at_frame_zero_after != UINT64_MAX &&
+                 now_ >= g.entered_at + g.leave_at_frame_zero_after) {
+        ++frame_zero_leaves_;
+        Leave(g, false, 50 + random_() % 100);  // and back at once
       }
     }
     s.Tick(now_);
@@ -214,8 +231,25 @@ class TwoGamesTest : public testing::GuestTest {
     return c;
   }
 
+  // Every fight both games began, both began from one state; neither played a fight the other never began.
+  void ExpectBegunAlike() {
+    for (const auto& [fight, state] : host_.begun) {
+      SCOPED_TRACE(fight);
+      const bool host_took_it_back = std::count(host_.taken_back.begin(), host_.taken_back.end(), fight) != 0;
+      if (host_took_it_back) continue;
+      ASSERT_TRUE(joiner_.begun.count(fight));
+      EXPECT_TRUE(state == joiner_.begun[fight]) << "the two games began fight " << fight << " from other states";
+    }
+    for (const Game* g : {&host_, &joiner_}) {
+      const Game& other = g == &host_ ? joiner_ : host_;
+      for (const uint32_t fight : g->played_alone) EXPECT_TRUE(other.begun.count(fight)) << fight;
+    }
+  }
+
   uint64_t now_ = 1000;
-  int leaves_ = 0;
+  int leaves_ = 0, frame_zero_leaves_ = 0;
+  bool moving_ = false;
+  std::mt19937 random_{84};
   testing_support::LossyLink link_{Conditions(), 78};
   Game host_{kRoleHost, link_.host(), testing_support::kLossyJoinerAt};
   Game joiner_{kRoleJoiner, link_.joiner(), testing_support::kLossyHostAt};
@@ -245,18 +279,29 @@ TEST_F(TwoGamesTest, EveryFightBothBeginStartsFromOneStateWhateverEitherPlayedAl
   EXPECT_FALSE(host_.taken_back.empty() && joiner_.taken_back.empty()) << "no run was taken back";
   EXPECT_FALSE(host_.played_alone.empty()) << "the host played no fight out alone";
   // Both games began the same fights, each from the same state, and played none the peer never began.
-  for (const auto& [fight, state] : host_.begun) {
-    SCOPED_TRACE(fight);
-    const bool host_took_it_back = std::count(host_.taken_back.begin(), host_.taken_back.end(), fight) != 0;
-    if (host_took_it_back) continue;
-    ASSERT_TRUE(joiner_.begun.count(fight));
-    EXPECT_TRUE(state == joiner_.begun[fight]) << "the two games began fight " << fight << " from other states";
-  }
-  for (const Game* g : {&host_, &joiner_}) {
-    const Game& other = g == &host_ ? joiner_ : host_;
-    for (const uint32_t fight : g->played_alone) EXPECT_TRUE(other.begun.count(fight)) << fight;
-  }
+  ExpectBegunAlike();
   EXPECT_GE(host_.begun.size(), 4u);
+  EXPECT_EQ(host_.runtime.engine_stats()[6], 0u) << "a checksum differed";
+}
+
+TEST_F(TwoGamesTest, FrameZerosThatMoveWithEveryEntryAndAreLeftStillBeginEveryFightFromOneState) {
+  testing::LogLines lines;
+  // The two games' frame zeros differ in blocks that move with every entry; players leave at their frame zero
+  // and come back at once; the link is slow, loses a fifth of what it carries and jitters by 300 ms, so that
+  // much of it comes out of order.
+  testing_support::LinkConditions conditions = Conditions();
+  conditions.delay_ms[0] = conditions.delay_ms[1] = 200;
+  conditions.jitter_ms = 300;
+  conditions.loss = 0.2;
+  link_.set_conditions(conditions);
+  moving_ = true;
+  Play(600000, [this] { return host_.begun.size() >= 20 && joiner_.begun.size() >= 20; });
+  ASSERT_FALSE(HasFailure());
+  EXPECT_GE(host_.begun.size(), 20u) << "the games stand at a frame zero";
+  EXPECT_GE(frame_zero_leaves_, 3);
+  EXPECT_GE(lines.Count("netplay agree adopted=host"), 3);
+  EXPECT_FALSE(lines.Has("netplay match ended"));
+  ExpectBegunAlike();
   EXPECT_EQ(host_.runtime.engine_stats()[6], 0u) << "a checksum differed";
 }
 
