@@ -57,40 +57,67 @@ constexpr uint64_t kXexpSize = ::pugil::testing::kLauncherXexpSize;
 std::string Xexp() { return ::pugil::testing::LauncherXexp(); }
 
 // A release answer that keeps the update check reading it until Answer: a named pipe, which the check's read waits
-// on until the test writes its (empty) end. Answered at the end whatever happened, so the check always ends.
+// on until the test opens and closes its writing end (an empty answer). A watchdog answers it itself after 60 s (a
+// launcher that waited for its check at its end would wait for ever otherwise), and the end answers it whatever
+// happened, so the check always ends.
 class HeldReleaseAnswer {
  public:
-  explicit HeldReleaseAnswer(fs::path path) : path_(std::move(path)) {
-    made_ = ::mkfifo(path_.c_str(), 0600) == 0;
+  explicit HeldReleaseAnswer(fs::path path) : path_(std::move(path)), made_(::mkfifo(path_.c_str(), 0600) == 0) {
+    if (!made_) return;
+    watchdog_ = std::thread([this] {
+      std::unique_lock lock(mutex_);
+      if (answered_cv_.wait_for(lock, std::chrono::seconds(60), [this] { return answered_; })) return;
+      late_ = true;
+      AnswerLocked();
+    });
   }
-  ~HeldReleaseAnswer() { Answer(); }
+  ~HeldReleaseAnswer() {
+    Answer();
+    if (watchdog_.joinable()) watchdog_.join();
+  }
   HeldReleaseAnswer(const HeldReleaseAnswer&) = delete;
   HeldReleaseAnswer& operator=(const HeldReleaseAnswer&) = delete;
 
   bool made() const { return made_; }
   const fs::path& path() const { return path_; }
-  // Opens the pipe's writing end once the check reads it (giving up after 30 s) and closes it: the check reads an
-  // empty answer. True when the check was reading.
+  // True when the check was reading the pipe and got its answer (waiting 30 s at most for the check to open it).
   bool Answer() {
-    if (!made_ || answered_) return answered_;
+    std::lock_guard lock(mutex_);
+    return AnswerLocked();
+  }
+  // The watchdog had to answer: something waited for the check.
+  bool answered_late() {
+    std::lock_guard lock(mutex_);
+    return late_;
+  }
+
+ private:
+  bool AnswerLocked() {
+    if (!made_ || answered_) return reached_;
     answered_ = true;
+    answered_cv_.notify_all();
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < give_up) {
       const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
       if (fd >= 0) {
         ::close(fd);
-        return true;
+        reached_ = true;
+        break;
       }
       if (errno != ENXIO) break;  // ENXIO: nothing reads the pipe yet
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    return false;
+    return reached_;
   }
 
- private:
-  fs::path path_;
-  bool made_ = false;
+  const fs::path path_;
+  const bool made_;
+  std::mutex mutex_;
+  std::condition_variable answered_cv_;
   bool answered_ = false;
+  bool reached_ = false;
+  bool late_ = false;
+  std::thread watchdog_;
 };
 
 // Waits (30 s at most) until no job let go of is still running; true when none is.
@@ -259,6 +286,7 @@ TEST_F(LauncherDialogTest, AnUpdateCheckStillRunningAtTheEndIsHeldUntilItEndsAnd
   PressQuit();
   EXPECT_EQ(quits_, 1);
   EXPECT_FALSE(open()) << "the launcher is gone; its check still waits for the answer";
+  EXPECT_FALSE(answer.answered_late()) << "the launcher's end waited for its check";
   EXPECT_EQ(lumo::LetGoOwnersHeld(), 1u);
   EXPECT_TRUE(answer.Answer()) << "the check read the answer after the launcher had gone";
   EXPECT_TRUE(WaitUntilNoLetGoJobRuns()) << "the ended check's controller went with it";

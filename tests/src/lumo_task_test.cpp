@@ -236,13 +236,14 @@ struct TaskOwner {
   Task task;
 };
 
-// A job that waits until its record is opened (30 s at most, so that a failed test still ends it).
+// A job that waits until its record is opened. Every test opens its records on every path; the bound (longer than
+// any run of the tests) only keeps a broken test from leaving the job behind for ever.
 std::string WaitForOpen(Task&, LetGoRecord& record) {
   {
     std::lock_guard lock(record.mutex);
     record.job_thread = std::this_thread::get_id();
   }
-  WaitUntil([&] { return record.open.load(); });
+  WaitUntil([&] { return record.open.load(); }, std::chrono::seconds(600));
   record.job_returned = true;
   return std::string();
 }
@@ -299,15 +300,21 @@ TEST(LumoTask, AnOwnerLetGoOfWithNoJobRunningGoesAtOnce) {
   }
 }
 
-// What the job function holds has gone once its end can be seen: an owner that goes right after frees nothing that
-// the function still uses.
-TEST(LumoTask, WhatTheJobHoldsHasGoneWhenItsEndIsPublished) {
-  auto held = std::make_shared<int>(7);
-  const std::weak_ptr<int> watch = held;
+// What the job function holds has gone before its end can be seen: an owner that goes right after frees nothing
+// that the function still uses.
+TEST(LumoTask, WhatTheJobHoldsGoesBeforeItsEndIsPublished) {
+  // Captured by the function; tells in what state the task was when it went.
+  struct Watch {
+    const Task* task;
+    std::shared_ptr<std::atomic<int>> state_seen;
+    ~Watch() { *state_seen = task->state.load(); }
+  };
+  auto seen = std::make_shared<std::atomic<int>>(-1);
   Task task;
-  ASSERT_TRUE(task.Start("Working", [held = std::move(held)](Task&) { return std::to_string(*held); }));
+  std::shared_ptr<Watch> watch(new Watch{&task, seen});
+  ASSERT_TRUE(task.Start("Working", [watch = std::move(watch)](Task&) { return std::string("7"); }));
   WaitUntilEnded(task);
-  EXPECT_TRUE(watch.expired());
+  EXPECT_EQ(seen->load(), lumo::Running);
   std::string message;
   EXPECT_EQ(task.Finish(&message), lumo::Failed);
   EXPECT_EQ(message, "7");
