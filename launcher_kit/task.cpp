@@ -4,10 +4,63 @@
 #include <memory>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace lumo {
 
+namespace {
+
+// The owners let go of while their job ran, each with the task it holds. An entry goes when its job has ended.
+struct LetGoOwners {
+  std::mutex mutex;
+  std::vector<std::pair<const Task*, std::shared_ptr<void>>> held;
+};
+
+// Never destroyed: a job let go of may still end while the process exits, and what it holds stays reachable.
+LetGoOwners& Owners() {
+  static LetGoOwners* const owners = new LetGoOwners();
+  return *owners;
+}
+
+// On a job's thread once its end is published: the owner of a task let go of goes now, and the task with it.
+void ReleaseLetGoOwner(const Task* task) {
+  std::shared_ptr<void> owner;
+  {
+    LetGoOwners& owners = Owners();
+    std::lock_guard<std::mutex> lock(owners.mutex);
+    for (auto entry = owners.held.begin(); entry != owners.held.end(); ++entry) {
+      if (entry->first != task) continue;
+      owner = std::move(entry->second);
+      owners.held.erase(entry);
+      break;
+    }
+  }
+  owner.reset();  // outside the lock: the owner's destructor may let go of another task
+}
+
+}  // namespace
+
+size_t LetGoOwnersHeld() {
+  LetGoOwners& owners = Owners();
+  std::lock_guard<std::mutex> lock(owners.mutex);
+  return owners.held.size();
+}
+
 Task::~Task() { Cancel(); }
+
+void Task::LetGo(std::shared_ptr<void> owner) {
+  {
+    LetGoOwners& owners = Owners();
+    std::lock_guard<std::mutex> lock(owners.mutex);
+    // The job publishes its end before it looks for its owner under this lock: one that still runs here finds it.
+    if (state.load() == Running && worker_.joinable()) {
+      worker_.detach();  // the job's thread destroys the task (with its owner): nothing joins it
+      owners.held.emplace_back(this, std::move(owner));
+      return;
+    }
+  }
+  owner.reset();  // an ended job's worker is joined here, at once
+}
 
 bool Task::Start(std::string status_text, TaskFunction function) {
   if (state.load() == Running) return false;
@@ -41,6 +94,8 @@ void Task::RunWorker(TaskFunction function) {
   } catch (...) {
     message = "Unexpected error";
   }
+  // What the job holds goes before its end is published: the owner may go right after that.
+  function = nullptr;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     result_message_ = std::move(message);
@@ -54,6 +109,8 @@ void Task::RunWorker(TaskFunction function) {
     final_state = result_message_.empty() ? Succeeded : Failed;
   }
   state.exchange(final_state);
+  // Nothing of this task is touched from here on: once let go of, it goes with its owner.
+  ReleaseLetGoOwner(this);
 }
 
 void Task::SetStatus(std::string text) {

@@ -1,11 +1,14 @@
 // A background job of the launcher kit: one worker thread runs a task function while the user interface keeps
 // drawing; the owner polls the state, the progress and the status text once per frame, may ask the job to stop,
-// and collects the result message with Finish once the job has ended.
+// and collects the result message with Finish once the job has ended. An owner that must not wait for a job
+// (one on the network) lets go of itself with LetGo: it is kept, reachable, until the job has ended, and goes then.
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -52,6 +55,12 @@ class Task {
   // Sets the cancel flag and waits for the worker. Owner thread only, like Start and Finish.
   void Cancel();
 
+  // Hands over the object that holds this task (`owner` owns it) without waiting for the job. While a job runs,
+  // the owner is kept in the process-wide list of owners let go of (LetGoOwnersHeld) until the job has ended, and
+  // is destroyed then on the job's own thread; otherwise it is destroyed here at once. Owner thread only; nothing
+  // may use the task or its owner afterwards. The job is not asked to stop: set cancel_requested first for that.
+  void LetGo(std::shared_ptr<void> owner);
+
   // Read and written directly by the owner and by task functions.
   std::atomic<int32_t> state{Idle};
   std::atomic<bool> cancel_requested{false};
@@ -66,5 +75,8 @@ class Task {
   std::string status_text_;
   std::string result_message_;
 };
+
+// How many owners let go of (Task::LetGo) wait for their job to end. Any thread.
+size_t LetGoOwnersHeld();
 
 }  // namespace lumo

@@ -461,9 +461,11 @@ void LauncherDialog::DrawStartingNotice() {
 
 void LauncherDialog::ReleaseUpdateController() {
   if (!updater_) return;
-  updater_->task.cancel_requested.store(true);
-  // A transfer that still runs is left to end on its own: nothing waits for the network.
-  if (updater_->task.state.load() == lumo::TaskState::Running) (void)updater_.release();
+  lumo::Task& task = updater_->task;
+  task.cancel_requested.store(true);
+  // A transfer that still runs is left to end on its own: nothing waits for the network. The controller is kept
+  // until the transfer has ended and goes then, on the transfer's thread.
+  if (task.state.load() == lumo::TaskState::Running) task.LetGo(std::move(updater_));
 }
 
 void LauncherDialog::OnUpdateBanner(int pressed) {

@@ -2,7 +2,11 @@
 // new process restarts, Ctrl+S saves, Escape does not quit, and the Play page's installs through a picker.
 #include <gtest/gtest.h>
 
+#include <errno.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +20,7 @@
 #include <vector>
 
 #include "launcher_kit/pickers.h"
+#include "launcher_kit/task.h"
 #include "os/dialogs.h"
 #include "runtime/vela/ui/imgui_shim.h"
 #include "runtime/vela/ui/keys.h"
@@ -50,6 +55,79 @@ constexpr uint64_t kFpgSize = ::pugil::testing::kLauncherFpgSize;
 constexpr uint64_t kXexpSize = ::pugil::testing::kLauncherXexpSize;
 
 std::string Xexp() { return ::pugil::testing::LauncherXexp(); }
+
+// A release answer that keeps the update check reading it until Answer: a named pipe, which the check's read waits
+// on until the test opens and closes its writing end (an empty answer). A watchdog answers it itself after 60 s (a
+// launcher that waited for its check at its end would wait for ever otherwise), and the end answers it whatever
+// happened, so the check always ends.
+class HeldReleaseAnswer {
+ public:
+  explicit HeldReleaseAnswer(fs::path path) : path_(std::move(path)), made_(::mkfifo(path_.c_str(), 0600) == 0) {
+    if (!made_) return;
+    watchdog_ = std::thread([this] {
+      std::unique_lock lock(mutex_);
+      if (answered_cv_.wait_for(lock, std::chrono::seconds(60), [this] { return answered_; })) return;
+      late_ = true;
+      AnswerLocked();
+    });
+  }
+  ~HeldReleaseAnswer() {
+    Answer();
+    if (watchdog_.joinable()) watchdog_.join();
+  }
+  HeldReleaseAnswer(const HeldReleaseAnswer&) = delete;
+  HeldReleaseAnswer& operator=(const HeldReleaseAnswer&) = delete;
+
+  bool made() const { return made_; }
+  const fs::path& path() const { return path_; }
+  // True when the check was reading the pipe and got its answer (waiting 30 s at most for the check to open it).
+  bool Answer() {
+    std::lock_guard lock(mutex_);
+    return AnswerLocked();
+  }
+  // The watchdog had to answer: something waited for the check.
+  bool answered_late() {
+    std::lock_guard lock(mutex_);
+    return late_;
+  }
+
+ private:
+  bool AnswerLocked() {
+    if (!made_ || answered_) return reached_;
+    answered_ = true;
+    answered_cv_.notify_all();
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < give_up) {
+      const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0) {
+        ::close(fd);
+        reached_ = true;
+        break;
+      }
+      if (errno != ENXIO) break;  // ENXIO: nothing reads the pipe yet
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return reached_;
+  }
+
+  const fs::path path_;
+  const bool made_;
+  std::mutex mutex_;
+  std::condition_variable answered_cv_;
+  bool answered_ = false;
+  bool reached_ = false;
+  bool late_ = false;
+  std::thread watchdog_;
+};
+
+// Waits (30 s at most) until no job let go of is still running; true when none is.
+bool WaitUntilNoLetGoJobRuns() {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (lumo::LetGoOwnersHeld() != 0 && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return lumo::LetGoOwnersHeld() == 0;
+}
 
 class LauncherDialogTest : public ::testing::Test, protected ::pugil::testing::HostFixtureBase {
  protected:
@@ -195,6 +273,24 @@ class LauncherDialogTest : public ::testing::Test, protected ::pugil::testing::H
   int32_t start_image_ = 0;
   bool restart_succeeds_ = true;
 };
+
+// The launcher lets go of an update check that still runs when it ends, and nothing waits for it; the check's
+// controller stays held until the check has ended, and goes then.
+TEST_F(LauncherDialogTest, AnUpdateCheckStillRunningAtTheEndIsHeldUntilItEndsAndThenGoes) {
+  ASSERT_TRUE(WaitUntilNoLetGoJobRuns()) << "what earlier launchers let go of has ended";
+  HeldReleaseAnswer answer(folder_.path() / "held-release.json");
+  ASSERT_TRUE(answer.made());
+  setenv("PUGIL_UPDATE_TEST_RELEASE_JSON", answer.path().c_str(), 1);
+  Open();
+  Frame();
+  PressQuit();
+  EXPECT_EQ(quits_, 1);
+  EXPECT_FALSE(open()) << "the launcher is gone; its check still waits for the answer";
+  EXPECT_FALSE(answer.answered_late()) << "the launcher's end waited for its check";
+  EXPECT_EQ(lumo::LetGoOwnersHeld(), 1u);
+  EXPECT_TRUE(answer.Answer()) << "the check read the answer after the launcher had gone";
+  EXPECT_TRUE(WaitUntilNoLetGoJobRuns()) << "the ended check's controller went with it";
+}
 
 TEST_F(LauncherDialogTest, PlayHandsOverOnceAfterTheNoticeAndClosesTheLauncher) {
   PutGame();
