@@ -1018,6 +1018,29 @@ TEST_F(LauncherDialogTest, ATitleUpdateInstalledInTheLauncherRestartsOnPlay) {
   EXPECT_EQ(continued_, 0);
 }
 
+// A Title Update installed from the keyboard before the game: the ring goes to Install Game, what the files
+// still lack, and Enter there asks for the game package (not to remove the Title Update just installed).
+TEST_F(LauncherDialogTest, ATitleUpdateInstalledBeforeTheGameHandsTheRingToInstallGame) {
+  fs::create_directories(game());
+  Open();
+  Frame();
+  Tap(vk::kDown);   // the ring shows on the open page's entry
+  Tap(vk::kRight);  // Install Game
+  Tap(vk::kDown);   // Install Title Update
+  ChoosePackage(::pugil::testing::LauncherTitleUpdatePackage());
+  Tap(vk::kReturn);
+  ASSERT_EQ(desktop_.picked_titles.size(), 1u);
+  ASSERT_EQ(desktop_.picked_titles[0], "Select the Pugilon Title Update #1 package");
+  WaitForInstall();
+  ASSERT_EQ(dialog_->page_context().game_files.state, TitleUpdateOnly);
+  desktop_.answer = {true, ""};  // the picker is then closed without a file
+  Frame();
+  Tap(vk::kReturn);
+  EXPECT_FALSE(dialog_->frame().prompt.has_value()) << "the removal was not asked";
+  ASSERT_EQ(desktop_.picked_titles.size(), 2u);
+  EXPECT_EQ(desktop_.picked_titles[1], "Select the Pugilon Xbox Live Arcade package");
+}
+
 TEST_F(LauncherDialogTest, RemovingTheTitleUpdateStoresTheNewStatusEvenWhenNoneWasInstalled) {
   PutGame(true);
   Open();

@@ -202,6 +202,7 @@ TEST_F(GuestWideTest, UnitsBecomeUtf8WithUnpairedSurrogatesReplaced) {
       {{'O', 'K', 0}, "OK"},
       {{0xE9, 0x20AC, 0}, "\xC3\xA9\xE2\x82\xAC"},
       {{0xD83D, 0xDE00, 0}, "\xF0\x9F\x98\x80"},
+      {{0xDBFF, 0xDFFF, 0}, "\xF4\x8F\xBF\xBF"},  // the last high surrogate: U+10FFFF
       {{0xD83D, 'x', 0}, "\xEF\xBF\xBDx"},
       {{0xDE00, 0}, "\xEF\xBF\xBD"},
       {{0}, ""},

@@ -111,6 +111,9 @@ TEST_F(MovementStepsTest, Landing) {
     if (Count(addr::Player_ResetMoveState)) resets_at = step;
   }
   EXPECT_EQ(resets_at, 8);
+  PutU8(kMe + 0x1A, 8);  // 8 and up count down from 7
+  Run(addr::Player_LandingStep);
+  EXPECT_EQ(U8(kMe + 0x1A), 6);
   PutU8(kMe + 0x1A, 5);
   answers_ = {{addr::Cpu_TestFlag212, 1}};
   ClearCalls();

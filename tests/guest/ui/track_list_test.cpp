@@ -78,6 +78,7 @@ TEST_F(TrackListTest, SortingByTextAndNumberColumns) {
   Call(guest::TrackList_SortBy, {5});
   EXPECT_EQ(Rows(), (std::vector<uint32_t>{Entry(1), Entry(2), Entry(0)})) << "0xFFFFFFFF sorts last";
   Call(guest::TrackList_SortBy, {4});
+  Call(guest::TrackList_SortBy, {8});  // one past the last
   Call(guest::TrackList_SortBy, {9});
   EXPECT_EQ(U32(kPlayer + 0x84), 4u) << "an invalid column changes nothing";
   EXPECT_EQ(Call(guest::TrackNative_SortColumn, {}), 4u);

@@ -1271,6 +1271,20 @@ TEST(NetplaySession, ARunNeitherSideConfirmedIsTakenBackAndBothMeetAtTheNextFram
   EXPECT_EQ(played.host->state(), NetplaySessionState::Connected);
   EXPECT_FALSE(played.host->run_taken_back());
   EXPECT_TRUE(played.host->run_confirmed());
+  // A run confirmed only by the peer's acknowledgement of a real input of this side is played out too.
+  Agreeing acked;
+  acked.EnterAndOffer();
+  acked.Run(200);
+  ASSERT_TRUE(acked.host->BeginRollback(acked.host_sim, acked.now));
+  ASSERT_TRUE(acked.joiner->BeginRollback(acked.joiner_sim, acked.now));
+  for (int i = 0; i < 3; ++i) acked.host->Step(1, acked.now);  // the joiner steps nothing
+  acked.Run(200);
+  const RollbackEngine& engine = *acked.host->engine();
+  ASSERT_EQ(engine.next_remote_frame(), engine.start_frame() + engine.input_delay()) << "no real input came";
+  acked.joiner->SetLocalFightActive(false);
+  acked.Run(200);
+  EXPECT_FALSE(acked.host->run_taken_back());
+  EXPECT_TRUE(acked.host->run_confirmed());
   // Leaving the fight forgets a take-back that was not used.
   both.host->SetLocalFightActive(false);
   EXPECT_FALSE(both.host->run_taken_back());

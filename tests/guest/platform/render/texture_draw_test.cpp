@@ -94,6 +94,7 @@ TEST_F(StageTest, FiltersAndTheMipField) {
   CallGuest(0x823F5BD0);
   EXPECT_EQ(U32(kFilterTable + 32), 5u);
   EXPECT_EQ((Fetch(2, 3) >> 23) & 3u, 1u) << "5 AND 3";
+  EXPECT_EQ((Fetch(2, 3) >> 19) & 0xFu, 0x5u) << "min and mag 1, over fields whose both bits were set";
   EXPECT_EQ(Fetch(2, 3) | (0x3Fu << 19), 0xFFFFFFFFu) << "bits outside the filter fields kept";
   EXPECT_EQ(U64(device() + rec::kFetchDirty) & 0x20000000u, 0x20000000u);
 

@@ -68,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Rects, ViewportClampTest,
                          ::testing::Values(ClampCase{0, 0, 640, 480, {0, 0, 640, 480}},
                                            ClampCase{-5, -5, 0, 0, {0, 0, 1, 1}},
                                            ClampCase{700, 10, 800, 20, {639, 10, 1, 10}},
+                                           ClampCase{10, 480, 20, 490, {10, 479, 10, 1}},  // on the bottom edge
                                            ClampCase{100, 50, 20, 10, {100, 50, 1, 1}},
                                            ClampCase{-100, 0, 2000, 1000, {0, 0, 640, 480}},
                                            ClampCase{160, 0, 1120, 480, {160, 0, 480, 480}},
