@@ -159,8 +159,11 @@ void PlayPage::Draw(lumo::Ui& ui) {
   if (!context_.game_folder.empty()) {
     ui.Row("Game package", nullptr);
     ImGuiContext& g = *ImGui::GetCurrentContext();
-    game_button_id_ = ImGui::GetID("###game_package");
-    title_update_button_id_ = ImGui::GetID("###title_update");
+    // Their identities only: ImGui's GetID would also keep a button that is not drawn alive, and the install
+    // button Enter pressed would then stay active through the install, so that no key could use its Cancel.
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    game_button_id_ = window->GetIDNoKeepAlive("###game_package");
+    title_update_button_id_ = window->GetIDNoKeepAlive("###title_update");
     // The install buttons make room for the install's progress and Cancel: the keyboard's focus goes to Cancel.
     const bool focus_on_buttons = g.NavId != 0 && (g.NavId == game_button_id_ || g.NavId == title_update_button_id_);
     if (ui.TaskProgress(install_task_)) {

@@ -273,6 +273,76 @@ TEST_F(LauncherKeyboardWindow, ARunningInstallHasTheRingOnCancelAndAFailedOneGiv
   EXPECT_EQ(continued_, 0);
 }
 
+// Enter or Space on the ringed Cancel of a running install cancels it, for the game package and for the Title
+// Update, pressed as the player presses them: the key that started the install is let go first, and the first
+// key on Cancel comes in the next frames.
+TEST_F(LauncherKeyboardWindow, EnterOrSpaceOnTheRingedCancelCancelsARunningInstall) {
+  if (auto why = KitWindow::Unavailable()) GTEST_SKIP() << *why;
+  KitWindow& w = Open(kPlayPage);
+  ASSERT_TRUE(w.ready()) << "no OpenGL window on this display";
+  const ImGuiID install = PageItem(0, {}, "###game_package");
+  const ImGuiID title_update = PageItem(0, {}, "###title_update");
+  const ImGuiID cancel = PageItem(0, {}, "Cancel##task");
+  // Each install waits at its start until the test lets it go on (also when the test fails before).
+  auto go_on = std::make_shared<std::atomic<bool>>(false);
+  struct LetGo {
+    std::shared_ptr<std::atomic<bool>> flag;
+    ~LetGo() { flag->store(true); }
+  } let_go{go_on};
+  dialog_->play_page().on_install_thread = [go_on] {
+    while (!go_on->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  struct Case {
+    const char* what;
+    bool title_update;
+    SDL_Keycode start;  // the key that starts the install
+    SDL_Keycode cancel;
+  };
+  const Case cases[] = {
+      {"the game by Enter, cancelled by Enter", false, SDLK_RETURN, SDLK_RETURN},
+      {"the game by Enter, cancelled by Space", false, SDLK_RETURN, SDLK_SPACE},
+      {"the game by Space, cancelled by Enter", false, SDLK_SPACE, SDLK_RETURN},
+      {"the Title Update by Enter, cancelled by Enter", true, SDLK_RETURN, SDLK_RETURN},
+      {"the Title Update by Space, cancelled by Space", true, SDLK_SPACE, SDLK_SPACE},
+      {"the Title Update by Enter, cancelled by keypad Enter", true, SDLK_RETURN, SDLK_KP_ENTER},
+  };
+  bool game_installed = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.title_update && !game_installed) {
+      // The Title Update's button asks for its package once the game is there.
+      go_on->store(true);
+      ASSERT_TRUE(w.Reach(install, {SDLK_UP, SDLK_RIGHT, SDLK_LEFT, SDLK_RIGHT, SDLK_DOWN}));
+      ChoosePackage(::pugil::testing::LauncherGamePackage());
+      w.Tap(SDLK_RETURN);
+      WaitForInstall();
+      ASSERT_TRUE(dialog_->page_context().game_files_ready);
+      go_on->store(false);
+      game_installed = true;
+    }
+    const ImGuiID button = c.title_update ? title_update : install;
+    ASSERT_TRUE(w.Reach(button, {SDLK_UP, SDLK_RIGHT, SDLK_LEFT, SDLK_RIGHT, SDLK_DOWN}));
+    ChoosePackage(c.title_update ? ::pugil::testing::LauncherTitleUpdatePackage()
+                                 : ::pugil::testing::LauncherGamePackage());
+    const size_t asked = desktop_.picked_titles.size();
+    w.Tap(c.start);
+    ASSERT_EQ(desktop_.picked_titles.size(), asked + 1) << "the key asked for the package";
+    w.Frame();
+    ASSERT_TRUE(dialog_->play_page().install_running());
+    ASSERT_TRUE(w.FocusOn(cancel)) << "Cancel has the ring while the install runs";
+    w.Tap(c.cancel);
+    w.Frame();
+    go_on->store(true);
+    WaitForInstall();
+    EXPECT_EQ(dialog_->frame().status_text, "Install cancelled. The game files were not changed.");
+    EXPECT_EQ(dialog_->page_context().game_files.image, 0) << "nothing was installed";
+    EXPECT_EQ(dialog_->page_context().game_files_ready, game_installed);
+    EXPECT_TRUE(w.FocusOn(button)) << "the ring is back on the button that started the install";
+    go_on->store(false);
+  }
+  EXPECT_EQ(continued_, 0);
+}
+
 // A click on "Remove Title Update" asks as Enter does; the question's Back keeps the file.
 TEST_F(LauncherKeyboardWindow, AClickOnRemoveTitleUpdateAsksToo) {
   if (auto why = KitWindow::Unavailable()) GTEST_SKIP() << *why;
