@@ -470,6 +470,8 @@ struct WalkState {
   bool question_open = false;
   bool footer_names_enter = false;
   bool title_update_file = false;
+  bool installing = false;
+  bool ring_on_cancel = false;  // on the Cancel of a running install
   size_t reports = 0;
   int resets = 0;
   int bindings_at_default = 0;  // of the two bindings the walk set apart from their defaults
@@ -478,10 +480,11 @@ struct WalkState {
 
 // A seeded walk over the whole launcher by keyboard: random keys (the arrows, Tab, Enter, Space, Escape) on
 // random pages, with package choices for the picker, typed reports, reports and a Title Update put back, and
-// page switches in between. After every key: a ring shows wherever Enter would act (the focused control was
-// drawn), the game starts only by Enter or Space on PLAY, by Enter where no ring shows and the footer names Enter,
-// or from a question; no Title Update file or report is removed and no setting reset unless a question was open
-// and Enter or Space answered it. PUGIL_KEYBOARD_WALK_SEED picks the walk, PUGIL_KEYBOARD_WALK_STEPS its length.
+// page switches in between; now and then an install is held at its start for a few keys, which then come while
+// it runs. After every key: a ring shows wherever Enter would act (the focused control was drawn), the game starts
+// only by Enter or Space on PLAY, by Enter where no ring shows and the footer names Enter, or from a question; no
+// Title Update file or report is removed and no setting reset unless a question was open and Enter or Space
+// answered it; Enter or Space on the ringed Cancel of a running install cancels it. PUGIL_KEYBOARD_WALK_SEED picks the walk, PUGIL_KEYBOARD_WALK_STEPS its length.
 TEST_F(LauncherKeyboardWindow, ASeededKeyboardWalkShowsTheRingWhereEnterActsPlaysOnlyFromPlayAndDestroysNothingUnasked) {
   if (auto why = KitWindow::Unavailable()) GTEST_SKIP() << *why;
   const uint32_t seed = launcher_page_test::EnvNumber("PUGIL_KEYBOARD_WALK_SEED", 7719);
@@ -531,8 +534,20 @@ TEST_F(LauncherKeyboardWindow, ASeededKeyboardWalkShowsTheRingWhereEnterActsPlay
     const uint32_t r = random() % 10;
     return r < 4 ? kPlayPage : r < 6 ? kBugReportPage : static_cast<int>(random() % kPages);
   };
+  // An install the walk holds waits at its start until it is let go (also when the test fails before).
+  auto hold = std::make_shared<std::atomic<bool>>(false);
+  struct LetGo {
+    std::shared_ptr<std::atomic<bool>> flag;
+    ~LetGo() { flag->store(false); }
+  } let_go{hold};
+  const auto hold_installs = [this, hold] {
+    dialog_->play_page().on_install_thread = [hold] {
+      while (hold->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+  };
   KitWindow& w = Open(some_page());
   ASSERT_TRUE(w.ready()) << "no OpenGL window on this display";
+  hold_installs();
   // A long walk (more steps than the normal run's) draws as fast as it can.
   if (steps > kNormalSteps) w.Unpaced();
   const ImGuiContext& g = w.imgui();
@@ -556,6 +571,9 @@ TEST_F(LauncherKeyboardWindow, ASeededKeyboardWalkShowsTheRingWhereEnterActsPlay
                   g.NavWindow ? g.NavWindow->Name : "none", dialog_->frame().current_page, g.OpenPopupStack.Size,
                   g.ActiveId, dialog_->frame().ui.capture_id.c_str());
     state.where = where;
+    state.installing = dialog_->play_page().install_running();
+    state.ring_on_cancel = state.installing && dialog_->frame().current_page == kPlayPage && w.PageBody() &&
+                           w.FocusOn(w.PageItem(0, {}, "Cancel##task"));
     return state;
   };
   // Every frame: a ring that shows is on a control that was drawn, but for the three frames after the control went
@@ -592,8 +610,19 @@ TEST_F(LauncherKeyboardWindow, ASeededKeyboardWalkShowsTheRingWhereEnterActsPlay
   int plays = 0;
   int questions = 0;
   int removals = 0;
+  int held_installs = 0;
+  int cancels = 0;
+  uint32_t keys_left_while_held = 0;
   for (uint32_t step = 0; step < steps; ++step) {
-    // What happens between two keys.
+    // What happens between two keys. A held install that had its keys goes on to its end.
+    if (dialog_->play_page().install_running() && keys_left_while_held == 0) {
+      hold->store(false);
+      wait_for_install();
+    }
+    if (!dialog_->play_page().install_running()) {
+      hold->store(chance(40));
+      keys_left_while_held = 1 + random() % 6;
+    }
     if (chance(12)) desktop_.answer = answers[random() % std::size(answers)];
     if (chance(4)) BugReportPageFor(dialog_->page_context()).SetDescription("The fight froze at round two");
     if (chance(4)) dialog_->frame().SelectPage(some_page());
@@ -644,14 +673,36 @@ TEST_F(LauncherKeyboardWindow, ASeededKeyboardWalkShowsTheRingWhereEnterActsPlay
       EXPECT_TRUE(from_play || from_no_ring || answers_question) << what << " started the game";
     }
     if (ended || started) {
+      hold->store(false);  // a held install ends with its launcher
       // Start again with a new launcher, as the next run of the program would.
       if (!ended) dialog_->Finish({});
       w.Frame();
       OpenDialog(&w.drawer(), some_page());
+      hold_installs();
       w.Frame();
       frames_without_ring = 0;
     }
-    wait_for_install();
+    if (before.ring_on_cancel && (key == SDLK_RETURN || key == SDLK_SPACE)) {
+      // Enter or Space on the ringed Cancel asks the install to stop; once let go it ends cancelled (a package
+      // that is refused fails at its first read, before the install looks at the request), never installed.
+      ++cancels;
+      EXPECT_TRUE(dialog_->play_page().install_task().cancel_requested.load()) << what << " did not cancel";
+      hold->store(false);
+      wait_for_install();
+      frame({});  // the launcher collects the ended install
+      const std::string& status = dialog_->frame().status_text;
+      EXPECT_TRUE(status == "Install cancelled. The game files were not changed." ||
+                  status.rfind("Install failed: ", 0) == 0)
+          << what << " ended the install with: " << status;
+    }
+    if (dialog_->play_page().install_running()) {
+      if (!before.installing && hold->load()) ++held_installs;
+      if (hold->load() && keys_left_while_held > 0) {
+        --keys_left_while_held;
+      } else {
+        wait_for_install();
+      }
+    }
 
     const WalkState after = observe();
     if (before.title_update_file && !after.title_update_file) {
@@ -678,8 +729,8 @@ TEST_F(LauncherKeyboardWindow, ASeededKeyboardWalkShowsTheRingWhereEnterActsPlay
   }
   std::fprintf(stderr,
                "keyboard walk seed %u: %u steps, %zu packages picked, %d plays, %d keys on a question, %d removals, "
-               "%llu frames\n",
-               seed, steps, desktop_.picked_titles.size(), plays, questions, removals,
+               "%d installs held, %d cancelled by key, %llu frames\n",
+               seed, steps, desktop_.picked_titles.size(), plays, questions, removals, held_installs, cancels,
                static_cast<unsigned long long>(w.frames()));
 }
 
