@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cfloat>
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 #include "launcher_kit/kit_imgui.h"
 #include "launcher_kit/pickers.h"
+#include "runtime/vela/cvar.h"
 #include "runtime/vela/logging.h"
 #include "src/install/installer_texts.h"
 #include "src/launcher/launcher_start.h"
@@ -57,6 +59,22 @@ std::string RunInstall(lumo::Task& task, const std::shared_ptr<InstallOutcome>& 
 }
 
 }  // namespace
+
+std::string ConfigFileNotice(const fs::path& file, const fs::path& game_folder, const fs::path& user_data_folder) {
+  const std::optional<vela::cvar::ConfigReport> report = vela::cvar::GetConfigReport(file);
+  if (!report || report->problems.empty()) return {};
+  std::string text = file.filename().string() + " (" + file.string() + ")";
+  for (size_t i = 0; i < report->problems.size(); ++i) {
+    const vela::cvar::ConfigProblem& problem = report->problems[i];
+    text += i == 0 ? " " : "; ";
+    if (problem.line > 0) text += "line " + std::to_string(problem.line) + ": ";
+    text += problem.text;
+  }
+  const auto shown = [](const fs::path& folder) { return folder.empty() ? std::string("none") : folder.string(); };
+  text += ". Folders used instead: the game files in " + shown(game_folder) +
+          ", saves and settings in " + shown(user_data_folder) + ".";
+  return text;
+}
 
 PlayCheckAnswer DecidePlay(bool install_running, bool files_ready, bool needs_connection_test,
                            bool repeated_in_frame, int online_page) {
@@ -135,6 +153,18 @@ void PlayPage::Draw(lumo::Ui& ui) {
   // A settings file with lines that could not be read: which ones, until a save has mended the file.
   if (context_.settings) {
     const std::string notice = context_.settings->UnreadableLinesNotice();
+    if (!notice.empty()) {
+      ImGui::PushStyleColor(ImGuiCol_Text, theme.warning);
+      ImGui::TextWrapped("%s", notice.c_str());
+      ImGui::PopStyleColor();
+    }
+  }
+
+  // The configuration file beside the program, or lines of it, that could not be used: which, and the folders
+  // used instead.
+  if (context_.settings) {
+    const std::string notice =
+        ConfigFileNotice(context_.settings->shipped_config_path(), context_.game_folder, context_.user_data_folder);
     if (!notice.empty()) {
       ImGui::PushStyleColor(ImGuiCol_Text, theme.warning);
       ImGui::TextWrapped("%s", notice.c_str());
