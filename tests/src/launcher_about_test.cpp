@@ -125,7 +125,7 @@ TEST_F(LauncherAboutPage, TheGivenDataFolderNamesWhereItWasGiven) {
        },
        "Saves and settings are stored in the folder given by the environment variable VELA_USER_DATA_ROOT"},
       {"configuration file", [&] { ASSERT_TRUE(vela::cvar::LoadConfig(config)); },
-       "Saves and settings are stored in the folder given by user_data_root in a configuration file"},
+       "Saves and settings are stored in the folder given by user_data_root in pugil_hd_port.toml"},
   };
   page_.user_data_kind = 6;
   for (const Case& c : cases) {
