@@ -734,6 +734,27 @@ TEST_F(LauncherKeyboardWindow, ASeededKeyboardWalkShowsTheRingWhereEnterActsPlay
                static_cast<unsigned long long>(w.frames()));
 }
 
+// Tab in the page list goes on into the open page, to its first control, as Right does.
+TEST_F(LauncherKeyboardWindow, TabFromThePageListGoesIntoTheOpenPage) {
+  if (auto why = KitWindow::Unavailable()) GTEST_SKIP() << *why;
+  for (const int page : {kPlayPage, kBugReportPage, kAboutPage}) {
+    SCOPED_TRACE(page);
+    KitWindow& w = Open(page);
+    ASSERT_TRUE(w.ready()) << "no OpenGL window on this display";
+    w.Tap(SDLK_DOWN);
+    ASSERT_TRUE(RingOnThePageList()) << "the ring on the page's entry";
+    w.Tap(SDLK_TAB);
+    w.Frame();
+    const ImGuiContext& g = w.imgui();
+    EXPECT_TRUE(g.NavId != 0 && !g.NavDisableHighlight && g.NavWindow &&
+                std::string_view(g.NavWindow->Name).find("/##page_body_") != std::string_view::npos)
+        << "the ring is in the open page";
+    if (page == kPlayPage) EXPECT_TRUE(w.FocusOn(PageItem(0, {}, "###game_package"))) << "on Install Game";
+    EXPECT_EQ(dialog_->frame().current_page, page);
+  }
+  EXPECT_EQ(continued_, 0);
+}
+
 // Down from the Play page's last control ("Show this launcher") goes to PLAY, not into the page list (Bug Report,
 // then About), and Enter there plays.
 TEST_F(LauncherKeyboardWindow, DownFromThePlayPagesLastControlGoesToPlay) {
