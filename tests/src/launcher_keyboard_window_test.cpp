@@ -64,7 +64,8 @@ class LauncherKeyboardWindow : public ::testing::Test {
     online::SetIncidentService(incidents_);
   }
   ~LauncherKeyboardWindow() override {
-    window_.reset();  // the drawer deletes the dialog
+    hold_->store(false);  // a held install goes on to its end, which the dialog waits for
+    window_.reset();      // the drawer deletes the dialog
     lumo::SetDesktopForTesting(nullptr);
     online::SetIncidentService(nullptr);
   }
@@ -109,6 +110,14 @@ class LauncherKeyboardWindow : public ::testing::Test {
     return id;
   }
 
+  // The open launcher's installs wait at their start while `hold_` is set (the fixture lets them go at its end,
+  // also when the test fails before).
+  void HoldInstalls() {
+    dialog_->play_page().on_install_thread = [hold = hold_] {
+      while (hold->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+  }
+
   // A package file chosen in the picker.
   void ChoosePackage(const ::pugil::testing::PackageBuilder& builder) {
     const fs::path file = folder_.path() / "package.bin";
@@ -143,6 +152,7 @@ class LauncherKeyboardWindow : public ::testing::Test {
   ::pugil::testing::ScopedEnv release_{"PUGIL_UPDATE_TEST_RELEASE_JSON", (folder_.path() / "none.json").string()};
   WatchedSettings settings_;
   os::RecordingDesktop desktop_;
+  std::shared_ptr<std::atomic<bool>> hold_ = std::make_shared<std::atomic<bool>>(false);
   std::unique_ptr<KitWindow> window_;
   LauncherDialog* dialog_ = nullptr;
   int continued_ = 0;
@@ -246,15 +256,9 @@ TEST_F(LauncherKeyboardWindow, ARunningInstallHasTheRingOnCancelAndAFailedOneGiv
   ASSERT_TRUE(w.ready()) << "no OpenGL window on this display";
   const ImGuiID install = PageItem(0, {}, "###game_package");
   const ImGuiID cancel = PageItem(0, {}, "Cancel##task");
-  // The install waits at its start until the test lets it go on (also when the test fails before).
-  auto go_on = std::make_shared<std::atomic<bool>>(false);
-  struct LetGo {
-    std::shared_ptr<std::atomic<bool>> flag;
-    ~LetGo() { flag->store(true); }
-  } let_go{go_on};
-  dialog_->play_page().on_install_thread = [go_on] {
-    while (!go_on->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  };
+  // The install waits at its start until the test lets it go on.
+  HoldInstalls();
+  hold_->store(true);
   ASSERT_TRUE(w.Reach(install, {SDLK_DOWN, SDLK_RIGHT}));
   const fs::path broken = folder_.path() / "broken.bin";
   ::pugil::testing::WriteFile(broken, "not a package");
@@ -263,7 +267,7 @@ TEST_F(LauncherKeyboardWindow, ARunningInstallHasTheRingOnCancelAndAFailedOneGiv
   w.Frame();
   ASSERT_TRUE(dialog_->play_page().install_running());
   EXPECT_TRUE(w.FocusOn(cancel)) << "Cancel has the ring while the install runs";
-  go_on->store(true);
+  hold_->store(false);
   WaitForInstall();
   EXPECT_EQ(dialog_->frame().status_text.rfind("Install failed: ", 0), 0u) << dialog_->frame().status_text;
   EXPECT_TRUE(w.FocusOn(install)) << "the ring is back on Install Game";
@@ -283,15 +287,9 @@ TEST_F(LauncherKeyboardWindow, EnterOrSpaceOnTheRingedCancelCancelsARunningInsta
   const ImGuiID install = PageItem(0, {}, "###game_package");
   const ImGuiID title_update = PageItem(0, {}, "###title_update");
   const ImGuiID cancel = PageItem(0, {}, "Cancel##task");
-  // Each install waits at its start until the test lets it go on (also when the test fails before).
-  auto go_on = std::make_shared<std::atomic<bool>>(false);
-  struct LetGo {
-    std::shared_ptr<std::atomic<bool>> flag;
-    ~LetGo() { flag->store(true); }
-  } let_go{go_on};
-  dialog_->play_page().on_install_thread = [go_on] {
-    while (!go_on->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  };
+  // Each install waits at its start until the test lets it go on.
+  HoldInstalls();
+  hold_->store(true);
   struct Case {
     const char* what;
     bool title_update;
@@ -311,13 +309,13 @@ TEST_F(LauncherKeyboardWindow, EnterOrSpaceOnTheRingedCancelCancelsARunningInsta
     SCOPED_TRACE(c.what);
     if (c.title_update && !game_installed) {
       // The Title Update's button asks for its package once the game is there.
-      go_on->store(true);
+      hold_->store(false);
       ASSERT_TRUE(w.Reach(install, {SDLK_UP, SDLK_RIGHT, SDLK_LEFT, SDLK_RIGHT, SDLK_DOWN}));
       ChoosePackage(::pugil::testing::LauncherGamePackage());
       w.Tap(SDLK_RETURN);
       WaitForInstall();
       ASSERT_TRUE(dialog_->page_context().game_files_ready);
-      go_on->store(false);
+      hold_->store(true);
       game_installed = true;
     }
     const ImGuiID button = c.title_update ? title_update : install;
@@ -332,13 +330,13 @@ TEST_F(LauncherKeyboardWindow, EnterOrSpaceOnTheRingedCancelCancelsARunningInsta
     ASSERT_TRUE(w.FocusOn(cancel)) << "Cancel has the ring while the install runs";
     w.Tap(c.cancel);
     w.Frame();
-    go_on->store(true);
+    hold_->store(false);
     WaitForInstall();
     EXPECT_EQ(dialog_->frame().status_text, "Install cancelled. The game files were not changed.");
     EXPECT_EQ(dialog_->page_context().game_files.image, 0) << "nothing was installed";
     EXPECT_EQ(dialog_->page_context().game_files_ready, game_installed);
     EXPECT_TRUE(w.FocusOn(button)) << "the ring is back on the button that started the install";
-    go_on->store(false);
+    hold_->store(true);
   }
   EXPECT_EQ(continued_, 0);
 }
@@ -534,20 +532,9 @@ TEST_F(LauncherKeyboardWindow, ASeededKeyboardWalkShowsTheRingWhereEnterActsPlay
     const uint32_t r = random() % 10;
     return r < 4 ? kPlayPage : r < 6 ? kBugReportPage : static_cast<int>(random() % kPages);
   };
-  // An install the walk holds waits at its start until it is let go (also when the test fails before).
-  auto hold = std::make_shared<std::atomic<bool>>(false);
-  struct LetGo {
-    std::shared_ptr<std::atomic<bool>> flag;
-    ~LetGo() { flag->store(false); }
-  } let_go{hold};
-  const auto hold_installs = [this, hold] {
-    dialog_->play_page().on_install_thread = [hold] {
-      while (hold->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    };
-  };
   KitWindow& w = Open(some_page());
   ASSERT_TRUE(w.ready()) << "no OpenGL window on this display";
-  hold_installs();
+  HoldInstalls();
   // A long walk (more steps than the normal run's) draws as fast as it can.
   if (steps > kNormalSteps) w.Unpaced();
   const ImGuiContext& g = w.imgui();
@@ -616,11 +603,11 @@ TEST_F(LauncherKeyboardWindow, ASeededKeyboardWalkShowsTheRingWhereEnterActsPlay
   for (uint32_t step = 0; step < steps; ++step) {
     // What happens between two keys. A held install that had its keys goes on to its end.
     if (dialog_->play_page().install_running() && keys_left_while_held == 0) {
-      hold->store(false);
+      hold_->store(false);
       wait_for_install();
     }
     if (!dialog_->play_page().install_running()) {
-      hold->store(chance(40));
+      hold_->store(chance(40));
       keys_left_while_held = 1 + random() % 6;
     }
     if (chance(12)) desktop_.answer = answers[random() % std::size(answers)];
@@ -673,12 +660,12 @@ TEST_F(LauncherKeyboardWindow, ASeededKeyboardWalkShowsTheRingWhereEnterActsPlay
       EXPECT_TRUE(from_play || from_no_ring || answers_question) << what << " started the game";
     }
     if (ended || started) {
-      hold->store(false);  // a held install ends with its launcher
+      hold_->store(false);  // a held install ends with its launcher
       // Start again with a new launcher, as the next run of the program would.
       if (!ended) dialog_->Finish({});
       w.Frame();
       OpenDialog(&w.drawer(), some_page());
-      hold_installs();
+      HoldInstalls();
       w.Frame();
       frames_without_ring = 0;
     }
@@ -687,7 +674,7 @@ TEST_F(LauncherKeyboardWindow, ASeededKeyboardWalkShowsTheRingWhereEnterActsPlay
       // that is refused fails at its first read, before the install looks at the request), never installed.
       ++cancels;
       EXPECT_TRUE(dialog_->play_page().install_task().cancel_requested.load()) << what << " did not cancel";
-      hold->store(false);
+      hold_->store(false);
       wait_for_install();
       frame({});  // the launcher collects the ended install
       const std::string& status = dialog_->frame().status_text;
@@ -696,8 +683,8 @@ TEST_F(LauncherKeyboardWindow, ASeededKeyboardWalkShowsTheRingWhereEnterActsPlay
           << what << " ended the install with: " << status;
     }
     if (dialog_->play_page().install_running()) {
-      if (!before.installing && hold->load()) ++held_installs;
-      if (hold->load() && keys_left_while_held > 0) {
+      if (!before.installing && hold_->load()) ++held_installs;
+      if (hold_->load() && keys_left_while_held > 0) {
         --keys_left_while_held;
       } else {
         wait_for_install();
