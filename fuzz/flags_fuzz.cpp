@@ -6,6 +6,7 @@
 // The first byte chooses the input: 0 a configuration file (the rest of the input), 1 a command line (words
 // separated by zero bytes), anything else pairs of a flag name and a value (also separated by zero bytes).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::filesystem::path path = pugil::fuzz::ScratchFolder("flags") / "pugil_hd_port.toml";
     pugil::fuzz::WriteBytes(path, input.data(), input.size());
     cvar::LoadConfig(path);
+    // Every load leaves its report: each problem names a line of the file (0 for the whole file) and says why.
+    const std::optional<cvar::ConfigReport> report = cvar::GetConfigReport(path);
+    FUZZ_CHECK(report.has_value());
+    for (const cvar::ConfigProblem& problem : report->problems) FUZZ_CHECK(problem.line >= 0 && !problem.text.empty());
     CheckRuledValues();
   } else if (data[0] == 1) {
     std::vector<std::string> words = pugil::fuzz::Split(input, '\0');

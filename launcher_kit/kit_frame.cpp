@@ -218,6 +218,12 @@ FrameResult Launcher::Frame() {
     // the right only finds a control at the same height as the entry, and there often is none.
     ImGui::NavMoveRequestCancel();
     focus_page_body_ = true;
+  } else if (nav_enabled && !capture_at_frame_start_ && g.NavId != 0 && !g.NavDisableHighlight && g.NavWindow &&
+             std::string_view(g.NavWindow->Name).find("/##sidebar") != std::string_view::npos &&
+             lumo::IsKeyPressed(Key_Tab, true) && !g.IO.KeyCtrl && !g.IO.KeyAlt && !g.IO.KeyShift) {
+    // Tab from the page list goes on to the open page's first control, as Right does: ImGui's own Tab moves only
+    // between text fields, and the page list has none.
+    focus_page_body_ = true;
   }
   gone_control_ = 0;
   // Enter uses the control that shows the focus ring (PLAY among them); it plays only where none shows it.

@@ -11,8 +11,6 @@
 #include <mutex>
 #include <system_error>
 
-#include <toml++/toml.h>
-
 #include "guest/core/image.h"
 #include "guest/core/table_entry.h"
 #include "guest/core/tables.h"
@@ -100,35 +98,16 @@ void Log(spdlog::level::level_enum level, const char* function, fmt::format_stri
 
 }  // namespace
 
-namespace {
-
-// The game folder that pugil_hd_port.toml beside the program names, or empty. The shell reads that file only once
-// the application exists, and the game's image is chosen before: from the same folder the shell will then use.
-std::string GameDataRootOfShippedConfig() {
-  const fs::path file = vela::filesystem::GetExecutableFolder() / "pugil_hd_port.toml";
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) return {};
-#if TOML_EXCEPTIONS
-  try {
-    const toml::table table = toml::parse_file(file.string());
-    return table["game_data_root"].value_or(std::string());
-  } catch (const toml::parse_error&) {
-    return {};
-  }
-#else
-  toml::parse_result result = toml::parse_file(file.string());
-  if (!result) return {};
-  return result.table()["game_data_root"].value_or(std::string());
-#endif
-}
-
-}  // namespace
-
 fs::path GetGameDataRoot() {
-  std::string flag = vela::cvar::GetFlagByName("game_data_root");
-  if (flag.empty() && vela::cvar::GetFlagSource("game_data_root") == vela::cvar::FlagSource::kProgram) {
-    flag = GameDataRootOfShippedConfig();
+  // The game's image is chosen before the shell reads pugil_hd_port.toml beside the program: the file is read
+  // then by the flag registry, as the shell reads it, so both take the same folder (or refuse the same line).
+  if (vela::cvar::GetFlagByName("game_data_root").empty() &&
+      vela::cvar::GetFlagSource("game_data_root") == vela::cvar::FlagSource::kProgram) {
+    const fs::path file = vela::filesystem::GetExecutableFolder() / "pugil_hd_port.toml";
+    std::error_code ec;
+    if (fs::exists(file, ec)) vela::cvar::LoadConfig(file);
   }
+  const std::string flag = vela::cvar::GetFlagByName("game_data_root");
   if (!flag.empty()) return fs::path(flag);
   return vela::filesystem::GetExecutableFolder() / "game";
 }
@@ -176,7 +155,8 @@ PugilonApp::~PugilonApp() = default;
 
 void PugilonApp::SetDefaultPaths(vela::PathConfig& paths) {
   shipped_config_path_ = paths.config_file;
-  if (paths.game_folder.empty()) paths.game_folder = GetGameDataRoot();
+  // The shell has read the configuration: an empty folder is the one beside the program.
+  if (paths.game_folder.empty()) paths.game_folder = vela::filesystem::GetExecutableFolder() / "game";
   const fs::path exe = vela::filesystem::GetExecutableFolder();
   // The saves and settings go to "user_data" beside the program when it can be used; earlier data is moved there.
   user_data_location_ = ResolveUserDataFolder(

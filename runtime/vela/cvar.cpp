@@ -4,6 +4,7 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +70,8 @@ struct Registry {
   ChangeCallbackId next_subscription = 1;
   std::map<std::string, ValueRule, std::less<>> rules;
   RuntimeFlagValues runtime;
+  // What the last load of each configuration file found.
+  std::map<std::string, ConfigReport, std::less<>> config_reports;
 
   Registry() {
     auto& v = runtime;
@@ -270,11 +273,38 @@ bool ReadFile(const std::filesystem::path& path, std::string& out, std::string& 
 // " (reason)" or nothing.
 std::string Because(const std::string& why) { return why.empty() ? std::string() : " (" + why + ")"; }
 
-bool LoadConfigUnchecked(const std::filesystem::path& path) {
+// The runtime's own folder flags: a configuration file sets them only with a string, read from its folder.
+bool IsFolderFlag(std::string_view name) {
+  return name == "game_data_root" || name == "user_data_root" || name == "update_data_root" ||
+         name == "cache_root" || name == "metadata_root";
+}
+
+// A value that is not text as the file writes it, and its kind, for the word that refuses it as a folder.
+std::string WrittenValue(const toml::node& node) {
+  if (auto* i = node.as_integer()) return fmt::format("{}", i->get());
+  if (auto* f = node.as_floating_point()) return fmt::format("{}", f->get());
+  if (auto* b = node.as_boolean()) return FormatBool(b->get());
+  return {};
+}
+const char* ScalarKind(const toml::node& node) {
+  if (node.is_boolean()) return "true or false";
+  return "a number";
+}
+
+// Keeps the report of the file's load for GetConfigReport.
+void KeepReport(ConfigReport report) {
+  auto& r = GetRegistry();
+  std::lock_guard lock(r.mutex);
+  std::string key = report.file.string();
+  r.config_reports[std::move(key)] = std::move(report);
+}
+
+bool LoadConfigUnchecked(const std::filesystem::path& path, ConfigReport& report) {
   const std::string shown = path.string();
   std::string text, error;
   if (!ReadFile(path, text, error)) {
     LogWarn("core", "Cannot read config file {}: {}", shown, error);
+    report.problems.push_back({0, "cannot be read: " + error});
     return false;
   }
 
@@ -285,6 +315,8 @@ bool LoadConfigUnchecked(const std::filesystem::path& path) {
   } catch (const toml::parse_error& e) {
     LogWarn("core", "Config file {} is not valid TOML (line {}, column {}): {}; no flags were changed", shown,
             e.source().begin.line, e.source().begin.column, e.description());
+    report.problems.push_back({static_cast<int>(e.source().begin.line),
+                               "is not TOML (" + std::string(e.description()) + "): nothing in the file was used"});
     return false;
   }
 #else
@@ -293,27 +325,47 @@ bool LoadConfigUnchecked(const std::filesystem::path& path) {
     const auto& e = result.error();
     LogWarn("core", "Config file {} is not valid TOML (line {}, column {}): {}; no flags were changed", shown,
             e.source().begin.line, e.source().begin.column, e.description());
+    report.problems.push_back({static_cast<int>(e.source().begin.line),
+                               "is not TOML (" + std::string(e.description()) + "): nothing in the file was used"});
     return false;
   }
   table = std::move(result).table();
 #endif
+  report.read = true;
 
   for (const auto& [key, node] : table) {
     const std::string name(key.str());
+    const int line = static_cast<int>(key.source().begin.line);
     std::optional<std::string> value = NodeText(node);
     if (!value) {
       LogWarn("core", "Config file {}: {} holds {}; only strings, numbers and booleans set flags", shown, name,
               NodeKind(node));
+      report.problems.push_back({line, fmt::format("{} holds {}, which sets nothing", name, NodeKind(node))});
       continue;
+    }
+    if (IsFolderFlag(name)) {
+      if (!node.is_string()) {
+        LogWarn("core", "Config file {}: {} = {} is not a folder (a folder is written in quotes); it keeps \"{}\"",
+                shown, name, WrittenValue(node), GetFlagByName(name));
+        report.problems.push_back(
+            {line, fmt::format("{} = {} is {}, not a folder: a folder is written in quotes", name,
+                               WrittenValue(node), ScalarKind(node))});
+        continue;
+      }
+      // A relative folder is read from the folder the file lies in, wherever the program was started from.
+      const std::filesystem::path folder = std::filesystem::u8path(*value);
+      if (!value->empty() && folder.is_relative()) *value = (path.parent_path() / folder).lexically_normal().string();
     }
     std::string why;
     switch (SetValue(name, *value, Origin::kConfig, &why)) {
       case SetOutcome::kUnknown:
         LogWarn("core", "Config file {}: unknown flag {} (value {}), ignored", shown, name, *value);
+        report.problems.push_back({line, fmt::format("{} is not a setting of this program", name)});
         break;
       case SetOutcome::kRefused:
         LogWarn("core", "Config file {}: flag {} does not accept the value \"{}\"{}; it keeps \"{}\"", shown, name,
                 *value, Because(why), GetFlagByName(name));
+        report.problems.push_back({line, fmt::format("{} does not take the value \"{}\"{}", name, *value, Because(why))});
         break;
       case SetOutcome::kProtected:
         LogDebug("core", "Config file {}: flag {} keeps the value given on the command line or environment", shown,
@@ -511,12 +563,28 @@ void ApplyEnvironment() {
 }
 
 bool LoadConfig(const std::filesystem::path& path) {
+  ConfigReport report;
+  report.file = path;
+  bool loaded = false;
   try {
-    return LoadConfigUnchecked(path);
+    loaded = LoadConfigUnchecked(path, report);
   } catch (const std::exception& e) {
     LogWarn("core", "Cannot load config file {}: {}", path.string(), e.what());
-    return false;
+    report.problems.push_back({0, std::string("cannot be read: ") + e.what()});
   }
+  // In the file's order (the table holds its keys sorted).
+  std::stable_sort(report.problems.begin(), report.problems.end(),
+                   [](const ConfigProblem& a, const ConfigProblem& b) { return a.line < b.line; });
+  KeepReport(std::move(report));
+  return loaded;
+}
+
+std::optional<ConfigReport> GetConfigReport(const std::filesystem::path& path) {
+  auto& r = GetRegistry();
+  std::lock_guard lock(r.mutex);
+  const auto found = r.config_reports.find(path.string());
+  if (found == r.config_reports.end()) return std::nullopt;
+  return found->second;
 }
 
 // --- Value kinds ----------------------------------------------------------------------------------------------

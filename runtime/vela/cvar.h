@@ -126,7 +126,26 @@ void ApplyEnvironment();
 // Sets the flags named by the top-level keys of a TOML file: strings as they are, integers in decimal, floats
 // as "%f", booleans as "true"/"false". Unknown keys, other value kinds (tables, arrays, dates) and refused
 // values are logged and skipped. An unreadable or malformed file is logged and changes nothing: false.
+//
+// The folders the runtime's own flags name (game_data_root, user_data_root, update_data_root, cache_root,
+// metadata_root) take only a string from a file: a number or a boolean there is refused, and a relative folder is
+// read from the folder the file lies in.
 bool LoadConfig(const std::filesystem::path& path);
+
+// A line of a configuration file that set nothing, and why; line 0 stands for the file as a whole (it could not be
+// read, or is not TOML at all).
+struct ConfigProblem {
+  int line = 0;
+  std::string text;  // "game_data_root = 5 is not a folder: a folder is written in quotes"
+};
+// What the last LoadConfig of a file found.
+struct ConfigReport {
+  std::filesystem::path file;
+  bool read = false;  // the file was read and is TOML
+  std::vector<ConfigProblem> problems;
+};
+// The report of the last LoadConfig of `path` (compared as given), or none when it was never loaded.
+std::optional<ConfigReport> GetConfigReport(const std::filesystem::path& path);
 
 // --- Value kinds ----------------------------------------------------------------------------------------------
 

@@ -294,7 +294,7 @@ std::string UserDataRootNamedBy() {
     case vela::cvar::FlagSource::kEnvironment:
       return "the environment variable VELA_USER_DATA_ROOT";
     case vela::cvar::FlagSource::kConfigFile:
-      return "user_data_root in a configuration file";
+      return "user_data_root in pugil_hd_port.toml";
     default:
       return "--user_data_root";
   }

@@ -36,7 +36,7 @@ struct UserDataRequest {
   std::filesystem::path current_root;    // the shell's per-user folder, or the --user_data_root value
   bool explicit_root = false;            // --user_data_root was given
   // What named the explicit root, for the log: "--user_data_root" (the default), "the environment variable
-  // VELA_USER_DATA_ROOT" or "user_data_root in a configuration file".
+  // VELA_USER_DATA_ROOT" or "user_data_root in pugil_hd_port.toml".
   std::string root_named_by;
 };
 

@@ -12,6 +12,7 @@
 #include "runtime/vela/logging.h"
 #include "runtime/vela/xex/xex.h"
 #include "src/install/game_files.h"
+#include "src/install/user_data_folder.h"
 #include "src/log_policy.h"
 #include "src/port_version.h"
 #include "src/settings.h"
@@ -40,7 +41,7 @@ uint32_t CachedGameTitleId(const fs::path& game_folder) {
 
 }  // namespace
 
-const char* UserDataLocationHelp(uint64_t kind) {
+std::string UserDataLocationHelp(uint64_t kind, std::string_view named_by) {
   switch (kind) {
     case 4:
       return "Saves and settings are stored in the previous system folder, because moving them into the portable "
@@ -49,7 +50,7 @@ const char* UserDataLocationHelp(uint64_t kind) {
       return "Saves and settings are stored in the system user data folder, because the portable user_data folder is "
              "not writable";
     case 6:
-      return "Saves and settings are stored in the folder given by --user_data_root";
+      return "Saves and settings are stored in the folder given by " + std::string(named_by);
     default:
       return "Saves and settings are stored in the portable user_data folder";
   }
@@ -91,7 +92,8 @@ void DrawAboutPage(LauncherPageContext& page, lumo::Ui& ui) {
   if (!page.game_folder.empty()) {
     ui.FolderRow("Game files", "Where the game data is read from.", "Open game folder", page.game_folder.string());
   }
-  ui.FolderRow("Saves and settings", UserDataLocationHelp(page.user_data_kind), "Open data folder",
+  ui.FolderRow("Saves and settings", UserDataLocationHelp(page.user_data_kind, UserDataRootNamedBy()).c_str(),
+               "Open data folder",
                page.user_data_folder.string());
   if (ui.ButtonRow("Settings file", "Your launcher choices, as plain text. Loaded after pugil_hd_port.toml.",
                    "Show settings file", false)) {

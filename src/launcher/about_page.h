@@ -23,8 +23,9 @@ inline constexpr const char* kAboutIntro =
 inline constexpr const char* kLibrariesText = "Vela SDK 0.10.0   \xC2\xB7   LUMO Launcher 1.1.0";
 // The port's source repository.
 
-// The help text of the "Saves and settings" row for the way the user-data folder was chosen.
-const char* UserDataLocationHelp(uint64_t user_data_kind);
+// The help text of the "Saves and settings" row for the way the user-data folder was chosen; a folder given from
+// outside names what gave it (`named_by`: "--user_data_root", the environment variable, the configuration file).
+std::string UserDataLocationHelp(uint64_t user_data_kind, std::string_view named_by = "--user_data_root");
 // "Xbox Live Arcade, title XXXXXXXX, game version 0.0.1.3", with " (Title Update #1)" for image 1; translated.
 std::string GameFactsText(uint32_t title_id, int32_t image);
 // The address without its scheme: what follows the first "://", or the whole address.

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cfloat>
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 #include "launcher_kit/kit_imgui.h"
 #include "launcher_kit/pickers.h"
+#include "runtime/vela/cvar.h"
 #include "runtime/vela/logging.h"
 #include "src/install/installer_texts.h"
 #include "src/launcher/launcher_start.h"
@@ -57,6 +59,22 @@ std::string RunInstall(lumo::Task& task, const std::shared_ptr<InstallOutcome>& 
 }
 
 }  // namespace
+
+std::string ConfigFileNotice(const fs::path& file, const fs::path& game_folder, const fs::path& user_data_folder) {
+  const std::optional<vela::cvar::ConfigReport> report = vela::cvar::GetConfigReport(file);
+  if (!report || report->problems.empty()) return {};
+  std::string text = file.filename().string() + " (" + file.string() + ")";
+  for (size_t i = 0; i < report->problems.size(); ++i) {
+    const vela::cvar::ConfigProblem& problem = report->problems[i];
+    text += i == 0 ? " " : "; ";
+    if (problem.line > 0) text += "line " + std::to_string(problem.line) + ": ";
+    text += problem.text;
+  }
+  const auto shown = [](const fs::path& folder) { return folder.empty() ? std::string("none") : folder.string(); };
+  text += ". Folders used instead: the game files in " + shown(game_folder) +
+          ", saves and settings in " + shown(user_data_folder) + ".";
+  return text;
+}
 
 PlayCheckAnswer DecidePlay(bool install_running, bool files_ready, bool needs_connection_test,
                            bool repeated_in_frame, int online_page) {
@@ -142,6 +160,18 @@ void PlayPage::Draw(lumo::Ui& ui) {
     }
   }
 
+  // The configuration file beside the program, or lines of it, that could not be used: which, and the folders
+  // used instead.
+  if (context_.settings) {
+    const std::string notice =
+        ConfigFileNotice(context_.settings->shipped_config_path(), context_.game_folder, context_.user_data_folder);
+    if (!notice.empty()) {
+      ImGui::PushStyleColor(ImGuiCol_Text, theme.warning);
+      ImGui::TextWrapped("%s", notice.c_str());
+      ImGui::PopStyleColor();
+    }
+  }
+
   // 3. The last install's failure, or what to do.
   if (!install_message_.empty()) {
     ui.Spacing(4);
@@ -159,8 +189,11 @@ void PlayPage::Draw(lumo::Ui& ui) {
   if (!context_.game_folder.empty()) {
     ui.Row("Game package", nullptr);
     ImGuiContext& g = *ImGui::GetCurrentContext();
-    game_button_id_ = ImGui::GetID("###game_package");
-    title_update_button_id_ = ImGui::GetID("###title_update");
+    // Their identities only: ImGui's GetID would also keep a button that is not drawn alive, and the install
+    // button Enter pressed would then stay active through the install, so that no key could use its Cancel.
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    game_button_id_ = window->GetIDNoKeepAlive("###game_package");
+    title_update_button_id_ = window->GetIDNoKeepAlive("###title_update");
     // The install buttons make room for the install's progress and Cancel: the keyboard's focus goes to Cancel.
     const bool focus_on_buttons = g.NavId != 0 && (g.NavId == game_button_id_ || g.NavId == title_update_button_id_);
     if (ui.TaskProgress(install_task_)) {

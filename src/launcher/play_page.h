@@ -3,6 +3,7 @@
 // lets Play through.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +26,12 @@ struct InstallOutcome {
   InstallResult result;
   GameFilesStatus status;  // the game files after a successful install; PackageIncomplete until then
 };
+
+// What the Play page says of a configuration file whose last load left lines, or the whole file, unused: the file,
+// each line and why, and the folders the program uses (`game_folder`, `user_data_folder`); empty when the file was
+// used whole or never loaded.
+std::string ConfigFileNotice(const std::filesystem::path& file, const std::filesystem::path& game_folder,
+                             const std::filesystem::path& user_data_folder);
 
 // The kit's play check for these facts. `repeated_in_frame`: the check already ran in this frame, which happens
 // only when Play was requested; only then is the Online page asked to show its connection test.

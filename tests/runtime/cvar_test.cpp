@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -484,6 +485,110 @@ TEST_F(CvarTest, LoadConfigSkipsWhatNoFlagCanTake) {
   EXPECT_THAT(text, HasSubstr("cvt_list holds an array"));
   EXPECT_THAT(text, HasSubstr("cvt_bool holds a table"));
   EXPECT_THAT(text, HasSubstr("flag cvt_int does not accept the value \"many\""));
+}
+
+// The report of a file's last load names each line that set nothing and why, or the whole file.
+TEST_F(CvarTest, TheConfigReportNamesEachUnusedLineOrTheWholeFile) {
+  LogCapture log;
+  const auto mixed = WriteFile("mixed.toml",
+                               "cvt_text = \"kept\"\n"
+                               "cvt_unknown = 1\n"
+                               "cvt_int = \"many\"\n"
+                               "cvt_list = [1, 2]\n");
+  EXPECT_TRUE(LoadConfig(mixed));
+  std::optional<ConfigReport> report = GetConfigReport(mixed);
+  ASSERT_TRUE(report.has_value());
+  EXPECT_TRUE(report->read);
+  EXPECT_EQ(report->file, mixed);
+  ASSERT_EQ(report->problems.size(), 3u);
+  EXPECT_EQ(report->problems[0].line, 2);
+  EXPECT_EQ(report->problems[0].text, "cvt_unknown is not a setting of this program");
+  EXPECT_EQ(report->problems[1].line, 3);
+  EXPECT_EQ(report->problems[1].text, "cvt_int does not take the value \"many\" (not a whole number)");
+  EXPECT_EQ(report->problems[2].line, 4);
+  EXPECT_EQ(report->problems[2].text, "cvt_list holds an array, which sets nothing");
+
+  const auto broken = WriteFile("broken.toml", "cvt_int = 3\ncvt_text = \"unterminated\n");
+  EXPECT_FALSE(LoadConfig(broken));
+  report = GetConfigReport(broken);
+  ASSERT_TRUE(report.has_value());
+  EXPECT_FALSE(report->read);
+  ASSERT_EQ(report->problems.size(), 1u);
+  EXPECT_EQ(report->problems[0].line, 2);
+  EXPECT_THAT(report->problems[0].text, HasSubstr("is not TOML"));
+  EXPECT_THAT(report->problems[0].text, HasSubstr("nothing in the file was used"));
+
+  EXPECT_FALSE(LoadConfig(dir_));  // a folder where the file should be
+  report = GetConfigReport(dir_);
+  ASSERT_TRUE(report.has_value());
+  EXPECT_FALSE(report->read);
+  ASSERT_EQ(report->problems.size(), 1u);
+  EXPECT_EQ(report->problems[0].line, 0);
+  EXPECT_THAT(report->problems[0].text, HasSubstr("cannot be read: "));
+
+  // A later load of the same file, mended, replaces its report; a file never loaded has none.
+  WriteFile("mixed.toml", "cvt_text = \"kept\"\n");
+  EXPECT_TRUE(LoadConfig(mixed));
+  ASSERT_TRUE(GetConfigReport(mixed).has_value());
+  EXPECT_TRUE(GetConfigReport(mixed)->problems.empty());
+  EXPECT_FALSE(GetConfigReport(dir_ / "never.toml").has_value());
+}
+
+// The runtime's folders take only a string from a file, and a relative one is read from the file's folder: a number
+// or a boolean is refused with its line, and the flag keeps its value.
+TEST_F(CvarTest, AConfigFileSetsTheFoldersOnlyWithTextReadFromItsOwnFolder) {
+  struct Refused {
+    const char* line;
+    const char* problem;
+  };
+  const Refused refused[] = {
+      {"game_data_root = 5", "game_data_root = 5 is a number, not a folder: a folder is written in quotes"},
+      {"game_data_root = true", "game_data_root = true is true or false, not a folder: a folder is written in quotes"},
+      {"user_data_root = 1.5", "user_data_root = 1.5 is a number, not a folder: a folder is written in quotes"},
+      {"cache_root = -3", "cache_root = -3 is a number, not a folder: a folder is written in quotes"},
+  };
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(c.line);
+    const std::string name = std::string(c.line).substr(0, std::string(c.line).find(' '));
+    ASSERT_TRUE(SetFlagByName(name, ""));
+    LogCapture log;
+    const auto path = WriteFile("folders.toml", "log_level = \"info\"\n" + std::string(c.line) + "\n");
+    EXPECT_TRUE(LoadConfig(path));
+    EXPECT_EQ(GetFlagByName(name), "") << "a value that is not a folder is refused";
+    EXPECT_EQ(GetFlagSource(name), FlagSource::kProgram);
+    const std::optional<ConfigReport> report = GetConfigReport(path);
+    ASSERT_TRUE(report.has_value());
+    ASSERT_EQ(report->problems.size(), 1u);
+    EXPECT_EQ(report->problems[0].line, 2);
+    EXPECT_EQ(report->problems[0].text, c.problem);
+    EXPECT_THAT(log.Text(), HasSubstr("is not a folder"));
+  }
+
+  // Relative folders from the file's folder, whatever the current folder; absolute ones as they stand; the
+  // empty text stays empty. Flags that are not folders keep their text.
+  struct InFolder {
+    std::filesystem::path before = std::filesystem::current_path();
+    ~InFolder() { std::filesystem::current_path(before); }
+  } back;
+  std::filesystem::create_directories(dir_ / "elsewhere");
+  std::filesystem::current_path(dir_ / "elsewhere");
+  const auto path = WriteFile("relative.toml",
+                              "game_data_root = \"game\"\n"
+                              "user_data_root = \"../data/./user\"\n"
+                              "cache_root = \"/absolute/cache\"\n"
+                              "metadata_root = \"\"\n"
+                              "cvt_text = \"game\"\n");
+  EXPECT_TRUE(LoadConfig(path));
+  EXPECT_EQ(GetFlagByName("game_data_root"), (dir_ / "game").string());
+  EXPECT_EQ(GetFlagByName("user_data_root"), (dir_.parent_path() / "data" / "user").string());
+  EXPECT_EQ(GetFlagByName("cache_root"), "/absolute/cache");
+  EXPECT_EQ(GetFlagByName("metadata_root"), "");
+  EXPECT_EQ(text_, "game");
+  ASSERT_TRUE(GetConfigReport(path).has_value());
+  EXPECT_TRUE(GetConfigReport(path)->problems.empty());
+  for (const char* name : {"game_data_root", "user_data_root", "cache_root", "metadata_root"}) {
+    ResetToDefault(name);
+  }
 }
 
 TEST_F(CvarTest, LoadConfigOfAnEmptyFileSucceeds) {

@@ -747,8 +747,67 @@ TEST_F(EnvironmentTest, ConfigurationFileIsAppliedOrReportedWhenMalformed) {
     EXPECT_EQ(given.user_data_folder(), dir.path() / "given");
     EXPECT_EQ(given.game_folder(), game);
   }
+  const fs::path beside = vela::filesystem::GetExecutableFolder() / "game";
+  for (const char* value : {"5", "true", "1.5"}) {
+    // A folder that is not one is refused by the one reader of the file, for the image's choice and the shell
+    // alike: both take the game folder beside the program, and the file's report names the line.
+    SCOPED_TRACE(value);
+    vela::cvar::ResetToDefault("game_data_root");
+    vela::cvar::ResetToDefault("user_data_root");
+    std::ofstream(config_path()) << "log_level = \"info\"\ngame_data_root = " << value << "\n";
+    EXPECT_EQ(pugil::GetGameDataRoot(), beside);
+    vela::ui::HeadlessAppContext context;
+    ShellUnderTest shell(context);
+    EXPECT_TRUE(shell.SetupEnvironment());
+    EXPECT_EQ(vela::cvar::GetFlagByName("game_data_root"), "") << "the shell does not use the folder " << value;
+    EXPECT_TRUE(shell.game_folder().empty());
+    EXPECT_EQ(pugil::GetGameDataRoot(), beside);
+    const std::optional<vela::cvar::ConfigReport> report = vela::cvar::GetConfigReport(config_path());
+    ASSERT_TRUE(report.has_value());
+    ASSERT_EQ(report->problems.size(), 1u);
+    EXPECT_EQ(report->problems[0].line, 2);
+    EXPECT_NE(report->problems[0].text.find("not a folder"), std::string::npos) << report->problems[0].text;
+  }
+  {
+    // Relative folders are read from the folder the file lies in, not from the current folder.
+    vela::cvar::ResetToDefault("game_data_root");
+    vela::cvar::ResetToDefault("user_data_root");
+    std::ofstream(config_path()) << "game_data_root = \"pugilon/game\"\nuser_data_root = \"pugilon/user\"\n";
+    struct InFolder {
+      fs::path before = fs::current_path();
+      ~InFolder() { fs::current_path(before); }
+    } back;
+    fs::current_path(dir.path());
+    const fs::path folder = vela::filesystem::GetExecutableFolder() / "pugilon";
+    EXPECT_EQ(pugil::GetGameDataRoot(), folder / "game");
+    vela::ui::HeadlessAppContext context;
+    ShellUnderTest shell(context);
+    EXPECT_TRUE(shell.SetupEnvironment());
+    EXPECT_EQ(shell.game_folder(), folder / "game");
+    EXPECT_EQ(shell.user_data_folder(), folder / "user");
+    EXPECT_FALSE(fs::exists(dir.path() / "pugilon")) << "nothing was made in the current folder";
+  }
+  {
+    // A file that cannot be read (here a folder in its place) is reported as a whole.
+    vela::cvar::ResetToDefault("game_data_root");
+    vela::cvar::ResetToDefault("user_data_root");
+    std::error_code ec;
+    fs::remove(config_path(), ec);
+    fs::create_directories(config_path());
+    EXPECT_EQ(pugil::GetGameDataRoot(), beside);
+    vela::ui::HeadlessAppContext context;
+    ShellUnderTest shell(context);
+    EXPECT_TRUE(shell.SetupEnvironment());
+    const std::optional<vela::cvar::ConfigReport> report = vela::cvar::GetConfigReport(config_path());
+    ASSERT_TRUE(report.has_value());
+    EXPECT_FALSE(report->read);
+    ASSERT_EQ(report->problems.size(), 1u);
+    EXPECT_EQ(report->problems[0].line, 0);
+    EXPECT_NE(report->problems[0].text.find("cannot be read"), std::string::npos) << report->problems[0].text;
+    fs::remove_all(config_path(), ec);
+  }
   std::error_code ec;
-  fs::remove(config_path(), ec);
+  fs::remove_all(config_path(), ec);
 }
 
 }  // namespace

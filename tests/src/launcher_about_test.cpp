@@ -6,9 +6,12 @@
 
 #include "launcher_kit/pickers.h"
 #include "os/dialogs.h"
+#include "runtime/vela/cvar.h"
 #include "src/launcher/about_page.h"
 #include "tests/src/launcher_page_test_support.h"
 #include "tests/src/lumo_kit_harness.h"
+#include "tests/src/settings_test_support.h"
+#include "tests/src/support/scoped_env.h"
 #include "tests/src/support/temp_folder.h"
 
 namespace {
@@ -93,6 +96,47 @@ TEST_F(LauncherAboutPage, GameFolderRowAndTitleUpdateFacts) {
   harness_.Frame(launcher_);
   EXPECT_LT(IndexOf("Game files"), IndexOf("Saves and settings"));
   EXPECT_LT(IndexOf(" (Title Update #1)"), RecordedTexts().size());
+}
+
+// A user-data folder given from outside is said to come from where it came: the command line, the environment or
+// the configuration file.
+TEST_F(LauncherAboutPage, TheGivenDataFolderNamesWhereItWasGiven) {
+  pugil::testing::FlagValuesGuard flags;
+  const std::string folder = (folder_ / "elsewhere").string();
+  const std::string config = folder_.File("pugil_hd_port.toml");
+  pugil::testing::TempFolder::Write(config, "user_data_root = \"" + folder + "\"\n");
+  struct Case {
+    const char* source;
+    std::function<void()> give;
+    const char* help;
+  };
+  const Case cases[] = {
+      {"command line",
+       [&] {
+         const std::string word = "--user_data_root=" + folder;
+         const char* words[] = {"pugil_hd_port", word.c_str()};
+         vela::cvar::Init(2, words);
+       },
+       "Saves and settings are stored in the folder given by --user_data_root"},
+      {"environment",
+       [&] {
+         pugil::testing::ScopedEnv variable("VELA_USER_DATA_ROOT", folder);
+         vela::cvar::ApplyEnvironment();
+       },
+       "Saves and settings are stored in the folder given by the environment variable VELA_USER_DATA_ROOT"},
+      {"configuration file", [&] { ASSERT_TRUE(vela::cvar::LoadConfig(config)); },
+       "Saves and settings are stored in the folder given by user_data_root in pugil_hd_port.toml"},
+  };
+  page_.user_data_kind = 6;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    vela::cvar::SetFlagByName("user_data_root", "");  // from the program again, and free to be given
+    c.give();
+    ASSERT_EQ(vela::cvar::GetFlagByName("user_data_root"), folder);
+    RecordedTexts().clear();
+    harness_.Frame(launcher_);
+    EXPECT_LT(IndexOf(c.help), RecordedTexts().size());
+  }
 }
 
 TEST_F(LauncherAboutPage, LogsFolderIsCreatedAndOpened) {

@@ -64,7 +64,8 @@ class LauncherKeyboardWindow : public ::testing::Test {
     online::SetIncidentService(incidents_);
   }
   ~LauncherKeyboardWindow() override {
-    window_.reset();  // the drawer deletes the dialog
+    hold_->store(false);  // a held install goes on to its end, which the dialog waits for
+    window_.reset();      // the drawer deletes the dialog
     lumo::SetDesktopForTesting(nullptr);
     online::SetIncidentService(nullptr);
   }
@@ -109,6 +110,14 @@ class LauncherKeyboardWindow : public ::testing::Test {
     return id;
   }
 
+  // The open launcher's installs wait at their start while `hold_` is set (the fixture lets them go at its end,
+  // also when the test fails before).
+  void HoldInstalls() {
+    dialog_->play_page().on_install_thread = [hold = hold_] {
+      while (hold->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+  }
+
   // A package file chosen in the picker.
   void ChoosePackage(const ::pugil::testing::PackageBuilder& builder) {
     const fs::path file = folder_.path() / "package.bin";
@@ -143,6 +152,7 @@ class LauncherKeyboardWindow : public ::testing::Test {
   ::pugil::testing::ScopedEnv release_{"PUGIL_UPDATE_TEST_RELEASE_JSON", (folder_.path() / "none.json").string()};
   WatchedSettings settings_;
   os::RecordingDesktop desktop_;
+  std::shared_ptr<std::atomic<bool>> hold_ = std::make_shared<std::atomic<bool>>(false);
   std::unique_ptr<KitWindow> window_;
   LauncherDialog* dialog_ = nullptr;
   int continued_ = 0;
@@ -246,15 +256,9 @@ TEST_F(LauncherKeyboardWindow, ARunningInstallHasTheRingOnCancelAndAFailedOneGiv
   ASSERT_TRUE(w.ready()) << "no OpenGL window on this display";
   const ImGuiID install = PageItem(0, {}, "###game_package");
   const ImGuiID cancel = PageItem(0, {}, "Cancel##task");
-  // The install waits at its start until the test lets it go on (also when the test fails before).
-  auto go_on = std::make_shared<std::atomic<bool>>(false);
-  struct LetGo {
-    std::shared_ptr<std::atomic<bool>> flag;
-    ~LetGo() { flag->store(true); }
-  } let_go{go_on};
-  dialog_->play_page().on_install_thread = [go_on] {
-    while (!go_on->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  };
+  // The install waits at its start until the test lets it go on.
+  HoldInstalls();
+  hold_->store(true);
   ASSERT_TRUE(w.Reach(install, {SDLK_DOWN, SDLK_RIGHT}));
   const fs::path broken = folder_.path() / "broken.bin";
   ::pugil::testing::WriteFile(broken, "not a package");
@@ -263,13 +267,77 @@ TEST_F(LauncherKeyboardWindow, ARunningInstallHasTheRingOnCancelAndAFailedOneGiv
   w.Frame();
   ASSERT_TRUE(dialog_->play_page().install_running());
   EXPECT_TRUE(w.FocusOn(cancel)) << "Cancel has the ring while the install runs";
-  go_on->store(true);
+  hold_->store(false);
   WaitForInstall();
   EXPECT_EQ(dialog_->frame().status_text.rfind("Install failed: ", 0), 0u) << dialog_->frame().status_text;
   EXPECT_TRUE(w.FocusOn(install)) << "the ring is back on Install Game";
   desktop_.answer = {true, "", ""};
   w.Tap(SDLK_RETURN);
   EXPECT_EQ(desktop_.picked_titles.size(), 2u) << "Enter there asks for a package again";
+  EXPECT_EQ(continued_, 0);
+}
+
+// Enter or Space on the ringed Cancel of a running install cancels it, for the game package and for the Title
+// Update, pressed as the player presses them: the key that started the install is let go first, and the first
+// key on Cancel comes in the next frames.
+TEST_F(LauncherKeyboardWindow, EnterOrSpaceOnTheRingedCancelCancelsARunningInstall) {
+  if (auto why = KitWindow::Unavailable()) GTEST_SKIP() << *why;
+  KitWindow& w = Open(kPlayPage);
+  ASSERT_TRUE(w.ready()) << "no OpenGL window on this display";
+  const ImGuiID install = PageItem(0, {}, "###game_package");
+  const ImGuiID title_update = PageItem(0, {}, "###title_update");
+  const ImGuiID cancel = PageItem(0, {}, "Cancel##task");
+  // Each install waits at its start until the test lets it go on.
+  HoldInstalls();
+  hold_->store(true);
+  struct Case {
+    const char* what;
+    bool title_update;
+    SDL_Keycode start;  // the key that starts the install
+    SDL_Keycode cancel;
+  };
+  const Case cases[] = {
+      {"the game by Enter, cancelled by Enter", false, SDLK_RETURN, SDLK_RETURN},
+      {"the game by Enter, cancelled by Space", false, SDLK_RETURN, SDLK_SPACE},
+      {"the game by Space, cancelled by Enter", false, SDLK_SPACE, SDLK_RETURN},
+      {"the Title Update by Enter, cancelled by Enter", true, SDLK_RETURN, SDLK_RETURN},
+      {"the Title Update by Space, cancelled by Space", true, SDLK_SPACE, SDLK_SPACE},
+      {"the Title Update by Enter, cancelled by keypad Enter", true, SDLK_RETURN, SDLK_KP_ENTER},
+  };
+  bool game_installed = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.title_update && !game_installed) {
+      // The Title Update's button asks for its package once the game is there.
+      hold_->store(false);
+      ASSERT_TRUE(w.Reach(install, {SDLK_UP, SDLK_RIGHT, SDLK_LEFT, SDLK_RIGHT, SDLK_DOWN}));
+      ChoosePackage(::pugil::testing::LauncherGamePackage());
+      w.Tap(SDLK_RETURN);
+      WaitForInstall();
+      ASSERT_TRUE(dialog_->page_context().game_files_ready);
+      hold_->store(true);
+      game_installed = true;
+    }
+    const ImGuiID button = c.title_update ? title_update : install;
+    ASSERT_TRUE(w.Reach(button, {SDLK_UP, SDLK_RIGHT, SDLK_LEFT, SDLK_RIGHT, SDLK_DOWN}));
+    ChoosePackage(c.title_update ? ::pugil::testing::LauncherTitleUpdatePackage()
+                                 : ::pugil::testing::LauncherGamePackage());
+    const size_t asked = desktop_.picked_titles.size();
+    w.Tap(c.start);
+    ASSERT_EQ(desktop_.picked_titles.size(), asked + 1) << "the key asked for the package";
+    w.Frame();
+    ASSERT_TRUE(dialog_->play_page().install_running());
+    ASSERT_TRUE(w.FocusOn(cancel)) << "Cancel has the ring while the install runs";
+    w.Tap(c.cancel);
+    w.Frame();
+    hold_->store(false);
+    WaitForInstall();
+    EXPECT_EQ(dialog_->frame().status_text, "Install cancelled. The game files were not changed.");
+    EXPECT_EQ(dialog_->page_context().game_files.image, 0) << "nothing was installed";
+    EXPECT_EQ(dialog_->page_context().game_files_ready, game_installed);
+    EXPECT_TRUE(w.FocusOn(button)) << "the ring is back on the button that started the install";
+    hold_->store(true);
+  }
   EXPECT_EQ(continued_, 0);
 }
 
@@ -400,6 +468,8 @@ struct WalkState {
   bool question_open = false;
   bool footer_names_enter = false;
   bool title_update_file = false;
+  bool installing = false;
+  bool ring_on_cancel = false;  // on the Cancel of a running install
   size_t reports = 0;
   int resets = 0;
   int bindings_at_default = 0;  // of the two bindings the walk set apart from their defaults
@@ -408,10 +478,11 @@ struct WalkState {
 
 // A seeded walk over the whole launcher by keyboard: random keys (the arrows, Tab, Enter, Space, Escape) on
 // random pages, with package choices for the picker, typed reports, reports and a Title Update put back, and
-// page switches in between. After every key: a ring shows wherever Enter would act (the focused control was
-// drawn), the game starts only by Enter or Space on PLAY, by Enter where no ring shows and the footer names Enter,
-// or from a question; no Title Update file or report is removed and no setting reset unless a question was open
-// and Enter or Space answered it. PUGIL_KEYBOARD_WALK_SEED picks the walk, PUGIL_KEYBOARD_WALK_STEPS its length.
+// page switches in between; now and then an install is held at its start for a few keys, which then come while
+// it runs. After every key: a ring shows wherever Enter would act (the focused control was drawn), the game starts
+// only by Enter or Space on PLAY, by Enter where no ring shows and the footer names Enter, or from a question; no
+// Title Update file or report is removed and no setting reset unless a question was open and Enter or Space
+// answered it; Enter or Space on the ringed Cancel of a running install cancels it. PUGIL_KEYBOARD_WALK_SEED picks the walk, PUGIL_KEYBOARD_WALK_STEPS its length.
 TEST_F(LauncherKeyboardWindow, ASeededKeyboardWalkShowsTheRingWhereEnterActsPlaysOnlyFromPlayAndDestroysNothingUnasked) {
   if (auto why = KitWindow::Unavailable()) GTEST_SKIP() << *why;
   const uint32_t seed = launcher_page_test::EnvNumber("PUGIL_KEYBOARD_WALK_SEED", 7719);
@@ -463,6 +534,7 @@ TEST_F(LauncherKeyboardWindow, ASeededKeyboardWalkShowsTheRingWhereEnterActsPlay
   };
   KitWindow& w = Open(some_page());
   ASSERT_TRUE(w.ready()) << "no OpenGL window on this display";
+  HoldInstalls();
   // A long walk (more steps than the normal run's) draws as fast as it can.
   if (steps > kNormalSteps) w.Unpaced();
   const ImGuiContext& g = w.imgui();
@@ -486,6 +558,9 @@ TEST_F(LauncherKeyboardWindow, ASeededKeyboardWalkShowsTheRingWhereEnterActsPlay
                   g.NavWindow ? g.NavWindow->Name : "none", dialog_->frame().current_page, g.OpenPopupStack.Size,
                   g.ActiveId, dialog_->frame().ui.capture_id.c_str());
     state.where = where;
+    state.installing = dialog_->play_page().install_running();
+    state.ring_on_cancel = state.installing && dialog_->frame().current_page == kPlayPage && w.PageBody() &&
+                           w.FocusOn(w.PageItem(0, {}, "Cancel##task"));
     return state;
   };
   // Every frame: a ring that shows is on a control that was drawn, but for the three frames after the control went
@@ -522,8 +597,19 @@ TEST_F(LauncherKeyboardWindow, ASeededKeyboardWalkShowsTheRingWhereEnterActsPlay
   int plays = 0;
   int questions = 0;
   int removals = 0;
+  int held_installs = 0;
+  int cancels = 0;
+  uint32_t keys_left_while_held = 0;
   for (uint32_t step = 0; step < steps; ++step) {
-    // What happens between two keys.
+    // What happens between two keys. A held install that had its keys goes on to its end.
+    if (dialog_->play_page().install_running() && keys_left_while_held == 0) {
+      hold_->store(false);
+      wait_for_install();
+    }
+    if (!dialog_->play_page().install_running()) {
+      hold_->store(chance(40));
+      keys_left_while_held = 1 + random() % 6;
+    }
     if (chance(12)) desktop_.answer = answers[random() % std::size(answers)];
     if (chance(4)) BugReportPageFor(dialog_->page_context()).SetDescription("The fight froze at round two");
     if (chance(4)) dialog_->frame().SelectPage(some_page());
@@ -574,14 +660,36 @@ TEST_F(LauncherKeyboardWindow, ASeededKeyboardWalkShowsTheRingWhereEnterActsPlay
       EXPECT_TRUE(from_play || from_no_ring || answers_question) << what << " started the game";
     }
     if (ended || started) {
+      hold_->store(false);  // a held install ends with its launcher
       // Start again with a new launcher, as the next run of the program would.
       if (!ended) dialog_->Finish({});
       w.Frame();
       OpenDialog(&w.drawer(), some_page());
+      HoldInstalls();
       w.Frame();
       frames_without_ring = 0;
     }
-    wait_for_install();
+    if (before.ring_on_cancel && (key == SDLK_RETURN || key == SDLK_SPACE)) {
+      // Enter or Space on the ringed Cancel asks the install to stop; once let go it ends cancelled (a package
+      // that is refused fails at its first read, before the install looks at the request), never installed.
+      ++cancels;
+      EXPECT_TRUE(dialog_->play_page().install_task().cancel_requested.load()) << what << " did not cancel";
+      hold_->store(false);
+      wait_for_install();
+      frame({});  // the launcher collects the ended install
+      const std::string& status = dialog_->frame().status_text;
+      EXPECT_TRUE(status == "Install cancelled. The game files were not changed." ||
+                  status.rfind("Install failed: ", 0) == 0)
+          << what << " ended the install with: " << status;
+    }
+    if (dialog_->play_page().install_running()) {
+      if (!before.installing && hold_->load()) ++held_installs;
+      if (hold_->load() && keys_left_while_held > 0) {
+        --keys_left_while_held;
+      } else {
+        wait_for_install();
+      }
+    }
 
     const WalkState after = observe();
     if (before.title_update_file && !after.title_update_file) {
@@ -608,9 +716,30 @@ TEST_F(LauncherKeyboardWindow, ASeededKeyboardWalkShowsTheRingWhereEnterActsPlay
   }
   std::fprintf(stderr,
                "keyboard walk seed %u: %u steps, %zu packages picked, %d plays, %d keys on a question, %d removals, "
-               "%llu frames\n",
-               seed, steps, desktop_.picked_titles.size(), plays, questions, removals,
+               "%d installs held, %d cancelled by key, %llu frames\n",
+               seed, steps, desktop_.picked_titles.size(), plays, questions, removals, held_installs, cancels,
                static_cast<unsigned long long>(w.frames()));
+}
+
+// Tab in the page list goes on into the open page, to its first control, as Right does.
+TEST_F(LauncherKeyboardWindow, TabFromThePageListGoesIntoTheOpenPage) {
+  if (auto why = KitWindow::Unavailable()) GTEST_SKIP() << *why;
+  for (const int page : {kPlayPage, kBugReportPage, kAboutPage}) {
+    SCOPED_TRACE(page);
+    KitWindow& w = Open(page);
+    ASSERT_TRUE(w.ready()) << "no OpenGL window on this display";
+    w.Tap(SDLK_DOWN);
+    ASSERT_TRUE(RingOnThePageList()) << "the ring on the page's entry";
+    w.Tap(SDLK_TAB);
+    w.Frame();
+    const ImGuiContext& g = w.imgui();
+    EXPECT_TRUE(g.NavId != 0 && !g.NavDisableHighlight && g.NavWindow &&
+                std::string_view(g.NavWindow->Name).find("/##page_body_") != std::string_view::npos)
+        << "the ring is in the open page";
+    if (page == kPlayPage) EXPECT_TRUE(w.FocusOn(PageItem(0, {}, "###game_package"))) << "on Install Game";
+    EXPECT_EQ(dialog_->frame().current_page, page);
+  }
+  EXPECT_EQ(continued_, 0);
 }
 
 // Down from the Play page's last control ("Show this launcher") goes to PLAY, not into the page list (Bug Report,

@@ -6,9 +6,52 @@
 #include "src/install/game_files.h"
 #include "src/launcher/play_page.h"
 #include "src/install/play_page_texts.h"
+#include "runtime/vela/cvar.h"
+#include "tests/src/settings_test_support.h"
+#include "tests/src/support/temp_folder.h"
 
 namespace pugil {
 namespace {
+
+// The Play page's word on the configuration file: the file, each line it could not use and why, and the folders
+// used instead; nothing for a file used whole or never read.
+TEST(LauncherConfigFileNotice, NamesTheFileItsLinesAndTheFoldersUsedInstead) {
+  testing::FlagValuesGuard flags;
+  testing::TempFolder folder;
+  const std::filesystem::path file = folder.path() / "pugil_hd_port.toml";
+  const std::filesystem::path game = folder.path() / "game";
+  const std::filesystem::path user = folder.path() / "user_data";
+  EXPECT_EQ(ConfigFileNotice(file, game, user), "") << "never read";
+
+  testing::WriteFile(file, "game_data_root = \"games\"\n");
+  ASSERT_TRUE(vela::cvar::LoadConfig(file));
+  EXPECT_EQ(ConfigFileNotice(file, game, user), "") << "used whole";
+
+  testing::WriteFile(file, "# folders\ngame_data_root = 5\nuser_data_root = true\n");
+  ASSERT_TRUE(vela::cvar::LoadConfig(file));
+  EXPECT_EQ(ConfigFileNotice(file, game, user),
+            "pugil_hd_port.toml (" + file.string() +
+                ") line 2: game_data_root = 5 is a number, not a folder: a folder is written in quotes; line 3: "
+                "user_data_root = true is true or false, not a folder: a folder is written in quotes. Folders used "
+                "instead: the game files in " + game.string() + ", saves and settings in " + user.string() + ".");
+
+  testing::WriteFile(file, "game_data_root = \"unterminated\n");
+  EXPECT_FALSE(vela::cvar::LoadConfig(file));
+  const std::string malformed = ConfigFileNotice(file, game, user);
+  EXPECT_EQ(malformed.rfind("pugil_hd_port.toml (" + file.string() + ") line 1: is not TOML (", 0), 0u) << malformed;
+  EXPECT_NE(malformed.find("nothing in the file was used. Folders used instead: the game files in " + game.string()),
+            std::string::npos)
+      << malformed;
+
+  std::filesystem::remove(file);
+  std::filesystem::create_directories(file);
+  EXPECT_FALSE(vela::cvar::LoadConfig(file));
+  const std::string unreadable = ConfigFileNotice(file, {}, user);
+  EXPECT_EQ(unreadable.rfind("pugil_hd_port.toml (" + file.string() + ") cannot be read: ", 0), 0u) << unreadable;
+  EXPECT_NE(unreadable.find("Folders used instead: the game files in none, saves and settings in " + user.string()),
+            std::string::npos)
+      << unreadable;
+}
 
 constexpr const char* kDot = " \xC2\xB7 ";
 const std::string kTail = "This port needs game version 0.0.1.3; Title Update #1 (0.0.2.3) is optional.";

@@ -517,7 +517,7 @@ TEST(UserDataDescriptionTest, EveryOutcomeHasItsLine) {
 }
 
 // The line of an explicit folder names what chose it: the command line's --user_data_root, the environment
-// variable VELA_USER_DATA_ROOT, or user_data_root in a configuration file.
+// variable VELA_USER_DATA_ROOT, or user_data_root in pugil_hd_port.toml.
 TEST(UserDataDescriptionTest, AnExplicitFolderIsSaidToComeFromWhatChoseIt) {
   struct Case {
     const char* source;
@@ -526,7 +526,7 @@ TEST(UserDataDescriptionTest, AnExplicitFolderIsSaidToComeFromWhatChoseIt) {
   const Case cases[] = {
       {"command line", "User data: --user_data_root selected"},
       {"environment", "User data: the environment variable VELA_USER_DATA_ROOT selected"},
-      {"configuration file", "User data: user_data_root in a configuration file selected"},
+      {"configuration file", "User data: user_data_root in pugil_hd_port.toml selected"},
   };
   TempFolder temp;
   for (const Case& c : cases) {
