@@ -68,6 +68,7 @@ void Ui::StatusCard(StatusKind kind, const char* title, const char* detail, floa
   ImGui::BeginGroup();
   kit::PushFont(BoldOf(launcher.config.fonts), 17.0f);
   ImGui::TextUnformatted(Tr(title ? title : ""));
+  NoteTextLines();
   kit::PopFont();
   ImGui::PushStyleColor(ImGuiCol_Text, kStatusDetail);
   if (progress >= 0.0f) {
@@ -77,6 +78,7 @@ void Ui::StatusCard(StatusKind kind, const char* title, const char* detail, floa
     const float wrap_local = pos.x + width - 16.0f * s - ImGui::GetWindowPos().x + ImGui::GetScrollX();
     ImGui::PushTextWrapPos(wrap_local);
     ImGui::TextUnformatted(shown_detail);
+    NoteTextLines();
     ImGui::PopTextWrapPos();
     kit::PopFont();
   }

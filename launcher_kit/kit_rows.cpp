@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include <imgui_internal.h>
+
 #include "launcher_kit/kit_imgui.h"
 #include "launcher_kit/launcher_kit.h"
 #include "launcher_kit/pickers.h"
@@ -93,6 +95,7 @@ void Ui::DrawRowLabel(const char* label, const char* description, float label_si
     // A label wider than its column wraps instead of running under the control.
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x - 8.0f * scale);
     ImGui::TextUnformatted(Tr(label));
+    NoteTextLines();
     ImGui::PopTextWrapPos();
     ImGui::PopStyleColor();
     ImGui::PopStyleVar();
@@ -103,6 +106,7 @@ void Ui::DrawRowLabel(const char* label, const char* description, float label_si
     kit::PushFont(nullptr, 15.0f);
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x - 16.0f * scale);
     ImGui::TextUnformatted(Tr(description));
+    NoteTextLines();
     ImGui::PopTextWrapPos();
     kit::PopFont();
     ImGui::PopStyleColor();
@@ -162,6 +166,19 @@ void Ui::DrawRowSeparators() {
 void Ui::ResetRows() {
   rows_open = false;
   rows_counter = 0;
+  text_lines.clear();
+  text_window = ImGui::GetCurrentWindow()->ID;
+}
+
+void Ui::NoteTextLines() {
+  const ImGuiWindow* window = ImGui::GetCurrentWindow();
+  if (window->ID != text_window) return;
+  const float origin = window->Pos.y - window->Scroll.y;
+  const float line = ImGui::GetTextLineHeight();
+  const float bottom = ImGui::GetItemRectMax().y - origin;
+  for (float top = ImGui::GetItemRectMin().y - origin; line > 0.0f && top + 0.5f < bottom; top += line) {
+    text_lines.push_back({top, std::min(top + line, bottom)});
+  }
 }
 
 void Ui::ResetRowBounds() {
@@ -491,6 +508,7 @@ void Ui::Section(const char* title) {
   ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 10.0f * scale);
   kit::PushFont(BoldOf(*this), 19.0f);
   ImGui::TextUnformatted(Tr(title));
+  NoteTextLines();
   kit::PopFont();
 }
 
@@ -509,11 +527,13 @@ bool Ui::CollapsingSection(const char* title, bool open_by_default) {
 void Ui::Paragraph(const char* text) {
   EndRows();
   DimWrappedText(ThemeOf(*this), Tr(text ? text : ""));
+  NoteTextLines();
 }
 
 void Ui::Note(const char* text) {
   kit::PushFont(nullptr, 15.0f);
   DimWrappedText(ThemeOf(*this), Tr(text ? text : ""));
+  NoteTextLines();
   kit::PopFont();
 }
 

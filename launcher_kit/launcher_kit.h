@@ -201,6 +201,16 @@ class Ui {
   void ResetRows();
   void ResetRowBounds();
   void MarkRowSeparator();
+  // A line of text drawn in the page body, in the body's own coordinates (0 at its top however it is scrolled).
+  struct TextLine {
+    float top = 0.0f;
+    float bottom = 0.0f;
+  };
+  // Notes the lines of the text item just drawn, when it was drawn in the page body; the page can keep its
+  // scroll out of them (see `TextLines`).
+  void NoteTextLines();
+  // The lines of text noted in the page body so far in this frame.
+  const std::vector<TextLine>& TextLines() const { return text_lines; }
 
   // Setting rows; each returns true in the frame it wrote a new value.
   int Segmented(const char* id, const std::vector<std::string>& labels, int selected);
@@ -265,6 +275,8 @@ class Ui {
   float row_left = 0.0f;
   float row_right = 0.0f;
   std::vector<float> row_separators;
+  std::vector<TextLine> text_lines;
+  ImGuiID text_window = 0;  // the page body, where `text_lines` are noted
   std::string capture_id;  // empty while no key binding captures
   int capture_frame = 0;
   bool capture_shows_ring = false;  // the capture began with the binding's focus ring showing

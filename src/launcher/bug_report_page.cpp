@@ -35,12 +35,14 @@ ImFont* BoldOf(const lumo::Ui& ui) {
   return fonts.bold ? fonts.bold : (fonts.heading ? fonts.heading : ImGui::GetFont());
 }
 
-// `font` null: the current one.
-void ColoredText(const ImVec4& color, float size, const std::string& text, bool wrap, ImFont* font = nullptr) {
+// `font` null: the current one. Its lines are noted for the page's scroll.
+void ColoredText(lumo::Ui& ui, const ImVec4& color, float size, const std::string& text, bool wrap,
+                 ImFont* font = nullptr) {
   lumo::kit::PushFont(font, size);
   ImGui::PushStyleColor(ImGuiCol_Text, color);
   if (wrap) ImGui::PushTextWrapPos(0.0f);
   ImGui::TextUnformatted(text.c_str());
+  ui.NoteTextLines();
   if (wrap) ImGui::PopTextWrapPos();
   ImGui::PopStyleColor();
   lumo::kit::PopFont();
@@ -49,17 +51,19 @@ void ColoredText(const ImVec4& color, float size, const std::string& text, bool 
 std::string Tr(const char* text) { return lumo::Tr(text); }
 
 // One row of a report's facts table: the label in bold, the value wrapped, dimmed unless highlighted.
-void DrawFactRow(const lumo::Ui& ui, const char* label, const std::string& value, bool highlight) {
+void DrawFactRow(lumo::Ui& ui, const char* label, const std::string& value, bool highlight) {
   const lumo::Theme& theme = ThemeOf(ui);
   ImGui::TableNextRow();
   ImGui::TableSetColumnIndex(0);
   lumo::kit::PushFont(BoldOf(ui), 16.0f);
   ImGui::TextUnformatted(Tr(label).c_str());
+  ui.NoteTextLines();
   lumo::kit::PopFont();
   ImGui::TableSetColumnIndex(1);
   ImGui::PushStyleColor(ImGuiCol_Text, highlight ? theme.text : theme.text_dim);
   ImGui::PushTextWrapPos(0.0f);
   ImGui::TextUnformatted(value.c_str());
+  ui.NoteTextLines();
   ImGui::PopTextWrapPos();
   ImGui::PopStyleColor();
 }
@@ -292,6 +296,7 @@ void MyReports::Draw(lumo::Ui& ui, const BugReportContext& context) {
   ImGui::AlignTextToFramePadding();
   lumo::kit::PushFont(BoldOf(ui), 19.0f);
   ImGui::TextUnformatted(Tr("My reports").c_str());
+  ui.NoteTextLines();
   lumo::kit::PopFont();
   if (scroll_to_heading) {
     scroll_to_heading = false;
@@ -317,10 +322,10 @@ void MyReports::Draw(lumo::Ui& ui, const BugReportContext& context) {
   }
   ui.Note("Only reports sent from this PC are listed here.");
   if (check_failed_notice) {
-    ColoredText(theme.warning, 15.0f, Tr("Could not check for updates. The last known status is shown."), true);
+    ColoredText(ui, theme.warning, 15.0f, Tr("Could not check for updates. The last known status is shown."), true);
   }
   if (statuses_unsupported) {
-    ColoredText(theme.warning, 15.0f, Tr("The online service cannot update report statuses yet."), true);
+    ColoredText(ui, theme.warning, 15.0f, Tr("The online service cannot update report statuses yet."), true);
   }
   if (reports.empty()) {
     ui.Paragraph("No reports sent from this PC");
@@ -337,7 +342,7 @@ void MyReports::Draw(lumo::Ui& ui, const BugReportContext& context) {
     }
     const std::string shortened = ReportDescriptionPreview(report.description);
     ui.RowLabel(report.ticket.c_str(), shortened.c_str());
-    ColoredText(theme.accent, 15.0f, ReportStatusSummary(report), false);
+    ColoredText(ui, theme.accent, 15.0f, ReportStatusSummary(report), false);
     if (report.message_unseen) {
       ImGui::SameLine();
       lumo::kit::PushFont(BoldOf(ui), 15.0f);
@@ -348,10 +353,11 @@ void MyReports::Draw(lumo::Ui& ui, const BugReportContext& context) {
       ImGui::SetCursorScreenPos(ImVec2(pos.x + 2.0f * radius + 6.0f * s, pos.y));
       ImGui::PushStyleColor(ImGuiCol_Text, theme.accent);
       ImGui::TextUnformatted(Tr("New reply").c_str());
+      ui.NoteTextLines();
       ImGui::PopStyleColor();
       lumo::kit::PopFont();
     }
-    ColoredText(theme.text_dim, 15.0f, FormatLogTime(report.submitted_at / 1000, numeric), false);
+    ColoredText(ui, theme.text_dim, 15.0f, FormatLogTime(report.submitted_at / 1000, numeric), false);
     ui.RowControl();
     if (DetailsButton(report, "View details", ImVec2(-FLT_MIN, 0.0f))) toggle_request = report.ticket;
     if (focus_ticket == report.ticket) {
@@ -404,24 +410,25 @@ void MyReports::DrawReportDetails(lumo::Ui& ui, TrackedReport& report, size_t in
   // Summary.
   lumo::kit::PushFont(BoldOf(ui), 17.0f);
   ImGui::TextUnformatted(report.ticket.c_str());
+  ui.NoteTextLines();
   lumo::kit::PopFont();
   ImGui::Dummy(ImVec2(0.0f, 3.0f * s));
-  ColoredText(theme.text_dim, 15.0f, ReportDescriptionPreview(report.description), true);
-  ColoredText(theme.accent, 15.0f, ReportStatusSummary(report), true);
-  ColoredText(theme.text_dim, 15.0f, FormatLogTime(report.submitted_at / 1000, numeric), true);
+  ColoredText(ui, theme.text_dim, 15.0f, ReportDescriptionPreview(report.description), true);
+  ColoredText(ui, theme.accent, 15.0f, ReportStatusSummary(report), true);
+  ColoredText(ui, theme.text_dim, 15.0f, FormatLogTime(report.submitted_at / 1000, numeric), true);
   const float action = std::min(0.4f * width, std::clamp(0.34f * width, 280.0f * s, 360.0f * s));
   if (DetailsButton(report, "Hide details", ImVec2(action, 0.0f))) toggle_request = report.ticket;
   ImGui::Dummy(ImVec2(0.0f, 8.0f * s));
 
   // The developer's message.
   if (!report.player_message.empty()) {
-    ColoredText(theme.accent, 17.0f, Tr("Message from developer"), false, BoldOf(ui));
+    ColoredText(ui, theme.accent, 17.0f, Tr("Message from developer"), false, BoldOf(ui));
     if (reply_marked_ticket == report.ticket) {
       ImGui::SameLine();
-      ColoredText(theme.accent, 15.0f, Tr("New reply"), false, BoldOf(ui));
+      ColoredText(ui, theme.accent, 15.0f, Tr("New reply"), false, BoldOf(ui));
     }
     ImGui::Dummy(ImVec2(0.0f, 6.0f * s));
-    ColoredText(theme.text, 16.0f, report.player_message, true);
+    ColoredText(ui, theme.text, 16.0f, report.player_message, true);
     ImGui::Dummy(ImVec2(0.0f, 8.0f * s));
   }
 
@@ -459,14 +466,14 @@ void MyReports::DrawReportDetails(lumo::Ui& ui, TrackedReport& report, size_t in
   if (ui.ConfirmQuestion("##remove", "Remove this report from this PC?", "Remove", "Cancel", true)) {
     remove_request = report.ticket;
   }
-  ColoredText(theme.text_dim, 15.0f, Tr("Removes it from this list only. The report stays with the developer."), true);
+  ColoredText(ui, theme.text_dim, 15.0f, Tr("Removes it from this list only. The report stays with the developer."), true);
   if (first_pressed) ToggleSentContent(report, context);
   if (sent_ticket == report.ticket) {
     if (sent_load_failed) {
-      ColoredText(theme.warning, 15.0f, Tr("Could not load the report. Try again in a moment."), true);
+      ColoredText(ui, theme.warning, 15.0f, Tr("Could not load the report. Try again in a moment."), true);
     }
     if (sent_not_available) {
-      ColoredText(theme.warning, 15.0f, Tr("This report is no longer available online."), true);
+      ColoredText(ui, theme.warning, 15.0f, Tr("This report is no longer available online."), true);
     }
     if (!sent_text.empty()) {
       ImGui::InputTextMultiline("##sent", sent_text.data(), sent_text.size() + 1, ImVec2(-FLT_MIN, 300.0f * s),
@@ -704,19 +711,36 @@ bool BugReportPage::CompleteDelivery() {
   return true;
 }
 
-void BugReportPage::KeepIntroLinesWhole(const std::vector<TextLine>& intro) {
-  // The scroll that shows the focused control (or a wheel's step) can stop anywhere; inside a line of the text at
-  // the page's top, that line shows cut at its top under the page's heading. It goes on to the end of the line
-  // instead, with room added below the page where it cannot scroll that far yet.
+void BugReportPage::KeepTextLinesWhole(const lumo::Ui& ui) {
+  // The scroll that shows the focused control (or a wheel's step) can stop anywhere; inside a line of text, that
+  // line shows cut at its top under the page's heading. The scroll goes on to the first place after it outside every
+  // line, with room added below the page where it cannot scroll that far yet; or back to the last one before it
+  // when going on would take the top of the focused control under the heading.
+  const std::vector<lumo::Ui::TextLine>& lines = ui.TextLines();
   ImGuiWindow* window = ImGui::GetCurrentWindow();
   const float scroll = window->Scroll.y;
-  for (const TextLine& line : intro) {
-    if (scroll <= line.top + 1.0f || scroll >= line.bottom - 1.0f) continue;
-    const float target = std::ceil(line.bottom);
-    if (target > window->ScrollMax.y) intro_scroll_room = std::max(intro_scroll_room, target - window->ScrollMax.y);
-    ImGui::SetScrollY(target);
-    return;
+  const auto cut = [&lines](float y) -> const lumo::Ui::TextLine* {
+    for (const lumo::Ui::TextLine& line : lines) {
+      if (y > line.top + 1.0f && y < line.bottom - 1.0f) return &line;
+    }
+    return nullptr;
+  };
+  if (!cut(scroll)) return;
+  float after = scroll;
+  while (const lumo::Ui::TextLine* line = cut(after)) after = std::ceil(line->bottom);
+  float target = after;
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  if (g.NavWindow == window && g.NavId != 0) {
+    const float focus_top = window->NavRectRel[0].Min.y + window->DC.CursorStartPos.y - (window->Pos.y - scroll);
+    if (focus_top >= scroll - 1.0f && focus_top < after) {
+      target = scroll;
+      while (const lumo::Ui::TextLine* line = cut(target)) target = std::floor(line->top);
+      target = std::max(target, 0.0f);
+    }
   }
+  const float without_room = window->ScrollMax.y - scroll_room;
+  if (target > without_room) scroll_room = std::max(scroll_room, target - without_room);
+  ImGui::SetScrollY(target);
 }
 
 void BugReportPage::CompleteFinishedWork() {
@@ -758,29 +782,15 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
   window->WorkRect.Max.x -= narrowed;
   window->ContentRegionRect.Max.x -= narrowed;
 
-  // The text lines above the first section, in the page's own coordinates (0 at its top), each as tall as a line.
-  std::vector<TextLine> intro;
-  const auto note_lines = [&intro, window] {
-    const float origin = window->Pos.y - window->Scroll.y;
-    const float line = ImGui::GetTextLineHeight();
-    const float bottom = ImGui::GetItemRectMax().y - origin;
-    for (float top = ImGui::GetItemRectMin().y - origin; line > 0.0f && top + 0.5f < bottom; top += line) {
-      intro.push_back({top, std::min(top + line, bottom)});
-    }
-  };
-  ColoredText(theme.accent, 0.0f, Tr("No personal user data is intentionally included."), true);
-  note_lines();
+  ColoredText(ui, theme.accent, 0.0f, Tr("No personal user data is intentionally included."), true);
   ui.Paragraph(
       "Before anything is sent, the launcher takes addresses, user and computer names, private folders, passwords, "
       "online secrets and other players' details out of the selected log. Automatic filtering cannot promise to catch "
       "everything, so open the preview if you want to check what goes out.");
-  note_lines();
   if (ServiceCannotTakeReports(context)) {
-    ColoredText(theme.warning, 0.0f, Tr("The online service you use cannot take reports yet, so this version cannot send one."),
+    ColoredText(ui, theme.warning, 0.0f, Tr("The online service you use cannot take reports yet, so this version cannot send one."),
                 true);
-    note_lines();
-  }
-  KeepIntroLinesWhole(intro);
+    }
   my_reports.CollectResults();
   if (my_reports.HasUnseenChange()) {
     const bool reply = my_reports.HasUnseenReply();
@@ -838,11 +848,11 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
   ImGui::PopStyleColor();
   if (edited) ClosePreview();
   const size_t characters = CountCodePoints(description);
-  ColoredText(characters >= kDescriptionCharacters ? theme.warning : theme.text_dim, 15.0f,
+  ColoredText(ui, characters >= kDescriptionCharacters ? theme.warning : theme.text_dim, 15.0f,
               std::to_string(characters) + " / " + std::to_string(kDescriptionCharacters), false);
   if (short_error) {
     ImGui::SameLine();
-    ColoredText(theme.warning, 15.0f, Tr("Please describe the problem, minimum 10 characters"), false);
+    ColoredText(ui, theme.warning, 15.0f, Tr("Please describe the problem, minimum 10 characters"), false);
   }
   ui.Note("What were you doing, what went wrong, and does it happen every time?");
 
@@ -854,7 +864,7 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
         "No game log is available yet, so a report cannot be sent. Start the game once and try again. With Detailed "
         "logging off on the About page, only sessions that crashed keep a log.");
     if (validation == 2) {
-      ColoredText(theme.warning, 0.0f, Tr("There is no game log to send."), true);
+      ColoredText(ui, theme.warning, 0.0f, Tr("There is no game log to send."), true);
       if (focus_request) {
         focus_request = false;
         ImGui::SetScrollHereY(0.5f);
@@ -870,7 +880,7 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
           FormatLogTime(log.last_written, numeric) + " \xC2\xB7 " + FormatLogSize(log.size);
       ui.RowLabel(log.file_name.c_str(), detail.c_str());
       if (const int32_t kind = int32_t(log.kind); kind >= 1 && kind <= 4) {
-        ColoredText(theme.accent, 15.0f, Tr(kKinds[kind]), false);
+        ColoredText(ui, theme.accent, 15.0f, Tr(kKinds[kind]), false);
       }
       ui.RowControl();
       ImGui::PushID(static_cast<int>(i));
@@ -882,7 +892,7 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
     }
     ui.EndRows();
     if (package_error == BugReportBuildError::LogUnreadable) {
-      ColoredText(theme.warning, 0.0f, Tr("That log could not be read. Choose another one and try again."), true);
+      ColoredText(ui, theme.warning, 0.0f, Tr("That log could not be read. Choose another one and try again."), true);
       if (focus_request) {
         focus_request = false;
         ImGui::SetScrollHereY(0.5f);
@@ -896,10 +906,12 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
           ImGui::TableNextColumn();
           lumo::kit::PushFont(BoldOf(ui), 17.0f);
           ImGui::TextUnformatted(Tr(label).c_str());
+          ui.NoteTextLines();
           lumo::kit::PopFont();
           ImGui::TableNextColumn();
           ImGui::PushStyleColor(ImGuiCol_Text, theme.text_dim);
           ImGui::TextUnformatted(value.c_str());
+          ui.NoteTextLines();
           ImGui::PopStyleColor();
         };
         cell("Selected log", log.file_name);
@@ -937,7 +949,7 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
   // 4. Send.
   ui.Section("4. Send");
   // Above the button, so that it is in view with the button when the keyboard's focus scrolls to it.
-  if (const char* reason = SendUnavailableReason(context)) ColoredText(theme.warning, 15.0f, Tr(reason), true);
+  if (const char* reason = SendUnavailableReason(context)) ColoredText(ui, theme.warning, 15.0f, Tr(reason), true);
   ImGui::BeginDisabled(SendingDisabled(context));
   if (ui.ButtonRow("Send report", "Sends the selected log after the privacy filter is applied.",
                    sending ? "Sending..." : (preparing_send ? "Preparing..." : "Send report"), true)) {
@@ -993,8 +1005,9 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
   }
   my_reports.CollectResults();
   my_reports.Draw(ui, context);
-  // The room below that lets the scroll stop at the end of an intro line.
-  if (intro_scroll_room > 0.0f) ImGui::Dummy(ImVec2(0.0f, intro_scroll_room));
+  KeepTextLinesWhole(ui);
+  // The room below that lets the scroll stop at the end of a line.
+  if (scroll_room > 0.0f) ImGui::Dummy(ImVec2(0.0f, scroll_room));
   window->WorkRect.Max.x += narrowed;
   window->ContentRegionRect.Max.x += narrowed;
 }

@@ -221,16 +221,12 @@ class BugReportPage {
   int last_drawn_frame = -2;
   // Tab left the description: the next control drawn takes the keyboard focus.
   bool focus_after_description = false;
-  // Blank room below the page that lets its scroll stop at the end of a line of the text at its top.
-  float intro_scroll_room = 0.0f;
+  // Blank room below the page that lets its scroll stop at the end of a line of text.
+  float scroll_room = 0.0f;
 
-  // A line of text on the page, from its top to its bottom in the page's coordinates.
-  struct TextLine {
-    float top = 0.0f;
-    float bottom = 0.0f;
-  };
-  // Where the page's scroll stops inside one of these lines (the text at its top), it goes on to the line's end.
-  void KeepIntroLinesWhole(const std::vector<TextLine>& intro);
+  // Where the page's scroll stops inside a line of text the page drew in this frame (`ui`'s noted lines), it
+  // moves out of it.
+  void KeepTextLinesWhole(const lumo::Ui& ui);
 
  private:
   void ChooseDefaultLog();

@@ -277,6 +277,51 @@ class KeyboardPlayerWindow : public ::testing::Test {
     ASSERT_TRUE(on_send()) << "the arrows reach Send report";
     if (enter) w.Tap(SDLK_RETURN);
   }
+  // After a frame is drawn, the Bug Report page's top edge, which its scroll puts under the heading, is not inside
+  // a line of text: neither the text at the page's top (the privacy notice and the paragraph after it), nor the
+  // first line of the sections' titles and of the rows' labels and help below it, nor any line of text the page
+  // drew. So no line shows cut at its top. The page's scroll after that frame.
+  float ExpectNoLineCutUnderTheHeading() {
+    RecordFrame();
+    const ImGuiWindow* body = window_->PageBody();
+    if (!body) {
+      ADD_FAILURE() << "no page body";
+      return 0.0f;
+    }
+    const std::vector<struct Translated>& texts = TranslatedTexts();
+    const float scroll = body->Scroll.y;
+    // Inside the line from `top`, `line` tall (a pixel at its edges is not a cut).
+    const auto inside = [scroll](float top, float line) { return scroll > top + 1.0f && scroll < top + line - 1.0f; };
+    const auto find = [&texts](std::string_view text) {
+      return std::find_if(texts.begin(), texts.end(), [&](const auto& t) { return t.text == text; });
+    };
+    const auto notice = find("No personal user data is intentionally included.");
+    if (notice == texts.end() || notice + 2 >= texts.end()) {
+      ADD_FAILURE() << "the notice, the paragraph and the first section";
+      return scroll;
+    }
+    // The first line of the notice and of the paragraph after it (their further lines are among the noted ones).
+    const struct Translated& paragraph = *(notice + 1);
+    EXPECT_FALSE(inside(notice->top, notice->line)) << "the notice is cut at scroll " << scroll;
+    EXPECT_FALSE(inside(paragraph.top, paragraph.line)) << "the paragraph is cut at scroll " << scroll;
+    for (const char* text : {"1. Report the problem", "What were you doing, what went wrong, and does it happen every time?",
+                             "2. Choose one game log", "3. Preview what will be sent", "Preview",
+                             "Shows exactly what will be sent, after the privacy filter.", "4. Send", "Send report",
+                             "Sends the selected log after the privacy filter is applied."}) {
+      const auto found = find(text);
+      EXPECT_NE(found, texts.end()) << text;
+      if (found != texts.end()) {
+        EXPECT_FALSE(inside(found->top, found->line)) << "\"" << text << "\" is cut at scroll " << scroll;
+      }
+    }
+    const std::vector<lumo::Ui::TextLine>& lines = dialog_->frame().ui.TextLines();
+    EXPECT_GT(lines.size(), 12u) << "the lines of the page's texts are noted";
+    for (const lumo::Ui::TextLine& line : lines) {
+      EXPECT_FALSE(inside(line.top, line.bottom - line.top))
+          << "the line from " << line.top << " to " << line.bottom << " is cut at scroll " << scroll;
+    }
+    return scroll;
+  }
   // Frames until `done` holds (ten seconds at most).
   bool FramesUntil(const std::function<bool()>& done) {
     const Clock::time_point give_up = Clock::now() + std::chrono::seconds(10);
@@ -503,9 +548,8 @@ TEST_F(KeyboardPlayerWindow, FilesCutShortAreCalledIncompleteOrDamagedWithTheirS
   }
 }
 
-// Down through the Bug Report page to Send: at every key the page's top edge, which its scroll puts under the
-// heading, is not inside a line of the text at the page's top (the privacy notice and the paragraph after it),
-// so no line of it shows cut at its top.
+// Down through the Bug Report page to Send and back up: at every key no line of text shows cut under the
+// page's heading.
 TEST_F(KeyboardPlayerWindow, TheBugReportPagesScrollCutsNoLineUnderItsHeading) {
   if (auto why = KitWindow::Unavailable()) GTEST_SKIP() << *why;
   KitWindow& w = Open(kBugReportPage);
@@ -513,33 +557,37 @@ TEST_F(KeyboardPlayerWindow, TheBugReportPagesScrollCutsNoLineUnderItsHeading) {
   w.Tap(SDLK_DOWN);   // the ring on the page's entry
   w.Tap(SDLK_RIGHT);  // the box
   w.Tap(SDLK_ESCAPE);
-  const char* const kNotice = "No personal user data is intentionally included.";
   float deepest = 0.0f;
-  const auto check = [&] {
-    RecordFrame();
-    const ImGuiWindow* body = w.PageBody();
-    ASSERT_NE(body, nullptr);
-    const std::vector<struct Translated>& texts = TranslatedTexts();
-    const auto notice = std::find_if(texts.begin(), texts.end(), [&](const auto& t) { return t.text == kNotice; });
-    ASSERT_NE(notice, texts.end());
-    ASSERT_LT(notice + 2, texts.end()) << "the paragraph and the first section follow the notice";
-    const struct Translated& paragraph = *(notice + 1);
-    const float scroll = body->Scroll.y;
-    deepest = std::max(deepest, scroll);
-    // The notice is one line; the paragraph's lines end where the next text begins, less the spacing.
-    const auto inside = [scroll](float top, float line, int lines) {
-      for (int i = 0; i < lines; ++i) {
-        if (scroll > top + i * line + 1.0f && scroll < top + (i + 1) * line - 1.0f) return true;
-      }
-      return false;
-    };
-    const int paragraph_lines = int((notice + 2)->top - paragraph.top) / int(paragraph.line);
-    EXPECT_FALSE(inside(notice->top, notice->line, 1)) << "the notice is cut at scroll " << scroll;
-    EXPECT_FALSE(inside(paragraph.top, paragraph.line, paragraph_lines)) << "the paragraph is cut at scroll " << scroll;
-  };
+  const auto check = [&] { deepest = std::max(deepest, ExpectNoLineCutUnderTheHeading()); };
   check();
   SendByKeyboard(check, false);
   EXPECT_GT(deepest, 0.0f) << "the page scrolled on the way to Send";
+  for (int i = 0; i < 12; ++i) {
+    w.Tap(SDLK_UP);
+    check();
+  }
+}
+
+// The page's scroll stopped anywhere, as a step of the mouse wheel leaves it, from its top to its end: in the
+// next frames no line of text shows cut under the page's heading.
+TEST_F(KeyboardPlayerWindow, TheBugReportPagesScrollStoppedAnywhereCutsNoLineUnderItsHeading) {
+  if (auto why = KitWindow::Unavailable()) GTEST_SKIP() << *why;
+  KitWindow& w = Open(kBugReportPage);
+  ASSERT_TRUE(w.ready()) << "no OpenGL window on this display";
+  RecordFrame();
+  ImGuiWindow* body = const_cast<ImGuiWindow*>(w.PageBody());
+  ASSERT_NE(body, nullptr);
+  const float end = body->ScrollMax.y;
+  ASSERT_GT(end, 100.0f) << "the page scrolls";
+  for (float stop = 0.0f; stop <= end; stop += 7.0f) {
+    ImGui::SetCurrentContext(&w.imgui());
+    ImGui::SetScrollY(body, stop);
+    w.Frame();
+    w.Frame();
+    ExpectNoLineCutUnderTheHeading();
+    ASSERT_EQ(w.PageBody(), body) << "the same page";
+    if (HasFailure()) break;
+  }
 }
 
 // Every page in the states whose texts name a button or a key, walked by the keyboard: no text tells the player
