@@ -466,7 +466,8 @@ void MyReports::DrawReportDetails(lumo::Ui& ui, TrackedReport& report, size_t in
   if (ui.ConfirmQuestion("##remove", "Remove this report from this PC?", "Remove", "Cancel", true)) {
     remove_request = report.ticket;
   }
-  ColoredText(ui, theme.text_dim, 15.0f, Tr("Removes it from this list only. The report stays with the developer."), true);
+  ColoredText(ui, theme.text_dim, 15.0f, Tr("Removes it from this list only. The report stays with the developer."),
+              true);
   if (first_pressed) ToggleSentContent(report, context);
   if (sent_ticket == report.ticket) {
     if (sent_load_failed) {
@@ -788,8 +789,8 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
       "online secrets and other players' details out of the selected log. Automatic filtering cannot promise to catch "
       "everything, so open the preview if you want to check what goes out.");
   if (ServiceCannotTakeReports(context)) {
-    ColoredText(ui, theme.warning, 0.0f, Tr("The online service you use cannot take reports yet, so this version cannot send one."),
-                true);
+    ColoredText(ui, theme.warning, 0.0f,
+                Tr("The online service you use cannot take reports yet, so this version cannot send one."), true);
     }
   my_reports.CollectResults();
   if (my_reports.HasUnseenChange()) {

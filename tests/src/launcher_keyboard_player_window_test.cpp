@@ -304,10 +304,11 @@ class KeyboardPlayerWindow : public ::testing::Test {
     const struct Translated& paragraph = *(notice + 1);
     EXPECT_FALSE(inside(notice->top, notice->line)) << "the notice is cut at scroll " << scroll;
     EXPECT_FALSE(inside(paragraph.top, paragraph.line)) << "the paragraph is cut at scroll " << scroll;
-    for (const char* text : {"1. Report the problem", "What were you doing, what went wrong, and does it happen every time?",
-                             "2. Choose one game log", "3. Preview what will be sent", "Preview",
-                             "Shows exactly what will be sent, after the privacy filter.", "4. Send", "Send report",
-                             "Sends the selected log after the privacy filter is applied."}) {
+    for (const char* text :
+         {"1. Report the problem", "What were you doing, what went wrong, and does it happen every time?",
+          "2. Choose one game log", "3. Preview what will be sent", "Preview",
+          "Shows exactly what will be sent, after the privacy filter.", "4. Send", "Send report",
+          "Sends the selected log after the privacy filter is applied."}) {
       const auto found = find(text);
       EXPECT_NE(found, texts.end()) << text;
       if (found != texts.end()) {
