@@ -9,7 +9,9 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -77,22 +79,32 @@ class KitWindow {
                                          : std::nullopt),
         keys_env_("PUGIL_SCREENSHOT_KEYS", std::nullopt) {
     if (!context_.Initialize()) return;
-    // A virtual display shared by many test programs at once can refuse a window or its OpenGL context for a
-    // moment: a few tries, a short pause apart, before the test says it has none.
-    for (int attempt = 0; attempt < 4; ++attempt) {
-      if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    // A virtual display shared by many test programs at once, on a machine busy with other builds, can refuse a
+    // window or its OpenGL context for a while: tries, further apart each time, for up to 20 s before the test
+    // says it has none (and the display's last answer goes to the output).
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::string refused;
+    for (int attempt = 0; !drawer_; ++attempt) {
+      if (attempt > 0) {
+        if (std::chrono::steady_clock::now() >= give_up) {
+          std::fprintf(stderr, "no OpenGL window after %d tries: %s\n", attempt, refused.c_str());
+          return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(250 * attempt, 1000)));
+      }
       window_ = vela::ui::Window::Create(&context_, "Pugilon kit", 1280, 720);
       if (!window_ || !window_->Open()) {
+        refused = std::string("window: ") + SDL_GetError();
         window_.reset();
         continue;
       }
       drawer_ = std::make_unique<vela::ui::ImGuiDrawer>(window_.get(), 64, fonts);
       if (drawer_->IsRendering()) break;
+      refused = std::string("OpenGL: ") + SDL_GetError();
       drawer_.reset();
       window_->Close();
       window_.reset();
     }
-    if (!drawer_) return;
     ImGuiIO& io = drawer_->GetIO();
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     lumo::SetKeySource(lumo::RuntimeKeySource());
