@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "launcher_kit/pickers.h"
 #include "os/dialogs.h"
 #include "runtime/vela/logging.h"
+#include "src/online/identity.h"
 #include "tests/src/support/log_capture.h"
 #include "tests/src/support/temp_folder.h"
 #include "tests/support/child_processes.h"
@@ -129,8 +131,19 @@ void AskToQuit(int signal_number) { quit_asked = signal_number; }
 // The launcher's Install Game as the picker test's child runs it: a signal handler that asks the program to quit
 // (as SDL's does, which leaves a signal ignored at the start ignored), the system's picker, and what the launcher
 // tells when no picker could be shown.
+// With PUGIL_TEST_ONLINE_FOLDER it holds the online instance lock of that folder first, as a program signed in
+// does.
 TEST(LumoPickerSignalChild, DISABLED_PicksThePackageThenEnds) {
   vela::InitLoggingEarly();
+  std::unique_ptr<pugil::online::OnlineInstanceLock> lock;
+  if (const char* online = std::getenv("PUGIL_TEST_ONLINE_FOLDER")) {
+    // The test looks whether the lock is taken by trying it: another try a moment later.
+    for (int attempt = 0; attempt < 500 && !lock; ++attempt) {
+      lock = pugil::online::TryLockOnlineInstance(online);
+      if (!lock) usleep(10000);
+    }
+    if (!lock) _exit(2);
+  }
   struct sigaction ask {};
   ask.sa_handler = &AskToQuit;
   sigemptyset(&ask.sa_mask);
@@ -189,6 +202,47 @@ TEST(LumoPickerSignals, OneSignalClosesThePickerAndIsPassedOnWithoutAMissingPick
       const std::string ignored_line = std::string("The file picker was closed by ") + (ignored == SIGINT ? "SIGINT" : "SIGTERM");
       EXPECT_EQ(round.output.find(ignored_line), std::string::npos) << round.output;
     }
+  }
+}
+
+// A closed terminal (SIGHUP to the program's group), Ctrl+\ (SIGQUIT to it) or a kill of the program (SIGKILL,
+// which no handler sees) while the file picker is up end the program as these signals do, and the picker with
+// everything it started goes with it within a second: each process of the picker's learns of the program's end by
+// itself. The online instance lock that the program held goes too: the next start signs in as the player.
+TEST(LumoPickerSignals, AClosedTerminalCtrlBackslashOrAKillEndTheProgramWithThePickerAndItsLock) {
+  pugil::testing::TempFolder folder;
+  pugil::testing::WriteFile(folder.path() / "zenity", "#!/bin/sh\nsleep 600 &\nexec sleep 600\n");
+  std::filesystem::permissions(folder.path() / "zenity", std::filesystem::perms::owner_all);
+  const std::filesystem::path user = folder.path() / "user";
+  const pugil::online::Identity stored = pugil::online::LoadOrCreateIdentity(user);
+  ASSERT_TRUE(stored.usable());
+  const char* path = std::getenv("PATH");
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  for (const int signal_number : {SIGHUP, SIGQUIT, SIGKILL}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    const pugil::testing::SignalRound round = pugil::testing::SignalWhileUp(
+        {self, "--gtest_filter=LumoPickerSignalChild.DISABLED_PicksThePackageThenEnds", "--gtest_also_run_disabled_tests"},
+        signal_number,
+        {{"PATH", folder.path().string() + ":" + (path ? path : "/usr/bin:/bin")},
+         {"PUGIL_TEST_ONLINE_FOLDER", user.string()}},
+        [&user](pid_t program) {
+          const auto descendants = pugil::testing::RunningDescendantsOf(program);
+          const auto sleeps = std::count_if(descendants.begin(), descendants.end(),
+                                            [](const pugil::testing::ProcessEntry& p) { return p.name == "sleep"; });
+          return sleeps >= 2 && !pugil::online::TryLockOnlineInstance(user);  // the program holds the lock
+        },
+        std::chrono::seconds(10));
+    ASSERT_TRUE(round.up) << "the picker never came up with the lock held:\n" << round.output;
+    ASSERT_TRUE(round.status) << "the program still runs 10 s after the signal\n" << round.output;
+    EXPECT_TRUE(WIFSIGNALED(*round.status) && WTERMSIG(*round.status) == signal_number)
+        << "it ends as the signal ends it (status " << *round.status << ")\n" << round.output;
+    EXPECT_TRUE(round.left.empty()) << "left behind: " << pugil::testing::Describe(round.left) << " (picker: "
+                                    << pugil::testing::Describe(round.up_processes) << ")";
+    std::unique_ptr<pugil::online::OnlineInstanceLock> next;
+    const pugil::online::Identity identity = pugil::online::ResolveIdentity(user, next, nullptr, nullptr);
+    EXPECT_TRUE(next) << "the instance lock stayed behind";
+    EXPECT_FALSE(identity.temporary);
+    EXPECT_EQ(identity.friend_code, stored.friend_code);
   }
 }
 

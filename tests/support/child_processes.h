@@ -96,8 +96,9 @@ struct SignalRound {
 
 // Starts the program (argv[0] a path; the environment's entries set in it) in a process group of its own, as a
 // program started from a terminal is; waits until `is_up` (given the program's id) is true, 10 s at most, and
-// `settle` more (half a second: for a window to come up); then sends the signal: SIGTERM to the program alone, SIGINT to its
-// whole group as Ctrl+C in the terminal does; and waits `limit` for the program to end. Whatever happens, nothing
+// `settle` more (half a second: for a window to come up); then sends the signal: SIGTERM and SIGKILL to the program
+// alone, SIGINT, SIGQUIT and SIGHUP to its whole group as Ctrl+C, Ctrl+\ and a closed terminal do (it dumps no core);
+// and waits `limit` for the program to end. Whatever happens, nothing
 // it started outlives the round. With an `ignored` signal the program starts with that signal ignored (as a
 // background job of a non-interactive shell starts with SIGINT), and gets it first, sent as above; the round
 // notes whether everything was still there a second later, then sends `signal_number`.
