@@ -180,6 +180,26 @@ TEST(OsProcess, ACancelledProgramEndsWithItsGroup) {
   }
 }
 
+// A program that may be cancelled but cannot be started (not on PATH, not executable, no such path) says so, as
+// one started otherwise does; one given by its name is looked for on PATH.
+TEST(OsProcess, ACancellableProgramThatCannotStartSaysSo) {
+  pugil::testing::TempFolder folder;
+  const std::string plain = (folder / "plain").string();
+  pugil::testing::TempFolder::Write(plain, "#!/bin/sh\nexit 0\n");
+  int cancel[2] = {-1, -1};
+  ASSERT_EQ(::pipe(cancel), 0);
+  for (const std::string& program : {std::string("pugil-no-such-program"), plain, std::string("/no/such/program")}) {
+    const auto result = pugil::os::RunCancellableProcess({program}, cancel[0], true, true);
+    EXPECT_FALSE(result.started) << program;
+  }
+  const auto found = pugil::os::RunCancellableProcess({"sh", "-c", "printf found"}, cancel[0], true);
+  EXPECT_TRUE(found.started);
+  EXPECT_EQ(found.output, "found");
+  EXPECT_EQ(found.exit_code, 0);
+  ::close(cancel[0]);
+  ::close(cancel[1]);
+}
+
 }  // namespace
 
 namespace {
