@@ -231,18 +231,20 @@ TEST(LumoPickerSignals, AClosedTerminalCtrlBackslashOrAKillEndTheProgramWithTheP
                                             [](const pugil::testing::ProcessEntry& p) { return p.name == "sleep"; });
           return sleeps >= 2 && !pugil::online::TryLockOnlineInstance(user);  // the program holds the lock
         },
-        std::chrono::seconds(10));
+        std::chrono::seconds(10), 0, std::chrono::milliseconds(500), [&] {
+          // The next start, before anything the program left (the picker, were it still up) is ended.
+          std::unique_ptr<pugil::online::OnlineInstanceLock> next;
+          const pugil::online::Identity identity = pugil::online::ResolveIdentity(user, next, nullptr, nullptr);
+          EXPECT_TRUE(next) << "the instance lock stayed behind";
+          EXPECT_FALSE(identity.temporary);
+          EXPECT_EQ(identity.friend_code, stored.friend_code);
+        });
     ASSERT_TRUE(round.up) << "the picker never came up with the lock held:\n" << round.output;
     ASSERT_TRUE(round.status) << "the program still runs 10 s after the signal\n" << round.output;
     EXPECT_TRUE(WIFSIGNALED(*round.status) && WTERMSIG(*round.status) == signal_number)
         << "it ends as the signal ends it (status " << *round.status << ")\n" << round.output;
     EXPECT_TRUE(round.left.empty()) << "left behind: " << pugil::testing::Describe(round.left) << " (picker: "
                                     << pugil::testing::Describe(round.up_processes) << ")";
-    std::unique_ptr<pugil::online::OnlineInstanceLock> next;
-    const pugil::online::Identity identity = pugil::online::ResolveIdentity(user, next, nullptr, nullptr);
-    EXPECT_TRUE(next) << "the instance lock stayed behind";
-    EXPECT_FALSE(identity.temporary);
-    EXPECT_EQ(identity.friend_code, stored.friend_code);
   }
 }
 

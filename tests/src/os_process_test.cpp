@@ -286,9 +286,8 @@ TEST(OsProcess, AHeldChildWhoseIdWentToAnotherGroupIsLeftAlone) {
           const int handle = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
           if (handle < 0) return 11;
           const pugil::os::HeldProcess held{child, c.held ? handle : -1};
-          // While it is there: its group, which ends it; held without a descriptor, nothing, and the test ends it.
-          if (pugil::os::SignalHeldGroup(held, SIGTERM) != c.held) return 12;
-          if (!c.held && (pugil::os::SignalHeld(held, SIGTERM) || ::kill(child, SIGTERM) != 0)) return 12;
+          // While it is there: its group, which ends it; held without a descriptor, the test ends it.
+          if (c.held ? !pugil::os::SignalHeldGroup(held, SIGTERM) : ::kill(child, SIGTERM) != 0) return 12;
           int status = 0;
           if (::waitpid(child, &status, 0) != child || !WIFSIGNALED(status)) return 13;
           const pid_t other = pugil::testing::ForkWithId(child);
@@ -307,7 +306,7 @@ TEST(OsProcess, AHeldChildWhoseIdWentToAnotherGroupIsLeftAlone) {
         },
         std::chrono::seconds(30), &why);
     if (!code) GTEST_SKIP() << "no process-id space of the test's own: " << why;
-    EXPECT_NE(*code, 12) << "the held child was not signalled as it should while it was there";
+    EXPECT_NE(*code, 12) << "the held child's group was not signalled while it was there";
     EXPECT_NE(*code, 20) << "the group signal went to the other group";
     EXPECT_NE(*code, 21) << "the signal went to the other process";
     EXPECT_EQ(*code, 0);

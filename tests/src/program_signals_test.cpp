@@ -132,17 +132,19 @@ TEST(ProgramSignals, TheOnlineIdentityStaysThePlayersWhenTheProgramEndsWithABoxU
         [&user](pid_t program) {
           return !pugil::testing::RunningDescendantsOf(program).empty() && !pugil::online::TryLockOnlineInstance(user);
         },
-        std::chrono::seconds(10));
+        std::chrono::seconds(10), 0, std::chrono::milliseconds(500), [&] {
+          // The next start, before anything the program left (its box, were it still up) is ended.
+          std::unique_ptr<pugil::online::OnlineInstanceLock> next;
+          const pugil::online::Identity identity = pugil::online::ResolveIdentity(user, next, nullptr, nullptr);
+          EXPECT_TRUE(next) << "the instance lock stayed behind";
+          EXPECT_FALSE(identity.temporary);
+          EXPECT_EQ(identity.friend_code, stored.friend_code);
+        });
     ASSERT_TRUE(round.up) << "the box never came up with the lock held:\n" << round.output;
     ASSERT_TRUE(round.status) << "the program still runs 10 s after the signal\n" << round.output;
     EXPECT_TRUE(WIFSIGNALED(*round.status) && WTERMSIG(*round.status) == signal_number)
         << "status " << *round.status << "\n" << round.output;
     EXPECT_TRUE(round.left.empty()) << "left behind: " << pugil::testing::Describe(round.left);
-    std::unique_ptr<pugil::online::OnlineInstanceLock> next;
-    const pugil::online::Identity identity = pugil::online::ResolveIdentity(user, next, nullptr, nullptr);
-    EXPECT_TRUE(next) << "the instance lock stayed behind";
-    EXPECT_FALSE(identity.temporary);
-    EXPECT_EQ(identity.friend_code, stored.friend_code);
   }
 }
 

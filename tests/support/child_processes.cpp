@@ -285,7 +285,7 @@ std::vector<ProcessEntry> RunningDescendantsOf(pid_t ancestor) {
 SignalRound SignalWhileUp(const std::vector<std::string>& argv, int signal_number,
                           const std::vector<std::pair<std::string, std::string>>& environment,
                           const std::function<bool(pid_t program)>& is_up, std::chrono::milliseconds limit,
-                          int ignored, std::chrono::milliseconds settle) {
+                          int ignored, std::chrono::milliseconds settle, const std::function<void()>& once_ended) {
   TempFolder folder;
   ChildProcesses processes;
   const std::string output = folder.File("output.txt");
@@ -330,6 +330,7 @@ SignalRound SignalWhileUp(const std::vector<std::string>& argv, int signal_numbe
     round.status = processes.WaitFor(program, limit);
     round.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
     round.left = processes.LeftBehind(std::chrono::seconds(1));
+    if (round.status && once_ended) once_ended();
   } else {
     round.status = processes.WaitFor(program, std::chrono::seconds(1));
   }

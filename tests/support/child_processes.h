@@ -101,12 +101,14 @@ struct SignalRound {
 // and waits `limit` for the program to end. Whatever happens, nothing
 // it started outlives the round. With an `ignored` signal the program starts with that signal ignored (as a
 // background job of a non-interactive shell starts with SIGINT), and gets it first, sent as above; the round
-// notes whether everything was still there a second later, then sends `signal_number`.
+// notes whether everything was still there a second later, then sends `signal_number`. `once_ended` runs when the
+// program has ended after the signal and what it left was looked at, before anything left is ended.
 SignalRound SignalWhileUp(const std::vector<std::string>& argv, int signal_number,
                           const std::vector<std::pair<std::string, std::string>>& environment,
                           const std::function<bool(pid_t program)>& is_up,
                           std::chrono::milliseconds limit = std::chrono::seconds(2), int ignored = 0,
-                          std::chrono::milliseconds settle = std::chrono::milliseconds(500));
+                          std::chrono::milliseconds settle = std::chrono::milliseconds(500),
+                          const std::function<void()>& once_ended = {});
 
 // Runs `body` in a forked child that is the first process of a process-id space of its own (in a user namespace
 // of its own), where it may give the processes it starts the ids it wants (ForkWithId), as when ids come round
