@@ -101,7 +101,7 @@ bool SignalListed(const ProcessEntry& process, int signal_number) {
 void SetChildSignals(const std::vector<int>& ignored) {
   sigset_t both;
   sigemptyset(&both);
-  for (const int signal_number : {SIGINT, SIGTERM}) {
+  for (const int signal_number : {SIGINT, SIGTERM, SIGQUIT, SIGHUP}) {
     struct sigaction action {};
     const bool ignore = std::find(ignored.begin(), ignored.end(), signal_number) != ignored.end();
     action.sa_handler = ignore ? SIG_IGN : SIG_DFL;

@@ -32,10 +32,10 @@ std::vector<ProcessEntry> ListProcesses();
 // nothing was signalled.
 bool SignalListed(const ProcessEntry& process, int signal_number);
 
-// In a child the test has just forked: SIGINT and SIGTERM at the system's default and unblocked, whatever the
-// test program was started with (a background job of a non-interactive shell starts with SIGINT ignored), so that
-// no test depends on how the run was started. Those in `ignored` are ignored instead, as a program started so
-// would have them.
+// In a child the test has just forked: SIGINT, SIGTERM, SIGQUIT and SIGHUP at the system's default and unblocked,
+// whatever the test program was started with (a background job of a non-interactive shell starts with SIGINT and
+// SIGQUIT ignored, one started by nohup with SIGHUP), so that no test depends on how the run was started. Those
+// in `ignored` are ignored instead, as a program started so would have them.
 void SetChildSignals(const std::vector<int>& ignored = {});
 
 // True while the process exists and has not ended (a process that ended and waits to be collected has).
