@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -245,6 +246,68 @@ TEST(LumoPickerSignals, AClosedTerminalCtrlBackslashOrAKillEndTheProgramWithTheP
         << "it ends as the signal ends it (status " << *round.status << ")\n" << round.output;
     EXPECT_TRUE(round.left.empty()) << "left behind: " << pugil::testing::Describe(round.left) << " (picker: "
                                     << pugil::testing::Describe(round.up_processes) << ")";
+  }
+}
+
+// Signals and kills at moments drawn at random while the file picker comes up or is up: SIGTERM or SIGINT (alone,
+// or after the other one, which the program started with ignored) close the picker and reach the program's
+// handler; a closed terminal's SIGHUP, Ctrl+\'s SIGQUIT and SIGKILL end the program as they do. Either way
+// nothing of the picker is left a second later, and the online instance lock went with the program.
+// PUGIL_PICKER_SIGNAL_SEED and PUGIL_PICKER_SIGNAL_ROUNDS choose other moments and more of them.
+TEST(LumoPickerSignals, SignalsAndKillsAtRandomMomentsLeaveNothingOfThePicker) {
+  pugil::testing::TempFolder folder;
+  pugil::testing::WriteFile(folder.path() / "zenity", "#!/bin/sh\nsleep 600 &\nexec sleep 600\n");
+  std::filesystem::permissions(folder.path() / "zenity", std::filesystem::perms::owner_all);
+  const std::filesystem::path user = folder.path() / "user";
+  const char* path = std::getenv("PATH");
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const char* seed_text = std::getenv("PUGIL_PICKER_SIGNAL_SEED");
+  const char* rounds_text = std::getenv("PUGIL_PICKER_SIGNAL_ROUNDS");
+  const unsigned seed = seed_text ? static_cast<unsigned>(std::strtoul(seed_text, nullptr, 10)) : 9101u;
+  const int rounds = rounds_text ? std::atoi(rounds_text) : 6;
+  std::mt19937 random(seed);
+  for (int round_number = 0; round_number < rounds; ++round_number) {
+    const int signals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGKILL};
+    const int signal_number = signals[random() % std::size(signals)];
+    const bool taken = signal_number == SIGINT || signal_number == SIGTERM;
+    const int ignored = taken && random() % 3 == 0 ? (signal_number == SIGTERM ? SIGINT : SIGTERM) : 0;
+    const long sleeps_up = 1 + static_cast<long>(random() % 2);  // the picker's helper alone, or both
+    const auto settle = std::chrono::milliseconds(random() % 600);
+    const std::string name = strsignal(signal_number);
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round_number) + ": " + name + " " +
+                 std::to_string(settle.count()) + " ms after " + std::to_string(sleeps_up) + " of its processes came up" +
+                 (ignored ? std::string(", ") + strsignal(ignored) + " ignored and sent first" : ""));
+    const pugil::testing::SignalRound round = pugil::testing::SignalWhileUp(
+        {self, "--gtest_filter=LumoPickerSignalChild.DISABLED_PicksThePackageThenEnds", "--gtest_also_run_disabled_tests"},
+        signal_number,
+        {{"PATH", folder.path().string() + ":" + (path ? path : "/usr/bin:/bin")},
+         {"PUGIL_TEST_ONLINE_FOLDER", user.string()}},
+        [sleeps_up](pid_t program) {
+          const auto descendants = pugil::testing::RunningDescendantsOf(program);
+          return std::count_if(descendants.begin(), descendants.end(), [](const pugil::testing::ProcessEntry& p) {
+                   return p.name == "sleep";
+                 }) >= sleeps_up;
+        },
+        std::chrono::seconds(10), ignored, settle, [&] {
+          std::unique_ptr<pugil::online::OnlineInstanceLock> next = pugil::online::TryLockOnlineInstance(user);
+          EXPECT_TRUE(next) << "the instance lock stayed behind";
+        });
+    ASSERT_TRUE(round.up) << "the picker never came up:\n" << round.output;
+    if (ignored != 0) EXPECT_TRUE(round.kept_up) << "the ignored signal took " << pugil::testing::Describe(round.gone);
+    ASSERT_TRUE(round.status) << "the program still runs 10 s after the signal\n" << round.output;
+    if (taken) {
+      EXPECT_TRUE(WIFEXITED(*round.status) && WEXITSTATUS(*round.status) == 0)
+          << "the signal reaches the program's handler (status " << *round.status << ")\n" << round.output;
+      const std::string line = std::string("The file picker was closed by ") + (signal_number == SIGINT ? "SIGINT" : "SIGTERM");
+      EXPECT_NE(round.output.find(line), std::string::npos) << round.output;
+      EXPECT_EQ(round.output.find(line), round.output.rfind(line)) << "said once:\n" << round.output;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(*round.status) && WTERMSIG(*round.status) == signal_number)
+          << "it ends as the signal ends it (status " << *round.status << ")\n" << round.output;
+    }
+    EXPECT_TRUE(round.left.empty()) << "left behind: " << pugil::testing::Describe(round.left) << " (picker: "
+                                    << pugil::testing::Describe(round.up_processes) << ")";
+    EXPECT_EQ(round.output.find("Could not show a file picker"), std::string::npos) << round.output;
   }
 }
 
