@@ -21,6 +21,7 @@
 #include "runtime/vela/logging.h"
 #include "src/online/identity.h"
 #include "tests/src/support/log_capture.h"
+#include "tests/src/support/next_start.h"
 #include "tests/src/support/temp_folder.h"
 #include "tests/support/child_processes.h"
 
@@ -234,11 +235,7 @@ TEST(LumoPickerSignals, AClosedTerminalCtrlBackslashOrAKillEndTheProgramWithTheP
         },
         std::chrono::seconds(10), 0, std::chrono::milliseconds(500), [&] {
           // The next start, before anything the program left (the picker, were it still up) is ended.
-          std::unique_ptr<pugil::online::OnlineInstanceLock> next;
-          const pugil::online::Identity identity = pugil::online::ResolveIdentity(user, next, nullptr, nullptr);
-          EXPECT_TRUE(next) << "the instance lock stayed behind";
-          EXPECT_FALSE(identity.temporary);
-          EXPECT_EQ(identity.friend_code, stored.friend_code);
+          pugil::testing::ExpectTheNextStartSignsInAs(user, stored);
         });
     ASSERT_TRUE(round.up) << "the picker never came up with the lock held:\n" << round.output;
     ASSERT_TRUE(round.status) << "the program still runs 10 s after the signal\n" << round.output;
@@ -259,6 +256,8 @@ TEST(LumoPickerSignals, SignalsAndKillsAtRandomMomentsLeaveNothingOfThePicker) {
   pugil::testing::WriteFile(folder.path() / "zenity", "#!/bin/sh\nsleep 600 &\nexec sleep 600\n");
   std::filesystem::permissions(folder.path() / "zenity", std::filesystem::perms::owner_all);
   const std::filesystem::path user = folder.path() / "user";
+  const pugil::online::Identity stored = pugil::online::LoadOrCreateIdentity(user);
+  ASSERT_TRUE(stored.usable());
   const char* path = std::getenv("PATH");
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   const char* seed_text = std::getenv("PUGIL_PICKER_SIGNAL_SEED");
@@ -288,10 +287,7 @@ TEST(LumoPickerSignals, SignalsAndKillsAtRandomMomentsLeaveNothingOfThePicker) {
                    return p.name == "sleep";
                  }) >= sleeps_up;
         },
-        std::chrono::seconds(10), ignored, settle, [&] {
-          std::unique_ptr<pugil::online::OnlineInstanceLock> next = pugil::online::TryLockOnlineInstance(user);
-          EXPECT_TRUE(next) << "the instance lock stayed behind";
-        });
+        std::chrono::seconds(10), ignored, settle, [&] { pugil::testing::ExpectTheNextStartSignsInAs(user, stored); });
     ASSERT_TRUE(round.up) << "the picker never came up:\n" << round.output;
     if (ignored != 0) EXPECT_TRUE(round.kept_up) << "the ignored signal took " << pugil::testing::Describe(round.gone);
     ASSERT_TRUE(round.status) << "the program still runs 10 s after the signal\n" << round.output;

@@ -15,10 +15,21 @@
 #include "runtime/vela/logging.h"
 #include "runtime/vela/ui/message_box.h"
 #include "src/online/identity.h"
+#include "tests/src/support/next_start.h"
 #include "tests/src/support/temp_folder.h"
 #include "tests/support/child_processes.h"
 
 namespace {
+
+// A round of the program itself with its "Error" box up (see below), its files in `folder` ("run.log" its log).
+pugil::testing::SignalRound ErrorBoxRound(const pugil::testing::TempFolder& folder, int signal_number,
+                                          std::chrono::milliseconds limit, int ignored = 0) {
+  return pugil::testing::SignalWhileUp(
+      {PUGIL_PROGRAM, "--gpu_plugin=xenos", "--game_data_root=" + folder.File("game"),
+       "--user_data_root=" + folder.File("user"), "--log_file=" + folder.File("run.log")},
+      signal_number, {}, [](pid_t program) { return !pugil::testing::RunningDescendantsOf(program).empty(); }, limit,
+      ignored);
+}
 
 // The program itself (build/bin/pugil_hd_port) with its "Error" box up, the one of a GPU plugin that cannot be
 // loaded, which it shows before any game file is looked at: one SIGTERM, or one SIGINT to its group (Ctrl+C),
@@ -35,12 +46,8 @@ TEST(ProgramSignals, OneSignalEndsTheProgramWithItsErrorBoxUpWithinTwoSeconds) {
     SCOPED_TRACE(name + (ignored ? " after SIGINT, which the program started with ignored" : ""));
     pugil::testing::TempFolder folder;
     const std::string log = folder.File("run.log");
-    const pugil::testing::SignalRound round = pugil::testing::SignalWhileUp(
-        {PUGIL_PROGRAM, "--gpu_plugin=xenos", "--game_data_root=" + folder.File("game"),
-         "--user_data_root=" + folder.File("user"), "--log_file=" + log},
-        signal_number, {},
-        [](pid_t program) { return !pugil::testing::RunningDescendantsOf(program).empty(); },
-        std::chrono::seconds(ignored ? 10 : 2), ignored);
+    const pugil::testing::SignalRound round =
+        ErrorBoxRound(folder, signal_number, std::chrono::seconds(ignored ? 10 : 2), ignored);
     const std::string text = pugil::testing::TempFolder::Read(log);
     ASSERT_TRUE(round.up) << "the box never came up:\n" << round.output;
     if (ignored) {
@@ -70,12 +77,7 @@ TEST(ProgramSignals, AClosedTerminalCtrlBackslashOrAKillEndTheProgramWithItsErro
     SCOPED_TRACE(strsignal(signal_number));
     pugil::testing::TempFolder folder;
     const std::string log = folder.File("run.log");
-    const pugil::testing::SignalRound round = pugil::testing::SignalWhileUp(
-        {PUGIL_PROGRAM, "--gpu_plugin=xenos", "--game_data_root=" + folder.File("game"),
-         "--user_data_root=" + folder.File("user"), "--log_file=" + log},
-        signal_number, {},
-        [](pid_t program) { return !pugil::testing::RunningDescendantsOf(program).empty(); },
-        std::chrono::seconds(10));
+    const pugil::testing::SignalRound round = ErrorBoxRound(folder, signal_number, std::chrono::seconds(10));
     ASSERT_TRUE(round.up) << "the box never came up:\n" << round.output;
     ASSERT_TRUE(round.status) << "the program still runs 10 s after the signal (box: "
                               << pugil::testing::Describe(round.up_processes) << ")\n" << round.output;
@@ -134,11 +136,7 @@ TEST(ProgramSignals, TheOnlineIdentityStaysThePlayersWhenTheProgramEndsWithABoxU
         },
         std::chrono::seconds(10), 0, std::chrono::milliseconds(500), [&] {
           // The next start, before anything the program left (its box, were it still up) is ended.
-          std::unique_ptr<pugil::online::OnlineInstanceLock> next;
-          const pugil::online::Identity identity = pugil::online::ResolveIdentity(user, next, nullptr, nullptr);
-          EXPECT_TRUE(next) << "the instance lock stayed behind";
-          EXPECT_FALSE(identity.temporary);
-          EXPECT_EQ(identity.friend_code, stored.friend_code);
+          pugil::testing::ExpectTheNextStartSignsInAs(user, stored);
         });
     ASSERT_TRUE(round.up) << "the box never came up with the lock held:\n" << round.output;
     ASSERT_TRUE(round.status) << "the program still runs 10 s after the signal\n" << round.output;
