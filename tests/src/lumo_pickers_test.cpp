@@ -207,36 +207,52 @@ TEST(LumoPickerSignals, OneSignalClosesThePickerAndIsPassedOnWithoutAMissingPick
   }
 }
 
+// The launcher's Install Game (the child above) signed in: the online instance lock of a user-data folder with a
+// stored identity held, and a picker first on PATH that stays up, with a helper process of its own.
+struct SignedInPicker {
+  SignedInPicker() {
+    pugil::testing::WriteFile(folder.path() / "zenity", "#!/bin/sh\nsleep 600 &\nexec sleep 600\n");
+    std::filesystem::permissions(folder.path() / "zenity", std::filesystem::perms::owner_all);
+  }
+  // A round of it (see SignalWhileUp): up once `sleeps_up` of the picker's two processes run, and with `lock_held`
+  // once the program holds the lock too; the next start is looked at once the program has ended.
+  pugil::testing::SignalRound Round(int signal_number, int ignored, std::chrono::milliseconds settle, long sleeps_up,
+                                    bool lock_held) const {
+    const char* path = std::getenv("PATH");
+    return pugil::testing::SignalWhileUp(
+        {std::filesystem::read_symlink("/proc/self/exe").string(),
+         "--gtest_filter=LumoPickerSignalChild.DISABLED_PicksThePackageThenEnds", "--gtest_also_run_disabled_tests"},
+        signal_number,
+        {{"PATH", folder.path().string() + ":" + (path ? path : "/usr/bin:/bin")},
+         {"PUGIL_TEST_ONLINE_FOLDER", user.string()}},
+        [this, sleeps_up, lock_held](pid_t program) {
+          const auto descendants = pugil::testing::RunningDescendantsOf(program);
+          const auto sleeps = std::count_if(descendants.begin(), descendants.end(),
+                                            [](const pugil::testing::ProcessEntry& p) { return p.name == "sleep"; });
+          return sleeps >= sleeps_up && (!lock_held || !pugil::online::TryLockOnlineInstance(user));
+        },
+        std::chrono::seconds(10), ignored, settle, [this] {
+          // The next start, before anything the program left (the picker, were it still up) is ended.
+          pugil::testing::ExpectTheNextStartSignsInAs(user, stored);
+        });
+  }
+
+  pugil::testing::TempFolder folder;
+  const std::filesystem::path user = folder.path() / "user";
+  const pugil::online::Identity stored = pugil::online::LoadOrCreateIdentity(user);
+};
+
 // A closed terminal (SIGHUP to the program's group), Ctrl+\ (SIGQUIT to it) or a kill of the program (SIGKILL,
 // which no handler sees) while the file picker is up end the program as these signals do, and the picker with
 // everything it started goes with it within a second: each process of the picker's learns of the program's end by
 // itself. The online instance lock that the program held goes too: the next start signs in as the player.
 TEST(LumoPickerSignals, AClosedTerminalCtrlBackslashOrAKillEndTheProgramWithThePickerAndItsLock) {
-  pugil::testing::TempFolder folder;
-  pugil::testing::WriteFile(folder.path() / "zenity", "#!/bin/sh\nsleep 600 &\nexec sleep 600\n");
-  std::filesystem::permissions(folder.path() / "zenity", std::filesystem::perms::owner_all);
-  const std::filesystem::path user = folder.path() / "user";
-  const pugil::online::Identity stored = pugil::online::LoadOrCreateIdentity(user);
-  ASSERT_TRUE(stored.usable());
-  const char* path = std::getenv("PATH");
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const SignedInPicker picker;
+  ASSERT_TRUE(picker.stored.usable());
   for (const int signal_number : {SIGHUP, SIGQUIT, SIGKILL}) {
     SCOPED_TRACE(strsignal(signal_number));
-    const pugil::testing::SignalRound round = pugil::testing::SignalWhileUp(
-        {self, "--gtest_filter=LumoPickerSignalChild.DISABLED_PicksThePackageThenEnds", "--gtest_also_run_disabled_tests"},
-        signal_number,
-        {{"PATH", folder.path().string() + ":" + (path ? path : "/usr/bin:/bin")},
-         {"PUGIL_TEST_ONLINE_FOLDER", user.string()}},
-        [&user](pid_t program) {
-          const auto descendants = pugil::testing::RunningDescendantsOf(program);
-          const auto sleeps = std::count_if(descendants.begin(), descendants.end(),
-                                            [](const pugil::testing::ProcessEntry& p) { return p.name == "sleep"; });
-          return sleeps >= 2 && !pugil::online::TryLockOnlineInstance(user);  // the program holds the lock
-        },
-        std::chrono::seconds(10), 0, std::chrono::milliseconds(500), [&] {
-          // The next start, before anything the program left (the picker, were it still up) is ended.
-          pugil::testing::ExpectTheNextStartSignsInAs(user, stored);
-        });
+    const pugil::testing::SignalRound round =
+        picker.Round(signal_number, 0, std::chrono::milliseconds(500), 2, true);
     ASSERT_TRUE(round.up) << "the picker never came up with the lock held:\n" << round.output;
     ASSERT_TRUE(round.status) << "the program still runs 10 s after the signal\n" << round.output;
     EXPECT_TRUE(WIFSIGNALED(*round.status) && WTERMSIG(*round.status) == signal_number)
@@ -252,14 +268,8 @@ TEST(LumoPickerSignals, AClosedTerminalCtrlBackslashOrAKillEndTheProgramWithTheP
 // nothing of the picker is left a second later, and the online instance lock went with the program.
 // PUGIL_PICKER_SIGNAL_SEED and PUGIL_PICKER_SIGNAL_ROUNDS choose other moments and more of them.
 TEST(LumoPickerSignals, SignalsAndKillsAtRandomMomentsLeaveNothingOfThePicker) {
-  pugil::testing::TempFolder folder;
-  pugil::testing::WriteFile(folder.path() / "zenity", "#!/bin/sh\nsleep 600 &\nexec sleep 600\n");
-  std::filesystem::permissions(folder.path() / "zenity", std::filesystem::perms::owner_all);
-  const std::filesystem::path user = folder.path() / "user";
-  const pugil::online::Identity stored = pugil::online::LoadOrCreateIdentity(user);
-  ASSERT_TRUE(stored.usable());
-  const char* path = std::getenv("PATH");
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const SignedInPicker picker;
+  ASSERT_TRUE(picker.stored.usable());
   const char* seed_text = std::getenv("PUGIL_PICKER_SIGNAL_SEED");
   const char* rounds_text = std::getenv("PUGIL_PICKER_SIGNAL_ROUNDS");
   const unsigned seed = seed_text ? static_cast<unsigned>(std::strtoul(seed_text, nullptr, 10)) : 9101u;
@@ -276,18 +286,7 @@ TEST(LumoPickerSignals, SignalsAndKillsAtRandomMomentsLeaveNothingOfThePicker) {
     SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round_number) + ": " + name + " " +
                  std::to_string(settle.count()) + " ms after " + std::to_string(sleeps_up) + " of its processes came up" +
                  (ignored ? std::string(", ") + strsignal(ignored) + " ignored and sent first" : ""));
-    const pugil::testing::SignalRound round = pugil::testing::SignalWhileUp(
-        {self, "--gtest_filter=LumoPickerSignalChild.DISABLED_PicksThePackageThenEnds", "--gtest_also_run_disabled_tests"},
-        signal_number,
-        {{"PATH", folder.path().string() + ":" + (path ? path : "/usr/bin:/bin")},
-         {"PUGIL_TEST_ONLINE_FOLDER", user.string()}},
-        [sleeps_up](pid_t program) {
-          const auto descendants = pugil::testing::RunningDescendantsOf(program);
-          return std::count_if(descendants.begin(), descendants.end(), [](const pugil::testing::ProcessEntry& p) {
-                   return p.name == "sleep";
-                 }) >= sleeps_up;
-        },
-        std::chrono::seconds(10), ignored, settle, [&] { pugil::testing::ExpectTheNextStartSignsInAs(user, stored); });
+    const pugil::testing::SignalRound round = picker.Round(signal_number, ignored, settle, sleeps_up, false);
     ASSERT_TRUE(round.up) << "the picker never came up:\n" << round.output;
     if (ignored != 0) EXPECT_TRUE(round.kept_up) << "the ignored signal took " << pugil::testing::Describe(round.gone);
     ASSERT_TRUE(round.status) << "the program still runs 10 s after the signal\n" << round.output;
