@@ -222,7 +222,8 @@ ProcessResult Run(const std::vector<std::string>& argv, bool capture_output, boo
     close_all();
     return result;
   }
-  const pid_t pid = cancel_fd >= 0 ? SpawnInOwnGroup(argv, out[1], err[1]) : Spawn(argv, out[1], -1, nullptr, nullptr, err[1]);
+  const pid_t pid =
+      cancel_fd >= 0 ? SpawnInOwnGroup(argv, out[1], err[1]) : Spawn(argv, out[1], -1, nullptr, nullptr, err[1]);
   for (int* fd : {&out[1], &err[1]}) {
     if (*fd >= 0) ::close(*fd);
     *fd = -1;

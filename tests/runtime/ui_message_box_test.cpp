@@ -515,7 +515,8 @@ TEST(MessageBoxSignals, TheIdOfABoxProcessCollectedBeforeTheSignalIsLeftToWhoeve
         pid_t other = -1;
         for (int wait = 0; wait < 1000 && other < 0; ++wait) {
           siginfo_t info{};
-          while (waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0 && info.si_pid != program) {
+          while (waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0 &&
+                 info.si_pid != program) {
             waitpid(info.si_pid, nullptr, 0);
             info = {};
           }

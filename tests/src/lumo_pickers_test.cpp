@@ -284,7 +284,8 @@ TEST(LumoPickerSignals, SignalsAndKillsAtRandomMomentsLeaveNothingOfThePicker) {
     const auto settle = std::chrono::milliseconds(random() % 600);
     const std::string name = strsignal(signal_number);
     SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round_number) + ": " + name + " " +
-                 std::to_string(settle.count()) + " ms after " + std::to_string(sleeps_up) + " of its processes came up" +
+                 std::to_string(settle.count()) + " ms after " + std::to_string(sleeps_up) +
+                 " of its processes came up" +
                  (ignored ? std::string(", ") + strsignal(ignored) + " ignored and sent first" : ""));
     const pugil::testing::SignalRound round = picker.Round(signal_number, ignored, settle, sleeps_up, false);
     ASSERT_TRUE(round.up) << "the picker never came up:\n" << round.output;
@@ -293,7 +294,8 @@ TEST(LumoPickerSignals, SignalsAndKillsAtRandomMomentsLeaveNothingOfThePicker) {
     if (taken) {
       EXPECT_TRUE(WIFEXITED(*round.status) && WEXITSTATUS(*round.status) == 0)
           << "the signal reaches the program's handler (status " << *round.status << ")\n" << round.output;
-      const std::string line = std::string("The file picker was closed by ") + (signal_number == SIGINT ? "SIGINT" : "SIGTERM");
+      const std::string line =
+          std::string("The file picker was closed by ") + (signal_number == SIGINT ? "SIGINT" : "SIGTERM");
       EXPECT_NE(round.output.find(line), std::string::npos) << round.output;
       EXPECT_EQ(round.output.find(line), round.output.rfind(line)) << "said once:\n" << round.output;
     } else {
