@@ -22,6 +22,7 @@ struct State {
   std::atomic<bool> in_use{false};   // a DialogSignals holds the signals
   std::atomic<bool> taking{false};   // the handlers are in place and the descriptors open
   pthread_t thread{};                // the dialog's thread
+  pid_t program = 0;                 // this process, which its dialog processes end with
   int signalled[2] = {-1, -1};       // a byte is written into [1] when the signal is taken
   int children[2] = {-1, -1};        // forked processes send their ids and descriptors into [1]
   struct sigaction interrupt_before {};
@@ -60,8 +61,10 @@ void InForkedChild() {
   // whatever the program started with (nothing else reaches them by it: they lead groups of their own).
   ResetInChild(SIGINT, state.interrupt_before, true);
   ResetInChild(SIGTERM, state.terminate_before, false);
-  // A group of its own, so that what it starts in turn ends with it.
+  // A group of its own, so that what it starts in turn ends with it, and with the program however the program
+  // ends (a kill, a closed terminal's SIGHUP, which no handler here sees).
   setpgid(0, 0);
+  if (!EndGroupWithParent(state.program)) _exit(127);
   // The id, and a descriptor that holds this process for whoever ends it: it stays this process's whatever
   // becomes of the id.
   pid_t self = getpid();
@@ -107,6 +110,7 @@ DialogSignals::DialogSignals() {
     return;
   }
   state.thread = pthread_self();
+  state.program = getpid();
   state.taken = 0;
   struct sigaction during {};
   during.sa_handler = &OnSignal;

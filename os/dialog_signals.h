@@ -9,7 +9,8 @@
 // Processes that the dialog's thread forks in that time (the dialog's own: SDL draws its box in a forked copy of
 // the program, or runs the desktop's dialog program) tell themselves through children_fd(), each with a
 // descriptor that holds it (so that whoever signals it never reaches a process that got its number since), each
-// leads a process group of its own (whoever ends it ends that group) and gets the system's default handling of
+// leads a process group of its own (whoever ends it ends that group; the group also ends with the program, however
+// the program ends: os::EndGroupWithParent) and gets the system's default handling of
 // the two signals (an ignored SIGINT stays ignored; SIGTERM, which ends it, is at its default whatever the program
 // started with); one forked after the signal was taken ends at once, before it draws anything, however many SDL
 // forks one after the other. Release() puts the handlers back; PassOn() then hands the signal that was taken to

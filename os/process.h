@@ -28,7 +28,8 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, bool capture_outp
 
 // As RunProcess, with the program in a process group of its own and SIGTERM at its default in it. Once `cancel_fd`
 // is readable (when it is not -1) the wait stops: the program and everything of its group get SIGTERM, SIGKILL a
-// second later if they are still there, and the result says cancelled (with what was read until then).
+// second later if they are still there, and the result says cancelled (with what was read until then). The group
+// ends with this process however this process ends (see EndGroupWithParent).
 ProcessResult RunCancellableProcess(const std::vector<std::string>& argv, int cancel_fd, bool capture_output,
                                     bool capture_errors = false);
 
@@ -43,9 +44,8 @@ bool StartDetachedProcess(const std::vector<std::string>& argv, std::function<vo
 int StartIndependentProcess(const std::vector<std::string>& argv, const std::string& working_folder);
 
 // A child of this process held by a descriptor of its own (a pidfd), so that a signal never reaches another
-// process that got its number after it was collected. `handle` is -1 where the system gives no such descriptor;
-// the child is then signalled by its number only while it has not been collected (its number stays its own until
-// then).
+// process that got its number after it was collected. `handle` is -1 where the system gave no such descriptor;
+// nothing is then signalled by its number, as the child cannot be told from another child that got it since.
 struct HeldProcess {
   pid_t pid = -1;
   int handle = -1;
@@ -55,8 +55,20 @@ bool SignalHeld(const HeldProcess& process, int signal_number);
 // The process group that the held process leads (or led), with everything in it. Where the system can (Linux 6.9
 // and later) it finds the group by the held process itself, so that a group whose last process has gone is never
 // taken for another group that got its number since; elsewhere the group is signalled by its number only while
-// the held process has not been collected. False when nothing was signalled.
+// the descriptor shows the held process not collected (its number, the group's, is then still its own). False
+// when nothing was signalled.
 bool SignalHeldGroup(const HeldProcess& process, int signal_number);
+// For tests: false makes SignalHeldGroup signal groups as it does on a system older than Linux 6.9; true again is
+// the system's way.
+void SetGroupSignalByDescriptorForTesting(bool allowed);
+
+// In a child just forked, which leads a process group of its own and makes only system calls (it may be a copy of
+// a program with other threads): the group ends when `parent` ends, however that ends (a kill included, which no
+// handler sees). A keeper process in the group, a child of this child that holds no descriptor of the program's,
+// watches the parent and kills the group once the parent has gone; it goes by itself with this child, and only
+// SIGKILL ends it before. Where the system gives no process descriptor (or no keeper could be made), this child
+// alone ends with the parent, by the system's parent-death signal. False when the parent has gone already.
+bool EndGroupWithParent(pid_t parent);
 
 // A child that the owner ends: Terminate sends SIGTERM and waits; the destructor does the same.
 class ChildProcess {

@@ -1,12 +1,16 @@
 #include "src/online/identity.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <mutex>
 #include <system_error>
+#include <vector>
 
 #include "src/online/random_hex.h"
 #include "os/sha256.h"
@@ -51,6 +55,26 @@ bool WriteIdentity(const std::filesystem::path& file, const std::string& token) 
   }
   ok = ::fsync(fd) == 0 && ok;
   return ::close(fd) == 0 && ok;
+}
+
+// The descriptors of the locks this process holds, for the fork handlers. The lock belongs to the open file, which
+// a forked copy of the program (SDL draws its message box in one) would share until it ends: such a copy closes
+// its descriptor at once, so that the lock goes with this process and never stays with a box left on the screen.
+struct HeldLock {
+  std::mutex mutex;  // held across a fork, so that the copy closes exactly the locks' descriptors
+  std::vector<int> fds;
+};
+HeldLock& Held() {
+  static HeldLock* held = new HeldLock();
+  return *held;
+}
+void BeforeFork() { Held().mutex.lock(); }
+void AfterForkInProgram() { Held().mutex.unlock(); }
+void AfterForkInCopy() {
+  HeldLock& held = Held();
+  for (const int fd : held.fds) ::close(fd);
+  held.fds.clear();
+  held.mutex.unlock();
 }
 
 }  // namespace
@@ -148,7 +172,19 @@ Identity MakeTemporaryIdentity() {
   return identity;
 }
 
-OnlineInstanceLock::~OnlineInstanceLock() { ::close(fd_); }
+OnlineInstanceLock::OnlineInstanceLock(int fd) : fd_(fd) {
+  static const bool fork_handlers = (Held(), ::pthread_atfork(&BeforeFork, &AfterForkInProgram, &AfterForkInCopy) == 0);
+  (void)fork_handlers;
+  const std::lock_guard lock(Held().mutex);
+  Held().fds.push_back(fd_);
+}
+
+OnlineInstanceLock::~OnlineInstanceLock() {
+  const std::lock_guard lock(Held().mutex);
+  std::vector<int>& fds = Held().fds;
+  fds.erase(std::remove(fds.begin(), fds.end(), fd_), fds.end());
+  ::close(fd_);
+}
 
 std::unique_ptr<OnlineInstanceLock> TryLockOnlineInstance(const std::filesystem::path& folder) {
   std::error_code ec;

@@ -26,10 +26,11 @@ Identity LoadIdentityIfPresent(const std::filesystem::path& folder);
 Identity LoadOrCreateIdentity(const std::filesystem::path& folder);
 Identity MakeTemporaryIdentity();
 
-// Holds the instance lock until destroyed.
+// Holds the instance lock until destroyed. A forked copy of the process never keeps it (it closes its descriptor
+// as it starts), so that the lock goes as soon as this process has gone.
 class OnlineInstanceLock {
  public:
-  explicit OnlineInstanceLock(int fd) : fd_(fd) {}
+  explicit OnlineInstanceLock(int fd);
   ~OnlineInstanceLock();
   OnlineInstanceLock(const OnlineInstanceLock&) = delete;
   OnlineInstanceLock& operator=(const OnlineInstanceLock&) = delete;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spdlog/sinks/ostream_sink.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -136,6 +137,9 @@ using pugil::testing::SignalWhileUp;
 // loop to quit), a thread of its own beside the main one, the "Error" box of a failed start, then the event loop the
 // program goes on to, which only a quit ends.
 int ShowTheErrorBoxThenRunTheLoop(const char* video_driver) {
+  // Like the program, this one collects no process but its own children (every test program starts as the
+  // collector of what its children leave): what its box processes leave goes to whoever collects for it.
+  prctl(PR_SET_CHILD_SUBREAPER, 0, 0, 0, 0);
   InitLoggingEarly();
   setenv("SDL_VIDEODRIVER", video_driver, 1);
   ui::SDLWindowedAppContext context;
@@ -253,7 +257,23 @@ bool EndedAsExpected(const std::string& ends, const std::vector<std::string>& ex
   return at == expected.size();
 }
 
-const char* SignalName(int signal_number) { return signal_number == SIGINT ? "SIGINT" : "SIGTERM"; }
+const char* SignalName(int signal_number) {
+  switch (signal_number) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
+    case SIGQUIT:
+      return "SIGQUIT";
+    default:
+      return "SIGKILL";
+  }
+}
+
+// The two signals that the box takes while it is up (SIGINT, SIGTERM); the others end the program at once.
+bool TakenByTheBox(int signal_number) { return signal_number == SIGINT || signal_number == SIGTERM; }
 
 std::string Self() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
 
@@ -277,8 +297,17 @@ SignalRound FakeBoxRound(const char* box, const char* box_process, int signal_nu
 
 // A round that ended: through the program's event loop, or else as the signal's default ends it; nothing left;
 // the log says once that this signal closed the box.
+// A signal that the box does not take ends the program as that signal does, and nothing is left either.
 void ExpectEndedBy(const SignalRound& round, int signal_number, bool through_the_loop) {
   if (!round.status) return;
+  if (!TakenByTheBox(signal_number)) {
+    EXPECT_TRUE(WIFSIGNALED(*round.status) && WTERMSIG(*round.status) == signal_number)
+        << "it ends as the signal ends it (status " << *round.status << ")\n" << round.output;
+    EXPECT_TRUE(round.left.empty()) << "left behind: " << pugil::testing::Describe(round.left) << " (box: "
+                                    << pugil::testing::Describe(round.up_processes) << ")";
+    EXPECT_EQ(CountOf(round.output, "The message box was closed by"), 0u) << round.output;
+    return;
+  }
   if (through_the_loop) {
     EXPECT_TRUE(WIFEXITED(*round.status) && WEXITSTATUS(*round.status) == 0)
         << "it ends through its event loop (status " << *round.status << ")\n" << round.output;
@@ -367,10 +396,37 @@ TEST(MessageBoxSignals, ASignalIgnoredAtTheStartStaysIgnoredWhileTheBoxIsUpAndTh
   }
 }
 
+// A closed terminal (SIGHUP to the program's group), Ctrl+\ (SIGQUIT to it) and a kill of the program (SIGKILL, as
+// any end that no handler sees) end the program as these signals do, however many processes draw its box: every
+// process of the box, with what it started, learns of the program's end by itself and is gone within a second.
+TEST(MessageBoxSignals, AClosedTerminalCtrlBackslashOrAKillEndTheProgramWithEveryBoxProcess) {
+  struct Case {
+    const char* name;
+    const char* box;          // PUGIL_TEST_BOX
+    const char* box_process;  // the process the signal waits for
+  };
+  const Case cases[] = {
+      {"the forked copy draws", "copy-stays", ""},
+      {"the second process draws", "copy-fails", "sleep"},
+      {"a dialog program that ignores SIGTERM, with a helper", "stubborn", "sleep"},
+      {"a box of the program itself", "in-process", nullptr},
+  };
+  for (const Case& c : cases) {
+    for (const int signal_number : {SIGHUP, SIGQUIT, SIGKILL}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + SignalName(signal_number));
+      const SignalRound round = FakeBoxRound(c.box, c.box_process, signal_number, {}, std::chrono::seconds(10));
+      ASSERT_TRUE(round.up) << "the box never came up:\n" << round.output;
+      ASSERT_TRUE(round.status) << "the program still runs 10 s after the signal\n" << round.output;
+      ExpectEndedBy(round, signal_number, false);
+    }
+  }
+}
+
 // Signals at moments drawn at random while the test's box is up (during the forked copy, as it ends by itself,
 // while the second process is forked or draws), each signal alone or after the other one, which the program then
-// started with ignored: the program ends through its event loop (or, for its own box, as the signal's default ends
-// it) with every process of its box, no box process waits for a SIGKILL, and the log says once what closed the box.
+// started with ignored, or a closed terminal's SIGHUP, Ctrl+\'s SIGQUIT or a SIGKILL: the program ends through its
+// event loop (or, for its own box and for the signals the box does not take, as the signal's default ends it) with
+// every process of its box, no box process waits for a SIGKILL, and the log says once what closed the box.
 // PUGIL_BOX_SIGNAL_SEED and PUGIL_BOX_SIGNAL_ROUNDS choose other moments and more of them.
 TEST(MessageBoxSignals, SignalsAtRandomMomentsEndTheProgramAndEveryBoxProcessAtOnce) {
   struct Kind {
@@ -392,8 +448,10 @@ TEST(MessageBoxSignals, SignalsAtRandomMomentsEndTheProgramAndEveryBoxProcessAtO
   std::mt19937 random(seed);
   for (int round_number = 0; round_number < rounds; ++round_number) {
     const Kind& kind = kinds[random() % std::size(kinds)];
-    const int signal_number = random() % 2 ? SIGTERM : SIGINT;
-    const int ignored = random() % 3 == 0 ? (signal_number == SIGTERM ? SIGINT : SIGTERM) : 0;
+    const int signals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGKILL};
+    const int signal_number = signals[random() % std::size(signals)];
+    const bool taken = TakenByTheBox(signal_number);
+    const int ignored = taken && random() % 3 == 0 ? (signal_number == SIGTERM ? SIGINT : SIGTERM) : 0;
     const auto settle = std::chrono::milliseconds(random() % 600);
     SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round_number) + ": " + kind.box + ", " +
                  SignalName(signal_number) + " " + std::to_string(settle.count()) + " ms after it came up" +
@@ -405,8 +463,11 @@ TEST(MessageBoxSignals, SignalsAtRandomMomentsEndTheProgramAndEveryBoxProcessAtO
     ASSERT_TRUE(round.up) << "the box never came up:\n" << round.output;
     ASSERT_TRUE(round.status) << "the program still runs 10 s after the signal\n" << round.output;
     ExpectEndedBy(round, signal_number, kind.through_the_loop);
-    EXPECT_TRUE(EndedAsExpected(pugil::testing::TempFolder::Read(ends), kind.ends))
-        << "the box's processes ended so:\n" << pugil::testing::TempFolder::Read(ends);
+    // (The drawer that notes how the box's processes ended goes with the program at a signal it does not take.)
+    if (taken) {
+      EXPECT_TRUE(EndedAsExpected(pugil::testing::TempFolder::Read(ends), kind.ends))
+          << "the box's processes ended so:\n" << pugil::testing::TempFolder::Read(ends);
+    }
     if (ignored) {
       EXPECT_EQ(CountOf(round.output, std::string("The message box was closed by ") + SignalName(ignored)), 0u)
           << round.output;
@@ -448,8 +509,20 @@ TEST(MessageBoxSignals, TheIdOfABoxProcessCollectedBeforeTheSignalIsLeftToWhoeve
           if (copy == 0) usleep(10000);
         }
         if (copy == 0) return 11;
-        // Another group under the copy's id.
-        const pid_t other = pugil::testing::ForkWithId(copy);
+        // Another group under the copy's id, once it is free: the keeper of the copy's group ends with the copy
+        // and holds the group's id until it is collected, here by the space's first process, as init collects
+        // what comes back to it.
+        pid_t other = -1;
+        for (int wait = 0; wait < 1000 && other < 0; ++wait) {
+          siginfo_t info{};
+          while (waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0 &&
+                 info.si_pid != program) {
+            waitpid(info.si_pid, nullptr, 0);
+            info = {};
+          }
+          other = pugil::testing::ForkWithId(copy);
+          if (other < 0) usleep(1000);
+        }
         if (other == 0) {
           setpgid(0, 0);
           for (;;) pause();

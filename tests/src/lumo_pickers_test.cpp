@@ -8,8 +8,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,7 +19,9 @@
 #include "launcher_kit/pickers.h"
 #include "os/dialogs.h"
 #include "runtime/vela/logging.h"
+#include "src/online/identity.h"
 #include "tests/src/support/log_capture.h"
+#include "tests/src/support/next_start.h"
 #include "tests/src/support/temp_folder.h"
 #include "tests/support/child_processes.h"
 
@@ -129,8 +133,19 @@ void AskToQuit(int signal_number) { quit_asked = signal_number; }
 // The launcher's Install Game as the picker test's child runs it: a signal handler that asks the program to quit
 // (as SDL's does, which leaves a signal ignored at the start ignored), the system's picker, and what the launcher
 // tells when no picker could be shown.
+// With PUGIL_TEST_ONLINE_FOLDER it holds the online instance lock of that folder first, as a program signed in
+// does.
 TEST(LumoPickerSignalChild, DISABLED_PicksThePackageThenEnds) {
   vela::InitLoggingEarly();
+  std::unique_ptr<pugil::online::OnlineInstanceLock> lock;
+  if (const char* online = std::getenv("PUGIL_TEST_ONLINE_FOLDER")) {
+    // The test looks whether the lock is taken by trying it: another try a moment later.
+    for (int attempt = 0; attempt < 500 && !lock; ++attempt) {
+      lock = pugil::online::TryLockOnlineInstance(online);
+      if (!lock) usleep(10000);
+    }
+    if (!lock) _exit(2);
+  }
   struct sigaction ask {};
   ask.sa_handler = &AskToQuit;
   sigemptyset(&ask.sa_mask);
@@ -189,6 +204,107 @@ TEST(LumoPickerSignals, OneSignalClosesThePickerAndIsPassedOnWithoutAMissingPick
       const std::string ignored_line = std::string("The file picker was closed by ") + (ignored == SIGINT ? "SIGINT" : "SIGTERM");
       EXPECT_EQ(round.output.find(ignored_line), std::string::npos) << round.output;
     }
+  }
+}
+
+// The launcher's Install Game (the child above) signed in: the online instance lock of a user-data folder with a
+// stored identity held, and a picker first on PATH that stays up, with a helper process of its own.
+struct SignedInPicker {
+  SignedInPicker() {
+    pugil::testing::WriteFile(folder.path() / "zenity", "#!/bin/sh\nsleep 600 &\nexec sleep 600\n");
+    std::filesystem::permissions(folder.path() / "zenity", std::filesystem::perms::owner_all);
+  }
+  // A round of it (see SignalWhileUp): up once `sleeps_up` of the picker's two processes run, and with `lock_held`
+  // once the program holds the lock too; the next start is looked at once the program has ended.
+  pugil::testing::SignalRound Round(int signal_number, int ignored, std::chrono::milliseconds settle, long sleeps_up,
+                                    bool lock_held) const {
+    const char* path = std::getenv("PATH");
+    return pugil::testing::SignalWhileUp(
+        {std::filesystem::read_symlink("/proc/self/exe").string(),
+         "--gtest_filter=LumoPickerSignalChild.DISABLED_PicksThePackageThenEnds", "--gtest_also_run_disabled_tests"},
+        signal_number,
+        {{"PATH", folder.path().string() + ":" + (path ? path : "/usr/bin:/bin")},
+         {"PUGIL_TEST_ONLINE_FOLDER", user.string()}},
+        [this, sleeps_up, lock_held](pid_t program) {
+          const auto descendants = pugil::testing::RunningDescendantsOf(program);
+          const auto sleeps = std::count_if(descendants.begin(), descendants.end(),
+                                            [](const pugil::testing::ProcessEntry& p) { return p.name == "sleep"; });
+          return sleeps >= sleeps_up && (!lock_held || !pugil::online::TryLockOnlineInstance(user));
+        },
+        std::chrono::seconds(10), ignored, settle, [this] {
+          // The next start, before anything the program left (the picker, were it still up) is ended.
+          pugil::testing::ExpectTheNextStartSignsInAs(user, stored);
+        });
+  }
+
+  pugil::testing::TempFolder folder;
+  const std::filesystem::path user = folder.path() / "user";
+  const pugil::online::Identity stored = pugil::online::LoadOrCreateIdentity(user);
+};
+
+// A closed terminal (SIGHUP to the program's group), Ctrl+\ (SIGQUIT to it) or a kill of the program (SIGKILL,
+// which no handler sees) while the file picker is up end the program as these signals do, and the picker with
+// everything it started goes with it within a second: each process of the picker's learns of the program's end by
+// itself. The online instance lock that the program held goes too: the next start signs in as the player.
+TEST(LumoPickerSignals, AClosedTerminalCtrlBackslashOrAKillEndTheProgramWithThePickerAndItsLock) {
+  const SignedInPicker picker;
+  ASSERT_TRUE(picker.stored.usable());
+  for (const int signal_number : {SIGHUP, SIGQUIT, SIGKILL}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    const pugil::testing::SignalRound round =
+        picker.Round(signal_number, 0, std::chrono::milliseconds(500), 2, true);
+    ASSERT_TRUE(round.up) << "the picker never came up with the lock held:\n" << round.output;
+    ASSERT_TRUE(round.status) << "the program still runs 10 s after the signal\n" << round.output;
+    EXPECT_TRUE(WIFSIGNALED(*round.status) && WTERMSIG(*round.status) == signal_number)
+        << "it ends as the signal ends it (status " << *round.status << ")\n" << round.output;
+    EXPECT_TRUE(round.left.empty()) << "left behind: " << pugil::testing::Describe(round.left) << " (picker: "
+                                    << pugil::testing::Describe(round.up_processes) << ")";
+  }
+}
+
+// Signals and kills at moments drawn at random while the file picker comes up or is up: SIGTERM or SIGINT (alone,
+// or after the other one, which the program started with ignored) close the picker and reach the program's
+// handler; a closed terminal's SIGHUP, Ctrl+\'s SIGQUIT and SIGKILL end the program as they do. Either way
+// nothing of the picker is left a second later, and the online instance lock went with the program.
+// PUGIL_PICKER_SIGNAL_SEED and PUGIL_PICKER_SIGNAL_ROUNDS choose other moments and more of them.
+TEST(LumoPickerSignals, SignalsAndKillsAtRandomMomentsLeaveNothingOfThePicker) {
+  const SignedInPicker picker;
+  ASSERT_TRUE(picker.stored.usable());
+  const char* seed_text = std::getenv("PUGIL_PICKER_SIGNAL_SEED");
+  const char* rounds_text = std::getenv("PUGIL_PICKER_SIGNAL_ROUNDS");
+  const unsigned seed = seed_text ? static_cast<unsigned>(std::strtoul(seed_text, nullptr, 10)) : 9101u;
+  const int rounds = rounds_text ? std::atoi(rounds_text) : 6;
+  std::mt19937 random(seed);
+  for (int round_number = 0; round_number < rounds; ++round_number) {
+    const int signals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGKILL};
+    const int signal_number = signals[random() % std::size(signals)];
+    const bool taken = signal_number == SIGINT || signal_number == SIGTERM;
+    const int ignored = taken && random() % 3 == 0 ? (signal_number == SIGTERM ? SIGINT : SIGTERM) : 0;
+    const long sleeps_up = 1 + static_cast<long>(random() % 2);  // the picker's helper alone, or both
+    const auto settle = std::chrono::milliseconds(random() % 600);
+    const std::string name = strsignal(signal_number);
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round_number) + ": " + name + " " +
+                 std::to_string(settle.count()) + " ms after " + std::to_string(sleeps_up) +
+                 " of its processes came up" +
+                 (ignored ? std::string(", ") + strsignal(ignored) + " ignored and sent first" : ""));
+    const pugil::testing::SignalRound round = picker.Round(signal_number, ignored, settle, sleeps_up, false);
+    ASSERT_TRUE(round.up) << "the picker never came up:\n" << round.output;
+    if (ignored != 0) EXPECT_TRUE(round.kept_up) << "the ignored signal took " << pugil::testing::Describe(round.gone);
+    ASSERT_TRUE(round.status) << "the program still runs 10 s after the signal\n" << round.output;
+    if (taken) {
+      EXPECT_TRUE(WIFEXITED(*round.status) && WEXITSTATUS(*round.status) == 0)
+          << "the signal reaches the program's handler (status " << *round.status << ")\n" << round.output;
+      const std::string line =
+          std::string("The file picker was closed by ") + (signal_number == SIGINT ? "SIGINT" : "SIGTERM");
+      EXPECT_NE(round.output.find(line), std::string::npos) << round.output;
+      EXPECT_EQ(round.output.find(line), round.output.rfind(line)) << "said once:\n" << round.output;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(*round.status) && WTERMSIG(*round.status) == signal_number)
+          << "it ends as the signal ends it (status " << *round.status << ")\n" << round.output;
+    }
+    EXPECT_TRUE(round.left.empty()) << "left behind: " << pugil::testing::Describe(round.left) << " (picker: "
+                                    << pugil::testing::Describe(round.up_processes) << ")";
+    EXPECT_EQ(round.output.find("Could not show a file picker"), std::string::npos) << round.output;
   }
 }
 

@@ -180,6 +180,26 @@ TEST(OsProcess, ACancelledProgramEndsWithItsGroup) {
   }
 }
 
+// A program that may be cancelled but cannot be started (not on PATH, not executable, no such path) says so, as
+// one started otherwise does; one given by its name is looked for on PATH.
+TEST(OsProcess, ACancellableProgramThatCannotStartSaysSo) {
+  pugil::testing::TempFolder folder;
+  const std::string plain = (folder / "plain").string();
+  pugil::testing::TempFolder::Write(plain, "#!/bin/sh\nexit 0\n");
+  int cancel[2] = {-1, -1};
+  ASSERT_EQ(::pipe(cancel), 0);
+  for (const std::string& program : {std::string("pugil-no-such-program"), plain, std::string("/no/such/program")}) {
+    const auto result = pugil::os::RunCancellableProcess({program}, cancel[0], true, true);
+    EXPECT_FALSE(result.started) << program;
+  }
+  const auto found = pugil::os::RunCancellableProcess({"sh", "-c", "printf found"}, cancel[0], true);
+  EXPECT_TRUE(found.started);
+  EXPECT_EQ(found.output, "found");
+  EXPECT_EQ(found.exit_code, 0);
+  ::close(cancel[0]);
+  ::close(cancel[1]);
+}
+
 }  // namespace
 
 namespace {
@@ -240,38 +260,57 @@ pid_t PausingChild(bool own_group) {
 }
 
 // A held child is signalled, and so is the group it leads, while it is there; once it was collected and its id went
-// to another process that leads a group of its own, neither reaches that other process. Made where the test can
-// choose the ids (a process-id space of its own).
+// to another child of this process that leads a group of its own, neither reaches that other child: by the
+// system's group signal of the held process, by the group's number on a system without it (made so here, on any
+// system), and not by number at all where the child is held without a descriptor, since such a child cannot be
+// told from the other one. Made where the test can choose the ids (a process-id space of its own).
 TEST(OsProcess, AHeldChildWhoseIdWentToAnotherGroupIsLeftAlone) {
-  std::string why;
-  const std::optional<int> code = pugil::testing::RunInOwnIdSpace(
-      []() -> int {
-        const pid_t child = PausingChild(true);
-        if (child < 0) return 10;
-        const pugil::os::HeldProcess held{child, static_cast<int>(::syscall(SYS_pidfd_open, child, 0))};
-        if (held.handle < 0) return 11;
-        if (!pugil::os::SignalHeldGroup(held, SIGTERM)) return 12;  // while it is there
-        int status = 0;
-        if (::waitpid(child, &status, 0) != child || !WIFSIGNALED(status)) return 13;
-        const pid_t other = pugil::testing::ForkWithId(child);
-        if (other == 0) {
-          ::setpgid(0, 0);
-          for (;;) ::pause();
-        }
-        if (other < 0) return 14;
-        ::setpgid(other, other);  // its group is there before the signals below, whichever of the two runs first
-        const bool group = pugil::os::SignalHeldGroup(held, SIGTERM);
-        const bool process = pugil::os::SignalHeld(held, SIGTERM);
-        ::usleep(200000);
-        const bool alive = ::waitpid(other, &status, WNOHANG) == 0;
-        ::close(held.handle);
-        return group ? 20 : process ? 21 : alive ? 0 : 22;
-      },
-      std::chrono::seconds(30), &why);
-  if (!code) GTEST_SKIP() << "no process-id space of the test's own: " << why;
-  EXPECT_NE(*code, 20) << "the group signal went to the other group";
-  EXPECT_NE(*code, 21) << "the signal went to the other process";
-  EXPECT_EQ(*code, 0);
+  struct Case {
+    const char* name;
+    bool by_descriptor;  // the group signal of the held process, where the system has it
+    bool held;           // with a descriptor
+  };
+  const Case cases[] = {
+      {"the system's group signal", true, true},
+      {"as on a system without it", false, true},
+      {"held without a descriptor", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    const std::optional<int> code = pugil::testing::RunInOwnIdSpace(
+        [&c]() -> int {
+          pugil::os::SetGroupSignalByDescriptorForTesting(c.by_descriptor);
+          const pid_t child = PausingChild(true);
+          if (child < 0) return 10;
+          const int handle = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+          if (handle < 0) return 11;
+          const pugil::os::HeldProcess held{child, c.held ? handle : -1};
+          // While it is there: its group, which ends it; held without a descriptor, the test ends it.
+          if (c.held ? !pugil::os::SignalHeldGroup(held, SIGTERM) : ::kill(child, SIGTERM) != 0) return 12;
+          int status = 0;
+          if (::waitpid(child, &status, 0) != child || !WIFSIGNALED(status)) return 13;
+          const pid_t other = pugil::testing::ForkWithId(child);
+          if (other == 0) {
+            ::setpgid(0, 0);
+            for (;;) ::pause();
+          }
+          if (other < 0) return 14;
+          ::setpgid(other, other);  // its group is there before the signals below, whichever of the two runs first
+          const bool group = pugil::os::SignalHeldGroup(held, SIGTERM);
+          const bool process = pugil::os::SignalHeld(held, SIGTERM);
+          ::usleep(200000);
+          const bool alive = ::waitpid(other, &status, WNOHANG) == 0;
+          ::close(handle);
+          return group ? 20 : process ? 21 : alive ? 0 : 22;
+        },
+        std::chrono::seconds(30), &why);
+    if (!code) GTEST_SKIP() << "no process-id space of the test's own: " << why;
+    EXPECT_NE(*code, 12) << "the held child's group was not signalled while it was there";
+    EXPECT_NE(*code, 20) << "the group signal went to the other group";
+    EXPECT_NE(*code, 21) << "the signal went to the other process";
+    EXPECT_EQ(*code, 0);
+  }
 }
 
 // The test's guard of its children ends the group of every child it started, also once the child was collected,

@@ -8,6 +8,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -100,7 +101,7 @@ bool SignalListed(const ProcessEntry& process, int signal_number) {
 void SetChildSignals(const std::vector<int>& ignored) {
   sigset_t both;
   sigemptyset(&both);
-  for (const int signal_number : {SIGINT, SIGTERM}) {
+  for (const int signal_number : {SIGINT, SIGTERM, SIGQUIT, SIGHUP}) {
     struct sigaction action {};
     const bool ignore = std::find(ignored.begin(), ignored.end(), signal_number) != ignored.end();
     action.sa_handler = ignore ? SIG_IGN : SIG_DFL;
@@ -225,10 +226,22 @@ std::vector<ProcessEntry> ChildProcesses::LeftBehind(std::chrono::milliseconds l
 }
 
 void ChildProcesses::EndAll() {
-  // Each child's group, also once the child was collected, as long as the group is known to be the child's.
-  for (const Child& c : children_) pugil::os::SignalHeldGroup({c.pid, c.handle}, SIGKILL);
+  // Each child's group, also once the child was collected, as long as the group is known to be the child's. A
+  // child held without a descriptor is this guard's to collect: its id is its own until the guard collected it.
   for (const Child& c : children_) {
-    pugil::os::SignalHeld({c.pid, c.handle}, SIGKILL);  // a child that had not yet made its group
+    if (c.handle >= 0) {
+      pugil::os::SignalHeldGroup({c.pid, c.handle}, SIGKILL);
+    } else if (!c.collected) {
+      ::kill(-c.pid, SIGKILL);
+    }
+  }
+  for (const Child& c : children_) {
+    // A child that had not yet made its group.
+    if (c.handle >= 0) {
+      pugil::os::SignalHeld({c.pid, c.handle}, SIGKILL);
+    } else if (!c.collected) {
+      ::kill(c.pid, SIGKILL);
+    }
     int status = 0;
     if (!c.collected) {
       while (::waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
@@ -272,7 +285,7 @@ std::vector<ProcessEntry> RunningDescendantsOf(pid_t ancestor) {
 SignalRound SignalWhileUp(const std::vector<std::string>& argv, int signal_number,
                           const std::vector<std::pair<std::string, std::string>>& environment,
                           const std::function<bool(pid_t program)>& is_up, std::chrono::milliseconds limit,
-                          int ignored, std::chrono::milliseconds settle) {
+                          int ignored, std::chrono::milliseconds settle, const std::function<void()>& once_ended) {
   TempFolder folder;
   ChildProcesses processes;
   const std::string output = folder.File("output.txt");
@@ -283,6 +296,9 @@ SignalRound SignalWhileUp(const std::vector<std::string>& argv, int signal_numbe
   const pid_t program = args[0] ? processes.Fork(output) : -1;
   if (program == 0) {
     if (ignored != 0) SetChildSignals({ignored});
+    // A program that SIGQUIT ends leaves no core file behind.
+    const rlimit no_core{0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);
     for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
     ::execv(args[0], args.data());
     ::_exit(127);
@@ -295,7 +311,10 @@ SignalRound SignalWhileUp(const std::vector<std::string>& argv, int signal_numbe
   if (round.up) std::this_thread::sleep_for(settle);
   round.up_processes = RunningDescendantsOf(program);
   // The program is this guard's child, not yet collected: its id and its group's are still its own.
-  const auto send = [program](int number) { ::kill(number == SIGINT ? -program : program, number); };
+  const auto send = [program](int number) {
+    const bool to_group = number == SIGINT || number == SIGHUP || number == SIGQUIT;
+    ::kill(to_group ? -program : program, number);
+  };
   if (ignored != 0 && IsRunning(program)) {
     send(ignored);
     std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -311,6 +330,7 @@ SignalRound SignalWhileUp(const std::vector<std::string>& argv, int signal_numbe
     round.status = processes.WaitFor(program, limit);
     round.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
     round.left = processes.LeftBehind(std::chrono::seconds(1));
+    if (round.status && once_ended) once_ended();
   } else {
     round.status = processes.WaitFor(program, std::chrono::seconds(1));
   }

@@ -32,10 +32,10 @@ std::vector<ProcessEntry> ListProcesses();
 // nothing was signalled.
 bool SignalListed(const ProcessEntry& process, int signal_number);
 
-// In a child the test has just forked: SIGINT and SIGTERM at the system's default and unblocked, whatever the
-// test program was started with (a background job of a non-interactive shell starts with SIGINT ignored), so that
-// no test depends on how the run was started. Those in `ignored` are ignored instead, as a program started so
-// would have them.
+// In a child the test has just forked: SIGINT, SIGTERM, SIGQUIT and SIGHUP at the system's default and unblocked,
+// whatever the test program was started with (a background job of a non-interactive shell starts with SIGINT and
+// SIGQUIT ignored, one started by nohup with SIGHUP), so that no test depends on how the run was started. Those
+// in `ignored` are ignored instead, as a program started so would have them.
 void SetChildSignals(const std::vector<int>& ignored = {});
 
 // True while the process exists and has not ended (a process that ended and waits to be collected has).
@@ -96,16 +96,19 @@ struct SignalRound {
 
 // Starts the program (argv[0] a path; the environment's entries set in it) in a process group of its own, as a
 // program started from a terminal is; waits until `is_up` (given the program's id) is true, 10 s at most, and
-// `settle` more (half a second: for a window to come up); then sends the signal: SIGTERM to the program alone, SIGINT to its
-// whole group as Ctrl+C in the terminal does; and waits `limit` for the program to end. Whatever happens, nothing
+// `settle` more (half a second: for a window to come up); then sends the signal: SIGTERM and SIGKILL to the program
+// alone, SIGINT, SIGQUIT and SIGHUP to its whole group as Ctrl+C, Ctrl+\ and a closed terminal do (it dumps no core);
+// and waits `limit` for the program to end. Whatever happens, nothing
 // it started outlives the round. With an `ignored` signal the program starts with that signal ignored (as a
 // background job of a non-interactive shell starts with SIGINT), and gets it first, sent as above; the round
-// notes whether everything was still there a second later, then sends `signal_number`.
+// notes whether everything was still there a second later, then sends `signal_number`. `once_ended` runs when the
+// program has ended after the signal and what it left was looked at, before anything left is ended.
 SignalRound SignalWhileUp(const std::vector<std::string>& argv, int signal_number,
                           const std::vector<std::pair<std::string, std::string>>& environment,
                           const std::function<bool(pid_t program)>& is_up,
                           std::chrono::milliseconds limit = std::chrono::seconds(2), int ignored = 0,
-                          std::chrono::milliseconds settle = std::chrono::milliseconds(500));
+                          std::chrono::milliseconds settle = std::chrono::milliseconds(500),
+                          const std::function<void()>& once_ended = {});
 
 // Runs `body` in a forked child that is the first process of a process-id space of its own (in a user namespace
 // of its own), where it may give the processes it starts the ids it wants (ForkWithId), as when ids come round

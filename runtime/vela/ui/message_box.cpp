@@ -67,7 +67,8 @@ size_t CountCharacters(std::string_view text) {
 // after the signal included, so SDL returns and the signal goes on to SDL's handler. A box that SDL
 // draws in this process has no process to end, and SDL may stay away for other reasons: when SDL has not returned
 // shortly after the signal, the watcher says what closed the box and ends the program as the system's default
-// does.
+// does. However the program ends otherwise (a closed terminal's SIGHUP, SIGQUIT, a kill), each box process's group
+// ends with it by itself (pugil::os::DialogSignals).
 // Said once for a box: by the box's thread once SDL returned, or else by the watcher, which never returns then.
 void TellBoxClosed(int signal_number) {
   LogInfo("core", "The message box was closed by {}", signal_number == SIGINT ? "SIGINT" : "SIGTERM");

@@ -1,10 +1,14 @@
 #include "src/online/identity.h"
 
 #include <openssl/sha.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/child_processes.h"
 #include "tests/support/temp_folder.h"
 
 namespace pugil::online {
@@ -137,6 +141,41 @@ TEST(OnlineIdentityTest, SecondInstanceWorksWithATemporaryIdentity) {
   const Identity after = ResolveIdentity(folder.path(), second, nullptr, nullptr);
   EXPECT_TRUE(second);
   EXPECT_EQ(after.token, stored.token);
+}
+
+// A forked copy of the program (SDL draws its message box in one) never keeps the instance lock: once the
+// program lets go (or ends), the next instance takes it and its stored identity, while the copy still runs. Two
+// locks of two folders, so that each is closed in the copy.
+TEST(OnlineIdentityTest, AForkedCopyOfTheProgramNeverKeepsTheInstanceLock) {
+  TempFolder folder;
+  pugil::testing::ChildProcesses guard;
+  std::unique_ptr<OnlineInstanceLock> first;
+  std::unique_ptr<OnlineInstanceLock> second;
+  const Identity stored = ResolveIdentity(folder.path() / "one", first, nullptr, nullptr);
+  ResolveIdentity(folder.path() / "two", second, nullptr, nullptr);
+  ASSERT_TRUE(first && second);
+  int ready[2] = {-1, -1};
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t copy = ::fork();
+  if (copy == 0) {
+    (void)!::write(ready[1], "x", 1);
+    for (;;) ::pause();
+  }
+  ASSERT_GT(copy, 0);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  first.reset();
+  second.reset();
+  std::unique_ptr<OnlineInstanceLock> next;
+  const Identity after = ResolveIdentity(folder.path() / "one", next, nullptr, nullptr);
+  EXPECT_TRUE(next) << "the forked copy keeps the lock";
+  EXPECT_FALSE(after.temporary);
+  EXPECT_EQ(after.token, stored.token);
+  EXPECT_TRUE(TryLockOnlineInstance(folder.path() / "two")) << "the forked copy keeps the second lock";
+  ::kill(copy, SIGKILL);
+  ::waitpid(copy, nullptr, 0);
 }
 
 // Before the program knows its user-data folder, nothing of the identity lands in the folder it was started from:
