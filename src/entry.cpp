@@ -11,6 +11,7 @@
 #include "runtime/vela/filesystem.h"
 #include "runtime/vela/logging.h"
 #include "runtime/vela/ui/app_context.h"
+#include "runtime/vela/ui/message_box.h"
 #include "runtime/vela/ui/windowed_app.h"
 #include "src/log_policy.h"
 #include "src/pugil_hd_port_app.h"
@@ -89,6 +90,18 @@ bool SettleInterruptedUpdate(const std::filesystem::path& folder, const std::fun
   };
   const lumo::update::RecoveryOutcome outcome = lumo::update::RecoverInterruptedUpdate(folder, log);
   if (outcome == lumo::update::RecoveryOutcome::Busy) log("The installation is being updated right now");
+  std::error_code ec;
+  const bool recovery_folder = std::filesystem::is_directory(
+      std::filesystem::symlink_status(lumo::update::RecoveryFolder(folder), ec));
+  if (outcome == lumo::update::RecoveryOutcome::Failed && recovery_folder) {
+    // The installation's files are partly an update's and partly not: the program does not start on them, and
+    // tells what stands in the way and what to do.
+    const std::string text = lumo::update::DescribeUnsettledUpdate(folder);
+    vela::LogFrom("core", spdlog::level::err, "src/entry", "pugil::SettleInterruptedUpdate",
+                  "Updater: The program does not start: {}", text);
+    vela::ShowSimpleMessageBox(vela::SimpleMessageBoxType::kError, text);
+    return false;
+  }
   if (outcome != lumo::update::RecoveryOutcome::RolledBack) return true;
   // This process may be running a program file the roll-back has just replaced: start over from the old one.
   return !relaunch();

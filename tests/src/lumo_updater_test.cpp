@@ -34,6 +34,7 @@
 #include "launcher_kit/update_paths.h"
 #include "os/process.h"
 #include "os/sha256.h"
+#include "tests/src/support/scoped_env.h"
 #include "tests/src/support/temp_folder.h"
 #include "tests/support/child_processes.h"
 
@@ -133,6 +134,9 @@ class UpdateHelperTest : public ::testing::Test {
     SetUp();
   }
 
+  // The helper tells the program it starts again through its environment, which is this process's here.
+  pugil::testing::ScopedEnv outcome_{update::kUpdateOutcomeVariable,
+                                     pugil::testing::ScopedEnv::Now(update::kUpdateOutcomeVariable)};
   TempFolder install_;
   TempFolder workspace_;
   std::string manifest_;
@@ -894,7 +898,8 @@ TEST(UpdateHelperRoom, ACountOfBytesIsRoundedUpToOneDecimal) {
   EXPECT_EQ(update::FormatByteCount(0), "0 bytes");
   const std::pair<uint64_t, const char*> counts[] = {
       {1, "1 byte"},        {999, "999 bytes"},         {1000, "1.0 kB"},
-      {1001, "1.1 kB"},     {6291456, "6.3 MB"},        {999999999, "1000.0 MB"},
+      {1001, "1.1 kB"},     {999900, "999.9 kB"},       {999901, "1.0 MB"},
+      {999999, "1.0 MB"},   {6291456, "6.3 MB"},        {999999999, "1.0 GB"},
       {1000000000, "1.0 GB"}, {4000000000000000, "4000.0 TB"},
   };
   for (const auto& [bytes, text] : counts) EXPECT_EQ(update::FormatByteCount(bytes), text) << bytes;
@@ -1585,8 +1590,9 @@ TEST_F(LostBackupTest, ABackupThatIsGoneIsToldNeverTakenForPutBack) {
     std::vector<std::string> fresh;  // the files still new after it
   };
   const Case cases[] = {
-      {"the backups' folder gone", "", {}, {"data/a.bin", "data/c.txt", "pugil_hd_port"},
-       {"data/a.bin", "pugil_hd_port"}},
+      // data/c.txt was never replaced: the helper noted its content before it changed anything, so it is known as
+      // it was.
+      {"the backups' folder gone", "", {}, {"data/a.bin", "pugil_hd_port"}, {"data/a.bin", "pugil_hd_port"}},
       {"the program's backup gone", "", {"pugil_hd_port"}, {"pugil_hd_port"}, {"pugil_hd_port"}},
       {"data/a.bin's backup gone", "", {"data/a.bin"}, {"data/a.bin"}, {"data/a.bin"}},
       // The first roll-back put data/a.bin back and noted data/c.txt as it was: neither is lost.
@@ -1705,9 +1711,9 @@ TEST_F(LostBackupTest, ARollBackKilledAtAnyStepIsFinishedAtTheNextStart) {
           << helper_rolls_back << " " << step;
       if (!killed) break;
     }
-    // Killed at least at the notes, the put-backs, the backups' entries, the mark, the journal, the notes and the
-    // folder.
-    EXPECT_GT(step, 10) << helper_rolls_back;
+    // Killed at least at the put-backs, the backups' entries, the mark, the journal, the notes and the folder (the
+    // notes were written by the helper before it changed any file).
+    EXPECT_GE(step, 10) << helper_rolls_back;
   }
 }
 
@@ -1943,7 +1949,11 @@ TEST_F(LostBackupTest, WhatStandsAmongTheBackupsIsNamedAndOnceRemovedTheUpdateIs
     void (*plant)(const fs::path& at, const fs::path& outside);
     const char* told;
   };
-  const auto folder = [](const fs::path& at, const fs::path&) { WriteFile(at / "inside.txt", "kept"); };
+  // In the place of what stands there (the notes the helper wrote before it changed any file).
+  const auto folder = [](const fs::path& at, const fs::path&) {
+    fs::remove(at);
+    WriteFile(at / "inside.txt", "kept");
+  };
   const Case cases[] = {
       {"a link to a file", "backup/extra.txt",
        [](const fs::path& at, const fs::path& outside) { fs::create_symlink(outside / "target", at); },
@@ -1970,7 +1980,7 @@ TEST_F(LostBackupTest, WhatStandsAmongTheBackupsIsNamedAndOnceRemovedTheUpdateIs
         << c.what;
     EXPECT_EQ(ReadFile(outside / "target"), "outside's own") << c.what;
     EXPECT_EQ(std::count(lines_.begin(), lines_.end(), kAsItWas), 0) << c.what;
-    if (std::string(c.at).rfind("restored", 0) == 0) {
+    if (std::string(c.at) == "restored.txt") {
       // No note could be written: no backup has left its place.
       EXPECT_EQ(ReadFile(update::RecoveryBackupPath(install_.path(), "data/a.bin")), "old a") << c.what;
       EXPECT_EQ(ReadFile(install_ / "data" / "a.bin"), "new a") << c.what;
