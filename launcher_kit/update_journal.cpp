@@ -452,7 +452,8 @@ std::optional<FileContent> ReadContent(const fs::path& file, const fs::path* oth
     }
     return static_cast<ssize_t>(done);
   };
-  constexpr size_t kBlock = 1048576;
+  // No larger than the file and the byte that tells its end: a small file is read without a large block to clear.
+  const size_t kBlock = static_cast<size_t>(std::min<uint64_t>(1048576, static_cast<uint64_t>(info.st_size) + 1));
   std::vector<char> block(kBlock);
   std::vector<char> other_block(other_fd >= 0 ? kBlock : 0);
   pugil::Sha256 sha;

@@ -234,7 +234,7 @@ CopyFailure CopyToNewFile(const fs::path& source, const fs::path& target, std::o
     return failure;
   }
   CopyFailure failure = CopyFailure::None;
-  std::vector<char> block(65536);
+  std::vector<char> block(static_cast<size_t>(std::min<uint64_t>(65536, static_cast<uint64_t>(info.st_size) + 1)));
   while (failure == CopyFailure::None) {
     const ssize_t n = ::read(in, block.data(), block.size());
     if (n < 0 && errno == EINTR) continue;
@@ -623,6 +623,7 @@ bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::strin
     return fail_for_room("The disk of the installation has not the room for the new files.", files.size(), 0);
   }
 
+  std::unordered_set<std::string> checked_parents;
   for (size_t i = 0; i < files.size(); ++i) {
     const std::string& relative = files[i];
     const fs::path relative_path = update::Utf8ToPath(relative);
@@ -633,10 +634,15 @@ bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::strin
       return fail("The staged file " + relative + (there ? " is no plain file." : " is missing."));
     }
     bool full = false;
-    if (!MakeParents(install, relative_path.parent_path(), full) || !update::IsPathWithin(target, install)) {
+    // Each folder is made and found inside the installation once, for the first of its files.
+    const std::string parent = relative_path.parent_path().generic_string();
+    const bool parent_checked = checked_parents.count(parent) != 0;
+    if (!parent_checked && (!MakeParents(install, relative_path.parent_path(), full) ||
+                            !update::IsPathWithin(target, install))) {
       return full ? fail_for_room("Cannot make the folder for " + relative + ": the disk is full.", files.size(), i)
                   : fail("Cannot make the folder for " + relative + ".");
     }
+    checked_parents.insert(parent);
     const fs::file_status status = fs::symlink_status(target, ec);
     const fs::perms staged_rights = fs::symlink_status(source, ec).permissions();
     const bool replaced = status.type() != fs::file_type::not_found;

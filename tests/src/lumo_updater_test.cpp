@@ -488,6 +488,7 @@ struct DiskState {
   int write_fault = ENOSPC;
   bool fills = false;  // the write fault also leaves the disk without room
   bool room_untold = false;  // asked for its room, the disk does not answer
+  uint64_t kept_back = 0;  // blocks beyond the capacity that the disk keeps for the superuser, which no data takes
   int close_fault = 0;
   int sync_fault_at = 0;
   int sync_fault = ENOSPC;
@@ -601,6 +602,7 @@ int DiskRoomOf(const char* path, struct statvfs* info) {
   info->f_bsize = info->f_frsize = kBlock;
   info->f_blocks = disk_state.capacity / kBlock;
   info->f_bfree = info->f_bavail = disk_state.capacity > used ? (disk_state.capacity - used) / kBlock : 0;
+  info->f_bfree += disk_state.kept_back;
   return 0;
 }
 
@@ -785,8 +787,10 @@ uint64_t RoomNeededMore(const std::string& log) {
 // more room it needs. Once that much room is made the update lands. Where second names work but the new files
 // do not fit either, it is refused before the first of them.
 TEST_F(UpdateHelperTest, AnUpdateTheDiskHasNoRoomForSaysHowMuchMoreItNeeds) {
-  for (const bool links : {false, true}) {
-    SCOPED_TRACE(links ? "with hard links" : "without hard links");
+  const std::pair<bool, int> cases[] = {{false, 0}, {true, 0}, {false, 60}, {true, 60}};
+  for (const auto& [links, kept_back] : cases) {
+    SCOPED_TRACE(std::string(links ? "with hard links" : "without hard links") +
+                 (kept_back ? ", the disk keeping blocks back for the superuser" : ""));
     Reset();
     const std::string big(300000, 'o');
     WriteFile(install_ / "big.dat", big);
@@ -799,6 +803,8 @@ TEST_F(UpdateHelperTest, AnUpdateTheDiskHasNoRoomForSaysHowMuchMoreItNeeds) {
     const uint64_t capacity = used + (links ? Blocks(200000) : Blocks(300000) + 20 * kBlock);
     const Snapshot before = Take(install_.path());
     SimulatedDisk disk(Modes::Kept, links, install_.path(), capacity);
+    // What a disk keeps back (ext4 keeps 5% of its blocks for the superuser) is room for no update's data.
+    disk.state().kept_back = static_cast<uint64_t>(kept_back);
     std::string error;
     std::vector<std::string> lines;
     const LogLine log = [&](const std::string& line) { lines.push_back(line); };
