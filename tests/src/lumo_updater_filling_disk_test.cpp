@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <random>
@@ -123,116 +124,156 @@ uint64_t RoomToldMore(const std::vector<std::string>& lines) {
   return 0;
 }
 
-// An update while another program fills the disk at a random moment: with the helper paused at a chosen file put
-// in place or at a chosen step of its roll-back and settling, or with no pause at all (the other program writing at
-// its own pace beside a 400-file update). When the helper ends the installation is whole old or whole new, and so
-// it is at the next start however full the disk still is; an update not applied for want of room lands on RETRY
-// once the room it named is freed. The variables PUGIL_FILLING_DISK_SEED and PUGIL_FILLING_DISK_CASES choose the
-// cases.
-TEST(UpdateOnAFillingDisk, TheInstallationIsWholeOldOrWholeNewAndRetryLandsOnceTheRoomToldIsFreed) {
+// How the other program fills the disk: while the helper is paused after putting a chosen file in place, while
+// it is paused at a chosen step of its roll-back or settling (moving a backup, removing one, noting them), or at
+// its own pace beside the helper with no pause at all.
+enum class FillAt { AFile, ASettlingStep, NoPause };
+
+// One update of `count` files (some new, the rest replacing installed ones, of random sizes) on the small disk
+// while another program fills it as `how` and `at` say (the at-th file or step; for NoPause the microseconds it
+// waits first). When the helper ends the installation is whole old or whole new, and so it is after the next
+// start however full the disk still is; an update not applied for want of room lands on RETRY once the room it
+// named is freed. What went wrong goes to the report. False when the disk was never filled (`at` lies past the
+// update's end).
+bool UpdateWhileTheDiskFills(const fs::path& disk, const fs::path& workspace, FillAt how, uint64_t at, size_t count,
+                             std::mt19937_64& random, const std::string& trace, std::ostringstream& report,
+                             std::map<std::string, uint64_t>& tally) {
+  const auto pick = [&](uint64_t n) { return n == 0 ? uint64_t{0} : uint64_t(random() % n); };
+  const fs::path install = disk / "install";
+  fs::remove_all(install);
+  fs::remove_all(workspace);
+  Filler filler(disk / "filler.bin");
+  filler.Remove();
+  std::string manifest = "pugil_hd_port\n";
+  WriteFile(install / "pugil_hd_port", "#!/bin/sh\nold\n");
+  WriteFile(workspace / "staging" / "pugil_hd_port", "#!/bin/sh\nnew\n");
+  for (size_t i = 0; i < count; ++i) {
+    const std::string relative = "data/" + std::to_string(i % 7) + "/f" + std::to_string(i);
+    if (pick(10) != 0) WriteFile(install / relative, std::string(100 + pick(6000), 'o'));
+    WriteFile(workspace / "staging" / relative, std::string(100 + pick(6000), 'n'));
+    manifest += relative + "\n";
+  }
+  WriteFile(install / "keep.txt", "the player's");
+  const std::map<std::string, std::string> whole_old = InstalledContents(install);
+  std::map<std::string, std::string> whole_new = whole_old;
+  for (const auto& entry : fs::recursive_directory_iterator(workspace / "staging")) {
+    if (!entry.is_regular_file()) continue;
+    whole_new[entry.path().lexically_relative(workspace / "staging").generic_string()] = ReadFile(entry.path());
+  }
+  fs::create_directories(workspace / "backup");
+  const update::UpdateJob job{0,       install, workspace / "staging", workspace / "backup", workspace / "m.txt",
+                              install / "pugil_hd_port", workspace / "helper.log", {}};
+  std::string error;
+  const std::vector<std::string> files = *ParseManifest(manifest, error);
+  std::vector<std::string> lines;
+  std::atomic<bool> filled{false};
+  const auto fill_once = [&] {
+    if (!filled.exchange(true)) filler.Fill();
+  };
+  uint64_t seen = 0;
+  const LogLine log = [&](const std::string& line) {
+    lines.push_back(line);
+    const bool placed = line.rfind("Replaced ", 0) == 0 || line.rfind("Added ", 0) == 0;
+    if (how == FillAt::AFile && placed && ++seen == at) fill_once();
+  };
+  uint64_t steps = 0;
+  if (how == FillAt::ASettlingStep) {
+    update::SetSettlingObserver([&](const fs::path&) {
+      if (++steps == at) fill_once();
+    });
+  }
+  std::thread other;
+  if (how == FillAt::NoPause) {
+    other = std::thread([&] {
+      std::this_thread::sleep_for(std::chrono::microseconds(at));
+      fill_once();
+    });
+  }
+  const bool applied = ApplyStagedFiles(job, files, log, error);
+  if (other.joinable()) other.join();
+  update::SetSettlingObserver({});
+  if (!filled) return false;
+  tally[applied ? "applied" : "not applied"]++;
+  const auto whole = [&](const char* when) {
+    const std::map<std::string, std::string> now = InstalledContents(install);
+    if (now != whole_old && now != whole_new) report << trace << ": a mixed installation " << when << "\n";
+    return now == whole_new;
+  };
+  const bool landed = whole("when the helper ended");
+  if (applied != landed) report << trace << ": applied " << applied << " but landed " << landed << "\n";
+  if (update::HasUnsettledUpdate(install)) {
+    tally["left unsettled"]++;
+    report << trace << ": the helper left the update unsettled (" << error << ")\n";
+  }
+  // A start while the disk is still full.
+  const update::RecoveryOutcome start = update::RecoverInterruptedUpdate(install, [](const std::string&) {});
+  if (start == update::RecoveryOutcome::Failed) report << trace << ": the start could not settle the update\n";
+  whole("at the next start");
+  if (applied) return true;
+  if (error.rfind(update::kInstallationDiskFullMessage, 0) != 0) {
+    report << trace << ": not applied for another reason: " << error << "\n";
+    return true;
+  }
+  const uint64_t more = RoomToldMore(lines);
+  if (error != update::InstallationDiskFullMessage(more)) report << trace << ": told " << error << "\n";
+  // RETRY once the room told is freed, the other program done writing.
+  tally["RETRY"]++;
+  filler.Free(more);
+  std::string retry_error;
+  fs::remove_all(workspace / "backup");
+  fs::create_directories(workspace / "backup");
+  if (!ApplyStagedFiles(job, files, [](const std::string&) {}, retry_error)) {
+    report << trace << ": RETRY after freeing " << more << " bytes failed: " << retry_error << "\n";
+  }
+  if (InstalledContents(install) != whole_new) report << trace << ": RETRY did not land whole\n";
+  return true;
+}
+
+// Another program fills the disk while the helper is paused after each file it puts in place in turn, then at each
+// step of its roll-back and settling in turn, of a 20-file update.
+TEST(UpdateOnAFillingDisk, FilledAtEveryFileAndEveryStepTheInstallationIsWholeAndRetryLands) {
+  TempFolder root;
+  const fs::path disk = root / "disk";
+  const std::optional<std::string> report = OnASmallDisk(disk, 8u << 20, [&](std::ostringstream& report) {
+    std::map<std::string, uint64_t> tally;
+    for (const FillAt how : {FillAt::AFile, FillAt::ASettlingStep}) {
+      for (uint64_t at = 1; at < 200; ++at) {
+        std::mt19937_64 random(at);
+        const std::string trace = std::string(how == FillAt::AFile ? "file " : "step ") + std::to_string(at);
+        if (!UpdateWhileTheDiskFills(disk, root / "workspace", how, at, 20, random, trace, report, tally)) break;
+      }
+    }
+    if (tally["RETRY"] < 10) report << "only " << tally["RETRY"] << " updates were refused for want of room\n";
+  });
+  if (!report) GTEST_SKIP() << "no small disk can be mounted here";
+  EXPECT_EQ(*report, "");
+}
+
+// The same at random moments, and with no pause beside a 400-file update. The variables PUGIL_FILLING_DISK_SEED
+// and PUGIL_FILLING_DISK_CASES choose the cases.
+TEST(UpdateOnAFillingDisk, FilledAtRandomMomentsTheInstallationIsWholeAndRetryLands) {
   const uint64_t seed = FillingDiskNumber("PUGIL_FILLING_DISK_SEED", 90);
   const uint64_t cases = FillingDiskNumber("PUGIL_FILLING_DISK_CASES", 12);
   TempFolder root;
   const fs::path disk = root / "disk";
-  std::map<std::string, uint64_t> tally;
   const std::optional<std::string> report = OnASmallDisk(disk, 8u << 20, [&](std::ostringstream& report) {
+    std::map<std::string, uint64_t> tally;
     for (uint64_t n = 0; n < cases; ++n) {
       std::mt19937_64 random(seed * 1000003u + n);
-      const auto pick = [&](uint64_t count) { return count == 0 ? uint64_t{0} : uint64_t(random() % count); };
+      const FillAt how = static_cast<FillAt>(random() % 3);
+      const size_t count = how == FillAt::NoPause ? 400 : 5 + random() % 40;
+      const uint64_t at = how == FillAt::NoPause ? random() % 40000 : 1 + random() % (count + 4);
       const std::string trace = "PUGIL_FILLING_DISK_SEED=" + std::to_string(seed) + ", case " + std::to_string(n);
-      const fs::path install = disk / "install";
-      const fs::path workspace = root / ("workspace" + std::to_string(n));
-      fs::remove_all(install);
-      Filler filler(disk / "filler.bin");
-      filler.Remove();
-      const uint64_t kind = pick(3);  // 0: paused at a file, 1: at a settling step, 2: no pause
-      const size_t count = kind == 2 ? 400 : 5 + pick(40);
-      std::string manifest;
-      std::map<std::string, std::string> whole_new;
-      WriteFile(install / "pugil_hd_port", "#!/bin/sh\nold\n");
-      WriteFile(workspace / "staging" / "pugil_hd_port", "#!/bin/sh\nnew\n");
-      manifest += "pugil_hd_port\n";
-      for (size_t i = 0; i < count; ++i) {
-        const std::string relative = "data/" + std::to_string(i % 7) + "/f" + std::to_string(i);
-        if (pick(10) != 0) WriteFile(install / relative, std::string(100 + pick(6000), 'o'));
-        WriteFile(workspace / "staging" / relative, std::string(100 + pick(6000), 'n'));
-        manifest += relative + "\n";
+      if (!UpdateWhileTheDiskFills(disk, root / "workspace", how, at, count, random, trace, report, tally)) {
+        tally["the disk filled only after the update"]++;
       }
-      WriteFile(install / "keep.txt", "the player's");
-      const std::map<std::string, std::string> whole_old = InstalledContents(install);
-      whole_new = whole_old;
-      for (const auto& entry : fs::recursive_directory_iterator(workspace / "staging")) {
-        if (!entry.is_regular_file()) continue;
-        whole_new[entry.path().lexically_relative(workspace / "staging").generic_string()] = ReadFile(entry.path());
-      }
-      fs::create_directories(workspace / "backup");
-      const update::UpdateJob job{0,       install, workspace / "staging", workspace / "backup", workspace / "m.txt",
-                                  install / "pugil_hd_port", workspace / "helper.log", {}};
-      std::string error;
-      const std::vector<std::string> files = *ParseManifest(manifest, error);
-      std::vector<std::string> lines;
-      std::atomic<bool> filled{false};
-      const auto fill_once = [&] {
-        if (!filled.exchange(true)) filler.Fill();
-      };
-      const uint64_t at = 1 + pick(count + 4);
-      uint64_t seen = 0;
-      const LogLine log = [&](const std::string& line) {
-        lines.push_back(line);
-        if (kind == 0 && (line.rfind("Replaced ", 0) == 0 || line.rfind("Added ", 0) == 0) && ++seen == at) fill_once();
-      };
-      uint64_t steps = 0;
-      if (kind == 1) update::SetSettlingObserver([&](const fs::path&) { if (++steps == at) fill_once(); });
-      std::thread other;
-      if (kind == 2) {
-        const auto wait = std::chrono::microseconds(pick(40000));
-        other = std::thread([&, wait] {
-          std::this_thread::sleep_for(wait);
-          fill_once();
-        });
-      }
-      const bool applied = ApplyStagedFiles(job, files, log, error);
-      if (other.joinable()) other.join();
-      update::SetSettlingObserver({});
-      tally[applied ? "applied" : "not applied"]++;
-      const auto whole = [&](const char* when) {
-        const std::map<std::string, std::string> now = InstalledContents(install);
-        if (now != whole_old && now != whole_new) report << trace << ": a mixed installation " << when << "\n";
-        return now == whole_new;
-      };
-      const bool landed = whole("when the helper ended");
-      if (applied != landed) report << trace << ": applied " << applied << " but landed " << landed << "\n";
-      if (update::HasUnsettledUpdate(install)) {
-        tally["left unsettled"]++;
-        report << trace << ": the helper left the update unsettled (" << error << ")\n";
-      }
-      // A start while the disk is still full.
-      const update::RecoveryOutcome start = update::RecoverInterruptedUpdate(install, [](const std::string&) {});
-      if (start == update::RecoveryOutcome::Failed) report << trace << ": the start could not settle the update\n";
-      whole("at the next start");
-      if (applied) continue;
-      if (error.rfind(update::kInstallationDiskFullMessage, 0) != 0) {
-        report << trace << ": not applied for another reason: " << error << "\n";
-        continue;
-      }
-      const uint64_t more = RoomToldMore(lines);
-      if (error != update::InstallationDiskFullMessage(more)) report << trace << ": told " << error << "\n";
-      // RETRY once the room told is freed, the other program done writing.
-      tally["RETRY"]++;
-      filler.Free(more);
-      std::string retry_error;
-      fs::remove_all(workspace / "backup");
-      fs::create_directories(workspace / "backup");
-      if (!ApplyStagedFiles(job, files, [](const std::string&) {}, retry_error)) {
-        report << trace << ": RETRY after freeing " << more << " bytes failed: " << retry_error << "\n";
-      }
-      if (InstalledContents(install) != whole_new) report << trace << ": RETRY did not land whole\n";
-      fs::remove_all(workspace);
     }
+    std::cout << "filling disk, seed " << seed << ": " << cases << " cases";
+    for (const auto& [what, count] : tally) std::cout << "; " << what << " " << count;
+    std::cout << std::endl;
   });
   if (!report) GTEST_SKIP() << "no small disk can be mounted here";
   EXPECT_EQ(*report, "");
-  std::cout << "filling disk, seed " << seed << ", " << cases << " cases\n";
 }
 
 // An update left unsettled by an earlier helper, which noted nothing ahead, on a disk that is full: the start
