@@ -1244,6 +1244,24 @@ TEST_F(UpdateHelperTest, AnUpdateNotAppliedIsToldToTheRestartedProgram) {
             "replace zz/blocked: it is no plain file.)\n");
 }
 
+// An update whose own roll-back cannot finish (something that is no backup appeared among the backups) tells the
+// restarted program that its files are put back at its next start, never that it is as it was.
+TEST_F(UpdateHelperTest, AnUpdateLeftToBePutBackAtTheNextStartIsToldSo) {
+  Stage("never/there.txt", "gone before its turn");
+  update::SetSettlingObserver([&](const fs::path& path) {
+    if (path.filename() != "restored.txt") return;
+    fs::remove(workspace_ / "staging" / "never" / "there.txt");
+    fs::create_symlink(install_ / "keep.txt", update::RecoveryFolder(install_.path()) / "backup" / "extra.txt");
+  });
+  EXPECT_EQ(RunUpdateHelper({"--job", WriteJob().string()}), 1);
+  update::SetSettlingObserver({});
+  const char* told = std::getenv(update::kUpdateOutcomeVariable);
+  ASSERT_NE(told, nullptr);
+  EXPECT_EQ(std::string(told).rfind(update::kNotAppliedUnsettledMessage, 0), 0u) << told;
+  EXPECT_NE(Log().find("Update not applied; the installation is put back at the next start"), std::string::npos)
+      << Log();
+}
+
 TEST_F(InterruptedUpdateTest, WhileAnotherProcessUpdatesNobodyElseTouchesTheFiles) {
   WriteFile(workspace_ / "manifest.txt", manifest_);
   ApplyAndDieAt(job_, manifest_, "Replaced pugil_hd_port");
