@@ -32,7 +32,9 @@
 // "restored=", the file's size in decimal and ":", the SHA-256 of its content in 64 lower-case hexadecimal digits
 // and ":", then its path ("restored=5:<digest>:data.txt" and the check). The digest is taken as the note is
 // written, of the backup that goes back (when the file never changed, the two hold the same bytes). The notes are
-// on the disk before the first backup they name leaves its place; the clearing takes them after the journal. A
+// on the disk before the first backup they name leaves its place: the helper writes them once its backups are made,
+// before any installed file changes (NoteBackupsAhead), so that its roll-back has nothing to write; a roll-back
+// writes them itself only for an earlier helper's update. The clearing takes them after the journal. A
 // replaced file whose backup is gone counts as put back only when a note names it and the installed file holds
 // the noted content, wherever the installation lies now (copied, moved, its disk mounted again) and however its
 // times changed; a backup gone otherwise (a player removed it) is lost, and the update is not undone while it is.
