@@ -1,5 +1,6 @@
 #include "src/entry.h"
 
+#include <SDL.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
 
 #include <mutex>
@@ -84,6 +85,18 @@ EntryServices DefaultEntryServices() {
   return s;
 }
 
+namespace {
+
+// Tells the player in a box why the program does not start. Nothing has started the video system this early: it is
+// started for the box alone, where there is a display (without one no box shows).
+void TellWhyTheProgramDoesNotStart(const std::string& text) {
+  const bool started_here = SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  vela::ShowSimpleMessageBox(vela::SimpleMessageBoxType::kError, text);
+  if (started_here) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
+
 bool SettleInterruptedUpdate(const std::filesystem::path& folder, const std::function<bool()>& relaunch) {
   const auto log = [](const std::string& line) {
     vela::LogFrom("core", spdlog::level::info, "src/entry", "pugil::SettleInterruptedUpdate", "Updater: {}", line);
@@ -99,7 +112,7 @@ bool SettleInterruptedUpdate(const std::filesystem::path& folder, const std::fun
     const std::string text = lumo::update::DescribeUnsettledUpdate(folder);
     vela::LogFrom("core", spdlog::level::err, "src/entry", "pugil::SettleInterruptedUpdate",
                   "Updater: The program does not start: {}", text);
-    vela::ShowSimpleMessageBox(vela::SimpleMessageBoxType::kError, text);
+    TellWhyTheProgramDoesNotStart(text);
     return false;
   }
   if (outcome != lumo::update::RecoveryOutcome::RolledBack) return true;
