@@ -40,6 +40,7 @@ constexpr const char* kUpdateMessagePrefixes[] = {
     "The updater requires an invalid file: ",
     "The update is missing ",
     kInstallationDiskFullMessage,
+    kIncompleteInstallationDiskFullMessage,
 };
 
 constexpr std::string_view kAppImageSentence = " The previous AppImage could not be restored.";
@@ -70,8 +71,9 @@ std::string LocalizeUpdateMessage(const std::string& message) {
   if (whole != message) return whole;
   // An update the helper did not apply, with its reason in brackets, or an earlier update left unsettled, with
   // what stands in the way.
-  for (const std::string_view sentence : {std::string_view(kNotAppliedMessage), std::string_view(kLostBackupsMessage),
-                                          std::string_view(kForeignBackupMessage)}) {
+  constexpr std::string_view kSentences[] = {kNotAppliedMessage, kNotAppliedUnsettledMessage, kLostBackupsMessage,
+                                             kForeignBackupMessage};
+  for (const std::string_view sentence : kSentences) {
     if (message.size() > sentence.size() + 3 && message.compare(0, sentence.size(), sentence) == 0 &&
         message.compare(sentence.size(), 2, " (") == 0 && message.back() == ')') {
       const std::string reason = message.substr(sentence.size() + 2, message.size() - sentence.size() - 3);

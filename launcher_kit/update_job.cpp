@@ -90,8 +90,15 @@ std::string FormatByteCount(uint64_t bytes) {
     unit *= 1000;
     ++index;
   }
-  // Tenths of the unit, rounded up: the room told is never less than the room needed.
-  const uint64_t tenths = bytes / (unit / 10) + (bytes % (unit / 10) != 0 ? 1 : 0);
+  // Tenths of the unit, rounded up: the room told is never less than the room needed. Where that reaches a
+  // thousand of the unit it is told in the next one (999,999 bytes: "1.0 MB").
+  const auto rounded_tenths = [&] { return bytes / (unit / 10) + (bytes % (unit / 10) != 0 ? 1 : 0); };
+  uint64_t tenths = rounded_tenths();
+  if (tenths >= 10000 && index + 1 < std::size(kUnits)) {
+    unit *= 1000;
+    ++index;
+    tenths = rounded_tenths();
+  }
   return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " " + kUnits[index];
 }
 

@@ -34,6 +34,10 @@ inline constexpr char kUpdateOutcomeVariable[] = "LUMO_UPDATE_NOT_APPLIED";
 // What the player reads of an update that was not applied; the helper adds the reason in brackets (" (...)").
 inline constexpr char kNotAppliedMessage[] =
     "The update could not be installed and the program is as it was. Press RETRY to try again.";
+// The same of an update the helper could not undo whole at once: the program's next start puts the rest back.
+inline constexpr char kNotAppliedUnsettledMessage[] =
+    "The update could not be installed; the program's earlier files are put back the next time it starts. Press "
+    "RETRY to try again.";
 
 // What the player is told when a step of the update cannot write for want of room on the disk.
 inline constexpr char kDiskFullMessage[] = "The disk is full: free some space and try again.";

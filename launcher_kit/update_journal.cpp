@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -451,7 +452,8 @@ std::optional<FileContent> ReadContent(const fs::path& file, const fs::path* oth
     }
     return static_cast<ssize_t>(done);
   };
-  constexpr size_t kBlock = 1048576;
+  // No larger than the file and the byte that tells its end: a small file is read without a large block to clear.
+  const size_t kBlock = static_cast<size_t>(std::min<uint64_t>(1048576, static_cast<uint64_t>(info.st_size) + 1));
   std::vector<char> block(kBlock);
   std::vector<char> other_block(other_fd >= 0 ? kBlock : 0);
   pugil::Sha256 sha;
@@ -745,10 +747,87 @@ std::vector<RestoreNote> ReadRestoreNotes(std::string_view text) {
   return notes;
 }
 
+namespace {
+
+// The notes of a roll-back with every file of its plan that has a backup noted by the content of the backup that
+// goes in its place (the same as the file's when it never changed), and which of those files differ from their
+// backups and go back. Each backup is read once for it, beside the installed file when the two may be equal.
+struct NotedRollBack {
+  std::vector<RestoreNote> notes;
+  size_t known = 0;  // of the notes, those already on the disk
+  std::vector<std::string> toRestore;
+  bool complete = true;  // every backup could be read
+};
+
+NotedRollBack NoteRollBack(const fs::path& installDir, const RollBackPlan& plan, const JournalLog& log) {
+  NotedRollBack noted;
+  noted.notes = ReadNotes(installDir);
+  noted.known = noted.notes.size();
+  for (const std::string& relative : plan.backedUp) {
+    const fs::path target = installDir / Utf8ToPath(relative);
+    const bool plain = IsPlainPathBelow(installDir, Utf8ToPath(relative), false);
+    const std::optional<FileContent> content =
+        ReadContent(RecoveryBackupPath(installDir, relative), plain ? &target : nullptr);
+    if (!content) {
+      log("Could not restore " + relative + " from the backup");
+      noted.complete = false;
+      continue;
+    }
+    RestoreNote note;
+    note.path = relative;
+    note.size = content->size;
+    note.digest = content->digest;
+    if (std::find(noted.notes.begin(), noted.notes.end(), note) == noted.notes.end()) {
+      noted.notes.push_back(std::move(note));
+    }
+    if (!content->same) noted.toRestore.push_back(relative);
+  }
+  return noted;
+}
+
+// Writes the notes for good: 0, or the error number.
+int WriteNotes(const fs::path& installDir, const std::vector<RestoreNote>& notes) {
+  ObserveSettlingStep(NotesPath(installDir));
+  if (const int number = WriteDurably(NotesPath(installDir), FormatRestoreNotes(notes))) return number;
+  return SyncPath(RecoveryFolder(installDir), true) ? 0 : EIO;
+}
+
+// The room that data can take on the disk of the path (never what the file system keeps back), and its unit.
+std::optional<std::pair<uint64_t, uint64_t>> RoomLeft(const fs::path& path) {
+  struct statvfs info {};
+  if (::statvfs(path.c_str(), &info) != 0) return std::nullopt;
+  const uint64_t unit = info.f_frsize ? info.f_frsize : info.f_bsize;
+  if (unit == 0) return std::nullopt;
+  const uint64_t blocks = info.f_bavail;
+  return std::make_pair(blocks > UINT64_MAX / unit ? UINT64_MAX : blocks * unit, unit);
+}
+
+}  // namespace
+
+int NoteBackupsAhead(const fs::path& installDir, const UpdateJournal& journal) {
+  std::vector<RestoreNote> notes = ReadNotes(installDir);
+  const size_t known = notes.size();
+  for (const JournalFile& file : journal.files) {
+    const fs::path backup = RecoveryBackupPath(installDir, file.path);
+    if (!file.replaced || !IsPlainFile(backup)) continue;
+    const std::optional<FileContent> content = ReadContent(backup, nullptr);
+    if (!content) return EIO;
+    RestoreNote note;
+    note.path = file.path;
+    note.size = content->size;
+    note.digest = content->digest;
+    if (std::find(notes.begin(), notes.end(), note) == notes.end()) notes.push_back(std::move(note));
+  }
+  return notes.size() == known ? 0 : WriteNotes(installDir, notes);
+}
+
+std::string IncompleteInstallationDiskFullMessage(uint64_t more) {
+  return kIncompleteInstallationDiskFullMessage + FormatByteCount(more) + kFreeRoomAndStartAgain;
+}
+
 bool RollBackUpdate(const fs::path& installDir, const UpdateJournal& journal, const JournalLog& log) {
   std::error_code ec;
-  std::vector<RestoreNote> notes = ReadNotes(installDir);
-  const RollBackPlan plan = PlanRollBack(installDir, journal, notes, log);
+  const RollBackPlan plan = PlanRollBack(installDir, journal, ReadNotes(installDir), log);
   bool complete = !plan.Blocked();
   for (const std::string& relative : plan.leftovers) {
     fs::path leftover = installDir / Utf8ToPath(relative);
@@ -760,37 +839,17 @@ bool RollBackUpdate(const fs::path& installDir, const UpdateJournal& journal, co
     log((removed ? "Removed the new file " : "Could not remove the new file ") + relative);
     complete = complete && removed;
   }
-  // Each file with its backup is noted by the content of the backup that goes in its place (the same as the file's
-  // when it never changed), and the notes are on the disk before the first backup leaves: a backup gone is then
-  // told from one put back, whenever this stops and wherever the installation lies at the next start. Each backup
-  // is read once for it, beside the installed file when the two may be equal.
-  std::vector<std::string> to_restore;
-  const size_t known = notes.size();
-  for (const std::string& relative : plan.backedUp) {
-    const fs::path target = installDir / Utf8ToPath(relative);
-    const bool plain = IsPlainPathBelow(installDir, Utf8ToPath(relative), false);
-    const std::optional<FileContent> content =
-        ReadContent(RecoveryBackupPath(installDir, relative), plain ? &target : nullptr);
-    if (!content) {
-      log("Could not restore " + relative + " from the backup");
-      complete = false;
-      continue;
-    }
-    RestoreNote note;
-    note.path = relative;
-    note.size = content->size;
-    note.digest = content->digest;
-    if (std::find(notes.begin(), notes.end(), note) == notes.end()) notes.push_back(std::move(note));
-    if (!content->same) to_restore.push_back(relative);
-  }
-  bool noted = true;
-  if (notes.size() > known) {
-    ObserveSettlingStep(NotesPath(installDir));
-    noted = WriteDurably(NotesPath(installDir), FormatRestoreNotes(notes)) == 0 &&
-            SyncPath(RecoveryFolder(installDir), true);
-  }
-  if (!noted) {
-    log("Cannot note the files the roll-back puts back; their backups stay where they are");
+  // The notes are on the disk before the first backup leaves: a backup gone is then told from one put back,
+  // whenever this stops and wherever the installation lies at the next start. The update helper notes its
+  // backups before it changes any installed file, so that here nothing more is written.
+  NotedRollBack noted = NoteRollBack(installDir, plan, log);
+  complete = complete && noted.complete;
+  std::vector<std::string>& to_restore = noted.toRestore;
+  const int written = noted.notes.size() > noted.known ? WriteNotes(installDir, noted.notes) : 0;
+  if (written != 0) {
+    log(IsDiskFullError(std::error_code(written, std::generic_category()))
+            ? "Cannot note the files the roll-back puts back: the disk is full; their backups stay where they are"
+            : "Cannot note the files the roll-back puts back; their backups stay where they are");
     complete = false;
     to_restore.clear();
   }
@@ -830,6 +889,17 @@ std::string DescribeUnsettledUpdate(const fs::path& installDir) {
            (more == 0 ? std::string() : " and " + std::to_string(more) + " more") + ")";
   }
   if (!plan.foreign.empty()) return std::string(kForeignBackupMessage) + " (" + plan.foreign.front() + ")";
+  // A roll-back that has still to note what it puts back needs the room for its notes.
+  const NotedRollBack noted = NoteRollBack(installDir, plan, quiet);
+  if (noted.notes.size() > noted.known) {
+    if (const auto room = RoomLeft(RecoveryFolder(installDir))) {
+      const auto [free, unit] = *room;
+      const uint64_t size = FormatRestoreNotes(noted.notes).size();
+      // The new notes beside the old, and a unit for the folder's entry.
+      const uint64_t need = (size / unit + (size % unit != 0) + 1) * unit;
+      if (need > free) return IncompleteInstallationDiskFullMessage(need - free);
+    }
+  }
   return kUnsettledUpdateMessage;
 }
 

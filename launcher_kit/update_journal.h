@@ -32,7 +32,9 @@
 // "restored=", the file's size in decimal and ":", the SHA-256 of its content in 64 lower-case hexadecimal digits
 // and ":", then its path ("restored=5:<digest>:data.txt" and the check). The digest is taken as the note is
 // written, of the backup that goes back (when the file never changed, the two hold the same bytes). The notes are
-// on the disk before the first backup they name leaves its place; the clearing takes them after the journal. A
+// on the disk before the first backup they name leaves its place: the helper writes them once its backups are made,
+// before any installed file changes (NoteBackupsAhead), so that its roll-back has nothing to write; a roll-back
+// writes them itself only for an earlier helper's update. The clearing takes them after the journal. A
 // replaced file whose backup is gone counts as put back only when a note names it and the installed file holds
 // the noted content, wherever the installation lies now (copied, moved, its disk mounted again) and however its
 // times changed; a backup gone otherwise (a player removed it) is lost, and the update is not undone while it is.
@@ -120,6 +122,11 @@ std::string FormatRestoreNotes(const std::vector<RestoreNote>& notes);
 // unknown, or whose path is not one a journal may list, is passed over.
 std::vector<RestoreNote> ReadRestoreNotes(std::string_view text);
 
+// Notes the content of every backup the journal's update made, before the first installed file changes: the
+// roll-back then has nothing more to write, and so needs no room on a disk that has filled since. 0, or the error
+// number of the write (the disk full, or another failure).
+int NoteBackupsAhead(const std::filesystem::path& installDir, const UpdateJournal& journal);
+
 // Writes the journal for good: a file beside it, flushed to the disk, moved over it, and its folder flushed. The
 // recovery folder's mark is written first when it is not there.
 bool WriteUpdateJournal(const std::filesystem::path& installDir, const UpdateJournal& journal, std::string& error);
@@ -188,6 +195,15 @@ inline constexpr char kUnsettledUpdateMessage[] =
 inline constexpr char kUpdateRunningMessage[] =
     "An update of this installation is being installed right now. Close the program and start it again once it "
     "has finished.";
+// What the player is told when an earlier update cannot be undone for want of room on the installation's disk:
+// these words, the room to free (FormatByteCount), and kFreeRoomAndStartAgain.
+inline constexpr char kIncompleteInstallationDiskFullMessage[] =
+    "The installation is incomplete: an earlier update could not be undone because the installation's disk is "
+    "full. Free space still needed: ";
+inline constexpr char kFreeRoomAndStartAgain[] =
+    ". Free that space on the installation's disk, then start the program again; the earlier files are put back "
+    "then.";
+std::string IncompleteInstallationDiskFullMessage(uint64_t more);
 // What the launcher tells the player when backups of an unsettled update are gone, so that the files they kept
 // cannot be put back: the first such file and how many more follow in brackets (" (data.txt and 101 more)").
 inline constexpr char kLostBackupsMessage[] =
@@ -200,7 +216,8 @@ inline constexpr char kForeignBackupMessage[] =
     "An earlier update cannot be undone: something that is no backup stands in the lumo-update-recovery folder. "
     "Remove it and start the program again.";
 // What the player is told of the unsettled update of the installation: what stands in the way of its roll-back
-// when it can be told (kLostBackupsMessage, kForeignBackupMessage with their brackets), else
+// when it can be told (kLostBackupsMessage, kForeignBackupMessage with their brackets, or
+// IncompleteInstallationDiskFullMessage where the disk has not the room the roll-back's notes take), else
 // kUnsettledUpdateMessage. Only looks; changes nothing.
 std::string DescribeUnsettledUpdate(const std::filesystem::path& installDir);
 // Whether the installation holds what an unsettled update left (its recovery folder).

@@ -51,13 +51,29 @@ std::optional<mode_t> CurrentUmask() {
   return std::nullopt;
 }
 
+// The umask read once for the whole of an update, which makes every file with the same one; read again for each
+// new file outside of one.
+std::optional<std::optional<mode_t>>& UpdateUmask() {
+  static std::optional<std::optional<mode_t>> mask;
+  return mask;
+}
+
+// Reads the umask once for as long as it lives.
+class UmaskReadOnce {
+ public:
+  UmaskReadOnce() { UpdateUmask() = CurrentUmask(); }
+  ~UmaskReadOnce() { UpdateUmask().reset(); }
+  UmaskReadOnce(const UmaskReadOnce&) = delete;
+  UmaskReadOnce& operator=(const UmaskReadOnce&) = delete;
+};
+
 // Makes a new file with the rights given. Where the umask would take some of them it is set aside for this one
 // creation (the helper runs no other thread that makes files): a disk that refuses every later change of mode
 // must get them here.
 int MakeNewFile(const char* path, mode_t mode) {
   constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
   const auto make = [&] { return Calls().open ? Calls().open(path, kFlags, mode) : ::open(path, kFlags, mode); };
-  const std::optional<mode_t> mask = CurrentUmask();
+  const std::optional<mode_t> mask = UpdateUmask() ? *UpdateUmask() : CurrentUmask();
   if (mask && (*mask & mode) == 0) return make();
   const mode_t kept = ::umask(0);
   const int fd = make();
@@ -141,8 +157,9 @@ std::optional<DiskRoom> RoomOf(const fs::path& folder) {
   if (AskRoom(folder.c_str(), &info) != 0) return std::nullopt;
   const uint64_t block = info.f_frsize ? info.f_frsize : info.f_bsize;
   if (block == 0) return std::nullopt;
-  // The superuser may also write into the room a disk keeps for it.
-  const uint64_t blocks = ::geteuid() == 0 ? info.f_bfree : info.f_bavail;
+  // Only the room data can take: what a disk keeps back for the superuser its files' data cannot use (ext4 gives
+  // the blocks it keeps to the data of none of them).
+  const uint64_t blocks = info.f_bavail;
   DiskRoom room{blocks > UINT64_MAX / block ? UINT64_MAX : blocks * block, block};
   // A FAT disk through FUSE may count its room in units smaller than the clusters its files take; the preferred
   // size of a write tells the cluster there (and is far larger on a network disk, where it tells nothing of this).
@@ -217,7 +234,7 @@ CopyFailure CopyToNewFile(const fs::path& source, const fs::path& target, std::o
     return failure;
   }
   CopyFailure failure = CopyFailure::None;
-  std::vector<char> block(65536);
+  std::vector<char> block(static_cast<size_t>(std::min<uint64_t>(65536, static_cast<uint64_t>(info.st_size) + 1)));
   while (failure == CopyFailure::None) {
     const ssize_t n = ::read(in, block.data(), block.size());
     if (n < 0 && errno == EINTR) continue;
@@ -379,6 +396,11 @@ std::string NotAppliedMessage(const std::string& reason) {
   return update::kNotAppliedMessage + (reason.empty() ? std::string() : " (" + reason + ")");
 }
 
+// The same where the installation could not be put back at once: that happens at the program's next start.
+std::string NotAppliedUnsettledMessage(const std::string& reason) {
+  return update::kNotAppliedUnsettledMessage + (reason.empty() ? std::string() : " (" + reason + ")");
+}
+
 }  // namespace
 
 void SetFileSystemCallsForTesting(FileSystemCalls calls) { Calls() = calls; }
@@ -436,6 +458,7 @@ bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::strin
                       std::string& error) {
   error.clear();
   const fs::path& install = job.installDir;
+  const UmaskReadOnce umask;
   std::error_code ec;
   if (fs::symlink_status(update::RecoveryFolder(install), ec).type() != fs::file_type::not_found) {
     error = "An earlier update of this installation is not settled; nothing was changed.";
@@ -455,8 +478,20 @@ bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::strin
       backup_folders.insert(file.path.substr(0, slash));
     }
   }
-  const auto extra_units = [&](bool from_the_start, size_t backups_from) {
-    uint64_t units = 2 + journal.folders.size() + (from_the_start ? 4 + backup_folders.size() : 0);
+  // The roll-back's notes, one line for each file replaced, are written once the backups are made.
+  bool noted = false;
+  const auto notes_units = [&](bool from_the_start, uint64_t unit) {
+    if (noted && !from_the_start) return uint64_t{0};
+    std::vector<update::RestoreNote> notes;
+    for (size_t i = 0; i < files.size(); ++i) {
+      if (journal.files[i].replaced) notes.push_back({files[i], rooms[i].installed, std::string(64, '0')});
+    }
+    const uint64_t size = update::FormatRestoreNotes(notes).size();
+    return size / unit + (size % unit != 0);
+  };
+  const auto extra_units = [&](bool from_the_start, size_t backups_from, uint64_t unit) {
+    uint64_t units = 2 + journal.folders.size() + (from_the_start ? 4 + backup_folders.size() : 0) +
+                     notes_units(from_the_start, unit);
     for (const std::string& folder : backup_folders) {
       struct stat info {};
       const bool made = ::lstat(update::RecoveryBackupPath(install, folder).c_str(), &info) == 0;
@@ -487,11 +522,11 @@ bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::strin
     const std::optional<DiskRoom> left = RoomOf(install);
     const uint64_t unit = left ? left->unit : 4096;
     const uint64_t rest =
-        RoomStillNeeded(rooms, backups_from, contents_from, unit, extra_units(false, backups_from));
+        RoomStillNeeded(rooms, backups_from, contents_from, unit, extra_units(false, backups_from, unit));
     uint64_t more = left ? (rest > left->free ? rest - left->free : 0) : rest;
     fail(text);
     const std::optional<DiskRoom> after = RoomOf(install);
-    const uint64_t whole = RoomStillNeeded(rooms, 0, 0, unit, extra_units(true, 0));
+    const uint64_t whole = RoomStillNeeded(rooms, 0, 0, unit, extra_units(true, 0, unit));
     if (after && whole > after->free) more = std::max(more, whole - after->free);
     tell_room(whole, after, std::max(more, unit));  // the disk was full all the same
     return false;
@@ -501,7 +536,7 @@ bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::strin
   const auto has_room = [&](size_t backups_from, size_t contents_from) {
     const std::optional<DiskRoom> room = RoomOf(install);
     return !room || RoomStillNeeded(rooms, backups_from, contents_from, room->unit,
-                                    extra_units(false, backups_from)) <= room->free;
+                                    extra_units(false, backups_from, room->unit)) <= room->free;
   };
   const auto advance = [&](update::JournalState state, size_t backups_from, size_t contents_from) {
     journal.state = state;
@@ -533,7 +568,7 @@ bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::strin
       for (size_t i = 0; i < rooms.size(); ++i) rooms[i].copied = journal.files[i].replaced;
       const std::optional<DiskRoom> room = RoomOf(install);
       const uint64_t unit = room ? room->unit : 4096;
-      const uint64_t whole = RoomStillNeeded(rooms, 0, 0, unit, extra_units(true, 0));
+      const uint64_t whole = RoomStillNeeded(rooms, 0, 0, unit, extra_units(true, 0, unit));
       tell_room(whole, room, std::max(unit, room && whole > room->free ? whole - room->free : whole));
       return false;
     }
@@ -576,11 +611,19 @@ bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::strin
       default: return fail("Cannot back up " + file.path + ".");
     }
   }
+  // What the roll-back notes of the backups it puts back is written now, while nothing installed has changed: a
+  // roll-back that starts later has nothing to write, however full the disk is by then.
+  if (const int number = update::NoteBackupsAhead(install, journal)) {
+    return IsFull(number) ? fail_for_room("Cannot note the update's backups: the disk is full.", files.size(), 0)
+                          : fail("Cannot note the update's backups.");
+  }
+  noted = true;
   if (!advance(update::JournalState::BackedUp, files.size(), 0)) return false;
   if (!has_room(files.size(), 0)) {
     return fail_for_room("The disk of the installation has not the room for the new files.", files.size(), 0);
   }
 
+  std::unordered_set<std::string> checked_parents;
   for (size_t i = 0; i < files.size(); ++i) {
     const std::string& relative = files[i];
     const fs::path relative_path = update::Utf8ToPath(relative);
@@ -591,10 +634,15 @@ bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::strin
       return fail("The staged file " + relative + (there ? " is no plain file." : " is missing."));
     }
     bool full = false;
-    if (!MakeParents(install, relative_path.parent_path(), full) || !update::IsPathWithin(target, install)) {
+    // Each folder is made and found inside the installation once, for the first of its files.
+    const std::string parent = relative_path.parent_path().generic_string();
+    const bool parent_checked = checked_parents.count(parent) != 0;
+    if (!parent_checked && (!MakeParents(install, relative_path.parent_path(), full) ||
+                            !update::IsPathWithin(target, install))) {
       return full ? fail_for_room("Cannot make the folder for " + relative + ": the disk is full.", files.size(), i)
                   : fail("Cannot make the folder for " + relative + ".");
     }
+    checked_parents.insert(parent);
     const fs::file_status status = fs::symlink_status(target, ec);
     const fs::perms staged_rights = fs::symlink_status(source, ec).permissions();
     const bool replaced = status.type() != fs::file_type::not_found;
@@ -671,7 +719,7 @@ int RunUpdateHelper(const std::vector<std::string>& arguments, std::chrono::mill
       log(applied    ? "Update applied: " + std::to_string(files->size()) + " files"
           : settled ? "Update not applied; the installation is as it was"
                     : "Update not applied; the installation is put back at the next start");
-      if (!applied) outcome = NotAppliedMessage(error);
+      if (!applied) outcome = settled ? NotAppliedMessage(error) : NotAppliedUnsettledMessage(error);
     } else {
       log(error);
       outcome = NotAppliedMessage(error);

@@ -1,5 +1,6 @@
 #include "src/entry.h"
 
+#include <SDL.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
 
 #include <mutex>
@@ -11,6 +12,7 @@
 #include "runtime/vela/filesystem.h"
 #include "runtime/vela/logging.h"
 #include "runtime/vela/ui/app_context.h"
+#include "runtime/vela/ui/message_box.h"
 #include "runtime/vela/ui/windowed_app.h"
 #include "src/log_policy.h"
 #include "src/pugil_hd_port_app.h"
@@ -83,12 +85,36 @@ EntryServices DefaultEntryServices() {
   return s;
 }
 
+namespace {
+
+// Tells the player in a box why the program does not start. Nothing has started the video system this early: it is
+// started for the box alone, where there is a display (without one no box shows).
+void TellWhyTheProgramDoesNotStart(const std::string& text) {
+  const bool started_here = SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  vela::ShowSimpleMessageBox(vela::SimpleMessageBoxType::kError, text);
+  if (started_here) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
+
 bool SettleInterruptedUpdate(const std::filesystem::path& folder, const std::function<bool()>& relaunch) {
   const auto log = [](const std::string& line) {
     vela::LogFrom("core", spdlog::level::info, "src/entry", "pugil::SettleInterruptedUpdate", "Updater: {}", line);
   };
   const lumo::update::RecoveryOutcome outcome = lumo::update::RecoverInterruptedUpdate(folder, log);
   if (outcome == lumo::update::RecoveryOutcome::Busy) log("The installation is being updated right now");
+  std::error_code ec;
+  const bool recovery_folder = std::filesystem::is_directory(
+      std::filesystem::symlink_status(lumo::update::RecoveryFolder(folder), ec));
+  if (outcome == lumo::update::RecoveryOutcome::Failed && recovery_folder) {
+    // The installation's files are partly an update's and partly not: the program does not start on them, and
+    // tells what stands in the way and what to do.
+    const std::string text = lumo::update::DescribeUnsettledUpdate(folder);
+    vela::LogFrom("core", spdlog::level::err, "src/entry", "pugil::SettleInterruptedUpdate",
+                  "Updater: The program does not start: {}", text);
+    TellWhyTheProgramDoesNotStart(text);
+    return false;
+  }
   if (outcome != lumo::update::RecoveryOutcome::RolledBack) return true;
   // This process may be running a program file the roll-back has just replaced: start over from the old one.
   return !relaunch();

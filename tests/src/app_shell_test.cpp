@@ -579,7 +579,15 @@ TEST(EntryTest, TheSettleStepStartsTheProgramAgainOnlyAfterARollBack) {
        }, true, 0, true},
       {"a roll-back, started again", interrupted(u::JournalState::BackedUp), true, 1, false},
       {"a roll-back that could not start again", interrupted(u::JournalState::BackedUp), false, 1, true},
+      // The new a.txt beside files of the old installation: the program does not start on them.
+      {"an update that cannot be undone", [&](const fs::path& install) {
+         interrupted(u::JournalState::BackedUp)(install);
+         fs::remove(u::RecoveryBackupPath(install, "a.txt"));
+       }, true, 0, false},
   };
+  std::vector<std::string> shown;
+  const vela::MessageBoxHook kept_hook =
+      vela::SetMessageBoxHook([&](vela::SimpleMessageBoxType, std::string_view text) { shown.emplace_back(text); });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir install;
@@ -591,7 +599,12 @@ TEST(EntryTest, TheSettleStepStartsTheProgramAgainOnlyAfterARollBack) {
     });
     EXPECT_EQ(relaunches, c.relaunches);
     EXPECT_EQ(go_on, c.go_on);
+    // Only a start that ends without starting again tells the player why.
+    EXPECT_EQ(shown.size(), !c.go_on && c.relaunches == 0 ? 1u : 0u);
+    if (!shown.empty()) EXPECT_EQ(shown.front(), std::string(u::kLostBackupsMessage) + " (a.txt)");
+    shown.clear();
   }
+  vela::SetMessageBoxHook(kept_hook);
   // Another process updating the installation right now: nothing is touched and this one goes on.
   TempDir install;
   interrupted(u::JournalState::BackedUp)(install.path());
@@ -645,9 +658,11 @@ TEST(EntryTest, RefusedAndUnknownFlagsOfTheCommandLineAndTheEnvironmentReachTheL
   s.make_app = [&](vela::ui::WindowedAppContext& context) -> std::unique_ptr<vela::ui::WindowedApp> {
     return std::make_unique<LogFileEntryApp>(context, log_file);
   };
-  setenv("VELA_WINDOW_HEIGHT", "tall", 1);
-  const int code = pugil::RunEntry({"pugil_hd_port", "--window_width=wide", "--fullscreen=banana", "--bogus_flag=1"}, s);
-  unsetenv("VELA_WINDOW_HEIGHT");
+  int code = 0;
+  {
+    const pugil::testing::ScopedEnv height("VELA_WINDOW_HEIGHT", "tall");
+    code = pugil::RunEntry({"pugil_hd_port", "--window_width=wide", "--fullscreen=banana", "--bogus_flag=1"}, s);
+  }
   vela::ShutdownLogging();
   EXPECT_EQ(code, 0);
   EXPECT_EQ(vela::cvar::GetFlagByName("window_width"), "1280");

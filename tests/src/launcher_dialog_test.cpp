@@ -42,6 +42,7 @@
 #include "tests/src/overlay_test_support.h"
 #include "tests/src/settings_test_support.h"
 #include "tests/src/support/package_builder.h"
+#include "tests/src/support/scoped_env.h"
 #include "tests/src/support/temp_folder.h"
 
 namespace pugil {
@@ -132,9 +133,6 @@ bool WaitUntilNoLetGoJobRuns() {
 class LauncherDialogTest : public ::testing::Test, protected ::pugil::testing::HostFixtureBase {
  protected:
   LauncherDialogTest() {
-    // The update check reads a release answer that is not there, and never reaches the network.
-    setenv("PUGIL_UPDATE_TEST", "1", 1);
-    setenv("PUGIL_UPDATE_TEST_RELEASE_JSON", (folder_.path() / "no-release.json").c_str(), 1);
     fs::create_directories(user_data());
     settings_.Initialize(user_data() / "settings.toml", folder_.path() / "pugil_hd_port.toml");
     settings_.RecordStartValues();
@@ -148,8 +146,6 @@ class LauncherDialogTest : public ::testing::Test, protected ::pugil::testing::H
     ImGui::SetCurrentContext(nullptr);
     drawer_.reset();  // deletes a dialog that is still open
     lumo::SetDesktopForTesting(nullptr);
-    unsetenv("PUGIL_UPDATE_TEST");
-    unsetenv("PUGIL_UPDATE_TEST_RELEASE_JSON");
   }
 
   fs::path game() const { return folder_.path() / "games" / "game"; }
@@ -261,6 +257,12 @@ class LauncherDialogTest : public ::testing::Test, protected ::pugil::testing::H
   ::pugil::testing::ScopedLauncherGameFiles game_files_;
   ::pugil::testing::FlagValuesGuard flags_;
   ::pugil::testing::TempFolder folder_;
+  // The update check reads a release answer that is not there, and never reaches the network; what an update
+  // helper may have left for the program is not this test's.
+  ::pugil::testing::ScopedEnv update_test_{"PUGIL_UPDATE_TEST", "1"};
+  ::pugil::testing::ScopedEnv release_answer_{"PUGIL_UPDATE_TEST_RELEASE_JSON",
+                                              (folder_.path() / "no-release.json").string()};
+  ::pugil::testing::ScopedEnv not_applied_{"LUMO_UPDATE_NOT_APPLIED", std::nullopt};
   GameSettings settings_;
   std::unique_ptr<vela::ui::ImGuiDrawer> drawer_ = MakeDrawer();
   os::RecordingDesktop desktop_;
@@ -365,14 +367,11 @@ TEST_F(LauncherDialogTest, ThePageListCarriesTheBadgesOfPlayOnlineAndTheBugRepor
 
 // Without a lobby service the Online page's description says online play needs one.
 TEST_F(LauncherDialogTest, TheOnlinePageSaysItNeedsALobbyServiceWhenNoneIsNamed) {
-  const char* lobby = std::getenv("PUGIL_LOBBY");
-  const std::string kept = lobby ? lobby : "";
-  unsetenv("PUGIL_LOBBY");
+  const ::pugil::testing::ScopedEnv no_lobby("PUGIL_LOBBY", std::nullopt);
   PutGame();
   Open();
   Frame();
   EXPECT_EQ(dialog_->frame().config.pages[static_cast<int>(LauncherPage::Online)].description, kNoLobbyDescription);
-  if (lobby) setenv("PUGIL_LOBBY", kept.c_str(), 1);
 }
 
 TEST_F(LauncherDialogTest, PlayIsRefusedWhileTheGameFilesAreNotReady) {

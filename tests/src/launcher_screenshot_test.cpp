@@ -17,6 +17,7 @@
 #include "src/launcher/launcher_dialog.h"
 #include "src/settings.h"
 #include "tests/src/settings_test_support.h"
+#include "tests/src/support/scoped_env.h"
 #include "tests/src/support/screenshot_run.h"
 #include "tests/src/support/temp_folder.h"
 
@@ -29,8 +30,9 @@ TEST(LauncherScreenshot, LauncherPageOnAnOpenGLWindow) {
   ::pugil::testing::FlagValuesGuard flags;
   ::pugil::testing::TempFolder folder;
   // No network: the update check reads a release answer that is not there.
-  setenv("PUGIL_UPDATE_TEST", "1", 1);
-  setenv("PUGIL_UPDATE_TEST_RELEASE_JSON", (folder.path() / "no-release.json").c_str(), 1);
+  const ::pugil::testing::ScopedEnv update_test("PUGIL_UPDATE_TEST", "1");
+  const ::pugil::testing::ScopedEnv release_answer("PUGIL_UPDATE_TEST_RELEASE_JSON",
+                                                   (folder.path() / "no-release.json").string());
 
   vela::ui::SDLWindowedAppContext context;
   ASSERT_TRUE(context.Initialize());
@@ -73,8 +75,6 @@ TEST(LauncherScreenshot, LauncherPageOnAnOpenGLWindow) {
   if (!screenshot.file().empty()) EXPECT_GT(screenshot.written_bytes(), 0u) << "no frame was written";
   drawer.reset();
   immediate.reset();
-  unsetenv("PUGIL_UPDATE_TEST");
-  unsetenv("PUGIL_UPDATE_TEST_RELEASE_JSON");
 }
 
 }  // namespace

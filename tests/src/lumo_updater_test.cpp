@@ -34,6 +34,7 @@
 #include "launcher_kit/update_paths.h"
 #include "os/process.h"
 #include "os/sha256.h"
+#include "tests/src/support/scoped_env.h"
 #include "tests/src/support/temp_folder.h"
 #include "tests/support/child_processes.h"
 
@@ -133,6 +134,9 @@ class UpdateHelperTest : public ::testing::Test {
     SetUp();
   }
 
+  // The helper tells the program it starts again through its environment, which is this process's here.
+  pugil::testing::ScopedEnv outcome_{update::kUpdateOutcomeVariable,
+                                     pugil::testing::ScopedEnv::Now(update::kUpdateOutcomeVariable)};
   TempFolder install_;
   TempFolder workspace_;
   std::string manifest_;
@@ -484,6 +488,7 @@ struct DiskState {
   int write_fault = ENOSPC;
   bool fills = false;  // the write fault also leaves the disk without room
   bool room_untold = false;  // asked for its room, the disk does not answer
+  uint64_t kept_back = 0;  // blocks beyond the capacity that the disk keeps for the superuser, which no data takes
   int close_fault = 0;
   int sync_fault_at = 0;
   int sync_fault = ENOSPC;
@@ -597,6 +602,7 @@ int DiskRoomOf(const char* path, struct statvfs* info) {
   info->f_bsize = info->f_frsize = kBlock;
   info->f_blocks = disk_state.capacity / kBlock;
   info->f_bfree = info->f_bavail = disk_state.capacity > used ? (disk_state.capacity - used) / kBlock : 0;
+  info->f_bfree += disk_state.kept_back;
   return 0;
 }
 
@@ -781,8 +787,10 @@ uint64_t RoomNeededMore(const std::string& log) {
 // more room it needs. Once that much room is made the update lands. Where second names work but the new files
 // do not fit either, it is refused before the first of them.
 TEST_F(UpdateHelperTest, AnUpdateTheDiskHasNoRoomForSaysHowMuchMoreItNeeds) {
-  for (const bool links : {false, true}) {
-    SCOPED_TRACE(links ? "with hard links" : "without hard links");
+  const std::pair<bool, int> cases[] = {{false, 0}, {true, 0}, {false, 60}, {true, 60}};
+  for (const auto& [links, kept_back] : cases) {
+    SCOPED_TRACE(std::string(links ? "with hard links" : "without hard links") +
+                 (kept_back ? ", the disk keeping blocks back for the superuser" : ""));
     Reset();
     const std::string big(300000, 'o');
     WriteFile(install_ / "big.dat", big);
@@ -795,6 +803,8 @@ TEST_F(UpdateHelperTest, AnUpdateTheDiskHasNoRoomForSaysHowMuchMoreItNeeds) {
     const uint64_t capacity = used + (links ? Blocks(200000) : Blocks(300000) + 20 * kBlock);
     const Snapshot before = Take(install_.path());
     SimulatedDisk disk(Modes::Kept, links, install_.path(), capacity);
+    // What a disk keeps back (ext4 keeps 5% of its blocks for the superuser) is room for no update's data.
+    disk.state().kept_back = static_cast<uint64_t>(kept_back);
     std::string error;
     std::vector<std::string> lines;
     const LogLine log = [&](const std::string& line) { lines.push_back(line); };
@@ -894,7 +904,8 @@ TEST(UpdateHelperRoom, ACountOfBytesIsRoundedUpToOneDecimal) {
   EXPECT_EQ(update::FormatByteCount(0), "0 bytes");
   const std::pair<uint64_t, const char*> counts[] = {
       {1, "1 byte"},        {999, "999 bytes"},         {1000, "1.0 kB"},
-      {1001, "1.1 kB"},     {6291456, "6.3 MB"},        {999999999, "1000.0 MB"},
+      {1001, "1.1 kB"},     {999900, "999.9 kB"},       {999901, "1.0 MB"},
+      {999999, "1.0 MB"},   {6291456, "6.3 MB"},        {999999999, "1.0 GB"},
       {1000000000, "1.0 GB"}, {4000000000000000, "4000.0 TB"},
   };
   for (const auto& [bytes, text] : counts) EXPECT_EQ(update::FormatByteCount(bytes), text) << bytes;
@@ -1231,6 +1242,24 @@ TEST_F(UpdateHelperTest, AnUpdateNotAppliedIsToldToTheRestartedProgram) {
   EXPECT_EQ(ReadFile(install_ / "restarted.txt"),
             "The update could not be installed and the program is as it was. Press RETRY to try again. (Cannot "
             "replace zz/blocked: it is no plain file.)\n");
+}
+
+// An update whose own roll-back cannot finish (something that is no backup appeared among the backups) tells the
+// restarted program that its files are put back at its next start, never that it is as it was.
+TEST_F(UpdateHelperTest, AnUpdateLeftToBePutBackAtTheNextStartIsToldSo) {
+  Stage("never/there.txt", "gone before its turn");
+  update::SetSettlingObserver([&](const fs::path& path) {
+    if (path.filename() != "restored.txt") return;
+    fs::remove(workspace_ / "staging" / "never" / "there.txt");
+    fs::create_symlink(install_ / "keep.txt", update::RecoveryFolder(install_.path()) / "backup" / "extra.txt");
+  });
+  EXPECT_EQ(RunUpdateHelper({"--job", WriteJob().string()}), 1);
+  update::SetSettlingObserver({});
+  const char* told = std::getenv(update::kUpdateOutcomeVariable);
+  ASSERT_NE(told, nullptr);
+  EXPECT_EQ(std::string(told).rfind(update::kNotAppliedUnsettledMessage, 0), 0u) << told;
+  EXPECT_NE(Log().find("Update not applied; the installation is put back at the next start"), std::string::npos)
+      << Log();
 }
 
 TEST_F(InterruptedUpdateTest, WhileAnotherProcessUpdatesNobodyElseTouchesTheFiles) {
@@ -1585,8 +1614,9 @@ TEST_F(LostBackupTest, ABackupThatIsGoneIsToldNeverTakenForPutBack) {
     std::vector<std::string> fresh;  // the files still new after it
   };
   const Case cases[] = {
-      {"the backups' folder gone", "", {}, {"data/a.bin", "data/c.txt", "pugil_hd_port"},
-       {"data/a.bin", "pugil_hd_port"}},
+      // data/c.txt was never replaced: the helper noted its content before it changed anything, so it is known as
+      // it was.
+      {"the backups' folder gone", "", {}, {"data/a.bin", "pugil_hd_port"}, {"data/a.bin", "pugil_hd_port"}},
       {"the program's backup gone", "", {"pugil_hd_port"}, {"pugil_hd_port"}, {"pugil_hd_port"}},
       {"data/a.bin's backup gone", "", {"data/a.bin"}, {"data/a.bin"}, {"data/a.bin"}},
       // The first roll-back put data/a.bin back and noted data/c.txt as it was: neither is lost.
@@ -1705,9 +1735,9 @@ TEST_F(LostBackupTest, ARollBackKilledAtAnyStepIsFinishedAtTheNextStart) {
           << helper_rolls_back << " " << step;
       if (!killed) break;
     }
-    // Killed at least at the notes, the put-backs, the backups' entries, the mark, the journal, the notes and the
-    // folder.
-    EXPECT_GT(step, 10) << helper_rolls_back;
+    // Killed at least at the put-backs, the backups' entries, the mark, the journal, the notes and the folder (the
+    // notes were written by the helper before it changed any file).
+    EXPECT_GE(step, 10) << helper_rolls_back;
   }
 }
 
@@ -1943,7 +1973,11 @@ TEST_F(LostBackupTest, WhatStandsAmongTheBackupsIsNamedAndOnceRemovedTheUpdateIs
     void (*plant)(const fs::path& at, const fs::path& outside);
     const char* told;
   };
-  const auto folder = [](const fs::path& at, const fs::path&) { WriteFile(at / "inside.txt", "kept"); };
+  // In the place of what stands there (the notes the helper wrote before it changed any file).
+  const auto folder = [](const fs::path& at, const fs::path&) {
+    fs::remove(at);
+    WriteFile(at / "inside.txt", "kept");
+  };
   const Case cases[] = {
       {"a link to a file", "backup/extra.txt",
        [](const fs::path& at, const fs::path& outside) { fs::create_symlink(outside / "target", at); },
@@ -1970,7 +2004,7 @@ TEST_F(LostBackupTest, WhatStandsAmongTheBackupsIsNamedAndOnceRemovedTheUpdateIs
         << c.what;
     EXPECT_EQ(ReadFile(outside / "target"), "outside's own") << c.what;
     EXPECT_EQ(std::count(lines_.begin(), lines_.end(), kAsItWas), 0) << c.what;
-    if (std::string(c.at).rfind("restored", 0) == 0) {
+    if (std::string(c.at) == "restored.txt") {
       // No note could be written: no backup has left its place.
       EXPECT_EQ(ReadFile(update::RecoveryBackupPath(install_.path(), "data/a.bin")), "old a") << c.what;
       EXPECT_EQ(ReadFile(install_ / "data" / "a.bin"), "new a") << c.what;

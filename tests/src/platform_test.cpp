@@ -19,6 +19,7 @@
 #include "runtime/vela/logging.h"
 #include "src/log_policy.h"
 #include "tests/src/support/log_capture.h"
+#include "tests/src/support/scoped_env.h"
 #include "tests/support/child_processes.h"
 
 namespace {
@@ -100,7 +101,6 @@ TEST(UiFontsTest, ThreeFontsInOneFolder) {
 class DisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   }
   void TearDown() override {
@@ -122,6 +122,8 @@ class DisplayTest : public ::testing::Test {
   }
 
   std::vector<SDL_Window*> windows_;
+  // The driver for this test's time only: a later test that opens a real window finds the variable as it was.
+  pugil::testing::ScopedEnv driver_{"SDL_VIDEODRIVER", "dummy"};
   LogLines log_;
 };
 

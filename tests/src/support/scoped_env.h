@@ -17,6 +17,11 @@ class ScopedEnv {
     Apply(value);
   }
   ~ScopedEnv() { Apply(old_); }
+  // The variable's value now, to keep it as it is for a scope in which the code under test may change it.
+  static std::optional<std::string> Now(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+  }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
 
