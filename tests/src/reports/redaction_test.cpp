@@ -697,7 +697,8 @@ TEST(RedactionPassTest, NamesAndSecretsInTheFormsOfSettingsJsonAndOtherProgramsG
        "\xE3\x83\xA1\xE3\x83\xBC\xE3\x83\xAB<email>\xE3\x81\xA7\xE3\x81\x99"},  // メール…です
       // A URL before a list of keys and values keeps its host.
       {"url=https://host,contact=sam@x.com", "url=https://host,contact=<email>"},
-      {"u=https://a:b@host,next=1;to=sam@x.com&cc=bob@y.org", "u=https://<secret>@host,next=1;to=<email>&cc=<email>"},
+      {"u=https://a:b@host.example,next=1;to=sam@x.com&cc=bob@y.org",
+       "u=https://<secret>@host.example,next=1;to=<email>&cc=<email>"},
   };
   ExpectRedactedOnceAndAgain(cases, terms);
 }
@@ -744,6 +745,70 @@ TEST(RedactionPassTest, TheReadingsOfSettingsJsonAndStyledNamesLeaveOrdinaryLine
            "proxy: <secret>@[<ipv6>]:8080, http_proxy=\"<secret>@<ipv4>:80\""},
           {"wss:\\\\\\/\\\\\\/svc:pw@relay.example.net", "wss:\\\\\\/\\\\\\/<secret>@relay.example.net"},
           {"u=%2525256Adoe", "u=<user>"},
+      },
+      terms);
+}
+
+// A user part whose password holds a field of a list of keys, a mark on every letter where some of the marked
+// letters are written composed, Greek capitals with the dialytika that stands for an accent left off, an e-mail
+// address whose local part goes Latin, Han, Latin, and a URL whose slashes JSON writes as "\\u002F".
+TEST(RedactionPassTest, PasswordsWithAFieldComposedMarksDialytikaHanNamesAndEscapedSlashesGo) {
+  pugil::RedactionTerms terms;
+  terms.user_names = {"jdoe", "ana"};
+  terms.player_names = {"\xD0\x94\xD0\xB5\xD0\xBD\xD0\xB8\xD1\x81", "\xCE\x9C\xCE\xAC\xCE\xB9\xCE\xBA\xCE\xBB"};  // Денис, Μάικλ
+  ExpectRedactedOnceAndAgain(
+      {
+      // A password that holds a field of a list of keys ("," ";" "&", a key and "="): the user part goes whole.
+      {"ws://svc:secret,key=1@10.0.0.5", "ws://<secret>@<ipv4>"},
+      {"ws://svc:secret;key=1@10.0.0.5 wss://svc:secret&key=1@relay.example.net/x", "ws://<secret>@<ipv4> wss://<secret>@relay.example.net/x"},
+      {"ws://svc:se,key=sam@example.com ws://svc:1234,key=sam@example.com", "ws://<secret>@example.com ws://<secret>@example.com"},
+      {"ws://svc,key=1@10.0.0.5 ws://svc:p@ss,key=1@10.0.0.5", "ws://<secret>@<ipv4> ws://<secret>@<ipv4>"},
+      {"u=https://a:p@ss,next=1;to=sam@x.com", "u=https://<secret>@x.com"},
+      {"ws://svc:secret,key=1@10.0.0.5,contact=sam@x.com", "ws://<secret>@<ipv4>,contact=<email>"},
+      // A mark on every letter, the letters that have it composed written as one character (ò, è; õ, ẽ; ḋ, ȯ, ė;
+      // the Cyrillic ѐ, ѝ), and every letter composed.
+      {"j\xCC\x80" "d\xCC\x80\xC3\xB2\xC3\xA8 left", "<user> left"},  // j̀d̀òè
+      {"J\xCC\x80" "D\xCC\x80\xC3\x92\xC3\x88, j\xCC\x83" "d\xCC\x83\xC3\xB5\xE1\xBA\xBD; j\xCC\x87\xE1\xB8\x8B\xC8\xAF\xC4\x97", "<user>, <user>; <user>"},
+      {"\xD0\x94\xCC\x80\xD1\x90\xD0\xBD\xCC\x80\xD1\x9D\xD1\x81\xCC\x80", "<name>"},  // Д̀ѐн̀ѝс̀
+      {"\xC3\xA3\xC3\xB1\xC3\xA3 \xC3\x83\xC3\x91\xC3\x83", "<user> <user>"},  // ana with a tilde on every letter
+      // Greek capitals, and small letters without the accent, with the dialytika that stands for it.
+      {"\xCE\x9C\xCE\x91\xCE\xAA\xCE\x9A\xCE\x9B \xCE\x9C\xCE\xB1\xCF\x8A\xCE\xBA\xCE\xBB \xCE\x9C\xCE\x91\xCE\x99\xCC\x88\xCE\x9A\xCE\x9B", "<name> <name> <name>"},
+      // An e-mail address whose local part goes Latin, Han, Latin.
+      {"mail taro\xE5\xB1\xB1\xE7\x94\xB0jiro@example.jp now", "mail <email> now"},
+      {"\xE3\x83\xA1\xE3\x83\xBC\xE3\x83\xABtaro\xE4\xBD\x90\xE3\x80\x85\xE6\x9C\xA8jiro@example.jp", "\xE3\x83\xA1\xE3\x83\xBC\xE3\x83\xAB<email>"},
+      // A URL whose slashes JSON writes as \\u002F.
+      {"wss:\\u002F\\u002Fsvc:hunter2pw@relay.example.net\\u002Flobby", "wss:\\u002F\\u002F<secret>@relay.example.net\\u002Flobby"},
+      {"{\"url\":\"wss:\\u002f\\u002fsvc:pw@10.0.0.5\\u002fx\"} wss:\\\\u002F\\\\u002Fsvc:pw@10.0.0.5", "{\"url\":\"wss:\\u002f\\u002f<secret>@<ipv4>\\u002fx\"} wss:\\\\u002F\\\\u002F<secret>@<ipv4>"},
+      {"ws:\\u002F\\u002Fsvc:secret,key=1@10.0.0.5", "ws:\\u002F\\u002F<secret>@<ipv4>"},
+      {"{\"to\":\"\\u002Fsam@example.org\",\"save\":\"\\u002Fsrv\\u002Fjdoe\\u002Fx\"}",
+       "{\"to\":\"\\u002F<email>\",\"save\":\"\\u002Fsrv\\u002F<user>\\u002Fx\"}"},
+      },
+      terms);
+}
+
+// The same readings beside the ordinary text they must leave as it is: lists of keys behind a URL's host, Greek
+// words with a dialytika of their own, words with a mark on some letters, Kana, numbers and long runs of Han glued
+// to an e-mail address, and escaped slashes with no user behind them.
+TEST(RedactionPassTest, PasswordsWithAFieldComposedMarksDialytikaHanNamesAndEscapedSlashesLeaveOrdinaryLinesAlone) {
+  pugil::RedactionTerms terms;
+  terms.user_names = {"jdoe", "ana", "cafe", "naive", "deja", "nono", "elka"};
+  terms.player_names = {"\xCE\x9C\xCE\xAC\xCE\xB9\xCE\xBA\xCE\xBB", "\xCE\x9B\xCE\xAF\xCE\xBD\xCE\xB1"};  // Μάικλ, Λίνα
+  ExpectRedactedOnceAndAgain(
+      {
+      // A URL before a list of keys and values, or before an e-mail address, keeps its host.
+      {"url=https://lobby.example.net,sam@example.com", "url=https://lobby.example.net,<email>"},
+      {"url=wss://lobby.example.net:443,contact=sam@x.com u=http://[fe80::1]:80,to=sam@x.com", "url=wss://lobby.example.net:443,contact=<email> u=http://[<ipv6>]:80,to=<email>"},
+      {"u=https://a:b@host.example:8080;to=sam@x.com", "u=https://<secret>@host.example:8080;to=<email>"},
+      // A dialytika where no accent of the name was left off, or on a longer word, makes another word.
+      {"\xCE\x9B\xCE\xAA\xCE\x9D\xCE\x91 \xCE\x9C\xCE\x91\xCE\xAA\xCE\x9A\xCE\x9B\xCE\x91\xCE\xA3 \xCE\xA0\xCE\xA1\xCE\xA9\xCE\xA4\xCE\x95\xCE\xAA\xCE\x9D\xCE\x97", "\xCE\x9B\xCE\xAA\xCE\x9D\xCE\x91 \xCE\x9C\xCE\x91\xCE\xAA\xCE\x9A\xCE\x9B\xCE\x91\xCE\xA3 \xCE\xA0\xCE\xA1\xCE\xA9\xCE\xA4\xCE\x95\xCE\xAA\xCE\x9D\xCE\x97"},
+      // Accented words of every day, composed: no mark is on every letter of them.
+      {"Caf\xC3\xA9, na\xC3\xAFve, d\xC3\xA9j\xC3\xA0 vu, \xC3\x91o\xC3\xB1o, Nguy\xE1\xBB\x85n V\xC4\x83n, \xD1\x91\xD0\xBB\xD0\xBA\xD0\xB0, o\xC3\xB9", "Caf\xC3\xA9, na\xC3\xAFve, d\xC3\xA9j\xC3\xA0 vu, \xC3\x91o\xC3\xB1o, Nguy\xE1\xBB\x85n V\xC4\x83n, \xD1\x91\xD0\xBB\xD0\xBA\xD0\xB0, o\xC3\xB9"},
+      {"\xC3\xB2\xCC\x80\xC3\xA8\xCC\x80 j\xCC\x80" "d\xCC\x80\xC3\xB2\xC3\xA8x \xC3\xA3\xC3\xB1" "a", "\xC3\xB2\xCC\x80\xC3\xA8\xCC\x80 j\xCC\x80" "d\xCC\x80\xC3\xB2\xC3\xA8x \xC3\xA3\xC3\xB1" "a"},
+      // Kana between Latin words is a particle, Han behind a number counts it, and a long run of Han is no name.
+      {"ID\xE3\x81\xAFtaro@example.jp v=1\xE8\xB4\xA5qcbz@mail.example.org", "ID\xE3\x81\xAF<email> v=1\xE8\xB4\xA5<email>"},
+      {"abc\xE4\xB8\x80\xE4\xBA\x8C\xE4\xB8\x89\xE5\x9B\x9B\xE4\xBA\x94\xE5\x85\xAD\xE4\xB8\x83jiro@example.jp \xE3\x83\xA6\xE3\x83\xBC\xE3\x82\xB6\xE3\x83\xBCjdoe2@example.jp", "abc\xE4\xB8\x80\xE4\xBA\x8C\xE4\xB8\x89\xE5\x9B\x9B\xE4\xBA\x94\xE5\x85\xAD\xE4\xB8\x83<email> \xE3\x83\xA6\xE3\x83\xBC\xE3\x82\xB6\xE3\x83\xBC<email>"},
+      // A \\u002F that no user follows, and an at sign in the path behind one.
+      {"{\"u\":\"https:\\u002F\\u002Fhost\\u002Fa@b\"} x\\u002Fy@z", "{\"u\":\"https:\\u002F\\u002Fhost\\u002Fa@b\"} x\\u002Fy@z"},
       },
       terms);
 }
@@ -933,7 +998,8 @@ TEST(RedactionPassTest, LongRunsAreReadOnce) {
       {percents + "7Aqsam", percents.substr(0, percents.size() - 3) + "<user>"},
       {times("a\xCC\xB0", kRun), times("a\xCC\xB0", kRun)},
       {"zqsam" + times("\xEF\xB8\x8F", kRun), "<user>"},
-      {times("a\xE5\xB1\xB1", kRun) + "@example.jp", times("a\xE5\xB1\xB1", kRun - 4) + "<email>"},
+      {times("a\xE5\xB1\xB1", kRun) + "@example.jp", "<email>"},
+      {times("a\xE5\xB1\xB1", kRun) + " x", times("a\xE5\xB1\xB1", kRun) + " x"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(pugil::RedactLogText(c.line, terms), c.expected) << "line: " << c.line.substr(0, 40);
