@@ -388,7 +388,6 @@ std::optional<size_t> MailAddressEnd(std::string_view t, size_t i, size_t* cross
   if (i >= kSecretLabel.size() && t.substr(i - kSecretLabel.size(), kSecretLabel.size()) == kSecretLabel) {
     return std::nullopt;  // the address began before the label
   }
-  const bool alphabet = IsAlphabetLetterAt(t, i);
   bool came_back = false;
   size_t at = i;
   size_t sign = 0;
@@ -403,7 +402,7 @@ std::optional<size_t> MailAddressEnd(std::string_view t, size_t i, size_t* cross
     }
     if ((sign = EncodedAtSignLength(t, at)) > 0 || !IsMailLocalByteAt(t, at)) break;
     if (at > i && AlphabetFollowsGluedAt(t, at)) {
-      if (!alphabet || !AlphabetFollowsHanNameAt(t, at)) break;
+      if (!AlphabetFollowsHanNameAt(t, at) || !IsAlphabetLetterAt(t, i)) break;
       came_back = true;
     }
     ++at;
@@ -1395,13 +1394,37 @@ std::string ReplaceEscapedWord(std::string_view t, const FoldedTerm& term, std::
 
 }  // namespace
 
-std::string ReplaceWholeWord(std::string_view t, std::string_view term, std::string_view label) {
+namespace {
+
+// The text read without the marks on every letter of a word, kept for the next term while the text stays the same:
+// the terms of a line are looked for one after another in a text that most of them leave as it is.
+struct StyledReading {
+  bool known = false;
+  std::string text;
+  std::optional<MappedText> reading;
+  const std::optional<MappedText>& Of(const std::string& t) {
+    if (!known || t != text) {
+      reading = WithoutMarksOnEveryLetter(t);
+      text = t;
+      known = true;
+    }
+    return reading;
+  }
+};
+
+std::string ReplaceTerm(std::string_view t, std::string_view term, std::string_view label, StyledReading& styled) {
   const FoldedTerm folded = FoldTerm(term);
   if (folded.folded.empty()) return std::string(t);  // nothing but characters that fold to nothing
   const std::string found = ReplaceSpans(t, TermSpans(t, folded), label);
   // A name styled with a mark on every letter ("j̰d̰ȭḛ") is read without the marks.
-  const std::string styled = ReplaceReadWord(found, WithoutMarksOnEveryLetter(found), folded, label);
-  return ReplaceEscapedWord(styled, folded, label);
+  return ReplaceEscapedWord(ReplaceReadWord(found, styled.Of(found), folded, label), folded, label);
+}
+
+}  // namespace
+
+std::string ReplaceWholeWord(std::string_view t, std::string_view term, std::string_view label) {
+  StyledReading styled;
+  return ReplaceTerm(t, term, label, styled);
 }
 
 namespace {
@@ -1410,8 +1433,9 @@ namespace {
 std::string ApplyLineRules(std::string_view line, const RedactionTerms& terms, const std::vector<PathTerm>& path_terms,
                            const std::vector<WordTerm>& word_terms, const SecretRuns& runs) {
   std::string text(line);
+  StyledReading styled;
   for (const std::string& secret : terms.secrets) {
-    if (!secret.empty()) text = ReplaceWholeWord(text, secret, "<secret>");
+    if (!secret.empty()) text = ReplaceTerm(text, secret, "<secret>", styled);
   }
   text = ApplySecretRuns(text, runs);
   text = ApplyGroupedSecretRuns(text, runs);
@@ -1431,7 +1455,7 @@ std::string ApplyLineRules(std::string_view line, const RedactionTerms& terms, c
   text = ApplyFriendCodes(text, terms.own_friend_codes);
   text = RedactAddresses(text);
   for (const WordTerm& term : word_terms) {
-    if (!term.text.empty()) text = ReplaceWholeWord(text, term.text, term.label);
+    if (!term.text.empty()) text = ReplaceTerm(text, term.text, term.label, styled);
   }
   return text;
 }
