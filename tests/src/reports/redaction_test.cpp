@@ -1759,4 +1759,205 @@ TEST(RedactionPassTest, SeededSettingsJsonAndStyledFormsNeverCarryANameOrSecret)
               static_cast<unsigned long long>(rounds), planted, kept);
 }
 
+
+// --- Seeded random check: passwords with a field, composed marks, dialytika, Han names, escaped slashes --------
+
+// A letter in the forms a mark on every letter writes it: composed with the mark where one character is, else with
+// the mark behind it.
+struct StyledLetter {
+  std::string plain;
+  std::string composed;  // empty where no character is the letter with the mark
+};
+
+// The letters of the user's name with a grave, a tilde or a dot above, the mark's bytes first.
+struct StylingAlphabet {
+  std::string mark;
+  std::vector<StyledLetter> letters;
+};
+
+const std::vector<StylingAlphabet>& StylingAlphabets() {
+  static const std::vector<StylingAlphabet> alphabets = {
+      {"\xCC\x80",  // grave
+       {{"a", "\xC3\xA0"}, {"e", "\xC3\xA8"}, {"i", "\xC3\xAC"}, {"o", "\xC3\xB2"}, {"u", "\xC3\xB9"}, {"n", "\xC7\xB9"},
+        {"w", "\xE1\xBA\x81"}, {"y", "\xE1\xBB\xB3"}, {"d", ""}, {"k", ""}, {"r", ""}, {"t", ""}}},
+      {"\xCC\x83",  // tilde
+       {{"a", "\xC3\xA3"}, {"e", "\xE1\xBA\xBD"}, {"i", "\xC4\xA9"}, {"o", "\xC3\xB5"}, {"u", "\xC5\xA9"}, {"n", "\xC3\xB1"},
+        {"v", "\xE1\xB9\xBD"}, {"y", "\xE1\xBB\xB9"}, {"d", ""}, {"k", ""}, {"r", ""}, {"t", ""}}},
+      {"\xCC\x87",  // dot above
+       {{"a", "\xC8\xA7"}, {"e", "\xC4\x97"}, {"o", "\xC8\xAF"}, {"d", "\xE1\xB8\x8B"}, {"n", "\xE1\xB9\x85"},
+        {"r", "\xE1\xB9\x99"}, {"t", "\xE1\xB9\xAB"}, {"z", "\xC5\xBC"}, {"k", ""}, {"v", ""}, {"u", ""}}},
+  };
+  return alphabets;
+}
+
+TEST(RedactionPassTest, SeededPasswordsComposedMarksDialytikaHanNamesAndEscapedSlashesNeverCarryANameOrSecret) {
+  const uint64_t seed = EnvironmentNumber("PUGIL_REDACTION_SEED", 20261292);
+  const uint64_t rounds = EnvironmentNumber("PUGIL_REDACTION_ROUNDS", 300);
+  std::mt19937 random{uint32_t(seed)};
+  const std::vector<std::string> separators = {" ", ", ", "\t", " (", "; ", "  "};
+  const std::vector<std::string> han = {"\xE5\xB1\xB1", "\xE7\x94\xB0", "\xE4\xBD\x90", "\xE3\x80\x85",  // 山 田 佐 々
+                                        "\xE6\x9C\xA8", "\xE4\xB8\xAD", "\xE6\x9D\x91"};                  // 木 中 村
+  const std::vector<std::string> kana = {"\xE3\x81\xAF", "\xE3\x81\xAE", "\xE3\x83\xA1\xE3\x83\xBC\xE3\x83\xAB"};  // は の メール
+  // Small letters with no secret's key, level word or scheme at their start.
+  const auto word = [&](size_t low, size_t high) {
+    static const std::string letters = "acdefghkmnoqrsuvwxyz";
+    std::string out = "q";
+    for (size_t n = low + random() % (high - low + 1); n > 1; --n) out += letters[random() % letters.size()];
+    return out;
+  };
+  const auto host = [&](std::string& expected) {
+    if (random() % 2) {
+      expected = "<ipv4>";
+      return "10." + std::to_string(random() % 256) + "." + std::to_string(random() % 256) + "." +
+             std::to_string(1 + random() % 254);
+    }
+    expected = word(3, 8) + "." + word(3, 8) + ".example";
+    return expected;
+  };
+  const std::string field_marks[] = {",", ";", "&"};
+  const std::string slashes[] = {"\\u002F", "\\u002f", "\\\\u002F", "\\/"};
+  size_t planted = 0, kept = 0;
+  for (uint64_t round = 0; round < rounds; ++round) {
+    // The user's name of letters that one mark can style, and the player's Greek name with an accented vowel before
+    // an ι or υ (as in Μάικλ), with a ω no filler word holds.
+    const StylingAlphabet& alphabet = StylingAlphabets()[random() % StylingAlphabets().size()];
+    std::vector<StyledLetter> user;
+    std::string user_name;
+    for (size_t n = 3 + random() % 4; n > 0; --n) {
+      user.push_back(alphabet.letters[random() % alphabet.letters.size()]);
+      user_name += user.back().plain;
+    }
+    const char32_t consonants[] = {0x3BA, 0x3BB, 0x3BC, 0x3BD, 0x3C0, 0x3C1, 0x3C3, 0x3C4};  // κ λ μ ν π ρ σ τ
+    const char32_t accented[][2] = {{0x3AC, 0x3B1}, {0x3AD, 0x3B5}, {0x3CC, 0x3BF}};         // ά α, έ ε, ό ο
+    const auto& vowel = accented[random() % 3];
+    const bool upsilon = random() % 2;
+    const char32_t first = consonants[random() % 8], last = consonants[random() % 8];
+    const std::string player = Utf8(first) + Utf8(vowel[0]) + Utf8(upsilon ? 0x3C5 : 0x3B9) + Utf8(last) + Utf8(0x3C9);
+    const auto capital = [](char32_t small) { return Utf8(small - 0x20); };
+    const std::string player_capitals = capital(first) + capital(vowel[1]) + Utf8(upsilon ? 0x3AB : 0x3AA) +
+                                        capital(last) + Utf8(0x3A9);  // ..ΪΛΩ, ..ΫΛΩ
+    const std::string player_plain =
+        Utf8(first) + Utf8(vowel[1]) + Utf8(upsilon ? 0x3CB : 0x3CA) + Utf8(last) + Utf8(0x3C9);  // ..ϊλω
+    pugil::RedactionTerms terms;
+    terms.user_names = {user_name};
+    terms.player_names = {player};
+    // The user's name with the mark on every letter, each letter composed or not as it comes.
+    const auto styled = [&](const std::vector<StyledLetter>& letters) {
+      std::string out;
+      for (const StyledLetter& letter : letters) {
+        out += !letter.composed.empty() && random() % 3 != 0 ? letter.composed : letter.plain + alphabet.mark;
+      }
+      return out;
+    };
+    std::string text, expected;
+    const int lines = 1 + int(random() % 3);
+    for (int line = 0; line < lines; ++line) {
+      const int count = 3 + int(random() % 9);
+      for (int p = 0; p < count; ++p) {
+        if (p > 0) {
+          const std::string& separator = separators[random() % separators.size()];
+          text += separator;
+          expected += separator;
+        }
+        std::string in, out;
+        switch (random() % 14) {
+          case 0: {  // a password that holds a field of a list of keys
+            std::string domain;
+            const std::string value = random() % 2 ? std::to_string(random() % 100) : word(2, 6);
+            in = "ws://" + word(2, 6) + ":" + word(2, 6) + field_marks[random() % 3] + word(2, 5) + "=" + value + "@" +
+                 host(domain);
+            out = "ws://<secret>@" + domain;
+            ++planted;
+            break;
+          }
+          case 1: {  // a user with no password before a field, and an address behind it
+            std::string domain;
+            in = "wss://" + word(2, 6) + field_marks[random() % 3] + word(2, 5) + "=" + word(1, 4) + "@10.0.0." +
+                 std::to_string(1 + random() % 254) + "/x";
+            out = "wss://<secret>@<ipv4>/x";
+            ++planted;
+            break;
+          }
+          case 2:  // the user's name with the mark on every letter
+            in = styled(user);
+            out = "<user>";
+            ++planted;
+            break;
+          case 3:  // the player's name in Greek capitals, or without its accent, with the dialytika
+            in = random() % 2 ? player_capitals : player_plain;
+            out = "<name>";
+            ++planted;
+            break;
+          case 4: {  // an e-mail address whose local part goes Latin, Han, Latin
+            std::string name;
+            for (size_t n = 1 + random() % 3; n > 0; --n) name += han[random() % han.size()];
+            in = word(2, 5) + name + word(2, 5) + "@" + word(3, 8) + ".example.jp";
+            out = "<email>";
+            ++planted;
+            break;
+          }
+          case 5: {  // a URL whose slashes JSON escapes
+            std::string domain;
+            // Behind a slash escaped twice a path is a share's to the folder rules (as "\\\\/lobby" is): none here.
+            const std::string& slash = slashes[random() % 4];
+            const std::string path = slash[1] == '\\' ? "" : slash + "lobby";
+            in = "\"wss:" + slash + slash + word(2, 6) + ":" + word(2, 6) + "@" + host(domain) + path + "\"";
+            out = "\"wss:" + slash + slash + "<secret>@" + domain + path + "\"";
+            ++planted;
+            break;
+          }
+          case 6: {  // a URL's host before a list or an e-mail address keeps it
+            const std::string domain = word(3, 8) + ".example.net";
+            const std::string key = random() % 2 ? field_marks[random() % 3] + word(2, 6) + "=" : ",";
+            in = "url=https://" + domain + key + word(2, 6) + "@" + word(3, 6) + ".example.com";
+            out = "url=https://" + domain + key + "<email>";
+            ++kept;
+            break;
+          }
+          case 7: {  // a longer word styled so, and the name with one letter left bare
+            std::vector<StyledLetter> longer = user;
+            longer.push_back(alphabet.letters[random() % alphabet.letters.size()]);
+            if (random() % 2) {
+              in = styled(longer);
+            } else {
+              const size_t bare = random() % user.size();
+              for (size_t k = 0; k < user.size(); ++k) in += k == bare ? user[k].plain : styled({user[k]});
+            }
+            out = in;
+            ++kept;
+            break;
+          }
+          case 8: {  // Kana between Latin words, and Han behind a number, before an e-mail address
+            const std::string head = random() % 2 ? word(2, 4) + kana[random() % kana.size()]
+                                                  : std::to_string(random() % 10) + han[random() % han.size()];
+            in = head + word(2, 5) + "@" + word(3, 8) + ".example.jp";
+            out = head + "<email>";
+            ++kept;
+            break;
+          }
+          case 9:  // the player's capitals as a longer word
+            in = out = player_capitals + capital(first);
+            ++kept;
+            break;
+          default:  // filler words
+            in = out = word(1, 8);
+            break;
+        }
+        text += in;
+        expected += out;
+      }
+      if (line + 1 < lines) {
+        text += "\n";
+        expected += "\n";
+      }
+    }
+    const std::string result = pugil::RedactLogText(text, terms);
+    ASSERT_EQ(result, expected) << "seed " << seed << ", round " << round << ", user " << user_name << ", text:\n"
+                                << text;
+    ASSERT_EQ(pugil::RedactLogText(result, terms), result) << "seed " << seed << ", round " << round;
+  }
+  std::printf("%llu rounds: %zu names and secrets planted, %zu ordinary forms kept\n",
+              static_cast<unsigned long long>(rounds), planted, kept);
+}
+
 }  // namespace
