@@ -503,7 +503,8 @@ bool IsHostUpTo(std::string_view t, size_t h, size_t k) {
 // A list of keys and values may follow a URL with no blank between ("url=https://host,contact=sam@x.com"): a field
 // of it (",", or ",", ";" or "&" with a key and "=") ends the authority before it only where nothing else can be
 // meant. Every at sign behind the field, up to where the authority ends otherwise, must be that of an e-mail address
-// that fills a field's value (an at sign of any other kind is the user's, "ws://svc,key=1@10.0.0.5"), unless no host
+// that fills a field's value, with a letter before its at sign and no port and no path behind it (an at sign of any
+// other kind is the user's, "ws://svc,key=1@10.0.0.5", "ws://svc,key=x@relay.example.net:443/x"), unless no host
 // follows the last one ("x=https://h&y=1@2"); and the authority before the field must hold no user's password: with no colon and no at sign in it, it is a host (any for
 // a key's field, a name of two labels or more or an address for a bare ","); with either, the host behind its last
 // at sign, or the whole of it, is a host with a port or an address that no user's name is. A password that holds
@@ -550,15 +551,19 @@ size_t LastAtSignOfAuthority(std::string_view t, size_t start, size_t& end) {
   bool address = false, port = false;
   const bool host_behind = BareHostEnd(t, at + 1, address, port).has_value();
   // From the last field back: whether every at sign from the field on is an e-mail address's that fills a value.
+  const bool path_behind = end < t.size() && (t[end] == '/' || t[end] == '?' || t[end] == '#' || t[end] == '\\');
   std::vector<bool> only_addresses(fields.size() + 1, true);
   for (size_t k = fields.size(); k-- > 0;) {
     const size_t value_end = k + 1 < fields.size() ? fields[k + 1].at : end;
     const std::string_view value = t.substr(fields[k].value, value_end - fields[k].value);
     bool addresses = true;
     if (value.find('@') != std::string_view::npos) {
-      const std::optional<size_t> mail = MailAddressEnd(t, fields[k].value);
-      addresses = mail && *mail <= value_end &&
-                  t.substr(*mail, value_end - *mail).find('@') == std::string_view::npos;
+      // No e-mail address has a port, and none stands before a URL's path, query or fragment.
+      const std::optional<size_t> mail = path_behind ? std::nullopt : MailAddressEnd(t, fields[k].value);
+      const std::string_view local = value.substr(0, value.find('@'));
+      addresses = mail && *mail <= value_end && (*mail == value_end || t[*mail] != ':') &&
+                  t.substr(*mail, value_end - *mail).find('@') == std::string_view::npos &&
+                  std::any_of(local.begin(), local.end(), [](char c) { return IsAsciiLetter(c) || IsHighByte(c); });
     }
     only_addresses[k] = addresses && only_addresses[k + 1];
   }

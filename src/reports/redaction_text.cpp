@@ -600,8 +600,9 @@ bool AlphabetFollowsGluedAt(std::string_view t, size_t i) {
 }
 
 bool AlphabetFollowsHanNameAt(std::string_view t, size_t i) {
-  // A name in Han characters: Japanese and Chinese names are of one to four, with the iteration mark ("佐々木").
-  constexpr int kMostNameCharacters = 6;
+  // A name in Han characters: a Japanese or Chinese family or given name is of one to three, with the iteration mark
+  // ("佐々木"), and four hold both.
+  constexpr int kMostNameCharacters = 4;
   int characters = 0;
   size_t end = i;
   for (int steps = 0; end > 0 && steps <= kMostNameCharacters + kMostMarks; ++steps) {

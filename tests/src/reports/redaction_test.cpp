@@ -763,6 +763,10 @@ TEST(RedactionPassTest, PasswordsWithAFieldComposedMarksDialytikaHanNamesAndEsca
       {"ws://svc:secret;key=1@10.0.0.5 wss://svc:secret&key=1@relay.example.net/x", "ws://<secret>@<ipv4> wss://<secret>@relay.example.net/x"},
       {"ws://svc:se,key=sam@example.com ws://svc:1234,key=sam@example.com", "ws://<secret>@example.com ws://<secret>@example.com"},
       {"ws://svc,key=1@10.0.0.5 ws://svc:p@ss,key=1@10.0.0.5", "ws://<secret>@<ipv4> ws://<secret>@<ipv4>"},
+      // Behind a user with no password: an at sign that no e-mail address of a value holds, one of a value with no
+      // letter before it, and one with a port or a path behind its host are the user's.
+      {"ws://svc,key=x@relay.example.net:443/x wss://svc&key=98@relay.example.net",
+       "ws://<secret>@relay.example.net:443/x wss://<secret>@relay.example.net"},
       {"u=https://a:p@ss,next=1;to=sam@x.com", "u=https://<secret>@x.com"},
       {"ws://svc:secret,key=1@10.0.0.5,contact=sam@x.com", "ws://<secret>@<ipv4>,contact=<email>"},
       // A mark on every letter, the letters that have it composed written as one character (ò, è; õ, ẽ; ḋ, ȯ, ė;
@@ -806,7 +810,7 @@ TEST(RedactionPassTest, PasswordsWithAFieldComposedMarksDialytikaHanNamesAndEsca
       {"\xC3\xB2\xCC\x80\xC3\xA8\xCC\x80 j\xCC\x80" "d\xCC\x80\xC3\xB2\xC3\xA8x \xC3\xA3\xC3\xB1" "a", "\xC3\xB2\xCC\x80\xC3\xA8\xCC\x80 j\xCC\x80" "d\xCC\x80\xC3\xB2\xC3\xA8x \xC3\xA3\xC3\xB1" "a"},
       // Kana between Latin words is a particle, Han behind a number counts it, and a long run of Han is no name.
       {"ID\xE3\x81\xAFtaro@example.jp v=1\xE8\xB4\xA5qcbz@mail.example.org", "ID\xE3\x81\xAF<email> v=1\xE8\xB4\xA5<email>"},
-      {"abc\xE4\xB8\x80\xE4\xBA\x8C\xE4\xB8\x89\xE5\x9B\x9B\xE4\xBA\x94\xE5\x85\xAD\xE4\xB8\x83jiro@example.jp \xE3\x83\xA6\xE3\x83\xBC\xE3\x82\xB6\xE3\x83\xBCjdoe2@example.jp", "abc\xE4\xB8\x80\xE4\xBA\x8C\xE4\xB8\x89\xE5\x9B\x9B\xE4\xBA\x94\xE5\x85\xAD\xE4\xB8\x83<email> \xE3\x83\xA6\xE3\x83\xBC\xE3\x82\xB6\xE3\x83\xBC<email>"},
+      {"abc\xE4\xB8\x80\xE4\xBA\x8C\xE4\xB8\x89\xE5\x9B\x9B\xE4\xBA\x94jiro@example.jp \xE3\x83\xA6\xE3\x83\xBC\xE3\x82\xB6\xE3\x83\xBCjdoe2@example.jp", "abc\xE4\xB8\x80\xE4\xBA\x8C\xE4\xB8\x89\xE5\x9B\x9B\xE4\xBA\x94<email> \xE3\x83\xA6\xE3\x83\xBC\xE3\x82\xB6\xE3\x83\xBC<email>"},
       // A \\u002F that no user follows, and an at sign in the path behind one.
       {"{\"u\":\"https:\\u002F\\u002Fhost\\u002Fa@b\"} x\\u002Fy@z", "{\"u\":\"https:\\u002F\\u002Fhost\\u002Fa@b\"} x\\u002Fy@z"},
       },
@@ -1476,8 +1480,12 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
           pieces.push_back({"https://" + name + ":" + AsciiWord(random) + "7@host.example/x",
                             "https://<secret>@host.example/x", true});
         } else if (kind == 10) {
-          // An e-mail address, glued to the words beside it now and then.
+          // An e-mail address, glued to the words beside it now and then; not to glued words right behind a word of
+          // the alphabets, which a local part may go on across ("taro山田jiro@example.jp").
           part(true);
+          if (pieces.size() >= 2 && !pieces.back().alphabet && pieces[pieces.size() - 2].alphabet) {
+            pieces.push_back({" ", " ", false});
+          }
           pieces.push_back({AsciiWord(random) + "3@mail.example.org", "<email>", true});
         } else {
           // Another user's home folder glued to the word before it.
@@ -1823,7 +1831,8 @@ TEST(RedactionPassTest, SeededPasswordsComposedMarksDialytikaHanNamesAndEscapedS
     const StylingAlphabet& alphabet = StylingAlphabets()[random() % StylingAlphabets().size()];
     std::vector<StyledLetter> user;
     std::string user_name;
-    for (size_t n = 3 + random() % 4; n > 0; --n) {
+    // Four letters or more: a name of three could be one of the model's own words ("net").
+    for (size_t n = 4 + random() % 3; n > 0; --n) {
       user.push_back(alphabet.letters[random() % alphabet.letters.size()]);
       user_name += user.back().plain;
     }
