@@ -1831,10 +1831,15 @@ TEST(RedactionPassTest, SeededPasswordsComposedMarksDialytikaHanNamesAndEscapedS
     const StylingAlphabet& alphabet = StylingAlphabets()[random() % StylingAlphabets().size()];
     std::vector<StyledLetter> user;
     std::string user_name;
-    // Four letters or more: a name of three could be one of the model's own words ("net").
-    for (size_t n = 4 + random() % 3; n > 0; --n) {
-      user.push_back(alphabet.letters[random() % alphabet.letters.size()]);
-      user_name += user.back().plain;
+    // Four letters or more, as a name of three could be one of the model's own words ("net"), and no name that the
+    // pass takes for no one's ("root", "owner").
+    while (user_name.empty() || user_name == "root" || user_name == "owner") {
+      user.clear();
+      user_name.clear();
+      for (size_t n = 4 + random() % 3; n > 0; --n) {
+        user.push_back(alphabet.letters[random() % alphabet.letters.size()]);
+        user_name += user.back().plain;
+      }
     }
     const char32_t consonants[] = {0x3BA, 0x3BB, 0x3BC, 0x3BD, 0x3C0, 0x3C1, 0x3C3, 0x3C4};  // κ λ μ ν π ρ σ τ
     const char32_t accented[][2] = {{0x3AC, 0x3B1}, {0x3AD, 0x3B5}, {0x3CC, 0x3BF}};         // ά α, έ ε, ό ο
