@@ -374,8 +374,9 @@ bool SchemeMarkEndsAt(std::string_view t, size_t i) {
 
 // The end of the e-mail address that starts at i ("name@example.org", "name%40example.org" in a URL), or none. A
 // change of writing ends an address as it ends a word ("メールjdoe@example.comまで"), but for a local part whose
-// letters go on in a glued script ("taro山田@example.jp" is one address), and for one that began in an alphabet and
-// comes back to it behind a name in Han characters ("taro山田jiro@example.jp"). A URL's user part is none (the URL
+// letters go on in a glued script ("taro山田@example.jp" is one address), and for one that began with a letter of an
+// alphabet and comes back to it behind a name in Han characters ("taro山田jiro@example.jp"; behind a number they
+// count it, "1败qa@..."). A URL's user part is none (the URL
 // rule takes it). `crossed`, when given, is set to where the local part was read up to when it came back so.
 std::optional<size_t> MailAddressEnd(std::string_view t, size_t i, size_t* crossed = nullptr) {
   const size_t n = t.size();
@@ -733,8 +734,8 @@ std::string ApplyBareUserParts(std::string_view t) {
 std::string ApplyMailAddresses(std::string_view t) {
   std::string out;
   out.reserve(t.size());
-  // A local part read from a start in an alphabet across names in Han characters, with no address found: from any
-  // later start in an alphabet before where it was read up to, the same local part and host are read.
+  // A local part read from a letter of an alphabet across names in Han characters, with no address found: from any
+  // later start at such a letter before where it was read up to, the same local part and host are read.
   size_t crossed = 0;
   size_t i = 0;
   while (i < t.size()) {

@@ -610,11 +610,7 @@ bool AlphabetFollowsHanNameAt(std::string_view t, size_t i) {
     const int32_t point = PointBefore(t, end, start);
     if (point < 0) return false;
     const Writing writing = WritingOf(char32_t(point));
-    // Behind a number the Han characters count it ("1败", "3件"): no name.
-    if (writing == Writing::kAlphabet) {
-      return characters > 0 && !(point >= '0' && point <= '9') && !(point >= 0xFF10 && point <= 0xFF19);
-    }
-    if (writing == Writing::kOther) return characters > 0;
+    if (writing == Writing::kAlphabet || writing == Writing::kOther) return characters > 0;
     end = start;
     if (writing == Writing::kMark) continue;
     const bool han = (point >= 0x3005 && point <= 0x3007) || (point >= 0x3400 && point <= 0x4DBF) ||
@@ -626,10 +622,10 @@ bool AlphabetFollowsHanNameAt(std::string_view t, size_t i) {
 }
 
 bool IsAlphabetLetterAt(std::string_view t, size_t i) {
-  if (i >= t.size()) return false;
+  if (i >= t.size() || IsDigit(t[i])) return false;
   size_t end = i;
   const int32_t point = lumo::NextCodePoint(t, end);
-  return point >= 0 && WritingOf(char32_t(point)) == Writing::kAlphabet;
+  return point >= 0 && !(point >= 0xFF10 && point <= 0xFF19) && WritingOf(char32_t(point)) == Writing::kAlphabet;
 }
 
 bool EndsWord(char32_t point) {

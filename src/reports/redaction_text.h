@@ -151,11 +151,10 @@ std::optional<MappedText> WithoutMarksOnEveryLetter(std::string_view text);
 // True when the writing changes at i (ScriptChangesAt) from a script whose words stand glued (before) to an
 // alphabet (behind).
 bool AlphabetFollowsGluedAt(std::string_view t, size_t i);
-// The same where what stands glued before i is a name in Han characters: a run of at most a few of them, from the
-// letter or the punctuation before it ("taro山田jiro"; not "IDはtaro", whose Kana is a particle, nor "1败qa", whose
-// Han characters count the number before them).
+// The same where what stands glued before i is a name in Han characters: a run of at most four of them, from the
+// letter, digit or punctuation before it ("taro山田jiro", "h3山田jiro"; not "IDはtaro", whose Kana is a particle).
 bool AlphabetFollowsHanNameAt(std::string_view t, size_t i);
-// True when the character at i is a letter of the Latin, Greek or Cyrillic alphabets or an ASCII digit.
+// True when the character at i is a letter of the Latin, Greek or Cyrillic alphabets (no digit).
 bool IsAlphabetLetterAt(std::string_view t, size_t i);
 // True when the text holds tabs and printable ASCII alone: each byte is a piece of it, and its folded form is the
 // text with its letters folded.

@@ -778,7 +778,8 @@ TEST(RedactionPassTest, PasswordsWithAFieldComposedMarksDialytikaHanNamesAndEsca
       // Greek capitals, and small letters without the accent, with the dialytika that stands for it.
       {"\xCE\x9C\xCE\x91\xCE\xAA\xCE\x9A\xCE\x9B \xCE\x9C\xCE\xB1\xCF\x8A\xCE\xBA\xCE\xBB \xCE\x9C\xCE\x91\xCE\x99\xCC\x88\xCE\x9A\xCE\x9B", "<name> <name> <name>"},
       // An e-mail address whose local part goes Latin, Han, Latin.
-      {"mail taro\xE5\xB1\xB1\xE7\x94\xB0jiro@example.jp now", "mail <email> now"},
+      {"mail taro\xE5\xB1\xB1\xE7\x94\xB0jiro@example.jp now, taro3\xE5\xB1\xB1\xE7\x94\xB0jiro4@example.jp",
+       "mail <email> now, <email>"},
       {"\xE3\x83\xA1\xE3\x83\xBC\xE3\x83\xABtaro\xE4\xBD\x90\xE3\x80\x85\xE6\x9C\xA8jiro@example.jp", "\xE3\x83\xA1\xE3\x83\xBC\xE3\x83\xAB<email>"},
       // A URL whose slashes JSON writes as \\u002F.
       {"wss:\\u002F\\u002Fsvc:hunter2pw@relay.example.net\\u002Flobby", "wss:\\u002F\\u002F<secret>@relay.example.net\\u002Flobby"},
