@@ -71,7 +71,7 @@ std::string AccentedText(size_t bytes) {
   static const std::vector<std::string> lines = {
       "[12:30:45.123] [core] [info] Démarrage de Pugilon par jdoe sur box7 : répertoire « Données de jeu » prêt\n",
       "[12:30:45.130] [core] [info] Spielstand für Jürgen Müller geöffnet, Größe 12 KB, Übertragung läuft\n",
-      "[12:30:46.001] [online] [info] Lobby wss://lobby.example.net:443/lobby,contact=sam@example.com joined as BoxerAl\n",
+      "[12:30:46.001] [online] [info] Lobby wss://lobby.example.net:443/lobby,contact=sam@example.com as BoxerAl\n",
       "[12:30:47.500] [netplay] [info] Người chơi Nguyễn Văn Đức đã vào phòng; ping 31 ms từ 192.0.2.10\n",
       "[12:30:48.000] [ui] [info] Παίκτης Μάικλ συνδέθηκε, Игрок Алёна вошла в лобби, ёлка и ещё\n",
   };

@@ -376,8 +376,8 @@ bool SchemeMarkEndsAt(std::string_view t, size_t i) {
 // change of writing ends an address as it ends a word ("メールjdoe@example.comまで"), but for a local part whose
 // letters go on in a glued script ("taro山田@example.jp" is one address), and for one that began with a letter of an
 // alphabet and comes back to it behind a name in Han characters ("taro山田jiro@example.jp"; behind a number they
-// count it, "1败qa@..."). A URL's user part is none (the URL
-// rule takes it). `crossed`, when given, is set to where the local part was read up to when it came back so.
+// count it, "1败qa@..."). A URL's user part is none (the URL rule takes it). `crossed`, when given, is set to where
+// the local part was read up to when it came back so.
 std::optional<size_t> MailAddressEnd(std::string_view t, size_t i, size_t* crossed = nullptr) {
   const size_t n = t.size();
   // A slash that JSON escapes as "\\u002F" ends what stands before it, and its letters begin no address.
@@ -502,21 +502,22 @@ bool IsHostUpTo(std::string_view t, size_t h, size_t k) {
 // over. `end` is where the authority ends.
 //
 // A list of keys and values may follow a URL with no blank between ("url=https://host,contact=sam@x.com"): a field
-// of it (",", or ",", ";" or "&" with a key and "=") ends the authority before it only where nothing else can be
-// meant. Every at sign behind the field, up to where the authority ends otherwise, must be that of an e-mail address
-// that fills a field's value, with a letter before its at sign and no port and no path behind it (an at sign of any
-// other kind is the user's, "ws://svc,key=1@10.0.0.5", "ws://svc,key=x@relay.example.net:443/x"), unless no host
-// follows the last one ("x=https://h&y=1@2"); and the authority before the field must hold no user's password: with no colon and no at sign in it, it is a host (any for
-// a key's field, a name of two labels or more or an address for a bare ","); with either, the host behind its last
-// at sign, or the whole of it, is a host with a port or an address that no user's name is. A password that holds
-// ",key=" ("ws://svc:secret,key=1@10.0.0.5") so goes with the rest of the user part, as does a host and port before
-// a list ("wss://host:443,contact=sam@x.com"), which no rule can tell from a user and a password of digits.
+// of it (a bare ",", or ",", ";" or "&" with a key and "=") ends the authority before it only where nothing else can
+// be meant. Every at sign behind the field, up to where the authority ends otherwise, must be that of an e-mail
+// address that fills a field's value, with a letter before its at sign and no port and no path behind it (an at sign
+// of any other kind is the user's: "ws://svc,key=1@10.0.0.5", "ws://svc,key=x@relay.example.net:443/x"), unless no
+// host follows the last one ("x=https://h&y=1@2"). And the authority before the field must hold no user's password:
+// with no colon and no at sign in it, it is a host (any for a key's field, a name of two labels or more or an
+// address for a bare ","); with either, the host behind its last at sign, or the whole of it, must be an address or
+// a name of two labels or more, with a port or without. A password that holds ",key=" ("ws://svc:secret,key=1@...")
+// so goes with the rest of the user part, as does a host of one label and a port before a list
+// ("wss://svc:443,contact=sam@x.com"), which no rule can tell from a user and a password of digits.
 size_t LastAtSignOfAuthority(std::string_view t, size_t start, size_t& end) {
   struct Field {
-    size_t at;           // where it begins
-    size_t value;        // where its value begins
-    size_t at_sign;      // the last at sign before it, or npos
-    bool colon;          // a colon stands before it
+    size_t at;       // where it begins
+    size_t value;    // where its value begins
+    size_t at_sign;  // the last at sign before it, or npos
+    bool colon;      // a colon stands before it
   };
   std::vector<Field> fields;
   size_t at = std::string_view::npos;
@@ -551,8 +552,8 @@ size_t LastAtSignOfAuthority(std::string_view t, size_t start, size_t& end) {
   // fields are fields whatever their values.
   bool address = false, port = false;
   const bool host_behind = BareHostEnd(t, at + 1, address, port).has_value();
-  // From the last field back: whether every at sign from the field on is an e-mail address's that fills a value.
   const bool path_behind = end < t.size() && (t[end] == '/' || t[end] == '?' || t[end] == '#' || t[end] == '\\');
+  // From the last field back: whether every at sign from the field on is an e-mail address's that fills a value.
   std::vector<bool> only_addresses(fields.size() + 1, true);
   for (size_t k = fields.size(); k-- > 0;) {
     const size_t value_end = k + 1 < fields.size() ? fields[k + 1].at : end;
@@ -666,7 +667,8 @@ std::optional<size_t> BareHostEnd(std::string_view t, size_t h, bool& address, b
     }
   }
   if (e < n && !(EndsAuthorityAt(t, e) || t[e] == ',' || t[e] == ';' || (t[e] == '&' && StartsKeyAssignment(t, e)) ||
-                 t[e] == ')' || t[e] == ']' || t[e] == '}' || t[e] == '.' || (IsHighByte(t[e]) && !IsWordByteAt(t, e)))) {
+                 t[e] == ')' || t[e] == ']' || t[e] == '}' || t[e] == '.' ||
+                 (IsHighByte(t[e]) && !IsWordByteAt(t, e)))) {
     return std::nullopt;
   }
   return e;

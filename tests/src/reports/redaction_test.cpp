@@ -755,13 +755,16 @@ TEST(RedactionPassTest, TheReadingsOfSettingsJsonAndStyledNamesLeaveOrdinaryLine
 TEST(RedactionPassTest, PasswordsWithAFieldComposedMarksDialytikaHanNamesAndEscapedSlashesGo) {
   pugil::RedactionTerms terms;
   terms.user_names = {"jdoe", "ana"};
-  terms.player_names = {"\xD0\x94\xD0\xB5\xD0\xBD\xD0\xB8\xD1\x81", "\xCE\x9C\xCE\xAC\xCE\xB9\xCE\xBA\xCE\xBB"};  // Денис, Μάικλ
+  terms.player_names = {"\xD0\x94\xD0\xB5\xD0\xBD\xD0\xB8\xD1\x81",   // Денис
+                        "\xCE\x9C\xCE\xAC\xCE\xB9\xCE\xBA\xCE\xBB"};  // Μάικλ
   ExpectRedactedOnceAndAgain(
       {
       // A password that holds a field of a list of keys ("," ";" "&", a key and "="): the user part goes whole.
       {"ws://svc:secret,key=1@10.0.0.5", "ws://<secret>@<ipv4>"},
-      {"ws://svc:secret;key=1@10.0.0.5 wss://svc:secret&key=1@relay.example.net/x", "ws://<secret>@<ipv4> wss://<secret>@relay.example.net/x"},
-      {"ws://svc:se,key=sam@example.com ws://svc:1234,key=sam@example.com", "ws://<secret>@example.com ws://<secret>@example.com"},
+      {"ws://svc:secret;key=1@10.0.0.5 wss://svc:secret&key=1@relay.example.net/x",
+       "ws://<secret>@<ipv4> wss://<secret>@relay.example.net/x"},
+      {"ws://svc:se,key=sam@example.com ws://svc:1234,key=sam@example.com",
+       "ws://<secret>@example.com ws://<secret>@example.com"},
       {"ws://svc,key=1@10.0.0.5 ws://svc:p@ss,key=1@10.0.0.5", "ws://<secret>@<ipv4> ws://<secret>@<ipv4>"},
       // Behind a user with no password: an at sign that no e-mail address of a value holds, one of a value with no
       // letter before it, and one with a port or a path behind its host are the user's.
@@ -772,18 +775,25 @@ TEST(RedactionPassTest, PasswordsWithAFieldComposedMarksDialytikaHanNamesAndEsca
       // A mark on every letter, the letters that have it composed written as one character (ò, è; õ, ẽ; ḋ, ȯ, ė;
       // the Cyrillic ѐ, ѝ), and every letter composed.
       {"j\xCC\x80" "d\xCC\x80\xC3\xB2\xC3\xA8 left", "<user> left"},  // j̀d̀òè
-      {"J\xCC\x80" "D\xCC\x80\xC3\x92\xC3\x88, j\xCC\x83" "d\xCC\x83\xC3\xB5\xE1\xBA\xBD; j\xCC\x87\xE1\xB8\x8B\xC8\xAF\xC4\x97", "<user>, <user>; <user>"},
+      {"J\xCC\x80" "D\xCC\x80\xC3\x92\xC3\x88, j\xCC\x83" "d\xCC\x83\xC3\xB5\xE1\xBA\xBD; j\xCC\x87\xE1\xB8\x8B\xC8"
+       "\xAF\xC4\x97",
+       "<user>, <user>; <user>"},
       {"\xD0\x94\xCC\x80\xD1\x90\xD0\xBD\xCC\x80\xD1\x9D\xD1\x81\xCC\x80", "<name>"},  // Д̀ѐн̀ѝс̀
       {"\xC3\xA3\xC3\xB1\xC3\xA3 \xC3\x83\xC3\x91\xC3\x83", "<user> <user>"},  // ana with a tilde on every letter
       // Greek capitals, and small letters without the accent, with the dialytika that stands for it.
-      {"\xCE\x9C\xCE\x91\xCE\xAA\xCE\x9A\xCE\x9B \xCE\x9C\xCE\xB1\xCF\x8A\xCE\xBA\xCE\xBB \xCE\x9C\xCE\x91\xCE\x99\xCC\x88\xCE\x9A\xCE\x9B", "<name> <name> <name>"},
+      {"\xCE\x9C\xCE\x91\xCE\xAA\xCE\x9A\xCE\x9B \xCE\x9C\xCE\xB1\xCF\x8A\xCE\xBA\xCE\xBB \xCE\x9C\xCE\x91\xCE\x99\xCC"
+       "\x88\xCE\x9A\xCE\x9B",
+       "<name> <name> <name>"},
       // An e-mail address whose local part goes Latin, Han, Latin.
       {"mail taro\xE5\xB1\xB1\xE7\x94\xB0jiro@example.jp now, taro3\xE5\xB1\xB1\xE7\x94\xB0jiro4@example.jp",
        "mail <email> now, <email>"},
-      {"\xE3\x83\xA1\xE3\x83\xBC\xE3\x83\xABtaro\xE4\xBD\x90\xE3\x80\x85\xE6\x9C\xA8jiro@example.jp", "\xE3\x83\xA1\xE3\x83\xBC\xE3\x83\xAB<email>"},
+      {"\xE3\x83\xA1\xE3\x83\xBC\xE3\x83\xABtaro\xE4\xBD\x90\xE3\x80\x85\xE6\x9C\xA8jiro@example.jp",
+       "\xE3\x83\xA1\xE3\x83\xBC\xE3\x83\xAB<email>"},
       // A URL whose slashes JSON writes as \\u002F.
-      {"wss:\\u002F\\u002Fsvc:hunter2pw@relay.example.net\\u002Flobby", "wss:\\u002F\\u002F<secret>@relay.example.net\\u002Flobby"},
-      {"{\"url\":\"wss:\\u002f\\u002fsvc:pw@10.0.0.5\\u002fx\"} wss:\\\\u002F\\\\u002Fsvc:pw@10.0.0.5", "{\"url\":\"wss:\\u002f\\u002f<secret>@<ipv4>\\u002fx\"} wss:\\\\u002F\\\\u002F<secret>@<ipv4>"},
+      {"wss:\\u002F\\u002Fsvc:hunter2pw@relay.example.net\\u002Flobby",
+       "wss:\\u002F\\u002F<secret>@relay.example.net\\u002Flobby"},
+      {"{\"url\":\"wss:\\u002f\\u002fsvc:pw@10.0.0.5\\u002fx\"} wss:\\\\u002F\\\\u002Fsvc:pw@10.0.0.5",
+       "{\"url\":\"wss:\\u002f\\u002f<secret>@<ipv4>\\u002fx\"} wss:\\\\u002F\\\\u002F<secret>@<ipv4>"},
       {"ws:\\u002F\\u002Fsvc:secret,key=1@10.0.0.5", "ws:\\u002F\\u002F<secret>@<ipv4>"},
       {"{\"to\":\"\\u002Fsam@example.org\",\"save\":\"\\u002Fsrv\\u002Fjdoe\\u002Fx\"}",
        "{\"to\":\"\\u002F<email>\",\"save\":\"\\u002Fsrv\\u002F<user>\\u002Fx\"}"},
@@ -802,18 +812,31 @@ TEST(RedactionPassTest, PasswordsWithAFieldComposedMarksDialytikaHanNamesAndEsca
       {
       // A URL before a list of keys and values, or before an e-mail address, keeps its host.
       {"url=https://lobby.example.net,sam@example.com", "url=https://lobby.example.net,<email>"},
-      {"url=wss://lobby.example.net:443,contact=sam@x.com u=http://[fe80::1]:80,to=sam@x.com", "url=wss://lobby.example.net:443,contact=<email> u=http://[<ipv6>]:80,to=<email>"},
+      {"url=wss://lobby.example.net:443,contact=sam@x.com u=http://[fe80::1]:80,to=sam@x.com",
+       "url=wss://lobby.example.net:443,contact=<email> u=http://[<ipv6>]:80,to=<email>"},
       {"u=https://a:b@host.example:8080;to=sam@x.com", "u=https://<secret>@host.example:8080;to=<email>"},
       // A dialytika where no accent of the name was left off, or on a longer word, makes another word.
-      {"\xCE\x9B\xCE\xAA\xCE\x9D\xCE\x91 \xCE\x9C\xCE\x91\xCE\xAA\xCE\x9A\xCE\x9B\xCE\x91\xCE\xA3 \xCE\xA0\xCE\xA1\xCE\xA9\xCE\xA4\xCE\x95\xCE\xAA\xCE\x9D\xCE\x97", "\xCE\x9B\xCE\xAA\xCE\x9D\xCE\x91 \xCE\x9C\xCE\x91\xCE\xAA\xCE\x9A\xCE\x9B\xCE\x91\xCE\xA3 \xCE\xA0\xCE\xA1\xCE\xA9\xCE\xA4\xCE\x95\xCE\xAA\xCE\x9D\xCE\x97"},
+      {"\xCE\x9B\xCE\xAA\xCE\x9D\xCE\x91 \xCE\x9C\xCE\x91\xCE\xAA\xCE\x9A\xCE\x9B\xCE\x91\xCE\xA3 \xCE\xA0\xCE\xA1\xCE"
+       "\xA9\xCE\xA4\xCE\x95\xCE\xAA\xCE\x9D\xCE\x97",
+       "\xCE\x9B\xCE\xAA\xCE\x9D\xCE\x91 \xCE\x9C\xCE\x91\xCE\xAA\xCE\x9A\xCE\x9B\xCE\x91\xCE\xA3 \xCE\xA0\xCE\xA1"
+       "\xCE\xA9\xCE\xA4\xCE\x95\xCE\xAA\xCE\x9D\xCE\x97"},
       // Accented words of every day, composed: no mark is on every letter of them.
-      {"Caf\xC3\xA9, na\xC3\xAFve, d\xC3\xA9j\xC3\xA0 vu, \xC3\x91o\xC3\xB1o, Nguy\xE1\xBB\x85n V\xC4\x83n, \xD1\x91\xD0\xBB\xD0\xBA\xD0\xB0, o\xC3\xB9", "Caf\xC3\xA9, na\xC3\xAFve, d\xC3\xA9j\xC3\xA0 vu, \xC3\x91o\xC3\xB1o, Nguy\xE1\xBB\x85n V\xC4\x83n, \xD1\x91\xD0\xBB\xD0\xBA\xD0\xB0, o\xC3\xB9"},
-      {"\xC3\xB2\xCC\x80\xC3\xA8\xCC\x80 j\xCC\x80" "d\xCC\x80\xC3\xB2\xC3\xA8x \xC3\xA3\xC3\xB1" "a", "\xC3\xB2\xCC\x80\xC3\xA8\xCC\x80 j\xCC\x80" "d\xCC\x80\xC3\xB2\xC3\xA8x \xC3\xA3\xC3\xB1" "a"},
+      {"Caf\xC3\xA9, na\xC3\xAFve, d\xC3\xA9j\xC3\xA0 vu, \xC3\x91o\xC3\xB1o, Nguy\xE1\xBB\x85n V\xC4\x83n, \xD1\x91"
+       "\xD0\xBB\xD0\xBA\xD0\xB0, o\xC3\xB9",
+       "Caf\xC3\xA9, na\xC3\xAFve, d\xC3\xA9j\xC3\xA0 vu, \xC3\x91o\xC3\xB1o, Nguy\xE1\xBB\x85n V\xC4\x83n, \xD1\x91"
+       "\xD0\xBB\xD0\xBA\xD0\xB0, o\xC3\xB9"},
+      {"\xC3\xB2\xCC\x80\xC3\xA8\xCC\x80 j\xCC\x80" "d\xCC\x80\xC3\xB2\xC3\xA8x \xC3\xA3\xC3\xB1" "a",
+       "\xC3\xB2\xCC\x80\xC3\xA8\xCC\x80 j\xCC\x80" "d\xCC\x80\xC3\xB2\xC3\xA8x \xC3\xA3\xC3\xB1" "a"},
       // Kana between Latin words is a particle, Han behind a number counts it, and a long run of Han is no name.
-      {"ID\xE3\x81\xAFtaro@example.jp v=1\xE8\xB4\xA5qcbz@mail.example.org", "ID\xE3\x81\xAF<email> v=1\xE8\xB4\xA5<email>"},
-      {"abc\xE4\xB8\x80\xE4\xBA\x8C\xE4\xB8\x89\xE5\x9B\x9B\xE4\xBA\x94jiro@example.jp \xE3\x83\xA6\xE3\x83\xBC\xE3\x82\xB6\xE3\x83\xBCjdoe2@example.jp", "abc\xE4\xB8\x80\xE4\xBA\x8C\xE4\xB8\x89\xE5\x9B\x9B\xE4\xBA\x94<email> \xE3\x83\xA6\xE3\x83\xBC\xE3\x82\xB6\xE3\x83\xBC<email>"},
+      {"ID\xE3\x81\xAFtaro@example.jp v=1\xE8\xB4\xA5qcbz@mail.example.org",
+       "ID\xE3\x81\xAF<email> v=1\xE8\xB4\xA5<email>"},
+      {"abc\xE4\xB8\x80\xE4\xBA\x8C\xE4\xB8\x89\xE5\x9B\x9B\xE4\xBA\x94jiro@example.jp \xE3\x83\xA6\xE3\x83\xBC\xE3"
+       "\x82\xB6\xE3\x83\xBCjdoe2@example.jp",
+       "abc\xE4\xB8\x80\xE4\xBA\x8C\xE4\xB8\x89\xE5\x9B\x9B\xE4\xBA\x94<email> \xE3\x83\xA6\xE3\x83\xBC\xE3\x82\xB6"
+       "\xE3\x83\xBC<email>"},
       // A \\u002F that no user follows, and an at sign in the path behind one.
-      {"{\"u\":\"https:\\u002F\\u002Fhost\\u002Fa@b\"} x\\u002Fy@z", "{\"u\":\"https:\\u002F\\u002Fhost\\u002Fa@b\"} x\\u002Fy@z"},
+      {"{\"u\":\"https:\\u002F\\u002Fhost\\u002Fa@b\"} x\\u002Fy@z",
+       "{\"u\":\"https:\\u002F\\u002Fhost\\u002Fa@b\"} x\\u002Fy@z"},
       },
       terms);
 }
@@ -1787,11 +1810,11 @@ struct StylingAlphabet {
 const std::vector<StylingAlphabet>& StylingAlphabets() {
   static const std::vector<StylingAlphabet> alphabets = {
       {"\xCC\x80",  // grave
-       {{"a", "\xC3\xA0"}, {"e", "\xC3\xA8"}, {"i", "\xC3\xAC"}, {"o", "\xC3\xB2"}, {"u", "\xC3\xB9"}, {"n", "\xC7\xB9"},
-        {"w", "\xE1\xBA\x81"}, {"y", "\xE1\xBB\xB3"}, {"d", ""}, {"k", ""}, {"r", ""}, {"t", ""}}},
+       {{"a", "\xC3\xA0"}, {"e", "\xC3\xA8"}, {"i", "\xC3\xAC"}, {"o", "\xC3\xB2"}, {"u", "\xC3\xB9"},
+        {"n", "\xC7\xB9"}, {"w", "\xE1\xBA\x81"}, {"y", "\xE1\xBB\xB3"}, {"d", ""}, {"k", ""}, {"r", ""}, {"t", ""}}},
       {"\xCC\x83",  // tilde
-       {{"a", "\xC3\xA3"}, {"e", "\xE1\xBA\xBD"}, {"i", "\xC4\xA9"}, {"o", "\xC3\xB5"}, {"u", "\xC5\xA9"}, {"n", "\xC3\xB1"},
-        {"v", "\xE1\xB9\xBD"}, {"y", "\xE1\xBB\xB9"}, {"d", ""}, {"k", ""}, {"r", ""}, {"t", ""}}},
+       {{"a", "\xC3\xA3"}, {"e", "\xE1\xBA\xBD"}, {"i", "\xC4\xA9"}, {"o", "\xC3\xB5"}, {"u", "\xC5\xA9"},
+        {"n", "\xC3\xB1"}, {"v", "\xE1\xB9\xBD"}, {"y", "\xE1\xBB\xB9"}, {"d", ""}, {"k", ""}, {"r", ""}, {"t", ""}}},
       {"\xCC\x87",  // dot above
        {{"a", "\xC8\xA7"}, {"e", "\xC4\x97"}, {"o", "\xC8\xAF"}, {"d", "\xE1\xB8\x8B"}, {"n", "\xE1\xB9\x85"},
         {"r", "\xE1\xB9\x99"}, {"t", "\xE1\xB9\xAB"}, {"z", "\xC5\xBC"}, {"k", ""}, {"v", ""}, {"u", ""}}},
@@ -1806,7 +1829,8 @@ TEST(RedactionPassTest, SeededPasswordsComposedMarksDialytikaHanNamesAndEscapedS
   const std::vector<std::string> separators = {" ", ", ", "\t", " (", "; ", "  "};
   const std::vector<std::string> han = {"\xE5\xB1\xB1", "\xE7\x94\xB0", "\xE4\xBD\x90", "\xE3\x80\x85",  // 山 田 佐 々
                                         "\xE6\x9C\xA8", "\xE4\xB8\xAD", "\xE6\x9D\x91"};                  // 木 中 村
-  const std::vector<std::string> kana = {"\xE3\x81\xAF", "\xE3\x81\xAE", "\xE3\x83\xA1\xE3\x83\xBC\xE3\x83\xAB"};  // は の メール
+  const std::vector<std::string> kana = {"\xE3\x81\xAF", "\xE3\x81\xAE",                   // は の
+                                         "\xE3\x83\xA1\xE3\x83\xBC\xE3\x83\xAB"};  // メール
   // Small letters with no secret's key, level word or scheme at their start.
   const auto word = [&](size_t low, size_t high) {
     static const std::string letters = "acdefghkmnoqrsuvwxyz";
