@@ -1566,6 +1566,35 @@ std::vector<PlantedLetter> PlantedUserName(std::mt19937& random) {
   return name;
 }
 
+// A text of one to three lines, each of 3 to 2 + `more_pieces` pieces parted by separators, and what the redaction
+// must make of it: `piece` writes a piece and what it must become. Lines end with a line feed, or a carriage return
+// and a line feed.
+template <typename Piece>
+std::pair<std::string, std::string> SeededLines(std::mt19937& random, const std::vector<std::string>& separators,
+                                                uint32_t more_pieces, const Piece& piece) {
+  std::string text, expected;
+  const int lines = 1 + int(random() % 3);
+  for (int line = 0; line < lines; ++line) {
+    const int count = 3 + int(random() % more_pieces);
+    for (int p = 0; p < count; ++p) {
+      if (p > 0) {
+        const std::string& separator = separators[random() % separators.size()];
+        text += separator;
+        expected += separator;
+      }
+      std::string in, out;
+      piece(in, out);
+      text += in;
+      expected += out;
+    }
+    if (line + 1 < lines) {
+      text += random() % 2 ? "\n" : "\r\n";
+      expected += "\n";
+    }
+  }
+  return {text, expected};
+}
+
 TEST(RedactionPassTest, SeededSettingsJsonAndStyledFormsNeverCarryANameOrSecret) {
   const uint64_t seed = EnvironmentNumber("PUGIL_REDACTION_SEED", 20261231);
   const uint64_t rounds = EnvironmentNumber("PUGIL_REDACTION_ROUNDS", 300);
@@ -1646,142 +1675,125 @@ TEST(RedactionPassTest, SeededSettingsJsonAndStyledFormsNeverCarryANameOrSecret)
       }
       return out;
     };
-    std::string text, expected;
-    const int lines = 1 + int(random() % 3);
-    for (int line = 0; line < lines; ++line) {
-      const int count = 3 + int(random() % 10);
-      for (int p = 0; p < count; ++p) {
-        if (p > 0) {
-          const std::string& separator = separators[random() % separators.size()];
-          text += separator;
-          expected += separator;
+    const auto [text, expected] = SeededLines(random, separators, 10, [&](std::string& in, std::string& out) {
+      switch (random() % 16) {
+        case 0: {  // an e-mail address right behind a "://" with no scheme
+          std::string domain;
+          in = "://" + secret() + "@" + host(domain);
+          out = "://<secret>@" + domain;
+          ++planted;
+          break;
         }
-        std::string in, out;
-        switch (random() % 16) {
-          case 0: {  // an e-mail address right behind a "://" with no scheme
-            std::string domain;
-            in = "://" + secret() + "@" + host(domain);
-            out = "://<secret>@" + domain;
-            ++planted;
-            break;
+        case 1: {  // a URL with its slashes escaped as JSON escapes them
+          std::string domain;
+          in = "\"wss:\\/\\/" + secret() + ":" + secret() + "@" + host(domain) + "\\/lobby\"";
+          out = "\"wss:\\/\\/<secret>@" + domain + "\\/lobby\"";
+          ++planted;
+          break;
+        }
+        case 2: {  // a Windows domain before the user of a URL
+          std::string domain;
+          in = "smb://CORP\\" + (random() % 2 ? written_user(2) : secret()) + ":" + secret() + "@" + host(domain) +
+               "/share";
+          out = "smb://<secret>@" + domain + "/share";
+          ++planted;
+          break;
+        }
+        case 3: {  // a proxy's user and password with no scheme
+          std::string domain;
+          const std::string port = std::to_string(80 + random() % 9000);
+          in = std::string(random() % 2 ? "proxy=" : "") + secret() + ":" + secret() + "@" + host(domain) + ":" + port;
+          out = std::string(in.compare(0, 6, "proxy=") == 0 ? "proxy=" : "") + "<secret>@" + domain + ":" + port;
+          ++planted;
+          break;
+        }
+        case 4: {  // another user's home folder, percent-encoded twice or more
+          const std::string slash = percent("/", 2 + int(random() % 2));
+          in = "save=" + slash + "home" + slash + word(3, 8) + "7" + slash + "save.dat";
+          out = "save=<home>/save.dat";
+          ++planted;
+          break;
+        }
+        case 5:  // the user's name percent-encoded twice or more
+          in = "u=" + percent(written_user(2), 2 + int(random() % 2)) + "&v=1";
+          out = "u=<user>&v=1";
+          ++planted;
+          break;
+        case 6: {  // the user's name styled with variation selectors
+          const std::string& selector = selectors[random() % 3];
+          for (const PlantedLetter& letter : user) in += letter.small + (random() % 3 ? selector : "");
+          in += selector;
+          out = "<user>";
+          ++planted;
+          break;
+        }
+        case 7: {  // the user's name with the same mark on every letter
+          const std::string& mark = marks[random() % 6];
+          const std::string name = written_user(2);
+          for (size_t k = 0; k < name.size();) {
+            size_t end = k;
+            lumo::NextCodePoint(name, end);
+            in += name.substr(k, end - k) + mark;
+            k = end;
           }
-          case 1: {  // a URL with its slashes escaped as JSON escapes them
-            std::string domain;
-            in = "\"wss:\\/\\/" + secret() + ":" + secret() + "@" + host(domain) + "\\/lobby\"";
-            out = "\"wss:\\/\\/<secret>@" + domain + "\\/lobby\"";
-            ++planted;
-            break;
-          }
-          case 2: {  // a Windows domain before the user of a URL
-            std::string domain;
-            in = "smb://CORP\\" + (random() % 2 ? written_user(2) : secret()) + ":" + secret() + "@" + host(domain) +
-                 "/share";
-            out = "smb://<secret>@" + domain + "/share";
-            ++planted;
-            break;
-          }
-          case 3: {  // a proxy's user and password with no scheme
-            std::string domain;
-            const std::string port = std::to_string(80 + random() % 9000);
-            in = std::string(random() % 2 ? "proxy=" : "") + secret() + ":" + secret() + "@" + host(domain) + ":" + port;
-            out = std::string(in.compare(0, 6, "proxy=") == 0 ? "proxy=" : "") + "<secret>@" + domain + ":" + port;
-            ++planted;
-            break;
-          }
-          case 4: {  // another user's home folder, percent-encoded twice or more
-            const std::string slash = percent("/", 2 + int(random() % 2));
-            in = "save=" + slash + "home" + slash + word(3, 8) + "7" + slash + "save.dat";
-            out = "save=<home>/save.dat";
-            ++planted;
-            break;
-          }
-          case 5:  // the user's name percent-encoded twice or more
-            in = "u=" + percent(written_user(2), 2 + int(random() % 2)) + "&v=1";
-            out = "u=<user>&v=1";
-            ++planted;
-            break;
-          case 6: {  // the user's name styled with variation selectors
-            const std::string& selector = selectors[random() % 3];
-            for (const PlantedLetter& letter : user) in += letter.small + (random() % 3 ? selector : "");
-            in += selector;
+          out = "<user>";
+          ++planted;
+          break;
+        }
+        case 8:  // the user's name in Turkish capitals, its İ typed as I and a combining dot
+          in = written_user(1);
+          out = "<user>";
+          ++planted;
+          break;
+        case 9:  // the names written without their own letters
+          if (random() % 2) {
+            in = written_user(0);
             out = "<user>";
-            ++planted;
-            break;
+          } else {
+            in = player_capitals;
+            out = "<name>";
           }
-          case 7: {  // the user's name with the same mark on every letter
+          ++planted;
+          break;
+        case 10:  // an e-mail address whose local part goes on in Japanese
+          in = word(3, 6) + japanese[2] + "@" + word(3, 8) + ".example.jp";
+          out = "<email>";
+          ++planted;
+          break;
+        case 11: {  // a URL's host before a list of keys and values
+          const std::string domain = word(3, 8) + ".example";
+          in = "url=https://" + domain + ",contact=" + word(3, 6) + "@" + word(3, 6) + ".example.com";
+          out = "url=https://" + domain + ",contact=<email>";
+          ++planted;
+          break;
+        }
+        case 12: {  // sound text: the user's name inside a longer word, plain or styled
+          const std::string name = random() % 2 ? written_user(0) : written_user(2);
+          const std::string more = word(1, 3);
+          if (random() % 2) {
+            in = random() % 2 ? more + name : name + more;
+          } else {
             const std::string& mark = marks[random() % 6];
-            const std::string name = written_user(2);
-            for (size_t k = 0; k < name.size();) {
+            const std::string longer = random() % 2 ? more + name : name + more;
+            for (size_t k = 0; k < longer.size();) {
               size_t end = k;
-              lumo::NextCodePoint(name, end);
-              in += name.substr(k, end - k) + mark;
+              lumo::NextCodePoint(longer, end);
+              in += longer.substr(k, end - k) + mark;
               k = end;
             }
-            out = "<user>";
-            ++planted;
-            break;
           }
-          case 8:  // the user's name in Turkish capitals, its İ typed as I and a combining dot
-            in = written_user(1);
-            out = "<user>";
-            ++planted;
-            break;
-          case 9:  // the names written without their own letters
-            if (random() % 2) {
-              in = written_user(0);
-              out = "<user>";
-            } else {
-              in = player_capitals;
-              out = "<name>";
-            }
-            ++planted;
-            break;
-          case 10:  // an e-mail address whose local part goes on in Japanese
-            in = word(3, 6) + japanese[2] + "@" + word(3, 8) + ".example.jp";
-            out = "<email>";
-            ++planted;
-            break;
-          case 11: {  // a URL's host before a list of keys and values
-            const std::string domain = word(3, 8) + ".example";
-            in = "url=https://" + domain + ",contact=" + word(3, 6) + "@" + word(3, 6) + ".example.com";
-            out = "url=https://" + domain + ",contact=<email>";
-            ++planted;
-            break;
-          }
-          case 12: {  // sound text: the user's name inside a longer word, plain or styled
-            const std::string name = random() % 2 ? written_user(0) : written_user(2);
-            const std::string more = word(1, 3);
-            if (random() % 2) {
-              in = random() % 2 ? more + name : name + more;
-            } else {
-              const std::string& mark = marks[random() % 6];
-              const std::string longer = random() % 2 ? more + name : name + more;
-              for (size_t k = 0; k < longer.size();) {
-                size_t end = k;
-                lumo::NextCodePoint(longer, end);
-                in += longer.substr(k, end - k) + mark;
-                k = end;
-              }
-            }
-            out = in;
-            ++kept;
-            break;
-          }
-          case 13:  // a Japanese word
-            in = out = japanese[random() % japanese.size()];
-            break;
-          default:  // filler words
-            in = out = word(1, 8);
-            break;
+          out = in;
+          ++kept;
+          break;
         }
-        text += in;
-        expected += out;
+        case 13:  // a Japanese word
+          in = out = japanese[random() % japanese.size()];
+          break;
+        default:  // filler words
+          in = out = word(1, 8);
+          break;
       }
-      if (line + 1 < lines) {
-        text += random() % 2 ? "\n" : "\r\n";
-        expected += "\n";
-      }
-    }
+    });
     const std::string result = pugil::RedactLogText(text, terms);
     ASSERT_EQ(result, expected) << "seed " << seed << ", round " << round << ", user " << user_small << ", text:\n"
                                 << text;
@@ -1888,108 +1900,91 @@ TEST(RedactionPassTest, SeededPasswordsComposedMarksDialytikaHanNamesAndEscapedS
       }
       return out;
     };
-    std::string text, expected;
-    const int lines = 1 + int(random() % 3);
-    for (int line = 0; line < lines; ++line) {
-      const int count = 3 + int(random() % 9);
-      for (int p = 0; p < count; ++p) {
-        if (p > 0) {
-          const std::string& separator = separators[random() % separators.size()];
-          text += separator;
-          expected += separator;
+    const auto [text, expected] = SeededLines(random, separators, 9, [&](std::string& in, std::string& out) {
+      switch (random() % 14) {
+        case 0: {  // a password that holds a field of a list of keys
+          std::string domain;
+          const std::string value = random() % 2 ? std::to_string(random() % 100) : word(2, 6);
+          in = "ws://" + word(2, 6) + ":" + word(2, 6) + field_marks[random() % 3] + word(2, 5) + "=" + value + "@" +
+               host(domain);
+          out = "ws://<secret>@" + domain;
+          ++planted;
+          break;
         }
-        std::string in, out;
-        switch (random() % 14) {
-          case 0: {  // a password that holds a field of a list of keys
-            std::string domain;
-            const std::string value = random() % 2 ? std::to_string(random() % 100) : word(2, 6);
-            in = "ws://" + word(2, 6) + ":" + word(2, 6) + field_marks[random() % 3] + word(2, 5) + "=" + value + "@" +
-                 host(domain);
-            out = "ws://<secret>@" + domain;
-            ++planted;
-            break;
-          }
-          case 1: {  // a user with no password before a field, and an address behind it
-            std::string domain;
-            in = "wss://" + word(2, 6) + field_marks[random() % 3] + word(2, 5) + "=" + word(1, 4) + "@10.0.0." +
-                 std::to_string(1 + random() % 254) + "/x";
-            out = "wss://<secret>@<ipv4>/x";
-            ++planted;
-            break;
-          }
-          case 2:  // the user's name with the mark on every letter
-            in = styled(user);
-            out = "<user>";
-            ++planted;
-            break;
-          case 3:  // the player's name in Greek capitals, or without its accent, with the dialytika
-            in = random() % 2 ? player_capitals : player_plain;
-            out = "<name>";
-            ++planted;
-            break;
-          case 4: {  // an e-mail address whose local part goes Latin, Han, Latin
-            std::string name;
-            for (size_t n = 1 + random() % 3; n > 0; --n) name += han[random() % han.size()];
-            in = word(2, 5) + name + word(2, 5) + "@" + word(3, 8) + ".example.jp";
-            out = "<email>";
-            ++planted;
-            break;
-          }
-          case 5: {  // a URL whose slashes JSON escapes
-            std::string domain;
-            // Behind a slash escaped twice a path is a share's to the folder rules (as "\\\\/lobby" is): none here.
-            const std::string& slash = slashes[random() % 4];
-            const std::string path = slash[1] == '\\' ? "" : slash + "lobby";
-            in = "\"wss:" + slash + slash + word(2, 6) + ":" + word(2, 6) + "@" + host(domain) + path + "\"";
-            out = "\"wss:" + slash + slash + "<secret>@" + domain + path + "\"";
-            ++planted;
-            break;
-          }
-          case 6: {  // a URL's host before a list or an e-mail address keeps it
-            const std::string domain = word(3, 8) + ".example.net";
-            const std::string key = random() % 2 ? field_marks[random() % 3] + word(2, 6) + "=" : ",";
-            in = "url=https://" + domain + key + word(2, 6) + "@" + word(3, 6) + ".example.com";
-            out = "url=https://" + domain + key + "<email>";
-            ++kept;
-            break;
-          }
-          case 7: {  // a longer word styled so, and the name with one letter left bare
-            std::vector<StyledLetter> longer = user;
-            longer.push_back(alphabet.letters[random() % alphabet.letters.size()]);
-            if (random() % 2) {
-              in = styled(longer);
-            } else {
-              const size_t bare = random() % user.size();
-              for (size_t k = 0; k < user.size(); ++k) in += k == bare ? user[k].plain : styled({user[k]});
-            }
-            out = in;
-            ++kept;
-            break;
-          }
-          case 8: {  // Kana between Latin words, and Han behind a number, before an e-mail address
-            const std::string head = random() % 2 ? word(2, 4) + kana[random() % kana.size()]
-                                                  : std::to_string(random() % 10) + han[random() % han.size()];
-            in = head + word(2, 5) + "@" + word(3, 8) + ".example.jp";
-            out = head + "<email>";
-            ++kept;
-            break;
-          }
-          case 9:  // the player's capitals as a longer word
-            in = out = player_capitals + capital(first);
-            ++kept;
-            break;
-          default:  // filler words
-            in = out = word(1, 8);
-            break;
+        case 1: {  // a user with no password before a field, and an address behind it
+          std::string domain;
+          in = "wss://" + word(2, 6) + field_marks[random() % 3] + word(2, 5) + "=" + word(1, 4) + "@10.0.0." +
+               std::to_string(1 + random() % 254) + "/x";
+          out = "wss://<secret>@<ipv4>/x";
+          ++planted;
+          break;
         }
-        text += in;
-        expected += out;
+        case 2:  // the user's name with the mark on every letter
+          in = styled(user);
+          out = "<user>";
+          ++planted;
+          break;
+        case 3:  // the player's name in Greek capitals, or without its accent, with the dialytika
+          in = random() % 2 ? player_capitals : player_plain;
+          out = "<name>";
+          ++planted;
+          break;
+        case 4: {  // an e-mail address whose local part goes Latin, Han, Latin
+          std::string name;
+          for (size_t n = 1 + random() % 3; n > 0; --n) name += han[random() % han.size()];
+          in = word(2, 5) + name + word(2, 5) + "@" + word(3, 8) + ".example.jp";
+          out = "<email>";
+          ++planted;
+          break;
+        }
+        case 5: {  // a URL whose slashes JSON escapes
+          std::string domain;
+          // Behind a slash escaped twice a path is a share's to the folder rules (as "\\\\/lobby" is): none here.
+          const std::string& slash = slashes[random() % 4];
+          const std::string path = slash[1] == '\\' ? "" : slash + "lobby";
+          in = "\"wss:" + slash + slash + word(2, 6) + ":" + word(2, 6) + "@" + host(domain) + path + "\"";
+          out = "\"wss:" + slash + slash + "<secret>@" + domain + path + "\"";
+          ++planted;
+          break;
+        }
+        case 6: {  // a URL's host before a list or an e-mail address keeps it
+          const std::string domain = word(3, 8) + ".example.net";
+          const std::string key = random() % 2 ? field_marks[random() % 3] + word(2, 6) + "=" : ",";
+          in = "url=https://" + domain + key + word(2, 6) + "@" + word(3, 6) + ".example.com";
+          out = "url=https://" + domain + key + "<email>";
+          ++kept;
+          break;
+        }
+        case 7: {  // a longer word styled so, and the name with one letter left bare
+          std::vector<StyledLetter> longer = user;
+          longer.push_back(alphabet.letters[random() % alphabet.letters.size()]);
+          if (random() % 2) {
+            in = styled(longer);
+          } else {
+            const size_t bare = random() % user.size();
+            for (size_t k = 0; k < user.size(); ++k) in += k == bare ? user[k].plain : styled({user[k]});
+          }
+          out = in;
+          ++kept;
+          break;
+        }
+        case 8: {  // Kana between Latin words, and Han behind a number, before an e-mail address
+          const std::string head = random() % 2 ? word(2, 4) + kana[random() % kana.size()]
+                                                : std::to_string(random() % 10) + han[random() % han.size()];
+          in = head + word(2, 5) + "@" + word(3, 8) + ".example.jp";
+          out = head + "<email>";
+          ++kept;
+          break;
+        }
+        case 9:  // the player's capitals as a longer word
+          in = out = player_capitals + capital(first);
+          ++kept;
+          break;
+        default:  // filler words
+          in = out = word(1, 8);
+          break;
       }
-      if (line + 1 < lines) {
-        text += "\n";
-        expected += "\n";
-      }
-    }
+    });
     const std::string result = pugil::RedactLogText(text, terms);
     ASSERT_EQ(result, expected) << "seed " << seed << ", round " << round << ", user " << user_name << ", text:\n"
                                 << text;
