@@ -1,9 +1,10 @@
 // The bug-report redaction over texts of 16 KiB to 1 MiB: an ordinary log, and single lines made of one piece
 // repeated that once cost time with the square of their length (runs of "/", "\", "%2F", "%5C", "-", "1@",
-// ", a" inside a path, "%20"), a log in Japanese with names glued to its words and control bytes beside them, and
-// runs of combining marks and of control bytes. The goal: time in proportion to the text for every input, so each case's time per
-// byte stays flat from 16 KiB to 1 MiB (a 1 MiB line is four times the longest log tail a report reads), and the
-// whole package's 256 KiB of log well under a second.
+// ", a" inside a path, "%20"), a log in Japanese with names glued to its words and control bytes beside them,
+// runs of combining marks and of control bytes, and a log in European languages with their accented letters. The
+// goal: time in proportion to the text for every input, so each case's time per byte stays flat from 16 KiB to
+// 1 MiB (a 1 MiB line is four times the longest log tail a report reads), and the whole package's 256 KiB of log
+// well under a second.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -64,8 +65,21 @@ std::string ScriptsText(size_t bytes) {
   return Lines(lines, bytes);
 }
 
+// A log in European languages: accented words and names, composed as keyboards write them, beside URLs and
+// addresses.
+std::string AccentedText(size_t bytes) {
+  static const std::vector<std::string> lines = {
+      "[12:30:45.123] [core] [info] Démarrage de Pugilon par jdoe sur box7 : répertoire « Données de jeu » prêt\n",
+      "[12:30:45.130] [core] [info] Spielstand für Jürgen Müller geöffnet, Größe 12 KB, Übertragung läuft\n",
+      "[12:30:46.001] [online] [info] Lobby wss://lobby.example.net:443/lobby,contact=sam@example.com as BoxerAl\n",
+      "[12:30:47.500] [netplay] [info] Người chơi Nguyễn Văn Đức đã vào phòng; ping 31 ms từ 192.0.2.10\n",
+      "[12:30:48.000] [ui] [info] Παίκτης Μάικλ συνδέθηκε, Игрок Алёна вошла в лобби, ёлка и ещё\n",
+  };
+  return Lines(lines, bytes);
+}
+
 enum Form { kLog, kSlashes, kBackslashes, kEncodedSlashes, kEncodedBackslashes, kHyphens, kAtSigns, kPathCommas,
-            kEncodedBlanks, kScripts, kMarks, kControls };
+            kEncodedBlanks, kScripts, kMarks, kControls, kAccented };
 
 std::string Input(Form form, size_t bytes) {
   switch (form) {
@@ -81,6 +95,7 @@ std::string Input(Form form, size_t bytes) {
     case kScripts: return ScriptsText(bytes);
     case kMarks: return Repeated("jdoe", "\xCC\x81", bytes);
     case kControls: return Repeated("", "\x01", bytes) + "jdoe";
+    case kAccented: return AccentedText(bytes);
   }
   return std::string();
 }
@@ -94,7 +109,7 @@ void BM_RedactLogText(benchmark::State& state) {
 BENCHMARK(BM_RedactLogText)
     ->ArgNames({"form", "bytes"})
     ->ArgsProduct({{kLog, kSlashes, kBackslashes, kEncodedSlashes, kEncodedBackslashes, kHyphens, kAtSigns,
-                    kPathCommas, kEncodedBlanks, kScripts, kMarks, kControls},
+                    kPathCommas, kEncodedBlanks, kScripts, kMarks, kControls, kAccented},
                    {16 << 10, 256 << 10, 1 << 20}})
     ->Unit(benchmark::kMillisecond);
 

@@ -22,7 +22,10 @@
 // a "://" with no scheme, in a URL whose slashes JSON escaped or behind a Windows domain, a proxy's user and password
 // with no scheme, a home folder and the user's name percent-encoded twice, the user's name with variation selectors
 // or a tilde below every letter, a name's İ typed as I and a combining dot, the accented name written plain, and an
-// e-mail address whose local part goes on in Japanese. Redacting the result again changes nothing.
+// e-mail address whose local part goes on in Japanese; a URL's password that holds ",key=", the user's name with a
+// grave on every letter written composed where it can be, a Greek name in capitals with a dialytika, an e-mail
+// address whose local part goes Latin, Han, Latin, and a URL whose slashes JSON writes as "\u002F". Redacting the
+// result again changes nothing.
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -327,6 +330,38 @@ void CheckPlantedSecrets(std::string_view input, std::string_view text) {
   planted.push_back({"by " + accented_word + "e now", {accented_word + "e"}});
   const std::string glued_local = bytes.Word();
   planted.push_back({"mail " + glued_local + "\xE5\xB1\xB1\xE7\x94\xB0@example.jp", {glued_local}});
+  // A URL's password that holds a field of a list of keys, the user's name with a grave on every letter (composed
+  // where a letter has a form with it), a Greek name in capitals with the dialytika that stands for its accent, an
+  // e-mail address whose local part goes Latin, Han, Latin, and a URL whose slashes JSON writes as "\\u002F".
+  const std::string field_user = bytes.Word(), field_password = bytes.Word();
+  const char* field_marks[] = {",", ";", "&"};
+  planted.push_back({"ws://" + field_user + ":" + field_password + field_marks[bytes.Next() % 3] + "key=1@10.0.0.5",
+                     {field_user, field_password}});
+  std::string graves;
+  for (char c : user) {
+    const char* composed = c == 'a'   ? "\xC3\xA0"
+                           : c == 'e' ? "\xC3\xA8"
+                           : c == 'o' ? "\xC3\xB2"
+                           : c == 'u' ? "\xC3\xB9"
+                                      : nullptr;  // à è ò ù
+    graves += composed && (bytes.Next() & 1) ? std::string(composed) : std::string(1, c) + "\xCC\x80";
+  }
+  planted.push_back({"by " + graves + " now", {graves}});
+  std::string greek_small = "\xCE\xBC\xCE\xAC\xCE\xB9", greek_capitals = "\xCE\x9C\xCE\x91\xCE\xAA";  // μάι ΜΑΪ
+  for (int k = 0, n = 2 + bytes.Next() % 4; k < n; ++k) {
+    const uint8_t letter = bytes.Next() % 8;  // κ λ μ ν ξ ο π ρ
+    lumo::AppendUtf8(greek_small, 0x3BA + letter);
+    lumo::AppendUtf8(greek_capitals, 0x39A + letter);
+  }
+  pugil::AddRedactionTerm(terms.player_names, greek_small);
+  planted.push_back({"by " + greek_capitals + " now", {greek_capitals}});
+  const std::string han_first = bytes.Word(), han_last = bytes.Word();
+  planted.push_back(
+      {"mail " + han_first + "\xE5\xB1\xB1\xE7\x94\xB0" + han_last + "@example.jp", {han_first, han_last}});
+  const std::string escaped_user = bytes.Word(), escaped_password = bytes.Word();
+  planted.push_back({"{\"url\":\"wss:\\u002F\\u002F" + escaped_user + ":" + escaped_password +
+                         "@relay.example.net\\u002Fx\"}",
+                     {escaped_user, escaped_password}});
   // The token as words, bytes or escapes, or in groups of 8 parted by an escaped blank or colon, a plus, a slash or a
   // run of spaces.
   const std::string first8 = token.substr(0, 8), last8 = token.substr(56);

@@ -40,9 +40,19 @@ bool IsKeyChar(char c) { return IsAsciiLetter(c) || IsDigit(c) || c == '-' || c 
 bool IsKeyByteAt(std::string_view t, size_t k) { return t[k] == '-' || IsWordByteAt(t, k); }
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 
-// A word start, or the first byte behind a percent escape ("%5C" in a URL-encoded path).
+// True when a JSON escape of an ASCII character that is no word character ends right before i ("\\u002F", a slash).
+bool EscapedNonWordCharEndsAt(std::string_view t, size_t i) {
+  if (i < 6 || t[i - 6] != '\\' || t[i - 5] != 'u' || t[i - 4] != '0' || t[i - 3] != '0') return false;
+  if (!IsHexDigit(t[i - 2]) || !IsHexDigit(t[i - 1]) || t[i - 2] > '7') return false;
+  const auto digit = [](char c) { return IsDigit(c) ? c - '0' : FoldCase(c) - 'a' + 10; };
+  return !IsWordChar(char(digit(t[i - 2]) * 16 + digit(t[i - 1])));
+}
+
+// A word start, or the first byte behind a percent escape ("%5C" in a URL-encoded path) or behind a JSON escape of
+// a character that ends words ("\\u002F").
 bool IsWordStartOrEscaped(std::string_view t, size_t i) {
-  return IsWordStartAt(t, i) || (i >= 3 && t[i - 3] == '%' && IsHexDigit(t[i - 2]) && IsHexDigit(t[i - 1]));
+  return IsWordStartAt(t, i) || (i >= 3 && t[i - 3] == '%' && IsHexDigit(t[i - 2]) && IsHexDigit(t[i - 1])) ||
+         EscapedNonWordCharEndsAt(t, i);
 }
 
 // The labels the rules write. A name that exactly fills the brackets of one ("<home>" with a user called home) is
@@ -324,28 +334,62 @@ size_t EncodedAtSignLength(std::string_view t, size_t k) {
 // as it held the run ("bob<secret>@example.org"), so the rest of the address still goes.
 constexpr std::string_view kSecretLabel = "<secret>";
 
+// The length of a slash at k, written plain or as JSON escapes it: behind a run of backslashes ("\\/", "\\\\/") or
+// as the escape "\\u002F" behind one backslash or more; 0 for none.
+size_t SlashLength(std::string_view t, size_t k) {
+  size_t e = k;
+  while (e < t.size() && t[e] == '\\') ++e;
+  if (e < t.size() && t[e] == '/') return e + 1 - k;
+  if (e > k && t.size() - e >= 5 && t[e] == 'u' && t.substr(e + 1, 3) == "002" && FoldCase(t[e + 4]) == 'f') {
+    return e + 5 - k;
+  }
+  return 0;
+}
+
+// Where a slash in any of the forms SlashLength reads begins, backslashes included, when it ends right before `end`;
+// npos for none.
+size_t SlashStartBefore(std::string_view t, size_t end) {
+  size_t k = std::string_view::npos;
+  if (end > 0 && t[end - 1] == '/') {
+    k = end - 1;
+  } else if (end >= 6 && t[end - 6] == '\\' && t[end - 5] == 'u' && t.substr(end - 4, 3) == "002" &&
+             FoldCase(t[end - 1]) == 'f') {
+    k = end - 5;
+  } else {
+    return k;
+  }
+  while (k > 0 && t[k - 1] == '\\') --k;
+  return k;
+}
+
 // True when a URL's "://" ends right before i, in any of the forms SchemeMarkLength reads (":\\/\\/" too).
 bool SchemeMarkEndsAt(std::string_view t, size_t i) {
   size_t k = i;
   for (int slash = 0; slash < 2; ++slash) {
-    if (k == 0 || t[k - 1] != '/') return false;
-    --k;
-    while (k > 0 && t[k - 1] == '\\') --k;
+    k = SlashStartBefore(t, k);
+    if (k == std::string_view::npos) return false;
   }
   return k > 0 && t[k - 1] == ':';
 }
 
 // The end of the e-mail address that starts at i ("name@example.org", "name%40example.org" in a URL), or none. A
 // change of writing ends an address as it ends a word ("メールjdoe@example.comまで"), but for a local part whose
-// letters go on in a glued script ("taro山田@example.jp" is one address). A URL's user part is none (the URL rule
-// takes it).
-std::optional<size_t> MailAddressEnd(std::string_view t, size_t i) {
+// letters go on in a glued script ("taro山田@example.jp" is one address), and for one that began with a letter of an
+// alphabet and comes back to it behind a name in Han characters ("taro山田jiro@example.jp"; behind a number they
+// count it, "1败qa@..."). A URL's user part is none (the URL rule takes it). `crossed`, when given, is set to where
+// the local part was read up to when it came back so.
+std::optional<size_t> MailAddressEnd(std::string_view t, size_t i, size_t* crossed = nullptr) {
   const size_t n = t.size();
-  if (i > 0 && IsMailLocalByteAt(t, i - 1) && !ScriptChangesAt(t, i)) return std::nullopt;
+  // A slash that JSON escapes as "\\u002F" ends what stands before it, and its letters begin no address.
+  if (i > 0 && t[i - 1] == '\\' && SlashLength(t, i - 1) > 0) return std::nullopt;
+  if (i > 0 && IsMailLocalByteAt(t, i - 1) && !ScriptChangesAt(t, i) && !EscapedNonWordCharEndsAt(t, i)) {
+    return std::nullopt;
+  }
   if (SchemeMarkEndsAt(t, i)) return std::nullopt;
   if (i >= kSecretLabel.size() && t.substr(i - kSecretLabel.size(), kSecretLabel.size()) == kSecretLabel) {
     return std::nullopt;  // the address began before the label
   }
+  bool came_back = false;
   size_t at = i;
   size_t sign = 0;
   while (at < n) {
@@ -357,12 +401,14 @@ std::optional<size_t> MailAddressEnd(std::string_view t, size_t i) {
       at += kSecretLabel.size();
       continue;
     }
-    if ((sign = EncodedAtSignLength(t, at)) > 0 || !IsMailLocalByteAt(t, at) ||
-        (at > i && AlphabetFollowsGluedAt(t, at))) {
-      break;
+    if ((sign = EncodedAtSignLength(t, at)) > 0 || !IsMailLocalByteAt(t, at)) break;
+    if (at > i && AlphabetFollowsGluedAt(t, at)) {
+      if (!AlphabetFollowsHanNameAt(t, at) || !IsAlphabetLetterAt(t, i)) break;
+      came_back = true;
     }
     ++at;
   }
+  if (crossed && came_back) *crossed = at;
   if (at == i || sign == 0) return std::nullopt;
 
   // Two labels or more behind the at sign, the last of at least two letters.
@@ -407,14 +453,14 @@ std::optional<size_t> MailAddressEnd(std::string_view t, size_t i) {
 // --- The user and password of a URL -----------------------------------------------------------------------------
 
 // The length of the "://" of a URL at k, also as JSON writes it with its slashes escaped (":\\/\\/", once or more:
-// ":\\\\/\\\\/"), or 0.
+// ":\\\\/\\\\/", or ":\\u002F\\u002F"), or 0.
 size_t SchemeMarkLength(std::string_view t, size_t k) {
   if (t[k] != ':') return 0;
   size_t e = k + 1;
   for (int slash = 0; slash < 2; ++slash) {
-    while (e < t.size() && t[e] == '\\') ++e;
-    if (e >= t.size() || t[e] != '/') return 0;
-    ++e;
+    const size_t length = e < t.size() ? SlashLength(t, e) : 0;
+    if (length == 0) return 0;
+    e += length;
   }
   return e - k;
 }
@@ -426,46 +472,117 @@ bool StartsKeyAssignment(std::string_view t, size_t k) {
   return e > k + 1 && e < t.size() && t[e] == '=';
 }
 
-// True when the authority of a URL (its user part and host) ends at k: its path, query or fragment begins, the URL
-// ends (a blank, a quote, an angle bracket), a slash escaped with backslashes ("\\/" in JSON) comes, or a field of
-// a list of keys and values begins (",contact=", ";", "&"). A backslash of any other kind may be a byte of the user
-// part: a Windows domain stands before the user's name ("smb://CORP\\svc:pw@host").
+// True when the authority of a URL (its user part and host) ends at k whatever stands before: its path, query or
+// fragment begins, the URL ends (a blank, a quote, an angle bracket), or a slash escaped as JSON escapes it comes
+// ("\\/", "\\u002F"). A backslash of any other kind may be a byte of the user part: a Windows domain stands before
+// the user's name ("smb://CORP\\svc:pw@host").
 bool EndsAuthorityAt(std::string_view t, size_t k) {
   const char c = t[k];
   if (c == '/' || c == '?' || c == '#' || c == ' ' || c == '\t' || c == '"' || c == '\'' || c == '<' || c == '>') {
     return true;
   }
-  if (c == '\\') {
-    size_t e = k;
-    while (e < t.size() && t[e] == '\\') ++e;
-    return e < t.size() && t[e] == '/';
-  }
-  return (c == ',' || c == ';' || c == '&') && StartsKeyAssignment(t, k);
+  return c == '\\' && SlashLength(t, k) > 0;
+}
+
+std::optional<size_t> BareHostEnd(std::string_view t, size_t h, bool& address, bool& port);
+
+// True when the bytes [h, k) are a host that no user's name is: an IPv4 or IPv6 address, a name of two labels or
+// more, or localhost, with a port or without.
+bool IsHostUpTo(std::string_view t, size_t h, size_t k) {
+  bool address = false, port = false;
+  const std::optional<size_t> e = h < k ? BareHostEnd(t, h, address, port) : std::nullopt;
+  if (!e || *e != k) return false;
+  if (address) return true;
+  std::string_view name = t.substr(h, k - h);
+  if (port) name = name.substr(0, name.rfind(':'));
+  return name.find('.') != std::string_view::npos || (name.size() == 9 && EqualsFolded(name, 0, "localhost"));
 }
 
 // The last at sign from `start` before the authority ends, or npos; the secret labels written already are passed
 // over. `end` is where the authority ends.
+//
+// A list of keys and values may follow a URL with no blank between ("url=https://host,contact=sam@x.com"): a field
+// of it (a bare ",", or ",", ";" or "&" with a key and "=") ends the authority before it only where nothing else can
+// be meant. Every at sign behind the field, up to where the authority ends otherwise, must be that of an e-mail
+// address that fills a field's value, with a letter before its at sign and no port and no path behind it (an at sign
+// of any other kind is the user's: "ws://svc,key=1@10.0.0.5", "ws://svc,key=x@relay.example.net:443/x"), unless no
+// host follows the last one ("x=https://h&y=1@2"). And the authority before the field must hold no user's password:
+// with no colon and no at sign in it, it is a host (any for a key's field, a name of two labels or more or an
+// address for a bare ","); with either, the host behind its last at sign, or the whole of it, must be an address or
+// a name of two labels or more, with a port or without. A password that holds ",key=" ("ws://svc:secret,key=1@...")
+// so goes with the rest of the user part, as does a host of one label and a port before a list
+// ("wss://svc:443,contact=sam@x.com"), which no rule can tell from a user and a password of digits.
 size_t LastAtSignOfAuthority(std::string_view t, size_t start, size_t& end) {
+  struct Field {
+    size_t at;       // where it begins
+    size_t value;    // where its value begins
+    size_t at_sign;  // the last at sign before it, or npos
+    bool colon;      // a colon stands before it
+  };
+  std::vector<Field> fields;
   size_t at = std::string_view::npos;
+  bool colon = false;
   bool domain = false;
   for (end = start; end < t.size();) {
     if (t.substr(end, kSecretLabel.size()) == kSecretLabel) {
       end += kSecretLabel.size();
       continue;
     }
-    if (t[end] == '\\') {
+    const char c = t[end];
+    if (c == '\\') {
       // A run of backslashes is read once: an escaped slash behind it ends the authority, and so does a second run
       // (a share and its folders, "smb://server\\share\\a@b.txt"): a domain stands once before a user.
-      size_t run = end;
-      while (run < t.size() && t[run] == '\\') ++run;
-      if ((run < t.size() && t[run] == '/') || domain) break;
+      if (SlashLength(t, end) > 0 || domain) break;
       domain = true;
-      end = run;
+      while (end < t.size() && t[end] == '\\') ++end;
       continue;
     }
     if (EndsAuthorityAt(t, end)) break;
-    if (t[end] == '@') at = end;
+    if (c == ',' || ((c == ';' || c == '&') && StartsKeyAssignment(t, end))) {
+      size_t value = end + 1;
+      if (StartsKeyAssignment(t, end)) value = t.find('=', end) + 1;
+      fields.push_back({end, value, at, colon});
+    }
+    if (c == '@') at = end;
+    if (c == ':') colon = true;
     ++end;
+  }
+  if (fields.empty() || at == std::string_view::npos) return at;
+  // Read as a URL is read, the user part would end at the last at sign; where no host follows it ("h&y=1@2"), the
+  // fields are fields whatever their values.
+  bool address = false, port = false;
+  const bool host_behind = BareHostEnd(t, at + 1, address, port).has_value();
+  const bool path_behind = end < t.size() && (t[end] == '/' || t[end] == '?' || t[end] == '#' || t[end] == '\\');
+  // From the last field back: whether every at sign from the field on is an e-mail address's that fills a value.
+  std::vector<bool> only_addresses(fields.size() + 1, true);
+  for (size_t k = fields.size(); k-- > 0;) {
+    const size_t value_end = k + 1 < fields.size() ? fields[k + 1].at : end;
+    const std::string_view value = t.substr(fields[k].value, value_end - fields[k].value);
+    bool addresses = true;
+    if (value.find('@') != std::string_view::npos) {
+      // No e-mail address has a port, and none stands before a URL's path, query or fragment.
+      const std::optional<size_t> mail = path_behind ? std::nullopt : MailAddressEnd(t, fields[k].value);
+      const std::string_view local = value.substr(0, value.find('@'));
+      addresses = mail && *mail <= value_end && (*mail == value_end || t[*mail] != ':') &&
+                  t.substr(*mail, value_end - *mail).find('@') == std::string_view::npos &&
+                  std::any_of(local.begin(), local.end(), [](char c) { return IsAsciiLetter(c) || IsHighByte(c); });
+    }
+    only_addresses[k] = addresses && only_addresses[k + 1];
+  }
+  for (size_t k = 0; k < fields.size(); ++k) {
+    const Field& field = fields[k];
+    if (host_behind && !only_addresses[k]) continue;
+    const bool keyed = field.value != field.at + 1;
+    bool host = false;
+    if (field.at_sign == std::string_view::npos && !field.colon) {
+      host = keyed || IsHostUpTo(t, start, field.at);
+    } else if (keyed) {
+      host = IsHostUpTo(t, field.at_sign == std::string_view::npos ? start : field.at_sign + 1, field.at);
+    }
+    if (host) {
+      end = field.at;
+      return field.at_sign;
+    }
   }
   return at;
 }
@@ -549,8 +666,9 @@ std::optional<size_t> BareHostEnd(std::string_view t, size_t h, bool& address, b
       e = d;
     }
   }
-  if (e < n && !(EndsAuthorityAt(t, e) || t[e] == ',' || t[e] == ';' || t[e] == ')' || t[e] == ']' || t[e] == '}' ||
-                 t[e] == '.' || (IsHighByte(t[e]) && !IsWordByteAt(t, e)))) {
+  if (e < n && !(EndsAuthorityAt(t, e) || t[e] == ',' || t[e] == ';' || (t[e] == '&' && StartsKeyAssignment(t, e)) ||
+                 t[e] == ')' || t[e] == ']' || t[e] == '}' || t[e] == '.' ||
+                 (IsHighByte(t[e]) && !IsWordByteAt(t, e)))) {
     return std::nullopt;
   }
   return e;
@@ -618,9 +736,14 @@ std::string ApplyBareUserParts(std::string_view t) {
 std::string ApplyMailAddresses(std::string_view t) {
   std::string out;
   out.reserve(t.size());
+  // A local part read from a letter of an alphabet across names in Han characters, with no address found: from any
+  // later start at such a letter before where it was read up to, the same local part and host are read.
+  size_t crossed = 0;
   size_t i = 0;
   while (i < t.size()) {
-    if (const std::optional<size_t> e = MailAddressEnd(t, i)) {
+    if (i < crossed && IsAlphabetLetterAt(t, i)) {
+      out.push_back(t[i++]);
+    } else if (const std::optional<size_t> e = MailAddressEnd(t, i, &crossed)) {
       out += "<email>";
       i = *e;
     } else {
@@ -1279,13 +1402,37 @@ std::string ReplaceEscapedWord(std::string_view t, const FoldedTerm& term, std::
 
 }  // namespace
 
-std::string ReplaceWholeWord(std::string_view t, std::string_view term, std::string_view label) {
+namespace {
+
+// The text read without the marks on every letter of a word, kept for the next term while the text stays the same:
+// the terms of a line are looked for one after another in a text that most of them leave as it is.
+struct StyledReading {
+  bool known = false;
+  std::string text;
+  std::optional<MappedText> reading;
+  const std::optional<MappedText>& Of(const std::string& t) {
+    if (!known || t != text) {
+      reading = WithoutMarksOnEveryLetter(t);
+      text = t;
+      known = true;
+    }
+    return reading;
+  }
+};
+
+std::string ReplaceTerm(std::string_view t, std::string_view term, std::string_view label, StyledReading& styled) {
   const FoldedTerm folded = FoldTerm(term);
   if (folded.folded.empty()) return std::string(t);  // nothing but characters that fold to nothing
   const std::string found = ReplaceSpans(t, TermSpans(t, folded), label);
   // A name styled with a mark on every letter ("j̰d̰ȭḛ") is read without the marks.
-  const std::string styled = ReplaceReadWord(found, WithoutMarksOnEveryLetter(found), folded, label);
-  return ReplaceEscapedWord(styled, folded, label);
+  return ReplaceEscapedWord(ReplaceReadWord(found, styled.Of(found), folded, label), folded, label);
+}
+
+}  // namespace
+
+std::string ReplaceWholeWord(std::string_view t, std::string_view term, std::string_view label) {
+  StyledReading styled;
+  return ReplaceTerm(t, term, label, styled);
 }
 
 namespace {
@@ -1294,8 +1441,9 @@ namespace {
 std::string ApplyLineRules(std::string_view line, const RedactionTerms& terms, const std::vector<PathTerm>& path_terms,
                            const std::vector<WordTerm>& word_terms, const SecretRuns& runs) {
   std::string text(line);
+  StyledReading styled;
   for (const std::string& secret : terms.secrets) {
-    if (!secret.empty()) text = ReplaceWholeWord(text, secret, "<secret>");
+    if (!secret.empty()) text = ReplaceTerm(text, secret, "<secret>", styled);
   }
   text = ApplySecretRuns(text, runs);
   text = ApplyGroupedSecretRuns(text, runs);
@@ -1315,7 +1463,7 @@ std::string ApplyLineRules(std::string_view line, const RedactionTerms& terms, c
   text = ApplyFriendCodes(text, terms.own_friend_codes);
   text = RedactAddresses(text);
   for (const WordTerm& term : word_terms) {
-    if (!term.text.empty()) text = ReplaceWholeWord(text, term.text, term.label);
+    if (!term.text.empty()) text = ReplaceTerm(text, term.text, term.label, styled);
   }
   return text;
 }

@@ -3,11 +3,12 @@
 // folders, secret values after well-known keys, e-mail addresses, session identifiers, friend codes, network
 // addresses, and the user, computer and player names each become a label in angle brackets ("<home>",
 // "<secret>", ...). Long runs of a secret term or of its base64 form go first, then a URL's user and password
-// ("https://<secret>@host/", also behind a "://" with no scheme or escaped as JSON escapes it, ":\/\/") and a user
-// and password written before a host with no scheme ("<secret>@10.0.0.5:3128"); URL-encoded paths are read as the
-// paths they encode last, however often they were encoded. E-mail addresses count with their at sign URL-encoded too
-// ("%40", "%2540"), and end where the writing changes, as names do, but for a local part that goes on in a glued
-// script ("taro山田@example.jp").
+// ("https://<secret>@host/", also behind a "://" with no scheme or escaped as JSON escapes it, ":\/\/" or
+// ":\u002F\u002F") and a user and password written before a host with no scheme ("<secret>@10.0.0.5:3128");
+// URL-encoded paths are read as the paths they encode last, however often they were encoded. E-mail addresses count
+// with their at sign URL-encoded too ("%40", "%2540"), and end where the writing changes, as names do, but for a
+// local part that goes on in a glued script ("taro山田@example.jp") or comes back to its alphabet behind a name in
+// Han characters ("taro山田jiro@...").
 #pragma once
 
 #include <array>

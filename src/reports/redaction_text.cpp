@@ -433,74 +433,111 @@ std::string PlainLetterForm(std::string_view text) {
 
 bool IsWrittenPlainer(std::string_view written, std::string_view term) {
   const std::vector<UChar32> text = DecomposedPoints(written), name = DecomposedPoints(term);
+  // Greek written without its accent puts a dialytika on an ι or υ that the accented vowel before kept from joining
+  // it ("Μάικλ" in capitals is "ΜΑΪΚΛ"): the letters of the name, and how many letters ago one lost its accent.
+  size_t letters = 0, accent_left_at = 0;
   size_t i = 0, j = 0;
   while (i < text.size() && j < name.size()) {
     if (text[i] == name[j] || (!IsGeneralMark(name[j]) && text[i] == PlainKin(name[j]))) {
+      if (!IsGeneralMark(name[j])) ++letters;
       ++i;
       ++j;
     } else if (IsGeneralMark(name[j])) {
+      if (name[j] == 0x301 && j > 0 && name[j - 1] >= 0x391 && name[j - 1] <= 0x3C9) accent_left_at = letters;
       ++j;  // a mark of the name left off
+    } else if (text[i] == 0x308 && i > 0 && (text[i - 1] == 0x3B9 || text[i - 1] == 0x3C5) && letters >= 2 &&
+               accent_left_at == letters - 1) {
+      ++i;  // the dialytika that stands for the accent left off the vowel before
     } else {
       return false;  // another letter, or a mark the name does not have there
     }
+  }
+  // A dialytika on the name's last letter.
+  if (i + 1 == text.size() && j == name.size() && text[i] == 0x308 && (text[i - 1] == 0x3B9 || text[i - 1] == 0x3C5) &&
+      letters >= 2 && accent_left_at == letters - 1) {
+    ++i;
   }
   while (j < name.size() && IsGeneralMark(name[j])) ++j;
   return i == text.size() && j == name.size();
 }
 
+namespace {
+
+// True for a letter that may be written composed with a general mark: those of the Latin, Greek and Cyrillic
+// alphabets (ò, ѐ, ŵ, ἄ).
+bool MayComposeAGeneralMark(UChar32 point) {
+  return (point >= 0xC0 && point <= 0x52F) || (point >= 0x1E00 && point <= 0x1FFF);
+}
+
+}  // namespace
+
 std::optional<MappedText> WithoutMarksOnEveryLetter(std::string_view t) {
-  // Every general combining mark is written with a lead byte of 0xCC, 0xCD, 0xE1, 0xE2 or 0xEF.
+  // Every general combining mark is written with a lead byte of 0xCC, 0xCD, 0xE1, 0xE2 or 0xEF, and every letter
+  // composed with one with a lead byte of 0xC3 to 0xD4 or of 0xE1.
   if (std::none_of(t.begin(), t.end(), [](char c) {
         const auto b = static_cast<unsigned char>(c);
-        return b == 0xCC || b == 0xCD || b == 0xE1 || b == 0xE2 || b == 0xEF;
+        return (b >= 0xC3 && b <= 0xD4) || b == 0xCC || b == 0xCD || b == 0xE1 || b == 0xE2 || b == 0xEF;
       })) {
     return std::nullopt;
   }
-  // The letters of the current word, each with the marks on it (in `marks`, from `first_mark` to the next letter's).
-  struct Mark {
-    UChar32 point;
-    size_t begin, end;
-  };
+  const icu::Normalizer2* decomposing = Decomposing();
+  const icu::Normalizer2* composing = Composing();
+  if (!decomposing || !composing) return std::nullopt;
+  // The letters of the current word, each with the marks on it, those it is composed with and those written behind
+  // it (in `marks`, from `first_mark` to the next letter's), and its own letter without them (in `bases`).
   struct Letter {
-    size_t begin;
+    size_t begin, end;
     size_t first_mark;
+    size_t first_base, base_length;
   };
-  std::vector<size_t> cut_from, cut_to;  // the marks left out, in order
+  struct Edit {
+    size_t begin, end;
+    std::string text;
+  };
+  std::vector<Edit> edits;  // the letters read otherwise, in order
   std::vector<Letter> word;
-  std::vector<Mark> marks;
+  std::vector<UChar32> marks;
+  icu::UnicodeString bases, decomposition;
+  bool marked = true;  // every letter of the word so far carries a mark
   const auto close_word = [&](size_t end) {
     // A whole word of two letters or more: the marks its first letter shares with every other one go.
-    if (word.size() >= 2 && IsWordStartAt(t, word.front().begin) && IsWordEndAt(t, end)) {
+    if (marked && word.size() >= 2 && IsWordStartAt(t, word.front().begin) && IsWordEndAt(t, end)) {
       const auto marks_of = [&](size_t k) {
         const size_t from = word[k].first_mark;
         const size_t to = k + 1 < word.size() ? word[k + 1].first_mark : marks.size();
         return std::make_pair(marks.begin() + std::ptrdiff_t(from), marks.begin() + std::ptrdiff_t(to));
       };
-      const auto holds = [&](size_t k, UChar32 point) {
-        const auto [from, to] = marks_of(k);
-        return std::any_of(from, to, [&](const Mark& m) { return m.point == point; });
-      };
       std::vector<UChar32> shared;
       constexpr ptrdiff_t kMostShared = 8;  // a letter with more marks than that styles no name
       for (auto [from, to] = marks_of(0); from != to && from - marks.begin() < kMostShared; ++from) {
         bool everywhere = true;
-        for (size_t k = 1; everywhere && k < word.size(); ++k) everywhere = holds(k, from->point);
-        if (everywhere) shared.push_back(from->point);
-      }
-      if (!shared.empty()) {
-        for (const Mark& m : marks) {
-          if (std::find(shared.begin(), shared.end(), m.point) != shared.end()) {
-            cut_from.push_back(m.begin);
-            cut_to.push_back(m.end);
-          }
+        for (size_t k = 1; everywhere && k < word.size(); ++k) {
+          const auto [other, other_end] = marks_of(k);
+          everywhere = std::find(other, other_end, *from) != other_end;
         }
+        if (everywhere && std::find(shared.begin(), shared.end(), *from) == shared.end()) shared.push_back(*from);
+      }
+      for (size_t k = 0; !shared.empty() && k < word.size(); ++k) {
+        // The letter with the marks it does not share, composed again.
+        icu::UnicodeString letter(bases, int32_t(word[k].first_base), int32_t(word[k].base_length));
+        for (auto [from, to] = marks_of(k); from != to; ++from) {
+          if (std::find(shared.begin(), shared.end(), *from) == shared.end()) letter.append(*from);
+        }
+        UErrorCode error = U_ZERO_ERROR;
+        const icu::UnicodeString composed = composing->normalize(letter, error);
+        Edit edit{word[k].begin, word[k].end, std::string()};
+        (U_FAILURE(error) ? letter : composed).toUTF8String(edit.text);
+        edits.push_back(std::move(edit));
       }
     }
     word.clear();
     marks.clear();
+    bases.remove();
+    marked = true;
   };
   size_t i = 0;
   while (i < t.size()) {
+    const size_t begin = i;
     size_t end = i;
     const int32_t point = lumo::NextCodePoint(t, end);
     if (point < 0 || !u_isalnum(point)) {
@@ -509,28 +546,50 @@ std::optional<MappedText> WithoutMarksOnEveryLetter(std::string_view t) {
       continue;
     }
     if (!word.empty() && IsWordStartAt(t, i)) close_word(i);
-    word.push_back({i, marks.size()});
+    const size_t first_mark = marks.size();
+    const size_t first_base = size_t(bases.length());
+    if (marked && MayComposeAGeneralMark(point) && decomposing->getDecomposition(point, decomposition)) {
+      for (int32_t k = 0; k < decomposition.length();) {
+        const UChar32 part = decomposition.char32At(k);
+        k += U16_LENGTH(part);
+        if (IsGeneralMark(part)) {
+          marks.push_back(part);
+        } else {
+          bases.append(part);
+        }
+      }
+    } else if (marked) {
+      bases.append(UChar32(point));
+    }
     i = end;
-    while (i < t.size()) {
+    while (i < t.size() && IsHighByte(t[i])) {
       size_t next_end = i;
       const int32_t mark = lumo::NextCodePoint(t, next_end);
       if (mark < 0 || !IsGeneralMark(mark)) break;
-      marks.push_back({mark, i, next_end});
+      if (marked) marks.push_back(mark);
       i = next_end;
     }
+    // A letter with no mark leaves its word as it is written: the rest of it is only passed over.
+    if (marks.size() == first_mark) marked = false;
+    word.push_back({begin, i, first_mark, first_base, size_t(bases.length()) - first_base});
   }
   close_word(t.size());
-  if (cut_from.empty()) return std::nullopt;
+  if (edits.empty()) return std::nullopt;
   MappedText out;
   out.text.reserve(t.size());
-  size_t cut = 0;
-  for (size_t k = 0; k < t.size(); ++k) {
-    if (cut < cut_from.size() && k == cut_from[cut]) {
-      k = cut_to[cut++] - 1;
-      continue;
+  size_t copied = 0;
+  for (const Edit& edit : edits) {
+    for (; copied < edit.begin; ++copied) {
+      out.text.push_back(t[copied]);
+      out.source.push_back(copied);
     }
-    out.text.push_back(t[k]);
-    out.source.push_back(k);
+    out.text += edit.text;
+    out.source.insert(out.source.end(), edit.text.size(), edit.begin);
+    copied = edit.end;
+  }
+  for (; copied < t.size(); ++copied) {
+    out.text.push_back(t[copied]);
+    out.source.push_back(copied);
   }
   out.source.push_back(t.size());
   return out;
@@ -538,6 +597,35 @@ std::optional<MappedText> WithoutMarksOnEveryLetter(std::string_view t) {
 
 bool AlphabetFollowsGluedAt(std::string_view t, size_t i) {
   return ScriptChangesAt(t, i) && WritingBefore(t, i) == Writing::kGlued;
+}
+
+bool AlphabetFollowsHanNameAt(std::string_view t, size_t i) {
+  // A name in Han characters: a Japanese or Chinese family or given name is of one to three, with the iteration mark
+  // ("佐々木"), and four hold both.
+  constexpr int kMostNameCharacters = 4;
+  int characters = 0;
+  size_t end = i;
+  for (int steps = 0; end > 0 && steps <= kMostNameCharacters + kMostMarks; ++steps) {
+    size_t start = 0;
+    const int32_t point = PointBefore(t, end, start);
+    if (point < 0) return false;
+    const Writing writing = WritingOf(char32_t(point));
+    if (writing == Writing::kAlphabet || writing == Writing::kOther) return characters > 0;
+    end = start;
+    if (writing == Writing::kMark) continue;
+    const bool han = (point >= 0x3005 && point <= 0x3007) || (point >= 0x3400 && point <= 0x4DBF) ||
+                     (point >= 0x4E00 && point <= 0x9FFF) || (point >= 0xF900 && point <= 0xFAFF) ||
+                     (point >= 0x20000 && point <= 0x3FFFF);
+    if (!han || ++characters > kMostNameCharacters) return false;
+  }
+  return false;
+}
+
+bool IsAlphabetLetterAt(std::string_view t, size_t i) {
+  if (i >= t.size() || IsDigit(t[i])) return false;
+  size_t end = i;
+  const int32_t point = lumo::NextCodePoint(t, end);
+  return point >= 0 && !(point >= 0xFF10 && point <= 0xFF19) && WritingOf(char32_t(point)) == Writing::kAlphabet;
 }
 
 bool EndsWord(char32_t point) {

@@ -142,13 +142,20 @@ struct MappedText {
 // The text read without the marks of a styled word: a whole word (a run of letters and digits from a word start to a
 // word end) of two letters or more whose every letter carries the same mark of the general combining blocks (a tilde
 // or a cross below, a double macron below each letter, as text styled for a chat writes it) is read without the
-// marks that every letter carries ("j̰d̰ȭḛ" reads "jdoe"). No word of the Latin, Greek or Cyrillic alphabets carries
-// one mark on every letter; a word where some letters carry none keeps its marks ("jdoé"), and so does a mark on one
-// letter only beside the shared ones ("j̰d̰ȭḛ́" reads "jdoé"). None when no word is read otherwise.
+// marks that every letter carries ("j̰d̰ȭḛ" reads "jdoe"), whether a letter is written with the mark behind it or
+// composed with it as one character ("j̀d̀òè" reads "jdoe" with ò and è composed; "ãñã" reads "ana"). No word of the
+// Latin, Greek or Cyrillic alphabets carries one mark on every letter; a word where some letters carry none keeps its
+// marks ("jdoé"), and so does a mark on one letter only beside the shared ones ("j̰d̰ȭḛ́" reads "jdoé"). A letter
+// read otherwise maps to where it begins. None when no word is read otherwise.
 std::optional<MappedText> WithoutMarksOnEveryLetter(std::string_view text);
 // True when the writing changes at i (ScriptChangesAt) from a script whose words stand glued (before) to an
 // alphabet (behind).
 bool AlphabetFollowsGluedAt(std::string_view t, size_t i);
+// The same where what stands glued before i is a name in Han characters: a run of at most four of them, from the
+// letter, digit or punctuation before it ("taro山田jiro", "h3山田jiro"; not "IDはtaro", whose Kana is a particle).
+bool AlphabetFollowsHanNameAt(std::string_view t, size_t i);
+// True when the character at i is a letter of the Latin, Greek or Cyrillic alphabets (no digit).
+bool IsAlphabetLetterAt(std::string_view t, size_t i);
 // True when the text holds tabs and printable ASCII alone: each byte is a piece of it, and its folded form is the
 // text with its letters folded.
 inline bool IsPrintableAscii(std::string_view text) {

@@ -697,7 +697,8 @@ TEST(RedactionPassTest, NamesAndSecretsInTheFormsOfSettingsJsonAndOtherProgramsG
        "\xE3\x83\xA1\xE3\x83\xBC\xE3\x83\xAB<email>\xE3\x81\xA7\xE3\x81\x99"},  // メール…です
       // A URL before a list of keys and values keeps its host.
       {"url=https://host,contact=sam@x.com", "url=https://host,contact=<email>"},
-      {"u=https://a:b@host,next=1;to=sam@x.com&cc=bob@y.org", "u=https://<secret>@host,next=1;to=<email>&cc=<email>"},
+      {"u=https://a:b@host.example,next=1;to=sam@x.com&cc=bob@y.org",
+       "u=https://<secret>@host.example,next=1;to=<email>&cc=<email>"},
   };
   ExpectRedactedOnceAndAgain(cases, terms);
 }
@@ -744,6 +745,98 @@ TEST(RedactionPassTest, TheReadingsOfSettingsJsonAndStyledNamesLeaveOrdinaryLine
            "proxy: <secret>@[<ipv6>]:8080, http_proxy=\"<secret>@<ipv4>:80\""},
           {"wss:\\\\\\/\\\\\\/svc:pw@relay.example.net", "wss:\\\\\\/\\\\\\/<secret>@relay.example.net"},
           {"u=%2525256Adoe", "u=<user>"},
+      },
+      terms);
+}
+
+// A user part whose password holds a field of a list of keys, a mark on every letter where some of the marked
+// letters are written composed, Greek capitals with the dialytika that stands for an accent left off, an e-mail
+// address whose local part goes Latin, Han, Latin, and a URL whose slashes JSON writes as "\\u002F".
+TEST(RedactionPassTest, PasswordsWithAFieldComposedMarksDialytikaHanNamesAndEscapedSlashesGo) {
+  pugil::RedactionTerms terms;
+  terms.user_names = {"jdoe", "ana"};
+  terms.player_names = {"\xD0\x94\xD0\xB5\xD0\xBD\xD0\xB8\xD1\x81",   // Денис
+                        "\xCE\x9C\xCE\xAC\xCE\xB9\xCE\xBA\xCE\xBB"};  // Μάικλ
+  ExpectRedactedOnceAndAgain(
+      {
+      // A password that holds a field of a list of keys ("," ";" "&", a key and "="): the user part goes whole.
+      {"ws://svc:secret,key=1@10.0.0.5", "ws://<secret>@<ipv4>"},
+      {"ws://svc:secret;key=1@10.0.0.5 wss://svc:secret&key=1@relay.example.net/x",
+       "ws://<secret>@<ipv4> wss://<secret>@relay.example.net/x"},
+      {"ws://svc:se,key=sam@example.com ws://svc:1234,key=sam@example.com",
+       "ws://<secret>@example.com ws://<secret>@example.com"},
+      {"ws://svc,key=1@10.0.0.5 ws://svc:p@ss,key=1@10.0.0.5", "ws://<secret>@<ipv4> ws://<secret>@<ipv4>"},
+      // Behind a user with no password: an at sign that no e-mail address of a value holds, one of a value with no
+      // letter before it, and one with a port or a path behind its host are the user's.
+      {"ws://svc,key=x@relay.example.net:443/x wss://svc&key=98@relay.example.net",
+       "ws://<secret>@relay.example.net:443/x wss://<secret>@relay.example.net"},
+      {"u=https://a:p@ss,next=1;to=sam@x.com", "u=https://<secret>@x.com"},
+      {"ws://svc:secret,key=1@10.0.0.5,contact=sam@x.com", "ws://<secret>@<ipv4>,contact=<email>"},
+      // A mark on every letter, the letters that have it composed written as one character (ò, è; õ, ẽ; ḋ, ȯ, ė;
+      // the Cyrillic ѐ, ѝ), and every letter composed.
+      {"j\xCC\x80" "d\xCC\x80\xC3\xB2\xC3\xA8 left", "<user> left"},  // j̀d̀òè
+      {"J\xCC\x80" "D\xCC\x80\xC3\x92\xC3\x88, j\xCC\x83" "d\xCC\x83\xC3\xB5\xE1\xBA\xBD; j\xCC\x87\xE1\xB8\x8B\xC8"
+       "\xAF\xC4\x97",
+       "<user>, <user>; <user>"},
+      {"\xD0\x94\xCC\x80\xD1\x90\xD0\xBD\xCC\x80\xD1\x9D\xD1\x81\xCC\x80", "<name>"},  // Д̀ѐн̀ѝс̀
+      {"\xC3\xA3\xC3\xB1\xC3\xA3 \xC3\x83\xC3\x91\xC3\x83", "<user> <user>"},  // ana with a tilde on every letter
+      // Greek capitals, and small letters without the accent, with the dialytika that stands for it.
+      {"\xCE\x9C\xCE\x91\xCE\xAA\xCE\x9A\xCE\x9B \xCE\x9C\xCE\xB1\xCF\x8A\xCE\xBA\xCE\xBB \xCE\x9C\xCE\x91\xCE\x99\xCC"
+       "\x88\xCE\x9A\xCE\x9B",
+       "<name> <name> <name>"},
+      // An e-mail address whose local part goes Latin, Han, Latin.
+      {"mail taro\xE5\xB1\xB1\xE7\x94\xB0jiro@example.jp now, taro3\xE5\xB1\xB1\xE7\x94\xB0jiro4@example.jp",
+       "mail <email> now, <email>"},
+      {"\xE3\x83\xA1\xE3\x83\xBC\xE3\x83\xABtaro\xE4\xBD\x90\xE3\x80\x85\xE6\x9C\xA8jiro@example.jp",
+       "\xE3\x83\xA1\xE3\x83\xBC\xE3\x83\xAB<email>"},
+      // A URL whose slashes JSON writes as \\u002F.
+      {"wss:\\u002F\\u002Fsvc:hunter2pw@relay.example.net\\u002Flobby",
+       "wss:\\u002F\\u002F<secret>@relay.example.net\\u002Flobby"},
+      {"{\"url\":\"wss:\\u002f\\u002fsvc:pw@10.0.0.5\\u002fx\"} wss:\\\\u002F\\\\u002Fsvc:pw@10.0.0.5",
+       "{\"url\":\"wss:\\u002f\\u002f<secret>@<ipv4>\\u002fx\"} wss:\\\\u002F\\\\u002F<secret>@<ipv4>"},
+      {"ws:\\u002F\\u002Fsvc:secret,key=1@10.0.0.5", "ws:\\u002F\\u002F<secret>@<ipv4>"},
+      {"{\"to\":\"\\u002Fsam@example.org\",\"save\":\"\\u002Fsrv\\u002Fjdoe\\u002Fx\"}",
+       "{\"to\":\"\\u002F<email>\",\"save\":\"\\u002Fsrv\\u002F<user>\\u002Fx\"}"},
+      },
+      terms);
+}
+
+// The same readings beside the ordinary text they must leave as it is: lists of keys behind a URL's host, Greek
+// words with a dialytika of their own, words with a mark on some letters, Kana, numbers and long runs of Han glued
+// to an e-mail address, and escaped slashes with no user behind them.
+TEST(RedactionPassTest, PasswordsWithAFieldComposedMarksDialytikaHanNamesAndEscapedSlashesLeaveOrdinaryLinesAlone) {
+  pugil::RedactionTerms terms;
+  terms.user_names = {"jdoe", "ana", "cafe", "naive", "deja", "nono", "elka"};
+  terms.player_names = {"\xCE\x9C\xCE\xAC\xCE\xB9\xCE\xBA\xCE\xBB", "\xCE\x9B\xCE\xAF\xCE\xBD\xCE\xB1"};  // Μάικλ, Λίνα
+  ExpectRedactedOnceAndAgain(
+      {
+      // A URL before a list of keys and values, or before an e-mail address, keeps its host.
+      {"url=https://lobby.example.net,sam@example.com", "url=https://lobby.example.net,<email>"},
+      {"url=wss://lobby.example.net:443,contact=sam@x.com u=http://[fe80::1]:80,to=sam@x.com",
+       "url=wss://lobby.example.net:443,contact=<email> u=http://[<ipv6>]:80,to=<email>"},
+      {"u=https://a:b@host.example:8080;to=sam@x.com", "u=https://<secret>@host.example:8080;to=<email>"},
+      // A dialytika where no accent of the name was left off, or on a longer word, makes another word.
+      {"\xCE\x9B\xCE\xAA\xCE\x9D\xCE\x91 \xCE\x9C\xCE\x91\xCE\xAA\xCE\x9A\xCE\x9B\xCE\x91\xCE\xA3 \xCE\xA0\xCE\xA1\xCE"
+       "\xA9\xCE\xA4\xCE\x95\xCE\xAA\xCE\x9D\xCE\x97",
+       "\xCE\x9B\xCE\xAA\xCE\x9D\xCE\x91 \xCE\x9C\xCE\x91\xCE\xAA\xCE\x9A\xCE\x9B\xCE\x91\xCE\xA3 \xCE\xA0\xCE\xA1"
+       "\xCE\xA9\xCE\xA4\xCE\x95\xCE\xAA\xCE\x9D\xCE\x97"},
+      // Accented words of every day, composed: no mark is on every letter of them.
+      {"Caf\xC3\xA9, na\xC3\xAFve, d\xC3\xA9j\xC3\xA0 vu, \xC3\x91o\xC3\xB1o, Nguy\xE1\xBB\x85n V\xC4\x83n, \xD1\x91"
+       "\xD0\xBB\xD0\xBA\xD0\xB0, o\xC3\xB9",
+       "Caf\xC3\xA9, na\xC3\xAFve, d\xC3\xA9j\xC3\xA0 vu, \xC3\x91o\xC3\xB1o, Nguy\xE1\xBB\x85n V\xC4\x83n, \xD1\x91"
+       "\xD0\xBB\xD0\xBA\xD0\xB0, o\xC3\xB9"},
+      {"\xC3\xB2\xCC\x80\xC3\xA8\xCC\x80 j\xCC\x80" "d\xCC\x80\xC3\xB2\xC3\xA8x \xC3\xA3\xC3\xB1" "a",
+       "\xC3\xB2\xCC\x80\xC3\xA8\xCC\x80 j\xCC\x80" "d\xCC\x80\xC3\xB2\xC3\xA8x \xC3\xA3\xC3\xB1" "a"},
+      // Kana between Latin words is a particle, Han behind a number counts it, and a long run of Han is no name.
+      {"ID\xE3\x81\xAFtaro@example.jp v=1\xE8\xB4\xA5qcbz@mail.example.org",
+       "ID\xE3\x81\xAF<email> v=1\xE8\xB4\xA5<email>"},
+      {"abc\xE4\xB8\x80\xE4\xBA\x8C\xE4\xB8\x89\xE5\x9B\x9B\xE4\xBA\x94jiro@example.jp \xE3\x83\xA6\xE3\x83\xBC\xE3"
+       "\x82\xB6\xE3\x83\xBCjdoe2@example.jp",
+       "abc\xE4\xB8\x80\xE4\xBA\x8C\xE4\xB8\x89\xE5\x9B\x9B\xE4\xBA\x94<email> \xE3\x83\xA6\xE3\x83\xBC\xE3\x82\xB6"
+       "\xE3\x83\xBC<email>"},
+      // A \\u002F that no user follows, and an at sign in the path behind one.
+      {"{\"u\":\"https:\\u002F\\u002Fhost\\u002Fa@b\"} x\\u002Fy@z",
+       "{\"u\":\"https:\\u002F\\u002Fhost\\u002Fa@b\"} x\\u002Fy@z"},
       },
       terms);
 }
@@ -933,7 +1026,8 @@ TEST(RedactionPassTest, LongRunsAreReadOnce) {
       {percents + "7Aqsam", percents.substr(0, percents.size() - 3) + "<user>"},
       {times("a\xCC\xB0", kRun), times("a\xCC\xB0", kRun)},
       {"zqsam" + times("\xEF\xB8\x8F", kRun), "<user>"},
-      {times("a\xE5\xB1\xB1", kRun) + "@example.jp", times("a\xE5\xB1\xB1", kRun - 4) + "<email>"},
+      {times("a\xE5\xB1\xB1", kRun) + "@example.jp", "<email>"},
+      {times("a\xE5\xB1\xB1", kRun) + " x", times("a\xE5\xB1\xB1", kRun) + " x"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(pugil::RedactLogText(c.line, terms), c.expected) << "line: " << c.line.substr(0, 40);
@@ -1410,8 +1504,12 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
           pieces.push_back({"https://" + name + ":" + AsciiWord(random) + "7@host.example/x",
                             "https://<secret>@host.example/x", true});
         } else if (kind == 10) {
-          // An e-mail address, glued to the words beside it now and then.
+          // An e-mail address, glued to the words beside it now and then; not to glued words right behind a word of
+          // the alphabets, which a local part may go on across ("taro山田jiro@example.jp").
           part(true);
+          if (pieces.size() >= 2 && !pieces.back().alphabet && pieces[pieces.size() - 2].alphabet) {
+            pieces.push_back({" ", " ", false});
+          }
           pieces.push_back({AsciiWord(random) + "3@mail.example.org", "<email>", true});
         } else {
           // Another user's home folder glued to the word before it.
@@ -1466,6 +1564,35 @@ std::vector<PlantedLetter> PlantedUserName(std::mt19937& random) {
   const std::string digit(1, char('2' + random() % 8));
   name.insert(name.begin() + std::ptrdiff_t(random() % (length + 1)), {digit, digit, digit, ""});
   return name;
+}
+
+// A text of one to three lines, each of 3 to 2 + `more_pieces` pieces parted by separators, and what the redaction
+// must make of it: `piece` writes a piece and what it must become. Lines end with a line feed, or a carriage return
+// and a line feed.
+template <typename Piece>
+std::pair<std::string, std::string> SeededLines(std::mt19937& random, const std::vector<std::string>& separators,
+                                                uint32_t more_pieces, const Piece& piece) {
+  std::string text, expected;
+  const int lines = 1 + int(random() % 3);
+  for (int line = 0; line < lines; ++line) {
+    const int count = 3 + int(random() % more_pieces);
+    for (int p = 0; p < count; ++p) {
+      if (p > 0) {
+        const std::string& separator = separators[random() % separators.size()];
+        text += separator;
+        expected += separator;
+      }
+      std::string in, out;
+      piece(in, out);
+      text += in;
+      expected += out;
+    }
+    if (line + 1 < lines) {
+      text += random() % 2 ? "\n" : "\r\n";
+      expected += "\n";
+    }
+  }
+  return {text, expected};
 }
 
 TEST(RedactionPassTest, SeededSettingsJsonAndStyledFormsNeverCarryANameOrSecret) {
@@ -1548,148 +1675,322 @@ TEST(RedactionPassTest, SeededSettingsJsonAndStyledFormsNeverCarryANameOrSecret)
       }
       return out;
     };
-    std::string text, expected;
-    const int lines = 1 + int(random() % 3);
-    for (int line = 0; line < lines; ++line) {
-      const int count = 3 + int(random() % 10);
-      for (int p = 0; p < count; ++p) {
-        if (p > 0) {
-          const std::string& separator = separators[random() % separators.size()];
-          text += separator;
-          expected += separator;
+    const auto [text, expected] = SeededLines(random, separators, 10, [&](std::string& in, std::string& out) {
+      switch (random() % 16) {
+        case 0: {  // an e-mail address right behind a "://" with no scheme
+          std::string domain;
+          in = "://" + secret() + "@" + host(domain);
+          out = "://<secret>@" + domain;
+          ++planted;
+          break;
         }
-        std::string in, out;
-        switch (random() % 16) {
-          case 0: {  // an e-mail address right behind a "://" with no scheme
-            std::string domain;
-            in = "://" + secret() + "@" + host(domain);
-            out = "://<secret>@" + domain;
-            ++planted;
-            break;
+        case 1: {  // a URL with its slashes escaped as JSON escapes them
+          std::string domain;
+          in = "\"wss:\\/\\/" + secret() + ":" + secret() + "@" + host(domain) + "\\/lobby\"";
+          out = "\"wss:\\/\\/<secret>@" + domain + "\\/lobby\"";
+          ++planted;
+          break;
+        }
+        case 2: {  // a Windows domain before the user of a URL
+          std::string domain;
+          in = "smb://CORP\\" + (random() % 2 ? written_user(2) : secret()) + ":" + secret() + "@" + host(domain) +
+               "/share";
+          out = "smb://<secret>@" + domain + "/share";
+          ++planted;
+          break;
+        }
+        case 3: {  // a proxy's user and password with no scheme
+          std::string domain;
+          const std::string port = std::to_string(80 + random() % 9000);
+          in = std::string(random() % 2 ? "proxy=" : "") + secret() + ":" + secret() + "@" + host(domain) + ":" + port;
+          out = std::string(in.compare(0, 6, "proxy=") == 0 ? "proxy=" : "") + "<secret>@" + domain + ":" + port;
+          ++planted;
+          break;
+        }
+        case 4: {  // another user's home folder, percent-encoded twice or more
+          const std::string slash = percent("/", 2 + int(random() % 2));
+          in = "save=" + slash + "home" + slash + word(3, 8) + "7" + slash + "save.dat";
+          out = "save=<home>/save.dat";
+          ++planted;
+          break;
+        }
+        case 5:  // the user's name percent-encoded twice or more
+          in = "u=" + percent(written_user(2), 2 + int(random() % 2)) + "&v=1";
+          out = "u=<user>&v=1";
+          ++planted;
+          break;
+        case 6: {  // the user's name styled with variation selectors
+          const std::string& selector = selectors[random() % 3];
+          for (const PlantedLetter& letter : user) in += letter.small + (random() % 3 ? selector : "");
+          in += selector;
+          out = "<user>";
+          ++planted;
+          break;
+        }
+        case 7: {  // the user's name with the same mark on every letter
+          const std::string& mark = marks[random() % 6];
+          const std::string name = written_user(2);
+          for (size_t k = 0; k < name.size();) {
+            size_t end = k;
+            lumo::NextCodePoint(name, end);
+            in += name.substr(k, end - k) + mark;
+            k = end;
           }
-          case 1: {  // a URL with its slashes escaped as JSON escapes them
-            std::string domain;
-            in = "\"wss:\\/\\/" + secret() + ":" + secret() + "@" + host(domain) + "\\/lobby\"";
-            out = "\"wss:\\/\\/<secret>@" + domain + "\\/lobby\"";
-            ++planted;
-            break;
-          }
-          case 2: {  // a Windows domain before the user of a URL
-            std::string domain;
-            in = "smb://CORP\\" + (random() % 2 ? written_user(2) : secret()) + ":" + secret() + "@" + host(domain) +
-                 "/share";
-            out = "smb://<secret>@" + domain + "/share";
-            ++planted;
-            break;
-          }
-          case 3: {  // a proxy's user and password with no scheme
-            std::string domain;
-            const std::string port = std::to_string(80 + random() % 9000);
-            in = std::string(random() % 2 ? "proxy=" : "") + secret() + ":" + secret() + "@" + host(domain) + ":" + port;
-            out = std::string(in.compare(0, 6, "proxy=") == 0 ? "proxy=" : "") + "<secret>@" + domain + ":" + port;
-            ++planted;
-            break;
-          }
-          case 4: {  // another user's home folder, percent-encoded twice or more
-            const std::string slash = percent("/", 2 + int(random() % 2));
-            in = "save=" + slash + "home" + slash + word(3, 8) + "7" + slash + "save.dat";
-            out = "save=<home>/save.dat";
-            ++planted;
-            break;
-          }
-          case 5:  // the user's name percent-encoded twice or more
-            in = "u=" + percent(written_user(2), 2 + int(random() % 2)) + "&v=1";
-            out = "u=<user>&v=1";
-            ++planted;
-            break;
-          case 6: {  // the user's name styled with variation selectors
-            const std::string& selector = selectors[random() % 3];
-            for (const PlantedLetter& letter : user) in += letter.small + (random() % 3 ? selector : "");
-            in += selector;
+          out = "<user>";
+          ++planted;
+          break;
+        }
+        case 8:  // the user's name in Turkish capitals, its İ typed as I and a combining dot
+          in = written_user(1);
+          out = "<user>";
+          ++planted;
+          break;
+        case 9:  // the names written without their own letters
+          if (random() % 2) {
+            in = written_user(0);
             out = "<user>";
-            ++planted;
-            break;
+          } else {
+            in = player_capitals;
+            out = "<name>";
           }
-          case 7: {  // the user's name with the same mark on every letter
+          ++planted;
+          break;
+        case 10:  // an e-mail address whose local part goes on in Japanese
+          in = word(3, 6) + japanese[2] + "@" + word(3, 8) + ".example.jp";
+          out = "<email>";
+          ++planted;
+          break;
+        case 11: {  // a URL's host before a list of keys and values
+          const std::string domain = word(3, 8) + ".example";
+          in = "url=https://" + domain + ",contact=" + word(3, 6) + "@" + word(3, 6) + ".example.com";
+          out = "url=https://" + domain + ",contact=<email>";
+          ++planted;
+          break;
+        }
+        case 12: {  // sound text: the user's name inside a longer word, plain or styled
+          const std::string name = random() % 2 ? written_user(0) : written_user(2);
+          const std::string more = word(1, 3);
+          if (random() % 2) {
+            in = random() % 2 ? more + name : name + more;
+          } else {
             const std::string& mark = marks[random() % 6];
-            const std::string name = written_user(2);
-            for (size_t k = 0; k < name.size();) {
+            const std::string longer = random() % 2 ? more + name : name + more;
+            for (size_t k = 0; k < longer.size();) {
               size_t end = k;
-              lumo::NextCodePoint(name, end);
-              in += name.substr(k, end - k) + mark;
+              lumo::NextCodePoint(longer, end);
+              in += longer.substr(k, end - k) + mark;
               k = end;
             }
-            out = "<user>";
-            ++planted;
-            break;
           }
-          case 8:  // the user's name in Turkish capitals, its İ typed as I and a combining dot
-            in = written_user(1);
-            out = "<user>";
-            ++planted;
-            break;
-          case 9:  // the names written without their own letters
-            if (random() % 2) {
-              in = written_user(0);
-              out = "<user>";
-            } else {
-              in = player_capitals;
-              out = "<name>";
-            }
-            ++planted;
-            break;
-          case 10:  // an e-mail address whose local part goes on in Japanese
-            in = word(3, 6) + japanese[2] + "@" + word(3, 8) + ".example.jp";
-            out = "<email>";
-            ++planted;
-            break;
-          case 11: {  // a URL's host before a list of keys and values
-            const std::string domain = word(3, 8) + ".example";
-            in = "url=https://" + domain + ",contact=" + word(3, 6) + "@" + word(3, 6) + ".example.com";
-            out = "url=https://" + domain + ",contact=<email>";
-            ++planted;
-            break;
-          }
-          case 12: {  // sound text: the user's name inside a longer word, plain or styled
-            const std::string name = random() % 2 ? written_user(0) : written_user(2);
-            const std::string more = word(1, 3);
-            if (random() % 2) {
-              in = random() % 2 ? more + name : name + more;
-            } else {
-              const std::string& mark = marks[random() % 6];
-              const std::string longer = random() % 2 ? more + name : name + more;
-              for (size_t k = 0; k < longer.size();) {
-                size_t end = k;
-                lumo::NextCodePoint(longer, end);
-                in += longer.substr(k, end - k) + mark;
-                k = end;
-              }
-            }
-            out = in;
-            ++kept;
-            break;
-          }
-          case 13:  // a Japanese word
-            in = out = japanese[random() % japanese.size()];
-            break;
-          default:  // filler words
-            in = out = word(1, 8);
-            break;
+          out = in;
+          ++kept;
+          break;
         }
-        text += in;
-        expected += out;
+        case 13:  // a Japanese word
+          in = out = japanese[random() % japanese.size()];
+          break;
+        default:  // filler words
+          in = out = word(1, 8);
+          break;
       }
-      if (line + 1 < lines) {
-        text += random() % 2 ? "\n" : "\r\n";
-        expected += "\n";
-      }
-    }
+    });
     const std::string result = pugil::RedactLogText(text, terms);
     ASSERT_EQ(result, expected) << "seed " << seed << ", round " << round << ", user " << user_small << ", text:\n"
                                 << text;
     ASSERT_EQ(pugil::RedactLogText(result, terms), result) << "seed " << seed << ", round " << round;
   }
   std::printf("%llu rounds: %zu names and secrets planted, %zu longer words kept\n",
+              static_cast<unsigned long long>(rounds), planted, kept);
+}
+
+
+// --- Seeded random check: passwords with a field, composed marks, dialytika, Han names, escaped slashes --------
+
+// A letter in the forms a mark on every letter writes it: composed with the mark where one character is, else with
+// the mark behind it.
+struct StyledLetter {
+  std::string plain;
+  std::string composed;  // empty where no character is the letter with the mark
+};
+
+// The letters of the user's name with a grave, a tilde or a dot above, the mark's bytes first.
+struct StylingAlphabet {
+  std::string mark;
+  std::vector<StyledLetter> letters;
+};
+
+const std::vector<StylingAlphabet>& StylingAlphabets() {
+  static const std::vector<StylingAlphabet> alphabets = {
+      {"\xCC\x80",  // grave
+       {{"a", "\xC3\xA0"}, {"e", "\xC3\xA8"}, {"i", "\xC3\xAC"}, {"o", "\xC3\xB2"}, {"u", "\xC3\xB9"},
+        {"n", "\xC7\xB9"}, {"w", "\xE1\xBA\x81"}, {"y", "\xE1\xBB\xB3"}, {"d", ""}, {"k", ""}, {"r", ""}, {"t", ""}}},
+      {"\xCC\x83",  // tilde
+       {{"a", "\xC3\xA3"}, {"e", "\xE1\xBA\xBD"}, {"i", "\xC4\xA9"}, {"o", "\xC3\xB5"}, {"u", "\xC5\xA9"},
+        {"n", "\xC3\xB1"}, {"v", "\xE1\xB9\xBD"}, {"y", "\xE1\xBB\xB9"}, {"d", ""}, {"k", ""}, {"r", ""}, {"t", ""}}},
+      {"\xCC\x87",  // dot above
+       {{"a", "\xC8\xA7"}, {"e", "\xC4\x97"}, {"o", "\xC8\xAF"}, {"d", "\xE1\xB8\x8B"}, {"n", "\xE1\xB9\x85"},
+        {"r", "\xE1\xB9\x99"}, {"t", "\xE1\xB9\xAB"}, {"z", "\xC5\xBC"}, {"k", ""}, {"v", ""}, {"u", ""}}},
+  };
+  return alphabets;
+}
+
+TEST(RedactionPassTest, SeededPasswordsComposedMarksDialytikaHanNamesAndEscapedSlashesNeverCarryANameOrSecret) {
+  const uint64_t seed = EnvironmentNumber("PUGIL_REDACTION_SEED", 20261292);
+  const uint64_t rounds = EnvironmentNumber("PUGIL_REDACTION_ROUNDS", 300);
+  std::mt19937 random{uint32_t(seed)};
+  const std::vector<std::string> separators = {" ", ", ", "\t", " (", "; ", "  "};
+  const std::vector<std::string> han = {"\xE5\xB1\xB1", "\xE7\x94\xB0", "\xE4\xBD\x90", "\xE3\x80\x85",  // 山 田 佐 々
+                                        "\xE6\x9C\xA8", "\xE4\xB8\xAD", "\xE6\x9D\x91"};                  // 木 中 村
+  const std::vector<std::string> kana = {"\xE3\x81\xAF", "\xE3\x81\xAE",                   // は の
+                                         "\xE3\x83\xA1\xE3\x83\xBC\xE3\x83\xAB"};  // メール
+  // Small letters with no secret's key, level word or scheme at their start.
+  const auto word = [&](size_t low, size_t high) {
+    static const std::string letters = "acdefghkmnoqrsuvwxyz";
+    std::string out = "q";
+    for (size_t n = low + random() % (high - low + 1); n > 1; --n) out += letters[random() % letters.size()];
+    return out;
+  };
+  const auto host = [&](std::string& expected) {
+    if (random() % 2) {
+      expected = "<ipv4>";
+      return "10." + std::to_string(random() % 256) + "." + std::to_string(random() % 256) + "." +
+             std::to_string(1 + random() % 254);
+    }
+    expected = word(3, 8) + "." + word(3, 8) + ".example";
+    return expected;
+  };
+  const std::string field_marks[] = {",", ";", "&"};
+  const std::string slashes[] = {"\\u002F", "\\u002f", "\\\\u002F", "\\/"};
+  size_t planted = 0, kept = 0;
+  for (uint64_t round = 0; round < rounds; ++round) {
+    // The user's name of letters that one mark can style, and the player's Greek name with an accented vowel before
+    // an ι or υ (as in Μάικλ), with a ω no filler word holds.
+    const StylingAlphabet& alphabet = StylingAlphabets()[random() % StylingAlphabets().size()];
+    std::vector<StyledLetter> user;
+    std::string user_name;
+    // Four letters or more, as a name of three could be one of the model's own words ("net"), and no name that the
+    // pass takes for no one's ("root", "owner").
+    while (user_name.empty() || user_name == "root" || user_name == "owner") {
+      user.clear();
+      user_name.clear();
+      for (size_t n = 4 + random() % 3; n > 0; --n) {
+        user.push_back(alphabet.letters[random() % alphabet.letters.size()]);
+        user_name += user.back().plain;
+      }
+    }
+    const char32_t consonants[] = {0x3BA, 0x3BB, 0x3BC, 0x3BD, 0x3C0, 0x3C1, 0x3C3, 0x3C4};  // κ λ μ ν π ρ σ τ
+    const char32_t accented[][2] = {{0x3AC, 0x3B1}, {0x3AD, 0x3B5}, {0x3CC, 0x3BF}};         // ά α, έ ε, ό ο
+    const auto& vowel = accented[random() % 3];
+    const bool upsilon = random() % 2;
+    const char32_t first = consonants[random() % 8], last = consonants[random() % 8];
+    const std::string player = Utf8(first) + Utf8(vowel[0]) + Utf8(upsilon ? 0x3C5 : 0x3B9) + Utf8(last) + Utf8(0x3C9);
+    const auto capital = [](char32_t small) { return Utf8(small - 0x20); };
+    const std::string player_capitals = capital(first) + capital(vowel[1]) + Utf8(upsilon ? 0x3AB : 0x3AA) +
+                                        capital(last) + Utf8(0x3A9);  // ..ΪΛΩ, ..ΫΛΩ
+    const std::string player_plain =
+        Utf8(first) + Utf8(vowel[1]) + Utf8(upsilon ? 0x3CB : 0x3CA) + Utf8(last) + Utf8(0x3C9);  // ..ϊλω
+    pugil::RedactionTerms terms;
+    terms.user_names = {user_name};
+    terms.player_names = {player};
+    // The user's name with the mark on every letter, each letter composed or not as it comes.
+    const auto styled = [&](const std::vector<StyledLetter>& letters) {
+      std::string out;
+      for (const StyledLetter& letter : letters) {
+        out += !letter.composed.empty() && random() % 3 != 0 ? letter.composed : letter.plain + alphabet.mark;
+      }
+      return out;
+    };
+    const auto [text, expected] = SeededLines(random, separators, 9, [&](std::string& in, std::string& out) {
+      switch (random() % 14) {
+        case 0: {  // a password that holds a field of a list of keys
+          std::string domain;
+          const std::string value = random() % 2 ? std::to_string(random() % 100) : word(2, 6);
+          in = "ws://" + word(2, 6) + ":" + word(2, 6) + field_marks[random() % 3] + word(2, 5) + "=" + value + "@" +
+               host(domain);
+          out = "ws://<secret>@" + domain;
+          ++planted;
+          break;
+        }
+        case 1: {  // a user with no password before a field, and an address behind it
+          std::string domain;
+          in = "wss://" + word(2, 6) + field_marks[random() % 3] + word(2, 5) + "=" + word(1, 4) + "@10.0.0." +
+               std::to_string(1 + random() % 254) + "/x";
+          out = "wss://<secret>@<ipv4>/x";
+          ++planted;
+          break;
+        }
+        case 2:  // the user's name with the mark on every letter
+          in = styled(user);
+          out = "<user>";
+          ++planted;
+          break;
+        case 3:  // the player's name in Greek capitals, or without its accent, with the dialytika
+          in = random() % 2 ? player_capitals : player_plain;
+          out = "<name>";
+          ++planted;
+          break;
+        case 4: {  // an e-mail address whose local part goes Latin, Han, Latin
+          std::string name;
+          for (size_t n = 1 + random() % 3; n > 0; --n) name += han[random() % han.size()];
+          in = word(2, 5) + name + word(2, 5) + "@" + word(3, 8) + ".example.jp";
+          out = "<email>";
+          ++planted;
+          break;
+        }
+        case 5: {  // a URL whose slashes JSON escapes
+          std::string domain;
+          // Behind a slash escaped twice a path is a share's to the folder rules (as "\\\\/lobby" is): none here.
+          const std::string& slash = slashes[random() % 4];
+          const std::string path = slash[1] == '\\' ? "" : slash + "lobby";
+          in = "\"wss:" + slash + slash + word(2, 6) + ":" + word(2, 6) + "@" + host(domain) + path + "\"";
+          out = "\"wss:" + slash + slash + "<secret>@" + domain + path + "\"";
+          ++planted;
+          break;
+        }
+        case 6: {  // a URL's host before a list or an e-mail address keeps it
+          const std::string domain = word(3, 8) + ".example.net";
+          const std::string key = random() % 2 ? field_marks[random() % 3] + word(2, 6) + "=" : ",";
+          in = "url=https://" + domain + key + word(2, 6) + "@" + word(3, 6) + ".example.com";
+          out = "url=https://" + domain + key + "<email>";
+          ++kept;
+          break;
+        }
+        case 7: {  // a longer word styled so, and the name with one letter left bare
+          std::vector<StyledLetter> longer = user;
+          longer.push_back(alphabet.letters[random() % alphabet.letters.size()]);
+          if (random() % 2) {
+            in = styled(longer);
+          } else {
+            const size_t bare = random() % user.size();
+            for (size_t k = 0; k < user.size(); ++k) in += k == bare ? user[k].plain : styled({user[k]});
+          }
+          out = in;
+          ++kept;
+          break;
+        }
+        case 8: {  // Kana between Latin words, and Han behind a number, before an e-mail address
+          const std::string head = random() % 2 ? word(2, 4) + kana[random() % kana.size()]
+                                                : std::to_string(random() % 10) + han[random() % han.size()];
+          in = head + word(2, 5) + "@" + word(3, 8) + ".example.jp";
+          out = head + "<email>";
+          ++kept;
+          break;
+        }
+        case 9:  // the player's capitals as a longer word
+          in = out = player_capitals + capital(first);
+          ++kept;
+          break;
+        default:  // filler words
+          in = out = word(1, 8);
+          break;
+      }
+    });
+    const std::string result = pugil::RedactLogText(text, terms);
+    ASSERT_EQ(result, expected) << "seed " << seed << ", round " << round << ", user " << user_name << ", text:\n"
+                                << text;
+    ASSERT_EQ(pugil::RedactLogText(result, terms), result) << "seed " << seed << ", round " << round;
+  }
+  std::printf("%llu rounds: %zu names and secrets planted, %zu ordinary forms kept\n",
               static_cast<unsigned long long>(rounds), planted, kept);
 }
 
