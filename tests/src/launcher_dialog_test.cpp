@@ -254,9 +254,6 @@ class LauncherDialogTest : public ::testing::Test, protected ::pugil::testing::H
   }
   ::pugil::testing::PackageBuilder GamePackage() { return ::pugil::testing::LauncherGamePackage(); }
 
-  // The launcher's pads start SDL's controller support once for the process, and with it SDL's own handlers of
-  // SIGINT and SIGTERM; the dispositions go back to what the test found.
-  ::pugil::testing::ScopedSignalDispositions signals_;
   ::pugil::testing::ScopedLauncherGameFiles game_files_;
   ::pugil::testing::FlagValuesGuard flags_;
   ::pugil::testing::TempFolder folder_;

@@ -2,6 +2,11 @@
 // working folder, the file-creation mask and the signal dispositions are compared with what they were before it;
 // a test that changed one is named with what it changed, the state is put back for the tests after it, and the
 // program ends with a failure at its end.
+//
+// One change is put back without failing the test: SDL's own handlers of SIGINT and SIGTERM, which SDL sets when
+// its event support starts, and the program's controller support keeps that started for the process (so the first
+// test to start it would be named, whichever test that is in a run). Put back, a Ctrl+C still ends the test program.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -28,7 +33,7 @@ struct ProcessState {
   std::map<std::string, std::string> environment;
   std::string folder;
   std::optional<mode_t> mask;
-  std::map<int, void (*)(int)> dispositions;  // SIG_DFL, SIG_IGN or the handler
+  std::map<int, struct sigaction> dispositions;
 };
 
 std::optional<mode_t> MaskNow() {
@@ -53,9 +58,17 @@ ProcessState StateNow() {
   for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
     if (signal_number == SIGKILL || signal_number == SIGSTOP) continue;
     struct sigaction action {};
-    if (::sigaction(signal_number, nullptr, &action) == 0) state.dispositions[signal_number] = action.sa_handler;
+    if (::sigaction(signal_number, nullptr, &action) == 0) state.dispositions[signal_number] = action;
   }
   return state;
+}
+
+// Whether a signal's handler lies in SDL's library.
+bool IsSdlHandler(const struct sigaction& action) {
+  Dl_info info{};
+  const void* handler = reinterpret_cast<const void*>(action.sa_handler);
+  if (action.sa_handler == SIG_DFL || action.sa_handler == SIG_IGN || ::dladdr(handler, &info) == 0) return false;
+  return info.dli_fname != nullptr && std::string(info.dli_fname).find("libSDL2") != std::string::npos;
 }
 
 // What differs, in words; empty when nothing does.
@@ -74,9 +87,11 @@ std::vector<std::string> Differences(const ProcessState& before, const ProcessSt
   }
   if (after.folder != before.folder) out.push_back("moved to the folder " + after.folder + " from " + before.folder);
   if (after.mask != before.mask) out.push_back("changed the file-creation mask");
-  for (const auto& [signal_number, handler] : before.dispositions) {
+  for (const auto& [signal_number, action] : before.dispositions) {
     const auto now = after.dispositions.find(signal_number);
-    if (now != after.dispositions.end() && now->second != handler) {
+    const bool sdl = (signal_number == SIGINT || signal_number == SIGTERM) && now != after.dispositions.end() &&
+                     IsSdlHandler(now->second);
+    if (now != after.dispositions.end() && now->second.sa_handler != action.sa_handler && !sdl) {
       out.push_back(std::string("changed the disposition of ") + ::sigabbrev_np(signal_number));
     }
   }
@@ -87,10 +102,19 @@ void PutBack(const ProcessState& before, const ProcessState& after) {
   for (const auto& [name, value] : after.environment) {
     if (before.environment.count(name) == 0) ::unsetenv(name.c_str());
   }
-  for (const auto& [name, value] : before.environment) ::setenv(name.c_str(), value.c_str(), 1);
+  for (const auto& [name, value] : before.environment) {
+    const auto now = after.environment.find(name);
+    if (now == after.environment.end() || now->second != value) ::setenv(name.c_str(), value.c_str(), 1);
+  }
   std::error_code error;
-  std::filesystem::current_path(before.folder, error);
-  if (before.mask) ::umask(*before.mask);
+  if (after.folder != before.folder) std::filesystem::current_path(before.folder, error);
+  if (after.mask != before.mask && before.mask) ::umask(*before.mask);
+  for (const auto& [signal_number, action] : before.dispositions) {
+    const auto now = after.dispositions.find(signal_number);
+    if (now != after.dispositions.end() && now->second.sa_handler != action.sa_handler) {
+      ::sigaction(signal_number, &action, nullptr);
+    }
+  }
 }
 
 class LeftoverState : public ::testing::EmptyTestEventListener {
@@ -101,7 +125,10 @@ class LeftoverState : public ::testing::EmptyTestEventListener {
     if (std::string(test.name()).rfind("DISABLED_", 0) == 0) return;
     const ProcessState after = StateNow();
     const std::vector<std::string> changed = Differences(before_, after);
-    if (changed.empty()) return;
+    if (changed.empty()) {
+      PutBack(before_, after);  // SDL's handlers, if any
+      return;
+    }
     std::string text;
     for (const std::string& line : changed) text += (text.empty() ? "" : "; ") + line;
     std::fprintf(stderr, "%s.%s left the process changed: %s\n", test.test_suite_name(), test.name(), text.c_str());
