@@ -97,7 +97,7 @@ void TellWhyTheProgramDoesNotStart(const std::string& text) {
 
 }  // namespace
 
-bool SettleInterruptedUpdate(const std::filesystem::path& folder, const std::function<bool()>& relaunch) {
+SettleOutcome SettleInterruptedUpdate(const std::filesystem::path& folder, const std::function<bool()>& relaunch) {
   const auto log = [](const std::string& line) {
     vela::LogFrom("core", spdlog::level::info, "src/entry", "pugil::SettleInterruptedUpdate", "Updater: {}", line);
   };
@@ -113,11 +113,11 @@ bool SettleInterruptedUpdate(const std::filesystem::path& folder, const std::fun
     vela::LogFrom("core", spdlog::level::err, "src/entry", "pugil::SettleInterruptedUpdate",
                   "Updater: The program does not start: {}", text);
     TellWhyTheProgramDoesNotStart(text);
-    return false;
+    return SettleOutcome::Refused;
   }
-  if (outcome != lumo::update::RecoveryOutcome::RolledBack) return true;
+  if (outcome != lumo::update::RecoveryOutcome::RolledBack) return SettleOutcome::GoOn;
   // This process may be running a program file the roll-back has just replaced: start over from the old one.
-  return !relaunch();
+  return relaunch() ? SettleOutcome::StartedAgain : SettleOutcome::GoOn;
 }
 
 int RunEntry(const std::vector<std::string>& words, const EntryServices& services) {
@@ -133,7 +133,16 @@ int RunEntry(const std::vector<std::string>& words, const EntryServices& service
   } stop_keeping;
   const std::vector<std::string> positional = vela::cvar::Init(int(pointers.size()), pointers.data());
   vela::cvar::ApplyEnvironment();
-  if (services.settle_update && !services.settle_update()) return 0;
+  if (services.settle_update) {
+    switch (services.settle_update()) {
+      case SettleOutcome::GoOn:
+        break;
+      case SettleOutcome::StartedAgain:
+        return 0;
+      case SettleOutcome::Refused:
+        return 1;  // as every start refused before the application opens
+    }
+  }
 
   std::unique_ptr<vela::ui::WindowedAppContext> context = services.make_context();
   if (!context || !context->Initialize()) {

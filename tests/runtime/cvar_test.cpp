@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "runtime/vela/logging.h"
+#include "tests/src/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -354,9 +355,10 @@ TEST_F(CvarTest, OutsideValuesMustSuitTheFlagsKindBoundsChoicesAndRule) {
   // Each source refuses such a value with its reason, and the flag keeps its value; the program itself may set it.
   LogCapture log;
   RunInit({"prog", "--cvt_bool=banana", "--cvt_text=east"});
-  setenv("VELA_CVT_INT", "wide", 1);
-  ApplyEnvironment();
-  unsetenv("VELA_CVT_INT");
+  {
+    const ::pugil::testing::ScopedEnv wide("VELA_CVT_INT", "wide");
+    ApplyEnvironment();
+  }
   ASSERT_TRUE(LoadConfig(WriteFile("bad.toml", "cvt_int = 3.7\n")));
   EXPECT_FALSE(flag_);
   EXPECT_EQ(text_, "start");
@@ -376,15 +378,14 @@ TEST_F(CvarTest, OutsideValuesMustSuitTheFlagsKindBoundsChoicesAndRule) {
 // --- Sources and precedence -----------------------------------------------------------------------------------
 
 TEST_F(CvarTest, CommandLineWinsOverEnvironmentAndEnvironmentOverConfig) {
-  setenv("VELA_CVT_TEXT", "from env", 1);
-  setenv("VELA_CVT_INT", "21", 1);
-  setenv("VELA_CVT_BOOL", "", 1);
-  flag_ = true;
-  RunInit({"prog", "--cvt_text=from cmd"});
-  ApplyEnvironment();
-  unsetenv("VELA_CVT_TEXT");
-  unsetenv("VELA_CVT_INT");
-  unsetenv("VELA_CVT_BOOL");
+  {
+    const ::pugil::testing::ScopedEnv text("VELA_CVT_TEXT", "from env");
+    const ::pugil::testing::ScopedEnv number("VELA_CVT_INT", "21");
+    const ::pugil::testing::ScopedEnv flag("VELA_CVT_BOOL", "");
+    flag_ = true;
+    RunInit({"prog", "--cvt_text=from cmd"});
+    ApplyEnvironment();
+  }
   EXPECT_EQ(text_, "from cmd");
   EXPECT_EQ(number_, 21);
   EXPECT_FALSE(flag_);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runtime/vela/filesystem.h"
+#include "tests/src/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -116,29 +117,7 @@ TEST_F(VirtualPathTest, DevicesMapOntoTheirFolders) {
   EXPECT_EQ(other.Resolve("update:\\default.xex").error, PathError::kUnknownDevice);
 }
 
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old;
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using ::pugil::testing::ScopedEnv;
 
 TEST(HostFolderTest, UserFolderFollowsXdgDataHome) {
   ScopedEnv home("HOME", "/home/tester");
@@ -146,10 +125,10 @@ TEST(HostFolderTest, UserFolderFollowsXdgDataHome) {
     ScopedEnv xdg("XDG_DATA_HOME", "/data/xdg");
     EXPECT_EQ(vela::filesystem::GetUserFolder(), fs::path("/data/xdg"));
   }
-  for (const char* value : {static_cast<const char*>(nullptr), "", "relative/data"}) {
+  for (const std::optional<std::string>& value : {std::optional<std::string>(), std::optional<std::string>(""),
+                                                  std::optional<std::string>("relative/data")}) {
     ScopedEnv xdg("XDG_DATA_HOME", value);
-    EXPECT_EQ(vela::filesystem::GetUserFolder(), fs::path("/home/tester/.local/share"))
-        << (value ? value : "(unset)");
+    EXPECT_EQ(vela::filesystem::GetUserFolder(), fs::path("/home/tester/.local/share")) << value.value_or("(unset)");
   }
 }
 

@@ -15,6 +15,7 @@
 #include "runtime/vela/ui/app_context.h"
 #include "runtime/vela/ui/keys.h"
 #include "runtime/vela/ui/window.h"
+#include "tests/src/support/scoped_env.h"
 
 namespace {
 
@@ -22,12 +23,10 @@ namespace button = vela::input::button;
 
 class InputDefaultTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ASSERT_TRUE(window_.Open());
-  }
+  void SetUp() override { ASSERT_TRUE(window_.Open()); }
   void TearDown() override { vela::cvar::ResetToDefault("mnk_mode"); }
 
+  ::pugil::testing::ScopedEnv driver_{"SDL_VIDEODRIVER", "dummy"};
   vela::ui::HeadlessAppContext context_;
   vela::ui::HeadlessWindow window_{&context_, "Pugilon", 1280, 720};
 };

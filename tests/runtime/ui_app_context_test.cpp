@@ -199,7 +199,7 @@ TEST(HeadlessAppContextTest, QueuedFunctionsAreDroppedWithTheContext) {
 
 class SDLAppContextTest : public ::testing::Test {
  protected:
-  void SetUp() override { setenv("SDL_VIDEODRIVER", "dummy", 1); }
+  ::pugil::testing::ScopedEnv driver_{"SDL_VIDEODRIVER", "dummy"};
 };
 
 TEST_F(SDLAppContextTest, InitializesWithTheDummyDriver) {

@@ -25,6 +25,7 @@
 #include "runtime/vela/logging.h"
 #include "runtime/vela/ui/app_context.h"
 #include "runtime/vela/ui/message_box.h"
+#include "tests/src/support/scoped_env.h"
 #include "tests/support/child_processes.h"
 #include "tests/support/temp_folder.h"
 
@@ -118,7 +119,7 @@ TEST_F(MessageBoxTest, SetMessageBoxHookReturnsThePreviousHook) {
 TEST_F(MessageBoxTest, WithoutARealDisplayNothingIsShownAndNothingBlocks) {
   // No video at all, then SDL's dummy driver: both only note the box.
   ShowSimpleMessageBox(SimpleMessageBoxType::kError, "no video yet");
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  const ::pugil::testing::ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
   ui::SDLWindowedAppContext context;
   ASSERT_TRUE(context.Initialize());
   ShowSimpleMessageBox(SimpleMessageBoxType::kError, "dummy driver");

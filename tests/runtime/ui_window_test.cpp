@@ -13,6 +13,7 @@
 #include "runtime/vela/ui/binds.h"
 #include "runtime/vela/ui/keys.h"
 #include "runtime/vela/ui/window.h"
+#include "tests/src/support/scoped_env.h"
 
 namespace vela::ui {
 namespace {
@@ -269,10 +270,7 @@ TEST_F(HeadlessWindowTest, TheOtherInputSlotsReachTheirListeners) {
 
 class SDLWindowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ASSERT_TRUE(context_.Initialize());
-  }
+  void SetUp() override { ASSERT_TRUE(context_.Initialize()); }
 
   // Runs the loop until the posted steps quit it (or a watchdog does, with -99).
   int RunLoop() {
@@ -293,6 +291,7 @@ class SDLWindowTest : public ::testing::Test {
 
   static void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1); }
 
+  ::pugil::testing::ScopedEnv driver_{"SDL_VIDEODRIVER", "dummy"};  // put back after the context has gone
   SDLWindowedAppContext context_;
   std::vector<std::string> journal_;
 };

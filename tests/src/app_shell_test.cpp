@@ -446,7 +446,7 @@ struct EntryCase {
   bool context_ok = true;
   int32_t com_status = 0;
   bool init_result = true;
-  std::optional<bool> settled;  // what settling an interrupted update answers; none: no such step
+  std::optional<pugil::SettleOutcome> settled;  // what settling an interrupted update answers; none: no such step
 };
 
 int RunCase(const EntryCase& c, std::vector<std::string>& log, std::vector<std::string> words = {"pugil_hd_port"}) {
@@ -534,14 +534,20 @@ TEST(EntryTest, AStartThatEndsBeforeTheLogOpensKeepsItsLinesInASessionLog) {
 TEST(EntryTest, AnInterruptedUpdateIsSettledBeforeAnythingElse) {
   {
     std::vector<std::string> log;
-    EXPECT_EQ(RunCase({.settled = true}, log), 7);
+    EXPECT_EQ(RunCase({.settled = pugil::SettleOutcome::GoOn}, log), 7);
     EXPECT_EQ(log, (std::vector<std::string>{"settle update", "context", "CoInitialize", "app", "OnInitialize",
                                              "OnDestroy", "destroyed", "CoUninitialize"}));
   }
   {
-    // Started over from the files put back: this process ends at once.
+    // Started over from the files put back: this process ends at once, its work done.
     std::vector<std::string> log;
-    EXPECT_EQ(RunCase({.settled = false}, log), 0);
+    EXPECT_EQ(RunCase({.settled = pugil::SettleOutcome::StartedAgain}, log), 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"settle update"}));
+  }
+  {
+    // An installation left incomplete: the start is refused, and ends as a failed start.
+    std::vector<std::string> log;
+    EXPECT_EQ(RunCase({.settled = pugil::SettleOutcome::Refused}, log), 1);
     EXPECT_EQ(log, (std::vector<std::string>{"settle update"}));
   }
   EXPECT_TRUE(pugil::DefaultEntryServices().settle_update);
@@ -556,7 +562,7 @@ TEST(EntryTest, TheSettleStepStartsTheProgramAgainOnlyAfterARollBack) {
     std::function<void(const fs::path&)> lay_out;
     bool relaunch_result;
     int relaunches;
-    bool go_on;
+    pugil::SettleOutcome outcome;
   };
   // An update that had replaced "a.txt" (its backup holds the old text) and stopped in `state`.
   const auto interrupted = [](u::JournalState state) {
@@ -570,20 +576,21 @@ TEST(EntryTest, TheSettleStepStartsTheProgramAgainOnlyAfterARollBack) {
       ASSERT_TRUE(u::WriteUpdateJournal(install, journal, error)) << error;
     };
   };
+  using Outcome = pugil::SettleOutcome;
   const Case cases[] = {
-      {"nothing to settle", [](const fs::path&) {}, true, 0, true},
-      {"an update that touched nothing", interrupted(u::JournalState::Planned), true, 0, true},
-      {"an update that had landed whole", interrupted(u::JournalState::Applied), true, 0, true},
+      {"nothing to settle", [](const fs::path&) {}, true, 0, Outcome::GoOn},
+      {"an update that touched nothing", interrupted(u::JournalState::Planned), true, 0, Outcome::GoOn},
+      {"an update that had landed whole", interrupted(u::JournalState::Applied), true, 0, Outcome::GoOn},
       {"a recovery folder that is a file", [](const fs::path& install) {
          pugil::testing::WriteFile(u::RecoveryFolder(install), "x");
-       }, true, 0, true},
-      {"a roll-back, started again", interrupted(u::JournalState::BackedUp), true, 1, false},
-      {"a roll-back that could not start again", interrupted(u::JournalState::BackedUp), false, 1, true},
+       }, true, 0, Outcome::GoOn},
+      {"a roll-back, started again", interrupted(u::JournalState::BackedUp), true, 1, Outcome::StartedAgain},
+      {"a roll-back that could not start again", interrupted(u::JournalState::BackedUp), false, 1, Outcome::GoOn},
       // The new a.txt beside files of the old installation: the program does not start on them.
       {"an update that cannot be undone", [&](const fs::path& install) {
          interrupted(u::JournalState::BackedUp)(install);
          fs::remove(u::RecoveryBackupPath(install, "a.txt"));
-       }, true, 0, false},
+       }, true, 0, Outcome::Refused},
   };
   std::vector<std::string> shown;
   const vela::MessageBoxHook kept_hook =
@@ -593,14 +600,14 @@ TEST(EntryTest, TheSettleStepStartsTheProgramAgainOnlyAfterARollBack) {
     TempDir install;
     c.lay_out(install.path());
     int relaunches = 0;
-    const bool go_on = pugil::SettleInterruptedUpdate(install.path(), [&] {
+    const pugil::SettleOutcome outcome = pugil::SettleInterruptedUpdate(install.path(), [&] {
       ++relaunches;
       return c.relaunch_result;
     });
     EXPECT_EQ(relaunches, c.relaunches);
-    EXPECT_EQ(go_on, c.go_on);
-    // Only a start that ends without starting again tells the player why.
-    EXPECT_EQ(shown.size(), !c.go_on && c.relaunches == 0 ? 1u : 0u);
+    EXPECT_EQ(outcome, c.outcome);
+    // Only a refused start tells the player why.
+    EXPECT_EQ(shown.size(), c.outcome == pugil::SettleOutcome::Refused ? 1u : 0u);
     if (!shown.empty()) EXPECT_EQ(shown.front(), std::string(u::kLostBackupsMessage) + " (a.txt)");
     shown.clear();
   }
@@ -612,7 +619,8 @@ TEST(EntryTest, TheSettleStepStartsTheProgramAgainOnlyAfterARollBack) {
   ASSERT_TRUE(other.TryLock(install.path()));
   LogLines log;
   int relaunches = 0;
-  EXPECT_TRUE(pugil::SettleInterruptedUpdate(install.path(), [&] { return ++relaunches > 0; }));
+  EXPECT_EQ(pugil::SettleInterruptedUpdate(install.path(), [&] { return ++relaunches > 0; }),
+            pugil::SettleOutcome::GoOn);
   EXPECT_EQ(relaunches, 0);
   EXPECT_TRUE(log.Has("Updater: The installation is being updated right now")) << log.All();
   EXPECT_EQ(pugil::testing::ReadFile(install.path() / "a.txt"), "new");

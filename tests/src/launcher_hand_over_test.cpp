@@ -20,6 +20,7 @@
 #include "src/reports/session_logs.h"
 #include "tests/src/settings_test_support.h"
 #include "tests/src/support/game_folder.h"
+#include "tests/src/support/scoped_env.h"
 #include "tests/src/support/temp_folder.h"
 
 namespace {
@@ -84,6 +85,8 @@ class LauncherHandOverTest : public ::testing::Test {
     return nullptr;
   }
 
+  // Play installs the program's crash handler and its quit on SIGINT and SIGTERM.
+  pugil::testing::ScopedSignalDispositions signals_;
   pugil::testing::FlagValuesGuard flags_;
   pugil::testing::TempFolder folder_;
   vela::ui::HeadlessAppContext context_;

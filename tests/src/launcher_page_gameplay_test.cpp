@@ -8,6 +8,7 @@
 
 #include "src/launcher/gameplay_page.h"
 #include "tests/src/launcher_page_test_support.h"
+#include "tests/src/support/scoped_env.h"
 
 namespace {
 
@@ -55,29 +56,6 @@ TEST(LauncherGameplayPage, NameMessagesAndFighterNotes) {
                "Reinstall this release.");
 }
 
-// Sets PUGIL_DEVELOPER for one scope (null unsets it) and puts the old value back.
-class DeveloperVariable {
- public:
-  explicit DeveloperVariable(const char* value) {
-    if (const char* old = std::getenv("PUGIL_DEVELOPER")) old_ = old;
-    if (value) {
-      setenv("PUGIL_DEVELOPER", value, 1);
-    } else {
-      unsetenv("PUGIL_DEVELOPER");
-    }
-  }
-  ~DeveloperVariable() {
-    if (old_) {
-      setenv("PUGIL_DEVELOPER", old_->c_str(), 1);
-    } else {
-      unsetenv("PUGIL_DEVELOPER");
-    }
-  }
-
- private:
-  std::optional<std::string> old_;
-};
-
 TEST(LauncherGameplayPage, DeveloperRowsFollowTheEnvironment) {
   struct Case {
     const char* value;
@@ -85,7 +63,8 @@ TEST(LauncherGameplayPage, DeveloperRowsFollowTheEnvironment) {
   };
   for (const Case& c : {Case{nullptr, false}, Case{"", false}, Case{"0", false}, Case{"0yes", false},
                         Case{"1", true}, Case{"yes", true}}) {
-    DeveloperVariable variable(c.value);
+    const ::pugil::testing::ScopedEnv variable("PUGIL_DEVELOPER",
+                                               c.value ? std::optional<std::string>(c.value) : std::nullopt);
     EXPECT_EQ(pugil::DeveloperRowsEnabled(), c.shown) << (c.value ? c.value : "unset");
     PageHarness page(&pugil::DrawGameplayPage);
     page.Frame();

@@ -300,8 +300,8 @@ TEST(UpdateOnAFillingDisk, AStartThatCannotSettleOnAFullDiskSaysHowMuchRoomToFre
     const vela::MessageBoxHook kept =
         vela::SetMessageBoxHook([&](vela::SimpleMessageBoxType, std::string_view text) { shown.emplace_back(text); });
     int relaunches = 0;
-    if (pugil::SettleInterruptedUpdate(install, [&] { return ++relaunches > 0; })) {
-      report << "the program went on to start on a mixed installation\n";
+    if (pugil::SettleInterruptedUpdate(install, [&] { return ++relaunches > 0; }) != pugil::SettleOutcome::Refused) {
+      report << "the program did not refuse to start on a mixed installation\n";
     }
     vela::SetMessageBoxHook(kept);
     const std::string told = shown.empty() ? std::string() : shown.front();
@@ -315,7 +315,7 @@ TEST(UpdateOnAFillingDisk, AStartThatCannotSettleOnAFullDiskSaysHowMuchRoomToFre
     if (bytes == 0) report << "no room told: " << told << "\n";
     if (ReadFile(install / "data/file-with-a-long-name-0.bin") != "new") report << "changed while full\n";
     filler.Free(bytes);
-    if (!pugil::SettleInterruptedUpdate(install, [&] { return ++relaunches > 0; }) && relaunches == 0) {
+    if (pugil::SettleInterruptedUpdate(install, [&] { return ++relaunches > 0; }) == pugil::SettleOutcome::Refused) {
       report << "the start after freeing the room told did not settle\n";
     }
     if (update::HasUnsettledUpdate(install)) report << "still unsettled after freeing the room told\n";

@@ -214,9 +214,9 @@ TEST(OsProcess, ACancelledProgramGetsSigtermAlsoWhereThisProgramIgnoresIt) {
   struct sigaction ignore {}, before {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  ASSERT_EQ(::sigaction(SIGTERM, &ignore, &before), 0);
   int cancel[2] = {-1, -1};
   ASSERT_EQ(::pipe(cancel), 0);
+  ASSERT_EQ(::sigaction(SIGTERM, &ignore, &before), 0);
   // Cancelled once the program's trap is set (a shell cannot trap a signal it started with ignored).
   std::thread canceller([&] {
     for (int wait = 0; wait < 1000 && !std::filesystem::exists(ready); ++wait) {

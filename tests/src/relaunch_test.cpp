@@ -18,6 +18,7 @@
 
 #include "runtime/vela/cvar.h"
 #include "src/log_policy.h"
+#include "tests/src/support/scoped_env.h"
 #include "tests/support/child_processes.h"
 
 namespace {
@@ -57,8 +58,6 @@ class HandOverTest : public ::testing::Test {
     fs::create_directories(program_logs_);
   }
   void TearDown() override {
-    ::unsetenv(pugil::kSessionLogVariable);
-    ::unsetenv(pugil::kSessionParentVariable);
     vela::cvar::SetFlagByName("log_file", "");
     pugil::LogHandedOver = false;
   }
@@ -74,6 +73,11 @@ class HandOverTest : public ::testing::Test {
     return result;
   }
 
+  // The hand-over variables the tests and the code under test set go back to what they were.
+  ::pugil::testing::ScopedEnv kept_log_{pugil::kSessionLogVariable,
+                                        ::pugil::testing::ScopedEnv::Now(pugil::kSessionLogVariable)};
+  ::pugil::testing::ScopedEnv kept_parent_{pugil::kSessionParentVariable,
+                                           ::pugil::testing::ScopedEnv::Now(pugil::kSessionParentVariable)};
   TempDir dir_;
   fs::path user_logs_;
   fs::path program_logs_;
@@ -193,10 +197,10 @@ TEST(RelaunchTest, NewProcessTakesTheLogAfterTheOldOneEnded) {
   const fs::path out = dir.path() / "child.txt";
   const fs::path ready = dir.path() / "ready";
   const fs::path marker = dir.path() / "old_process_exiting";
-  ::setenv(kOutVariable, out.c_str(), 1);
-  ::setenv(kAllowedVariable, logs.c_str(), 1);
-  ::setenv(kReadyVariable, ready.c_str(), 1);
-  ::setenv(kMarkerVariable, marker.c_str(), 1);
+  const ::pugil::testing::ScopedEnv out_variable(kOutVariable, out.string());
+  const ::pugil::testing::ScopedEnv allowed_variable(kAllowedVariable, logs.string());
+  const ::pugil::testing::ScopedEnv ready_variable(kReadyVariable, ready.string());
+  const ::pugil::testing::ScopedEnv marker_variable(kMarkerVariable, marker.string());
   vela::cvar::SetFlagByName("log_file", log.string());
 
   // The old process: relaunches, waits until the new one is up, then ends.
@@ -227,7 +231,6 @@ TEST(RelaunchTest, NewProcessTakesTheLogAfterTheOldOneEnded) {
   // This process made no offer of its own.
   EXPECT_TRUE(HandOverVariablesGone());
   EXPECT_FALSE(pugil::LogHandedOver);
-  for (const char* name : {kOutVariable, kAllowedVariable, kReadyVariable, kMarkerVariable}) ::unsetenv(name);
   vela::cvar::SetFlagByName("log_file", "");
 }
 

@@ -52,6 +52,17 @@ TEST_F(SceneIdleAnimatorTest, TheEventPropSwitchesOnceWithItsSound) {
 }
 
 TEST_F(SceneIdleAnimatorTest, TheIdleCycleWaitsPlaysToTheLastFrameAndStartsOver) {
+  // Bits 1-4 of the random byte pick one of the sixteen delays, the upper eight too.
+  const struct {
+    uint8_t random;
+    uint16_t delay;
+  } picks[] = {{0x10, 28}, {0x1E, 35}, {0xFF, 35}};
+  for (const auto& p : picks) {
+    PutU8(kSelf + 0x03, 0);
+    RandomBytes({p.random});
+    RunOnSelf(addr::IdleAnim_PickDelay);
+    EXPECT_EQ(U16(kSelf + 0x1A), p.delay) << "random byte " << int(p.random);
+  }
   PutU8(kSelf + 0x03, 0);
   RandomBytes({0x25, 0x1C});  // & 0x1E = 4: the third delay; then & 0x0F = 12
   RunOnSelf(addr::IdleAnim_PickDelay);

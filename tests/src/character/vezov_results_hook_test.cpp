@@ -310,13 +310,16 @@ TEST_P(VezovResultsHookTest, TheWinnerBannerOfAnExtraFighterTakesHisKey) {
   };
   const Case cases[] = {{"WINS_TAVOR", 1, "Dask_CycloneHeel"}, {"WINS_DASK", 2, "Mabu_PalmFlurry"},
                         {"WINS_TAVOR", 2, "WINS_TAVOR"},       {"WINS_DASK", 1, "WINS_DASK"},
-                        {"WINS_DASK", 0, "WINS_DASK"},         {"WINS_GORRATH", 1, "WINS_GORRATH"}};
+                        {"WINS_DASK", 0, "WINS_DASK"},         {"WINS_GORRATH", 1, "WINS_GORRATH"},
+                        {"WINS_TAVOR", 1, "Dask_CycloneHeel"}};  // asked again: the same guest copy
+  std::map<std::string, uint32_t> copies;
   for (const Case& test : cases) {
     SCOPED_TRACE(std::string(test.key) + " " + std::to_string(test.shown));
     PutString(kKey, test.key);
     PutU8(kWorkRam + 0x584, test.shown);
     Query(&c::VezovMoveNameHook, kKey, 0);
     EXPECT_EQ(String(g_body.r3_seen), test.seen);
+    EXPECT_EQ(copies.emplace(test.seen, g_body.r3_seen).first->second, g_body.r3_seen) << "one copy of a key";
   }
   PutString(kKey, "WINS_DASK");
   PutU8(kWorkRam + 0x584, 2);

@@ -276,15 +276,22 @@ TEST(ProbePortMapping, FailsBeforeTheRouterWhenItCannotHelp) {
   EXPECT_EQ(ProbePortMapping(7001, options).text, "no network route");
   EXPECT_TRUE(gateway.searches().empty());
 
-  // A router that stays silent, or whose description has no WAN connection service.
+  // A router that stays silent, whose description has no WAN connection service, or that answers for it with an
+  // error status however usable the body looks.
   options.local_address = [] { return kLoopback; };
   EXPECT_EQ(ProbePortMapping(7001, options).text, "no UPnP router answered");
   gateway.Answer({"LOCATION: " + gateway.base() + "/desc.xml"});
-  gateway.Serve([](const std::string&) { return std::string("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n"); });
-  const Status status = ProbePortMapping(7001, options);
-  EXPECT_EQ(status.result, 2);
-  EXPECT_EQ(status.text, "no UPnP router answered");
-  EXPECT_EQ(gateway.requests().size(), 1u);
+  const std::string answers[] = {"HTTP/1.1 200 OK\r\nContent-Length: 3\r\n", Http(404, kDescription),
+                                 Http(500, kDescription)};
+  size_t asked = 0;
+  for (const std::string& answer : answers) {
+    SCOPED_TRACE(answer.substr(0, answer.find('\r')));
+    gateway.Serve([answer](const std::string&) { return answer; });
+    const Status status = ProbePortMapping(7001, options);
+    EXPECT_EQ(status.result, 2);
+    EXPECT_EQ(status.text, "no UPnP router answered");
+    EXPECT_EQ(gateway.requests().size(), ++asked) << "only the description was asked for";
+  }
 }
 
 }  // namespace upnp_test

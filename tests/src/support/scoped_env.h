@@ -1,6 +1,7 @@
-// An environment variable set for one test and put back afterwards.
+// An environment variable set for one test and put back afterwards; the signal dispositions likewise.
 #pragma once
 
+#include <signal.h>
 #include <stdlib.h>
 
 #include <cstdlib>
@@ -36,6 +37,33 @@ class ScopedEnv {
 
   const char* name_;
   std::optional<std::string> old_;
+};
+
+// Keeps every signal's disposition while it lives and puts them back when it goes: for a test whose code under
+// test installs the program's own handlers (its crash handler, its quit on SIGINT and SIGTERM).
+class ScopedSignalDispositions {
+ public:
+  ScopedSignalDispositions() {
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+      kept_[signal_number].known = ::sigaction(signal_number, nullptr, &kept_[signal_number].action) == 0;
+    }
+  }
+  ~ScopedSignalDispositions() {
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+      if (kept_[signal_number].known && signal_number != SIGKILL && signal_number != SIGSTOP) {
+        ::sigaction(signal_number, &kept_[signal_number].action, nullptr);
+      }
+    }
+  }
+  ScopedSignalDispositions(const ScopedSignalDispositions&) = delete;
+  ScopedSignalDispositions& operator=(const ScopedSignalDispositions&) = delete;
+
+ private:
+  struct Kept {
+    bool known = false;
+    struct sigaction action {};
+  };
+  Kept kept_[NSIG];
 };
 
 }  // namespace pugil::testing
