@@ -16,6 +16,7 @@
 
 #include "launcher_kit/text_settings.h"
 #include "runtime/vela/cvar.h"
+#include "runtime/vela/filesystem.h"
 #include "runtime/vela/logging.h"
 #include "src/aspect_ratio.h"
 #include "src/launcher/online_seams.h"
@@ -74,17 +75,24 @@ std::optional<std::string> ShippedText(const toml::node& node) {
 }
 
 // Parses a TOML file into `table`; on failure the table is left alone and `error` gets the parser's description.
-bool ParseTomlFile(const fs::path& path, toml::table& table, std::string& error) {
+// Reads only a regular file (a named pipe there would hold the launcher for good); `unread` tells a file that could
+// not be read from one that is not TOML.
+bool ParseTomlFile(const fs::path& path, toml::table& table, std::string& error, bool* unread = nullptr) {
+  std::string text;
+  if (!vela::filesystem::ReadRegularFile(path, text, error)) {
+    if (unread) *unread = true;
+    return false;
+  }
 #if TOML_EXCEPTIONS
   try {
-    table = toml::parse_file(path.string());
+    table = toml::parse(text, path.string());
     return true;
   } catch (const toml::parse_error& e) {
     error = e.description();
     return false;
   }
 #else
-  toml::parse_result result = toml::parse_file(path.string());
+  toml::parse_result result = toml::parse(text, path.string());
   if (!result) {
     error = result.error().description();
     return false;
@@ -98,8 +106,8 @@ bool ParseTomlFile(const fs::path& path, toml::table& table, std::string& error)
 bool ParsesAsToml(const fs::path& path) {
   toml::table table;
   std::string error;
-  if (ParseTomlFile(path, table, error)) return true;
-  return error == "File could not be opened for reading" || error == "Could not determine file size";
+  bool unread = false;
+  return ParseTomlFile(path, table, error, &unread) || unread;
 }
 
 // Writes values (key order) into the settings file. Refuses a path that is not a file; keeps a copy of a file
