@@ -158,7 +158,8 @@ struct LauncherConfig {
   int initial_page = 0;
   std::function<PlayCheck()> play_check;
   std::function<bool()> on_save;
-  // After a successful save: a sentence to show instead of "Settings saved.", or empty for that text.
+  // After a save: a sentence to show instead of "Settings saved." (after a failed one, instead of "Could not save
+  // the settings."), or empty for that text.
   std::function<std::string()> save_notice;
   std::function<void()> on_reset;
   std::function<void(std::string_view)> spare_hook;

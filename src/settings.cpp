@@ -19,6 +19,7 @@
 #include "runtime/vela/filesystem.h"
 #include "runtime/vela/logging.h"
 #include "src/aspect_ratio.h"
+#include "src/install/package_installer.h"
 #include "src/launcher/online_seams.h"
 #include "src/log_policy.h"
 #include "src/port_flags.h"
@@ -153,6 +154,15 @@ bool WriteSettingsFile(const fs::path& path, const SettingValues& values, const 
     return false;
   }
   return true;
+}
+
+// What the footer says of a save that failed because the settings file's folder cannot be made; empty otherwise
+// (the launcher then says only that the settings could not be saved).
+std::string SaveFailureNotice(const fs::path& settings_path) {
+  const MissingFolders missing = FindMissingFolders(settings_path.parent_path());
+  if (missing.problem.empty()) return {};
+  return "Could not save the settings: the folder " + settings_path.parent_path().string() + " cannot be made (" +
+         missing.problem + ").";
 }
 
 // Loads TOML text into the flags as a configuration file would be.
@@ -300,7 +310,10 @@ bool GameSettings::Save() {
       return false;
     }
   }
-  if (!WriteSettingsFile(settings_path_, changed, kFunction, save_notice_)) return false;
+  if (!WriteSettingsFile(settings_path_, changed, kFunction, save_notice_)) {
+    save_notice_ = SaveFailureNotice(settings_path_);
+    return false;
+  }
   saved_ = current_;
   NoteFileWritten();
   tell_names();
