@@ -487,6 +487,19 @@ TEST_F(GameSettingsTest, ResetWithoutAShippedFileWarnsAndUsesTheDefaults) {
   EXPECT_EQ(store_.Get("pugil_language", ""), "en-US");
 }
 
+// A user-data folder that cannot be made: the save fails and says why (the footer shows it), not only that it
+// failed.
+TEST_F(GameSettingsTest, ASaveIntoAFolderThatCannotBeMadeSaysWhy) {
+  TempFolder::Write((folder_.path() / "plain").string(), "a file where a folder should be");
+  settings_ = folder_.path() / "plain" / "user_data" / "settings.toml";
+  Start();
+  store_.Set("pugil_language", "fr-FR");
+  EXPECT_FALSE(store_.Save());
+  EXPECT_EQ(store_.TakeSaveNotice(), "Could not save the settings: the folder " +
+                                         settings_.parent_path().string() + " cannot be made (" +
+                                         (folder_.path() / "plain").string() + " is not a folder).");
+}
+
 TEST_F(GameSettingsTest, SaveNowWritesKeysOutsideTheListWithoutTouchingTheStore) {
   Start();
   store_.Set("pugil_language", "it-IT");
