@@ -300,6 +300,9 @@ bool GameSettings::Save() {
   };
   // A file that could not be read whole is rewritten even with nothing changed: that is what makes it readable.
   if (changed.empty() && unreadable_lines_.empty()) {
+    // Nothing to write; but where nothing could be kept, "saved" would not be true.
+    save_notice_ = SaveFailureNotice(settings_path_);
+    if (!save_notice_.empty()) return false;
     tell_names();
     return true;
   }

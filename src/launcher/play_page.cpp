@@ -131,8 +131,7 @@ lumo::Prompt MissingFoldersPrompt(const MissingFolders& missing, std::function<v
   prompt.lines = {
       "The game folder " + game.string() + " is not there, and neither is " + missing.missing.front().string() +
           ". If it is on a drive that is not connected, connect it and choose Back.",
-      "Make Folders makes " + made + " and the game folder in " + missing.existing.string() +
-          ", then asks for the package."};
+      "Make Folders makes " + made + " and the game folder, then asks for the package."};
   prompt.buttons.push_back({"Back", false, false, {}});
   prompt.buttons.push_back({"Make Folders", false, false, std::move(make), true});
   return prompt;

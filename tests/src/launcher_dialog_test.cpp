@@ -1037,8 +1037,8 @@ TEST_F(LauncherDialogTest, InstallGameAsksBeforeItMakesTheMissingFoldersAboveThe
     EXPECT_EQ(prompt.lines[0], "The game folder " + game().string() + " is not there, and neither is " +
                                    game().parent_path().string() +
                                    ". If it is on a drive that is not connected, connect it and choose Back.");
-    EXPECT_EQ(prompt.lines[1], "Make Folders makes " + game().parent_path().string() + " and the game folder in " +
-                                   folder_.path().string() + ", then asks for the package.");
+    EXPECT_EQ(prompt.lines[1],
+              "Make Folders makes " + game().parent_path().string() + " and the game folder, then asks for the package.");
     ASSERT_EQ(prompt.buttons.size(), 2u);
     EXPECT_EQ(prompt.buttons[0].label, "Back");
     EXPECT_TRUE(prompt.buttons[1].destructive) << "the question opens on Back";

@@ -493,6 +493,10 @@ TEST_F(GameSettingsTest, ASaveIntoAFolderThatCannotBeMadeSaysWhy) {
   TempFolder::Write((folder_.path() / "plain").string(), "a file where a folder should be");
   settings_ = folder_.path() / "plain" / "user_data" / "settings.toml";
   Start();
+  const std::string why = "Could not save the settings: the folder " + settings_.parent_path().string() +
+                          " cannot be made (" + (folder_.path() / "plain").string() + " is not a folder).";
+  EXPECT_FALSE(store_.Save()) << "nothing changed, and nothing could be kept";
+  EXPECT_EQ(store_.TakeSaveNotice(), why);
   store_.Set("pugil_language", "fr-FR");
   EXPECT_FALSE(store_.Save());
   EXPECT_EQ(store_.TakeSaveNotice(), "Could not save the settings: the folder " +
