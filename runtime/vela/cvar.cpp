@@ -75,8 +75,13 @@ struct Registry {
   RuntimeFlagValues runtime;
   // What the last load of each configuration file found.
   std::map<std::string, ConfigReport, std::less<>> config_reports;
-  // What was already logged of each configuration file: a file read twice in a start is told of once.
-  std::map<std::string, std::set<std::string>, std::less<>> config_warnings;
+  // What was already logged of each configuration file as it last read (its text's hash): the same file read
+  // twice in a start is told of once; a changed file is told of again.
+  struct LoggedWarnings {
+    size_t text_hash = 0;
+    std::set<std::string> lines;
+  };
+  std::map<std::string, LoggedWarnings, std::less<>> config_warnings;
 
   Registry() {
     auto& v = runtime;
@@ -376,12 +381,25 @@ void KeepReport(ConfigReport report) {
   r.config_reports[std::move(key)] = std::move(report);
 }
 
-// Logs a warning of a file unless this start has logged it already.
+// Starts the warnings of a load of a file that read as `text` (or failed with that error text): the ones logged for
+// it as it read before are kept only when it reads the same.
+void BeginWarnings(const std::string& shown, std::string_view text) {
+  auto& r = GetRegistry();
+  std::lock_guard lock(r.mutex);
+  auto& logged = r.config_warnings[shown];
+  const size_t hash = std::hash<std::string_view>{}(text);
+  if (logged.text_hash != hash) {
+    logged.text_hash = hash;
+    logged.lines.clear();
+  }
+}
+
+// Logs a warning of a file unless this start has logged it already for the file as it reads now.
 void WarnOnce(const std::string& shown, const std::string& text) {
   auto& r = GetRegistry();
   {
     std::lock_guard lock(r.mutex);
-    if (!r.config_warnings[shown].insert(text).second) return;
+    if (!r.config_warnings[shown].lines.insert(text).second) return;
   }
   LogWarn("core", "{}", text);
 }
@@ -390,7 +408,9 @@ bool LoadConfigUnchecked(const std::filesystem::path& path, ConfigReport& report
   const std::string shown = path.string();
   const auto warn = [&shown](const std::string& text) { WarnOnce(shown, text); };
   std::string text, error;
-  if (!filesystem::ReadRegularFile(path, text, error)) {
+  const bool read = filesystem::ReadRegularFile(path, text, error);
+  BeginWarnings(shown, read ? text : "\x01unread: " + error);  // the mark keeps an error apart from a file's text
+  if (!read) {
     warn(fmt::format("Cannot read config file {}: {}", shown, error));
     report.problems.push_back({0, "cannot be read: " + error, true});
     return false;

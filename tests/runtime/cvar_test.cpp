@@ -754,7 +754,11 @@ TEST_F(CvarTest, EachProblemOfAFileIsLoggedOncePerStart) {
   EXPECT_EQ(GetConfigReport(path)->problems.size(), 2u) << "the second load reports what it found, as the first";
   WriteFile("twice.toml", "cvt_other = 1\n");
   EXPECT_TRUE(LoadConfig(path));
-  EXPECT_EQ(count(log.Text(), "unknown flag cvt_other"), 1u);
+  EXPECT_TRUE(LoadConfig(path));
+  EXPECT_EQ(count(log.Text(), "unknown flag cvt_other"), 1u) << "a changed file is told of, once";
+  WriteFile("twice.toml", "cvt_unknown = 1\ngame_data_root = 5\n");
+  EXPECT_TRUE(LoadConfig(path));
+  EXPECT_EQ(count(log.Text(), "unknown flag cvt_unknown"), 2u) << "changed back, it is told of again";
   const auto pipe = dir_ / "pipe.toml";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   EXPECT_FALSE(LoadConfig(pipe));
