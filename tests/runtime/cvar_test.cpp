@@ -15,6 +15,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -764,6 +765,72 @@ TEST_F(CvarTest, EachProblemOfAFileIsLoggedOncePerStart) {
   EXPECT_FALSE(LoadConfig(pipe));
   EXPECT_FALSE(LoadConfig(pipe));
   EXPECT_EQ(count(log.Text(), "Cannot read config file " + pipe.string()), 1u);
+}
+
+// Files written as a new user writes them, seeded (PUGIL_CONFIG_SEED, PUGIL_CONFIG_ROUNDS): every folder the file
+// sets is absolute and lies where the line says (the home folder, the file's folder, or as written); every problem
+// names a line of the file; a second load logs nothing new and reports the same.
+TEST_F(CvarTest, SeededFilesSetOnlyWholeFoldersAndTellEachProblemOnce) {
+  const char* seed_text = std::getenv("PUGIL_CONFIG_SEED");
+  const char* rounds_text = std::getenv("PUGIL_CONFIG_ROUNDS");
+  const uint32_t seed = seed_text ? uint32_t(std::strtoul(seed_text, nullptr, 10)) : 9401u;
+  const uint32_t rounds = rounds_text ? uint32_t(std::strtoul(rounds_text, nullptr, 10)) : 150u;
+  std::mt19937 rng(seed);
+  const std::filesystem::path home = dir_ / "home";
+  pugil::testing::ScopedEnv home_variable("HOME", home.string());
+  const std::vector<std::string> keys = {"game_data_root", "user_data_root", "cache_root", "metadata_root",
+                                         "update_data_root", "log_file", "cvt_text", "cvt_int", "pugil_unknown"};
+  const std::vector<std::string> values = {"\"~/pugil_ud\"", "\"~\"", "\"~other/x\"", "\"rel/dir\"", "\"/abs/dir\"",
+                                           "\"\"", "5", "true", "/unquoted/path", "\"a/../b/./c\"", "[1]",
+                                           "\"meta~/x\"", "'literal/dir'"};
+  for (uint32_t round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round));
+    for (const std::string& key : keys) {
+      if (key.rfind("cvt_", 0) != 0 && key != "pugil_unknown") ResetToDefault(key);
+    }
+    std::string text;
+    const size_t lines = 1 + rng() % 6;
+    for (size_t i = 0; i < lines; ++i) {
+      switch (rng() % 8) {
+        case 0: text += "# a comment\n"; break;
+        case 1: text += "[log_levels]\ncore = " + std::string(rng() % 2 ? "\"debug\"" : "\"loud\"") + "\n"; break;
+        default: text += keys[rng() % keys.size()] + " = " + values[rng() % values.size()] + "\n"; break;
+      }
+    }
+    const auto path = WriteFile("seeded.toml", text);
+    LogCapture log;
+    const bool loaded = LoadConfig(path);
+    const std::string first_log = log.Text();
+    const std::optional<ConfigReport> report = GetConfigReport(path);
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(report->read, loaded);
+    const int line_count = int(std::count(text.begin(), text.end(), '\n'));
+    for (const ConfigProblem& p : report->problems) {
+      EXPECT_TRUE(p.line >= 0 && p.line <= line_count + 1) << p.line << ": " << p.text << "\n" << text;
+      EXPECT_FALSE(p.text.empty());
+    }
+    for (const char* flag : {"game_data_root", "user_data_root", "cache_root", "metadata_root", "update_data_root",
+                             "log_file"}) {
+      const std::string value = GetFlagByName(flag);
+      if (value.empty()) continue;
+      const std::filesystem::path folder(value);
+      EXPECT_TRUE(folder.is_absolute()) << flag << " = " << value << "\n" << text;
+      const size_t meta = value.find("meta~");
+      EXPECT_EQ(value.find('~'), meta == std::string::npos ? meta : meta + 4) << flag << " = " << value
+                                                                               << " keeps no ~ that stood for a home";
+      const bool placed = value.rfind(home.string(), 0) == 0 || value.rfind(dir_.string(), 0) == 0 ||
+                          value.rfind("/abs/", 0) == 0;
+      EXPECT_TRUE(placed) << flag << " = " << value << "\n" << text;
+    }
+    EXPECT_EQ(LoadConfig(path), loaded);
+    EXPECT_EQ(log.Text(), first_log) << "the second load logs nothing new";
+    ASSERT_TRUE(GetConfigReport(path).has_value());
+    EXPECT_EQ(GetConfigReport(path)->problems.size(), report->problems.size());
+    if (HasFailure()) break;
+  }
+  for (const std::string& key : keys) {
+    if (key.rfind("cvt_", 0) != 0 && key != "pugil_unknown") ResetToDefault(key);
+  }
 }
 
 TEST_F(CvarTest, LoadConfigOfAnEmptyFileSucceeds) {
