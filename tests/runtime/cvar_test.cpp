@@ -60,6 +60,21 @@ class LogCapture {
   std::shared_ptr<spdlog::sinks::ostream_sink_mt> sink_;
 };
 
+// Makes `folder` the current folder while it lives, then goes back.
+class InOtherFolder {
+ public:
+  explicit InOtherFolder(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+  }
+  ~InOtherFolder() { std::filesystem::current_path(before_); }
+  InOtherFolder(const InOtherFolder&) = delete;
+  InOtherFolder& operator=(const InOtherFolder&) = delete;
+
+ private:
+  std::filesystem::path before_ = std::filesystem::current_path();
+};
+
 // Three flags, one of each kind, registered for the length of one test.
 class CvarTest : public ::testing::Test {
  protected:
@@ -574,12 +589,7 @@ TEST_F(CvarTest, AConfigFileSetsTheFoldersOnlyWithTextReadFromItsOwnFolder) {
 
   // Relative folders from the file's folder, whatever the current folder; absolute ones as they stand; the
   // empty text stays empty. Flags that are not folders keep their text.
-  struct InFolder {
-    std::filesystem::path before = std::filesystem::current_path();
-    ~InFolder() { std::filesystem::current_path(before); }
-  } back;
-  std::filesystem::create_directories(dir_ / "elsewhere");
-  std::filesystem::current_path(dir_ / "elsewhere");
+  const InOtherFolder elsewhere(dir_ / "elsewhere");
   const auto path = WriteFile("relative.toml",
                               "game_data_root = \"game\"\n"
                               "user_data_root = \"../data/./user\"\n"
@@ -640,12 +650,7 @@ TEST_F(CvarTest, OnlyARegularFileIsReadAndAnythingElseIsNamedAtOnce) {
 TEST_F(CvarTest, EveryPathOfTheFileIsReadFromTheHomeOrTheFilesFolder) {
   const std::filesystem::path home = dir_ / "home";
   pugil::testing::ScopedEnv home_variable("HOME", home.string());
-  struct InFolder {
-    std::filesystem::path before = std::filesystem::current_path();
-    ~InFolder() { std::filesystem::current_path(before); }
-  } back;
-  std::filesystem::create_directories(dir_ / "elsewhere");
-  std::filesystem::current_path(dir_ / "elsewhere");
+  const InOtherFolder elsewhere(dir_ / "elsewhere");
   struct Case {
     const char* line;
     const char* flag;
