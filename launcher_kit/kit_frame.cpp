@@ -550,12 +550,35 @@ void Launcher::DrawContent(const ImVec2& size) {
     ui.ResetRows();
     if (page.draw) page.draw(ui);
     ui.EndRows();
+    BringTheRingIntoView();
     ImGui::Dummy(ImVec2(0, 6 * s));
     ImGui::EndChild();
     ImGui::PopID();
     ImGui::PopStyleColor();
   }
   ImGui::EndChild();
+}
+
+void Launcher::BringTheRingIntoView() {
+  // ImGui scrolls to the control its own arrow moves reach, but not to one the ring comes to otherwise: Right or Tab
+  // from the page list onto the page's first control after the wheel scrolled the page, Tab onto a text field, the
+  // first key showing where the focus is. Such a control out of view is scrolled into view, once.
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  ImGuiWindow* body = ImGui::GetCurrentWindow();
+  if (g.NavId == 0 || g.NavDisableHighlight) {
+    ring_brought_into_view_ = 0;
+    return;
+  }
+  if (g.NavId == ring_brought_into_view_ || !g.NavIdIsAlive || !g.NavWindow) return;
+  const ImGuiWindow* in = g.NavWindow;  // the body, or a window inside it (a text box's)
+  while (in && in != body) in = in->ParentWindow;
+  if (!in) return;
+  ring_brought_into_view_ = g.NavId;
+  ImRect item = g.NavWindow->NavRectRel[g.NavLayer];  // relative to where its window's content starts
+  item.Translate(g.NavWindow->DC.CursorStartPos);
+  if (item.Min.y < body->InnerRect.Min.y || item.Max.y > body->InnerRect.Max.y) {
+    ImGui::ScrollToBringRectIntoView(body, item);
+  }
 }
 
 void Launcher::DrawFooter(const ImVec2& pos, float width, float height) {

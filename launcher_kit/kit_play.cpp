@@ -35,7 +35,9 @@ bool Launcher::Save() {
       ShowStatus(notice, 10.0);
     }
   } else {
-    ShowStatus("Could not save the settings.", 6.0);
+    // The store may say why (a folder that cannot be made).
+    const std::string why = config.save_notice ? config.save_notice() : std::string();
+    ShowStatus(why.empty() ? std::string("Could not save the settings.") : why, why.empty() ? 6.0 : 10.0);
   }
   return ok;
 }

@@ -158,7 +158,8 @@ struct LauncherConfig {
   int initial_page = 0;
   std::function<PlayCheck()> play_check;
   std::function<bool()> on_save;
-  // After a successful save: a sentence to show instead of "Settings saved.", or empty for that text.
+  // After a save: a sentence to show instead of "Settings saved." (after a failed one, instead of "Could not save
+  // the settings."), or empty for that text.
   std::function<std::string()> save_notice;
   std::function<void()> on_reset;
   std::function<void(std::string_view)> spare_hook;
@@ -371,6 +372,8 @@ class Launcher {
   void DrawSidebar(const ImVec2& size);
   void DrawContent(const ImVec2& size);
   void DrawFooter(const ImVec2& pos, float width, float height);
+  // The ring that came to a control of the page body out of view scrolls it into view (called in the body).
+  void BringTheRingIntoView();
   void DrawPlayButton(const ImVec2& size, bool ready);
   void HandleShortcuts();
   void DrawPrompt();
@@ -394,6 +397,9 @@ class Launcher {
   // The ImGui identities of the open page's scrolling body and of PLAY, as last drawn.
   ImGuiID page_body_window_ = 0;
   ImGuiID play_id_ = 0;
+  // The control of the page body whose ring was last brought into view (0 while no ring shows): a ring that comes
+  // to a control is brought into view once, and a later wheel scroll away from it is left alone.
+  ImGuiID ring_brought_into_view_ = 0;
 };
 
 }  // namespace lumo

@@ -6,6 +6,7 @@
 #include <spdlog/spdlog.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -300,6 +301,11 @@ SessionLogChoice ChooseSessionLogFile(const fs::path& executable_folder, const f
   const fs::path preferred = LogsFolder(executable_folder, user_data_folder, {}, true);
   candidates.push_back(preferred);
   if (!user_data_folder.empty() && preferred != user_data_folder / "logs") candidates.push_back(user_data_folder / "logs");
+  // Last, where the runtime would put its own log when no folder is chosen: the message then names the file.
+  if (!executable_folder.empty() &&
+      std::find(candidates.begin(), candidates.end(), executable_folder / "logs") == candidates.end()) {
+    candidates.push_back(executable_folder / "logs");
+  }
   for (const fs::path& folder : candidates) {
     std::error_code ec;
     fs::create_directories(folder, ec);
@@ -313,7 +319,10 @@ SessionLogChoice ChooseSessionLogFile(const fs::path& executable_folder, const f
     }
     if (reason.empty()) {
       choice.file = NextNumberedLogPath(folder, kSessionLogPrefix);
-      if (!choice.file.empty()) return choice;
+      if (!choice.file.empty()) {
+        if (!choice.message.empty()) choice.message += "; the log is written to " + choice.file.string() + " instead";
+        return choice;
+      }
       reason = "the folder cannot be read";
     }
     if (!choice.message.empty()) choice.message += "; ";

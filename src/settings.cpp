@@ -16,8 +16,10 @@
 
 #include "launcher_kit/text_settings.h"
 #include "runtime/vela/cvar.h"
+#include "runtime/vela/filesystem.h"
 #include "runtime/vela/logging.h"
 #include "src/aspect_ratio.h"
+#include "src/install/package_installer.h"
 #include "src/launcher/online_seams.h"
 #include "src/log_policy.h"
 #include "src/port_flags.h"
@@ -74,17 +76,24 @@ std::optional<std::string> ShippedText(const toml::node& node) {
 }
 
 // Parses a TOML file into `table`; on failure the table is left alone and `error` gets the parser's description.
-bool ParseTomlFile(const fs::path& path, toml::table& table, std::string& error) {
+// Reads only a regular file (a named pipe there would hold the launcher for good); `unread` tells a file that could
+// not be read from one that is not TOML.
+bool ParseTomlFile(const fs::path& path, toml::table& table, std::string& error, bool* unread = nullptr) {
+  std::string text;
+  if (!vela::filesystem::ReadRegularFile(path, text, error)) {
+    if (unread) *unread = true;
+    return false;
+  }
 #if TOML_EXCEPTIONS
   try {
-    table = toml::parse_file(path.string());
+    table = toml::parse(text, path.string());
     return true;
   } catch (const toml::parse_error& e) {
     error = e.description();
     return false;
   }
 #else
-  toml::parse_result result = toml::parse_file(path.string());
+  toml::parse_result result = toml::parse(text, path.string());
   if (!result) {
     error = result.error().description();
     return false;
@@ -98,8 +107,8 @@ bool ParseTomlFile(const fs::path& path, toml::table& table, std::string& error)
 bool ParsesAsToml(const fs::path& path) {
   toml::table table;
   std::string error;
-  if (ParseTomlFile(path, table, error)) return true;
-  return error == "File could not be opened for reading" || error == "Could not determine file size";
+  bool unread = false;
+  return ParseTomlFile(path, table, error, &unread) || unread;
 }
 
 // Writes values (key order) into the settings file. Refuses a path that is not a file; keeps a copy of a file
@@ -145,6 +154,15 @@ bool WriteSettingsFile(const fs::path& path, const SettingValues& values, const 
     return false;
   }
   return true;
+}
+
+// What the footer says of a save that failed because the settings file's folder cannot be made; empty otherwise
+// (the launcher then says only that the settings could not be saved).
+std::string SaveFailureNotice(const fs::path& settings_path) {
+  const MissingFolders missing = FindMissingFolders(settings_path.parent_path());
+  if (missing.problem.empty()) return {};
+  return "Could not save the settings: the folder " + settings_path.parent_path().string() + " cannot be made (" +
+         missing.problem + ").";
 }
 
 // Loads TOML text into the flags as a configuration file would be.
@@ -282,6 +300,9 @@ bool GameSettings::Save() {
   };
   // A file that could not be read whole is rewritten even with nothing changed: that is what makes it readable.
   if (changed.empty() && unreadable_lines_.empty()) {
+    // Nothing to write; but where nothing could be kept, "saved" would not be true.
+    save_notice_ = SaveFailureNotice(settings_path_);
+    if (!save_notice_.empty()) return false;
     tell_names();
     return true;
   }
@@ -292,7 +313,10 @@ bool GameSettings::Save() {
       return false;
     }
   }
-  if (!WriteSettingsFile(settings_path_, changed, kFunction, save_notice_)) return false;
+  if (!WriteSettingsFile(settings_path_, changed, kFunction, save_notice_)) {
+    save_notice_ = SaveFailureNotice(settings_path_);
+    return false;
+  }
   saved_ = current_;
   NoteFileWritten();
   tell_names();

@@ -5,15 +5,18 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <map>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <utility>
 
+#include "runtime/vela/filesystem.h"
 #include "runtime/vela/logging.h"
 
 namespace vela::cvar {
@@ -72,6 +75,13 @@ struct Registry {
   RuntimeFlagValues runtime;
   // What the last load of each configuration file found.
   std::map<std::string, ConfigReport, std::less<>> config_reports;
+  // What was already logged of each configuration file as it last read (its text's hash): the same file read
+  // twice in a start is told of once; a changed file is told of again.
+  struct LoggedWarnings {
+    size_t text_hash = 0;
+    std::set<std::string> lines;
+  };
+  std::map<std::string, LoggedWarnings, std::less<>> config_warnings;
 
   Registry() {
     auto& v = runtime;
@@ -250,36 +260,21 @@ const char* NodeKind(const toml::node& node) {
   }
 }
 
-// Reads a whole file; an error text on failure.
-bool ReadFile(const std::filesystem::path& path, std::string& out, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    error = std::error_code(errno, std::generic_category()).message();
-    return false;
-  }
-  char buffer[16384];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0) out.append(buffer, n);
-  bool failed = std::ferror(file) != 0;
-  int saved = errno;
-  std::fclose(file);
-  if (failed) {
-    error = std::error_code(saved ? saved : EIO, std::generic_category()).message();
-    return false;
-  }
-  return true;
-}
-
 // " (reason)" or nothing.
 std::string Because(const std::string& why) { return why.empty() ? std::string() : " (" + why + ")"; }
 
-// The runtime's own folder flags: a configuration file sets them only with a string, read from its folder.
-bool IsFolderFlag(std::string_view name) {
-  return name == "game_data_root" || name == "user_data_root" || name == "update_data_root" ||
-         name == "cache_root" || name == "metadata_root";
+// The paths the runtime's own flags name: a configuration file sets them only with a string, read from its folder.
+// What the path is called in the file's words ("folder", "file"), or none for a flag that is no path.
+const char* PathNoun(std::string_view name) {
+  if (name == "game_data_root" || name == "user_data_root" || name == "update_data_root" || name == "cache_root" ||
+      name == "metadata_root") {
+    return "folder";
+  }
+  if (name == "log_file") return "file";
+  return nullptr;
 }
 
-// A value that is not text as the file writes it, and its kind, for the word that refuses it as a folder.
+// A value that is not text as the file writes it, and its kind, for the word that refuses it as a path.
 std::string WrittenValue(const toml::node& node) {
   if (auto* i = node.as_integer()) return fmt::format("{}", i->get());
   if (auto* f = node.as_floating_point()) return fmt::format("{}", f->get());
@@ -291,6 +286,93 @@ const char* ScalarKind(const toml::node& node) {
   return "a number";
 }
 
+// A path of the file as a shell would read it, and from the file's folder: "~" and "~/..." stand for the home
+// folder; any other relative path lies in `base`. The reason it cannot be read otherwise.
+std::string ResolvePathText(std::string& text, const std::filesystem::path& base) {
+  if (text.empty()) return {};
+  if (text[0] == '~') {
+    const size_t slash = text.find('/');
+    if (slash != 1 && text.size() != 1) {
+      // "~name/..." is another account's home in a shell; the program does not look accounts up.
+      return "a path that starts with " + text.substr(0, slash) +
+             " is not read here: write the whole path, or ~/ for your own home folder";
+    }
+    const std::filesystem::path home = filesystem::GetHomeFolder();
+    if (home.empty()) return "~ stands for the home folder, and no home folder is known";
+    text = slash == std::string::npos ? home.string()
+                                      : (home / std::filesystem::u8path(text.substr(slash + 1))).lexically_normal().string();
+    return {};
+  }
+  const std::filesystem::path path = std::filesystem::u8path(text);
+  if (path.is_relative()) text = (base / path).lexically_normal().string();
+  return {};
+}
+
+// The line `line` (1-based) of a text, without its end.
+std::string_view LineOf(std::string_view text, int line) {
+  size_t start = 0;
+  for (int i = 1; i < line; ++i) {
+    const size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) return {};
+    start = end + 1;
+  }
+  const size_t end = text.find('\n', start);
+  std::string_view out = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+  if (!out.empty() && out.back() == '\r') out.remove_suffix(1);
+  return out;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+// "key = value" of a plain top-level line, or none.
+std::optional<std::pair<std::string_view, std::string_view>> KeyAndValue(std::string_view line) {
+  line = Trimmed(line);
+  const size_t eq = line.find('=');
+  if (eq == std::string_view::npos || line.empty() || line[0] == '#' || line[0] == '[') return std::nullopt;
+  return std::make_pair(Trimmed(line.substr(0, eq)), Trimmed(line.substr(eq + 1)));
+}
+
+// For a file the parser refused: the player's words for a path or a text written without quotes on the line the
+// parser stopped at ("user_data_root = /home/me/pugil: a folder is written in quotes (user_data_root =
+// \"/home/me/pugil\")"), or none.
+std::string UnquotedValueWords(std::string_view text, int line) {
+  const auto pair = KeyAndValue(LineOf(text, line));
+  if (!pair || pair->second.empty()) return {};
+  const auto [key, value] = *pair;
+  if (value[0] == '"' || value[0] == '\'' || value[0] == '[' || value[0] == '{') return {};
+  const char* noun = PathNoun(key);
+  if (!noun) {
+    const std::optional<FlagEntry> info = GetFlagInfo(key);
+    if (!info || info->value_type != kFlagString) return {};
+    noun = "text";
+  }
+  return fmt::format("{} = {}: a {} is written in quotes ({} = \"{}\")", key, value, noun, key, value);
+}
+
+// Whether a file the parser refused names one of the runtime's paths on a line of its own.
+bool NamesAPath(std::string_view text) {
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    const auto pair = KeyAndValue(text.substr(start, end - start));
+    if (pair && PathNoun(pair->first)) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+bool IsLogLevelText(std::string_view text) {
+  std::string t(text);
+  std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return t == "trace" || t == "debug" || t == "info" || t == "warning" || t == "warn" || t == "error" ||
+         t == "critical" || t == "off";
+}
+
 // Keeps the report of the file's load for GetConfigReport.
 void KeepReport(ConfigReport report) {
   auto& r = GetRegistry();
@@ -299,34 +381,64 @@ void KeepReport(ConfigReport report) {
   r.config_reports[std::move(key)] = std::move(report);
 }
 
+// Starts the warnings of a load of a file that read as `text` (or failed with that error text): the ones logged for
+// it as it read before are kept only when it reads the same.
+void BeginWarnings(const std::string& shown, std::string_view text) {
+  auto& r = GetRegistry();
+  std::lock_guard lock(r.mutex);
+  auto& logged = r.config_warnings[shown];
+  const size_t hash = std::hash<std::string_view>{}(text);
+  if (logged.text_hash != hash) {
+    logged.text_hash = hash;
+    logged.lines.clear();
+  }
+}
+
+// Logs a warning of a file unless this start has logged it already for the file as it reads now.
+void WarnOnce(const std::string& shown, const std::string& text) {
+  auto& r = GetRegistry();
+  {
+    std::lock_guard lock(r.mutex);
+    if (!r.config_warnings[shown].lines.insert(text).second) return;
+  }
+  LogWarn("core", "{}", text);
+}
+
 bool LoadConfigUnchecked(const std::filesystem::path& path, ConfigReport& report) {
   const std::string shown = path.string();
+  const auto warn = [&shown](const std::string& text) { WarnOnce(shown, text); };
   std::string text, error;
-  if (!ReadFile(path, text, error)) {
-    LogWarn("core", "Cannot read config file {}: {}", shown, error);
-    report.problems.push_back({0, "cannot be read: " + error});
+  const bool read = filesystem::ReadRegularFile(path, text, error);
+  BeginWarnings(shown, read ? text : "\x01unread: " + error);  // the mark keeps an error apart from a file's text
+  if (!read) {
+    warn(fmt::format("Cannot read config file {}: {}", shown, error));
+    report.problems.push_back({0, "cannot be read: " + error, true});
     return false;
   }
 
   toml::table table;
+  const auto refused = [&](const toml::source_region& where, std::string_view description) {
+    const int line = static_cast<int>(where.begin.line);
+    warn(fmt::format("Config file {} is not valid TOML (line {}, column {}): {}; no flags were changed", shown, line,
+                     where.begin.column, description));
+    const std::string unquoted = UnquotedValueWords(text, line);
+    report.problems.push_back(
+        {line,
+         (unquoted.empty() ? "is not TOML (" + std::string(description) + ")" : unquoted) +
+             ": nothing in the file was used",
+         NamesAPath(text)});
+  };
 #if TOML_EXCEPTIONS
   try {
     table = toml::parse(text, shown);
   } catch (const toml::parse_error& e) {
-    LogWarn("core", "Config file {} is not valid TOML (line {}, column {}): {}; no flags were changed", shown,
-            e.source().begin.line, e.source().begin.column, e.description());
-    report.problems.push_back({static_cast<int>(e.source().begin.line),
-                               "is not TOML (" + std::string(e.description()) + "): nothing in the file was used"});
+    refused(e.source(), e.description());
     return false;
   }
 #else
   toml::parse_result result = toml::parse(text, shown);
   if (!result) {
-    const auto& e = result.error();
-    LogWarn("core", "Config file {} is not valid TOML (line {}, column {}): {}; no flags were changed", shown,
-            e.source().begin.line, e.source().begin.column, e.description());
-    report.problems.push_back({static_cast<int>(e.source().begin.line),
-                               "is not TOML (" + std::string(e.description()) + "): nothing in the file was used"});
+    refused(result.error().source(), result.error().description());
     return false;
   }
   table = std::move(result).table();
@@ -336,36 +448,61 @@ bool LoadConfigUnchecked(const std::filesystem::path& path, ConfigReport& report
   for (const auto& [key, node] : table) {
     const std::string name(key.str());
     const int line = static_cast<int>(key.source().begin.line);
-    std::optional<std::string> value = NodeText(node);
-    if (!value) {
-      LogWarn("core", "Config file {}: {} holds {}; only strings, numbers and booleans set flags", shown, name,
-              NodeKind(node));
-      report.problems.push_back({line, fmt::format("{} holds {}, which sets nothing", name, NodeKind(node))});
+    const char* path_noun = PathNoun(name);
+    if (name == "log_levels" && node.is_table()) {
+      // The shell reads the levels of the log's categories from this table.
+      for (const auto& [category, level] : *node.as_table()) {
+        const std::optional<std::string> level_text = level.value_exact<std::string>();
+        if (level_text && IsLogLevelText(*level_text)) continue;
+        const std::string written = level_text ? "\"" + *level_text + "\"" : WrittenValue(level);
+        warn(fmt::format("Config file {}: log_levels.{} = {} is not a log level; the category keeps the log's level",
+                         shown, category.str(), written.empty() ? NodeKind(level) : written));
+        report.problems.push_back(
+            {static_cast<int>(category.source().begin.line),
+             fmt::format("log_levels: {} = {} is not a log level (trace, debug, info, warning, error, critical or "
+                         "off)", category.str(), written.empty() ? NodeKind(level) : written)});
+      }
       continue;
     }
-    if (IsFolderFlag(name)) {
+    std::optional<std::string> value = NodeText(node);
+    if (!value) {
+      warn(fmt::format("Config file {}: {} holds {}; only strings, numbers and booleans set flags", shown, name,
+                       NodeKind(node)));
+      report.problems.push_back(
+          {line, fmt::format("{} holds {}, which sets nothing", name, NodeKind(node)), path_noun != nullptr});
+      continue;
+    }
+    if (path_noun) {
       if (!node.is_string()) {
-        LogWarn("core", "Config file {}: {} = {} is not a folder (a folder is written in quotes); it keeps \"{}\"",
-                shown, name, WrittenValue(node), GetFlagByName(name));
-        report.problems.push_back(
-            {line, fmt::format("{} = {} is {}, not a folder: a folder is written in quotes", name,
-                               WrittenValue(node), ScalarKind(node))});
+        warn(fmt::format("Config file {}: {} = {} is not a {} (a {} is written in quotes); it keeps \"{}\"", shown,
+                         name, WrittenValue(node), path_noun, path_noun, GetFlagByName(name)));
+        report.problems.push_back({line,
+                                   fmt::format("{} = {} is {}, not a {}: a {} is written in quotes", name,
+                                               WrittenValue(node), ScalarKind(node), path_noun, path_noun),
+                                   true});
         continue;
       }
-      // A relative folder is read from the folder the file lies in, wherever the program was started from.
-      const std::filesystem::path folder = std::filesystem::u8path(*value);
-      if (!value->empty() && folder.is_relative()) *value = (path.parent_path() / folder).lexically_normal().string();
+      // A relative path is read from the folder the file lies in, wherever the program was started from.
+      const std::string written = *value;
+      const std::string why = ResolvePathText(*value, path.parent_path());
+      if (!why.empty()) {
+        warn(fmt::format("Config file {}: {} = \"{}\" is not used: {}; it keeps \"{}\"", shown, name, written, why,
+                         GetFlagByName(name)));
+        report.problems.push_back({line, fmt::format("{} = \"{}\": {}", name, written, why), true});
+        continue;
+      }
     }
     std::string why;
     switch (SetValue(name, *value, Origin::kConfig, &why)) {
       case SetOutcome::kUnknown:
-        LogWarn("core", "Config file {}: unknown flag {} (value {}), ignored", shown, name, *value);
+        warn(fmt::format("Config file {}: unknown flag {} (value {}), ignored", shown, name, *value));
         report.problems.push_back({line, fmt::format("{} is not a setting of this program", name)});
         break;
       case SetOutcome::kRefused:
-        LogWarn("core", "Config file {}: flag {} does not accept the value \"{}\"{}; it keeps \"{}\"", shown, name,
-                *value, Because(why), GetFlagByName(name));
-        report.problems.push_back({line, fmt::format("{} does not take the value \"{}\"{}", name, *value, Because(why))});
+        warn(fmt::format("Config file {}: flag {} does not accept the value \"{}\"{}; it keeps \"{}\"", shown, name,
+                         *value, Because(why), GetFlagByName(name)));
+        report.problems.push_back(
+            {line, fmt::format("{} does not take the value \"{}\"{}", name, *value, Because(why)), path_noun != nullptr});
         break;
       case SetOutcome::kProtected:
         LogDebug("core", "Config file {}: flag {} keeps the value given on the command line or environment", shown,
@@ -569,8 +706,8 @@ bool LoadConfig(const std::filesystem::path& path) {
   try {
     loaded = LoadConfigUnchecked(path, report);
   } catch (const std::exception& e) {
-    LogWarn("core", "Cannot load config file {}: {}", path.string(), e.what());
-    report.problems.push_back({0, std::string("cannot be read: ") + e.what()});
+    WarnOnce(path.string(), fmt::format("Cannot load config file {}: {}", path.string(), e.what()));
+    report.problems.push_back({0, std::string("cannot be read: ") + e.what(), true});
   }
   // In the file's order (the table holds its keys sorted).
   std::stable_sort(report.problems.begin(), report.problems.end(),

@@ -127,9 +127,13 @@ void ApplyEnvironment();
 // as "%f", booleans as "true"/"false". Unknown keys, other value kinds (tables, arrays, dates) and refused
 // values are logged and skipped. An unreadable or malformed file is logged and changes nothing: false.
 //
-// The folders the runtime's own flags name (game_data_root, user_data_root, update_data_root, cache_root,
-// metadata_root) take only a string from a file: a number or a boolean there is refused, and a relative folder is
-// read from the folder the file lies in.
+// Only a regular file is read: a named pipe, a folder or a device at the path is refused at once.
+//
+// The paths the runtime's own flags name (game_data_root, user_data_root, update_data_root, cache_root,
+// metadata_root and log_file) take only a string from a file: a number or a boolean there is refused; "~" and "~/..."
+// stand for the home folder, as in a shell ("~name/..." is refused); any other relative path is read from the folder
+// the file lies in. The table [log_levels] (a category's log level, read by the application shell) is checked for
+// levels. Each warning of a file is logged once per start, however often the file is loaded.
 bool LoadConfig(const std::filesystem::path& path);
 
 // A line of a configuration file that set nothing, and why; line 0 stands for the file as a whole (it could not be
@@ -137,6 +141,7 @@ bool LoadConfig(const std::filesystem::path& path);
 struct ConfigProblem {
   int line = 0;
   std::string text;  // "game_data_root = 5 is not a folder: a folder is written in quotes"
+  bool path = false;  // a folder (or the log file) the file names may not be in use because of it
 };
 // What the last LoadConfig of a file found.
 struct ConfigReport {

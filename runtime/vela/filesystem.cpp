@@ -1,12 +1,17 @@
 #include "runtime/vela/filesystem.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace vela::filesystem {
 
@@ -59,21 +64,73 @@ std::filesystem::path GetExecutableFolder() {
   return std::filesystem::current_path(ec);
 }
 
+std::filesystem::path GetHomeFolder() {
+  if (const char* env = std::getenv("HOME"); env && env[0]) return std::filesystem::path(env);
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+      found->pw_dir[0]) {
+    return std::filesystem::path(found->pw_dir);
+  }
+  return {};
+}
+
 std::filesystem::path GetUserFolder() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return std::filesystem::path(xdg);
-  std::string home;
-  if (const char* env = std::getenv("HOME"); env && env[0]) {
-    home = env;
-  } else {
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir) {
-      home = found->pw_dir;
+  const std::filesystem::path home = GetHomeFolder();
+  if (home.empty()) return {};
+  return home / ".local" / "share";
+}
+
+bool ReadRegularFile(const std::filesystem::path& path, std::string& out, std::string& error) {
+  const auto system_words = [](int code) { return std::error_code(code, std::generic_category()).message(); };
+  // Opened without waiting: a named pipe with no writer would otherwise hold the open (and every read) for good.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    error = system_words(errno);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    error = system_words(errno);
+    ::close(fd);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    if (S_ISFIFO(st.st_mode)) {
+      error = "it is a named pipe, not a file";
+    } else if (S_ISDIR(st.st_mode)) {
+      error = "it is a folder, not a file";
+    } else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
+      error = "it is a device, not a file";
+    } else if (S_ISSOCK(st.st_mode)) {
+      error = "it is a socket, not a file";
+    } else {
+      error = "it is not a file";
+    }
+    return false;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  std::string text;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof(buffer));
+    if (n > 0) {
+      text.append(buffer, size_t(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      error = system_words(errno);
+      ::close(fd);
+      return false;
     }
   }
-  if (home.empty()) return {};
-  return std::filesystem::path(home) / ".local" / "share";
+  ::close(fd);
+  out += text;
+  return true;
 }
 
 MappedPath MapIntoFolder(const std::filesystem::path& folder, std::string_view relative) {

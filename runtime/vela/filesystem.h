@@ -16,6 +16,14 @@ std::filesystem::path GetExecutableFolder();
 // no home folder is known.
 std::filesystem::path GetUserFolder();
 
+// The home folder: $HOME when set, else the account's; empty when none is known.
+std::filesystem::path GetHomeFolder();
+
+// Reads a whole regular file into `out`. Anything else at the path (a named pipe, a folder, a device) is refused
+// without waiting for it, with `error` saying what is there ("it is a named pipe, not a file"); so is a file that
+// cannot be opened or read, with the system's words.
+bool ReadRegularFile(const std::filesystem::path& path, std::string& out, std::string& error);
+
 enum class PathError {
   kNone,
   kRefused,        // ".." or an absolute path, a drive or a device inside the path

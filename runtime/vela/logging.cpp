@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "os/log_file.h"
+#include "runtime/vela/filesystem.h"
 
 namespace vela {
 
@@ -219,13 +220,13 @@ std::filesystem::path NextNumberedLogFile(const std::filesystem::path& folder, s
 
 std::map<std::string, std::string> ParseCategoryLevelsFromConfig(const std::filesystem::path& path) {
   std::map<std::string, std::string> out;
-  std::error_code ec;
-  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return out;
+  std::string text, error;
+  if (path.empty() || !filesystem::ReadRegularFile(path, text, error)) return out;
   try {
-    toml::table parsed = toml::parse_file(path.string());
+    toml::table parsed = toml::parse(text, path.string());
     if (const toml::table* levels = parsed["log_levels"].as_table()) {
       for (const auto& [key, value] : *levels) {
-        if (auto text = value.value<std::string>()) out[std::string(key.str())] = *text;
+        if (auto level = value.value<std::string>()) out[std::string(key.str())] = *level;
       }
     }
   } catch (const toml::parse_error&) {

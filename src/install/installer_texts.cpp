@@ -57,6 +57,10 @@ InstallMessage InstallResultText(InstallCode code) {
       return Message("This is a Title Update package", "Use Install Title Update to install it.");
     case InstallCode::IsGamePackage:
       return Message("This is the Xbox Live Arcade game package", "Use Install Game to install it.");
+    case InstallCode::GameFolderPlaceMissing:
+      return Message("The game folder's place does not exist",
+                     "The folder the game folder lies in is not there: check that its drive is connected. Install "
+                     "Game makes the missing folders only when you agree.");
   }
   return Message("Install failed", nullptr);
 }

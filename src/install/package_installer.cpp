@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <fstream>
@@ -155,6 +156,12 @@ class Installer {
 InstallResult Installer::Begin() {
   if (Exists(game_) && !IsReplaceableGameFolder(game_)) {
     return Result(InstallCode::GameFolderNotEmpty, game_.string());
+  }
+  // Without the player's word only the game folder itself is made: a missing folder above it is more likely a
+  // drive that is not connected than a place for the files.
+  if (!hooks_.make_missing_folders) {
+    std::error_code ec;
+    if (!fs::is_directory(parent_, ec)) return Result(InstallCode::GameFolderPlaceMissing, parent_.string());
   }
   return PrepareInstallTemp(package_.total_file_bytes());
 }
@@ -339,6 +346,35 @@ std::pair<fs::path, fs::path> GameAndParent(const fs::path& folder) {
 }
 
 }  // namespace
+
+MissingFolders FindMissingFolders(const fs::path& folder) {
+  MissingFolders out;
+  std::error_code ec;
+  fs::path path = fs::absolute(folder, ec);
+  if (ec || path.empty()) path = folder;
+  path = path.lexically_normal();
+  if (!path.has_filename() && path.has_parent_path() && path.parent_path() != path) path = path.parent_path();
+  for (fs::path at = path; !at.empty(); at = at.parent_path()) {
+    const fs::file_status status = fs::status(at, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory) {
+      out.existing = at;
+      out.problem = at.string() + " cannot be read (" + ec.message() + ")";
+      break;
+    }
+    if (fs::exists(status)) {
+      out.existing = at;
+      if (!fs::is_directory(status)) {
+        out.problem = at.string() + " is not a folder";
+      } else if (!out.missing.empty() && ::access(at.c_str(), W_OK | X_OK) != 0) {
+        out.problem = at.string() + " is not writable (" + std::error_code(errno, std::generic_category()).message() + ")";
+      }
+      break;
+    }
+    out.missing.insert(out.missing.begin(), at);
+    if (at.parent_path() == at) break;
+  }
+  return out;
+}
 
 bool RemoveLeftoverInstallTemp(const fs::path& game_folder) {
   const auto [game, parent] = GameAndParent(game_folder);

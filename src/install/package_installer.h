@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "src/install/game_files.h"
 
@@ -41,6 +42,7 @@ enum class InstallCode : int32_t {
   TitleUpdateUnsupported = 14,
   IsTitleUpdatePackage = 15,
   IsGamePackage = 16,
+  GameFolderPlaceMissing = 17,  // the folder the game folder lies in does not exist, and may not be made
 };
 
 // Both callbacks run on the installing thread. `status` gets the (translated) step now running; `progress` gets
@@ -48,6 +50,10 @@ enum class InstallCode : int32_t {
 struct InstallHooks {
   std::function<void(const char* text)> status;
   std::function<bool(uint64_t done, uint64_t total)> progress;
+  // The player agreed that the install makes the missing folders above the game folder. Otherwise an install
+  // makes no more than the game folder itself: one whose folder does not exist (say, on a drive that is not
+  // connected) is refused with GameFolderPlaceMissing before anything is written.
+  bool make_missing_folders = false;
 };
 
 struct InstallResult {
@@ -89,6 +95,16 @@ TitleUpdateRemoval RemoveTitleUpdate(const std::filesystem::path& game_folder);
 // the program was ended during it; true when there was one and it is gone. Never touches the game folder or the
 // moved-aside copy of the previous game files.
 bool RemoveLeftoverInstallTemp(const std::filesystem::path& game_folder);
+
+// The folders of a path that do not exist yet, from the outermost in (the path itself last), and the nearest one
+// above them that exists; `problem` says why they cannot be made there ("/mnt is not writable (Permission denied)",
+// "/srv/file is not a folder"), or is empty.
+struct MissingFolders {
+  std::filesystem::path existing;
+  std::vector<std::filesystem::path> missing;
+  std::string problem;
+};
+MissingFolders FindMissingFolders(const std::filesystem::path& folder);
 
 // A folder the game package may replace: a real folder (not a link) that is empty or holds game files.
 bool IsReplaceableGameFolder(const std::filesystem::path& folder);

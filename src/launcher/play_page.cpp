@@ -40,8 +40,9 @@ std::string Joined(const InstallMessage& message) {
 
 // The install, on the task's thread; it works on its own copies of the path, the folder and the kind.
 std::string RunInstall(lumo::Task& task, const std::shared_ptr<InstallOutcome>& outcome, const fs::path& package,
-                       const fs::path& game_folder, InstallKind kind) {
+                       const fs::path& game_folder, InstallKind kind, bool make_folders) {
   InstallHooks hooks;
+  hooks.make_missing_folders = make_folders;
   hooks.status = [&task](const char* text) {
     task.SetStatus(text ? text : "");
     task.done.store(0);
@@ -64,16 +65,76 @@ std::string ConfigFileNotice(const fs::path& file, const fs::path& game_folder, 
   const std::optional<vela::cvar::ConfigReport> report = vela::cvar::GetConfigReport(file);
   if (!report || report->problems.empty()) return {};
   std::string text = file.filename().string() + " (" + file.string() + ")";
+  bool touches_a_path = false;
   for (size_t i = 0; i < report->problems.size(); ++i) {
     const vela::cvar::ConfigProblem& problem = report->problems[i];
+    touches_a_path = touches_a_path || problem.path;
+    if (i >= kConfigProblemsNamed) continue;
     text += i == 0 ? " " : "; ";
     if (problem.line > 0) text += "line " + std::to_string(problem.line) + ": ";
     text += problem.text;
   }
+  if (report->problems.size() > kConfigProblemsNamed) {
+    const size_t more = report->problems.size() - kConfigProblemsNamed;
+    text += fmt::format("; and {} more {} that set nothing (the log names each)", more, more == 1 ? "line" : "lines");
+  }
+  text += ".";
+  if (!touches_a_path) return text;
   const auto shown = [](const fs::path& folder) { return folder.empty() ? std::string("none") : folder.string(); };
-  text += ". Folders used instead: the game files in " + shown(game_folder) +
-          ", saves and settings in " + shown(user_data_folder) + ".";
+  text += " Folders used instead: the game files in " + shown(game_folder) + ", saves and settings in " +
+          shown(user_data_folder) + ".";
   return text;
+}
+
+std::string FolderNamedBy(std::string_view flag) {
+  std::string variable = "VELA_";
+  for (char c : flag) variable.push_back(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
+  switch (vela::cvar::GetFlagSource(flag)) {
+    case vela::cvar::FlagSource::kCommandLine: return "--" + std::string(flag);
+    case vela::cvar::FlagSource::kEnvironment: return "the environment variable " + variable;
+    case vela::cvar::FlagSource::kConfigFile: return std::string(flag) + " in pugil_hd_port.toml";
+    case vela::cvar::FlagSource::kProgram: break;
+  }
+  return {};
+}
+
+std::string GameFolderNotice(const fs::path& game_folder, std::string_view named_by) {
+  if (named_by.empty() || game_folder.empty()) return {};
+  const MissingFolders missing = FindMissingFolders(game_folder);
+  if (missing.missing.empty()) return {};
+  const std::string folder = "The game folder " + game_folder.string() + " (named by " + std::string(named_by) + ")";
+  if (!missing.problem.empty()) return folder + " does not exist and cannot be made: " + missing.problem + ".";
+  if (missing.missing.size() == 1) return folder + " does not exist yet: Install Game makes it.";
+  return folder + " does not exist, nor does " + missing.missing.front().string() +
+         ". If it is on a drive that is not connected, connect it and start again; Install Game asks before it makes "
+         "these folders.";
+}
+
+std::string UserDataFolderNotice(const fs::path& user_data_folder, std::string_view named_by) {
+  if (named_by.empty() || user_data_folder.empty()) return {};
+  const MissingFolders missing = FindMissingFolders(user_data_folder);
+  if (missing.problem.empty()) return {};
+  return "Saves and settings cannot be kept: the folder " + user_data_folder.string() + " (named by " +
+         std::string(named_by) + ") cannot be made there: " + missing.problem + ".";
+}
+
+const char* InstallingTitle(InstallKind kind) {
+  return kind == InstallKind::TitleUpdate ? "Installing the Title Update" : "Installing game files";
+}
+
+lumo::Prompt MissingFoldersPrompt(const MissingFolders& missing, std::function<void()> make) {
+  lumo::Prompt prompt;
+  prompt.title = "Make the missing folders?";
+  const fs::path& game = missing.missing.back();
+  std::string made;
+  for (size_t i = 0; i + 1 < missing.missing.size(); ++i) made += (i ? ", " : "") + missing.missing[i].string();
+  prompt.lines = {
+      "The game folder " + game.string() + " is not there, and neither is " + missing.missing.front().string() +
+          ". If it is on a drive that is not connected, connect it and choose Back.",
+      "Make Folders makes " + made + " and the game folder, then asks for the package."};
+  prompt.buttons.push_back({"Back", false, false, {}});
+  prompt.buttons.push_back({"Make Folders", false, false, std::move(make), true});
+  return prompt;
 }
 
 PlayCheckAnswer DecidePlay(bool install_running, bool files_ready, bool needs_connection_test,
@@ -98,6 +159,7 @@ PlayPage::~PlayPage() = default;  // the task's destructor cancels the install a
 void PlayPage::SetGameFilesStatus(const GameFilesStatus& status) {
   context_.game_files = status;
   context_.game_files_ready = status.state == Ready;
+  folder_notices_.reset();
   help_text_ = PlayPageHelpText(status, true);
   const PlayStatusLines lines = PlayPageStatusLines(status, true);
   headline_ = lines.headline;
@@ -126,8 +188,8 @@ void PlayPage::Draw(lumo::Ui& ui) {
 
   // 1. The files, or the install in progress.
   if (running) {
-    ui.StatusCard(lumo::StatusKind::Busy, "Installing game files", nullptr,
-                  std::max(0.0f, install_task_.Progress()));
+    ui.StatusCard(lumo::StatusKind::Busy,
+InstallingTitle(running_kind_), nullptr, std::max(0.0f, install_task_.Progress()));
   } else {
     // Files that look ready but failed the last time are not called ready: the note under the card says why.
     const bool failed_last_time = context_.game_files_ready && !last_run_failure.empty();
@@ -170,6 +232,18 @@ void PlayPage::Draw(lumo::Ui& ui) {
       ImGui::TextWrapped("%s", notice.c_str());
       ImGui::PopStyleColor();
     }
+  }
+
+  // A given game folder that does not exist, a given user-data folder that cannot be made.
+  if (!folder_notices_) {
+    std::string words = GameFolderNotice(context_.game_folder, FolderNamedBy("game_data_root"));
+    const std::string user = UserDataFolderNotice(context_.user_data_folder, FolderNamedBy("user_data_root"));
+    folder_notices_ = words.empty() || user.empty() ? words + user : words + " " + user;
+  }
+  if (!folder_notices_->empty()) {
+    ImGui::PushStyleColor(ImGuiCol_Text, theme.warning);
+    ImGui::TextWrapped("%s", folder_notices_->c_str());
+    ImGui::PopStyleColor();
   }
 
   // 3. The last install's failure, or what to do.
@@ -246,6 +320,17 @@ void PlayPage::Draw(lumo::Ui& ui) {
 void PlayPage::BrowseAndInstall(InstallKind kind, lumo::Launcher& launcher) {
   PollInstall(launcher);
   if (install_running()) return;
+  // A game folder whose folder is missing is more likely on a drive that is not connected than a place to make:
+  // the player is asked before the install makes more than the game folder itself.
+  const MissingFolders missing = FindMissingFolders(context_.game_folder);
+  const bool agreed = !make_folders_agreed_.empty() && make_folders_agreed_ == context_.game_folder;
+  if (missing.missing.size() > 1 && missing.problem.empty() && !agreed) {
+    launcher.ShowPrompt(MissingFoldersPrompt(missing, [this, kind, &launcher] {
+      make_folders_agreed_ = context_.game_folder;
+      BrowseAndInstall(kind, launcher);
+    }));
+    return;
+  }
   const std::string title = kind == InstallKind::TitleUpdate ? "Select the Pugilon Title Update #1 package"
                                                              : "Select the Pugilon Xbox Live Arcade package";
   const std::string chosen = lumo::PickFile(LocalizeUiText(title.c_str()), {{"Xbox 360 package", "*"}});
@@ -266,11 +351,12 @@ void PlayPage::BrowseAndInstall(InstallKind kind, lumo::Launcher& launcher) {
   const fs::path package = fs::u8path(chosen);
   const fs::path game_folder = context_.game_folder;
   running_kind_ = kind;
+  const bool make_folders = agreed;
   const bool started = install_task_.Start(
       LocalizeUiText("Reading package..."),
-      [outcome, package, game_folder, kind, first = on_install_thread](lumo::Task& task) {
+      [outcome, package, game_folder, kind, make_folders, first = on_install_thread](lumo::Task& task) {
         if (first) first();
-        return RunInstall(task, outcome, package, game_folder, kind);
+        return RunInstall(task, outcome, package, game_folder, kind, make_folders);
       });
   if (started) {
     Log(spdlog::level::info, "pugil::(anonymous namespace)::LauncherDialog::BrowseAndInstall",

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "launcher_kit/launcher_kit.h"
 #include "launcher_kit/task.h"
@@ -30,8 +31,26 @@ struct InstallOutcome {
 // What the Play page says of a configuration file whose last load left lines, or the whole file, unused: the file,
 // each line and why, and the folders the program uses (`game_folder`, `user_data_folder`); empty when the file was
 // used whole or never loaded.
+// The folders are named only when a problem may have left a folder (or the log file) of the file unused; at most
+// kConfigProblemsNamed problems are named, then how many more there are (the log names each).
+inline constexpr size_t kConfigProblemsNamed = 3;
 std::string ConfigFileNotice(const std::filesystem::path& file, const std::filesystem::path& game_folder,
                              const std::filesystem::path& user_data_folder);
+
+// What named the folder of a folder flag ("--game_data_root", "the environment variable VELA_GAME_DATA_ROOT",
+// "game_data_root in pugil_hd_port.toml"), or empty when the program chose it.
+std::string FolderNamedBy(std::string_view flag);
+// The word on a game folder that was given and does not exist: that Install Game makes it, or, when the folder it
+// lies in is missing too, that Install Game asks first; empty when it exists or was not given (`named_by` empty).
+std::string GameFolderNotice(const std::filesystem::path& game_folder, std::string_view named_by);
+// The word on a user-data folder that was given and cannot be made (saves and settings are then not kept); empty
+// when it exists, can be made, or was not given.
+std::string UserDataFolderNotice(const std::filesystem::path& user_data_folder, std::string_view named_by);
+// The title of the files' card while an install runs: what it installs.
+const char* InstallingTitle(InstallKind kind);
+// The question before an install into a game folder whose folder does not exist: it names the folders the install
+// would make and lets the player go back; `make` runs when the player agrees.
+lumo::Prompt MissingFoldersPrompt(const MissingFolders& missing, std::function<void()> make);
 
 // The kit's play check for these facts. `repeated_in_frame`: the check already ran in this frame, which happens
 // only when Play was requested; only then is the Online page asked to show its connection test.
@@ -115,6 +134,10 @@ class PlayPage {
   InstallKind running_kind_ = InstallKind::GamePackage;
   std::string focus_button_;
   bool focus_button_ring_ = false;
+  // The game folder whose missing folders the player agreed to have made (empty for none).
+  std::filesystem::path make_folders_agreed_;
+  // The words on the given folders, worked out once per status (they look at the disk).
+  std::optional<std::string> folder_notices_;
   // Where the keyboard's focus goes when an install ends: where the footer then points.
   void MoveFocusAfterInstall(lumo::Launcher& launcher, const InstallResult& result, int32_t state);
   // Last: destroyed first, so a running install ends before the outcome and the texts go.

@@ -4,11 +4,18 @@
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
 
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,6 +58,21 @@ class LogCapture {
  private:
   std::ostringstream stream_;
   std::shared_ptr<spdlog::sinks::ostream_sink_mt> sink_;
+};
+
+// Makes `folder` the current folder while it lives, then goes back.
+class InOtherFolder {
+ public:
+  explicit InOtherFolder(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+  }
+  ~InOtherFolder() { std::filesystem::current_path(before_); }
+  InOtherFolder(const InOtherFolder&) = delete;
+  InOtherFolder& operator=(const InOtherFolder&) = delete;
+
+ private:
+  std::filesystem::path before_ = std::filesystem::current_path();
 };
 
 // Three flags, one of each kind, registered for the length of one test.
@@ -567,12 +589,7 @@ TEST_F(CvarTest, AConfigFileSetsTheFoldersOnlyWithTextReadFromItsOwnFolder) {
 
   // Relative folders from the file's folder, whatever the current folder; absolute ones as they stand; the
   // empty text stays empty. Flags that are not folders keep their text.
-  struct InFolder {
-    std::filesystem::path before = std::filesystem::current_path();
-    ~InFolder() { std::filesystem::current_path(before); }
-  } back;
-  std::filesystem::create_directories(dir_ / "elsewhere");
-  std::filesystem::current_path(dir_ / "elsewhere");
+  const InOtherFolder elsewhere(dir_ / "elsewhere");
   const auto path = WriteFile("relative.toml",
                               "game_data_root = \"game\"\n"
                               "user_data_root = \"../data/./user\"\n"
@@ -589,6 +606,235 @@ TEST_F(CvarTest, AConfigFileSetsTheFoldersOnlyWithTextReadFromItsOwnFolder) {
   EXPECT_TRUE(GetConfigReport(path)->problems.empty());
   for (const char* name : {"game_data_root", "user_data_root", "cache_root", "metadata_root"}) {
     ResetToDefault(name);
+  }
+}
+
+// Only a regular file is read: a named pipe with no writer is refused at once (it would hold the start for good),
+// as are a folder and a device, each named for what it is.
+TEST_F(CvarTest, OnlyARegularFileIsReadAndAnythingElseIsNamedAtOnce) {
+  const std::filesystem::path pipe = dir_ / "pipe.toml";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  struct Case {
+    std::filesystem::path path;
+    const char* words;
+  };
+  const Case cases[] = {
+      {pipe, "cannot be read: it is a named pipe, not a file"},
+      {dir_, "cannot be read: it is a folder, not a file"},
+      {"/dev/null", "cannot be read: it is a device, not a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    LogCapture log;
+    std::future<bool> loaded = std::async(std::launch::async, [&c] { return LoadConfig(c.path); });
+    if (loaded.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+      // Lets a blocked reader go, so that the failure is reported rather than the test program held.
+      const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) ::close(writer);
+      ADD_FAILURE() << "the load waited on " << c.path;
+    }
+    EXPECT_FALSE(loaded.get());
+    const std::optional<ConfigReport> report = GetConfigReport(c.path);
+    ASSERT_TRUE(report.has_value());
+    EXPECT_FALSE(report->read);
+    ASSERT_EQ(report->problems.size(), 1u);
+    EXPECT_EQ(report->problems[0].line, 0);
+    EXPECT_EQ(report->problems[0].text, c.words);
+    EXPECT_THAT(log.Text(), HasSubstr("Cannot read config file " + c.path.string()));
+  }
+  EXPECT_EQ(text_, "start");
+}
+
+// Every path of the file is read the one way: "~" and "~/..." from the home folder, as a shell reads them; any
+// other relative path (the log file's too) from the file's folder; "~name/..." is refused with its line.
+TEST_F(CvarTest, EveryPathOfTheFileIsReadFromTheHomeOrTheFilesFolder) {
+  const std::filesystem::path home = dir_ / "home";
+  pugil::testing::ScopedEnv home_variable("HOME", home.string());
+  const InOtherFolder elsewhere(dir_ / "elsewhere");
+  struct Case {
+    const char* line;
+    const char* flag;
+    std::string value;  // empty: refused with `problem`
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"user_data_root = \"~/pugil_ud\"", "user_data_root", (home / "pugil_ud").string(), ""},
+      {"user_data_root = \"~\"", "user_data_root", home.string(), ""},
+      {"game_data_root = \"~/a/../game/\"", "game_data_root", (home / "game/").string(), ""},
+      {"cache_root = \"~pugil/cache\"", "cache_root", "",
+       "cache_root = \"~pugil/cache\": a path that starts with ~pugil is not read here: write the whole path, or ~/ "
+       "for your own home folder"},
+      {"log_file = \"logs/run.log\"", "log_file", (dir_ / "logs/run.log").string(), ""},
+      {"log_file = \"~/run.log\"", "log_file", (home / "run.log").string(), ""},
+      {"log_file = \"/var/log/run.log\"", "log_file", "/var/log/run.log", ""},
+      {"log_file = 5", "log_file", "", "log_file = 5 is a number, not a file: a file is written in quotes"},
+      {"metadata_root = \"meta~/x\"", "metadata_root", (dir_ / "meta~/x").string(), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ASSERT_TRUE(SetFlagByName(c.flag, ""));
+    const auto path = WriteFile("paths.toml", std::string(c.line) + "\n");
+    EXPECT_TRUE(LoadConfig(path));
+    EXPECT_EQ(GetFlagByName(c.flag), c.value);
+    const std::optional<ConfigReport> report = GetConfigReport(path);
+    ASSERT_TRUE(report.has_value());
+    if (c.value.empty()) {
+      ASSERT_EQ(report->problems.size(), 1u);
+      EXPECT_EQ(report->problems[0].line, 1);
+      EXPECT_EQ(report->problems[0].text, c.problem);
+      EXPECT_TRUE(report->problems[0].path);
+    } else {
+      EXPECT_THAT(report->problems, IsEmpty());
+    }
+    ResetToDefault(c.flag);
+  }
+}
+
+// A folder or a text written without quotes is told in the player's words; [log_levels] is read, and only a level
+// it cannot use is named; only a problem that may leave a path of the file unused is marked as one.
+TEST_F(CvarTest, TheReportSpeaksOfQuotesLogLevelsAndWhichProblemsTouchAPath) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> problems;  // "line: text"
+    bool read;
+    bool touches_a_path;
+  };
+  const Case cases[] = {
+      {"cvt_text = \"kept\"\nuser_data_root = /home/me/pugil\n",
+       {"2: user_data_root = /home/me/pugil: a folder is written in quotes (user_data_root = \"/home/me/pugil\"): "
+        "nothing in the file was used"},
+       false, true},
+      {"cvt_text = kept words\n",
+       {"1: cvt_text = kept words: a text is written in quotes (cvt_text = \"kept words\"): nothing in the file was "
+        "used"},
+       false, false},
+      {"cvt_int = 3\ncvt_text = \"unterminated\n", {}, false, false},
+      {"[log_levels]\ncore = \"debug\"\nnet = \"WARNING\"\n", {}, true, false},
+      {"cvt_text = \"x\"\n[log_levels]\ncore = \"loud\"\nnet = 5\n",
+       {"3: log_levels: core = \"loud\" is not a log level (trace, debug, info, warning, error, critical or off)",
+        "4: log_levels: net = 5 is not a log level (trace, debug, info, warning, error, critical or off)"},
+       true, false},
+      {"cvt_unknown = 1\n", {"1: cvt_unknown is not a setting of this program"}, true, false},
+      {"game_data_root = [1]\n", {"1: game_data_root holds an array, which sets nothing"}, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto path = WriteFile("words.toml", c.text);
+    EXPECT_EQ(LoadConfig(path), c.read);
+    const std::optional<ConfigReport> report = GetConfigReport(path);
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(report->read, c.read);
+    std::vector<std::string> got;
+    bool touches = false;
+    for (const ConfigProblem& p : report->problems) {
+      got.push_back(std::to_string(p.line) + ": " + p.text);
+      touches = touches || p.path;
+    }
+    if (c.problems.empty() && !c.read) {
+      ASSERT_EQ(got.size(), 1u);
+      EXPECT_THAT(got[0], HasSubstr("is not TOML ("));
+    } else {
+      EXPECT_EQ(got, c.problems);
+    }
+    EXPECT_EQ(touches, c.touches_a_path);
+  }
+  EXPECT_EQ(text_, "x");
+}
+
+// A file loaded twice in a start (for the image, then by the shell) has each of its problems logged once; a new
+// problem of the same file is logged.
+TEST_F(CvarTest, EachProblemOfAFileIsLoggedOncePerStart) {
+  const auto count = [](const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  LogCapture log;
+  const auto path = WriteFile("twice.toml", "cvt_unknown = 1\ngame_data_root = 5\n");
+  EXPECT_TRUE(LoadConfig(path));
+  EXPECT_TRUE(LoadConfig(path));
+  std::string text = log.Text();
+  EXPECT_EQ(count(text, "unknown flag cvt_unknown"), 1u);
+  EXPECT_EQ(count(text, "game_data_root = 5 is not a folder"), 1u);
+  ASSERT_TRUE(GetConfigReport(path).has_value());
+  EXPECT_EQ(GetConfigReport(path)->problems.size(), 2u) << "the second load reports what it found, as the first";
+  WriteFile("twice.toml", "cvt_other = 1\n");
+  EXPECT_TRUE(LoadConfig(path));
+  EXPECT_TRUE(LoadConfig(path));
+  EXPECT_EQ(count(log.Text(), "unknown flag cvt_other"), 1u) << "a changed file is told of, once";
+  WriteFile("twice.toml", "cvt_unknown = 1\ngame_data_root = 5\n");
+  EXPECT_TRUE(LoadConfig(path));
+  EXPECT_EQ(count(log.Text(), "unknown flag cvt_unknown"), 2u) << "changed back, it is told of again";
+  const auto pipe = dir_ / "pipe.toml";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_FALSE(LoadConfig(pipe));
+  EXPECT_FALSE(LoadConfig(pipe));
+  EXPECT_EQ(count(log.Text(), "Cannot read config file " + pipe.string()), 1u);
+}
+
+// Files written as a new user writes them, seeded (PUGIL_CONFIG_SEED, PUGIL_CONFIG_ROUNDS): every folder the file
+// sets is absolute and lies where the line says (the home folder, the file's folder, or as written); every problem
+// names a line of the file; a second load logs nothing new and reports the same.
+TEST_F(CvarTest, SeededFilesSetOnlyWholeFoldersAndTellEachProblemOnce) {
+  const char* seed_text = std::getenv("PUGIL_CONFIG_SEED");
+  const char* rounds_text = std::getenv("PUGIL_CONFIG_ROUNDS");
+  const uint32_t seed = seed_text ? uint32_t(std::strtoul(seed_text, nullptr, 10)) : 9401u;
+  const uint32_t rounds = rounds_text ? uint32_t(std::strtoul(rounds_text, nullptr, 10)) : 150u;
+  std::mt19937 rng(seed);
+  const std::filesystem::path home = dir_ / "home";
+  pugil::testing::ScopedEnv home_variable("HOME", home.string());
+  const std::vector<std::string> keys = {"game_data_root", "user_data_root", "cache_root", "metadata_root",
+                                         "update_data_root", "log_file", "cvt_text", "cvt_int", "pugil_unknown"};
+  const std::vector<std::string> values = {"\"~/pugil_ud\"", "\"~\"", "\"~other/x\"", "\"rel/dir\"", "\"/abs/dir\"",
+                                           "\"\"", "5", "true", "/unquoted/path", "\"a/../b/./c\"", "[1]",
+                                           "\"meta~/x\"", "'literal/dir'"};
+  for (uint32_t round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round));
+    for (const std::string& key : keys) {
+      if (key.rfind("cvt_", 0) != 0 && key != "pugil_unknown") ResetToDefault(key);
+    }
+    std::string text;
+    const size_t lines = 1 + rng() % 6;
+    for (size_t i = 0; i < lines; ++i) {
+      switch (rng() % 8) {
+        case 0: text += "# a comment\n"; break;
+        case 1: text += "[log_levels]\ncore = " + std::string(rng() % 2 ? "\"debug\"" : "\"loud\"") + "\n"; break;
+        default: text += keys[rng() % keys.size()] + " = " + values[rng() % values.size()] + "\n"; break;
+      }
+    }
+    const auto path = WriteFile("seeded.toml", text);
+    LogCapture log;
+    const bool loaded = LoadConfig(path);
+    const std::string first_log = log.Text();
+    const std::optional<ConfigReport> report = GetConfigReport(path);
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(report->read, loaded);
+    const int line_count = int(std::count(text.begin(), text.end(), '\n'));
+    for (const ConfigProblem& p : report->problems) {
+      EXPECT_TRUE(p.line >= 0 && p.line <= line_count + 1) << p.line << ": " << p.text << "\n" << text;
+      EXPECT_FALSE(p.text.empty());
+    }
+    for (const char* flag : {"game_data_root", "user_data_root", "cache_root", "metadata_root", "update_data_root",
+                             "log_file"}) {
+      const std::string value = GetFlagByName(flag);
+      if (value.empty()) continue;
+      const std::filesystem::path folder(value);
+      EXPECT_TRUE(folder.is_absolute()) << flag << " = " << value << "\n" << text;
+      const size_t meta = value.find("meta~");
+      EXPECT_EQ(value.find('~'), meta == std::string::npos ? meta : meta + 4) << flag << " = " << value
+                                                                               << " keeps no ~ that stood for a home";
+      const bool placed = value.rfind(home.string(), 0) == 0 || value.rfind(dir_.string(), 0) == 0 ||
+                          value.rfind("/abs/", 0) == 0;
+      EXPECT_TRUE(placed) << flag << " = " << value << "\n" << text;
+    }
+    EXPECT_EQ(LoadConfig(path), loaded);
+    EXPECT_EQ(log.Text(), first_log) << "the second load logs nothing new";
+    ASSERT_TRUE(GetConfigReport(path).has_value());
+    EXPECT_EQ(GetConfigReport(path)->problems.size(), report->problems.size());
+    if (HasFailure()) break;
+  }
+  for (const std::string& key : keys) {
+    if (key.rfind("cvt_", 0) != 0 && key != "pugil_unknown") ResetToDefault(key);
   }
 }
 

@@ -8,10 +8,16 @@
 
 #include <fmt/format.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -828,6 +834,57 @@ TEST_F(EnvironmentTest, ConfigurationFileIsAppliedOrReportedWhenMalformed) {
     EXPECT_EQ(report->problems[0].line, 0);
     EXPECT_NE(report->problems[0].text.find("cannot be read"), std::string::npos) << report->problems[0].text;
     fs::remove_all(config_path(), ec);
+  }
+  {
+    // A named pipe in the file's place: the image's choice and the shell go on at once, it is named as what it is,
+    // and its warning is logged once though both read it.
+    vela::cvar::ResetToDefault("game_data_root");
+    vela::cvar::ResetToDefault("user_data_root");
+    std::error_code ec;
+    fs::remove_all(config_path(), ec);
+    ASSERT_EQ(::mkfifo(config_path().c_str(), 0600), 0);
+    LogLines log;
+    std::future<bool> started = std::async(std::launch::async, [&] {
+      const fs::path root = pugil::GetGameDataRoot();
+      vela::ui::HeadlessAppContext context;
+      ShellUnderTest shell(context);
+      return shell.SetupEnvironment() && root == beside;
+    });
+    if (started.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+      const int writer = ::open(config_path().c_str(), O_WRONLY | O_NONBLOCK);  // lets a blocked reader go
+      if (writer >= 0) ::close(writer);
+      ADD_FAILURE() << "the start waited on the named pipe";
+    }
+    EXPECT_TRUE(started.get());
+    const std::optional<vela::cvar::ConfigReport> report = vela::cvar::GetConfigReport(config_path());
+    ASSERT_TRUE(report.has_value());
+    ASSERT_EQ(report->problems.size(), 1u);
+    EXPECT_EQ(report->problems[0].text, "cannot be read: it is a named pipe, not a file");
+    EXPECT_EQ(log.Count("Cannot read config file " + config_path().string() + ": it is a named pipe, not a file"), 1)
+        << log.All();
+    fs::remove_all(config_path(), ec);
+  }
+  {
+    // Every path of the file is read the one way: ~/ from the home folder, the log file from the file's folder;
+    // a problem of the file read twice in the start is logged once.
+    vela::cvar::ResetToDefault("game_data_root");
+    vela::cvar::ResetToDefault("user_data_root");
+    vela::cvar::ResetToDefault("log_file");
+    pugil::testing::ScopedEnv home("HOME", (dir.path() / "home").string());
+    const fs::path log_file = dir.path() / "relative" / "run.log";
+    fs::create_directories(log_file.parent_path());
+    const fs::path written = fs::relative(log_file, vela::filesystem::GetExecutableFolder());
+    std::ofstream(config_path()) << "user_data_root = \"~/pugil_ud\"\nlog_file = \"" << written.string()
+                                 << "\"\npugil_no_such_key = 1\n";
+    LogLines log;
+    EXPECT_EQ(pugil::GetGameDataRoot(), beside);
+    vela::ui::HeadlessAppContext context;
+    ShellUnderTest shell(context);
+    EXPECT_TRUE(shell.SetupEnvironment());
+    EXPECT_EQ(shell.user_data_folder(), dir.path() / "home" / "pugil_ud");
+    EXPECT_FALSE(fs::exists(vela::filesystem::GetExecutableFolder() / "~")) << "no folder named ~ beside the program";
+    EXPECT_EQ(vela::GetLogFilePath(), log_file);
+    EXPECT_EQ(log.Count("unknown flag pugil_no_such_key"), 1) << log.All();
   }
   std::error_code ec;
   fs::remove_all(config_path(), ec);

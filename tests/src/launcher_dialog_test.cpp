@@ -134,6 +134,7 @@ class LauncherDialogTest : public ::testing::Test, protected ::pugil::testing::H
  protected:
   LauncherDialogTest() {
     fs::create_directories(user_data());
+    fs::create_directories(game().parent_path());  // where the game folder goes; the folder itself is made by installs
     settings_.Initialize(user_data() / "settings.toml", folder_.path() / "pugil_hd_port.toml");
     settings_.RecordStartValues();
     drawer_->SetClock([this] { return now_; });
@@ -1019,6 +1020,41 @@ TEST_F(LauncherDialogTest, ATitleUpdateInstalledInTheLauncherRestartsOnPlay) {
 
 // A Title Update installed from the keyboard before the game: the ring goes to Install Game, what the files
 // still lack, and Enter there asks for the game package (not to remove the Title Update just installed).
+// A game folder whose folder is missing (a drive not connected): Install Game asks before it makes more than the
+// game folder, names what it would make, and Back makes nothing; agreed, the picker opens and the install makes them.
+TEST_F(LauncherDialogTest, InstallGameAsksBeforeItMakesTheMissingFoldersAboveTheGameFolder) {
+  fs::remove_all(game().parent_path());
+  Open();
+  Frame();
+  ChoosePackage(GamePackage());
+  for (const InstallKind kind : {InstallKind::GamePackage, InstallKind::TitleUpdate}) {
+    dialog_->play_page().BrowseAndInstall(kind, dialog_->frame());
+    ASSERT_TRUE(dialog_->frame().prompt.has_value());
+    const lumo::Prompt& prompt = *dialog_->frame().prompt;
+    EXPECT_EQ(prompt.title, "Make the missing folders?");
+    ASSERT_EQ(prompt.lines.size(), 2u);
+    EXPECT_EQ(prompt.lines[0], "The game folder " + game().string() + " is not there, and neither is " +
+                                   game().parent_path().string() +
+                                   ". If it is on a drive that is not connected, connect it and choose Back.");
+    EXPECT_EQ(prompt.lines[1],
+              "Make Folders makes " + game().parent_path().string() + " and the game folder, then asks for the package.");
+    ASSERT_EQ(prompt.buttons.size(), 2u);
+    EXPECT_EQ(prompt.buttons[0].label, "Back");
+    EXPECT_TRUE(prompt.buttons[1].destructive) << "the question opens on Back";
+    EXPECT_TRUE(desktop_.picked_titles.empty()) << "no picker before the answer";
+    Choose("Back");
+    EXPECT_FALSE(fs::exists(game().parent_path()));
+  }
+  dialog_->play_page().BrowseAndInstall(InstallKind::GamePackage, dialog_->frame());
+  Choose("Make Folders");
+  ASSERT_EQ(desktop_.picked_titles.size(), 1u);
+  WaitForInstall();
+  EXPECT_TRUE(dialog_->page_context().game_files_ready) << Footer();
+  EXPECT_TRUE(fs::exists(game() / "default.xex"));
+  EXPECT_STREQ(InstallingTitle(InstallKind::TitleUpdate), "Installing the Title Update");
+  EXPECT_STREQ(InstallingTitle(InstallKind::GamePackage), "Installing game files");
+}
+
 TEST_F(LauncherDialogTest, ATitleUpdateInstalledBeforeTheGameHandsTheRingToInstallGame) {
   fs::create_directories(game());
   Open();

@@ -591,6 +591,45 @@ TEST_F(KeyboardPlayerWindow, TheBugReportPagesScrollStoppedAnywhereCutsNoLineUnd
   }
 }
 
+// The wheel scrolled the page away from its top; Right or Tab from the page list then puts the ring on the page's
+// first control, which is out of view: it is brought into view, and a later scroll away from it is left alone.
+TEST_F(KeyboardPlayerWindow, ARingPutOnAControlOutOfViewIsBroughtIntoView) {
+  if (auto why = KitWindow::Unavailable()) GTEST_SKIP() << *why;
+  for (const SDL_Keycode key : {SDLK_RIGHT, SDLK_TAB}) {
+    SCOPED_TRACE(key == SDLK_TAB ? "Tab" : "Right");
+    KitWindow& w = Open(kBugReportPage);
+    ASSERT_TRUE(w.ready()) << "no OpenGL window on this display";
+    w.Tap(SDLK_DOWN);  // the ring shows on the page's entry
+    ASSERT_EQ(FocusedEntry(), kBugReportPage);
+    ImGuiWindow* body = const_cast<ImGuiWindow*>(w.PageBody());
+    ASSERT_NE(body, nullptr);
+    ASSERT_GT(body->ScrollMax.y, 100.0f) << "the page scrolls";
+    ImGui::SetCurrentContext(&w.imgui());
+    ImGui::SetScrollY(body, body->ScrollMax.y);  // where the wheel leaves it
+    w.Frame();
+    w.Frame();
+    ASSERT_GT(body->Scroll.y, 100.0f);
+    w.Tap(key);
+    w.Frame();
+    w.Frame();
+    const ImGuiContext& g = w.imgui();
+    ASSERT_TRUE(g.NavId != 0 && !g.NavDisableHighlight && g.NavIdIsAlive && g.NavWindow);
+    ASSERT_LT(FocusedEntry(), 0) << "the ring left the page list";
+    ImRect ring = g.NavWindow->NavRectRel[g.NavLayer];  // relative to where the window's content starts
+    ring.Translate(g.NavWindow->DC.CursorStartPos);
+    EXPECT_GE(ring.Min.y, body->InnerRect.Min.y - 1.0f) << "the ring's control shows";
+    EXPECT_LE(ring.Max.y, body->InnerRect.Max.y + 1.0f) << "the ring's control shows";
+
+    // The player's own scroll later is not undone.
+    ImGui::SetCurrentContext(&w.imgui());
+    ImGui::SetScrollY(body, body->ScrollMax.y);
+    w.Frame();
+    w.Frame();
+    EXPECT_GT(body->Scroll.y, 100.0f) << "a wheel scroll away from the ring stays";
+    window_.reset();
+  }
+}
+
 // Every page in the states whose texts name a button or a key, walked by the keyboard: no text tells the player
 // to click, and the Controls page says how a key is chosen with the keyboard too.
 TEST_F(KeyboardPlayerWindow, NoPageTellsAKeyboardPlayerToClick) {

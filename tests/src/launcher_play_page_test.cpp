@@ -53,6 +53,75 @@ TEST(LauncherConfigFileNotice, NamesTheFileItsLinesAndTheFoldersUsedInstead) {
       << unreadable;
 }
 
+// Folders are named only where a problem may have left one unused; a long list is cut to its first lines.
+TEST(LauncherConfigFileNotice, NamesTheFoldersOnlyWhereOneWasNotUsedAndCutsALongList) {
+  testing::FlagValuesGuard flags;
+  testing::TempFolder folder;
+  const std::filesystem::path file = folder.path() / "pugil_hd_port.toml";
+  const std::filesystem::path game = folder.path() / "game";
+  const std::filesystem::path user = folder.path() / "user_data";
+  testing::WriteFile(file, "pugil_unknown_key = 1\n[log_levels]\ncore = \"debug\"\n");
+  ASSERT_TRUE(vela::cvar::LoadConfig(file));
+  EXPECT_EQ(ConfigFileNotice(file, game, user),
+            "pugil_hd_port.toml (" + file.string() + ") line 1: pugil_unknown_key is not a setting of this program.");
+
+  testing::WriteFile(file, "user_data_root = /home/me/pugil\n");
+  EXPECT_FALSE(vela::cvar::LoadConfig(file));
+  EXPECT_EQ(ConfigFileNotice(file, game, user),
+            "pugil_hd_port.toml (" + file.string() + ") line 1: user_data_root = /home/me/pugil: a folder is written "
+            "in quotes (user_data_root = \"/home/me/pugil\"): nothing in the file was used. Folders used instead: the "
+            "game files in " + game.string() + ", saves and settings in " + user.string() + ".");
+
+  std::string sixty;
+  for (int i = 1; i <= 60; ++i) sixty += "pugil_bad_" + std::to_string(i) + " = 1\n";
+  testing::WriteFile(file, sixty);
+  ASSERT_TRUE(vela::cvar::LoadConfig(file));
+  EXPECT_EQ(ConfigFileNotice(file, game, user),
+            "pugil_hd_port.toml (" + file.string() + ") line 1: pugil_bad_1 is not a setting of this program; line 2: "
+            "pugil_bad_2 is not a setting of this program; line 3: pugil_bad_3 is not a setting of this program; and "
+            "57 more lines that set nothing (the log names each).");
+}
+
+// A given game folder that does not exist and a given user-data folder that cannot be made are named with what
+// named them; the program's own choices and folders that are there get no word.
+TEST(LauncherFolderNotices, NameAGivenFolderThatIsMissingOrCannotBeMade) {
+  testing::FlagValuesGuard flags;
+  testing::TempFolder folder;
+  const std::filesystem::path here = folder.path() / "games" / "game";
+  const std::filesystem::path away = folder.path() / "media" / "usb" / "game";
+  const std::string by = "game_data_root in pugil_hd_port.toml";
+  EXPECT_EQ(GameFolderNotice(here, ""), "") << "the program's own folder";
+  std::filesystem::create_directories(here.parent_path());
+  EXPECT_EQ(GameFolderNotice(here, by),
+            "The game folder " + here.string() + " (named by " + by + ") does not exist yet: Install Game makes it.");
+  EXPECT_EQ(GameFolderNotice(away, by),
+            "The game folder " + away.string() + " (named by " + by + ") does not exist, nor does " +
+                (folder.path() / "media").string() +
+                ". If it is on a drive that is not connected, connect it and start again; Install Game asks before it "
+                "makes these folders.");
+  std::filesystem::create_directories(here);
+  EXPECT_EQ(GameFolderNotice(here, by), "");
+
+  testing::WriteFile(folder.path() / "plain", "a file");
+  const std::filesystem::path blocked = folder.path() / "plain" / "user";
+  EXPECT_EQ(UserDataFolderNotice(blocked, "--user_data_root"),
+            "Saves and settings cannot be kept: the folder " + blocked.string() +
+                " (named by --user_data_root) cannot be made there: " + (folder.path() / "plain").string() +
+                " is not a folder.");
+  EXPECT_EQ(UserDataFolderNotice(folder.path() / "new" / "user", "--user_data_root"), "") << "it can be made";
+  EXPECT_EQ(UserDataFolderNotice(blocked, ""), "");
+
+  ASSERT_TRUE(vela::cvar::SetFlagByName("game_data_root", ""));
+  EXPECT_EQ(FolderNamedBy("game_data_root"), "");
+  ASSERT_TRUE(vela::cvar::SetFlagFromCommandLine("game_data_root", here.string()));
+  EXPECT_EQ(FolderNamedBy("game_data_root"), "--game_data_root");
+  const std::filesystem::path file = folder.path() / "pugil_hd_port.toml";
+  testing::WriteFile(file, "user_data_root = \"ud\"\n");
+  ASSERT_TRUE(vela::cvar::SetFlagByName("user_data_root", ""));
+  ASSERT_TRUE(vela::cvar::LoadConfig(file));
+  EXPECT_EQ(FolderNamedBy("user_data_root"), "user_data_root in pugil_hd_port.toml");
+}
+
 constexpr const char* kDot = " \xC2\xB7 ";
 const std::string kTail = "This port needs game version 0.0.1.3; Title Update #1 (0.0.2.3) is optional.";
 

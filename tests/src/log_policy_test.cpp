@@ -340,15 +340,27 @@ TEST(LogFilesTest, SessionLogGoesBesideTheProgramOrIntoTheUserData) {
   EXPECT_EQ(choice.file, exe / "logs" / "pugil_hd_port_005.log");
 }
 
-TEST(LogFilesTest, UnusableLogsFolderIsExplainedAndLeavesNoFile) {
+// A user-data folder that cannot be made: the log goes beside the program, and the message says so (not "the
+// console only"); only with no folder at all is there no file.
+TEST(LogFilesTest, UnusableLogsFolderIsExplainedAndTheFileUsedInsteadNamed) {
   TempDir dir;
   const fs::path exe = dir.path() / "bin";
   const fs::path user = dir.path() / "user";
   fs::create_directories(exe);
   WriteFile(user, "a file where the user-data folder should be");
-  const pugil::SessionLogChoice choice = pugil::ChooseSessionLogFile(exe, user);
-  EXPECT_TRUE(choice.file.empty());
+  pugil::SessionLogChoice choice = pugil::ChooseSessionLogFile(exe, user);
+  EXPECT_EQ(choice.file, exe / "logs" / "pugil_hd_port_001.log");
   EXPECT_NE(choice.message.find("Cannot write logs to " + (user / "logs").string()), std::string::npos)
+      << choice.message;
+  EXPECT_NE(choice.message.find("; the log is written to " + choice.file.string() + " instead"), std::string::npos)
+      << choice.message;
+  EXPECT_EQ(choice.message.find("console only"), std::string::npos) << choice.message;
+
+  fs::remove_all(exe / "logs");
+  WriteFile(exe / "logs", "a file where the logs folder should be");
+  choice = pugil::ChooseSessionLogFile(exe, user);
+  EXPECT_TRUE(choice.file.empty());
+  EXPECT_NE(choice.message.find("Cannot write logs to " + (exe / "logs").string()), std::string::npos)
       << choice.message;
   EXPECT_NE(choice.message.find("logging to the console only"), std::string::npos);
 }

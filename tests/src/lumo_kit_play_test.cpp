@@ -86,18 +86,31 @@ TEST_F(LumoKitPlay, SaveRunsTheStoreAndTheExtraStepAndTellsTheOutcome) {
   }
 }
 
-TEST_F(LumoKitPlay, ASaveNoticeReplacesTheUsualTextAfterASuccessOnly) {
-  for (const bool store_ok : {true, false}) {
+// The store's sentence replaces the usual text after a save, and after a failed one says why; with none the usual
+// texts stand.
+TEST_F(LumoKitPlay, ASaveNoticeReplacesTheUsualTextAndSaysWhyASaveFailed) {
+  const struct {
+    bool store_ok;
+    const char* notice;
+    const char* shown;
+  } cases[] = {
+      {true, "Settings saved. The old file was kept as settings.toml.bak.",
+       "Settings saved. The old file was kept as settings.toml.bak."},
+      {true, "", "Settings saved."},
+      {false, "Could not save the settings: the folder /mnt/usb/ud cannot be made (/mnt is not writable).",
+       "Could not save the settings: the folder /mnt/usb/ud cannot be made (/mnt is not writable)."},
+      {false, "", "Could not save the settings."},
+  };
+  for (const auto& c : cases) {
     MemoryStore store;
-    store.save_result = store_ok;
+    store.save_result = c.store_ok;
     lumo::LauncherConfig config;
     config.settings = &store;
-    config.save_notice = [] { return std::string("Settings saved. The old file was kept as settings.toml.bak."); };
+    config.save_notice = [&c] { return std::string(c.notice); };
     lumo::Launcher launcher(std::move(config));
     harness_.Frame(launcher);
     launcher.Save();
-    EXPECT_EQ(launcher.status_text,
-              store_ok ? "Settings saved. The old file was kept as settings.toml.bak." : "Could not save the settings.");
+    EXPECT_EQ(launcher.status_text, c.shown);
   }
 }
 

@@ -1,4 +1,5 @@
 // The player settings store: mirroring the flags, writing only what changed, refusing what it cannot write.
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <toml++/toml.h>
@@ -468,7 +469,7 @@ TEST_F(GameSettingsTest, ResetWithoutAShippedFileWarnsAndUsesTheDefaults) {
   Start();
   LogLines log;
   store_.ResetToDefaults();
-  EXPECT_TRUE(log.Has("Cannot read pugil_hd_port.toml: File could not be opened for reading")) << log.All();
+  EXPECT_TRUE(log.Has("Cannot read pugil_hd_port.toml: No such file or directory")) << log.All();
   EXPECT_EQ(store_.Get("pugil_language", ""), "en-US");
 
   TempFolder::Write(shipped_.string(), "pugil_language = \n");
@@ -476,6 +477,31 @@ TEST_F(GameSettingsTest, ResetWithoutAShippedFileWarnsAndUsesTheDefaults) {
   store_.ResetToDefaults();
   EXPECT_TRUE(log.Has("Cannot read pugil_hd_port.toml: ")) << log.All();
   EXPECT_EQ(store_.Get("pugil_language", ""), "en-US");
+
+  // A named pipe in the file's place is not waited on (the reset runs on the launcher's thread).
+  std::filesystem::remove(shipped_);
+  ASSERT_EQ(::mkfifo(shipped_.c_str(), 0600), 0);
+  store_.Set("pugil_language", "de-DE");
+  store_.ResetToDefaults();
+  EXPECT_TRUE(log.Has("Cannot read pugil_hd_port.toml: it is a named pipe, not a file")) << log.All();
+  EXPECT_EQ(store_.Get("pugil_language", ""), "en-US");
+}
+
+// A user-data folder that cannot be made: the save fails and says why (the footer shows it), not only that it
+// failed.
+TEST_F(GameSettingsTest, ASaveIntoAFolderThatCannotBeMadeSaysWhy) {
+  TempFolder::Write((folder_.path() / "plain").string(), "a file where a folder should be");
+  settings_ = folder_.path() / "plain" / "user_data" / "settings.toml";
+  Start();
+  const std::string why = "Could not save the settings: the folder " + settings_.parent_path().string() +
+                          " cannot be made (" + (folder_.path() / "plain").string() + " is not a folder).";
+  EXPECT_FALSE(store_.Save()) << "nothing changed, and nothing could be kept";
+  EXPECT_EQ(store_.TakeSaveNotice(), why);
+  store_.Set("pugil_language", "fr-FR");
+  EXPECT_FALSE(store_.Save());
+  EXPECT_EQ(store_.TakeSaveNotice(), "Could not save the settings: the folder " +
+                                         settings_.parent_path().string() + " cannot be made (" +
+                                         (folder_.path() / "plain").string() + " is not a folder).");
 }
 
 TEST_F(GameSettingsTest, SaveNowWritesKeysOutsideTheListWithoutTouchingTheStore) {

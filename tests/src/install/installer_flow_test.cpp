@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -415,6 +416,47 @@ TEST_F(InstallerTest, GameFolderChecks) {
   EXPECT_EQ(Install(GamePackage(), InstallKind::GamePackage).code, InstallCode::GameFolderNotEmpty);
   EXPECT_TRUE(fs::is_empty(dir_ / "elsewhere"));
   EXPECT_FALSE(IsReplaceableGameFolder(dir_ / "package.bin"));
+}
+
+// An install makes no more than the game folder itself unless the player agreed: a game folder on a drive that is
+// not connected must not become folders (and 382 MB) on the system disk.
+TEST_F(InstallerTest, OnlyTheGameFolderItselfIsMadeUnlessThePlayerAgreed) {
+  const fs::path unmounted = dir_ / "media" / "usb" / "pugil" / "game";
+  const fs::path file = dir_ / "package.bin";
+  for (const InstallKind kind : {InstallKind::GamePackage, InstallKind::TitleUpdate}) {
+    SCOPED_TRACE(int(kind));
+    (kind == InstallKind::GamePackage ? GamePackage() : TitleUpdatePackage()).Write(file);
+    const InstallResult r = InstallFromPackage(file, unmounted, kind, {}, env_);
+    EXPECT_EQ(r.code, InstallCode::GameFolderPlaceMissing);
+    EXPECT_EQ(r.detail, unmounted.parent_path().string());
+    EXPECT_FALSE(fs::exists(dir_ / "media")) << "nothing was made";
+  }
+  const MissingFolders missing = FindMissingFolders(unmounted);
+  EXPECT_EQ(missing.existing, dir_.path());
+  EXPECT_EQ(missing.missing, (std::vector<fs::path>{dir_ / "media", dir_ / "media/usb", dir_ / "media/usb/pugil",
+                                                   unmounted}));
+  EXPECT_EQ(missing.problem, "");
+
+  // The game folder itself is made where its folder is there; every missing folder once the player agreed.
+  GamePackage().Write(file);
+  EXPECT_EQ(InstallFromPackage(file, game(), InstallKind::GamePackage, {}, env_).code, InstallCode::Installed);
+  InstallHooks agreed;
+  agreed.make_missing_folders = true;
+  const InstallResult r = InstallFromPackage(file, unmounted, InstallKind::GamePackage, agreed, env_);
+  EXPECT_EQ(r.code, InstallCode::Installed) << r.detail;
+  EXPECT_TRUE(fs::exists(unmounted / "default.xex"));
+  EXPECT_TRUE(FindMissingFolders(unmounted).missing.empty());
+
+  // Where they could not be made, the reason names the place.
+  WriteFile(dir_ / "plain", "a file");
+  EXPECT_EQ(FindMissingFolders(dir_ / "plain" / "game").problem, (dir_ / "plain").string() + " is not a folder");
+  if (::geteuid() != 0) {
+    fs::create_directories(dir_ / "locked");
+    fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(FindMissingFolders(dir_ / "locked" / "a" / "game").problem,
+              (dir_ / "locked").string() + " is not writable (Permission denied)");
+    fs::permissions(dir_ / "locked", fs::perms::owner_all);
+  }
 }
 
 TEST_F(InstallerTest, WorkspaceIsOwnerOnlyAndLeftoversAreCleared) {

@@ -34,7 +34,10 @@ TEST(InstallerTextsTest, EveryCodeHasItsTitleAndAdvice) {
        "This port supports Pugilon Title Update #1, which updates the game to version 0.0.2.3."},
       {15, "This is a Title Update package", "Use Install Title Update to install it."},
       {16, "This is the Xbox Live Arcade game package", "Use Install Game to install it."},
-      {17, "Install failed", ""},
+      {17, "The game folder's place does not exist",
+       "The folder the game folder lies in is not there: check that its drive is connected. Install Game makes the "
+       "missing folders only when you agree."},
+      {18, "Install failed", ""},
       {-1, "Install failed", ""},
   };
   for (const auto& c : cases) {
