@@ -164,6 +164,11 @@ void NetplaySession::Handle(const DecodedRollbackPacket& packet, const Endpoint&
   last_receive_ = now_;
   if (Newer16(packet.header.sequence, highest_received_)) {
     highest_received_ = packet.header.sequence;
+    // Once the peer's stream went far past the packet that first brought the held setup, sequences can no
+    // longer be ordered against it (they wrap after 65,536).
+    if (held_first_.valid && static_cast<uint16_t>(highest_received_ - held_first_.sequence) > kStatusMostAhead) {
+      held_first_far_ = true;
+    }
   }
   NoteRoundTrip(packet.header.acknowledged);
   switch (kind) {
@@ -354,7 +359,6 @@ void NetplaySession::PeerOutOfFight(uint16_t sequence, bool was_active) {
   peer_out_valid_ = true;
   peer_out_sequence_ = sequence;
   peer_out_at_ = now_;
-  if (was_active) standing_ = false;
   if (state_ == NetplaySessionState::Running) {
     StopRollback();
     return;
@@ -381,13 +385,32 @@ void NetplaySession::PeerOutOfFight(uint16_t sequence, bool was_active) {
   }
 }
 
+void NetplaySession::NotePeerSetupSeen(uint32_t fight) {
+  // A setup of a fight before this side's is late (or forged): it never hides that the peer stands at this one.
+  if (peer_setup_seen_ && fight != peer_setup_seen_fight_ && fight < fight_counter_) return;
+  peer_setup_seen_ = true;
+  peer_setup_seen_fight_ = fight;
+  peer_setup_seen_at_ = now_;
+}
+
 void NetplaySession::NoteHeldSetup(uint16_t sequence) {
   Mark(held_first_, sequence);
   Mark(held_latest_, sequence);
+  held_first_far_ = false;
 }
 
+// Running, the newest copy of the setup the run began on stays the one from before the begin: a copy that
+// comes later (the peer resends it until it has this side's inputs) tells nothing a Status is to be judged by,
+// and a copy replayed ahead of the peer's stream would keep its leaving from stopping the run.
 void NetplaySession::NoteHeldSetupAgain(uint16_t sequence) {
+  if (state_ == NetplaySessionState::Running) return;
   if (!held_latest_.valid || Newer16(sequence, held_latest_.sequence)) Mark(held_latest_, sequence);
+}
+
+bool NetplaySession::SentBeforeTheHeldSetup(uint16_t sequence) const {
+  if (!held_first_.valid || held_first_far_) return false;
+  const uint32_t behind = static_cast<uint16_t>(held_first_.sequence - sequence);
+  return behind != 0 && behind <= kStatusMostAhead;
 }
 
 bool NetplaySession::SentBefore(const PacketMark& mark, uint16_t sequence, const PacketMark& since) const {
@@ -406,7 +429,7 @@ bool NetplaySession::BlockMessageOfAnotherFrameZero(const RollbackHeader& header
     }
   }
   if (SentBeforeThePeerHeardThisSideLeave(header)) return true;
-  return SentBefore(held_first_, header.sequence);
+  return SentBeforeTheHeldSetup(header.sequence);
 }
 
 const FrameZeroSetup* NetplaySession::HeldSetup() const {
@@ -451,13 +474,14 @@ void NetplaySession::HandleSetup(const FrameZeroSetup& setup, const RollbackHead
     if (since + kStatusStep >= kStatusMostAhead) {
       peer_out_valid_ = false;  // too long ago to order sequences against
     } else if (!Newer16(sequence, peer_out_sequence_)) {
+      // Sent before the peer said it left that fight, yet the peer still stands at its frame zero if such setups
+      // keep coming (a Status that says otherwise and is ahead of them is not the peer's).
+      NotePeerSetupSeen(setup.fight);
       return;
     }
   }
   // The peer stands at (or has just begun) the frame zero of that fight.
-  peer_setup_seen_ = true;
-  peer_setup_seen_fight_ = setup.fight;
-  peer_setup_seen_at_ = now_;
+  NotePeerSetupSeen(setup.fight);
   if (state_ == NetplaySessionState::Running) {
     if (setup.fight == fight_counter_) {
       StopRollback();
@@ -809,8 +833,10 @@ void NetplaySession::WatchRefusal() {
 
 // Both sides stand at one fight's frame zero: this side offered it and is in the fight, and the peer's setup of
 // it keeps coming. Neither begins it and no refusal ends it (the peer's offer never agrees, or the adoption
-// never completes): after kFrameZeroStandMs the match ends. The clock starts over when either side leaves the
-// fight, at a begin, and when the peer is no longer seen there (it plays a fight out alone, or goes silent).
+// never completes): after kFrameZeroStandMs the match ends. The clock starts over when this side leaves the
+// fight, at a begin, and when the peer is no longer seen there for kPeerAtFrameZeroMs (it left the fight, plays
+// a fight out alone, or goes silent). A Status of the peer that says it left does not start it over while the
+// peer's setups of the fight keep coming: a forged one would otherwise hold the fight's start for good.
 void NetplaySession::WatchStanding() {
   const bool at_frame_zero = state_ == NetplaySessionState::Connected && local_fight_active_ && check_ &&
                              peer_setup_seen_ && peer_setup_seen_fight_ == check_->fight &&

@@ -234,6 +234,12 @@ class NetplaySession {
   // The held setup changed (first) or came again (latest) in a packet of this sequence.
   void NoteHeldSetup(uint16_t sequence);
   void NoteHeldSetupAgain(uint16_t sequence);
+  // A block message of this sequence was sent before the packet that first brought the held setup: it is of a
+  // frame zero of the peer's gone by, however late it comes. Ordered by sequence alone, while the peer's stream
+  // has gone no further than kStatusMostAhead past that packet.
+  bool SentBeforeTheHeldSetup(uint16_t sequence) const;
+  // The peer sent a setup of this fight: it stands at (or has just begun) that fight's frame zero.
+  void NotePeerSetupSeen(uint32_t fight);
   // A Status of this sequence says that the peer is out of the fight (it was in it when `was_active`).
   void PeerOutOfFight(uint16_t sequence, bool was_active);
 
@@ -306,6 +312,7 @@ class NetplaySession {
   // The packet that first brought the peer's setup this side holds, and the newest that brought it again.
   PacketMark held_first_;
   PacketMark held_latest_;
+  bool held_first_far_ = false;  // the peer's stream went too far past held_first_ to order against it
   // The newest Status taken in which the peer was out of the fight, while it is recent enough to order
   // sequences against: a setup sent before it belongs to a fight the peer left.
   bool peer_out_valid_ = false;
