@@ -386,8 +386,9 @@ void NetplaySession::PeerOutOfFight(uint16_t sequence, bool was_active) {
 }
 
 void NetplaySession::NotePeerSetupSeen(uint32_t fight) {
-  // A setup of a fight before this side's is late (or forged): it never hides that the peer stands at this one.
-  if (peer_setup_seen_ && fight != peer_setup_seen_fight_ && fight < fight_counter_) return;
+  // Only this side's fight number or the next is the peer's: a late setup of the fight before (or a forged one
+  // of any other) never hides that the peer stands at this one.
+  if (fight != fight_counter_ && fight != fight_counter_ + 1) return;
   peer_setup_seen_ = true;
   peer_setup_seen_fight_ = fight;
   peer_setup_seen_at_ = now_;

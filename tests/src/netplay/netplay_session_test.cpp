@@ -1711,6 +1711,37 @@ TEST(NetplaySession, ForgedLeavingStatusesAgainstAPeerStillAtItsFrameZeroEndTheM
     EXPECT_TRUE(l.host->start_timed_out());
     EXPECT_TRUE(l.joiner->start_timed_out());
   }
+  // Nor do forged setups of a fight that is not the peer's (the one before, two ahead) hide that the peer
+  // stands at this one.
+  for (const uint32_t fight : {0u, 3u}) {
+    SCOPED_TRACE(fight);
+    Agreeing l;
+    l.EnterAndOffer();
+    l.Run(200);
+    l.BeginBoth(1);
+    l.host->SetLocalFightActive(false);
+    l.joiner->SetLocalFightActive(false);
+    l.Run(300);
+    l.EnterAndOffer();
+    l.Run(300);
+    ASSERT_TRUE(l.Agreed());
+    uint64_t flood = 0;
+    for (; flood < stand + 2000 && l.host->state() == NetplaySessionState::Connected &&
+           l.joiner->state() == NetplaySessionState::Connected;
+         flood += 10) {
+      if (flood % 100 == 50) {  // between the peer's own
+        l.host_link.Arrive(kJoinerAt, Packet(FrameZeroSetup{fight, {}, l.words, 0}, l.host->agreed_tag(),
+                                             static_cast<uint16_t>(fight), SequenceAfter(*l.joiner)));
+        l.joiner_link.Arrive(kHostAt, Packet(FrameZeroSetup{fight, {}, l.words, 0}, l.joiner->agreed_tag(),
+                                             static_cast<uint16_t>(fight), SequenceAfter(*l.host)));
+      }
+      l.Run(10);
+    }
+    EXPECT_LE(flood, stand + 500) << "forged setups of another fight held the fight's start";
+    l.Run(20);
+    EXPECT_TRUE(l.host->start_timed_out());
+    EXPECT_TRUE(l.joiner->start_timed_out());
+  }
 }
 
 }  // namespace netplay_session_test
