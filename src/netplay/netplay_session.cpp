@@ -328,9 +328,15 @@ bool NetplaySession::TakeStatusSequence(uint16_t sequence, uint16_t fight) {
 void NetplaySession::HandleStatus(const StatusMessage& status, uint16_t sequence) {
   // The peer sent the setup this side holds (the one its run began on, while running) after this Status: it
   // was back at its frame zero since, and the Status is old news that would stop a run or a check that holds.
-  if (!status.fight_active && HeldSetup() != nullptr && SentBefore(held_latest_, sequence)) {
+  // Only the few Statuses a late packet can be overtaken by are that old: once more of them say so, one after
+  // the other with no Status in the fight between them, the copy of the setup is not the peer's (a replayed
+  // one, ahead of its stream) and the peer is out of the fight.
+  if (!status.fight_active && HeldSetup() != nullptr && SentBefore(held_latest_, sequence) &&
+      old_leavings_ < kOldLeavingsMost) {
+    ++old_leavings_;
     return;
   }
+  old_leavings_ = 0;
   const bool was_active = remote_fight_active_;
   remote_fight_active_ = status.fight_active;
   if (!status.fight_active) {
@@ -398,13 +404,10 @@ void NetplaySession::NoteHeldSetup(uint16_t sequence) {
   Mark(held_first_, sequence);
   Mark(held_latest_, sequence);
   held_first_far_ = false;
+  old_leavings_ = 0;
 }
 
-// Running, the newest copy of the setup the run began on stays the one from before the begin: a copy that
-// comes later (the peer resends it until it has this side's inputs) tells nothing a Status is to be judged by,
-// and a copy replayed ahead of the peer's stream would keep its leaving from stopping the run.
 void NetplaySession::NoteHeldSetupAgain(uint16_t sequence) {
-  if (state_ == NetplaySessionState::Running) return;
   if (!held_latest_.valid || Newer16(sequence, held_latest_.sequence)) Mark(held_latest_, sequence);
 }
 

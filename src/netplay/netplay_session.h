@@ -118,6 +118,9 @@ class NetplaySession {
   static constexpr int kLeaveCopies = 10;
   // How long after a packet of the peer one it sent before may still come (the link's jitter).
   static constexpr uint64_t kLatePacketMs = 1000;
+  // The most Statuses of the peer that say it left the fight, one after the other, that can come after a copy
+  // of the held setup it sent later: those it sends (every 100 ms) in twice the late packet's time.
+  static constexpr uint32_t kOldLeavingsMost = 20;
 
   explicit NetplaySession(const NetplaySessionConfig& config);
 
@@ -313,6 +316,8 @@ class NetplaySession {
   PacketMark held_first_;
   PacketMark held_latest_;
   bool held_first_far_ = false;  // the peer's stream went too far past held_first_ to order against it
+  // Statuses that said the peer left, one after the other, ignored as older than the held setup's newest copy.
+  uint32_t old_leavings_ = 0;
   // The newest Status taken in which the peer was out of the fight, while it is recent enough to order
   // sequences against: a setup sent before it belongs to a fight the peer left.
   bool peer_out_valid_ = false;

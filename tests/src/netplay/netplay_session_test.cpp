@@ -1507,9 +1507,10 @@ TEST(NetplaySession, AStatusOlderThanTheSetupARunBeganOnDoesNotStopIt) {
   EXPECT_FALSE(far.session->start_decided()) << "a far copy of the setup hid the host's leaving";
 }
 
-TEST(NetplaySession, ACopyOfTheSetupARunBeganOnThatComesWhileRunningKeepsNoLeavingFromStoppingIt) {
+TEST(NetplaySession, ACopyOfTheSetupARunBeganOnReplayedAheadOfThePeersStreamKeepsNoLeavingFromStoppingIt) {
   // A forger replays the setup the run began on twice a second, a few hundred sequences ahead of the host's
-  // stream; the host's player has left the fight: its Status that says so stops the run.
+  // stream; the host's player has left the fight: its Statuses that say so stop the run, once more of them
+  // came than a late packet can be overtaken by.
   ConnectedJoiner j;
   j.session->SetLocalFightActive(true);
   j.FromHost(StatusMessage{true, true, 0}, 10);
@@ -1523,8 +1524,16 @@ TEST(NetplaySession, ACopyOfTheSetupARunBeganOnThatComesWhileRunningKeepsNoLeavi
     for (int i = 0; i < 5; ++i) j.FromHost(StatusMessage{true, true, 0}, genuine++, 100);
   }
   ASSERT_EQ(j.session->state(), NetplaySessionState::Running);
-  j.FromHost(StatusMessage{false, false, 0}, genuine++);
+  uint32_t statuses = 0;
+  for (; statuses < 3 * NetplaySession::kOldLeavingsMost && j.session->state() == NetplaySessionState::Running;
+       ++statuses) {
+    if (statuses % 5 == 0) {
+      j.FromHost(FrameZeroSetup{0, StateRegionHashes(j.state), j.words, 0}, static_cast<uint16_t>(genuine + 300));
+    }
+    j.FromHost(StatusMessage{false, false, 0}, genuine++, 100);
+  }
   EXPECT_EQ(j.session->state(), NetplaySessionState::Connected) << "the host's leaving did not stop the run";
+  EXPECT_LE(statuses, NetplaySession::kOldLeavingsMost + 1);
 }
 
 TEST(NetplaySession, ABlockMessageOfAFrameZeroGoneByIsDroppedHoweverLateItComes) {
