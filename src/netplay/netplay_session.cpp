@@ -70,6 +70,11 @@ void NetplaySession::Start(uint64_t now_ms) {
 }
 
 void NetplaySession::Tick(uint64_t now_ms) {
+  // The reading clock: a loop that stalls reads what came meanwhile only once it goes on, so the time it stood
+  // still counts as one tick's at most.
+  if (ticked_ && now_ms > last_tick_) read_ms_ += std::min(now_ms - last_tick_, kResendMs);
+  ticked_ = true;
+  last_tick_ = now_ms;
   now_ = now_ms;
   if (state_ < NetplaySessionState::WaitHello || state_ > NetplaySessionState::Running) {
     return;
@@ -418,7 +423,7 @@ bool NetplaySession::SentBeforeTheHeldSetup(uint16_t sequence) const {
 }
 
 bool NetplaySession::SentBefore(const PacketMark& mark, uint16_t sequence, const PacketMark& since) const {
-  if (!mark.valid || !since.valid || now_ - std::min(now_, since.at) > kLatePacketMs) return false;
+  if (!mark.valid || !since.valid || read_ms_ - std::min(read_ms_, since.at) > kLatePacketMs) return false;
   const uint32_t behind = static_cast<uint16_t>(mark.sequence - sequence);
   return behind != 0 && behind <= kStatusLateWindow;
 }

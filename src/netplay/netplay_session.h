@@ -116,11 +116,12 @@ class NetplaySession {
   // A session that ends the match sends its Leave this many times at once, so that one copy comes through a
   // lossy link.
   static constexpr int kLeaveCopies = 10;
-  // How long after a packet of the peer one it sent before may still come (the link's jitter).
-  static constexpr uint64_t kLatePacketMs = 1000;
+  // How long after a packet of the peer one it sent before may still be read (the link's jitter), on a clock
+  // that stands still while this side's loop does (what came meanwhile is read once it goes on).
+  static constexpr uint64_t kLatePacketMs = 2000;
   // The most Statuses of the peer that say it left the fight, one after the other, that can come after a copy
-  // of the held setup it sent later: those it sends (every 100 ms) in twice the late packet's time.
-  static constexpr uint32_t kOldLeavingsMost = 20;
+  // of the held setup it sent later: those it sends (every 100 ms) in the late packet's time.
+  static constexpr uint32_t kOldLeavingsMost = static_cast<uint32_t>(kLatePacketMs / kResendMs);
 
   explicit NetplaySession(const NetplaySessionConfig& config);
 
@@ -217,13 +218,13 @@ class NetplaySession {
   // Ends the match (TimedOut) and tells the peer why.
   void EndMatch(uint8_t leave_reason);
   void HandleLeave(uint8_t reason);
-  // A mark of a packet of the peer by its sequence, and when it came.
+  // A mark of a packet of the peer by its sequence, and when it was read (on the reading clock).
   struct PacketMark {
     bool valid = false;
     uint16_t sequence = 0;
     uint64_t at = 0;
   };
-  void Mark(PacketMark& mark, uint16_t sequence) { mark = {true, sequence, now_}; }
+  void Mark(PacketMark& mark, uint16_t sequence) { mark = {true, sequence, read_ms_}; }
   // The packet of this sequence was sent a little before the marked one and came after it, out of order. Only a
   // sequence close behind the mark, within kLatePacketMs of the mark's arrival (from `since`), is ordered so: a
   // packet overtaken on the way comes soon after, and one far from the mark is nobody's late packet.
@@ -276,6 +277,10 @@ class NetplaySession {
   uint16_t next_sequence_ = 0;
   uint16_t highest_received_ = 0;
   uint64_t now_ = 0;
+  // The reading clock (see Tick).
+  uint64_t read_ms_ = 0;
+  uint64_t last_tick_ = 0;
+  bool ticked_ = false;
   uint64_t handshake_start_ = 0;
   uint64_t last_receive_ = 0;
   uint64_t last_send_ = 0;

@@ -1079,6 +1079,10 @@ struct ConnectedJoiner : Joiner {
     now += after_ms;
     session->Tick(now);
   }
+  // Ticks every 10 ms for that long, as the game's loop does.
+  void Wait(uint64_t ms) {
+    for (uint64_t end = now + ms; now < end;) session->Tick(now += 10);
+  }
   FrameZeroSetup Setup() const {
     return {static_cast<uint32_t>(session->fight_counter()), StateRegionHashes(state), words, 0};
   }
@@ -1492,8 +1496,12 @@ TEST(NetplaySession, AStatusOlderThanTheSetupARunBeganOnDoesNotStopIt) {
   k.FromHost(StatusMessage{false, false, 0}, 20);
   EXPECT_TRUE(k.session->start_decided());
   EXPECT_EQ(k.session->FrameZeroStatus(), kFrameZeroAgreed);
-  // Long after the setup came (no late packet is that late), an older-looking Status is taken as it stands.
-  k.FromHost(StatusMessage{false, false, 0}, 25, NetplaySession::kLatePacketMs + 100);
+  // Long after the setup came (no late packet is that late), an older-looking Status is taken as it stands;
+  // not when the loop stood still meanwhile (it reads what came then only now).
+  k.FromHost(StatusMessage{false, false, 0}, 22, NetplaySession::kLatePacketMs + 100);
+  EXPECT_TRUE(k.session->start_decided()) << "a stalled loop read an old Status as new";
+  k.Wait(NetplaySession::kLatePacketMs);
+  k.FromHost(StatusMessage{false, false, 0}, 25);
   EXPECT_FALSE(k.session->start_decided());
   // A copy of the setup farther ahead of the Status than a late packet can be behind is not of the peer's
   // order (a forger's): the leaving the host says just past its Status before is taken.
