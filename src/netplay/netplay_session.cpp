@@ -525,11 +525,12 @@ void NetplaySession::HandleSetup(const FrameZeroSetup& setup, const RollbackHead
       NoteHeldSetupAgain(sequence);
       return;
     }
-    // Another setup sent before the one held, come soon after the held one first came, is of the peer's frame
-    // zero from before (overtaken on the way): it never replaces the held one. A held one whose words disagree
-    // is replaced by whatever comes.
+    // Another setup sent before the newest copy of the one held, come soon after that copy, is of a frame zero
+    // of the peer's from before (overtaken on the way; the peer may come back to a frame zero it offered
+    // before, so the copy, not the first, tells which is the newer): it never replaces the held one. A held one
+    // whose words disagree is replaced by whatever comes.
     const bool held_agrees = !check_ || check_->SetupWordsAgree();
-    if (held_agrees && SentBefore(held_latest_, sequence, held_first_)) return;
+    if (held_agrees && SentBefore(held_latest_, sequence)) return;
   }
   if (check_) {
     const std::optional<FrameZeroSetup> before = check_->peer;

@@ -325,7 +325,8 @@ MatchOutcome PlayMatch(uint64_t seed, uint32_t fights) {
   host.Start(now);
   joiner.Start(now);
   // A fight takes a minute at most, its rematch a few seconds; what goes past that for every fight waits for good.
-  const uint64_t deadline = start + 20000 + uint64_t{fights} * (2400 * 16 + 8000);
+  // (Half as long again over the rougher links.)
+  const uint64_t deadline = start + 20000 + uint64_t{fights} * (2400 * 16 + 8000) * (rough != 0 ? 3 : 2) / 2;
   std::map<uint32_t, int> began_by;  // fight counter after the begin: bit 0 the host, bit 1 the joiner
   size_t seen[2] = {0, 0};
   uint64_t both_at_frame_zero_since = 0, first_end_at = 0;
@@ -371,7 +372,8 @@ MatchOutcome PlayMatch(uint64_t seed, uint32_t fights) {
       if (p.refused_since != 0 && !words_differ && now >= p.refused_since + silence) {
         outcome.failure = describe("frame zero refused");
       }
-      if (p.refused_since != 0 && !ended(p.session) && now > p.refused_since + silence + 1000) {
+      // (A loop that stalls ends its match only once it goes on.)
+      if (p.refused_since != 0 && !ended(p.session) && now > p.refused_since + silence + 1000 + stall_high) {
         outcome.failure = describe("a refused fight does not end");
       }
     }
@@ -403,7 +405,9 @@ MatchOutcome PlayMatch(uint64_t seed, uint32_t fights) {
           outcome.refused_end = true;
           break;
         }
-        if (now - first_end_at > silence + 1000) outcome.failure = describe("one side goes on after a refusal");
+        if (now - first_end_at > silence + 1000 + stall_high) {
+          outcome.failure = describe("one side goes on after a refusal");
+        }
       }
     }
     if (host.state() == NetplaySessionState::Running && joiner.state() == NetplaySessionState::Running &&
