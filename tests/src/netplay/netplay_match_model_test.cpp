@@ -367,7 +367,7 @@ MatchOutcome PlayMatch(uint64_t seed, uint32_t fights) {
       // zero before), until the joiner's next offer comes, which an outage may hold up for some seconds; a
       // refusal in a match whose words agree never stands for as long as it takes to end the match.
       if (p.refused_since != 0 && !words_differ) {
-        outcome.longest_refusal = std::max(outcome.longest_refusal, now - p.refused_since);
+        outcome.longest_refusal = std::max(outcome.longest_refusal, now - std::min(now, p.refused_since));
       }
       if (p.refused_since != 0 && !words_differ && now >= p.refused_since + silence) {
         outcome.failure = describe("frame zero refused");
