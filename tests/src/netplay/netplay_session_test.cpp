@@ -1544,6 +1544,23 @@ TEST(NetplaySession, ACopyOfTheSetupARunBeganOnReplayedAheadOfThePeersStreamKeep
   EXPECT_LE(statuses, NetplaySession::kOldLeavingsMost + 1);
 }
 
+TEST(NetplaySession, ASetupOfAFrameZeroThePeerLeftIsLateAlsoWhenThePeerCameBackToItsFrameZeroBefore) {
+  // The host offered frame zero P, moved to D and came back to P (its start did not move after all). The
+  // joiner, which held P all along, reads a late setup of D long after P first came but soon after P's newest
+  // copy: it is of the frame zero the host left.
+  ConnectedJoiner j;
+  j.session->SetLocalFightActive(true);
+  j.FromHost(StatusMessage{true, true, 0}, 10);
+  j.EnterAndOffer();
+  StateRegionHashes moved;
+  moved.hashes[1] = 0xD;
+  uint16_t sequence = 20;
+  for (int copy = 0; copy < 30; ++copy) j.FromHost(j.Setup(), sequence++, 100);
+  j.FromHost(FrameZeroSetup{0, moved, j.words, 0}, static_cast<uint16_t>(sequence - 5));
+  EXPECT_EQ(j.session->frame_zero_check()->peer, j.Setup()) << "a late setup of the frame zero left replaced it";
+  EXPECT_EQ(j.session->FrameZeroStatus(), kFrameZeroAgreed);
+}
+
 TEST(NetplaySession, ABlockMessageOfAFrameZeroGoneByIsDroppedHoweverLateItComes) {
   // The host's frame zero moved (its setup of the same fight now has other region hashes); block hashes it sent
   // for the first one come after the new setup, read long after it (a loop that stalled, a link that jitters).
