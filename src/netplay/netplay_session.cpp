@@ -70,6 +70,11 @@ void NetplaySession::Start(uint64_t now_ms) {
 }
 
 void NetplaySession::Tick(uint64_t now_ms) {
+  // The reading clock: a loop that stalls reads what came meanwhile only once it goes on, so the time it stood
+  // still counts as one tick's at most.
+  if (ticked_ && now_ms > last_tick_) read_ms_ += std::min(now_ms - last_tick_, kResendMs);
+  ticked_ = true;
+  last_tick_ = now_ms;
   now_ = now_ms;
   if (state_ < NetplaySessionState::WaitHello || state_ > NetplaySessionState::Running) {
     return;
@@ -164,6 +169,11 @@ void NetplaySession::Handle(const DecodedRollbackPacket& packet, const Endpoint&
   last_receive_ = now_;
   if (Newer16(packet.header.sequence, highest_received_)) {
     highest_received_ = packet.header.sequence;
+    // Once the peer's stream went far past the packet that first brought the held setup, sequences can no
+    // longer be ordered against it (they wrap after 65,536).
+    if (held_first_.valid && static_cast<uint16_t>(highest_received_ - held_first_.sequence) > kStatusMostAhead) {
+      held_first_far_ = true;
+    }
   }
   NoteRoundTrip(packet.header.acknowledged);
   switch (kind) {
@@ -323,9 +333,15 @@ bool NetplaySession::TakeStatusSequence(uint16_t sequence, uint16_t fight) {
 void NetplaySession::HandleStatus(const StatusMessage& status, uint16_t sequence) {
   // The peer sent the setup this side holds (the one its run began on, while running) after this Status: it
   // was back at its frame zero since, and the Status is old news that would stop a run or a check that holds.
-  if (!status.fight_active && HeldSetup() != nullptr && SentBefore(held_latest_, sequence)) {
+  // Only the few Statuses a late packet can be overtaken by are that old: once more of them say so, one after
+  // the other with no Status in the fight between them, the copy of the setup is not the peer's (a replayed
+  // one, ahead of its stream) and the peer is out of the fight.
+  if (!status.fight_active && HeldSetup() != nullptr && SentBefore(held_latest_, sequence) &&
+      old_leavings_ < kOldLeavingsMost) {
+    ++old_leavings_;
     return;
   }
+  old_leavings_ = 0;
   const bool was_active = remote_fight_active_;
   remote_fight_active_ = status.fight_active;
   if (!status.fight_active) {
@@ -354,7 +370,6 @@ void NetplaySession::PeerOutOfFight(uint16_t sequence, bool was_active) {
   peer_out_valid_ = true;
   peer_out_sequence_ = sequence;
   peer_out_at_ = now_;
-  if (was_active) standing_ = false;
   if (state_ == NetplaySessionState::Running) {
     StopRollback();
     return;
@@ -381,17 +396,34 @@ void NetplaySession::PeerOutOfFight(uint16_t sequence, bool was_active) {
   }
 }
 
+void NetplaySession::NotePeerSetupSeen(uint32_t fight) {
+  // Only this side's fight number or the next is the peer's: a late setup of the fight before (or a forged one
+  // of any other) never hides that the peer stands at this one.
+  if (fight != fight_counter_ && fight != fight_counter_ + 1) return;
+  peer_setup_seen_ = true;
+  peer_setup_seen_fight_ = fight;
+  peer_setup_seen_at_ = now_;
+}
+
 void NetplaySession::NoteHeldSetup(uint16_t sequence) {
   Mark(held_first_, sequence);
   Mark(held_latest_, sequence);
+  held_first_far_ = false;
+  old_leavings_ = 0;
 }
 
 void NetplaySession::NoteHeldSetupAgain(uint16_t sequence) {
   if (!held_latest_.valid || Newer16(sequence, held_latest_.sequence)) Mark(held_latest_, sequence);
 }
 
+bool NetplaySession::SentBeforeTheHeldSetup(uint16_t sequence) const {
+  if (!held_first_.valid || held_first_far_) return false;
+  const uint32_t behind = static_cast<uint16_t>(held_first_.sequence - sequence);
+  return behind != 0 && behind <= kStatusMostAhead;
+}
+
 bool NetplaySession::SentBefore(const PacketMark& mark, uint16_t sequence, const PacketMark& since) const {
-  if (!mark.valid || !since.valid || now_ - std::min(now_, since.at) > kLatePacketMs) return false;
+  if (!mark.valid || !since.valid || read_ms_ - std::min(read_ms_, since.at) > kLatePacketMs) return false;
   const uint32_t behind = static_cast<uint16_t>(mark.sequence - sequence);
   return behind != 0 && behind <= kStatusLateWindow;
 }
@@ -406,7 +438,7 @@ bool NetplaySession::BlockMessageOfAnotherFrameZero(const RollbackHeader& header
     }
   }
   if (SentBeforeThePeerHeardThisSideLeave(header)) return true;
-  return SentBefore(held_first_, header.sequence);
+  return SentBeforeTheHeldSetup(header.sequence);
 }
 
 const FrameZeroSetup* NetplaySession::HeldSetup() const {
@@ -451,13 +483,14 @@ void NetplaySession::HandleSetup(const FrameZeroSetup& setup, const RollbackHead
     if (since + kStatusStep >= kStatusMostAhead) {
       peer_out_valid_ = false;  // too long ago to order sequences against
     } else if (!Newer16(sequence, peer_out_sequence_)) {
+      // Sent before the peer said it left that fight, yet the peer still stands at its frame zero if such setups
+      // keep coming (a Status that says otherwise and is ahead of them is not the peer's).
+      NotePeerSetupSeen(setup.fight);
       return;
     }
   }
   // The peer stands at (or has just begun) the frame zero of that fight.
-  peer_setup_seen_ = true;
-  peer_setup_seen_fight_ = setup.fight;
-  peer_setup_seen_at_ = now_;
+  NotePeerSetupSeen(setup.fight);
   if (state_ == NetplaySessionState::Running) {
     if (setup.fight == fight_counter_) {
       StopRollback();
@@ -492,11 +525,12 @@ void NetplaySession::HandleSetup(const FrameZeroSetup& setup, const RollbackHead
       NoteHeldSetupAgain(sequence);
       return;
     }
-    // Another setup sent before the one held, come soon after the held one first came, is of the peer's frame
-    // zero from before (overtaken on the way): it never replaces the held one. A held one whose words disagree
-    // is replaced by whatever comes.
+    // Another setup sent before the newest copy of the one held, come soon after that copy, is of a frame zero
+    // of the peer's from before (overtaken on the way; the peer may come back to a frame zero it offered
+    // before, so the copy, not the first, tells which is the newer): it never replaces the held one. A held one
+    // whose words disagree is replaced by whatever comes.
     const bool held_agrees = !check_ || check_->SetupWordsAgree();
-    if (held_agrees && SentBefore(held_latest_, sequence, held_first_)) return;
+    if (held_agrees && SentBefore(held_latest_, sequence)) return;
   }
   if (check_) {
     const std::optional<FrameZeroSetup> before = check_->peer;
@@ -809,8 +843,10 @@ void NetplaySession::WatchRefusal() {
 
 // Both sides stand at one fight's frame zero: this side offered it and is in the fight, and the peer's setup of
 // it keeps coming. Neither begins it and no refusal ends it (the peer's offer never agrees, or the adoption
-// never completes): after kFrameZeroStandMs the match ends. The clock starts over when either side leaves the
-// fight, at a begin, and when the peer is no longer seen there (it plays a fight out alone, or goes silent).
+// never completes): after kFrameZeroStandMs the match ends. The clock starts over when this side leaves the
+// fight, at a begin, and when the peer is no longer seen there for kPeerAtFrameZeroMs (it left the fight, plays
+// a fight out alone, or goes silent). A Status of the peer that says it left does not start it over while the
+// peer's setups of the fight keep coming: a forged one would otherwise hold the fight's start for good.
 void NetplaySession::WatchStanding() {
   const bool at_frame_zero = state_ == NetplaySessionState::Connected && local_fight_active_ && check_ &&
                              peer_setup_seen_ && peer_setup_seen_fight_ == check_->fight &&

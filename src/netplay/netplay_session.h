@@ -116,8 +116,12 @@ class NetplaySession {
   // A session that ends the match sends its Leave this many times at once, so that one copy comes through a
   // lossy link.
   static constexpr int kLeaveCopies = 10;
-  // How long after a packet of the peer one it sent before may still come (the link's jitter).
-  static constexpr uint64_t kLatePacketMs = 1000;
+  // How long after a packet of the peer one it sent before may still be read (the link's jitter), on a clock
+  // that stands still while this side's loop does (what came meanwhile is read once it goes on).
+  static constexpr uint64_t kLatePacketMs = 2000;
+  // The most Statuses of the peer that say it left the fight, one after the other, that can come after a copy
+  // of the held setup it sent later: those it sends (every 100 ms) in the late packet's time.
+  static constexpr uint32_t kOldLeavingsMost = static_cast<uint32_t>(kLatePacketMs / kResendMs);
 
   explicit NetplaySession(const NetplaySessionConfig& config);
 
@@ -214,13 +218,13 @@ class NetplaySession {
   // Ends the match (TimedOut) and tells the peer why.
   void EndMatch(uint8_t leave_reason);
   void HandleLeave(uint8_t reason);
-  // A mark of a packet of the peer by its sequence, and when it came.
+  // A mark of a packet of the peer by its sequence, and when it was read (on the reading clock).
   struct PacketMark {
     bool valid = false;
     uint16_t sequence = 0;
     uint64_t at = 0;
   };
-  void Mark(PacketMark& mark, uint16_t sequence) { mark = {true, sequence, now_}; }
+  void Mark(PacketMark& mark, uint16_t sequence) { mark = {true, sequence, read_ms_}; }
   // The packet of this sequence was sent a little before the marked one and came after it, out of order. Only a
   // sequence close behind the mark, within kLatePacketMs of the mark's arrival (from `since`), is ordered so: a
   // packet overtaken on the way comes soon after, and one far from the mark is nobody's late packet.
@@ -234,6 +238,12 @@ class NetplaySession {
   // The held setup changed (first) or came again (latest) in a packet of this sequence.
   void NoteHeldSetup(uint16_t sequence);
   void NoteHeldSetupAgain(uint16_t sequence);
+  // A block message of this sequence was sent before the packet that first brought the held setup: it is of a
+  // frame zero of the peer's gone by, however late it comes. Ordered by sequence alone, while the peer's stream
+  // has gone no further than kStatusMostAhead past that packet.
+  bool SentBeforeTheHeldSetup(uint16_t sequence) const;
+  // The peer sent a setup of this fight: it stands at (or has just begun) that fight's frame zero.
+  void NotePeerSetupSeen(uint32_t fight);
   // A Status of this sequence says that the peer is out of the fight (it was in it when `was_active`).
   void PeerOutOfFight(uint16_t sequence, bool was_active);
 
@@ -267,6 +277,10 @@ class NetplaySession {
   uint16_t next_sequence_ = 0;
   uint16_t highest_received_ = 0;
   uint64_t now_ = 0;
+  // The reading clock (see Tick).
+  uint64_t read_ms_ = 0;
+  uint64_t last_tick_ = 0;
+  bool ticked_ = false;
   uint64_t handshake_start_ = 0;
   uint64_t last_receive_ = 0;
   uint64_t last_send_ = 0;
@@ -306,6 +320,9 @@ class NetplaySession {
   // The packet that first brought the peer's setup this side holds, and the newest that brought it again.
   PacketMark held_first_;
   PacketMark held_latest_;
+  bool held_first_far_ = false;  // the peer's stream went too far past held_first_ to order against it
+  // Statuses that said the peer left, one after the other, ignored as older than the held setup's newest copy.
+  uint32_t old_leavings_ = 0;
   // The newest Status taken in which the peer was out of the fight, while it is recent enough to order
   // sequences against: a setup sent before it belongs to a fight the peer left.
   bool peer_out_valid_ = false;

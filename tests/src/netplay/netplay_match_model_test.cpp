@@ -1,6 +1,7 @@
 // Whole matches of many fights between a host and a joiner over a slow, lossy in-memory link on a simulated
-// clock: each match draws its link (delay each way, jitter up to 400 ms that reorders datagrams, loss,
-// duplicates, short one-way outages) and its players (quick or slow rematches, leaving at any moment around a
+// clock: each match draws its link (delay each way, jitter up to 400 ms that reorders datagrams, or in rougher
+// matches 700 ms to 1.6 s with loops that stall over a second, loss, duplicates, short one-way outages) and its
+// players (quick or slow rematches, leaving at any moment around a
 // fight's start and end, at their frame zero or just as the peer begins, fights short or long, and now and then
 // a game whose setup words differ from the peer's) from a seed. In most matches the two frame zeros differ in a
 // few blocks that move with every entry into the fight, and the joiner adopts the host's. Every match must
@@ -304,6 +305,19 @@ MatchOutcome PlayMatch(uint64_t seed, uint32_t fights) {
   const bool words_differ = random() % 8 == 0;
   if (words_differ) players[random() % 2].differ_from_offer = static_cast<uint32_t>(uniform(1, 12));
   const uint64_t silence = config.silence_timeout_ms;
+  // Rougher links in some matches: jitter of 700 to 900 ms with a player's loop that stalls over a second now
+  // and then (milder stalls at 700 ms), or jitter of 1.6 s, so that packets are overtaken by more than a second.
+  // Their outages are short, so that no way is silent for as long as the time-out.
+  const uint64_t rough = random() % 4;
+  uint64_t stall_low = 0, stall_high = 0;
+  if (rough != 0) {
+    conditions.jitter_ms = rough == 1 ? 900 : rough == 2 ? 700 : 1600;
+    if (rough == 1) stall_low = 1000, stall_high = 2000;
+    if (rough == 2) stall_low = 1000, stall_high = 1300;
+    for (LinkConditions::Outage& outage : conditions.outages) outage.to = std::min(outage.to, outage.from + 1000);
+    link.set_conditions(conditions);
+  }
+  uint64_t stalled_until[2] = {0, 0};
 
   MatchOutcome outcome;
   uint64_t now = start;
@@ -311,17 +325,19 @@ MatchOutcome PlayMatch(uint64_t seed, uint32_t fights) {
   host.Start(now);
   joiner.Start(now);
   // A fight takes a minute at most, its rematch a few seconds; what goes past that for every fight waits for good.
-  const uint64_t deadline = start + 20000 + uint64_t{fights} * (2400 * 16 + 8000);
+  // (Half as long again over the rougher links.)
+  const uint64_t deadline = start + 20000 + uint64_t{fights} * (2400 * 16 + 8000) * (rough != 0 ? 3 : 2) / 2;
   std::map<uint32_t, int> began_by;  // fight counter after the begin: bit 0 the host, bit 1 the joiner
   size_t seen[2] = {0, 0};
   uint64_t both_at_frame_zero_since = 0, first_end_at = 0;
   const auto describe = [&](const char* what) {
     return fmt::format(
-        "seed {}: {} at {} ms (delays {}/{} ms, jitter {}, loss {:.2f}, duplicates {:.2f}, {} outages, {} fights, "
+        "seed {}: {} at {} ms (delays {}/{} ms, jitter {}, stalls {}-{} ms, loss {:.2f}, duplicates {:.2f}, {} "
+        "outages, {} fights, "
         "frame zeros differ {} %, words differ from offer {}/{}); host {} fight {} in={}, joiner {} fight {} in={}; "
         "{} fights both began",
-        seed, what, now - start, conditions.delay_ms[0], conditions.delay_ms[1], conditions.jitter_ms,
-        conditions.loss, conditions.duplicate, conditions.outages.size(), long_fights ? "long" : "short",
+        seed, what, now - start, conditions.delay_ms[0], conditions.delay_ms[1], conditions.jitter_ms, stall_low,
+        stall_high, conditions.loss, conditions.duplicate, conditions.outages.size(), long_fights ? "long" : "short",
         players[0].differing_percent, players[0].differ_from_offer, players[1].differ_from_offer,
         StateName(host.state()), host.fight_counter(),
         players[0].in_fight, StateName(joiner.state()), joiner.fight_counter(), players[1].in_fight,
@@ -336,10 +352,14 @@ MatchOutcome PlayMatch(uint64_t seed, uint32_t fights) {
     }
     now += kFrameMs;
     link.now = now;
-    // The two PCs' frames fall at different moments.
-    if (!ended(host)) players[0].Frame(now, fight_frames);
+    // The two PCs' frames fall at different moments. A loop that stalls runs no frame (its session reads
+    // nothing) until it goes on.
+    for (int side = 0; side < 2 && stall_high != 0; ++side) {
+      if (now >= stalled_until[side] && random() % 1000 == 0) stalled_until[side] = now + uniform(stall_low, stall_high);
+    }
+    if (!ended(host) && now >= stalled_until[0]) players[0].Frame(now, fight_frames);
     link.now = now + 7;
-    if (!ended(joiner)) players[1].Frame(now + 7, fight_frames);
+    if (!ended(joiner) && now >= stalled_until[1]) players[1].Frame(now + 7, fight_frames);
     link.now = now;
     for (Player& p : players) {
       if (!p.failure.empty()) outcome.failure = describe(p.failure.c_str());
@@ -347,12 +367,13 @@ MatchOutcome PlayMatch(uint64_t seed, uint32_t fights) {
       // zero before), until the joiner's next offer comes, which an outage may hold up for some seconds; a
       // refusal in a match whose words agree never stands for as long as it takes to end the match.
       if (p.refused_since != 0 && !words_differ) {
-        outcome.longest_refusal = std::max(outcome.longest_refusal, now - p.refused_since);
+        outcome.longest_refusal = std::max(outcome.longest_refusal, now - std::min(now, p.refused_since));
       }
       if (p.refused_since != 0 && !words_differ && now >= p.refused_since + silence) {
         outcome.failure = describe("frame zero refused");
       }
-      if (p.refused_since != 0 && !ended(p.session) && now > p.refused_since + silence + 1000) {
+      // (A loop that stalls ends its match only once it goes on.)
+      if (p.refused_since != 0 && !ended(p.session) && now > p.refused_since + silence + 1000 + stall_high) {
         outcome.failure = describe("a refused fight does not end");
       }
     }
@@ -362,7 +383,8 @@ MatchOutcome PlayMatch(uint64_t seed, uint32_t fights) {
     if (ended(host) || ended(joiner)) {
       const bool refused = host.start_refused() || joiner.start_refused();
       if (!refused || !words_differ) {
-        outcome.failure = describe("a session ended");
+        const bool stood = host.start_timed_out() || joiner.start_timed_out();
+        outcome.failure = describe(stood ? "a session ended (start_timeout)" : "a session ended");
       } else {
         if (first_end_at == 0) first_end_at = now;
         for (const NetplaySession* s : {&host, &joiner}) {
@@ -383,7 +405,9 @@ MatchOutcome PlayMatch(uint64_t seed, uint32_t fights) {
           outcome.refused_end = true;
           break;
         }
-        if (now - first_end_at > silence + 1000) outcome.failure = describe("one side goes on after a refusal");
+        if (now - first_end_at > silence + 1000 + stall_high) {
+          outcome.failure = describe("one side goes on after a refusal");
+        }
       }
     }
     if (host.state() == NetplaySessionState::Running && joiner.state() == NetplaySessionState::Running &&

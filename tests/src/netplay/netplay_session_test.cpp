@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -1077,6 +1079,10 @@ struct ConnectedJoiner : Joiner {
     now += after_ms;
     session->Tick(now);
   }
+  // Ticks every 10 ms for that long, as the game's loop does.
+  void Wait(uint64_t ms) {
+    for (uint64_t end = now + ms; now < end;) session->Tick(now += 10);
+  }
   FrameZeroSetup Setup() const {
     return {static_cast<uint32_t>(session->fight_counter()), StateRegionHashes(state), words, 0};
   }
@@ -1490,9 +1496,105 @@ TEST(NetplaySession, AStatusOlderThanTheSetupARunBeganOnDoesNotStopIt) {
   k.FromHost(StatusMessage{false, false, 0}, 20);
   EXPECT_TRUE(k.session->start_decided());
   EXPECT_EQ(k.session->FrameZeroStatus(), kFrameZeroAgreed);
-  // Long after the setup came (no late packet is that late), an older-looking Status is taken as it stands.
-  k.FromHost(StatusMessage{false, false, 0}, 25, NetplaySession::kLatePacketMs + 100);
+  // Long after the setup came (no late packet is that late), an older-looking Status is taken as it stands;
+  // not when the loop stood still meanwhile (it reads what came then only now).
+  k.FromHost(StatusMessage{false, false, 0}, 22, NetplaySession::kLatePacketMs + 100);
+  EXPECT_TRUE(k.session->start_decided()) << "a stalled loop read an old Status as new";
+  k.Wait(NetplaySession::kLatePacketMs);
+  k.FromHost(StatusMessage{false, false, 0}, 25);
   EXPECT_FALSE(k.session->start_decided());
+  // A copy of the setup farther ahead of the Status than a late packet can be behind is not of the peer's
+  // order (a forger's): the leaving the host says just past its Status before is taken.
+  ConnectedJoiner far;
+  far.session->SetLocalFightActive(true);
+  far.FromHost(StatusMessage{true, true, 0}, 10);
+  far.EnterAndOffer();
+  far.FromHost(far.Setup(), 30);
+  far.FromHost(far.Setup(), 31 + NetplaySession::kStatusLateWindow + 100);
+  far.FromHost(StatusMessage{false, false, 0}, 31);
+  EXPECT_FALSE(far.session->start_decided()) << "a far copy of the setup hid the host's leaving";
+}
+
+TEST(NetplaySession, ACopyOfTheSetupARunBeganOnReplayedAheadOfThePeersStreamKeepsNoLeavingFromStoppingIt) {
+  // A forger replays the setup the run began on twice a second, a few hundred sequences ahead of the host's
+  // stream; the host's player has left the fight: its Statuses that say so stop the run, once more of them
+  // came than a late packet can be overtaken by.
+  ConnectedJoiner j;
+  j.session->SetLocalFightActive(true);
+  j.FromHost(StatusMessage{true, true, 0}, 10);
+  j.EnterAndOffer();
+  j.FromHost(j.Setup(), 20);
+  ASSERT_EQ(j.session->FrameZeroStatus(), kFrameZeroAgreed);
+  ASSERT_TRUE(j.session->BeginRollback(j.sim, j.now));
+  uint16_t genuine = 21;
+  for (int half_second = 0; half_second < 4; ++half_second) {
+    j.FromHost(FrameZeroSetup{0, StateRegionHashes(j.state), j.words, 0}, static_cast<uint16_t>(genuine + 300));
+    for (int i = 0; i < 5; ++i) j.FromHost(StatusMessage{true, true, 0}, genuine++, 100);
+  }
+  ASSERT_EQ(j.session->state(), NetplaySessionState::Running);
+  uint32_t statuses = 0;
+  for (; statuses < 3 * NetplaySession::kOldLeavingsMost && j.session->state() == NetplaySessionState::Running;
+       ++statuses) {
+    if (statuses % 5 == 0) {
+      j.FromHost(FrameZeroSetup{0, StateRegionHashes(j.state), j.words, 0}, static_cast<uint16_t>(genuine + 300));
+    }
+    j.FromHost(StatusMessage{false, false, 0}, genuine++, 100);
+  }
+  EXPECT_EQ(j.session->state(), NetplaySessionState::Connected) << "the host's leaving did not stop the run";
+  EXPECT_LE(statuses, NetplaySession::kOldLeavingsMost + 1);
+}
+
+TEST(NetplaySession, ASetupOfAFrameZeroThePeerLeftIsLateAlsoWhenThePeerCameBackToItsFrameZeroBefore) {
+  // The host offered frame zero P, moved to D and came back to P (its start did not move after all). The
+  // joiner, which held P all along, reads a late setup of D long after P first came but soon after P's newest
+  // copy: it is of the frame zero the host left.
+  ConnectedJoiner j;
+  j.session->SetLocalFightActive(true);
+  j.FromHost(StatusMessage{true, true, 0}, 10);
+  j.EnterAndOffer();
+  StateRegionHashes moved;
+  moved.hashes[1] = 0xD;
+  uint16_t sequence = 20;
+  for (int copy = 0; copy < 30; ++copy) j.FromHost(j.Setup(), sequence++, 100);
+  j.FromHost(FrameZeroSetup{0, moved, j.words, 0}, static_cast<uint16_t>(sequence - 5));
+  EXPECT_EQ(j.session->frame_zero_check()->peer, j.Setup()) << "a late setup of the frame zero left replaced it";
+  EXPECT_EQ(j.session->FrameZeroStatus(), kFrameZeroAgreed);
+}
+
+TEST(NetplaySession, ABlockMessageOfAFrameZeroGoneByIsDroppedHoweverLateItComes) {
+  // The host's frame zero moved (its setup of the same fight now has other region hashes); block hashes it sent
+  // for the first one come after the new setup, read long after it (a loop that stalled, a link that jitters).
+  const auto setup_of = [](const ConnectedJoiner& j, uint32_t region) {
+    StateRegionHashes hashes;
+    hashes.hashes[1] = region;
+    return FrameZeroSetup{0, hashes, j.words, 0};
+  };
+  const FrameZeroBlockHashes block_hashes{0, 0, {1, 2, 3}, 0};  // all three blocks of the 600 bytes
+  for (const uint64_t late : {uint64_t{0}, NetplaySession::kLatePacketMs + 500, uint64_t{4000}}) {
+    SCOPED_TRACE(late);
+    ConnectedJoiner j;
+    j.session->SetLocalFightActive(true);
+    j.FromHost(StatusMessage{true, true, 0}, 10);
+    j.EnterAndOffer();
+    j.FromHost(setup_of(j, 0xA), 20);
+    j.FromHost(setup_of(j, 0xB), 100);
+    ASSERT_EQ(j.session->frame_zero_check()->peer->region_hashes.hashes[1], 0xBu);
+    j.now += late;
+    j.FromHost(block_hashes, 90);
+    EXPECT_EQ(j.session->frame_zero_check()->peer_hash_count, 0u) << "block hashes of the frame zero gone by taken";
+    j.FromHost(block_hashes, 101);
+    EXPECT_EQ(j.session->frame_zero_check()->peer_hash_count, 3u);
+  }
+  // The sequences wrap: once the host's stream went on far past the setup's first packet, its block hashes are
+  // taken wherever their sequence falls against it.
+  ConnectedJoiner w;
+  w.session->SetLocalFightActive(true);
+  w.FromHost(StatusMessage{true, true, 0}, 10);
+  w.EnterAndOffer();
+  w.FromHost(setup_of(w, 0xB), 100);
+  for (uint32_t on = 10000; on <= 60000; on += 10000) w.FromHost(setup_of(w, 0xB), static_cast<uint16_t>(100 + on));
+  w.FromHost(block_hashes, static_cast<uint16_t>(100 + 60001));
+  EXPECT_EQ(w.session->frame_zero_check()->peer_hash_count, 3u) << "a block message after a wrap was dropped";
 }
 
 TEST(NetplaySession, TheSideThatEndsTheMatchAtTheFightsStartTellsThePeerWhy) {
@@ -1553,12 +1655,13 @@ TEST(NetplaySession, AFrameZeroBothSidesStandAtWithoutBeginningEndsTheMatchAfter
   alone.Offer(*alone.host);
   alone.Run(stand + 10000);
   EXPECT_EQ(alone.host->state(), NetplaySessionState::Connected);
-  // Leaving the fight starts the clock over, on both sides.
+  // Leaving the fight starts the clock over: at once on the side that leaves, and on the peer once it has
+  // seen no setup of the fight for a while.
   Agreeing again;
   again.EnterAndOffer();
   again.Run(stand - 5000);
   again.joiner->SetLocalFightActive(false);
-  again.Run(300);
+  again.Run(NetplaySession::kPeerAtFrameZeroMs + 300);
   again.joiner->SetLocalFightActive(true);
   again.Run(300);
   again.Offer(*again.joiner);
@@ -1586,6 +1689,93 @@ TEST(NetplaySession, AFrameZeroBothSidesStandAtWithoutBeginningEndsTheMatchAfter
   EXPECT_TRUE(flood.host->start_timed_out());
   flood.Run(20);
   EXPECT_TRUE(flood.joiner->start_timed_out());
+  // A silence that the link gets over starts the clock over too: the peer was not seen at its frame zero.
+  Agreeing silent;
+  silent.EnterAndOffer();
+  silent.Run(20000);
+  silent.host_link.deliver = silent.joiner_link.deliver = false;
+  silent.Run(2000);
+  silent.host_link.deliver = silent.joiner_link.deliver = true;
+  silent.Run(20000);
+  EXPECT_EQ(silent.host->state(), NetplaySessionState::Connected);
+  EXPECT_EQ(silent.joiner->state(), NetplaySessionState::Connected);
+  silent.Run(stand - 20000 + 1000);
+  EXPECT_TRUE(silent.host->start_timed_out());
+  EXPECT_TRUE(silent.joiner->start_timed_out());
+}
+
+TEST(NetplaySession, ForgedLeavingStatusesAgainstAPeerStillAtItsFrameZeroEndTheMatchAfterThirtySeconds) {
+  // A forger with the tag and both addresses sends each side Statuses that say the other left the fight, every
+  // 100 to 300 ms, just ahead of the other's stream or a few hundred sequences ahead of it; both stand at their
+  // frame zero all along, their setups keep coming. Each forged Status clears the start, so the fight never
+  // begins: the match ends by the stand's clock, on both sides, as a forged Leave would end it.
+  const char* seed_text = std::getenv("PUGIL_NETPLAY_FORGED_STATUS_SEED");
+  const uint64_t seed = seed_text != nullptr && *seed_text != 0 ? std::strtoull(seed_text, nullptr, 10) : 9301;
+  const uint64_t stand = NetplaySession::kFrameZeroStandMs;
+  for (const uint16_t ahead : {uint16_t{1}, uint16_t{40}, uint16_t{300}}) {
+    SCOPED_TRACE(ahead);
+    std::mt19937_64 random(seed + ahead);
+    Agreeing l;
+    l.EnterAndOffer();
+    l.Run(200);
+    ASSERT_TRUE(l.Agreed());
+    uint16_t forged[2] = {0, 0};  // the last forged to the host, to the joiner
+    const auto forge = [&](int to) {
+      NetplaySession& victim = to == 0 ? *l.host : *l.joiner;
+      const NetplaySession& other = to == 0 ? *l.joiner : *l.host;
+      const uint16_t next = static_cast<uint16_t>(SequenceAfter(other) + ahead);
+      const bool newer = static_cast<int16_t>(static_cast<uint16_t>(next - forged[to])) > 0;
+      forged[to] = newer ? next : static_cast<uint16_t>(forged[to] + 1);
+      LinkedTransport& link = to == 0 ? l.host_link : l.joiner_link;
+      link.Arrive(to == 0 ? kJoinerAt : kHostAt,
+                  Packet(StatusMessage{false, false, 0}, victim.agreed_tag(), 0, forged[to]));
+    };
+    const auto standing = [&] {
+      return l.host->state() == NetplaySessionState::Connected && l.joiner->state() == NetplaySessionState::Connected;
+    };
+    uint64_t flood = 0;
+    for (; flood < stand + 2000 && standing(); flood += 10) {
+      for (int to = 0; to < 2; ++to) {
+        if (flood % 100 == 0 && random() % 3 == 0) forge(to);
+      }
+      l.Run(10);
+    }
+    EXPECT_LE(flood, stand + 500) << "the forged Statuses held the fight's start";
+    l.Run(20);
+    EXPECT_TRUE(l.host->start_timed_out());
+    EXPECT_TRUE(l.joiner->start_timed_out());
+  }
+  // Nor do forged setups of a fight that is not the peer's (the one before, two ahead) hide that the peer
+  // stands at this one.
+  for (const uint32_t fight : {0u, 3u}) {
+    SCOPED_TRACE(fight);
+    Agreeing l;
+    l.EnterAndOffer();
+    l.Run(200);
+    l.BeginBoth(1);
+    l.host->SetLocalFightActive(false);
+    l.joiner->SetLocalFightActive(false);
+    l.Run(300);
+    l.EnterAndOffer();
+    l.Run(300);
+    ASSERT_TRUE(l.Agreed());
+    uint64_t flood = 0;
+    for (; flood < stand + 2000 && l.host->state() == NetplaySessionState::Connected &&
+           l.joiner->state() == NetplaySessionState::Connected;
+         flood += 10) {
+      if (flood % 100 == 50) {  // between the peer's own
+        l.host_link.Arrive(kJoinerAt, Packet(FrameZeroSetup{fight, {}, l.words, 0}, l.host->agreed_tag(),
+                                             static_cast<uint16_t>(fight), SequenceAfter(*l.joiner)));
+        l.joiner_link.Arrive(kHostAt, Packet(FrameZeroSetup{fight, {}, l.words, 0}, l.joiner->agreed_tag(),
+                                             static_cast<uint16_t>(fight), SequenceAfter(*l.host)));
+      }
+      l.Run(10);
+    }
+    EXPECT_LE(flood, stand + 500) << "forged setups of another fight held the fight's start";
+    l.Run(20);
+    EXPECT_TRUE(l.host->start_timed_out());
+    EXPECT_TRUE(l.joiner->start_timed_out());
+  }
 }
 
 }  // namespace netplay_session_test
