@@ -48,9 +48,58 @@ bool EscapedNonWordCharEndsAt(std::string_view t, size_t i) {
   return !IsWordChar(char(digit(t[i - 2]) * 16 + digit(t[i - 1])));
 }
 
+// How many times over a text is read percent-encoded: an escape of an escape ("%252F", "%256A") is a text encoded
+// twice, as a URL carried in another URL's query holds it.
+constexpr int kMostEncodings = 4;
+
+// The byte a percent escape at k spells, encoded `level` times over ("%C3" for 0xC3, "%25C3" at level 1), or none.
+std::optional<unsigned char> EscapedByteAt(std::string_view t, size_t k, size_t level) {
+  const size_t length = 3 + 2 * level;
+  if (k >= t.size() || t.size() - k < length || t[k] != '%') return std::nullopt;
+  for (size_t j = 0; j < level; ++j) {
+    if (t[k + 1 + 2 * j] != '2' || t[k + 2 + 2 * j] != '5') return std::nullopt;
+  }
+  const char high = t[k + length - 2];
+  const char low = t[k + length - 1];
+  if (!IsHexDigit(high) || !IsHexDigit(low)) return std::nullopt;
+  const auto digit = [](char c) { return IsDigit(c) ? c - '0' : FoldCase(c) - 'a' + 10; };
+  return static_cast<unsigned char>(digit(high) * 16 + digit(low));
+}
+
+// True when the percent escape at k (encoded `level` times over) spells a byte of a character beyond ASCII that the
+// escapes of its level around it spell whole ("%CC%8A", a combining ring; "%25CC%258A").
+bool SpellsPartOfEscapedCharacter(std::string_view t, size_t k, size_t level) {
+  const std::optional<unsigned char> byte = EscapedByteAt(t, k, level);
+  if (!byte || *byte < 0x80) return false;
+  const size_t stride = 3 + 2 * level;
+  size_t lead = k;
+  for (int back = 0; back < 3 && lead >= stride; ++back) {
+    const std::optional<unsigned char> at = EscapedByteAt(t, lead, level);
+    if (!at || (*at & 0xC0) != 0x80 || !EscapedByteAt(t, lead - stride, level)) break;
+    lead -= stride;
+  }
+  std::string bytes;
+  for (size_t j = lead; bytes.size() < 4; j += stride) {
+    const std::optional<unsigned char> at = EscapedByteAt(t, j, level);
+    if (!at) break;
+    bytes.push_back(char(*at));
+  }
+  const size_t length = Utf8SequenceLength(bytes, 0);
+  return length > 0 && (k - lead) / stride < length;
+}
+
+// True when the bytes at i are the hexadecimal digits of a percent escape, encoded once or more ("8A" of "%8A" and
+// of "%258A"), that spells part of a character: they are no letters of a word ("A%CC%8AKI" holds no word "8AKI").
+bool InEscapeOfPartOfACharacter(std::string_view t, size_t i) {
+  size_t k = i;
+  for (int level = 1; level < kMostEncodings && k >= 2 && t[k - 2] == '2' && t[k - 1] == '5'; ++level) k -= 2;
+  return k > 0 && t[k - 1] == '%' && SpellsPartOfEscapedCharacter(t, k - 1, (i - k) / 2);
+}
+
 // A word start, or the first byte behind a percent escape ("%5C" in a URL-encoded path) or behind a JSON escape of
-// a character that ends words ("\\u002F").
+// a character that ends words ("\\u002F"); never the digits of an escape of part of a character.
 bool IsWordStartOrEscaped(std::string_view t, size_t i) {
+  if (InEscapeOfPartOfACharacter(t, i)) return false;
   return IsWordStartAt(t, i) || (i >= 3 && t[i - 3] == '%' && IsHexDigit(t[i - 2]) && IsHexDigit(t[i - 1])) ||
          EscapedNonWordCharEndsAt(t, i);
 }
@@ -946,10 +995,6 @@ bool IsEncodedRunChar(char c) {
 // A text with its percent escapes of printable bytes decoded ("jos%C3%A9" reads "josé"), and for each byte of it and
 // its end where its bytes begin in the text.
 using DecodedText = MappedText;
-
-// How many times over a text is read percent-encoded: an escape of an escape ("%252F", "%256A") is a text encoded
-// twice, as a URL carried in another URL's query holds it.
-constexpr int kMostEncodings = 4;
 
 std::optional<DecodedText> DecodedEscapes(std::string_view t) {
   DecodedText decoded;

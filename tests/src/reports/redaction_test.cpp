@@ -754,7 +754,7 @@ TEST(RedactionPassTest, TheReadingsOfSettingsJsonAndStyledNamesLeaveOrdinaryLine
 // address whose local part goes Latin, Han, Latin, and a URL whose slashes JSON writes as "\\u002F".
 TEST(RedactionPassTest, PasswordsWithAFieldComposedMarksDialytikaHanNamesAndEscapedSlashesGo) {
   pugil::RedactionTerms terms;
-  terms.user_names = {"jdoe", "ana"};
+  terms.user_names = {"jdoe", "ana", "8\xC3\xA5ki", "abby"};  // 8åki
   terms.player_names = {"\xD0\x94\xD0\xB5\xD0\xBD\xD0\xB8\xD1\x81",   // Денис
                         "\xCE\x9C\xCE\xAC\xCE\xB9\xCE\xBA\xCE\xBB"};  // Μάικλ
   ExpectRedactedOnceAndAgain(
@@ -797,6 +797,11 @@ TEST(RedactionPassTest, PasswordsWithAFieldComposedMarksDialytikaHanNamesAndEsca
       {"ws:\\u002F\\u002Fsvc:secret,key=1@10.0.0.5", "ws:\\u002F\\u002F<secret>@<ipv4>"},
       {"{\"to\":\"\\u002Fsam@example.org\",\"save\":\"\\u002Fsrv\\u002Fjdoe\\u002Fx\"}",
        "{\"to\":\"\\u002F<email>\",\"save\":\"\\u002Fsrv\\u002F<user>\\u002Fx\"}"},
+      // A name percent-encoded with a combining mark whose escape's digits are its next letters ("8A%CC%8AKI" for
+      // 8åki reads "8AKI" behind the last "%"): the whole encoded name goes. A word behind a "%" whose digits spell
+      // no character is still one.
+      {"u=8A%CC%8AKI&v=1 u=8a%cc%8aki&v=%38A%CC%8AKi", "u=<user>&v=1 u=<user>&v=<user>"},
+      {"u=8A%25CC%258AKI 50%abby", "u=<user> 50%<user>"},
       },
       terms);
 }
