@@ -138,6 +138,40 @@ bool IsWholeWordAt(std::string_view t, size_t i, size_t e) {
   return IsWordStartOrEscaped(t, i) && IsWordEndAt(t, e) && !FillsALabel(t, i, e) && !EscapedWordCharAt(t, e);
 }
 
+// The length of a slash at k, written plain or as JSON escapes it: behind a run of backslashes ("\\/", "\\\\/") or
+// as the escape "\\u002F" behind one backslash or more; 0 for none.
+size_t SlashLength(std::string_view t, size_t k) {
+  size_t e = k;
+  while (e < t.size() && t[e] == '\\') ++e;
+  if (e < t.size() && t[e] == '/') return e + 1 - k;
+  if (e > k && t.size() - e >= 5 && t[e] == 'u' && t.substr(e + 1, 3) == "002" && FoldCase(t[e + 4]) == 'f') {
+    return e + 5 - k;
+  }
+  return 0;
+}
+
+// Where a slash in any of the forms SlashLength reads begins, backslashes included, when it ends right before `end`;
+// npos for none.
+size_t SlashStartBefore(std::string_view t, size_t end) {
+  size_t k = std::string_view::npos;
+  if (end > 0 && t[end - 1] == '/') {
+    k = end - 1;
+  } else if (end >= 6 && t[end - 6] == '\\' && t[end - 5] == 'u' && t.substr(end - 4, 3) == "002" &&
+             FoldCase(t[end - 1]) == 'f') {
+    k = end - 5;
+  } else {
+    return k;
+  }
+  while (k > 0 && t[k - 1] == '\\') --k;
+  return k;
+}
+
+// True when the bytes at k are the letters of JSON's escape of a slash, "u002F", behind a backslash.
+bool EscapedSlashLettersAt(std::string_view t, size_t k) {
+  return k > 0 && t[k - 1] == '\\' && t.size() - k >= 5 && t[k] == 'u' && t.substr(k + 1, 3) == "002" &&
+         FoldCase(t[k + 4]) == 'f';
+}
+
 // The first position at or after `from` that satisfies the test, or the length.
 template <typename Test>
 size_t FirstFrom(std::string_view t, size_t from, Test test) {
@@ -145,19 +179,30 @@ size_t FirstFrom(std::string_view t, size_t from, Test test) {
   return from;
 }
 
+// The first position at or after `from` behind a run of separators, JSON's escaped slashes ("\\u002F") among them.
 size_t SkipSeparators(std::string_view t, size_t from) {
-  return FirstFrom(t, from, [](char c) { return !IsSeparator(c); });
+  size_t k = from;
+  while (k < t.size() && (IsSeparator(t[k]) || EscapedSlashLettersAt(t, k))) {
+    k += IsSeparator(t[k]) ? 1 : 5;
+  }
+  return k;
 }
 size_t NextPathStop(std::string_view t, size_t from) { return FirstFrom(t, from, IsPathStop); }
 
 // --- Rule 2 ---------------------------------------------------------------------------------------------------
 
-// For each position that holds a separator, where its run of separators ends; built once per text, so that a long
-// run is stepped over in one step from any of its positions.
+// For each position that holds a separator, where its run of separators ends, JSON's escaped slashes ("\\u002F")
+// among them; built once per text, so that a long run is stepped over in one step from any of its positions.
 std::vector<size_t> SeparatorRunEnds(std::string_view t) {
   std::vector<size_t> ends(t.size());
+  const auto in_run = [&](size_t k) { return IsSeparator(t[k]) || EscapedSlashLettersAt(t, k); };
   for (size_t k = t.size(); k-- > 0;) {
-    ends[k] = IsSeparator(t[k]) ? (k + 1 < t.size() && IsSeparator(t[k + 1]) ? ends[k + 1] : k + 1) : k;
+    if (!in_run(k)) {
+      ends[k] = k;
+      continue;
+    }
+    const size_t next = IsSeparator(t[k]) ? k + 1 : k + 5;
+    ends[k] = next < t.size() && in_run(next) ? ends[next] : next;
   }
   return ends;
 }
@@ -230,10 +275,42 @@ bool PathStartsAt(std::string_view t, size_t i) {
          (IsHighByte(t[i - 1]) && WritingChangesAcross(t, i, i + 1));
 }
 
+// Where the profile prefix ends when it stands at i, its slashes written plain or as JSON escapes them ("\\/home\\/",
+// "\\u002Fhome\\u002F"); none when it does not.
+std::optional<size_t> ProfilePrefixEnd(std::string_view t, size_t i, std::string_view prefix) {
+  size_t k = i;
+  for (const char c : prefix) {
+    if (c == '/') {
+      const size_t slash = SlashLength(t, k);
+      if (slash == 0) return std::nullopt;
+      k += slash;
+    } else if (k >= t.size() || t[k] != c) {
+      return std::nullopt;
+    } else {
+      ++k;
+    }
+  }
+  return k;
+}
+
 std::optional<size_t> UnixProfileEnd(std::string_view t, size_t i) {
-  if (t[i] != '/' || !PathStartsAt(t, i)) return std::nullopt;
+  // A slash JSON escapes is read from the first backslash before it, once per run of backslashes; behind another
+  // escape ("\\u002F\\u002Fhome") it starts a path as it does behind a plain slash.
+  if (t[i] == '/') {
+    if (!PathStartsAt(t, i)) return std::nullopt;
+    // Behind a backslash the slash is an escape's, read from the backslash; the plain prefix still counts.
+    if (i > 0 && t[i - 1] == '\\') {
+      for (std::string_view prefix : kUnixProfilePrefixes) {
+        if (EqualsAt(t, i, prefix) && i + prefix.size() < t.size()) return NextPathStop(t, i + prefix.size());
+      }
+      return std::nullopt;
+    }
+  } else if (t[i] != '\\' || (i > 0 && t[i - 1] == '\\') || !(PathStartsAt(t, i) || EscapedNonWordCharEndsAt(t, i))) {
+    return std::nullopt;
+  }
   for (std::string_view prefix : kUnixProfilePrefixes) {
-    if (EqualsAt(t, i, prefix) && i + prefix.size() < t.size()) return NextPathStop(t, i + prefix.size());
+    const std::optional<size_t> end = ProfilePrefixEnd(t, i, prefix);
+    if (end && *end < t.size()) return NextPathStop(t, *end);
   }
   return std::nullopt;
 }
@@ -298,12 +375,15 @@ void AppendFolderReplacement(std::string& out, std::string_view t, size_t b, siz
   out += "<folder>";
   size_t last = e2;
   while (last > b && !IsSeparator(t[last - 1])) --last;
-  if (last > b) {
-    out.append(t.substr(last - 1, e2 - last + 1));
-  } else {
-    out.push_back(t[b - 1]);
-    out.append(t.substr(b, e2 - b));
-  }
+  // A slash written as JSON escapes it stays so, backslashes and all.
+  const auto separator_start = [&](size_t end) {
+    const size_t escaped = end >= 6 && EscapedSlashLettersAt(t, end - 5) ? end - 6 : end - 1;
+    const size_t slash = t[end - 1] == '/' ? SlashStartBefore(t, end) : std::string_view::npos;
+    return slash != std::string_view::npos ? slash : escaped;
+  };
+  // The last separator and the last component; with none between b and e2, the separator before the root and all.
+  const size_t from = separator_start(last > b ? last : b);
+  out.append(t.substr(from, e2 - from));
 }
 
 bool IsWindowsSystemPath(std::string_view t, size_t b, size_t length) {
@@ -335,15 +415,18 @@ std::string ApplyOtherFolders(std::string_view t) {
     // The byte before is a blank, a quote, a parenthesis or an equals sign, in ASCII or beyond ("«/mnt/x»"). A word
     // of another writing right before the slash starts no path here: the slashes between words of two writings are
     // as often a list ("日本語/English/Deutsch"); a home folder is known by its own name (rule 3).
-    if (c == '/' && i + 1 < n && IsWordByteAt(t, i + 1) &&
+    // The slash may be written as JSON escapes it ("\\/", "\\u002F"), read from the first backslash of its run.
+    const size_t slash = c == '/' ? 1 : c == '\\' && (i == 0 || t[i - 1] != '\\') ? SlashLength(t, i) : 0;
+    if (slash > 0 && i + slash < n && IsWordByteAt(t, i + slash) &&
         (i == 0 || t[i - 1] == '\t' || t[i - 1] == ' ' || t[i - 1] == '"' || t[i - 1] == '\'' || t[i - 1] == '(' ||
          t[i - 1] == '=' || (IsHighByte(t[i - 1]) && !IsWordByteAt(t, i - 1)))) {
-      const size_t stop = NextPathStop(t, i + 1);
+      const size_t b = i + slash;
+      const size_t stop = NextPathStop(t, b);
       if (stop < n && IsSeparator(t[stop])) {
-        const std::string_view first = t.substr(i + 1, stop - i - 1);
+        const std::string_view first = t.substr(b, stop - b);
         if (!EqualsOneOf(first, kUnixSystemFolders)) {
-          const size_t e = FindPathEnd(t, i + 1);
-          AppendFolderReplacement(out, t, i + 1, e);
+          const size_t e = FindPathEnd(t, b);
+          AppendFolderReplacement(out, t, b, e);
           i = e;
           continue;
         }
@@ -382,34 +465,6 @@ size_t EncodedAtSignLength(std::string_view t, size_t k) {
 // The secret rules run first: a run of a secret inside an address is a label by now, and the address holds it
 // as it held the run ("bob<secret>@example.org"), so the rest of the address still goes.
 constexpr std::string_view kSecretLabel = "<secret>";
-
-// The length of a slash at k, written plain or as JSON escapes it: behind a run of backslashes ("\\/", "\\\\/") or
-// as the escape "\\u002F" behind one backslash or more; 0 for none.
-size_t SlashLength(std::string_view t, size_t k) {
-  size_t e = k;
-  while (e < t.size() && t[e] == '\\') ++e;
-  if (e < t.size() && t[e] == '/') return e + 1 - k;
-  if (e > k && t.size() - e >= 5 && t[e] == 'u' && t.substr(e + 1, 3) == "002" && FoldCase(t[e + 4]) == 'f') {
-    return e + 5 - k;
-  }
-  return 0;
-}
-
-// Where a slash in any of the forms SlashLength reads begins, backslashes included, when it ends right before `end`;
-// npos for none.
-size_t SlashStartBefore(std::string_view t, size_t end) {
-  size_t k = std::string_view::npos;
-  if (end > 0 && t[end - 1] == '/') {
-    k = end - 1;
-  } else if (end >= 6 && t[end - 6] == '\\' && t[end - 5] == 'u' && t.substr(end - 4, 3) == "002" &&
-             FoldCase(t[end - 1]) == 'f') {
-    k = end - 5;
-  } else {
-    return k;
-  }
-  while (k > 0 && t[k - 1] == '\\') --k;
-  return k;
-}
 
 // True when a URL's "://" ends right before i, in any of the forms SchemeMarkLength reads (":\\/\\/" too).
 bool SchemeMarkEndsAt(std::string_view t, size_t i) {

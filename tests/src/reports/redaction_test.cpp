@@ -755,6 +755,7 @@ TEST(RedactionPassTest, TheReadingsOfSettingsJsonAndStyledNamesLeaveOrdinaryLine
 TEST(RedactionPassTest, PasswordsWithAFieldComposedMarksDialytikaHanNamesAndEscapedSlashesGo) {
   pugil::RedactionTerms terms;
   terms.user_names = {"jdoe", "ana", "8\xC3\xA5ki", "abby"};  // 8åki
+  terms.home_folders = {"/data/homes/jdoe", "D:\\Profiles\\jdoe"};
   terms.player_names = {"\xD0\x94\xD0\xB5\xD0\xBD\xD0\xB8\xD1\x81",   // Денис
                         "\xCE\x9C\xCE\xAC\xCE\xB9\xCE\xBA\xCE\xBB"};  // Μάικλ
   ExpectRedactedOnceAndAgain(
@@ -796,7 +797,21 @@ TEST(RedactionPassTest, PasswordsWithAFieldComposedMarksDialytikaHanNamesAndEsca
        "{\"url\":\"wss:\\u002f\\u002f<secret>@<ipv4>\\u002fx\"} wss:\\\\u002F\\\\u002F<secret>@<ipv4>"},
       {"ws:\\u002F\\u002Fsvc:secret,key=1@10.0.0.5", "ws:\\u002F\\u002F<secret>@<ipv4>"},
       {"{\"to\":\"\\u002Fsam@example.org\",\"save\":\"\\u002Fsrv\\u002Fjdoe\\u002Fx\"}",
-       "{\"to\":\"\\u002F<email>\",\"save\":\"\\u002Fsrv\\u002F<user>\\u002Fx\"}"},
+       "{\"to\":\"\\u002F<email>\",\"save\":\"<folder>\\u002Fx\"}"},
+      // Another user's home folder, and the user's own, in a path whose slashes JSON escapes ("\\/", "\\u002F"; and
+      // once more, as a JSON text inside another writes them).
+      {"{\"save\":\"\\/home\\/marta\\/x\",\"log\":\"\\u002Fhome\\u002Fmarta\\u002Fx\"}",
+       "{\"save\":\"<home>\\/x\",\"log\":\"<home>\\u002Fx\"}"},
+      {"\"\\\\\\/home\\\\\\/marta\\\\\\/x\" \"\\\\u002Fhome\\\\u002Fmarta\\\\u002Fx\" \"\\\\/home\\\\/marta\\\\/x\"",
+       "\"<home>\\\\\\/x\" \"<home>\\\\u002Fx\" \"<home>\\\\/x\""},
+      {"\\u002fUsers\\u002fmarta\\u002fx, \\/var\\/home\\/marta, \\u002Frun\\u002Fmedia\\u002Fmarta\\u002Fusb (\\/media\\/marta)",
+       "<home>\\u002fx, <home>, <home>\\u002Fusb (<home>)"},
+      {"/home\\/marta\\/x, \\/home/marta/x, \\u002F\\u002Fhome\\u002Fmarta, x\\u0020\\u002Fhome\\u002Fmarta",
+       "<home>\\/x, <home>/x, \\u002F<home>, x\\u0020<home>"},
+      {"C:\\u002FUsers\\u002Fmarta\\u002Fx \"C:\\\\Users\\\\marta\\\\x\" C:\\/Users\\/marta\\/x",
+       "<home>\\u002Fx \"<home>\\\\x\" <home>\\/x"},
+      {"\"\\u002Fdata\\u002Fhomes\\u002Fjdoe\\u002Fsave\" \"\\/data\\/homes\\/jdoe\" D:\\u002FProfiles\\u002Fjdoe\\u002Fs",
+       "\"<home>\\u002Fsave\" \"<home>\" <home>\\u002Fs"},
       // A name percent-encoded with a combining mark whose escape's digits are its next letters ("8A%CC%8AKI" for
       // 8åki reads "8AKI" behind the last "%"): the whole encoded name goes. A word behind a "%" whose digits spell
       // no character is still one.
@@ -839,6 +854,9 @@ TEST(RedactionPassTest, PasswordsWithAFieldComposedMarksDialytikaHanNamesAndEsca
        "\x82\xB6\xE3\x83\xBCjdoe2@example.jp",
        "abc\xE4\xB8\x80\xE4\xBA\x8C\xE4\xB8\x89\xE5\x9B\x9B\xE4\xBA\x94<email> \xE3\x83\xA6\xE3\x83\xBC\xE3\x82\xB6"
        "\xE3\x83\xBC<email>"},
+      // Escaped slashes around a word that is no profile folder, or behind a word or a period.
+      {"\"\\/homework\\/x\", x\\/home\\/y, x\\u002Fhome\\u002Fy, .\\/home\\/y, \\u002Fhome, x\\\\u002Fhome\\u002Fy",
+       "\"<folder>\\/x\", x\\/home\\/y, x\\u002Fhome\\u002Fy, .\\/home\\/y, \\u002Fhome, x\\\\u002Fhome\\u002Fy"},
       // A \\u002F that no user follows, and an at sign in the path behind one.
       {"{\"u\":\"https:\\u002F\\u002Fhost\\u002Fa@b\"} x\\u002Fy@z",
        "{\"u\":\"https:\\u002F\\u002Fhost\\u002Fa@b\"} x\\u002Fy@z"},
