@@ -270,9 +270,9 @@ std::optional<size_t> WindowsProfileEnd(std::string_view t, size_t i) {
 
 // A path starts at the slash at i behind no word, or where the writing changes across it as it does between
 // Japanese text and a folder's Latin name ("ファイル/home/marta/...").
-bool PathStartsAt(std::string_view t, size_t i) {
+bool PathStartsAt(std::string_view t, size_t i, size_t slash_length = 1) {
   return i == 0 || (!IsWordByteAt(t, i - 1) && t[i - 1] != '.') ||
-         (IsHighByte(t[i - 1]) && WritingChangesAcross(t, i, i + 1));
+         (IsHighByte(t[i - 1]) && WritingChangesAcross(t, i, i + slash_length));
 }
 
 // Where the profile prefix ends when it stands at i, its slashes written plain or as JSON escapes them ("\\/home\\/",
@@ -305,7 +305,8 @@ std::optional<size_t> UnixProfileEnd(std::string_view t, size_t i) {
       }
       return std::nullopt;
     }
-  } else if (t[i] != '\\' || (i > 0 && t[i - 1] == '\\') || !(PathStartsAt(t, i) || EscapedNonWordCharEndsAt(t, i))) {
+  } else if (t[i] != '\\' || (i > 0 && t[i - 1] == '\\') ||
+             !(PathStartsAt(t, i, std::max<size_t>(SlashLength(t, i), 1)) || EscapedNonWordCharEndsAt(t, i))) {
     return std::nullopt;
   }
   for (std::string_view prefix : kUnixProfilePrefixes) {

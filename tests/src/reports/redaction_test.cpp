@@ -1432,6 +1432,8 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
                                                "\xC2\xAB", "\xC2\xBB", "\xE2\x80\x9C", "\xE2\x80\x9D", "!", "? "};
   const std::vector<std::string> emoji = {"\xF0\x9F\x98\x80", "\xF0\x9F\x8E\xAE", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"};
   const std::vector<std::string> controls = {"\x01", "\b", "\r", std::string(1, '\0'), "\x1F", "\x7F", "\xC2\x85"};
+  std::mt19937 forms{uint32_t(seed) ^ 0x5EEDu};
+  const std::string slash_forms[] = {"/", "/", "\\/", "\\\\\\/", "\\u002F", "\\u002f", "\\\\u002F"};
   size_t planted = 0, sound = 0;
   for (uint64_t round = 0; round < rounds; ++round) {
     const int other = 1 + int(random() % 2);
@@ -1535,10 +1537,15 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
           }
           pieces.push_back({AsciiWord(random) + "3@mail.example.org", "<email>", true});
         } else {
-          // Another user's home folder glued to the word before it.
+          // Another user's home folder glued to the word before it, its slashes plain or as JSON escapes them
+          // (drawn from a generator of their own, so that the seed draws the same lines as ever but for them).
           part(false);
           const std::string word = RandomFrom(random, glued[random() % 8], 1, 3);
-          pieces.push_back({word + "/home/" + AsciiWord(random) + "/save.dat", word + "<home>/save.dat", true});
+          const std::string user_folder = AsciiWord(random);
+          const std::string& slash = slash_forms[forms() % std::size(slash_forms)];
+          const std::string home = forms() % 4 == 0 ? "C:" + slash + "Users" : slash + "home";
+          pieces.push_back({word + home + slash + user_folder + slash + "save.dat", word + "<home>" + slash + "save.dat",
+                            true});
         }
       }
       for (const Piece& piece : pieces) {
