@@ -376,15 +376,12 @@ void AppendFolderReplacement(std::string& out, std::string_view t, size_t b, siz
   out += "<folder>";
   size_t last = e2;
   while (last > b && !IsSeparator(t[last - 1])) --last;
-  // A slash written as JSON escapes it stays so, backslashes and all.
-  const auto separator_start = [&](size_t end) {
-    const size_t escaped = end >= 6 && EscapedSlashLettersAt(t, end - 5) ? end - 6 : end - 1;
-    const size_t slash = t[end - 1] == '/' ? SlashStartBefore(t, end) : std::string_view::npos;
-    return slash != std::string_view::npos ? slash : escaped;
-  };
-  // The last separator and the last component; with none between b and e2, the separator before the root and all.
-  const size_t from = separator_start(last > b ? last : b);
-  out.append(t.substr(from, e2 - from));
+  if (last > b) {
+    out.append(t.substr(last - 1, e2 - last + 1));
+  } else {
+    out.push_back(t[b - 1]);
+    out.append(t.substr(b, e2 - b));
+  }
 }
 
 bool IsWindowsSystemPath(std::string_view t, size_t b, size_t length) {
@@ -416,18 +413,15 @@ std::string ApplyOtherFolders(std::string_view t) {
     // The byte before is a blank, a quote, a parenthesis or an equals sign, in ASCII or beyond ("«/mnt/x»"). A word
     // of another writing right before the slash starts no path here: the slashes between words of two writings are
     // as often a list ("日本語/English/Deutsch"); a home folder is known by its own name (rule 3).
-    // The slash may be written as JSON escapes it ("\\/", "\\u002F"), read from the first backslash of its run.
-    const size_t slash = c == '/' ? 1 : c == '\\' && (i == 0 || t[i - 1] != '\\') ? SlashLength(t, i) : 0;
-    if (slash > 0 && i + slash < n && IsWordByteAt(t, i + slash) &&
+    if (c == '/' && i + 1 < n && IsWordByteAt(t, i + 1) &&
         (i == 0 || t[i - 1] == '\t' || t[i - 1] == ' ' || t[i - 1] == '"' || t[i - 1] == '\'' || t[i - 1] == '(' ||
          t[i - 1] == '=' || (IsHighByte(t[i - 1]) && !IsWordByteAt(t, i - 1)))) {
-      const size_t b = i + slash;
-      const size_t stop = NextPathStop(t, b);
+      const size_t stop = NextPathStop(t, i + 1);
       if (stop < n && IsSeparator(t[stop])) {
-        const std::string_view first = t.substr(b, stop - b);
+        const std::string_view first = t.substr(i + 1, stop - i - 1);
         if (!EqualsOneOf(first, kUnixSystemFolders)) {
-          const size_t e = FindPathEnd(t, b);
-          AppendFolderReplacement(out, t, b, e);
+          const size_t e = FindPathEnd(t, i + 1);
+          AppendFolderReplacement(out, t, i + 1, e);
           i = e;
           continue;
         }

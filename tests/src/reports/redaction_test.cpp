@@ -797,7 +797,7 @@ TEST(RedactionPassTest, PasswordsWithAFieldComposedMarksDialytikaHanNamesAndEsca
        "{\"url\":\"wss:\\u002f\\u002f<secret>@<ipv4>\\u002fx\"} wss:\\\\u002F\\\\u002F<secret>@<ipv4>"},
       {"ws:\\u002F\\u002Fsvc:secret,key=1@10.0.0.5", "ws:\\u002F\\u002F<secret>@<ipv4>"},
       {"{\"to\":\"\\u002Fsam@example.org\",\"save\":\"\\u002Fsrv\\u002Fjdoe\\u002Fx\"}",
-       "{\"to\":\"\\u002F<email>\",\"save\":\"<folder>\\u002Fx\"}"},
+       "{\"to\":\"\\u002F<email>\",\"save\":\"\\u002Fsrv\\u002F<user>\\u002Fx\"}"},
       // Another user's home folder, and the user's own, in a path whose slashes JSON escapes ("\\/", "\\u002F"; and
       // once more, as a JSON text inside another writes them).
       {"{\"save\":\"\\/home\\/marta\\/x\",\"log\":\"\\u002Fhome\\u002Fmarta\\u002Fx\"}",
@@ -856,7 +856,7 @@ TEST(RedactionPassTest, PasswordsWithAFieldComposedMarksDialytikaHanNamesAndEsca
        "\xE3\x83\xBC<email>"},
       // Escaped slashes around a word that is no profile folder, or behind a word or a period.
       {"\"\\/homework\\/x\", x\\/home\\/y, x\\u002Fhome\\u002Fy, .\\/home\\/y, \\u002Fhome, x\\\\u002Fhome\\u002Fy",
-       "\"<folder>\\/x\", x\\/home\\/y, x\\u002Fhome\\u002Fy, .\\/home\\/y, \\u002Fhome, x\\\\u002Fhome\\u002Fy"},
+       "\"\\/homework\\/x\", x\\/home\\/y, x\\u002Fhome\\u002Fy, .\\/home\\/y, \\u002Fhome, x\\\\u002Fhome\\u002Fy"},
       // A \\u002F that no user follows, and an at sign in the path behind one.
       {"{\"u\":\"https:\\u002F\\u002Fhost\\u002Fa@b\"} x\\u002Fy@z",
        "{\"u\":\"https:\\u002F\\u002Fhost\\u002Fa@b\"} x\\u002Fy@z"},
