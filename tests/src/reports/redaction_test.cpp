@@ -1400,6 +1400,7 @@ struct Piece {
   std::string text;
   std::string expected;
   bool alphabet;
+  bool glued = false;  // a word of a script written without spaces
 };
 
 std::string RandomFrom(std::mt19937& random, const std::vector<std::string>& pool, size_t low, size_t high) {
@@ -1461,10 +1462,15 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
       // What may stand between two pieces: nothing, when one of them is no word of the alphabets. Before a URL a
       // word of the alphabets is parted by a blank or punctuation: joined to it where a control byte between them is
       // dropped, the word and the scheme would be one key word ("pwdxhttps:"), whose value goes as a secret's.
+      // Glued words right behind a word of the alphabets make one key word with it and the scheme too
+      // ("pwd2用https:").
       const auto part = [&](bool before_alphabet, bool before_url = false) {
         const bool last_alphabet = !pieces.empty() && pieces.back().alphabet;
-        const uint32_t pick = before_url && last_alphabet ? random() % 6 : random() % 10;
-        if (!(last_alphabet && before_alphabet) && pick < 4) return;
+        size_t before = pieces.size();
+        while (before > 0 && pieces[before - 1].glued) --before;
+        const bool key_before_url = before_url && before > 0 && pieces[before - 1].alphabet;
+        const uint32_t pick = key_before_url ? random() % 6 : random() % 10;
+        if (!(last_alphabet && before_alphabet) && !key_before_url && pick < 4) return;
         if (pick < 6) {
           pieces.push_back({RandomFrom(random, separators, 1, 1), "", false});
           pieces.back().expected = pieces.back().text;
@@ -1483,7 +1489,7 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
         if (kind < 2) {
           part(false);
           const std::string word = RandomFrom(random, glued[random() % 8], 1, 6);
-          pieces.push_back({word, word, false});
+          pieces.push_back({word, word, false, true});
         } else if (kind < 4) {
           part(true);
           const std::string word = RandomFrom(random, alphabet_fillers[random() % 3], 1, 8);
@@ -1530,9 +1536,12 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
                             "https://<secret>@host.example/x", true});
         } else if (kind == 10) {
           // An e-mail address, glued to the words beside it now and then; not to glued words right behind a word of
-          // the alphabets, which a local part may go on across ("taro山田jiro@example.jp").
+          // the alphabets (one glued word or several in a row), which a local part may go on across
+          // ("taro山田jiro@example.jp").
           part(true);
-          if (pieces.size() >= 2 && !pieces.back().alphabet && pieces[pieces.size() - 2].alphabet) {
+          size_t before = pieces.size();
+          while (before > 0 && pieces[before - 1].glued) --before;
+          if (before < pieces.size() && before > 0 && pieces[before - 1].alphabet) {
             pieces.push_back({" ", " ", false});
           }
           pieces.push_back({AsciiWord(random) + "3@mail.example.org", "<email>", true});
