@@ -1463,11 +1463,11 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
       // word of the alphabets is parted by a blank or punctuation: joined to it where a control byte between them is
       // dropped, the word and the scheme would be one key word ("pwdxhttps:"), whose value goes as a secret's.
       // Glued words right behind a word of the alphabets make one key word with it and the scheme too
-      // ("pwd2用https:").
+      // ("pwd2用https:"), also across control bytes the cleaning drops.
       const auto part = [&](bool before_alphabet, bool before_url = false) {
         const bool last_alphabet = !pieces.empty() && pieces.back().alphabet;
         size_t before = pieces.size();
-        while (before > 0 && pieces[before - 1].glued) --before;
+        while (before > 0 && (pieces[before - 1].glued || pieces[before - 1].expected.empty())) --before;
         const bool key_before_url = before_url && before > 0 && pieces[before - 1].alphabet;
         const uint32_t pick = key_before_url ? random() % 6 : random() % 10;
         if (!(last_alphabet && before_alphabet) && !key_before_url && pick < 4) return;
