@@ -78,8 +78,19 @@ std::string AccentedText(size_t bytes) {
   return Lines(lines, bytes);
 }
 
+// Settings and messages as JSON writes them, their slashes escaped, beside the plain log's kinds of lines.
+std::string JsonText(size_t bytes) {
+  static const std::vector<std::string> lines = {
+      "{\"time\":\"12:30:45.123\",\"save\":\"\\/home\\/jdoe\\/games\\/pugilon\\/slot1.sav\",\"user\":\"jdoe\"}\n",
+      "{\"log\":\"\\u002Fhome\\u002Fmarta\\u002F.cache\\u002Fpugilon\",\"lobby\":\"wss:\\/\\/lobby.example.net\\/x\"}\n",
+      "{\"cache\":\"C:\\\\Users\\\\jdoe\\\\AppData\\\\Local\",\"path\":\"\\/usr\\/lib\\/libvulkan.so.1\"}\n",
+      "{\"api\":\"\\/api\\/v1\\/matches\",\"ping\":31,\"peer\":\"192.0.2.10:7000\",\"name\":\"BoxerAl\"}\n",
+  };
+  return Lines(lines, bytes);
+}
+
 enum Form { kLog, kSlashes, kBackslashes, kEncodedSlashes, kEncodedBackslashes, kHyphens, kAtSigns, kPathCommas,
-            kEncodedBlanks, kScripts, kMarks, kControls, kAccented };
+            kEncodedBlanks, kScripts, kMarks, kControls, kAccented, kJson, kEscapedSlashes, kEncodedMarks };
 
 std::string Input(Form form, size_t bytes) {
   switch (form) {
@@ -96,6 +107,9 @@ std::string Input(Form form, size_t bytes) {
     case kMarks: return Repeated("jdoe", "\xCC\x81", bytes);
     case kControls: return Repeated("", "\x01", bytes) + "jdoe";
     case kAccented: return AccentedText(bytes);
+    case kJson: return JsonText(bytes);
+    case kEscapedSlashes: return Repeated("\"", "\\u002F", bytes) + "home\\u002Fjdoe\\u002Fsave.dat\"";
+    case kEncodedMarks: return Repeated("u=jdoe", "%25CC%258A", bytes) + "&v=1";
   }
   return std::string();
 }
@@ -109,7 +123,7 @@ void BM_RedactLogText(benchmark::State& state) {
 BENCHMARK(BM_RedactLogText)
     ->ArgNames({"form", "bytes"})
     ->ArgsProduct({{kLog, kSlashes, kBackslashes, kEncodedSlashes, kEncodedBackslashes, kHyphens, kAtSigns,
-                    kPathCommas, kEncodedBlanks, kScripts, kMarks, kControls, kAccented},
+                    kPathCommas, kEncodedBlanks, kScripts, kMarks, kControls, kAccented, kJson, kEscapedSlashes, kEncodedMarks},
                    {16 << 10, 256 << 10, 1 << 20}})
     ->Unit(benchmark::kMillisecond);
 

@@ -24,8 +24,9 @@
 // or a tilde below every letter, a name's İ typed as I and a combining dot, the accented name written plain, and an
 // e-mail address whose local part goes on in Japanese; a URL's password that holds ",key=", the user's name with a
 // grave on every letter written composed where it can be, a Greek name in capitals with a dialytika, an e-mail
-// address whose local part goes Latin, Han, Latin, and a URL whose slashes JSON writes as "\u002F". Redacting the
-// result again changes nothing.
+// address whose local part goes Latin, Han, Latin, and a URL whose slashes JSON writes as "\u002F"; another user's
+// home folder (Unix or Windows) in a path whose slashes JSON escapes, and a name percent-encoded with a combining
+// ring. Redacting the result again changes nothing.
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -362,6 +363,19 @@ void CheckPlantedSecrets(std::string_view input, std::string_view text) {
   planted.push_back({"{\"url\":\"wss:\\u002F\\u002F" + escaped_user + ":" + escaped_password +
                          "@relay.example.net\\u002Fx\"}",
                      {escaped_user, escaped_password}});
+  // Another user's home folder in a path whose slashes JSON escapes, and a name percent-encoded with a combining ring
+  // whose escape's digits are the name's next letters ("8A%CC%8A...").
+  const char* json_slashes[] = {"\\/", "\\u002F", "\\u002f", "\\\\\\/", "\\\\u002F"};
+  const std::string json_slash = json_slashes[bytes.Next() % 5], home_user = bytes.Word();
+  planted.push_back({"{\"save\":\"" + json_slash + "home" + json_slash + home_user + json_slash + "x\"}", {home_user}});
+  const std::string windows_user = bytes.Word();
+  planted.push_back({"{\"cache\":\"C:" + json_slash + "Users" + json_slash + windows_user + json_slash + "x\"}",
+                     {windows_user}});
+  const std::string ringed = bytes.Word();
+  std::string ringed_capitals = ringed;
+  for (char& c : ringed_capitals) c = char(std::toupper(static_cast<unsigned char>(c)));
+  pugil::AddRedactionTerm(terms.user_names, "8\xC3\xA5" + ringed);  // 8å...
+  planted.push_back({"u=8A%CC%8A" + ringed_capitals + "&v=1", {"8A%CC%", ringed}});
   // The token as words, bytes or escapes, or in groups of 8 parted by an escaped blank or colon, a plus, a slash or a
   // run of spaces.
   const std::string first8 = token.substr(0, 8), last8 = token.substr(56);

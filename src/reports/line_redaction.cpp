@@ -48,9 +48,58 @@ bool EscapedNonWordCharEndsAt(std::string_view t, size_t i) {
   return !IsWordChar(char(digit(t[i - 2]) * 16 + digit(t[i - 1])));
 }
 
+// How many times over a text is read percent-encoded: an escape of an escape ("%252F", "%256A") is a text encoded
+// twice, as a URL carried in another URL's query holds it.
+constexpr int kMostEncodings = 4;
+
+// The byte a percent escape at k spells, encoded `level` times over ("%C3" for 0xC3, "%25C3" at level 1), or none.
+std::optional<unsigned char> EscapedByteAt(std::string_view t, size_t k, size_t level) {
+  const size_t length = 3 + 2 * level;
+  if (k >= t.size() || t.size() - k < length || t[k] != '%') return std::nullopt;
+  for (size_t j = 0; j < level; ++j) {
+    if (t[k + 1 + 2 * j] != '2' || t[k + 2 + 2 * j] != '5') return std::nullopt;
+  }
+  const char high = t[k + length - 2];
+  const char low = t[k + length - 1];
+  if (!IsHexDigit(high) || !IsHexDigit(low)) return std::nullopt;
+  const auto digit = [](char c) { return IsDigit(c) ? c - '0' : FoldCase(c) - 'a' + 10; };
+  return static_cast<unsigned char>(digit(high) * 16 + digit(low));
+}
+
+// True when the percent escape at k (encoded `level` times over) spells a byte of a character beyond ASCII that the
+// escapes of its level around it spell whole ("%CC%8A", a combining ring; "%25CC%258A").
+bool SpellsPartOfEscapedCharacter(std::string_view t, size_t k, size_t level) {
+  const std::optional<unsigned char> byte = EscapedByteAt(t, k, level);
+  if (!byte || *byte < 0x80) return false;
+  const size_t stride = 3 + 2 * level;
+  size_t lead = k;
+  for (int back = 0; back < 3 && lead >= stride; ++back) {
+    const std::optional<unsigned char> at = EscapedByteAt(t, lead, level);
+    if (!at || (*at & 0xC0) != 0x80 || !EscapedByteAt(t, lead - stride, level)) break;
+    lead -= stride;
+  }
+  std::string bytes;
+  for (size_t j = lead; bytes.size() < 4; j += stride) {
+    const std::optional<unsigned char> at = EscapedByteAt(t, j, level);
+    if (!at) break;
+    bytes.push_back(char(*at));
+  }
+  const size_t length = Utf8SequenceLength(bytes, 0);
+  return length > 0 && (k - lead) / stride < length;
+}
+
+// True when the bytes at i are the hexadecimal digits of a percent escape, encoded once or more ("8A" of "%8A" and
+// of "%258A"), that spells part of a character: they are no letters of a word ("A%CC%8AKI" holds no word "8AKI").
+bool InEscapeOfPartOfACharacter(std::string_view t, size_t i) {
+  size_t k = i;
+  for (int level = 1; level < kMostEncodings && k >= 2 && t[k - 2] == '2' && t[k - 1] == '5'; ++level) k -= 2;
+  return k > 0 && t[k - 1] == '%' && SpellsPartOfEscapedCharacter(t, k - 1, (i - k) / 2);
+}
+
 // A word start, or the first byte behind a percent escape ("%5C" in a URL-encoded path) or behind a JSON escape of
-// a character that ends words ("\\u002F").
+// a character that ends words ("\\u002F"); never the digits of an escape of part of a character.
 bool IsWordStartOrEscaped(std::string_view t, size_t i) {
+  if (InEscapeOfPartOfACharacter(t, i)) return false;
   return IsWordStartAt(t, i) || (i >= 3 && t[i - 3] == '%' && IsHexDigit(t[i - 2]) && IsHexDigit(t[i - 1])) ||
          EscapedNonWordCharEndsAt(t, i);
 }
@@ -89,6 +138,40 @@ bool IsWholeWordAt(std::string_view t, size_t i, size_t e) {
   return IsWordStartOrEscaped(t, i) && IsWordEndAt(t, e) && !FillsALabel(t, i, e) && !EscapedWordCharAt(t, e);
 }
 
+// The length of a slash at k, written plain or as JSON escapes it: behind a run of backslashes ("\\/", "\\\\/") or
+// as the escape "\\u002F" behind one backslash or more; 0 for none.
+size_t SlashLength(std::string_view t, size_t k) {
+  size_t e = k;
+  while (e < t.size() && t[e] == '\\') ++e;
+  if (e < t.size() && t[e] == '/') return e + 1 - k;
+  if (e > k && t.size() - e >= 5 && t[e] == 'u' && t.substr(e + 1, 3) == "002" && FoldCase(t[e + 4]) == 'f') {
+    return e + 5 - k;
+  }
+  return 0;
+}
+
+// Where a slash in any of the forms SlashLength reads begins, backslashes included, when it ends right before `end`;
+// npos for none.
+size_t SlashStartBefore(std::string_view t, size_t end) {
+  size_t k = std::string_view::npos;
+  if (end > 0 && t[end - 1] == '/') {
+    k = end - 1;
+  } else if (end >= 6 && t[end - 6] == '\\' && t[end - 5] == 'u' && t.substr(end - 4, 3) == "002" &&
+             FoldCase(t[end - 1]) == 'f') {
+    k = end - 5;
+  } else {
+    return k;
+  }
+  while (k > 0 && t[k - 1] == '\\') --k;
+  return k;
+}
+
+// True when the bytes at k are the letters of JSON's escape of a slash, "u002F", behind a backslash.
+bool EscapedSlashLettersAt(std::string_view t, size_t k) {
+  return k > 0 && t[k - 1] == '\\' && t.size() - k >= 5 && t[k] == 'u' && t.substr(k + 1, 3) == "002" &&
+         FoldCase(t[k + 4]) == 'f';
+}
+
 // The first position at or after `from` that satisfies the test, or the length.
 template <typename Test>
 size_t FirstFrom(std::string_view t, size_t from, Test test) {
@@ -96,19 +179,30 @@ size_t FirstFrom(std::string_view t, size_t from, Test test) {
   return from;
 }
 
+// The first position at or after `from` behind a run of separators, JSON's escaped slashes ("\\u002F") among them.
 size_t SkipSeparators(std::string_view t, size_t from) {
-  return FirstFrom(t, from, [](char c) { return !IsSeparator(c); });
+  size_t k = from;
+  while (k < t.size() && (IsSeparator(t[k]) || EscapedSlashLettersAt(t, k))) {
+    k += IsSeparator(t[k]) ? 1 : 5;
+  }
+  return k;
 }
 size_t NextPathStop(std::string_view t, size_t from) { return FirstFrom(t, from, IsPathStop); }
 
 // --- Rule 2 ---------------------------------------------------------------------------------------------------
 
-// For each position that holds a separator, where its run of separators ends; built once per text, so that a long
-// run is stepped over in one step from any of its positions.
+// For each position that holds a separator, where its run of separators ends, JSON's escaped slashes ("\\u002F")
+// among them; built once per text, so that a long run is stepped over in one step from any of its positions.
 std::vector<size_t> SeparatorRunEnds(std::string_view t) {
   std::vector<size_t> ends(t.size());
+  const auto in_run = [&](size_t k) { return IsSeparator(t[k]) || EscapedSlashLettersAt(t, k); };
   for (size_t k = t.size(); k-- > 0;) {
-    ends[k] = IsSeparator(t[k]) ? (k + 1 < t.size() && IsSeparator(t[k + 1]) ? ends[k + 1] : k + 1) : k;
+    if (!in_run(k)) {
+      ends[k] = k;
+      continue;
+    }
+    const size_t next = IsSeparator(t[k]) ? k + 1 : k + 5;
+    ends[k] = next < t.size() && in_run(next) ? ends[next] : next;
   }
   return ends;
 }
@@ -176,15 +270,48 @@ std::optional<size_t> WindowsProfileEnd(std::string_view t, size_t i) {
 
 // A path starts at the slash at i behind no word, or where the writing changes across it as it does between
 // Japanese text and a folder's Latin name ("ファイル/home/marta/...").
-bool PathStartsAt(std::string_view t, size_t i) {
+bool PathStartsAt(std::string_view t, size_t i, size_t slash_length = 1) {
   return i == 0 || (!IsWordByteAt(t, i - 1) && t[i - 1] != '.') ||
-         (IsHighByte(t[i - 1]) && WritingChangesAcross(t, i, i + 1));
+         (IsHighByte(t[i - 1]) && WritingChangesAcross(t, i, i + slash_length));
+}
+
+// Where the profile prefix ends when it stands at i, its slashes written plain or as JSON escapes them ("\\/home\\/",
+// "\\u002Fhome\\u002F"); none when it does not.
+std::optional<size_t> ProfilePrefixEnd(std::string_view t, size_t i, std::string_view prefix) {
+  size_t k = i;
+  for (const char c : prefix) {
+    if (c == '/') {
+      const size_t slash = SlashLength(t, k);
+      if (slash == 0) return std::nullopt;
+      k += slash;
+    } else if (k >= t.size() || t[k] != c) {
+      return std::nullopt;
+    } else {
+      ++k;
+    }
+  }
+  return k;
 }
 
 std::optional<size_t> UnixProfileEnd(std::string_view t, size_t i) {
-  if (t[i] != '/' || !PathStartsAt(t, i)) return std::nullopt;
+  // A slash JSON escapes is read from the first backslash before it, once per run of backslashes; behind another
+  // escape ("\\u002F\\u002Fhome") it starts a path as it does behind a plain slash.
+  if (t[i] == '/') {
+    if (!PathStartsAt(t, i)) return std::nullopt;
+    // Behind a backslash the slash is an escape's, read from the backslash; the plain prefix still counts.
+    if (i > 0 && t[i - 1] == '\\') {
+      for (std::string_view prefix : kUnixProfilePrefixes) {
+        if (EqualsAt(t, i, prefix) && i + prefix.size() < t.size()) return NextPathStop(t, i + prefix.size());
+      }
+      return std::nullopt;
+    }
+  } else if (t[i] != '\\' || (i > 0 && t[i - 1] == '\\') ||
+             !(PathStartsAt(t, i, std::max<size_t>(SlashLength(t, i), 1)) || EscapedNonWordCharEndsAt(t, i))) {
+    return std::nullopt;
+  }
   for (std::string_view prefix : kUnixProfilePrefixes) {
-    if (EqualsAt(t, i, prefix) && i + prefix.size() < t.size()) return NextPathStop(t, i + prefix.size());
+    const std::optional<size_t> end = ProfilePrefixEnd(t, i, prefix);
+    if (end && *end < t.size()) return NextPathStop(t, *end);
   }
   return std::nullopt;
 }
@@ -333,34 +460,6 @@ size_t EncodedAtSignLength(std::string_view t, size_t k) {
 // The secret rules run first: a run of a secret inside an address is a label by now, and the address holds it
 // as it held the run ("bob<secret>@example.org"), so the rest of the address still goes.
 constexpr std::string_view kSecretLabel = "<secret>";
-
-// The length of a slash at k, written plain or as JSON escapes it: behind a run of backslashes ("\\/", "\\\\/") or
-// as the escape "\\u002F" behind one backslash or more; 0 for none.
-size_t SlashLength(std::string_view t, size_t k) {
-  size_t e = k;
-  while (e < t.size() && t[e] == '\\') ++e;
-  if (e < t.size() && t[e] == '/') return e + 1 - k;
-  if (e > k && t.size() - e >= 5 && t[e] == 'u' && t.substr(e + 1, 3) == "002" && FoldCase(t[e + 4]) == 'f') {
-    return e + 5 - k;
-  }
-  return 0;
-}
-
-// Where a slash in any of the forms SlashLength reads begins, backslashes included, when it ends right before `end`;
-// npos for none.
-size_t SlashStartBefore(std::string_view t, size_t end) {
-  size_t k = std::string_view::npos;
-  if (end > 0 && t[end - 1] == '/') {
-    k = end - 1;
-  } else if (end >= 6 && t[end - 6] == '\\' && t[end - 5] == 'u' && t.substr(end - 4, 3) == "002" &&
-             FoldCase(t[end - 1]) == 'f') {
-    k = end - 5;
-  } else {
-    return k;
-  }
-  while (k > 0 && t[k - 1] == '\\') --k;
-  return k;
-}
 
 // True when a URL's "://" ends right before i, in any of the forms SchemeMarkLength reads (":\\/\\/" too).
 bool SchemeMarkEndsAt(std::string_view t, size_t i) {
@@ -946,10 +1045,6 @@ bool IsEncodedRunChar(char c) {
 // A text with its percent escapes of printable bytes decoded ("jos%C3%A9" reads "josé"), and for each byte of it and
 // its end where its bytes begin in the text.
 using DecodedText = MappedText;
-
-// How many times over a text is read percent-encoded: an escape of an escape ("%252F", "%256A") is a text encoded
-// twice, as a URL carried in another URL's query holds it.
-constexpr int kMostEncodings = 4;
 
 std::optional<DecodedText> DecodedEscapes(std::string_view t) {
   DecodedText decoded;

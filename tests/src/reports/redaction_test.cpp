@@ -754,7 +754,8 @@ TEST(RedactionPassTest, TheReadingsOfSettingsJsonAndStyledNamesLeaveOrdinaryLine
 // address whose local part goes Latin, Han, Latin, and a URL whose slashes JSON writes as "\\u002F".
 TEST(RedactionPassTest, PasswordsWithAFieldComposedMarksDialytikaHanNamesAndEscapedSlashesGo) {
   pugil::RedactionTerms terms;
-  terms.user_names = {"jdoe", "ana"};
+  terms.user_names = {"jdoe", "ana", "8\xC3\xA5ki", "abby"};  // 8åki
+  terms.home_folders = {"/data/homes/jdoe", "D:\\Profiles\\jdoe"};
   terms.player_names = {"\xD0\x94\xD0\xB5\xD0\xBD\xD0\xB8\xD1\x81",   // Денис
                         "\xCE\x9C\xCE\xAC\xCE\xB9\xCE\xBA\xCE\xBB"};  // Μάικλ
   ExpectRedactedOnceAndAgain(
@@ -797,6 +798,25 @@ TEST(RedactionPassTest, PasswordsWithAFieldComposedMarksDialytikaHanNamesAndEsca
       {"ws:\\u002F\\u002Fsvc:secret,key=1@10.0.0.5", "ws:\\u002F\\u002F<secret>@<ipv4>"},
       {"{\"to\":\"\\u002Fsam@example.org\",\"save\":\"\\u002Fsrv\\u002Fjdoe\\u002Fx\"}",
        "{\"to\":\"\\u002F<email>\",\"save\":\"\\u002Fsrv\\u002F<user>\\u002Fx\"}"},
+      // Another user's home folder, and the user's own, in a path whose slashes JSON escapes ("\\/", "\\u002F"; and
+      // once more, as a JSON text inside another writes them).
+      {"{\"save\":\"\\/home\\/marta\\/x\",\"log\":\"\\u002Fhome\\u002Fmarta\\u002Fx\"}",
+       "{\"save\":\"<home>\\/x\",\"log\":\"<home>\\u002Fx\"}"},
+      {"\"\\\\\\/home\\\\\\/marta\\\\\\/x\" \"\\\\u002Fhome\\\\u002Fmarta\\\\u002Fx\" \"\\\\/home\\\\/marta\\\\/x\"",
+       "\"<home>\\\\\\/x\" \"<home>\\\\u002Fx\" \"<home>\\\\/x\""},
+      {"\\u002fUsers\\u002fmarta\\u002fx, \\/var\\/home\\/marta, \\u002Frun\\u002Fmedia\\u002Fmarta\\u002Fusb (\\/media\\/marta)",
+       "<home>\\u002fx, <home>, <home>\\u002Fusb (<home>)"},
+      {"/home\\/marta\\/x, \\/home/marta/x, \\u002F\\u002Fhome\\u002Fmarta, x\\u0020\\u002Fhome\\u002Fmarta",
+       "<home>\\/x, <home>/x, \\u002F<home>, x\\u0020<home>"},
+      {"C:\\u002FUsers\\u002Fmarta\\u002Fx \"C:\\\\Users\\\\marta\\\\x\" C:\\/Users\\/marta\\/x",
+       "<home>\\u002Fx \"<home>\\\\x\" <home>\\/x"},
+      {"\"\\u002Fdata\\u002Fhomes\\u002Fjdoe\\u002Fsave\" \"\\/data\\/homes\\/jdoe\" D:\\u002FProfiles\\u002Fjdoe\\u002Fs",
+       "\"<home>\\u002Fsave\" \"<home>\" <home>\\u002Fs"},
+      // A name percent-encoded with a combining mark whose escape's digits are its next letters ("8A%CC%8AKI" for
+      // 8åki reads "8AKI" behind the last "%"): the whole encoded name goes. A word behind a "%" whose digits spell
+      // no character is still one.
+      {"u=8A%CC%8AKI&v=1 u=8a%cc%8aki&v=%38A%CC%8AKi", "u=<user>&v=1 u=<user>&v=<user>"},
+      {"u=8A%25CC%258AKI 50%abby", "u=<user> 50%<user>"},
       },
       terms);
 }
@@ -834,6 +854,9 @@ TEST(RedactionPassTest, PasswordsWithAFieldComposedMarksDialytikaHanNamesAndEsca
        "\x82\xB6\xE3\x83\xBCjdoe2@example.jp",
        "abc\xE4\xB8\x80\xE4\xBA\x8C\xE4\xB8\x89\xE5\x9B\x9B\xE4\xBA\x94<email> \xE3\x83\xA6\xE3\x83\xBC\xE3\x82\xB6"
        "\xE3\x83\xBC<email>"},
+      // Escaped slashes around a word that is no profile folder, or behind a word or a period.
+      {"\"\\/homework\\/x\", x\\/home\\/y, x\\u002Fhome\\u002Fy, .\\/home\\/y, \\u002Fhome, x\\\\u002Fhome\\u002Fy",
+       "\"\\/homework\\/x\", x\\/home\\/y, x\\u002Fhome\\u002Fy, .\\/home\\/y, \\u002Fhome, x\\\\u002Fhome\\u002Fy"},
       // A \\u002F that no user follows, and an at sign in the path behind one.
       {"{\"u\":\"https:\\u002F\\u002Fhost\\u002Fa@b\"} x\\u002Fy@z",
        "{\"u\":\"https:\\u002F\\u002Fhost\\u002Fa@b\"} x\\u002Fy@z"},
@@ -1377,6 +1400,7 @@ struct Piece {
   std::string text;
   std::string expected;
   bool alphabet;
+  bool glued = false;  // a word of a script written without spaces
 };
 
 std::string RandomFrom(std::mt19937& random, const std::vector<std::string>& pool, size_t low, size_t high) {
@@ -1409,6 +1433,8 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
                                                "\xC2\xAB", "\xC2\xBB", "\xE2\x80\x9C", "\xE2\x80\x9D", "!", "? "};
   const std::vector<std::string> emoji = {"\xF0\x9F\x98\x80", "\xF0\x9F\x8E\xAE", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"};
   const std::vector<std::string> controls = {"\x01", "\b", "\r", std::string(1, '\0'), "\x1F", "\x7F", "\xC2\x85"};
+  std::mt19937 forms{uint32_t(seed) ^ 0x5EEDu};
+  const std::string slash_forms[] = {"/", "/", "\\/", "\\\\\\/", "\\u002F", "\\u002f", "\\\\u002F"};
   size_t planted = 0, sound = 0;
   for (uint64_t round = 0; round < rounds; ++round) {
     const int other = 1 + int(random() % 2);
@@ -1436,10 +1462,15 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
       // What may stand between two pieces: nothing, when one of them is no word of the alphabets. Before a URL a
       // word of the alphabets is parted by a blank or punctuation: joined to it where a control byte between them is
       // dropped, the word and the scheme would be one key word ("pwdxhttps:"), whose value goes as a secret's.
+      // Glued words right behind a word of the alphabets make one key word with it and the scheme too
+      // ("pwd2用https:"), also across control bytes the cleaning drops.
       const auto part = [&](bool before_alphabet, bool before_url = false) {
         const bool last_alphabet = !pieces.empty() && pieces.back().alphabet;
-        const uint32_t pick = before_url && last_alphabet ? random() % 6 : random() % 10;
-        if (!(last_alphabet && before_alphabet) && pick < 4) return;
+        size_t before = pieces.size();
+        while (before > 0 && (pieces[before - 1].glued || pieces[before - 1].expected.empty())) --before;
+        const bool key_before_url = before_url && before > 0 && pieces[before - 1].alphabet;
+        const uint32_t pick = key_before_url ? random() % 6 : random() % 10;
+        if (!(last_alphabet && before_alphabet) && !key_before_url && pick < 4) return;
         if (pick < 6) {
           pieces.push_back({RandomFrom(random, separators, 1, 1), "", false});
           pieces.back().expected = pieces.back().text;
@@ -1458,7 +1489,7 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
         if (kind < 2) {
           part(false);
           const std::string word = RandomFrom(random, glued[random() % 8], 1, 6);
-          pieces.push_back({word, word, false});
+          pieces.push_back({word, word, false, true});
         } else if (kind < 4) {
           part(true);
           const std::string word = RandomFrom(random, alphabet_fillers[random() % 3], 1, 8);
@@ -1505,17 +1536,25 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
                             "https://<secret>@host.example/x", true});
         } else if (kind == 10) {
           // An e-mail address, glued to the words beside it now and then; not to glued words right behind a word of
-          // the alphabets, which a local part may go on across ("taro山田jiro@example.jp").
+          // the alphabets (one glued word or several in a row), which a local part may go on across
+          // ("taro山田jiro@example.jp").
           part(true);
-          if (pieces.size() >= 2 && !pieces.back().alphabet && pieces[pieces.size() - 2].alphabet) {
+          size_t before = pieces.size();
+          while (before > 0 && pieces[before - 1].glued) --before;
+          if (before < pieces.size() && before > 0 && pieces[before - 1].alphabet) {
             pieces.push_back({" ", " ", false});
           }
           pieces.push_back({AsciiWord(random) + "3@mail.example.org", "<email>", true});
         } else {
-          // Another user's home folder glued to the word before it.
+          // Another user's home folder glued to the word before it, its slashes plain or as JSON escapes them
+          // (drawn from a generator of their own, so that the seed draws the same lines as ever but for them).
           part(false);
           const std::string word = RandomFrom(random, glued[random() % 8], 1, 3);
-          pieces.push_back({word + "/home/" + AsciiWord(random) + "/save.dat", word + "<home>/save.dat", true});
+          const std::string user_folder = AsciiWord(random);
+          const std::string& slash = slash_forms[forms() % std::size(slash_forms)];
+          const std::string home = forms() % 4 == 0 ? "C:" + slash + "Users" : slash + "home";
+          pieces.push_back({word + home + slash + user_folder + slash + "save.dat", word + "<home>" + slash + "save.dat",
+                            true});
         }
       }
       for (const Piece& piece : pieces) {
