@@ -839,7 +839,9 @@ void NetplaySession::OfferAdoptedFrameZero(std::vector<uint8_t> state) {
 
 // Setup words that differ, or states the joiner cannot make alike, refuse the fight, and neither game can go
 // on from its frame zero. A refusal may pass (a later setup replaces a held one that disagrees, such as a forged
-// one), so it ends the match only once it has stood for as long as silence is given: as a time-out would.
+// one), so it ends the match only once it has stood for as long as silence is given: as a time-out would. Its
+// time runs on the reading clock: a loop that stalls may hold, unread behind what came meanwhile, the setup
+// that ends the refusal.
 void NetplaySession::WatchRefusal() {
   if (state_ != NetplaySessionState::Connected || !local_fight_active_ || FrameZeroStatus() != kFrameZeroRefused) {
     refused_ = false;
@@ -847,10 +849,10 @@ void NetplaySession::WatchRefusal() {
   }
   if (!refused_) {
     refused_ = true;
-    refused_since_ = now_;
+    refused_since_ = read_ms_;
     return;
   }
-  if (now_ - refused_since_ < silence_timeout_ms_) return;
+  if (read_ms_ - refused_since_ < silence_timeout_ms_) return;
   start_refusal_ = FrameZeroRefusal();
   start_refused_ = true;
   EndMatch(kLeaveReasonStartRefused);

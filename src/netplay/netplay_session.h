@@ -342,7 +342,7 @@ class NetplaySession {
   uint64_t out_status_at_ = 0;
   bool run_taken_back_ = false;
   bool last_run_confirmed_ = false;
-  // Since when the frame zero is refused.
+  // Since when the frame zero is refused (on the reading clock).
   bool refused_ = false;
   uint64_t refused_since_ = 0;
   bool start_refused_ = false;

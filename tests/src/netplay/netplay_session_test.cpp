@@ -1431,6 +1431,30 @@ TEST(NetplaySession, AFightRefusedForAsLongAsSilenceIsGivenEndsTheMatchAsATimeOu
   passing.BeginBoth(1);
 }
 
+TEST(NetplaySession, ARefusalEndedByASetupReadAfterAStallEndsNothing) {
+  // The host's setup disagrees for 4 s; then the joiner's loop stalls for 2 s, in which more came from the host
+  // than one tick reads, and last the host's setup that agrees.
+  ConnectedJoiner j;
+  j.session->SetLocalFightActive(true);
+  uint16_t sequence = 10;
+  j.FromHost(StatusMessage{true, true, 0}, sequence++);
+  j.EnterAndOffer();
+  FrameZeroSetup apart = j.Setup();
+  apart.setup_words = {1, 2, 4};
+  j.FromHost(apart, sequence++);
+  ASSERT_EQ(j.session->FrameZeroStatus(), kFrameZeroRefused);
+  for (int i = 0; i < 40; ++i) j.FromHost(StatusMessage{true, true, 0}, sequence++, 100);
+  for (size_t i = 0; i < NetplaySession::kMaxDatagramsPerTick; ++i) {
+    j.link.Arrive(kHostAt, Packet(StatusMessage{true, true, 0}, ConnectedJoiner::kTag, 0, sequence++));
+  }
+  j.link.Arrive(kHostAt, Packet(j.Setup(), ConnectedJoiner::kTag, 0, sequence++));
+  j.session->Tick(j.now += 2000);
+  j.session->Tick(j.now += 10);
+  EXPECT_EQ(j.session->state(), NetplaySessionState::Connected);
+  EXPECT_FALSE(j.session->start_refused());
+  EXPECT_EQ(j.session->FrameZeroStatus(), kFrameZeroAgreed);
+}
+
 TEST(NetplaySession, AForgedSetupThatDisagreesIsReplacedByThePeersOwnAndEndsNothing) {
   // A forger with the tag and the joiner's address sends the host one setup of the live fight whose words
   // differ, ahead of the joiner's own: the host holds it for a moment, and the joiner's next setup replaces it.
