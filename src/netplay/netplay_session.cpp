@@ -418,7 +418,8 @@ void NetplaySession::NoteHeldSetupAgain(uint16_t sequence) {
 
 bool NetplaySession::PeerHeardTheLocalSetup(uint16_t acknowledged) const {
   if (!check_ || !check_->first_setup_sent) return false;
-  // Sent so long ago that the peer, which is not silent, has heard it (sequences no longer order so far).
+  // Sent so long ago that a packet acknowledging less is nobody's late packet (the peer, which is not silent,
+  // has heard this side since; its acknowledgements would wrap under a long stand).
   const uint64_t since = now_ >= check_->first_setup_at ? now_ - check_->first_setup_at : 0;
   if (since + kStatusStep >= kStatusMostAhead) return true;
   return acknowledged == check_->first_setup_sequence || Newer16(acknowledged, check_->first_setup_sequence);

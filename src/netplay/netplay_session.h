@@ -242,8 +242,8 @@ class NetplaySession {
   // frame zero of the peer's gone by, however late it comes. Ordered by sequence alone, while the peer's stream
   // has gone no further than kStatusMostAhead past that packet.
   bool SentBeforeTheHeldSetup(uint16_t sequence) const;
-  // A packet of the peer that acknowledges this sequence was sent after the peer heard the check's first local
-  // setup (or so long after it that sequences no longer tell).
+  // A packet of the peer that acknowledges this sequence was sent after the peer heard the packet that first
+  // carried the check's local setup (or is read so long after that one that it must have).
   bool PeerHeardTheLocalSetup(uint16_t acknowledged) const;
   // The peer sent a setup of this fight: it stands at (or has just begun) that fight's frame zero.
   void NotePeerSetupSeen(uint32_t fight);
