@@ -120,6 +120,7 @@ void FrameZeroCheck::ForgetPeer() {
   reported_blocks.clear();
   received_chunks.clear();
   hashes_sent = false;
+  peer_heard_local = false;
 }
 
 void FrameZeroCheck::AcceptBlockHashes(const FrameZeroBlockHashes& message) {

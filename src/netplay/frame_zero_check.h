@@ -64,6 +64,12 @@ class FrameZeroCheck {
   bool setup_sent = false;
   uint64_t hashes_sent_at = 0;
   bool hashes_sent = false;
+  // Set by the session: the packet that first carried the local setup, and whether the peer's setup held came
+  // in a packet the peer sent after it heard that one (cleared with the peer's setup).
+  bool first_setup_sent = false;
+  uint16_t first_setup_sequence = 0;
+  uint64_t first_setup_at = 0;
+  bool peer_heard_local = false;
   std::vector<std::string> lines;
 
  private:

@@ -416,6 +416,15 @@ void NetplaySession::NoteHeldSetupAgain(uint16_t sequence) {
   if (!held_latest_.valid || Newer16(sequence, held_latest_.sequence)) Mark(held_latest_, sequence);
 }
 
+bool NetplaySession::PeerHeardTheLocalSetup(uint16_t acknowledged) const {
+  if (!check_ || !check_->first_setup_sent) return false;
+  // Sent so long ago that a packet acknowledging less is nobody's late packet (the peer, which is not silent,
+  // has heard this side since; its acknowledgements would wrap under a long stand).
+  const uint64_t since = now_ >= check_->first_setup_at ? now_ - check_->first_setup_at : 0;
+  if (since + kStatusStep >= kStatusMostAhead) return true;
+  return acknowledged == check_->first_setup_sequence || Newer16(acknowledged, check_->first_setup_sequence);
+}
+
 bool NetplaySession::SentBeforeTheHeldSetup(uint16_t sequence) const {
   if (!held_first_.valid || held_first_far_) return false;
   const uint32_t behind = static_cast<uint16_t>(held_first_.sequence - sequence);
@@ -523,6 +532,7 @@ void NetplaySession::HandleSetup(const FrameZeroSetup& setup, const RollbackHead
   if (const FrameZeroSetup* held = HeldSetup(); held != nullptr && held->fight == setup.fight) {
     if (setup == *held) {
       NoteHeldSetupAgain(sequence);
+      if (check_ && check_->peer && PeerHeardTheLocalSetup(header.acknowledged)) check_->peer_heard_local = true;
       return;
     }
     // Another setup sent before the newest copy of the one held, come soon after that copy, is of a frame zero
@@ -539,6 +549,7 @@ void NetplaySession::HandleSetup(const FrameZeroSetup& setup, const RollbackHead
     if (before && setup.fight == check_->fight && setup.round < before->round) check_->ForgetPeer();
     check_->AcceptSetup(setup);
     if (!check_->peer || check_->peer == before) return;
+    check_->peer_heard_local = PeerHeardTheLocalSetup(header.acknowledged);
     NoteHeldSetup(sequence);
     // Running, the peer offers another frame zero of the fight begun: it left the one this run began on before
     // it began there (its Status that said so was lost or late). Nothing of the run was played together: it
@@ -650,6 +661,11 @@ void NetplaySession::SendFrameZeroMessages() {
     return;
   }
   for (const RollbackMessage& message : check_->BuildMessages(now_)) {
+    if (!check_->first_setup_sent && std::holds_alternative<FrameZeroSetup>(message)) {
+      check_->first_setup_sent = true;
+      check_->first_setup_sequence = next_sequence_;
+      check_->first_setup_at = now_;
+    }
     Send(peer_, agreed_tag_, message);
   }
 }
@@ -824,7 +840,9 @@ void NetplaySession::OfferAdoptedFrameZero(std::vector<uint8_t> state) {
 
 // Setup words that differ, or states the joiner cannot make alike, refuse the fight, and neither game can go
 // on from its frame zero. A refusal may pass (a later setup replaces a held one that disagrees, such as a forged
-// one), so it ends the match only once it has stood for as long as silence is given: as a time-out would.
+// one), so it ends the match only once it has stood for as long as silence is given: as a time-out would. Its
+// time runs on the reading clock: a loop that stalls may hold, unread behind what came meanwhile, the setup
+// that ends the refusal.
 void NetplaySession::WatchRefusal() {
   if (state_ != NetplaySessionState::Connected || !local_fight_active_ || FrameZeroStatus() != kFrameZeroRefused) {
     refused_ = false;
@@ -832,10 +850,10 @@ void NetplaySession::WatchRefusal() {
   }
   if (!refused_) {
     refused_ = true;
-    refused_since_ = now_;
+    refused_since_ = read_ms_;
     return;
   }
-  if (now_ - refused_since_ < silence_timeout_ms_) return;
+  if (read_ms_ - refused_since_ < silence_timeout_ms_) return;
   start_refusal_ = FrameZeroRefusal();
   start_refused_ = true;
   EndMatch(kLeaveReasonStartRefused);
@@ -892,7 +910,10 @@ int NetplaySession::FrameZeroStatus() const {
     return kFrameZeroRefused;
   }
   if (check_->RegionHashesAgree()) {
-    return kFrameZeroAgreed;
+    // The joiner begins on the host's setup it holds, which may be one of a frame zero the host has left (its
+    // leaving unheard): the joiner's setup tells the state it will begin from only once it was sent after the
+    // joiner heard the host's present one.
+    return role_ == kRoleHost && !check_->peer_heard_local ? kFrameZeroNotReady : kFrameZeroAgreed;
   }
   return check_->Adoptable() ? kFrameZeroAdoptable : kFrameZeroRefused;
 }

@@ -242,6 +242,9 @@ class NetplaySession {
   // frame zero of the peer's gone by, however late it comes. Ordered by sequence alone, while the peer's stream
   // has gone no further than kStatusMostAhead past that packet.
   bool SentBeforeTheHeldSetup(uint16_t sequence) const;
+  // A packet of the peer that acknowledges this sequence was sent after the peer heard the packet that first
+  // carried the check's local setup (or is read so long after that one that it must have).
+  bool PeerHeardTheLocalSetup(uint16_t acknowledged) const;
   // The peer sent a setup of this fight: it stands at (or has just begun) that fight's frame zero.
   void NotePeerSetupSeen(uint32_t fight);
   // A Status of this sequence says that the peer is out of the fight (it was in it when `was_active`).
@@ -339,7 +342,7 @@ class NetplaySession {
   uint64_t out_status_at_ = 0;
   bool run_taken_back_ = false;
   bool last_run_confirmed_ = false;
-  // Since when the frame zero is refused.
+  // Since when the frame zero is refused (on the reading clock).
   bool refused_ = false;
   uint64_t refused_since_ = 0;
   bool start_refused_ = false;

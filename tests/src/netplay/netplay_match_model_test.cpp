@@ -191,6 +191,7 @@ struct Player {
     if (status == kFrameZeroRefused) {
       if (refused_since == 0) {
         refused_since = now;
+        stalled_at_refusal = stalled_ms;
         ++refusals;
       }
     } else {
@@ -220,6 +221,9 @@ struct Player {
   bool leave_at_peer_begin = false;
   uint64_t enter_at = 0, entered_at = 0, offer_at = 0, leave_at = UINT64_MAX, alone_until = 0;
   uint64_t offered_at = 0, refused_since = 0, longest_wait = 0;
+  // The time the player's loop stood still in the match, and when the refusal began (a stalled loop's refusal
+  // counts only the time it runs).
+  uint64_t stalled_ms = 0, stalled_at_refusal = 0;
   uint32_t leave_after_frames = UINT32_MAX, ran = 0, run_fight = 0, alone_fight = 0;
   // From this offer on (counted from 1), the game's setup words differ from the peer's; 0 never.
   uint32_t offers = 0, differ_from_offer = 0;
@@ -356,6 +360,7 @@ MatchOutcome PlayMatch(uint64_t seed, uint32_t fights) {
     // nothing) until it goes on.
     for (int side = 0; side < 2 && stall_high != 0; ++side) {
       if (now >= stalled_until[side] && random() % 1000 == 0) stalled_until[side] = now + uniform(stall_low, stall_high);
+      if (now < stalled_until[side]) players[side].stalled_ms += kFrameMs;
     }
     if (!ended(host) && now >= stalled_until[0]) players[0].Frame(now, fight_frames);
     link.now = now + 7;
@@ -372,8 +377,9 @@ MatchOutcome PlayMatch(uint64_t seed, uint32_t fights) {
       if (p.refused_since != 0 && !words_differ && now >= p.refused_since + silence) {
         outcome.failure = describe("frame zero refused");
       }
-      // (A loop that stalls ends its match only once it goes on.)
-      if (p.refused_since != 0 && !ended(p.session) && now > p.refused_since + silence + 1000 + stall_high) {
+      // (A loop that stalls ends its match only once it goes on, and its refusal counts only the time it runs.)
+      if (p.refused_since != 0 && !ended(p.session) &&
+          now > p.refused_since + silence + 1000 + stall_high + (p.stalled_ms - p.stalled_at_refusal)) {
         outcome.failure = describe("a refused fight does not end");
       }
     }

@@ -883,21 +883,25 @@ struct Agreeing : testing_support::LinkedSessions {
       EXPECT_EQ(joiner->fight_counter(), *counter);
     }
   }
-  // Both in the fight with the start decided, each side's frame zero offered, and `first` alone agreed and
-  // begun: the other's setup has not reached it yet.
+  // Both in the fight with the start decided, each side's frame zero offered, and `first` alone begun: the
+  // joiner begins while the host's setup has not reached it yet; the host only on the joiner's setup sent
+  // after the joiner heard the host's, so the joiner could begin too and does not (its game is not there yet).
+  // What `first` sends from then on is lost.
   void FirstBeginsAlone(NetplaySession& first) {
     host->SetLocalFightActive(true);
     joiner->SetLocalFightActive(true);
     Run(200);
     ASSERT_TRUE(joiner->start_decided());
-    LinkOf(first).deliver = false;
+    const bool host_first = &first == host.get();
+    if (!host_first) LinkOf(first).deliver = false;
     Offer(*host);
     Offer(*joiner);
     Run(200);
     ASSERT_EQ(first.FrameZeroStatus(), kFrameZeroAgreed);
-    NetplaySession& other = &first == host.get() ? *joiner : *host;
-    ASSERT_NE(other.FrameZeroStatus(), kFrameZeroAgreed);
-    ASSERT_TRUE(first.BeginRollback(&first == host.get() ? host_sim : joiner_sim, now));
+    NetplaySession& other = host_first ? *joiner : *host;
+    if (!host_first) ASSERT_NE(other.FrameZeroStatus(), kFrameZeroAgreed);
+    LinkOf(first).deliver = false;
+    ASSERT_TRUE(first.BeginRollback(host_first ? host_sim : joiner_sim, now));
   }
   std::vector<uint8_t> state = std::vector<uint8_t>(600, 0x5A);
   std::vector<uint32_t> words{1, 2, 3};
@@ -928,7 +932,8 @@ TEST(NetplaySession, AfterAFightOnlyOneSideBeganTheNextFightStartsOnBoth) {
     l.Run(200);
     EXPECT_EQ(other.fight_counter(), 1u);
     l.Offer(other);
-    EXPECT_EQ(other.FrameZeroStatus(), kFrameZeroAgreed);
+    // The joiner agrees at once on the host's setup it kept; the host waits for the joiner's answer to its own.
+    EXPECT_EQ(other.FrameZeroStatus(), host_first ? kFrameZeroAgreed : kFrameZeroNotReady);
     l.Run(300);
     ASSERT_TRUE(l.Agreed());
     // Setups that no genuine peer sends now change nothing: a late one of the fight before, one two ahead.
@@ -1016,14 +1021,17 @@ TEST(NetplaySession, AQuickRematchWhoseLeavingIsNotSeenEndsTheRunOnThePeersNextS
   EXPECT_EQ(l.host->state(), NetplaySessionState::Connected);
   EXPECT_EQ(l.host->engine(), nullptr);
   EXPECT_EQ(l.host->fight_counter(), 1u);
-  // The host's game leaves the fight that ended and enters the next: the setup it kept agrees at once.
+  // The host's game leaves the fight that ended and enters the next: the setup it kept agrees once the joiner
+  // answered the host's (the joiner sent it before it could have heard the host's frame zero).
   l.joiner_link.deliver = false;
   l.host->SetLocalFightActive(false);
   l.host->SetLocalFightActive(true);
   l.Offer(*l.host);
-  EXPECT_EQ(l.host->FrameZeroStatus(), kFrameZeroAgreed);
+  EXPECT_EQ(l.host->frame_zero_check()->peer->region_hashes, StateRegionHashes(l.state));
+  EXPECT_EQ(l.host->FrameZeroStatus(), kFrameZeroNotReady);
   l.joiner_link.deliver = true;
   l.Run(300);
+  EXPECT_EQ(l.host->FrameZeroStatus(), kFrameZeroAgreed);
   ASSERT_TRUE(l.host->start_decided());
   l.BeginBoth(2);
 }
@@ -1423,6 +1431,30 @@ TEST(NetplaySession, AFightRefusedForAsLongAsSilenceIsGivenEndsTheMatchAsATimeOu
   passing.BeginBoth(1);
 }
 
+TEST(NetplaySession, ARefusalEndedByASetupReadAfterAStallEndsNothing) {
+  // The host's setup disagrees for 4 s; then the joiner's loop stalls for 2 s, in which more came from the host
+  // than one tick reads, and last the host's setup that agrees.
+  ConnectedJoiner j;
+  j.session->SetLocalFightActive(true);
+  uint16_t sequence = 10;
+  j.FromHost(StatusMessage{true, true, 0}, sequence++);
+  j.EnterAndOffer();
+  FrameZeroSetup apart = j.Setup();
+  apart.setup_words = {1, 2, 4};
+  j.FromHost(apart, sequence++);
+  ASSERT_EQ(j.session->FrameZeroStatus(), kFrameZeroRefused);
+  for (int i = 0; i < 40; ++i) j.FromHost(StatusMessage{true, true, 0}, sequence++, 100);
+  for (size_t i = 0; i < NetplaySession::kMaxDatagramsPerTick; ++i) {
+    j.link.Arrive(kHostAt, Packet(StatusMessage{true, true, 0}, ConnectedJoiner::kTag, 0, sequence++));
+  }
+  j.link.Arrive(kHostAt, Packet(j.Setup(), ConnectedJoiner::kTag, 0, sequence++));
+  j.session->Tick(j.now += 2000);
+  j.session->Tick(j.now += 10);
+  EXPECT_EQ(j.session->state(), NetplaySessionState::Connected);
+  EXPECT_FALSE(j.session->start_refused());
+  EXPECT_EQ(j.session->FrameZeroStatus(), kFrameZeroAgreed);
+}
+
 TEST(NetplaySession, AForgedSetupThatDisagreesIsReplacedByThePeersOwnAndEndsNothing) {
   // A forger with the tag and the joiner's address sends the host one setup of the live fight whose words
   // differ, ahead of the joiner's own: the host holds it for a moment, and the joiner's next setup replaces it.
@@ -1559,6 +1591,84 @@ TEST(NetplaySession, ASetupOfAFrameZeroThePeerLeftIsLateAlsoWhenThePeerCameBackT
   j.FromHost(FrameZeroSetup{0, moved, j.words, 0}, static_cast<uint16_t>(sequence - 5));
   EXPECT_EQ(j.session->frame_zero_check()->peer, j.Setup()) << "a late setup of the frame zero left replaced it";
   EXPECT_EQ(j.session->FrameZeroStatus(), kFrameZeroAgreed);
+}
+
+// A host connected to a joiner that the test plays: the joiner's packets are put in the host's inbox.
+struct ConnectedHost : Host {
+  ConnectedHost() {
+    Hello(kJoinerAt, HelloMessage{1, kHelloRevision, 77});
+    tag = session->agreed_tag();
+  }
+  void FromJoiner(const RollbackMessage& message, uint16_t sequence, uint16_t acknowledged) {
+    link.Arrive(kJoinerAt,
+                Packet(message, tag, static_cast<uint16_t>(session->fight_counter()), sequence, acknowledged));
+    session->Tick(now += 20);
+  }
+  FrameZeroSetup SetupOf(const std::vector<uint8_t>& of, uint8_t round = 0) const {
+    return {static_cast<uint32_t>(session->fight_counter()), StateRegionHashes(of), words, round};
+  }
+  // The sequence of the newest setup the host sent, and of its newest packet.
+  uint16_t NewestSetupSent() const {
+    uint16_t newest = 0;
+    for (const DecodedRollbackPacket& p : Decoded(peer)) {
+      if (std::holds_alternative<FrameZeroSetup>(p.message)) newest = p.header.sequence;
+    }
+    return newest;
+  }
+  uint16_t NewestSent() const { return Decoded(peer).back().header.sequence; }
+  uint32_t tag = 0;
+  uint64_t now = 1010;
+  std::vector<uint8_t> state = std::vector<uint8_t>(kSavedStateBytes, 0x5A);  // region hashes need a whole state
+  std::vector<uint32_t> words{1, 2, 3};
+  StandInSimulation sim;
+};
+
+TEST(NetplaySession, TheHostAgreesOnlyOnAJoinerSetupSentAfterTheJoinerHeardTheHostsFrameZero) {
+  // The joiner begins on the host's setup it holds. The joiner's own setup, sent before it heard the host's
+  // present frame zero, says nothing of the state it will begin from: it may still adopt one the host left.
+  ConnectedHost h;
+  ASSERT_EQ(h.session->state(), NetplaySessionState::Connected);
+  h.session->SetLocalFightActive(true);
+  uint16_t sequence = 10;
+  h.FromJoiner(StatusMessage{true, false, 0}, sequence++, 0);
+  ASSERT_TRUE(h.session->start_decided());
+  // The joiner's setup comes before the host's game offers the same frame zero.
+  h.FromJoiner(h.SetupOf(h.state), sequence++, 0);
+  h.session->OfferFrameZero(h.state, 0x1000, h.words);
+  h.session->Tick(h.now += 10);
+  const uint16_t first = h.NewestSetupSent();
+  ASSERT_NE(first, 0u);
+  EXPECT_EQ(h.session->FrameZeroStatus(), kFrameZeroNotReady) << "agreed on a setup sent before the host's";
+  h.FromJoiner(h.SetupOf(h.state), sequence++, static_cast<uint16_t>(first - 1));
+  EXPECT_EQ(h.session->FrameZeroStatus(), kFrameZeroNotReady);
+  h.FromJoiner(h.SetupOf(h.state), sequence++, first);
+  EXPECT_EQ(h.session->FrameZeroStatus(), kFrameZeroAgreed);
+  // The host's player leaves and comes back at once with another frame zero; the joiner never hears the
+  // Status that said so (lost) and goes on from the host's setup it holds: it adopts that one and begins on it.
+  // Its round-0 setup of its own state, which is the host's new one, sent after it heard the host come back
+  // but before the host's new setup, and read after a stall, must not begin the host's fight.
+  h.session->SetLocalFightActive(false);
+  h.session->Tick(h.now += 10);
+  h.session->SetLocalFightActive(true);
+  h.session->Tick(h.now += 10);
+  const uint16_t back = h.NewestSent();
+  std::vector<uint8_t> moved = h.state;
+  moved[1] = 0x11;
+  ASSERT_NE(StateRegionHashes(moved), StateRegionHashes(h.state));
+  h.session->OfferFrameZero(moved, 0x1000, h.words);
+  h.session->Tick(h.now += 10);
+  const uint16_t moved_first = h.NewestSetupSent();
+  ASSERT_TRUE(h.session->start_decided());
+  h.FromJoiner(h.SetupOf(moved), sequence++, back);
+  EXPECT_EQ(h.session->FrameZeroStatus(), kFrameZeroNotReady) << "agreed on the joiner's setup from before";
+  EXPECT_FALSE(h.session->BeginRollback(h.sim, h.now));
+  // The joiner's round-1 setup of the adopted frame zero the host left refuses the fight, until the joiner,
+  // having heard the host's new setup, takes its run back and offers its frame zero again.
+  h.FromJoiner(h.SetupOf(h.state, 1), sequence++, back);
+  EXPECT_NE(h.session->FrameZeroStatus(), kFrameZeroAgreed);
+  h.FromJoiner(h.SetupOf(moved), sequence++, moved_first);
+  EXPECT_EQ(h.session->FrameZeroStatus(), kFrameZeroAgreed);
+  EXPECT_TRUE(h.session->BeginRollback(h.sim, h.now));
 }
 
 TEST(NetplaySession, ABlockMessageOfAFrameZeroGoneByIsDroppedHoweverLateItComes) {
