@@ -812,6 +812,15 @@ TEST(RedactionPassTest, PasswordsWithAFieldComposedMarksDialytikaHanNamesAndEsca
        "<home>\\u002Fx \"<home>\\\\x\" <home>\\/x"},
       {"\"\\u002Fdata\\u002Fhomes\\u002Fjdoe\\u002Fsave\" \"\\/data\\/homes\\/jdoe\" D:\\u002FProfiles\\u002Fjdoe\\u002Fs",
        "\"<home>\\u002Fsave\" \"<home>\" <home>\\u002Fs"},
+      // A folder name with JSON's escapes of letters beyond ASCII ("jos\\u00e9", é): the escapes are part of the name.
+      // An escaped slash or quote still ends it.
+      {"\"\\/home\\/jos\\u00e9\\/x\" /home/jos\\u00e9/x \\u002Fhome\\u002F\\u00e9ric\\u002Fx",
+       "\"<home>\\/x\" <home>/x <home>\\u002Fx"},
+      {"\\/Users\\/jos\\u00E9\\ud83d\\ude00\\/x \\\\\\/home\\\\\\/jos\\\\u00e9\\\\\\/x /media/r\\u00e9mi",
+       "<home>\\/x <home>\\\\\\/x <home>"},
+      {"\"C:\\\\Users\\\\jos\\u00e9\\\\x\" C:\\u002FUsers\\u002Fjos\\u00e9\\u002Fx C:\\/Users\\/\\u00e9ric\\/x",
+       "\"<home>\\\\x\" <home>\\u002Fx <home>\\/x"},
+      {"/home/marta\\u002Fx \"/home/marta\\u0022 x\" /home/jos\\u0065", "<home>\\u002Fx \"<home>\\u0022 x\" <home>"},
       // A name percent-encoded with a combining mark whose escape's digits are its next letters ("8A%CC%8AKI" for
       // 8åki reads "8AKI" behind the last "%"): the whole encoded name goes. A word behind a "%" whose digits spell
       // no character is still one.
@@ -1394,6 +1403,27 @@ std::string AsciiWord(std::mt19937& random) {
   return word;
 }
 
+// A word of a name in small letters without their marks.
+std::string Unmarked(const std::vector<NameLetter>& word) {
+  std::string out;
+  for (const NameLetter& letter : word) {
+    std::string small = letter.forms[0][1];
+    const bool marked = small.size() > 2 && (static_cast<unsigned char>(small[small.size() - 2]) & 0xFE) == 0xCC;
+    if (marked) small.resize(small.size() - 2);  // a combining mark, U+0300 to U+036F
+    out += small;
+  }
+  return out;
+}
+
+// True when every letter of the name's last word but its last carries the mark (in every form of it).
+bool MarkOnEveryLetterButTheLast(const Name& name, const std::string& mark) {
+  const std::vector<NameLetter>& word = name.back();
+  for (size_t k = 0; k + 1 < word.size(); ++k) {
+    if (!word[k].forms[0][1].ends_with(mark)) return false;
+  }
+  return word.size() >= 2;
+}
+
 // A piece of the line and what the redaction makes of it. Words of the alphabets never stand side by side: some
 // blank, punctuation, emoji, control byte, invalid byte or word of another script parts them.
 struct Piece {
@@ -1493,7 +1523,13 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
         } else if (kind < 4) {
           part(true);
           const std::string word = RandomFrom(random, alphabet_fillers[random() % 3], 1, 8);
-          pieces.push_back({word, word, true});
+          // A filler that happens to be a name written without its marks ("иддя" for йддя) is that name.
+          if (player.size() == 1 && word == Unmarked(player.back())) {
+            pieces.push_back({word, "<name>", true});
+            ++planted;
+          } else {
+            pieces.push_back({word, word, true});
+          }
         } else if (kind < 7) {
           // A name, written as any of its forms, perhaps in angle brackets.
           part(true);
@@ -1512,14 +1548,23 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
           const std::string written = WrittenName(random, *planted_name.name, false, planted_name.turkic);
           static const std::string kLonger[3][2] = {{"x", "q\xC3\xA9"}, {"ов", "ин"}, {"ος", "ακ"}};
           const std::string& more = kLonger[planted_name.writing][random() % 2];
+          const std::string mark = planted_name.writing == 0 ? "\xCC\x81" : "\xCC\x88";
           std::string word;
-          switch (random() % 3) {
+          const uint32_t longer = random() % 3;
+          switch (longer) {
             case 0: word = more + written; break;
             case 1: word = written + more; break;
-            default: word = written + (planted_name.writing == 0 ? "\xCC\x81" : "\xCC\x88"); break;
+            default: word = written + mark; break;
           }
-          pieces.push_back({word, word, true});
-          ++sound;
+          // A name whose every letter but the last carries the mark has it on every letter with the mark added: the
+          // name styled, which goes as the name does ("ÉéÉ9" + acute for ÉÉÉ9).
+          if (longer == 2 && MarkOnEveryLetterButTheLast(*planted_name.name, mark)) {
+            pieces.push_back({word, planted_name.label, true});
+            ++planted;
+          } else {
+            pieces.push_back({word, word, true});
+            ++sound;
+          }
         } else if (kind == 8) {
           // A name percent-encoded in a URL.
           part(true, true);
