@@ -1595,7 +1595,16 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
           // (drawn from a generator of their own, so that the seed draws the same lines as ever but for them).
           part(false);
           const std::string word = RandomFrom(random, glued[random() % 8], 1, 3);
-          const std::string user_folder = AsciiWord(random);
+          std::string user_folder = AsciiWord(random);
+          if (forms() % 3 == 0) {
+            // A letter beyond ASCII in the folder's name, as JSON escapes it (once, or again inside another JSON text).
+            static const std::string kEscapedLetters[] = {"u00e9", "u00C9", "u0161", "u4e2d", "ud83d"};
+            const std::string backslashes(1 + forms() % 2, '\\');
+            const size_t at = forms() % (user_folder.size() + 1);
+            std::string letter = backslashes + kEscapedLetters[forms() % std::size(kEscapedLetters)];
+            if (letter.ends_with("ud83d")) letter += backslashes + "ude00";  // an emoji, as a pair of surrogates
+            user_folder.insert(at, letter);
+          }
           const std::string& slash = slash_forms[forms() % std::size(slash_forms)];
           const std::string home = forms() % 4 == 0 ? "C:" + slash + "Users" : slash + "home";
           pieces.push_back({word + home + slash + user_folder + slash + "save.dat", word + "<home>" + slash + "save.dat",
