@@ -754,10 +754,11 @@ TEST(RedactionPassTest, TheReadingsOfSettingsJsonAndStyledNamesLeaveOrdinaryLine
 // address whose local part goes Latin, Han, Latin, and a URL whose slashes JSON writes as "\\u002F".
 TEST(RedactionPassTest, PasswordsWithAFieldComposedMarksDialytikaHanNamesAndEscapedSlashesGo) {
   pugil::RedactionTerms terms;
-  terms.user_names = {"jdoe", "ana", "8\xC3\xA5ki", "abby"};  // 8åki
+  terms.user_names = {"jdoe", "ana", "8\xC3\xA5ki", "abby", "\xC3\x89\xC3\x89\xC3\x89" "9"};  // 8åki, ÉÉÉ9
   terms.home_folders = {"/data/homes/jdoe", "D:\\Profiles\\jdoe"};
-  terms.player_names = {"\xD0\x94\xD0\xB5\xD0\xBD\xD0\xB8\xD1\x81",   // Денис
-                        "\xCE\x9C\xCE\xAC\xCE\xB9\xCE\xBA\xCE\xBB"};  // Μάικλ
+  terms.player_names = {"\xD0\x94\xD0\xB5\xD0\xBD\xD0\xB8\xD1\x81",  // Денис
+                        "\xCE\x9C\xCE\xAC\xCE\xB9\xCE\xBA\xCE\xBB",  // Μάικλ
+                        "\xD0\xB9\xD0\xB4\xD0\xB4\xD1\x8F"};         // йддя
   ExpectRedactedOnceAndAgain(
       {
       // A password that holds a field of a list of keys ("," ";" "&", a key and "="): the user part goes whole.
@@ -781,6 +782,9 @@ TEST(RedactionPassTest, PasswordsWithAFieldComposedMarksDialytikaHanNamesAndEsca
        "<user>, <user>; <user>"},
       {"\xD0\x94\xCC\x80\xD1\x90\xD0\xBD\xCC\x80\xD1\x9D\xD1\x81\xCC\x80", "<name>"},  // Д̀ѐн̀ѝс̀
       {"\xC3\xA3\xC3\xB1\xC3\xA3 \xC3\x83\xC3\x91\xC3\x83", "<user> <user>"},  // ana with a tilde on every letter
+      // A name marked on every letter but one, with the mark added to that one (ÉéÉ9 and an acute on the 9), is the
+      // name with the mark on every letter; a name written without its marks (иддя for йддя) is the name.
+      {"\xC3\x89\xC3\xA9\xC3\x89" "9\xCC\x81 \xD0\xB8\xD0\xB4\xD0\xB4\xD1\x8F", "<user> <name>"},
       // Greek capitals, and small letters without the accent, with the dialytika that stands for it.
       {"\xCE\x9C\xCE\x91\xCE\xAA\xCE\x9A\xCE\x9B \xCE\x9C\xCE\xB1\xCF\x8A\xCE\xBA\xCE\xBB \xCE\x9C\xCE\x91\xCE\x99\xCC"
        "\x88\xCE\x9A\xCE\x9B",
