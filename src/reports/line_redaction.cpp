@@ -189,6 +189,30 @@ size_t SkipSeparators(std::string_view t, size_t from) {
 }
 size_t NextPathStop(std::string_view t, size_t from) { return FirstFrom(t, from, IsPathStop); }
 
+// The length of JSON's escape of a character that may stand in a name ("\\u00e9" for é, also escaped again:
+// "\\\\u00e9") at the backslash at k: one of a character beyond ASCII or of an ASCII word character; 0 for none.
+size_t NameEscapeLengthAt(std::string_view t, size_t k) {
+  size_t u = k;
+  while (u < t.size() && t[u] == '\\') ++u;
+  if (u == k || t.size() - u < 5 || t[u] != 'u') return 0;
+  for (size_t j = 1; j <= 4; ++j) {
+    if (!IsHexDigit(t[u + j])) return 0;
+  }
+  return EscapedNonWordCharEndsAt(t, u + 5) ? 0 : u + 5 - k;
+}
+
+// Where a user's folder name that starts at `from` ends: at the next path stop, the backslashes of JSON's escapes of
+// its letters ("jos\\u00e9") not among them.
+size_t FolderNameEnd(std::string_view t, size_t from) {
+  size_t k = NextPathStop(t, from);
+  while (k < t.size() && t[k] == '\\') {
+    const size_t escape = NameEscapeLengthAt(t, k);
+    if (escape == 0) break;
+    k = NextPathStop(t, k + escape);
+  }
+  return k;
+}
+
 // --- Rule 2 ---------------------------------------------------------------------------------------------------
 
 // For each position that holds a separator, where its run of separators ends, JSON's escaped slashes ("\\u002F")
@@ -263,7 +287,7 @@ std::optional<size_t> WindowsProfileEnd(std::string_view t, size_t i) {
   const size_t j = SkipSeparators(t, i + 3);
   if (n - j < 5 || !EqualsFolded(t, j, "users") || !(j + 5 < n) || !IsSeparator(t[j + 5])) return std::nullopt;
   const size_t k = SkipSeparators(t, j + 6);
-  const size_t e = NextPathStop(t, k);
+  const size_t e = FolderNameEnd(t, k);
   if (e == k) return std::nullopt;  // no user's folder behind "Users"
   return e;
 }
@@ -301,7 +325,7 @@ std::optional<size_t> UnixProfileEnd(std::string_view t, size_t i) {
     // Behind a backslash the slash is an escape's, read from the backslash; the plain prefix still counts.
     if (i > 0 && t[i - 1] == '\\') {
       for (std::string_view prefix : kUnixProfilePrefixes) {
-        if (EqualsAt(t, i, prefix) && i + prefix.size() < t.size()) return NextPathStop(t, i + prefix.size());
+        if (EqualsAt(t, i, prefix) && i + prefix.size() < t.size()) return FolderNameEnd(t, i + prefix.size());
       }
       return std::nullopt;
     }
@@ -311,7 +335,7 @@ std::optional<size_t> UnixProfileEnd(std::string_view t, size_t i) {
   }
   for (std::string_view prefix : kUnixProfilePrefixes) {
     const std::optional<size_t> end = ProfilePrefixEnd(t, i, prefix);
-    if (end && *end < t.size()) return NextPathStop(t, *end);
+    if (end && *end < t.size()) return FolderNameEnd(t, *end);
   }
   return std::nullopt;
 }

@@ -754,10 +754,11 @@ TEST(RedactionPassTest, TheReadingsOfSettingsJsonAndStyledNamesLeaveOrdinaryLine
 // address whose local part goes Latin, Han, Latin, and a URL whose slashes JSON writes as "\\u002F".
 TEST(RedactionPassTest, PasswordsWithAFieldComposedMarksDialytikaHanNamesAndEscapedSlashesGo) {
   pugil::RedactionTerms terms;
-  terms.user_names = {"jdoe", "ana", "8\xC3\xA5ki", "abby"};  // 8åki
+  terms.user_names = {"jdoe", "ana", "8\xC3\xA5ki", "abby", "\xC3\x89\xC3\x89\xC3\x89" "9"};  // 8åki, ÉÉÉ9
   terms.home_folders = {"/data/homes/jdoe", "D:\\Profiles\\jdoe"};
-  terms.player_names = {"\xD0\x94\xD0\xB5\xD0\xBD\xD0\xB8\xD1\x81",   // Денис
-                        "\xCE\x9C\xCE\xAC\xCE\xB9\xCE\xBA\xCE\xBB"};  // Μάικλ
+  terms.player_names = {"\xD0\x94\xD0\xB5\xD0\xBD\xD0\xB8\xD1\x81",  // Денис
+                        "\xCE\x9C\xCE\xAC\xCE\xB9\xCE\xBA\xCE\xBB",  // Μάικλ
+                        "\xD0\xB9\xD0\xB4\xD0\xB4\xD1\x8F"};         // йддя
   ExpectRedactedOnceAndAgain(
       {
       // A password that holds a field of a list of keys ("," ";" "&", a key and "="): the user part goes whole.
@@ -781,6 +782,9 @@ TEST(RedactionPassTest, PasswordsWithAFieldComposedMarksDialytikaHanNamesAndEsca
        "<user>, <user>; <user>"},
       {"\xD0\x94\xCC\x80\xD1\x90\xD0\xBD\xCC\x80\xD1\x9D\xD1\x81\xCC\x80", "<name>"},  // Д̀ѐн̀ѝс̀
       {"\xC3\xA3\xC3\xB1\xC3\xA3 \xC3\x83\xC3\x91\xC3\x83", "<user> <user>"},  // ana with a tilde on every letter
+      // A name marked on every letter but one, with the mark added to that one (ÉéÉ9 and an acute on the 9), is the
+      // name with the mark on every letter; a name written without its marks (иддя for йддя) is the name.
+      {"\xC3\x89\xC3\xA9\xC3\x89" "9\xCC\x81 \xD0\xB8\xD0\xB4\xD0\xB4\xD1\x8F", "<user> <name>"},
       // Greek capitals, and small letters without the accent, with the dialytika that stands for it.
       {"\xCE\x9C\xCE\x91\xCE\xAA\xCE\x9A\xCE\x9B \xCE\x9C\xCE\xB1\xCF\x8A\xCE\xBA\xCE\xBB \xCE\x9C\xCE\x91\xCE\x99\xCC"
        "\x88\xCE\x9A\xCE\x9B",
@@ -812,6 +816,15 @@ TEST(RedactionPassTest, PasswordsWithAFieldComposedMarksDialytikaHanNamesAndEsca
        "<home>\\u002Fx \"<home>\\\\x\" <home>\\/x"},
       {"\"\\u002Fdata\\u002Fhomes\\u002Fjdoe\\u002Fsave\" \"\\/data\\/homes\\/jdoe\" D:\\u002FProfiles\\u002Fjdoe\\u002Fs",
        "\"<home>\\u002Fsave\" \"<home>\" <home>\\u002Fs"},
+      // A folder name with JSON's escapes of letters beyond ASCII ("jos\\u00e9", é): the escapes are part of the name.
+      // An escaped slash or quote still ends it.
+      {"\"\\/home\\/jos\\u00e9\\/x\" /home/jos\\u00e9/x \\u002Fhome\\u002F\\u00e9ric\\u002Fx",
+       "\"<home>\\/x\" <home>/x <home>\\u002Fx"},
+      {"\\/Users\\/jos\\u00E9\\ud83d\\ude00\\/x \\\\\\/home\\\\\\/jos\\\\u00e9\\\\\\/x /media/r\\u00e9mi",
+       "<home>\\/x <home>\\\\\\/x <home>"},
+      {"\"C:\\\\Users\\\\jos\\u00e9\\\\x\" C:\\u002FUsers\\u002Fjos\\u00e9\\u002Fx C:\\/Users\\/\\u00e9ric\\/x",
+       "\"<home>\\\\x\" <home>\\u002Fx <home>\\/x"},
+      {"/home/marta\\u002Fx \"/home/marta\\u0022 x\" /home/jos\\u0065", "<home>\\u002Fx \"<home>\\u0022 x\" <home>"},
       // A name percent-encoded with a combining mark whose escape's digits are its next letters ("8A%CC%8AKI" for
       // 8åki reads "8AKI" behind the last "%"): the whole encoded name goes. A word behind a "%" whose digits spell
       // no character is still one.
@@ -1394,6 +1407,27 @@ std::string AsciiWord(std::mt19937& random) {
   return word;
 }
 
+// A word of a name in small letters without their marks.
+std::string Unmarked(const std::vector<NameLetter>& word) {
+  std::string out;
+  for (const NameLetter& letter : word) {
+    std::string small = letter.forms[0][1];
+    const bool marked = small.size() > 2 && (static_cast<unsigned char>(small[small.size() - 2]) & 0xFE) == 0xCC;
+    if (marked) small.resize(small.size() - 2);  // a combining mark, U+0300 to U+036F
+    out += small;
+  }
+  return out;
+}
+
+// True when every letter of the name's last word but its last carries the mark (in every form of it).
+bool MarkOnEveryLetterButTheLast(const Name& name, const std::string& mark) {
+  const std::vector<NameLetter>& word = name.back();
+  for (size_t k = 0; k + 1 < word.size(); ++k) {
+    if (!word[k].forms[0][1].ends_with(mark)) return false;
+  }
+  return word.size() >= 2;
+}
+
 // A piece of the line and what the redaction makes of it. Words of the alphabets never stand side by side: some
 // blank, punctuation, emoji, control byte, invalid byte or word of another script parts them.
 struct Piece {
@@ -1493,7 +1527,13 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
         } else if (kind < 4) {
           part(true);
           const std::string word = RandomFrom(random, alphabet_fillers[random() % 3], 1, 8);
-          pieces.push_back({word, word, true});
+          // A filler that happens to be a name written without its marks ("иддя" for йддя) is that name.
+          if (player.size() == 1 && word == Unmarked(player.back())) {
+            pieces.push_back({word, "<name>", true});
+            ++planted;
+          } else {
+            pieces.push_back({word, word, true});
+          }
         } else if (kind < 7) {
           // A name, written as any of its forms, perhaps in angle brackets.
           part(true);
@@ -1512,14 +1552,23 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
           const std::string written = WrittenName(random, *planted_name.name, false, planted_name.turkic);
           static const std::string kLonger[3][2] = {{"x", "q\xC3\xA9"}, {"ов", "ин"}, {"ος", "ακ"}};
           const std::string& more = kLonger[planted_name.writing][random() % 2];
+          const std::string mark = planted_name.writing == 0 ? "\xCC\x81" : "\xCC\x88";
           std::string word;
-          switch (random() % 3) {
+          const uint32_t longer = random() % 3;
+          switch (longer) {
             case 0: word = more + written; break;
             case 1: word = written + more; break;
-            default: word = written + (planted_name.writing == 0 ? "\xCC\x81" : "\xCC\x88"); break;
+            default: word = written + mark; break;
           }
-          pieces.push_back({word, word, true});
-          ++sound;
+          // A name whose every letter but the last carries the mark has it on every letter with the mark added: the
+          // name styled, which goes as the name does ("ÉéÉ9" + acute for ÉÉÉ9).
+          if (longer == 2 && MarkOnEveryLetterButTheLast(*planted_name.name, mark)) {
+            pieces.push_back({word, planted_name.label, true});
+            ++planted;
+          } else {
+            pieces.push_back({word, word, true});
+            ++sound;
+          }
         } else if (kind == 8) {
           // A name percent-encoded in a URL.
           part(true, true);
@@ -1550,7 +1599,16 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
           // (drawn from a generator of their own, so that the seed draws the same lines as ever but for them).
           part(false);
           const std::string word = RandomFrom(random, glued[random() % 8], 1, 3);
-          const std::string user_folder = AsciiWord(random);
+          std::string user_folder = AsciiWord(random);
+          if (forms() % 3 == 0) {
+            // A letter beyond ASCII in the folder's name, as JSON escapes it (once, or again inside another JSON text).
+            static const std::string kEscapedLetters[] = {"u00e9", "u00C9", "u0161", "u4e2d", "ud83d"};
+            const std::string backslashes(1 + forms() % 2, '\\');
+            const size_t at = forms() % (user_folder.size() + 1);
+            std::string letter = backslashes + kEscapedLetters[forms() % std::size(kEscapedLetters)];
+            if (letter.ends_with("ud83d")) letter += backslashes + "ude00";  // an emoji, as a pair of surrogates
+            user_folder.insert(at, letter);
+          }
           const std::string& slash = slash_forms[forms() % std::size(slash_forms)];
           const std::string home = forms() % 4 == 0 ? "C:" + slash + "Users" : slash + "home";
           pieces.push_back({word + home + slash + user_folder + slash + "save.dat", word + "<home>" + slash + "save.dat",
