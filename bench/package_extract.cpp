@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_folder.h"
 #include "src/install/package_extractor.h"
 #include "src/install/package_reader.h"
 #include "tests/src/support/package_builder.h"
@@ -33,10 +34,7 @@ struct Workspace {
   uint64_t file_bytes = 0;
 
   Workspace() {
-    const char* base = std::getenv("PUGIL_BENCH_DIR");
-    std::string pattern = ((base && *base) ? fs::path(base) : fs::temp_directory_path()) / "pugil-bench-XXXXXX";
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    root = pattern;
+    root = bench_support::MakeBenchFolder();
     package = root / "game.pkg";
     Build();
   }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_folder.h"
 #include "launcher_kit/update_job.h"
 #include "lumo_updater/update_helper.h"
 
@@ -37,10 +38,7 @@ struct Workspace {
   uint64_t seconds_of_copies = 0;
 
   Workspace() {
-    const char* base = std::getenv("PUGIL_BENCH_DIR");
-    std::string pattern = ((base && *base) ? fs::path(base) : fs::temp_directory_path()) / "pugil-bench-XXXXXX";
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    root = pattern;
+    root = bench_support::MakeBenchFolder();
     for (int i = 0; i < kFiles; ++i) {
       const std::string relative = "data/" + std::to_string(i % 20) + "/file" + std::to_string(i) + ".bin";
       files.push_back(relative);

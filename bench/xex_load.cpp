@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_folder.h"
 #include "runtime/vela/kernel/status.h"
 #include "runtime/vela/memory.h"
 #include "runtime/vela/runtime.h"
@@ -30,10 +31,7 @@ struct Workspace {
   fs::path root;
 
   Workspace() {
-    const char* base = std::getenv("PUGIL_BENCH_DIR");
-    std::string pattern = ((base && *base) ? fs::path(base) : fs::temp_directory_path()) / "pugil-bench-XXXXXX";
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    root = pattern;
+    root = bench_support::MakeBenchFolder();
     std::vector<uint8_t> image(kImageSize);
     uint32_t seed = 1;
     for (auto& byte : image) {
