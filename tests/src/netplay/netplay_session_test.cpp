@@ -1101,6 +1101,12 @@ struct ConnectedJoiner : Joiner {
     session->SetLocalFightActive(true);
     session->OfferFrameZero(state, 0x1000, words);
   }
+  // In the fight, the host's start taken (from its Status of sequence 10), the frame zero offered.
+  void AtFrameZero() {
+    session->SetLocalFightActive(true);
+    FromHost(StatusMessage{true, true, 0}, 10);
+    EnterAndOffer();
+  }
   std::vector<uint8_t> state = std::vector<uint8_t>(600, 0x5A);
   std::vector<uint32_t> words{1, 2, 3};
   StandInSimulation sim;
@@ -1511,9 +1517,7 @@ TEST(NetplaySession, AForgedSetupThatDisagreesIsReplacedByThePeersOwnAndEndsNoth
 TEST(NetplaySession, AStatusOlderThanTheSetupARunBeganOnDoesNotStopIt) {
   // The host's player left the fight and came back; its new setup overtook the Status that said it left.
   ConnectedJoiner j;
-  j.session->SetLocalFightActive(true);
-  j.FromHost(StatusMessage{true, true, 0}, 10);
-  j.EnterAndOffer();
+  j.AtFrameZero();
   j.FromHost(j.Setup(), 30);
   ASSERT_EQ(j.session->FrameZeroStatus(), kFrameZeroAgreed);
   ASSERT_TRUE(j.session->BeginRollback(j.sim, j.now));
@@ -1524,9 +1528,7 @@ TEST(NetplaySession, AStatusOlderThanTheSetupARunBeganOnDoesNotStopIt) {
   EXPECT_EQ(j.session->state(), NetplaySessionState::Connected);
   // At the frame zero too, such a Status takes neither the host's setup nor its start.
   ConnectedJoiner k;
-  k.session->SetLocalFightActive(true);
-  k.FromHost(StatusMessage{true, true, 0}, 10);
-  k.EnterAndOffer();
+  k.AtFrameZero();
   k.FromHost(k.Setup(), 30);
   k.FromHost(StatusMessage{false, false, 0}, 20);
   EXPECT_TRUE(k.session->start_decided());
@@ -1541,9 +1543,7 @@ TEST(NetplaySession, AStatusOlderThanTheSetupARunBeganOnDoesNotStopIt) {
   // A copy of the setup farther ahead of the Status than a late packet can be behind is not of the peer's
   // order (a forger's): the leaving the host says just past its Status before is taken.
   ConnectedJoiner far;
-  far.session->SetLocalFightActive(true);
-  far.FromHost(StatusMessage{true, true, 0}, 10);
-  far.EnterAndOffer();
+  far.AtFrameZero();
   far.FromHost(far.Setup(), 30);
   far.FromHost(far.Setup(), 31 + NetplaySession::kStatusLateWindow + 100);
   far.FromHost(StatusMessage{false, false, 0}, 31);
@@ -1557,9 +1557,7 @@ TEST(NetplaySession, ACopyOfTheSetupOrAnInputsPacketReplayedAheadOfThePeersStrea
   for (const bool replays_inputs : {false, true}) {
     SCOPED_TRACE(replays_inputs ? "inputs replayed" : "setup replayed");
     ConnectedJoiner j;
-    j.session->SetLocalFightActive(true);
-    j.FromHost(StatusMessage{true, true, 0}, 10);
-    j.EnterAndOffer();
+    j.AtFrameZero();
     j.FromHost(j.Setup(), 20);
     ASSERT_EQ(j.session->FrameZeroStatus(), kFrameZeroAgreed);
     ASSERT_TRUE(j.session->BeginRollback(j.sim, j.now));
@@ -1712,9 +1710,7 @@ TEST(NetplaySession, ASetupOfAFrameZeroThePeerLeftIsLateAlsoWhenThePeerCameBackT
   // joiner, which held P all along, reads a late setup of D long after P first came but soon after P's newest
   // copy: it is of the frame zero the host left.
   ConnectedJoiner j;
-  j.session->SetLocalFightActive(true);
-  j.FromHost(StatusMessage{true, true, 0}, 10);
-  j.EnterAndOffer();
+  j.AtFrameZero();
   StateRegionHashes moved;
   moved.hashes[1] = 0xD;
   uint16_t sequence = 20;
@@ -1814,9 +1810,7 @@ TEST(NetplaySession, ABlockMessageOfAFrameZeroGoneByIsDroppedHoweverLateItComes)
   for (const uint64_t late : {uint64_t{0}, NetplaySession::kLatePacketMs + 500, uint64_t{4000}}) {
     SCOPED_TRACE(late);
     ConnectedJoiner j;
-    j.session->SetLocalFightActive(true);
-    j.FromHost(StatusMessage{true, true, 0}, 10);
-    j.EnterAndOffer();
+    j.AtFrameZero();
     j.FromHost(setup_of(j, 0xA), 20);
     j.FromHost(setup_of(j, 0xB), 100);
     ASSERT_EQ(j.session->frame_zero_check()->peer->region_hashes.hashes[1], 0xBu);
@@ -1829,9 +1823,7 @@ TEST(NetplaySession, ABlockMessageOfAFrameZeroGoneByIsDroppedHoweverLateItComes)
   // The sequences wrap: once the host's stream went on far past the setup's first packet, its block hashes are
   // taken wherever their sequence falls against it.
   ConnectedJoiner w;
-  w.session->SetLocalFightActive(true);
-  w.FromHost(StatusMessage{true, true, 0}, 10);
-  w.EnterAndOffer();
+  w.AtFrameZero();
   w.FromHost(setup_of(w, 0xB), 100);
   for (uint32_t on = 10000; on <= 60000; on += 10000) w.FromHost(setup_of(w, 0xB), static_cast<uint16_t>(100 + on));
   w.FromHost(block_hashes, static_cast<uint16_t>(100 + 60001));
