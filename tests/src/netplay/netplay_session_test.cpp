@@ -1705,6 +1705,36 @@ TEST(NetplaySession, ALeavingOfThePeerReadAfterALaterPacketOfItsTakesNoRunBackTh
   EXPECT_GT(l.joiner->engine()->confirmed_frame(), 50u);
 }
 
+TEST(NetplaySession, ALeavingIsOrderedAgainstThePeersNewestPacketOfTheFightReadWithinTheLateTime) {
+  // Running, the host's block hashes (sent back at its frame zero) come before its Status that said it left,
+  // sent just before them: the Status is old, if it comes within a late packet's time. A packet far ahead of
+  // the stream (a replay after the sequences wrapped) read long ago orders nothing any more.
+  struct Case {
+    const char* name;
+    bool far_packet_before;
+    uint64_t leaving_after_ms;
+    bool still_running;
+  };
+  for (const Case& c : std::vector<Case>{{"just after", false, 20, true},
+                                         {"past the late time", false, NetplaySession::kLatePacketMs + 500, false},
+                                         {"after a far packet long ago", true, 20, true}}) {
+    SCOPED_TRACE(c.name);
+    ConnectedJoiner j;
+    j.AtFrameZero();
+    j.FromHost(j.Setup(), 20);
+    ASSERT_TRUE(j.session->BeginRollback(j.sim, j.now));
+    const FrameZeroBlockHashes hashes{0, 0, {0x1234}, 0};
+    if (c.far_packet_before) {
+      j.FromHost(hashes, 20 + 20000);
+      j.Wait(NetplaySession::kLatePacketMs + 1000);
+    }
+    j.FromHost(hashes, 25);
+    j.Wait(c.leaving_after_ms);
+    j.FromHost(StatusMessage{false, false, 0}, 24);
+    EXPECT_EQ(j.session->state() == NetplaySessionState::Running, c.still_running);
+  }
+}
+
 TEST(NetplaySession, ASetupOfAFrameZeroThePeerLeftIsLateAlsoWhenThePeerCameBackToItsFrameZeroBefore) {
   // The host offered frame zero P, moved to D and came back to P (its start did not move after all). The
   // joiner, which held P all along, reads a late setup of D long after P first came but soon after P's newest
