@@ -176,6 +176,11 @@ void NetplaySession::Handle(const DecodedRollbackPacket& packet, const Endpoint&
     }
   }
   NoteRoundTrip(packet.header.acknowledged);
+  const PacketMark& in_fight = newest_sent_in_fight_;
+  if (kind != 6 && (!in_fight.valid || Newer16(packet.header.sequence, in_fight.sequence) ||
+                    read_ms_ - std::min(read_ms_, in_fight.at) > kLatePacketMs)) {
+    Mark(newest_sent_in_fight_, packet.header.sequence);
+  }
   switch (kind) {
     case 3: {
       const auto& inputs = std::get<InputsMessage>(packet.message);
@@ -333,11 +338,17 @@ bool NetplaySession::TakeStatusSequence(uint16_t sequence, uint16_t fight) {
 void NetplaySession::HandleStatus(const StatusMessage& status, uint16_t sequence) {
   // The peer sent the setup this side holds (the one its run began on, while running) after this Status: it
   // was back at its frame zero since, and the Status is old news that would stop a run or a check that holds.
+  // Running, so is one sent before a packet of the peer other than a Status read before it: out of the fight
+  // the peer sends nothing but Statuses, so it sent that packet back in the fight (at its frame zero again, or
+  // in a run it began there on this side's setup of this run), and a Status in the fight sent after this one
+  // made it late already. Taking this run back while the peer begins on that setup would leave the peer a run
+  // confirmed by inputs of a run nobody plays.
   // Only the few Statuses a late packet can be overtaken by are that old: once more of them say so, one after
-  // the other with no Status in the fight between them, the copy of the setup is not the peer's (a replayed
-  // one, ahead of its stream) and the peer is out of the fight.
-  if (!status.fight_active && HeldSetup() != nullptr && SentBefore(held_latest_, sequence) &&
-      old_leavings_ < kOldLeavingsMost) {
+  // the other with no Status in the fight between them, the packet ahead is not the peer's (a replayed one,
+  // ahead of its stream) and the peer is out of the fight.
+  const bool old_news = (HeldSetup() != nullptr && SentBefore(held_latest_, sequence)) ||
+                        (state_ == NetplaySessionState::Running && SentBefore(newest_sent_in_fight_, sequence));
+  if (!status.fight_active && old_news && old_leavings_ < kOldLeavingsMost) {
     ++old_leavings_;
     return;
   }

@@ -323,8 +323,12 @@ class NetplaySession {
   // The packet that first brought the peer's setup this side holds, and the newest that brought it again.
   PacketMark held_first_;
   PacketMark held_latest_;
+  // The newest packet of the peer read other than a Status (what the peer sends only in the fight); one read
+  // longer than kLatePacketMs ago is replaced by the next whatever its sequence.
+  PacketMark newest_sent_in_fight_;
   bool held_first_far_ = false;  // the peer's stream went too far past held_first_ to order against it
-  // Statuses that said the peer left, one after the other, ignored as older than the held setup's newest copy.
+  // Statuses that said the peer left, one after the other, ignored as older than the held setup's newest copy
+  // (or, running, than newest_sent_in_fight_).
   uint32_t old_leavings_ = 0;
   // The newest Status taken in which the peer was out of the fight, while it is recent enough to order
   // sequences against: a setup sent before it belongs to a fight the peer left.

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <deque>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <utility>
@@ -1098,6 +1101,12 @@ struct ConnectedJoiner : Joiner {
     session->SetLocalFightActive(true);
     session->OfferFrameZero(state, 0x1000, words);
   }
+  // In the fight, the host's start taken (from its Status of sequence 10), the frame zero offered.
+  void AtFrameZero() {
+    session->SetLocalFightActive(true);
+    FromHost(StatusMessage{true, true, 0}, 10);
+    EnterAndOffer();
+  }
   std::vector<uint8_t> state = std::vector<uint8_t>(600, 0x5A);
   std::vector<uint32_t> words{1, 2, 3};
   StandInSimulation sim;
@@ -1508,9 +1517,7 @@ TEST(NetplaySession, AForgedSetupThatDisagreesIsReplacedByThePeersOwnAndEndsNoth
 TEST(NetplaySession, AStatusOlderThanTheSetupARunBeganOnDoesNotStopIt) {
   // The host's player left the fight and came back; its new setup overtook the Status that said it left.
   ConnectedJoiner j;
-  j.session->SetLocalFightActive(true);
-  j.FromHost(StatusMessage{true, true, 0}, 10);
-  j.EnterAndOffer();
+  j.AtFrameZero();
   j.FromHost(j.Setup(), 30);
   ASSERT_EQ(j.session->FrameZeroStatus(), kFrameZeroAgreed);
   ASSERT_TRUE(j.session->BeginRollback(j.sim, j.now));
@@ -1521,9 +1528,7 @@ TEST(NetplaySession, AStatusOlderThanTheSetupARunBeganOnDoesNotStopIt) {
   EXPECT_EQ(j.session->state(), NetplaySessionState::Connected);
   // At the frame zero too, such a Status takes neither the host's setup nor its start.
   ConnectedJoiner k;
-  k.session->SetLocalFightActive(true);
-  k.FromHost(StatusMessage{true, true, 0}, 10);
-  k.EnterAndOffer();
+  k.AtFrameZero();
   k.FromHost(k.Setup(), 30);
   k.FromHost(StatusMessage{false, false, 0}, 20);
   EXPECT_TRUE(k.session->start_decided());
@@ -1538,42 +1543,196 @@ TEST(NetplaySession, AStatusOlderThanTheSetupARunBeganOnDoesNotStopIt) {
   // A copy of the setup farther ahead of the Status than a late packet can be behind is not of the peer's
   // order (a forger's): the leaving the host says just past its Status before is taken.
   ConnectedJoiner far;
-  far.session->SetLocalFightActive(true);
-  far.FromHost(StatusMessage{true, true, 0}, 10);
-  far.EnterAndOffer();
+  far.AtFrameZero();
   far.FromHost(far.Setup(), 30);
   far.FromHost(far.Setup(), 31 + NetplaySession::kStatusLateWindow + 100);
   far.FromHost(StatusMessage{false, false, 0}, 31);
   EXPECT_FALSE(far.session->start_decided()) << "a far copy of the setup hid the host's leaving";
 }
 
-TEST(NetplaySession, ACopyOfTheSetupARunBeganOnReplayedAheadOfThePeersStreamKeepsNoLeavingFromStoppingIt) {
+TEST(NetplaySession, ACopyOfTheSetupOrAnInputsPacketReplayedAheadOfThePeersStreamKeepsNoLeavingFromStoppingTheRun) {
   // A forger replays the setup the run began on twice a second, a few hundred sequences ahead of the host's
-  // stream; the host's player has left the fight: its Statuses that say so stop the run, once more of them
-  // came than a late packet can be overtaken by.
-  ConnectedJoiner j;
-  j.session->SetLocalFightActive(true);
-  j.FromHost(StatusMessage{true, true, 0}, 10);
-  j.EnterAndOffer();
-  j.FromHost(j.Setup(), 20);
-  ASSERT_EQ(j.session->FrameZeroStatus(), kFrameZeroAgreed);
-  ASSERT_TRUE(j.session->BeginRollback(j.sim, j.now));
-  uint16_t genuine = 21;
-  for (int half_second = 0; half_second < 4; ++half_second) {
-    j.FromHost(FrameZeroSetup{0, StateRegionHashes(j.state), j.words, 0}, static_cast<uint16_t>(genuine + 300));
-    for (int i = 0; i < 5; ++i) j.FromHost(StatusMessage{true, true, 0}, genuine++, 100);
-  }
-  ASSERT_EQ(j.session->state(), NetplaySessionState::Running);
-  uint32_t statuses = 0;
-  for (; statuses < 3 * NetplaySession::kOldLeavingsMost && j.session->state() == NetplaySessionState::Running;
-       ++statuses) {
-    if (statuses % 5 == 0) {
-      j.FromHost(FrameZeroSetup{0, StateRegionHashes(j.state), j.words, 0}, static_cast<uint16_t>(genuine + 300));
+  // stream (or an Inputs packet of the run so); the host's player has left the fight: its Statuses that say so
+  // stop the run, once more of them came than a late packet can be overtaken by.
+  for (const bool replays_inputs : {false, true}) {
+    SCOPED_TRACE(replays_inputs ? "inputs replayed" : "setup replayed");
+    ConnectedJoiner j;
+    j.AtFrameZero();
+    j.FromHost(j.Setup(), 20);
+    ASSERT_EQ(j.session->FrameZeroStatus(), kFrameZeroAgreed);
+    ASSERT_TRUE(j.session->BeginRollback(j.sim, j.now));
+    uint16_t genuine = 21;
+    const auto replay = [&] {
+      const FrameZeroSetup setup{0, StateRegionHashes(j.state), j.words, 0};
+      const RollbackMessage copy = replays_inputs ? RollbackMessage{InputsMessage{1, 1, {}}} : RollbackMessage{setup};
+      j.FromHost(copy, static_cast<uint16_t>(genuine + 300));
+    };
+    for (int half_second = 0; half_second < 4; ++half_second) {
+      replay();
+      for (int i = 0; i < 5; ++i) j.FromHost(StatusMessage{true, true, 0}, genuine++, 100);
     }
-    j.FromHost(StatusMessage{false, false, 0}, genuine++, 100);
+    ASSERT_EQ(j.session->state(), NetplaySessionState::Running);
+    uint32_t statuses = 0;
+    for (; statuses < 3 * NetplaySession::kOldLeavingsMost && j.session->state() == NetplaySessionState::Running;
+         ++statuses) {
+      if (statuses % 5 == 0) replay();
+      j.FromHost(StatusMessage{false, false, 0}, genuine++, 100);
+    }
+    EXPECT_EQ(j.session->state(), NetplaySessionState::Connected) << "the host's leaving did not stop the run";
+    EXPECT_LE(statuses, NetplaySession::kOldLeavingsMost + 1);
   }
-  EXPECT_EQ(j.session->state(), NetplaySessionState::Connected) << "the host's leaving did not stop the run";
-  EXPECT_LE(statuses, NetplaySession::kOldLeavingsMost + 1);
+}
+
+TEST(NetplaySession, ALeavingOfThePeerReadAfterALaterPacketOfItsTakesNoRunBackThePeerMayJoin) {
+  // The host's player leaves and comes back at once to the same frame zero; its Status that said it left comes
+  // to the joiner late, after a later packet of the host. The joiner, which has begun meanwhile on the host's
+  // setup from before (kept from the fight before), keeps its run: the host begins on the joiner's setup sent in
+  // that run, which acknowledges the host's new one, and the joiner's inputs of that run are the host's peer's.
+  Agreeing l;
+  l.EnterAndOffer();
+  l.Run(300);
+  l.BeginBoth(1u);
+  // The host plays its fight to the end and enters the next at once: the joiner plays its last frames out alone
+  // and keeps the host's setup of the next fight for it.
+  l.host->SetLocalFightActive(false);
+  l.Run(20);
+  l.host->SetLocalFightActive(true);
+  l.Offer(*l.host);
+  l.Run(200);
+  ASSERT_EQ(l.joiner->state(), NetplaySessionState::Connected);
+  ASSERT_TRUE(l.joiner->run_confirmed());
+  // What each side sends can be held back on the way (to_host, to_joiner) and put through later; the host's
+  // datagrams picked from to_joiner go through pass_to_joiner.
+  using Datagrams = std::deque<std::pair<Endpoint, std::vector<uint8_t>>>;
+  Datagrams to_host, to_joiner, pass_to_joiner;
+  const auto hold = [](Datagrams& from, Datagrams& into) {
+    std::move(from.begin(), from.end(), std::back_inserter(into));
+    from.clear();
+  };
+  const auto run = [&](uint64_t ms, bool hold_to_host, bool hold_to_joiner) {
+    for (uint64_t t = 0; t < ms; t += 10) {
+      l.now += 10;
+      l.host->Tick(l.now);
+      if (hold_to_joiner) hold(l.joiner_link.inbox, to_joiner);
+      hold(pass_to_joiner, l.joiner_link.inbox);
+      l.joiner->Tick(l.now);
+      if (hold_to_host) hold(l.host_link.inbox, to_host);
+    }
+  };
+  const auto decoded = [](const std::pair<Endpoint, std::vector<uint8_t>>& datagram) {
+    return DecodeRollbackPacket(datagram.second.data(), datagram.second.size());
+  };
+  // The joiner's player leaves and comes back; the host hears nothing of it for now.
+  l.joiner->SetLocalFightActive(false);
+  run(100, true, false);
+  l.joiner->SetLocalFightActive(true);
+  run(20, true, false);
+  // The host's player leaves and comes back to the same frame zero; all it sends is held back.
+  run(100, true, true);
+  l.host->SetLocalFightActive(false);
+  run(20, true, true);
+  l.host->SetLocalFightActive(true);
+  l.Offer(*l.host);
+  run(200, true, true);
+  // The joiner reads the host's new setups first (sent before the host heard it leave, so it takes none of
+  // them), then a Status of the host from before its leaving that decides the start.
+  std::optional<size_t> leaving, deciding;
+  for (size_t i = 0; i < to_joiner.size(); ++i) {
+    const DecodedRollbackPacket p = decoded(to_joiner[i]);
+    const auto* status = std::get_if<StatusMessage>(&p.message);
+    if (status && status->fight_active && !leaving) deciding = i;
+    if (status && !status->fight_active && !leaving) leaving = i;
+  }
+  ASSERT_TRUE(leaving && deciding);
+  for (size_t i = *leaving; i < to_joiner.size(); ++i) {
+    const bool setup = std::holds_alternative<FrameZeroSetup>(decoded(to_joiner[i]).message);
+    if (setup) pass_to_joiner.push_back(to_joiner[i]);
+  }
+  ASSERT_FALSE(pass_to_joiner.empty());
+  pass_to_joiner.push_back(to_joiner[*deciding]);
+  run(20, true, true);
+  ASSERT_TRUE(l.joiner->start_decided());
+  // The joiner's game reaches its frame zero: the setup it kept agrees, and it begins.
+  l.Offer(*l.joiner);
+  ASSERT_EQ(l.joiner->FrameZeroStatus(), kFrameZeroAgreed);
+  ASSERT_TRUE(l.joiner->BeginRollback(l.joiner_sim, l.now));
+  for (int i = 0; i < 5; ++i) {
+    l.now += 16;
+    l.joiner->Step(2, l.now);
+    hold(l.host_link.inbox, to_host);
+  }
+  // The host's leaving comes now.
+  pass_to_joiner.push_back(to_joiner[*leaving]);
+  run(20, true, true);
+  EXPECT_EQ(l.joiner->state(), NetplaySessionState::Running) << "an old leaving took the run back";
+  EXPECT_FALSE(l.joiner->run_taken_back());
+  // Everything held comes through; the games go on as the fight runtime drives them: a side begins once it
+  // agrees, a run taken back offers its frame zero again, a run that ends otherwise is played out alone.
+  // The joiner's inputs of its run come to the host a moment after the rest, and its Status that said it left
+  // last, so that the host never learns of that leaving.
+  Datagrams later;
+  for (auto& datagram : to_host) {
+    const DecodedRollbackPacket p = decoded(datagram);
+    const auto* status = std::get_if<StatusMessage>(&p.message);
+    const bool inputs = std::holds_alternative<InputsMessage>(p.message);
+    (inputs || (status && !status->fight_active) ? later : l.host_link.inbox).push_back(std::move(datagram));
+  }
+  to_host.clear();
+  hold(to_joiner, l.joiner_link.inbox);
+  bool played_alone = false;
+  for (int frame = 0; frame < 150; ++frame) {
+    l.now += 16;
+    if (frame == 1) hold(later, l.host_link.inbox);
+    for (NetplaySession* side : {l.host.get(), l.joiner.get()}) {
+      if (side->state() == NetplaySessionState::Running) {
+        side->Step(side == l.host.get() ? 1 : 2, l.now);
+        if (side->state() == NetplaySessionState::Connected && !side->run_taken_back()) played_alone = true;
+        continue;
+      }
+      side->Tick(l.now);
+      if (side->run_taken_back()) l.Offer(*side);
+      if (!played_alone && side->start_decided() && side->FrameZeroStatus() == kFrameZeroAgreed) {
+        ASSERT_TRUE(side->BeginRollback(l.SimOf(*side), l.now));
+      }
+    }
+  }
+  EXPECT_FALSE(played_alone) << "a run ended on one side as if played together";
+  ASSERT_EQ(l.host->state(), NetplaySessionState::Running);
+  ASSERT_EQ(l.joiner->state(), NetplaySessionState::Running);
+  EXPECT_EQ(l.host->fight_counter(), 2u);
+  EXPECT_EQ(l.joiner->fight_counter(), 2u);
+  EXPECT_GT(l.host->engine()->confirmed_frame(), 50u);
+  EXPECT_GT(l.joiner->engine()->confirmed_frame(), 50u);
+}
+
+TEST(NetplaySession, ALeavingIsOrderedAgainstThePeersNewestPacketOfTheFightReadWithinTheLateTime) {
+  // Running, the host's block hashes (sent back at its frame zero) come before its Status that said it left,
+  // sent just before them: the Status is old, if it comes within a late packet's time. A packet far ahead of
+  // the stream (a replay after the sequences wrapped) read long ago orders nothing any more.
+  struct Case {
+    const char* name;
+    bool far_packet_before;
+    uint64_t leaving_after_ms;
+    bool still_running;
+  };
+  for (const Case& c : std::vector<Case>{{"just after", false, 20, true},
+                                         {"past the late time", false, NetplaySession::kLatePacketMs + 500, false},
+                                         {"after a far packet long ago", true, 20, true}}) {
+    SCOPED_TRACE(c.name);
+    ConnectedJoiner j;
+    j.AtFrameZero();
+    j.FromHost(j.Setup(), 20);
+    ASSERT_TRUE(j.session->BeginRollback(j.sim, j.now));
+    const FrameZeroBlockHashes hashes{0, 0, {0x1234}, 0};
+    if (c.far_packet_before) {
+      j.FromHost(hashes, 20 + 20000);
+      j.Wait(NetplaySession::kLatePacketMs + 1000);
+    }
+    j.FromHost(hashes, 25);
+    j.Wait(c.leaving_after_ms);
+    j.FromHost(StatusMessage{false, false, 0}, 24);
+    EXPECT_EQ(j.session->state() == NetplaySessionState::Running, c.still_running);
+  }
 }
 
 TEST(NetplaySession, ASetupOfAFrameZeroThePeerLeftIsLateAlsoWhenThePeerCameBackToItsFrameZeroBefore) {
@@ -1581,9 +1740,7 @@ TEST(NetplaySession, ASetupOfAFrameZeroThePeerLeftIsLateAlsoWhenThePeerCameBackT
   // joiner, which held P all along, reads a late setup of D long after P first came but soon after P's newest
   // copy: it is of the frame zero the host left.
   ConnectedJoiner j;
-  j.session->SetLocalFightActive(true);
-  j.FromHost(StatusMessage{true, true, 0}, 10);
-  j.EnterAndOffer();
+  j.AtFrameZero();
   StateRegionHashes moved;
   moved.hashes[1] = 0xD;
   uint16_t sequence = 20;
@@ -1683,9 +1840,7 @@ TEST(NetplaySession, ABlockMessageOfAFrameZeroGoneByIsDroppedHoweverLateItComes)
   for (const uint64_t late : {uint64_t{0}, NetplaySession::kLatePacketMs + 500, uint64_t{4000}}) {
     SCOPED_TRACE(late);
     ConnectedJoiner j;
-    j.session->SetLocalFightActive(true);
-    j.FromHost(StatusMessage{true, true, 0}, 10);
-    j.EnterAndOffer();
+    j.AtFrameZero();
     j.FromHost(setup_of(j, 0xA), 20);
     j.FromHost(setup_of(j, 0xB), 100);
     ASSERT_EQ(j.session->frame_zero_check()->peer->region_hashes.hashes[1], 0xBu);
@@ -1698,9 +1853,7 @@ TEST(NetplaySession, ABlockMessageOfAFrameZeroGoneByIsDroppedHoweverLateItComes)
   // The sequences wrap: once the host's stream went on far past the setup's first packet, its block hashes are
   // taken wherever their sequence falls against it.
   ConnectedJoiner w;
-  w.session->SetLocalFightActive(true);
-  w.FromHost(StatusMessage{true, true, 0}, 10);
-  w.EnterAndOffer();
+  w.AtFrameZero();
   w.FromHost(setup_of(w, 0xB), 100);
   for (uint32_t on = 10000; on <= 60000; on += 10000) w.FromHost(setup_of(w, 0xB), static_cast<uint16_t>(100 + on));
   w.FromHost(block_hashes, static_cast<uint16_t>(100 + 60001));
