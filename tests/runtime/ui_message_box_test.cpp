@@ -399,7 +399,7 @@ const char* SignalName(int signal_number) {
 // The two signals that the box takes while it is up (SIGINT, SIGTERM); the others end the program at once.
 bool TakenByTheBox(int signal_number) { return signal_number == SIGINT || signal_number == SIGTERM; }
 
-std::string Self() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
+std::string Self() { return pugil::testing::kThisProgram; }
 
 // One round of the program with the test's box of kind `box` (PUGIL_TEST_BOX): up once a process named
 // `box_process` runs below the program (any process for ""; the program's own box, nullptr, tells when it is up).
