@@ -71,15 +71,20 @@ TEST_F(MessageBoxTest, TheHookCapturesTheBoxAndTheBoxIsNoted) {
   EXPECT_EQ(log.find("core error"), std::string::npos) << log;
 }
 
+// A text, the width it is wrapped at, and the lines the box shows.
+struct WrapCase {
+  const char* name;
+  std::string text;
+  size_t width;
+  std::string shown;
+};
+void ExpectWrapped(const std::vector<WrapCase>& cases) {
+  for (const WrapCase& c : cases) EXPECT_EQ(WrapMessageBoxText(c.text, c.width), c.shown) << c.name;
+}
+
 // The box's text is broken at blanks into lines of at most 72 characters, as SDL's box does not wrap it.
 TEST(MessageBoxText, LongLinesAreBrokenAtBlanks) {
-  struct Case {
-    const char* name;
-    std::string text;
-    size_t width;
-    std::string shown;
-  };
-  const Case cases[] = {
+  ExpectWrapped({
       {"short", "Careful.", 72, "Careful."},
       {"at the width", "aaaa bbbb", 9, "aaaa bbbb"},
       {"one over", "aaaa bbbbb", 9, "aaaa\nbbbbb"},
@@ -88,8 +93,7 @@ TEST(MessageBoxText, LongLinesAreBrokenAtBlanks) {
       {"runs of blanks are one break", "aa    bb", 4, "aa\nbb"},
       {"characters, not bytes", "\xC3\xA9\xC3\xA9\xC3\xA9 \xC3\xA9", 5, "\xC3\xA9\xC3\xA9\xC3\xA9 \xC3\xA9"},
       {"empty", "", 72, ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(WrapMessageBoxText(c.text, c.width), c.shown) << c.name;
+  });
 
   // The failed start's text, about 1,500 pixels on one line before: no line is longer than 72 characters now.
   const std::string failed =
@@ -110,13 +114,7 @@ TEST(MessageBoxText, LongLinesAreBrokenAtBlanks) {
 // A figure and its unit are never parted at a line's end: at every width that would put the break between them,
 // the figure goes to the next line with its unit.
 TEST(MessageBoxText, AFigureStaysOnTheLineOfItsUnit) {
-  struct Case {
-    const char* name;
-    std::string text;
-    size_t width;
-    std::string shown;
-  };
-  const Case cases[] = {
+  ExpectWrapped({
       // "Free space still needed: 28.7" is 29 characters, " kB." four more.
       {"size, 29", "Free space still needed: 28.7 kB.", 29, "Free space still needed:\n28.7 kB."},
       {"size, 30", "Free space still needed: 28.7 kB.", 30, "Free space still needed:\n28.7 kB."},
@@ -133,8 +131,7 @@ TEST(MessageBoxText, AFigureStaysOnTheLineOfItsUnit) {
       {"a number without a unit breaks as any word", "200 files", 4, "200\nfiles"},
       {"a word that is no figure", "v2. kB", 3, "v2.\nkB"},
       {"runs of blanks between them", "room: 12.3   kB", 10, "room:\n12.3 kB"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(WrapMessageBoxText(c.text, c.width), c.shown) << c.name;
+  });
 
   // The start's box on a full disk, at the box's width: before, its second line ended in "28.7" and "kB." began
   // the third. At every width the figure and its unit share a line.

@@ -255,6 +255,17 @@ class LauncherDialogTest : public ::testing::Test, protected ::pugil::testing::H
   }
   ::pugil::testing::PackageBuilder GamePackage() { return ::pugil::testing::LauncherGamePackage(); }
 
+  // Before Open: the user-data folder is media/usb/pugil, named by --user_data_root, and none of it is there (as on a
+  // drive that is not connected); the settings are kept in it. Returns media.
+  fs::path NameAUserDataFolderOnAMissingDrive() {
+    const fs::path media = folder_.path() / "media";
+    user_data_ = media / "usb" / "pugil";
+    EXPECT_TRUE(vela::cvar::SetFlagFromCommandLine("user_data_root", user_data_.string()));
+    settings_.Initialize(user_data() / "settings.toml", folder_.path() / "pugil_hd_port.toml");
+    settings_.RecordStartValues();
+    return media;
+  }
+
   ::pugil::testing::ScopedLauncherGameFiles game_files_;
   ::pugil::testing::FlagValuesGuard flags_;
   ::pugil::testing::TempFolder folder_;
@@ -1059,11 +1070,7 @@ TEST_F(LauncherDialogTest, InstallGameAsksBeforeItMakesTheMissingFoldersAboveThe
 // A user-data folder the player named whose folder does not exist (a drive that is not connected) is made only
 // once the player agreed: Save and Play ask first, Back makes nothing, Make Folders makes the folders and goes on.
 TEST_F(LauncherDialogTest, SaveAndPlayAskBeforeTheyMakeTheMissingFoldersAboveANamedUserDataFolder) {
-  const fs::path media = folder_.path() / "media";
-  user_data_ = media / "usb" / "pugil";
-  ASSERT_TRUE(vela::cvar::SetFlagFromCommandLine("user_data_root", user_data_.string()));
-  settings_.Initialize(user_data() / "settings.toml", folder_.path() / "pugil_hd_port.toml");
-  settings_.RecordStartValues();
+  const fs::path media = NameAUserDataFolderOnAMissingDrive();
   PutGame();
   Open();
   Frame();
@@ -1108,11 +1115,7 @@ TEST_F(LauncherDialogTest, SaveAndPlayAskBeforeTheyMakeTheMissingFoldersAboveANa
 
 // The same question on Ctrl+S: Make Folders saves at once.
 TEST_F(LauncherDialogTest, MakeFoldersOnTheSaveQuestionSavesTheSettings) {
-  const fs::path media = folder_.path() / "media";
-  user_data_ = media / "usb" / "pugil";
-  ASSERT_TRUE(vela::cvar::SetFlagFromCommandLine("user_data_root", user_data_.string()));
-  settings_.Initialize(user_data() / "settings.toml", folder_.path() / "pugil_hd_port.toml");
-  settings_.RecordStartValues();
+  NameAUserDataFolderOnAMissingDrive();
   Open();
   Frame();
   const bool shown = settings_.Get("pugil_show_fps", "false") == "true";

@@ -1,8 +1,6 @@
 // The Play page's texts for each state of the game files, and the play check's answers.
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,8 +18,8 @@
 #include "src/install/play_page_texts.h"
 #include "runtime/vela/cvar.h"
 #include "tests/src/settings_test_support.h"
+#include "tests/src/support/mount_namespace.h"
 #include "tests/src/support/temp_folder.h"
-#include "tests/support/child_processes.h"
 
 namespace pugil {
 namespace {
@@ -177,36 +175,17 @@ TEST(LauncherFolderNotices, AFolderOnTheSystemsOwnOrAReadOnlyFileSystemCannotBeM
 
 // Runs `body` in a child with a mount namespace of its own, in which an empty tmpfs is mounted read-only at `at`
 // (with a folder "sub" made in it first); the child's report, or nothing when the system refuses the namespace or
-// the mount (the read-only disk goes with the child however it ends).
+// the mount.
 std::optional<std::string> OnAReadOnlyDisk(const std::filesystem::path& at,
                                            const std::function<void(std::ostringstream& report)>& body) {
-  testing::TempFolder reports;
-  const std::filesystem::path report_file = reports.path() / "report.txt";
-  constexpr int kSkipped = 77;
-  testing::ChildProcesses children;
-  const pid_t child = children.Fork();
-  if (child == 0) {
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-      ::_exit(kSkipped);
-    }
-    std::filesystem::create_directories(at);
-    if (::mount("tmpfs", at.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=65536,mode=0755") != 0) ::_exit(kSkipped);
-    std::filesystem::create_directories(at / "sub");
-    if (::mount(nullptr, at.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) != 0) {
-      ::_exit(kSkipped);
-    }
-    std::ostringstream report;
-    body(report);
-    ::umount2(at.c_str(), MNT_DETACH);
-    testing::WriteFile(report_file, report.str());
-    ::_exit(0);
-  }
-  if (child < 0) return std::string("cannot fork");
-  const std::optional<int> status = children.WaitFor(child, std::chrono::minutes(2));
-  if (!status) return std::string("the child did not end in time");
-  if (WIFEXITED(*status) && WEXITSTATUS(*status) == kSkipped) return std::nullopt;
-  if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) return std::string("the child ended badly");
-  return testing::ReadFile(report_file);
+  return testing::InOwnMountNamespace(
+      [&] {
+        std::filesystem::create_directories(at);
+        if (::mount("tmpfs", at.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=65536,mode=0755") != 0) return false;
+        std::filesystem::create_directories(at / "sub");
+        return ::mount(nullptr, at.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
+      },
+      body, std::chrono::minutes(2));
 }
 
 // Paths drawn at random below folders of every kind: a writable one, a file, a read-only disk (its root and a
