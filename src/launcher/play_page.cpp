@@ -114,12 +114,6 @@ std::string GameFolderNotice(const fs::path& game_folder, std::string_view named
 std::string UserDataFolderNotice(const fs::path& user_data_folder, std::string_view named_by) {
   if (named_by.empty() || user_data_folder.empty()) return {};
   const MissingFolders missing = FindMissingFolders(user_data_folder);
-  if (missing.problem.empty() && missing.missing.size() > 1) {
-    return "The folder for saves and settings " + user_data_folder.string() + " (named by " + std::string(named_by) +
-           ") does not exist, nor does " + missing.missing.front().string() +
-           ". If it is on a drive that is not connected, connect it and start again; Save and Play ask before they "
-           "make these folders.";
-  }
   if (missing.problem.empty()) return {};
   return "Saves and settings cannot be kept: the folder " + user_data_folder.string() + " (named by " +
          std::string(named_by) + (missing.missing.empty() ? ") cannot be written: " : ") cannot be made there: ") +

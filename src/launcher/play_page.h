@@ -43,9 +43,8 @@ std::string FolderNamedBy(std::string_view flag);
 // The word on a game folder that was given and does not exist: that Install Game makes it, or, when the folder it
 // lies in is missing too, that Install Game asks first; empty when it exists or was not given (`named_by` empty).
 std::string GameFolderNotice(const std::filesystem::path& game_folder, std::string_view named_by);
-// The word on a user-data folder that was given and cannot be made or written (saves and settings are then not
-// kept), or whose folder is missing too (Save and Play then ask first); empty when it exists and can be written, can
-// be made where its folder is, or was not given.
+// The word on a user-data folder that was given and cannot be made (saves and settings are then not kept); empty
+// when it exists, can be made, or was not given.
 std::string UserDataFolderNotice(const std::filesystem::path& user_data_folder, std::string_view named_by);
 // The title of the files' card while an install runs: what it installs.
 const char* InstallingTitle(InstallKind kind);

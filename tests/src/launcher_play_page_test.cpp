@@ -119,12 +119,7 @@ TEST(LauncherFolderNotices, NameAGivenFolderThatIsMissingOrCannotBeMade) {
             "Saves and settings cannot be kept: the folder " + blocked.string() +
                 " (named by --user_data_root) cannot be made there: " + (folder.path() / "plain").string() +
                 " is not a folder.");
-  EXPECT_EQ(UserDataFolderNotice(folder.path() / "user", "--user_data_root"), "") << "it can be made";
-  const std::filesystem::path unplugged = folder.path() / "new" / "user";
-  EXPECT_EQ(UserDataFolderNotice(unplugged, "--user_data_root"),
-            "The folder for saves and settings " + unplugged.string() + " (named by --user_data_root) does not exist, "
-            "nor does " + (folder.path() / "new").string() + ". If it is on a drive that is not connected, connect "
-            "it and start again; Save and Play ask before they make these folders.");
+  EXPECT_EQ(UserDataFolderNotice(folder.path() / "new" / "user", "--user_data_root"), "") << "it can be made";
   EXPECT_EQ(UserDataFolderNotice(blocked, ""), "");
 
   ASSERT_TRUE(vela::cvar::SetFlagByName("game_data_root", ""));
