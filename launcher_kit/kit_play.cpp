@@ -26,12 +26,6 @@ bool Launcher::SaveQuietly() {
 }
 
 bool Launcher::Save() {
-  if (config.before_save) {
-    if (std::optional<Prompt> question = config.before_save()) {
-      ShowPrompt(std::move(*question));
-      return false;
-    }
-  }
   const bool ok = SaveQuietly();
   if (ok) {
     const std::string notice = config.save_notice ? config.save_notice() : std::string();

@@ -164,9 +164,6 @@ struct LauncherConfig {
   std::function<void()> on_reset;
   std::function<void(std::string_view)> spare_hook;
   std::function<std::optional<Prompt>()> before_play;
-  // Asked before every save the player starts (Save, Ctrl+S, the save before Play or Quit): a question to show
-  // instead of saving, or nothing to save at once.
-  std::function<std::optional<Prompt>()> before_save;
   std::vector<std::string> tracked_keys;
   std::string key_hints = "Enter  Play        Esc  Quit        Ctrl+S  Save";
   std::string footer_note = "Settings are saved when you press Play.";

@@ -62,8 +62,7 @@ void WriteFailedStartLog(const std::filesystem::path& executable_folder) {
   std::filesystem::path file = vela::cvar::GetFlagByName("log_file");
   if (file.empty()) {
     const std::filesystem::path user = vela::cvar::GetFlagByName("user_data_root");
-    file = ChooseSessionLogFile(executable_folder, user.empty() ? executable_folder / "user_data" : user, !user.empty())
-               .file;
+    file = ChooseSessionLogFile(executable_folder, user.empty() ? executable_folder / "user_data" : user).file;
   }
   if (file.empty()) return;  // no folder for logs: the console has had every line
   vela::InitLogging(vela::BuildLogConfig(file, vela::cvar::GetFlagByName("log_level"), {}));

@@ -295,8 +295,7 @@ fs::path NextNumberedLogPath(const fs::path& logs_folder, std::string_view prefi
   return vela::NextNumberedLogFile(logs_folder, prefix);
 }
 
-SessionLogChoice ChooseSessionLogFile(const fs::path& executable_folder, const fs::path& user_data_folder,
-                                      bool user_data_given) {
+SessionLogChoice ChooseSessionLogFile(const fs::path& executable_folder, const fs::path& user_data_folder) {
   SessionLogChoice choice;
   std::vector<fs::path> candidates;
   const fs::path preferred = LogsFolder(executable_folder, user_data_folder, {}, true);
@@ -307,28 +306,17 @@ SessionLogChoice ChooseSessionLogFile(const fs::path& executable_folder, const f
       std::find(candidates.begin(), candidates.end(), executable_folder / "logs") == candidates.end()) {
     candidates.push_back(executable_folder / "logs");
   }
-  // A named user-data folder whose own folder is missing is likely on a drive that is not connected (or a typo):
-  // the player is asked before it is made, which cannot be done before the window; the log goes elsewhere.
-  fs::path place = user_data_folder.lexically_normal();
-  if (!place.has_filename()) place = place.parent_path();
-  place = place.parent_path();
-  std::error_code place_error;
-  const bool place_missing = user_data_given && !place.empty() && !fs::is_directory(place, place_error);
-  // Why a folder cannot take the log (it is made when it can be), or empty.
-  const auto unusable = [&](const fs::path& folder) -> std::string {
-    if (place_missing && folder == user_data_folder / "logs") {
-      return place.string() +
-             ", the folder that holds the user-data folder, is not there (is its drive connected?)";
-    }
+  for (const fs::path& folder : candidates) {
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (ec) return ec.message();
-    if (!fs::is_directory(folder, ec)) return "it is not a folder";
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
-    return {};
-  };
-  for (const fs::path& folder : candidates) {
-    std::string reason = unusable(folder);
+    std::string reason;
+    if (ec) {
+      reason = ec.message();
+    } else if (!fs::is_directory(folder, ec)) {
+      reason = "it is not a folder";
+    } else if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+      reason = std::strerror(errno);
+    }
     if (reason.empty()) {
       choice.file = NextNumberedLogPath(folder, kSessionLogPrefix);
       if (!choice.file.empty()) {

@@ -62,16 +62,14 @@ std::filesystem::path NextNumberedLogPath(const std::filesystem::path& logs_fold
 
 // Where a run whose log_file is empty writes its log, for the path set-up before logging starts: the next
 // numbered log in "logs" beside the program when that folder exists and takes files, else in "logs" in the
-// user-data folder (created when needed; a user-data folder the player named, `user_data_given`, only where the
-// folder it lies in exists: one on a drive that is not connected is not made, and the log goes beside the program).
-// `message` says why a folder could not be used; with no usable folder `file` is empty and the runtime's own
-// choice applies.
+// user-data folder (created when needed). `message` says why a folder could not be used; with no usable folder
+// `file` is empty and the runtime's own choice applies.
 struct SessionLogChoice {
   std::filesystem::path file;
   std::string message;
 };
 SessionLogChoice ChooseSessionLogFile(const std::filesystem::path& executable_folder,
-                                      const std::filesystem::path& user_data_folder, bool user_data_given);
+                                      const std::filesystem::path& user_data_folder);
 
 // The current log file when this run's log is to be thrown away, else empty.
 std::filesystem::path LogFileToDiscard();

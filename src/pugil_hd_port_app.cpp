@@ -177,8 +177,7 @@ void PugilonApp::SetDefaultPaths(vela::PathConfig& paths) {
     vela::cvar::SetFlagFromCommandLine("log_file", log->string());
     InstallCrashReports();
   } else if (vela::cvar::GetFlagByName("log_file").empty()) {
-    const SessionLogChoice choice =
-        ChooseSessionLogFile(exe, paths.user_data_folder, !vela::cvar::GetFlagByName("user_data_root").empty());
+    const SessionLogChoice choice = ChooseSessionLogFile(exe, paths.user_data_folder);
     if (!choice.file.empty()) vela::cvar::SetFlagByName("log_file", choice.file.string());
     if (!choice.message.empty()) {
       Log(spdlog::level::warn, "virtual void pugil::PugilonApp::SetDefaultPaths", "{}", choice.message);

@@ -313,7 +313,6 @@ bool GameSettings::Save() {
       return false;
     }
   }
-  if (!MayMakeTheFolders(kFunction)) return false;
   if (!WriteSettingsFile(settings_path_, changed, kFunction, save_notice_)) {
     save_notice_ = SaveFailureNotice(settings_path_);
     return false;
@@ -324,27 +323,7 @@ bool GameSettings::Save() {
   return true;
 }
 
-std::vector<fs::path> GameSettings::FoldersToMakeFirst() const {
-  if (!ask_before_making_folders_ || settings_path_.empty()) return {};
-  MissingFolders missing = FindMissingFolders(settings_path_.parent_path());
-  if (missing.missing.size() < 2 || !missing.problem.empty()) return {};
-  return std::move(missing.missing);
-}
-
-bool GameSettings::MayMakeTheFolders(const char* function) {
-  const std::vector<fs::path> missing = FoldersToMakeFirst();
-  if (missing.empty()) return true;
-  const std::string why = "the folder " + settings_path_.parent_path().string() + " is not there, and neither is " +
-                          missing.front().string();
-  Log(spdlog::level::err, function, "Cannot write player settings to {}: {}; it is made only once the player agrees",
-      settings_path_.string(), why);
-  save_notice_ = "Could not save the settings: " + why + ". If it is on a drive that is not connected, connect it "
-                 "and save again.";
-  return false;
-}
-
 bool GameSettings::SaveNow(const SettingValues& values) {
-  if (!MayMakeTheFolders("pugil::GameSettings::SaveNow")) return false;
   if (!WriteSettingsFile(settings_path_, values, "pugil::GameSettings::SaveNow", save_notice_)) return false;
   NoteFileWritten();
   return true;

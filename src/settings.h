@@ -81,14 +81,6 @@ class GameSettings : public lumo::SettingsStore {
   // What the launcher tells the player about those lines; empty when there are none.
   std::string UnreadableLinesNotice() const;
 
-  // A user-data folder the player named whose own folder is missing too (a drive that is not connected, a typo) is
-  // made only once the player agreed: while asking, a write that would make more than the user-data folder itself
-  // fails and says why. The launcher asks before the player's saves (FoldersToMakeFirst names what it would make).
-  void AskBeforeMakingFolders(bool ask) { ask_before_making_folders_ = ask; }
-  // The folders a write would make, from the outermost in (the user-data folder last), while that is more than the
-  // user-data folder and the player has not agreed; empty otherwise.
-  std::vector<std::filesystem::path> FoldersToMakeFirst() const;
-
   const std::filesystem::path& settings_path() const { return settings_path_; }
   const std::filesystem::path& shipped_config_path() const { return shipped_config_path_; }
   const SettingValues& current_values() const { return current_; }
@@ -104,10 +96,6 @@ class GameSettings : public lumo::SettingsStore {
   std::set<std::string, std::less<>> not_registered_;
   std::string save_notice_;
   std::vector<int> unreadable_lines_;
-  bool ask_before_making_folders_ = false;
-
-  // False, with the notice and the log line, while the folders are not agreed to.
-  bool MayMakeTheFolders(const char* function);
 
   // After a write: lines that could not be read are gone once the file reads whole.
   void NoteFileWritten();

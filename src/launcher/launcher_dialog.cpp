@@ -121,7 +121,6 @@ LauncherDialog::LauncherDialog(vela::ui::ImGuiDrawer* drawer, LauncherPaths path
       play_(context_),
       icons_(paths_.immediate_drawer) {
   context_.settings = &settings_;
-  settings_.AskBeforeMakingFolders(!FolderNamedBy("user_data_root").empty());
   ApplyLauncherLanguage(settings_);
   context_.game_folder = paths_.game_folder;
   context_.user_data_folder = paths_.user_data_folder;
@@ -230,15 +229,6 @@ lumo::LauncherConfig LauncherDialog::MakeConfig() {
   config.fonts.base_size = 16.0f;
   config.settings = &settings_;
   config.save_notice = [this] { return settings_.TakeSaveNotice(); };
-  // A user-data folder the player named on a drive that may not be connected is made only once the player agreed.
-  config.before_save = [this]() -> std::optional<lumo::Prompt> {
-    const std::vector<std::filesystem::path> missing = settings_.FoldersToMakeFirst();
-    if (missing.empty()) return std::nullopt;
-    return MissingUserDataFoldersPrompt(missing, "saves the settings", [this] {
-      settings_.AskBeforeMakingFolders(false);
-      frame_->Save();
-    });
-  };
 
   auto draw = [this](void (*function)(LauncherPageContext&, lumo::Ui&)) {
     return [this, function](lumo::Ui& ui) { function(context_, ui); };
@@ -404,14 +394,6 @@ void LauncherDialog::AskBeforeQuit() {
 }
 
 std::optional<lumo::Prompt> LauncherDialog::PlayQuestion() {
-  // Play saves the settings and the game writes its saves: the user-data folder's question comes first.
-  const std::vector<std::filesystem::path> missing = settings_.FoldersToMakeFirst();
-  if (!missing.empty()) {
-    return MissingUserDataFoldersPrompt(missing, "starts the game", [this] {
-      settings_.AskBeforeMakingFolders(false);
-      frame_->play_requested = true;  // the play again, with its other questions
-    });
-  }
   const HeldBugReport report = BugReportPageHeldReport(context_);
   if (report == HeldBugReport::None) return std::nullopt;
   const bool sending = report == HeldBugReport::Sending;

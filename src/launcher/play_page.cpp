@@ -4,7 +4,6 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cfloat>
 #include <filesystem>
 #include <optional>
@@ -124,35 +123,19 @@ const char* InstallingTitle(InstallKind kind) {
   return kind == InstallKind::TitleUpdate ? "Installing the Title Update" : "Installing game files";
 }
 
-namespace {
-
-// "Make the missing folders?" for `folder` (the last of `missing`, named "the game folder" or so in `noun`).
-lumo::Prompt MakeFoldersQuestion(const std::vector<fs::path>& missing, std::string_view noun, std::string_view then,
-                                 std::function<void()> make) {
+lumo::Prompt MissingFoldersPrompt(const MissingFolders& missing, std::function<void()> make) {
   lumo::Prompt prompt;
   prompt.title = "Make the missing folders?";
-  const fs::path& folder = missing.back();
+  const fs::path& game = missing.missing.back();
   std::string made;
-  for (size_t i = 0; i + 1 < missing.size(); ++i) made += (i ? ", " : "") + missing[i].string();
-  std::string first(noun);
-  if (!first.empty()) first[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(first[0])));
-  prompt.lines = {first + " " + folder.string() + " is not there, and neither is " + missing.front().string() +
-                      ". If it is on a drive that is not connected, connect it and choose Back.",
-                  "Make Folders makes " + made + " and " + std::string(noun) + ", then " + std::string(then) + "."};
+  for (size_t i = 0; i + 1 < missing.missing.size(); ++i) made += (i ? ", " : "") + missing.missing[i].string();
+  prompt.lines = {
+      "The game folder " + game.string() + " is not there, and neither is " + missing.missing.front().string() +
+          ". If it is on a drive that is not connected, connect it and choose Back.",
+      "Make Folders makes " + made + " and the game folder, then asks for the package."};
   prompt.buttons.push_back({"Back", false, false, {}});
   prompt.buttons.push_back({"Make Folders", false, false, std::move(make), true});
   return prompt;
-}
-
-}  // namespace
-
-lumo::Prompt MissingFoldersPrompt(const MissingFolders& missing, std::function<void()> make) {
-  return MakeFoldersQuestion(missing.missing, "the game folder", "asks for the package", std::move(make));
-}
-
-lumo::Prompt MissingUserDataFoldersPrompt(const std::vector<fs::path>& missing, std::string_view then,
-                                          std::function<void()> make) {
-  return MakeFoldersQuestion(missing, "the folder for saves and settings", then, std::move(make));
 }
 
 PlayCheckAnswer DecidePlay(bool install_running, bool files_ready, bool needs_connection_test,

@@ -51,10 +51,6 @@ const char* InstallingTitle(InstallKind kind);
 // The question before an install into a game folder whose folder does not exist: it names the folders the install
 // would make and lets the player go back; `make` runs when the player agrees.
 lumo::Prompt MissingFoldersPrompt(const MissingFolders& missing, std::function<void()> make);
-// The same question before the first write into a user-data folder the player named whose folder does not exist
-// (`missing` from the outermost in, that folder last); `then` says what follows ("saves the settings").
-lumo::Prompt MissingUserDataFoldersPrompt(const std::vector<std::filesystem::path>& missing, std::string_view then,
-                                          std::function<void()> make);
 
 // The kit's play check for these facts. `repeated_in_frame`: the check already ran in this frame, which happens
 // only when Play was requested; only then is the Online page asked to show its connection test.

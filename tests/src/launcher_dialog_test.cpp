@@ -150,7 +150,7 @@ class LauncherDialogTest : public ::testing::Test, protected ::pugil::testing::H
   }
 
   fs::path game() const { return folder_.path() / "games" / "game"; }
-  fs::path user_data() const { return user_data_.empty() ? folder_.path() / "user" : user_data_; }
+  fs::path user_data() const { return folder_.path() / "user"; }
 
   void PutGame(bool title_update = false) { ::pugil::testing::PutLauncherGame(game(), title_update); }
 
@@ -255,21 +255,9 @@ class LauncherDialogTest : public ::testing::Test, protected ::pugil::testing::H
   }
   ::pugil::testing::PackageBuilder GamePackage() { return ::pugil::testing::LauncherGamePackage(); }
 
-  // Before Open: the user-data folder is media/usb/pugil, named by --user_data_root, and none of it is there (as on a
-  // drive that is not connected); the settings are kept in it. Returns media.
-  fs::path NameAUserDataFolderOnAMissingDrive() {
-    const fs::path media = folder_.path() / "media";
-    user_data_ = media / "usb" / "pugil";
-    EXPECT_TRUE(vela::cvar::SetFlagFromCommandLine("user_data_root", user_data_.string()));
-    settings_.Initialize(user_data() / "settings.toml", folder_.path() / "pugil_hd_port.toml");
-    settings_.RecordStartValues();
-    return media;
-  }
-
   ::pugil::testing::ScopedLauncherGameFiles game_files_;
   ::pugil::testing::FlagValuesGuard flags_;
   ::pugil::testing::TempFolder folder_;
-  fs::path user_data_;  // another user-data folder than the fixture's, set before Open
   // The update check reads a release answer that is not there, and never reaches the network; what an update
   // helper may have left for the program is not this test's.
   ::pugil::testing::ScopedEnv update_test_{"PUGIL_UPDATE_TEST", "1"};
@@ -1065,69 +1053,6 @@ TEST_F(LauncherDialogTest, InstallGameAsksBeforeItMakesTheMissingFoldersAboveThe
   EXPECT_TRUE(fs::exists(game() / "default.xex"));
   EXPECT_STREQ(InstallingTitle(InstallKind::TitleUpdate), "Installing the Title Update");
   EXPECT_STREQ(InstallingTitle(InstallKind::GamePackage), "Installing game files");
-}
-
-// A user-data folder the player named whose folder does not exist (a drive that is not connected) is made only
-// once the player agreed: Save and Play ask first, Back makes nothing, Make Folders makes the folders and goes on.
-TEST_F(LauncherDialogTest, SaveAndPlayAskBeforeTheyMakeTheMissingFoldersAboveANamedUserDataFolder) {
-  const fs::path media = NameAUserDataFolderOnAMissingDrive();
-  PutGame();
-  Open();
-  Frame();
-  const bool shown = settings_.Get("pugil_show_fps", "false") == "true";
-  settings_.Set("pugil_show_fps", shown ? "false" : "true");
-  const auto expect_question = [&](const std::string& then) {
-    ASSERT_TRUE(dialog_->frame().prompt.has_value());
-    const lumo::Prompt& prompt = *dialog_->frame().prompt;
-    EXPECT_EQ(prompt.title, "Make the missing folders?");
-    EXPECT_EQ(prompt.lines, (std::vector<std::string>{
-                                "The folder for saves and settings " + user_data_.string() +
-                                    " is not there, and neither is " + media.string() +
-                                    ". If it is on a drive that is not connected, connect it and choose Back.",
-                                "Make Folders makes " + media.string() + ", " + (media / "usb").string() +
-                                    " and the folder for saves and settings, then " + then + "."}));
-    ASSERT_EQ(prompt.buttons.size(), 2u);
-    EXPECT_EQ(prompt.buttons[0].label, "Back");
-    EXPECT_TRUE(prompt.buttons[1].destructive) << "the question opens on Back";
-  };
-  dialog_->frame().Save();
-  expect_question("saves the settings");
-  Choose("Back");
-  EXPECT_FALSE(fs::exists(media));
-  dialog_->frame().play_requested = true;
-  Frame();
-  expect_question("starts the game");
-  Choose("Back");
-  EXPECT_FALSE(dialog_->play_pending());
-  EXPECT_FALSE(fs::exists(media));
-
-  dialog_->frame().play_requested = true;
-  Frame();
-  Choose("Make Folders");
-  Frame();
-  EXPECT_FALSE(dialog_->frame().prompt.has_value()) << "asked once";
-  EXPECT_TRUE(dialog_->play_pending());
-  Frames(0.6);
-  EXPECT_EQ(continued_, 1);
-  const toml::table saved = ::pugil::testing::ReadToml((user_data() / "settings.toml").string());
-  EXPECT_EQ(saved["pugil_show_fps"].value<bool>(), !shown);
-}
-
-// The same question on Ctrl+S: Make Folders saves at once.
-TEST_F(LauncherDialogTest, MakeFoldersOnTheSaveQuestionSavesTheSettings) {
-  NameAUserDataFolderOnAMissingDrive();
-  Open();
-  Frame();
-  const bool shown = settings_.Get("pugil_show_fps", "false") == "true";
-  settings_.Set("pugil_show_fps", shown ? "false" : "true");
-  dialog_->frame().Save();
-  Choose("Make Folders");
-  EXPECT_EQ(Footer(), "Settings saved.");
-  EXPECT_EQ(::pugil::testing::ReadToml((user_data() / "settings.toml").string())["pugil_show_fps"].value<bool>(),
-            !shown);
-  settings_.Set("pugil_show_fps", shown ? "true" : "false");
-  dialog_->frame().Save();
-  EXPECT_FALSE(dialog_->frame().prompt.has_value()) << "the folder is there now";
 }
 
 TEST_F(LauncherDialogTest, ATitleUpdateInstalledBeforeTheGameHandsTheRingToInstallGame) {

@@ -330,13 +330,13 @@ TEST(LogFilesTest, SessionLogGoesBesideTheProgramOrIntoTheUserData) {
   const fs::path user = dir.path() / "user";
   fs::create_directories(exe);
 
-  pugil::SessionLogChoice choice = pugil::ChooseSessionLogFile(exe, user, false);
+  pugil::SessionLogChoice choice = pugil::ChooseSessionLogFile(exe, user);
   EXPECT_EQ(choice.file, user / "logs" / "pugil_hd_port_001.log");
   EXPECT_TRUE(choice.message.empty());
   EXPECT_TRUE(fs::is_directory(user / "logs"));
 
   WriteFile(exe / "logs" / "pugil_hd_port_004.log", "");
-  choice = pugil::ChooseSessionLogFile(exe, user, false);
+  choice = pugil::ChooseSessionLogFile(exe, user);
   EXPECT_EQ(choice.file, exe / "logs" / "pugil_hd_port_005.log");
 }
 
@@ -348,7 +348,7 @@ TEST(LogFilesTest, UnusableLogsFolderIsExplainedAndTheFileUsedInsteadNamed) {
   const fs::path user = dir.path() / "user";
   fs::create_directories(exe);
   WriteFile(user, "a file where the user-data folder should be");
-  pugil::SessionLogChoice choice = pugil::ChooseSessionLogFile(exe, user, false);
+  pugil::SessionLogChoice choice = pugil::ChooseSessionLogFile(exe, user);
   EXPECT_EQ(choice.file, exe / "logs" / "pugil_hd_port_001.log");
   EXPECT_NE(choice.message.find("Cannot write logs to " + (user / "logs").string()), std::string::npos)
       << choice.message;
@@ -358,40 +358,11 @@ TEST(LogFilesTest, UnusableLogsFolderIsExplainedAndTheFileUsedInsteadNamed) {
 
   fs::remove_all(exe / "logs");
   WriteFile(exe / "logs", "a file where the logs folder should be");
-  choice = pugil::ChooseSessionLogFile(exe, user, false);
+  choice = pugil::ChooseSessionLogFile(exe, user);
   EXPECT_TRUE(choice.file.empty());
   EXPECT_NE(choice.message.find("Cannot write logs to " + (exe / "logs").string()), std::string::npos)
       << choice.message;
   EXPECT_NE(choice.message.find("logging to the console only"), std::string::npos);
-}
-
-// A user-data folder the player named, whose own folder is missing too (on a drive that is not connected): the log
-// does not make it but goes beside the program, and says why; the program's own folder is made with its parents,
-// and a named folder in a folder that is there is made as before.
-TEST(LogFilesTest, ANamedUserDataFolderWhoseFolderIsMissingIsNotMadeForTheLog) {
-  TempDir dir;
-  const fs::path exe = dir.path() / "bin";
-  const fs::path media = dir.path() / "media";
-  fs::create_directories(exe);
-  for (const fs::path& user : {media / "usb" / "pugil", media / "usb" / "pugil" / ""}) {
-    SCOPED_TRACE(user.string());
-    pugil::SessionLogChoice choice = pugil::ChooseSessionLogFile(exe, user, true);
-    EXPECT_EQ(choice.file, exe / "logs" / "pugil_hd_port_001.log");
-    EXPECT_EQ(choice.message, "Cannot write logs to " + (user / "logs").string() + ": " + (media / "usb").string() +
-                                  ", the folder that holds the user-data folder, is not there (is its drive "
-                                  "connected?); the log is written to " + choice.file.string() + " instead");
-    EXPECT_FALSE(fs::exists(media));
-    fs::remove_all(exe / "logs");
-  }
-
-  const fs::path own = media / "usb" / "pugil";
-  EXPECT_EQ(pugil::ChooseSessionLogFile(exe, own, false).file, own / "logs" / "pugil_hd_port_001.log")
-      << "the program's own folder";
-  fs::remove_all(media);
-  fs::create_directories(media / "usb");
-  const pugil::SessionLogChoice named = pugil::ChooseSessionLogFile(exe, own, true);
-  EXPECT_EQ(named.file, own / "logs" / "pugil_hd_port_001.log") << "its folder is there";
-  EXPECT_TRUE(named.message.empty()) << named.message;
 }
 
 TEST(LogFilesTest, CrashReportIsFoundAcrossChunkBoundaries) {

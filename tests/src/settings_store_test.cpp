@@ -504,38 +504,6 @@ TEST_F(GameSettingsTest, ASaveIntoAFolderThatCannotBeMadeSaysWhy) {
                                          (folder_.path() / "plain").string() + " is not a folder).");
 }
 
-// While the store asks (a user-data folder the player named), a write that would make the folder's own folder too
-// is refused with the words and makes nothing; once agreed, or where only the user-data folder itself is missing, the
-// write makes what it needs.
-TEST_F(GameSettingsTest, AWriteIntoANamedFolderWhoseFolderIsMissingWaitsForTheAnswer) {
-  const fs::path media = folder_.path() / "media";
-  settings_ = media / "usb" / "pugil" / "settings.toml";
-  Start();
-  store_.AskBeforeMakingFolders(true);
-  EXPECT_EQ(store_.FoldersToMakeFirst(), (std::vector<fs::path>{media, media / "usb", media / "usb" / "pugil"}));
-  const std::string why = "Could not save the settings: the folder " + (media / "usb" / "pugil").string() +
-                          " is not there, and neither is " + media.string() +
-                          ". If it is on a drive that is not connected, connect it and save again.";
-  store_.Set("pugil_language", "fr-FR");
-  EXPECT_FALSE(store_.Save());
-  EXPECT_EQ(store_.TakeSaveNotice(), why);
-  EXPECT_FALSE(store_.SaveNow({{"pugil_launcher_x", "-20"}}));
-  EXPECT_EQ(store_.TakeSaveNotice(), why);
-  EXPECT_FALSE(fs::exists(media));
-
-  store_.AskBeforeMakingFolders(false);
-  EXPECT_TRUE(store_.FoldersToMakeFirst().empty());
-  ASSERT_TRUE(store_.Save()) << store_.TakeSaveNotice();
-  EXPECT_EQ(ReadToml(settings_.string())["pugil_language"].value<std::string>(), "fr-FR");
-
-  // Only the user-data folder itself to make: no question.
-  fs::remove_all(media / "usb" / "pugil");
-  store_.AskBeforeMakingFolders(true);
-  EXPECT_TRUE(store_.FoldersToMakeFirst().empty());
-  EXPECT_TRUE(store_.SaveNow({{"pugil_launcher_x", "-20"}}));
-  EXPECT_TRUE(fs::exists(settings_));
-}
-
 TEST_F(GameSettingsTest, SaveNowWritesKeysOutsideTheListWithoutTouchingTheStore) {
   Start();
   store_.Set("pugil_language", "it-IT");
