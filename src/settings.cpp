@@ -161,8 +161,8 @@ bool WriteSettingsFile(const fs::path& path, const SettingValues& values, const 
 std::string SaveFailureNotice(const fs::path& settings_path) {
   const MissingFolders missing = FindMissingFolders(settings_path.parent_path());
   if (missing.problem.empty()) return {};
-  return "Could not save the settings: the folder " + settings_path.parent_path().string() + " cannot be made (" +
-         missing.problem + ").";
+  return "Could not save the settings: the folder " + settings_path.parent_path().string() +
+         (missing.missing.empty() ? " cannot be written (" : " cannot be made (") + missing.problem + ").";
 }
 
 // Loads TOML text into the flags as a configuration file would be.

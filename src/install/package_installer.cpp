@@ -1,7 +1,10 @@
 #include "src/install/package_installer.h"
 
 #include <fmt/format.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -345,6 +348,45 @@ std::pair<fs::path, fs::path> GameAndParent(const fs::path& folder) {
   return {std::move(game), std::move(parent)};
 }
 
+// The file systems of the system's own state (its processes, devices, control groups...): they take no folders of
+// a user's whoever asks, root too, though their folders may say they are writable.
+const char* SystemFileSystemName(const fs::path& folder) {
+  struct statfs info {};
+  if (::statfs(folder.c_str(), &info) != 0) return nullptr;
+  struct Kind {
+    unsigned long type;
+    const char* name;
+  };
+  static constexpr Kind kKinds[] = {
+      {PROC_SUPER_MAGIC, "proc"},          {SYSFS_MAGIC, "sysfs"},         {DEVPTS_SUPER_MAGIC, "devpts"},
+      {CGROUP_SUPER_MAGIC, "cgroup"},      {CGROUP2_SUPER_MAGIC, "cgroup2"}, {DEBUGFS_MAGIC, "debugfs"},
+      {TRACEFS_MAGIC, "tracefs"},          {SECURITYFS_MAGIC, "securityfs"}, {BPF_FS_MAGIC, "bpf"},
+      {PSTOREFS_MAGIC, "pstore"},          {EFIVARFS_MAGIC, "efivarfs"},    {SELINUX_MAGIC, "selinuxfs"},
+      {NSFS_MAGIC, "nsfs"},
+  };
+  for (const Kind& kind : kKinds) {
+    if (static_cast<unsigned long>(info.f_type) == kind.type) return kind.name;
+  }
+  return nullptr;
+}
+
+// Why nothing can be made or written in an existing folder, or empty. Only looks: the folder is judged by the file
+// system it is on (the system's own, or mounted read-only, for every user) and then by its permissions for this
+// user, so that a path on a drive that is not connected is never made to find out.
+std::string WhyNotWritable(const fs::path& folder) {
+  if (const char* kind = SystemFileSystemName(folder)) {
+    return folder.string() + " is in the system's " + kind + " file system, which holds no folders of a user's";
+  }
+  struct statvfs volume {};
+  if (::statvfs(folder.c_str(), &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0) {
+    return folder.string() + " is on a disk mounted read-only";
+  }
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    return folder.string() + " is not writable (" + std::error_code(errno, std::generic_category()).message() + ")";
+  }
+  return {};
+}
+
 }  // namespace
 
 MissingFolders FindMissingFolders(const fs::path& folder) {
@@ -365,8 +407,8 @@ MissingFolders FindMissingFolders(const fs::path& folder) {
       out.existing = at;
       if (!fs::is_directory(status)) {
         out.problem = at.string() + " is not a folder";
-      } else if (!out.missing.empty() && ::access(at.c_str(), W_OK | X_OK) != 0) {
-        out.problem = at.string() + " is not writable (" + std::error_code(errno, std::generic_category()).message() + ")";
+      } else {
+        out.problem = WhyNotWritable(at);
       }
       break;
     }

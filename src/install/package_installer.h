@@ -97,8 +97,10 @@ TitleUpdateRemoval RemoveTitleUpdate(const std::filesystem::path& game_folder);
 bool RemoveLeftoverInstallTemp(const std::filesystem::path& game_folder);
 
 // The folders of a path that do not exist yet, from the outermost in (the path itself last), and the nearest one
-// above them that exists; `problem` says why they cannot be made there ("/mnt is not writable (Permission denied)",
-// "/srv/file is not a folder"), or is empty.
+// above them that exists (the path itself when it exists); `problem` says why they cannot be made there, or why
+// nothing can be written in the path when it exists ("/mnt is not writable (Permission denied)", "/srv/file is not
+// a folder", "/proc is in the system's proc file system, which holds no folders of a user's", "/media/cd is on a
+// disk mounted read-only"), or is empty. Only looks.
 struct MissingFolders {
   std::filesystem::path existing;
   std::vector<std::filesystem::path> missing;

@@ -115,7 +115,8 @@ std::string UserDataFolderNotice(const fs::path& user_data_folder, std::string_v
   const MissingFolders missing = FindMissingFolders(user_data_folder);
   if (missing.problem.empty()) return {};
   return "Saves and settings cannot be kept: the folder " + user_data_folder.string() + " (named by " +
-         std::string(named_by) + ") cannot be made there: " + missing.problem + ".";
+         std::string(named_by) + (missing.missing.empty() ? ") cannot be written: " : ") cannot be made there: ") +
+         missing.problem + ".";
 }
 
 const char* InstallingTitle(InstallKind kind) {

@@ -71,15 +71,20 @@ TEST_F(MessageBoxTest, TheHookCapturesTheBoxAndTheBoxIsNoted) {
   EXPECT_EQ(log.find("core error"), std::string::npos) << log;
 }
 
+// A text, the width it is wrapped at, and the lines the box shows.
+struct WrapCase {
+  const char* name;
+  std::string text;
+  size_t width;
+  std::string shown;
+};
+void ExpectWrapped(const std::vector<WrapCase>& cases) {
+  for (const WrapCase& c : cases) EXPECT_EQ(WrapMessageBoxText(c.text, c.width), c.shown) << c.name;
+}
+
 // The box's text is broken at blanks into lines of at most 72 characters, as SDL's box does not wrap it.
 TEST(MessageBoxText, LongLinesAreBrokenAtBlanks) {
-  struct Case {
-    const char* name;
-    std::string text;
-    size_t width;
-    std::string shown;
-  };
-  const Case cases[] = {
+  ExpectWrapped({
       {"short", "Careful.", 72, "Careful."},
       {"at the width", "aaaa bbbb", 9, "aaaa bbbb"},
       {"one over", "aaaa bbbbb", 9, "aaaa\nbbbbb"},
@@ -88,8 +93,7 @@ TEST(MessageBoxText, LongLinesAreBrokenAtBlanks) {
       {"runs of blanks are one break", "aa    bb", 4, "aa\nbb"},
       {"characters, not bytes", "\xC3\xA9\xC3\xA9\xC3\xA9 \xC3\xA9", 5, "\xC3\xA9\xC3\xA9\xC3\xA9 \xC3\xA9"},
       {"empty", "", 72, ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(WrapMessageBoxText(c.text, c.width), c.shown) << c.name;
+  });
 
   // The failed start's text, about 1,500 pixels on one line before: no line is longer than 72 characters now.
   const std::string failed =
@@ -105,6 +109,122 @@ TEST(MessageBoxText, LongLinesAreBrokenAtBlanks) {
   }
   EXPECT_LE(longest, 72u);
   EXPECT_GE(lines, 3u);
+}
+
+// A figure and its unit are never parted at a line's end: at every width that would put the break between them,
+// the figure goes to the next line with its unit.
+TEST(MessageBoxText, AFigureStaysOnTheLineOfItsUnit) {
+  ExpectWrapped({
+      // "Free space still needed: 28.7" is 29 characters, " kB." four more.
+      {"size, 29", "Free space still needed: 28.7 kB.", 29, "Free space still needed:\n28.7 kB."},
+      {"size, 30", "Free space still needed: 28.7 kB.", 30, "Free space still needed:\n28.7 kB."},
+      {"size, 32", "Free space still needed: 28.7 kB.", 32, "Free space still needed:\n28.7 kB."},
+      {"size, 33: all of it", "Free space still needed: 28.7 kB.", 33, "Free space still needed: 28.7 kB."},
+      {"size, 28: the break before the figure anyway", "Free space still needed: 28.7 kB.", 28,
+       "Free space still needed:\n28.7 kB."},
+      {"bytes", "It holds 1,000 bytes", 15, "It holds\n1,000 bytes"},
+      {"one byte", "just 1 byte", 6, "just\n1 byte"},
+      {"a share", "Downloading 40 %", 14, "Downloading\n40 %"},
+      {"a time in brackets", "ping (12 ms)", 8, "ping\n(12 ms)"},
+      {"seconds", "for 5 s without", 5, "for\n5 s\nwithout"},
+      {"a pair longer than the line stays whole", "a 999.9 MiB/s b", 6, "a\n999.9 MiB/s\nb"},
+      {"a number without a unit breaks as any word", "200 files", 4, "200\nfiles"},
+      {"a word that is no figure", "v2. kB", 3, "v2.\nkB"},
+      {"runs of blanks between them", "room: 12.3   kB", 10, "room:\n12.3 kB"},
+  });
+
+  // The start's box on a full disk, at the box's width: before, its second line ended in "28.7" and "kB." began
+  // the third. At every width the figure and its unit share a line.
+  const std::string full =
+      "The installation is incomplete: an earlier update could not be undone because the installation's disk is "
+      "full. Free space still needed: 28.7 kB. Free that space on the installation's disk, then start the program "
+      "again; the earlier files are put back then.";
+  EXPECT_NE(WrapMessageBoxText(full).find("\n28.7 kB. Free"), std::string::npos) << WrapMessageBoxText(full);
+  for (size_t width = 8; width <= 120; ++width) {
+    const std::string shown = WrapMessageBoxText(full, width);
+    EXPECT_NE(shown.find("28.7 kB."), std::string::npos) << width << ":\n" << shown;
+  }
+}
+
+// Texts drawn at random from words, figures, units (some with punctuation after them) and runs of blanks, wrapped
+// at random widths: the words come out in their order, a line is longer than the width only when it is one word or
+// one figure with its unit, no line could have taken the next line's first word, and no line ends in a figure whose
+// unit begins the next. PUGIL_BOX_WRAP_SEED and PUGIL_BOX_WRAP_ROUNDS choose other texts and more of them.
+TEST(MessageBoxText, SeededTextsKeepEveryFigureWithItsUnit) {
+  const char* seed_text = std::getenv("PUGIL_BOX_WRAP_SEED");
+  const char* rounds_text = std::getenv("PUGIL_BOX_WRAP_ROUNDS");
+  const unsigned seed = seed_text ? static_cast<unsigned>(std::strtoul(seed_text, nullptr, 10)) : 9090u;
+  const int rounds = rounds_text ? std::atoi(rounds_text) : 2000;
+  std::mt19937 random(seed);
+  const std::vector<std::string> plain = {"Free", "space", "still", "needed:", "the", "disk", "\xC3\xA9t\xC3\xA9",
+                                          "v2.", "files", "(x)", "a", "installation's"};
+  const std::vector<std::string> figures = {"28.7", "1,000", "0", "999.9", "(12", "12", "1.0"};
+  const std::vector<std::string> units = {"kB", "kB.", "MB,", "bytes", "byte", "%", "ms)", "s", "px", "MiB/s"};
+  const auto count = [](std::string_view text) {
+    size_t n = 0;
+    for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+  };
+  const auto split = [](std::string_view text, char at) {
+    std::vector<std::string> parts;
+    for (size_t start = 0; start <= text.size();) {
+      const size_t end = std::min(text.find(at, start), text.size());
+      parts.emplace_back(text.substr(start, end - start));
+      start = end + 1;
+    }
+    return parts;
+  };
+  const auto is_unit = [&](const std::string& word) {
+    return std::find(units.begin(), units.end(), word) != units.end();
+  };
+  const auto is_figure = [&](const std::string& word) {
+    return std::find(figures.begin(), figures.end(), word) != figures.end();
+  };
+  for (int round = 0; round < rounds; ++round) {
+    std::vector<std::string> words;
+    std::string text;
+    const int length = 1 + static_cast<int>(random() % 24);
+    for (int i = 0; i < length; ++i) {
+      const unsigned kind = random() % 4;
+      std::vector<std::string> drawn;
+      if (kind == 0) {
+        drawn = {figures[random() % figures.size()], units[random() % units.size()]};
+      } else if (kind == 1) {
+        drawn = {figures[random() % figures.size()]};
+      } else {
+        drawn = {plain[random() % plain.size()]};
+      }
+      for (const std::string& word : drawn) {
+        if (!text.empty()) text += std::string(1 + random() % 3, ' ');
+        text += word;
+        words.push_back(word);
+      }
+    }
+    const size_t width = 4 + random() % 40;
+    const std::string shown = WrapMessageBoxText(text, width);
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round) + ", width " +
+                 std::to_string(width) + ": [" + text + "]\n" + shown);
+    const std::vector<std::string> lines = split(shown, '\n');
+    std::vector<std::string> out;
+    for (const std::string& line : lines) {
+      ASSERT_FALSE(line.empty());
+      const std::vector<std::string> line_words = split(line, ' ');
+      out.insert(out.end(), line_words.begin(), line_words.end());
+      const bool one_word = line_words.size() == 1 || (line_words.size() == 2 && is_figure(line_words[0]) &&
+                                                       is_unit(line_words[1]));
+      EXPECT_TRUE(count(line) <= width || one_word) << line;
+    }
+    ASSERT_EQ(out, words);
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+      const std::vector<std::string> here = split(lines[i], ' ');
+      const std::vector<std::string> next = split(lines[i + 1], ' ');
+      EXPECT_FALSE(is_figure(here.back()) && is_unit(next.front())) << "parted after line " << i;
+      // The next line's first word, with its unit when it has one, did not fit here.
+      std::string first = next.front();
+      if (next.size() > 1 && is_figure(next[0]) && is_unit(next[1])) first += " " + next[1];
+      EXPECT_GT(count(lines[i]) + 1 + count(first), width) << "line " << i << " had room for " << first;
+    }
+  }
 }
 
 TEST_F(MessageBoxTest, SetMessageBoxHookReturnsThePreviousHook) {
@@ -276,7 +396,7 @@ const char* SignalName(int signal_number) {
 // The two signals that the box takes while it is up (SIGINT, SIGTERM); the others end the program at once.
 bool TakenByTheBox(int signal_number) { return signal_number == SIGINT || signal_number == SIGTERM; }
 
-std::string Self() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
+std::string Self() { return pugil::testing::kThisProgram; }
 
 // One round of the program with the test's box of kind `box` (PUGIL_TEST_BOX): up once a process named
 // `box_process` runs below the program (any process for ""; the program's own box, nullptr, tells when it is up).

@@ -1,13 +1,24 @@
 // The Play page's texts for each state of the game files, and the play check's answers.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <random>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "src/install/game_files.h"
+#include "src/install/package_installer.h"
 #include "src/launcher/play_page.h"
 #include "src/install/play_page_texts.h"
 #include "runtime/vela/cvar.h"
 #include "tests/src/settings_test_support.h"
+#include "tests/src/support/mount_namespace.h"
 #include "tests/src/support/temp_folder.h"
 
 namespace pugil {
@@ -120,6 +131,111 @@ TEST(LauncherFolderNotices, NameAGivenFolderThatIsMissingOrCannotBeMade) {
   ASSERT_TRUE(vela::cvar::SetFlagByName("user_data_root", ""));
   ASSERT_TRUE(vela::cvar::LoadConfig(file));
   EXPECT_EQ(FolderNamedBy("user_data_root"), "user_data_root in pugil_hd_port.toml");
+}
+
+// Where nothing of a user's can be: the system's own file systems (only read here) and a disk mounted read-only,
+// for root as for anyone, though access() tells root every folder is writable; an existing folder there is named
+// as one that cannot be written.
+TEST(LauncherFolderNotices, AFolderOnTheSystemsOwnOrAReadOnlyFileSystemCannotBeMade) {
+  const std::string by = "--user_data_root";
+  const std::filesystem::path proc = "/proc/pugil-no-such-folder/user";
+  const MissingFolders in_proc = FindMissingFolders(proc);
+  EXPECT_EQ(in_proc.existing, "/proc");
+  ASSERT_EQ(in_proc.missing.size(), 2u);
+  EXPECT_EQ(in_proc.problem, "/proc is in the system's proc file system, which holds no folders of a user's");
+  EXPECT_EQ(UserDataFolderNotice(proc, by),
+            "Saves and settings cannot be kept: the folder " + proc.string() +
+                " (named by --user_data_root) cannot be made there: /proc is in the system's proc file system, which "
+                "holds no folders of a user's.");
+  if (std::filesystem::is_directory("/sys/kernel")) {
+    EXPECT_EQ(FindMissingFolders("/sys/kernel/pugil").problem,
+              "/sys/kernel is in the system's sysfs file system, which holds no folders of a user's");
+  }
+  const MissingFolders existing = FindMissingFolders("/proc/self");
+  EXPECT_TRUE(existing.missing.empty());
+  EXPECT_EQ(UserDataFolderNotice("/proc/self", by),
+            "Saves and settings cannot be kept: the folder /proc/self (named by --user_data_root) cannot be written: "
+            "/proc/self is in the system's proc file system, which holds no folders of a user's.");
+
+  testing::TempFolder folder;
+  EXPECT_EQ(FindMissingFolders(folder.path() / "a" / "b").problem, "");
+  EXPECT_EQ(FindMissingFolders(folder.path()).problem, "");
+  if (::geteuid() != 0) {
+    const std::filesystem::path closed = folder.path() / "closed";
+    std::filesystem::create_directories(closed);
+    std::filesystem::permissions(closed, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    EXPECT_EQ(FindMissingFolders(closed / "user").problem, closed.string() + " is not writable (Permission denied)");
+  }
+}
+
+// Runs `body` in a child with a mount namespace of its own, in which an empty tmpfs is mounted read-only at `at`
+// (with a folder "sub" made in it first); the child's report, or nothing when the system refuses the namespace or
+// the mount.
+std::optional<std::string> OnAReadOnlyDisk(const std::filesystem::path& at,
+                                           const std::function<void(std::ostringstream& report)>& body) {
+  return testing::InOwnMountNamespace(
+      [&] {
+        std::filesystem::create_directories(at);
+        if (::mount("tmpfs", at.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=65536,mode=0755") != 0) return false;
+        std::filesystem::create_directories(at / "sub");
+        return ::mount(nullptr, at.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
+      },
+      body, std::chrono::minutes(2));
+}
+
+// Paths drawn at random below folders of every kind: a writable one, a file, a read-only disk (its root and a
+// folder on it), the system's proc and sysfs, each with 0 to 3 missing folders below. The nearest existing folder
+// is found, the missing ones are listed in order, and the problem names that folder's kind, for root as for anyone.
+// PUGIL_FOLDER_CHECK_SEED and PUGIL_FOLDER_CHECK_ROUNDS choose other paths and more of them.
+TEST(LauncherFolderNotices, SeededPathsAreJudgedByTheirNearestExistingFolder) {
+  const char* seed_text = std::getenv("PUGIL_FOLDER_CHECK_SEED");
+  const char* rounds_text = std::getenv("PUGIL_FOLDER_CHECK_ROUNDS");
+  const unsigned seed = seed_text ? static_cast<unsigned>(std::strtoul(seed_text, nullptr, 10)) : 9403u;
+  const int rounds = rounds_text ? std::atoi(rounds_text) : 300;
+  testing::TempFolder folder;
+  const std::filesystem::path writable = folder.path() / "rw";
+  const std::filesystem::path file = writable / "file";
+  const std::filesystem::path read_only = folder.path() / "ro";
+  std::filesystem::create_directories(writable);
+  testing::WriteFile(file, "a file");
+  const std::optional<std::string> report = OnAReadOnlyDisk(read_only, [&](std::ostringstream& out) {
+    struct Base {
+      std::filesystem::path path;
+      std::string problem;
+    };
+    const auto system = [](const char* path, const char* kind) {
+      return Base{path, std::string(path) + " is in the system's " + kind + " file system, which holds no folders of "
+                                                                            "a user's"};
+    };
+    std::vector<Base> bases = {
+        {writable, ""},
+        {file, file.string() + " is not a folder"},
+        {read_only, read_only.string() + " is on a disk mounted read-only"},
+        {read_only / "sub", (read_only / "sub").string() + " is on a disk mounted read-only"},
+        system("/proc", "proc"),
+        system("/proc/self", "proc"),
+    };
+    if (std::filesystem::is_directory("/sys/kernel")) bases.push_back(system("/sys/kernel", "sysfs"));
+    std::mt19937 random(seed);
+    for (int round = 0; round < rounds; ++round) {
+      const Base& base = bases[random() % bases.size()];
+      std::filesystem::path path = base.path;
+      std::vector<std::filesystem::path> missing;
+      const unsigned depth = random() % 4;
+      for (unsigned i = 0; i < depth; ++i) {
+        path /= "pugil-m" + std::to_string(random() % 100);
+        missing.push_back(path);
+      }
+      const MissingFolders found = FindMissingFolders(random() % 2 ? path : std::filesystem::path(path.string() + "/"));
+      const std::string where = "seed " + std::to_string(seed) + ", round " + std::to_string(round) + ": " +
+                                path.string();
+      if (found.existing != base.path) out << where << ": existing " << found.existing << "\n";
+      if (found.missing != missing) out << where << ": " << found.missing.size() << " missing\n";
+      if (found.problem != base.problem) out << where << ": problem [" << found.problem << "]\n";
+    }
+  });
+  if (!report) GTEST_SKIP() << "no mount namespace or read-only disk here";
+  EXPECT_EQ(*report, "");
 }
 
 constexpr const char* kDot = " \xC2\xB7 ";

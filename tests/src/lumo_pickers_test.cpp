@@ -171,7 +171,7 @@ TEST(LumoPickerSignals, OneSignalClosesThePickerAndIsPassedOnWithoutAMissingPick
   pugil::testing::WriteFile(folder.path() / "zenity", "#!/bin/sh\nsleep 600 &\nexec sleep 600\n");
   std::filesystem::permissions(folder.path() / "zenity", std::filesystem::perms::owner_all);
   const char* path = std::getenv("PATH");
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string self = pugil::testing::kThisProgram;
   // Each signal alone, and each after the other one, which the program started with ignored (as a background job
   // of a non-interactive shell starts with SIGINT ignored): that one leaves the picker up.
   const std::pair<int, int> rounds[] = {{SIGTERM, 0}, {SIGINT, 0}, {SIGTERM, SIGINT}, {SIGINT, SIGTERM}};
@@ -220,7 +220,7 @@ struct SignedInPicker {
                                     bool lock_held) const {
     const char* path = std::getenv("PATH");
     return pugil::testing::SignalWhileUp(
-        {std::filesystem::read_symlink("/proc/self/exe").string(),
+        {pugil::testing::kThisProgram,
          "--gtest_filter=LumoPickerSignalChild.DISABLED_PicksThePackageThenEnds", "--gtest_also_run_disabled_tests"},
         signal_number,
         {{"PATH", folder.path().string() + ":" + (path ? path : "/usr/bin:/bin")},

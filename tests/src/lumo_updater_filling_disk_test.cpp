@@ -3,10 +3,8 @@
 // disk can be mounted (not the superuser, or a sandbox that refuses the namespace or the mount).
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -28,8 +26,8 @@
 #include "lumo_updater/update_helper.h"
 #include "runtime/vela/ui/message_box.h"
 #include "src/entry.h"
+#include "tests/src/support/mount_namespace.h"
 #include "tests/src/support/temp_folder.h"
-#include "tests/support/child_processes.h"
 
 namespace lumo::updater {
 namespace {
@@ -39,7 +37,6 @@ using pugil::testing::ReadFile;
 using pugil::testing::TempFolder;
 using pugil::testing::WriteFile;
 
-constexpr int kSkipped = 77;
 constexpr uint64_t kPage = 4096;
 
 uint64_t FillingDiskNumber(const char* name, uint64_t fallback) {
@@ -51,29 +48,13 @@ uint64_t FillingDiskNumber(const char* name, uint64_t fallback) {
 // `at`; the body writes what went wrong to its report. The report, or nothing when the disk could not be mounted.
 std::optional<std::string> OnASmallDisk(const fs::path& at, uint64_t bytes,
                                         const std::function<void(std::ostringstream& report)>& body) {
-  TempFolder reports;
-  const fs::path report_file = reports / "report.txt";
-  pugil::testing::ChildProcesses children;
-  const pid_t child = children.Fork();
-  if (child == 0) {
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-      ::_exit(kSkipped);
-    }
-    fs::create_directories(at);
-    const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
-    if (::mount("tmpfs", at.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) ::_exit(kSkipped);
-    std::ostringstream report;
-    body(report);
-    ::umount2(at.c_str(), MNT_DETACH);
-    WriteFile(report_file, report.str());
-    ::_exit(0);
-  }
-  if (child < 0) return std::string("cannot fork");
-  const std::optional<int> status = children.WaitFor(child, std::chrono::minutes(10));
-  if (!status) return std::string("the child did not end in time");
-  if (WIFEXITED(*status) && WEXITSTATUS(*status) == kSkipped) return std::nullopt;
-  if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) return std::string("the child ended badly");
-  return ReadFile(report_file);
+  return pugil::testing::InOwnMountNamespace(
+      [&] {
+        fs::create_directories(at);
+        const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+        return ::mount("tmpfs", at.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+      },
+      body, std::chrono::minutes(10));
 }
 
 // Another program's file that takes every byte left on the disk.

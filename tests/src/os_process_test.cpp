@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -311,6 +312,58 @@ TEST(OsProcess, AHeldChildWhoseIdWentToAnotherGroupIsLeftAlone) {
     EXPECT_NE(*code, 21) << "the signal went to the other process";
     EXPECT_EQ(*code, 0);
   }
+}
+
+// The copies of the test program that a test starts (kThisProgram) run in the test program itself, DISABLED_ here.
+TEST(TestChildProcessesChild, DISABLED_SaysItRan) {
+  std::printf("the copy ran\n");
+  std::fflush(stdout);
+  ::_exit(0);
+}
+
+// The test program, run from a path of its own, puts another program at that path (as a build does while a whole
+// run goes on), then starts a copy of itself: the copy is of the program that runs, not of what the path now names.
+TEST(TestChildProcessesChild, DISABLED_ReplacesItsFileThenStartsACopy) {
+  const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe");
+  const std::filesystem::path other = path.string() + ".new";
+  pugil::testing::TempFolder::Write(other.string(), "#!/bin/sh\necho another program\nexit 42\n");
+  std::filesystem::permissions(other, std::filesystem::perms::owner_all);
+  std::filesystem::rename(other, path);
+  pugil::testing::TempFolder folder;
+  const std::string output = folder.File("output.txt");
+  pugil::testing::ChildProcesses children;
+  const pid_t copy = children.Start(
+      {pugil::testing::kThisProgram, "--gtest_filter=TestChildProcessesChild.DISABLED_SaysItRan",
+       "--gtest_also_run_disabled_tests"},
+      output);
+  const std::optional<int> status = copy > 0 ? children.WaitFor(copy, std::chrono::seconds(60)) : std::nullopt;
+  const std::string said = pugil::testing::TempFolder::Read(output);
+  std::printf("%s", said.c_str());
+  std::fflush(stdout);
+  ::_exit(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0 && said.find("the copy ran") != std::string::npos
+              ? 0
+              : 1);
+}
+
+TEST(TestChildProcesses, ACopyOfTheTestProgramIsOfTheRunningProgramThoughItsFileWasReplaced) {
+  pugil::testing::TempFolder folder;
+  const std::filesystem::path link = folder.path() / "test_program";
+  std::error_code error;
+  std::filesystem::create_hard_link(std::filesystem::read_symlink("/proc/self/exe"), link, error);
+  if (error) GTEST_SKIP() << "the test program cannot be linked into the temporary folder: " << error.message();
+  const std::string output = folder.File("output.txt");
+  pugil::testing::ChildProcesses children;
+  const pid_t program = children.Start(
+      {link.string(), "--gtest_filter=TestChildProcessesChild.DISABLED_ReplacesItsFileThenStartsACopy",
+       "--gtest_also_run_disabled_tests"},
+      output);
+  ASSERT_GT(program, 0);
+  const std::optional<int> status = children.WaitFor(program, std::chrono::seconds(120));
+  ASSERT_TRUE(status) << "the program did not end within two minutes";
+  const std::string said = pugil::testing::TempFolder::Read(output);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << said;
+  EXPECT_NE(said.find("the copy ran"), std::string::npos) << said;
+  EXPECT_EQ(said.find("another program"), std::string::npos) << said;
 }
 
 // The test's guard of its children ends the group of every child it started, also once the child was collected,

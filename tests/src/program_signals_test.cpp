@@ -125,7 +125,7 @@ TEST(ProgramSignals, TheOnlineIdentityStaysThePlayersWhenTheProgramEndsWithABoxU
   const std::filesystem::path user = folder.path() / "user";
   const pugil::online::Identity stored = pugil::online::LoadOrCreateIdentity(user);
   ASSERT_TRUE(stored.usable());
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string self = pugil::testing::kThisProgram;
   for (const int signal_number : {SIGHUP, SIGQUIT, SIGKILL}) {
     SCOPED_TRACE(strsignal(signal_number));
     const pugil::testing::SignalRound round = pugil::testing::SignalWhileUp(

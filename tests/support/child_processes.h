@@ -18,6 +18,11 @@
 
 namespace pugil::testing {
 
+// The test program itself, for a test that starts a copy of it (argv[0] of Start and SignalWhileUp): the file that
+// runs now, also once a build has put a new file at its path or removed it (the path would then start another
+// program, or none: "the child never came up"). The copy's short name in /proc is "exe".
+inline constexpr char kThisProgram[] = "/proc/self/exe";
+
 // A process as /proc tells it.
 struct ProcessEntry {
   pid_t pid = 0;

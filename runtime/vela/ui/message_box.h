@@ -23,7 +23,8 @@ void ShowSimpleMessageBox(SimpleMessageBoxType type, std::string_view text);
 
 // The text as the box shows it: SDL's box keeps each line of its text on one line however long it is, so the text
 // is broken at blanks into lines of at most `width` characters (UTF-8 characters counted once each; a word longer
-// than that stays whole on its own line). Line breaks of the text are kept.
+// than that stays whole on its own line). A figure and the unit written after it ("28.7 kB", "40 %", "12 ms") are
+// never parted. Line breaks of the text are kept.
 std::string WrapMessageBoxText(std::string_view text, size_t width = 72);
 
 // A process-wide replacement for the box (tests capture the calls with it); an empty hook restores the box.

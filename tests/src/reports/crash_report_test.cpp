@@ -451,7 +451,7 @@ struct ChildResult {
 
 ChildResult RunCrashingChild(const fs::path& log, const std::string& kind,
                              const std::function<void(pid_t)>& meanwhile = nullptr) {
-  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const std::string self = pugil::testing::kThisProgram;
   std::vector<std::string> args = {self, "--gtest_filter=CrashChild.DISABLED_CrashAsTold",
                                    "--gtest_also_run_disabled_tests"};
   std::vector<std::string> env;
