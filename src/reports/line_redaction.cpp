@@ -46,9 +46,9 @@ std::optional<char32_t> EscapedUnitAt(std::string_view t, size_t u) {
   if (u >= t.size() || t.size() - u < 5 || t[u] != 'u') return std::nullopt;
   char32_t unit = 0;
   for (size_t j = 1; j <= 4; ++j) {
-    const char c = t[u + j];
-    if (!IsHexDigit(c)) return std::nullopt;
-    unit = unit * 16 + char32_t(IsDigit(c) ? c - '0' : FoldCase(c) - 'a' + 10);
+    const int digit = lumo::HexDigitValue(t[u + j]);
+    if (digit < 0) return std::nullopt;
+    unit = unit * 16 + char32_t(digit);
   }
   return unit;
 }
