@@ -619,12 +619,12 @@ bool SchemeMarkEndsAt(std::string_view t, size_t i) {
 // the local part was read up to when it came back so.
 std::optional<size_t> MailAddressEnd(std::string_view t, size_t i, size_t* crossed = nullptr) {
   const size_t n = t.size();
-  // A slash that JSON escapes as "\\u002F" ends what stands before it, and its letters begin no address.
-  if (i > 0 && t[i - 1] == '\\' && SlashLength(t, i - 1) > 0) return std::nullopt;
-  // Nor does a backslash inside a run, nor the letters of JSON's escape of a letter that the address before it holds
-  // ("jos\\u00e9@..." is one address). The run is read back only from the byte behind it.
+  // No address begins inside a run of backslashes (looked at first: from there the run is read no further). A slash
+  // that JSON escapes as "\\u002F" ends what stands before it, and its letters begin no address; nor do the letters of
+  // JSON's escape of a letter that the address before it holds ("jos\\u00e9@..." is one address). The run is read back
+  // only from the byte behind it.
   if (i > 0 && t[i - 1] == '\\') {
-    if (t[i] == '\\') return std::nullopt;
+    if (t[i] == '\\' || SlashLength(t, i - 1) > 0) return std::nullopt;
     size_t run = i - 1;
     while (run > 0 && t[run - 1] == '\\') --run;
     const std::optional<NameEscape> escape = NameEscapeAt(t, run);

@@ -1089,6 +1089,10 @@ TEST(RedactionPassTest, LongRunsAreReadOnce) {
       {"zqsam" + times("\xEF\xB8\x8F", kRun), "<user>"},
       {times("a\xE5\xB1\xB1", kRun) + "@example.jp", "<email>"},
       {times("a\xE5\xB1\xB1", kRun) + " x", times("a\xE5\xB1\xB1", kRun) + " x"},
+      // JSON's escapes of letters, and a run of backslashes before one: the run is read once by each rule.
+      {times("\\u4e2d", kRun) + "\\u007Aqsam", times("\\u4e2d", kRun) + "<user>"},
+      {"x" + times("\\", kRun) + "u007Aqsam@example.com", "x" + times("\\", kRun) + "<email>"},
+      {times("\\ud83d", kRun) + "zqsam", times("\\ud83d", kRun) + "zqsam"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(pugil::RedactLogText(c.line, terms), c.expected) << "line: " << c.line.substr(0, 40);
