@@ -621,8 +621,9 @@ std::optional<size_t> MailAddressEnd(std::string_view t, size_t i, size_t* cross
   const size_t n = t.size();
   // No address begins inside a run of backslashes (looked at first: from there the run is read no further). A slash
   // that JSON escapes as "\\u002F" ends what stands before it, and its letters begin no address; nor do the letters of
-  // JSON's escape of a letter that the address before it holds ("jos\\u00e9@..." is one address). The run is read back
-  // only from the byte behind it.
+  // JSON's escape of a letter that the address before it holds ("jos\\u00e9@..." is one address), so that a run of
+  // such escapes is read once from its start, not again from each of them. The run of backslashes is read back only
+  // from the byte behind it.
   if (i > 0 && t[i - 1] == '\\') {
     if (t[i] == '\\' || SlashLength(t, i - 1) > 0) return std::nullopt;
     size_t run = i - 1;
