@@ -259,19 +259,29 @@ size_t FolderNameEnd(std::string_view t, size_t from) {
 // "jos\\u00e9" reads "josé", "\\u006Adoe" reads "jdoe"), each decoded character mapped to where its escape's own
 // backslashes begin; a surrogate without its other half stays as written. None when nothing is decoded. One pass:
 // each run of backslashes is read once.
+// Where the first escape that JsonEscapesDecoded decodes begins its run of backslashes, or npos.
+size_t FirstDecodedEscape(std::string_view t) {
+  size_t first = t.find('\\');
+  while (first != std::string_view::npos) {
+    const std::optional<NameEscape> escape = NameEscapeAt(t, first);
+    if (escape && escape->point != 0) break;
+    first = t.find('\\', FirstFrom(t, first, [](char c) { return c != '\\'; }));
+  }
+  return first;
+}
+
 std::optional<MappedText> JsonEscapesDecoded(std::string_view t) {
-  if (t.find("\\u") == std::string_view::npos) return std::nullopt;
+  const size_t first = FirstDecodedEscape(t);  // looked for before anything is built
+  if (first == std::string_view::npos) return std::nullopt;
   MappedText decoded;
   decoded.text.reserve(t.size());
   decoded.source.reserve(t.size() + 1);
   const auto copy = [&](size_t from, size_t to) {
-    for (size_t k = from; k < to; ++k) {
-      decoded.text.push_back(t[k]);
-      decoded.source.push_back(k);
-    }
+    decoded.text.append(t.substr(from, to - from));
+    for (size_t k = from; k < to; ++k) decoded.source.push_back(k);
   };
-  bool any = false;
-  size_t k = 0;
+  copy(0, first);
+  size_t k = first;
   while (k < t.size()) {
     if (t[k] != '\\') {
       copy(k, k + 1);
@@ -289,10 +299,8 @@ std::optional<MappedText> JsonEscapesDecoded(std::string_view t) {
     lumo::AppendUtf8(decoded.text, uint32_t(escape->point));
     decoded.source.resize(decoded.text.size(), escape->begin);
     k = escape->end;
-    any = true;
   }
   decoded.source.push_back(t.size());
-  if (!any) return std::nullopt;
   return decoded;
 }
 
@@ -1694,9 +1702,13 @@ std::string ReplaceTerm(std::string_view t, std::string_view term, std::string_v
   std::string found = ReplaceSpans(t, TermSpans(t, folded), label);
   // A name styled with a mark on every letter ("j̰d̰ȭḛ") is read without the marks; a name written with JSON's
   // escapes of its letters ("jos\\u00e9") is read as they spell it, styled or not.
-  found = ReplaceReadWord(found, readings.styled.Of(found), folded, label);
-  found = ReplaceReadWord(found, readings.json.Of(found), folded, label);
-  found = ReplaceReadWord(found, readings.json_styled.Of(found), folded, label);
+  // The text is kept for the readings of JSON's escapes only where it holds one.
+  const bool escaped = FirstDecodedEscape(found) != std::string::npos;
+  for (KeptReading* kept : {&readings.styled, &readings.json, &readings.json_styled}) {
+    if (kept != &readings.styled && !escaped) break;
+    const std::optional<MappedText>& reading = kept->Of(found);
+    if (reading) found = ReplaceReadWord(found, reading, folded, label);
+  }
   return ReplaceEscapedWord(found, folded, label);
 }
 
