@@ -1,7 +1,8 @@
 // The bug-report redaction over texts of 16 KiB to 1 MiB: an ordinary log, and single lines made of one piece
 // repeated that once cost time with the square of their length (runs of "/", "\", "%2F", "%5C", "-", "1@",
 // ", a" inside a path, "%20"), a log in Japanese with names glued to its words and control bytes beside them,
-// runs of combining marks and of control bytes, and a log in European languages with their accented letters. The
+// runs of combining marks and of control bytes, a log in European languages with their accented letters, JSON
+// lines with escaped slashes and letters, and runs of JSON's escapes of letters and of backslashes before one. The
 // goal: time in proportion to the text for every input, so each case's time per byte stays flat from 16 KiB to
 // 1 MiB (a 1 MiB line is four times the longest log tail a report reads), and the whole package's 256 KiB of log
 // well under a second.
@@ -89,8 +90,21 @@ std::string JsonText(size_t bytes) {
   return Lines(lines, bytes);
 }
 
+// The same with names and words written with JSON's escapes of their letters, as a writer that escapes every letter
+// beyond ASCII writes them.
+std::string JsonLettersText(size_t bytes) {
+  static const std::vector<std::string> lines = {
+      "{\"time\":\"12:30:45.123\",\"msg\":\"D\\u00e9marrage par jd\\u006Fe sur box7 : r\\u00e9pertoire pr\\u00eat\"}\n",
+      "{\"save\":\"\\/home\\/jd\\u006Fe\\/games\\/pugilon\\/slot1.sav\",\"by\":\"J\\u00fcrgen M\\u00fcller\"}\n",
+      "{\"chat\":\"\\u4f60\\u597dB\\u006FxerAl\\uff01\\ud83d\\ude00\",\"peer\":\"192.0.2.10:7000\"}\n",
+      "{\"ui\":\"\\u03a0\\u03b1\\u03af\\u03ba\\u03c4\\u03b7\\u03c2 \\u041c\\u0430\\u0439\\u043a\\u043b\",\"ping\":31}\n",
+  };
+  return Lines(lines, bytes);
+}
+
 enum Form { kLog, kSlashes, kBackslashes, kEncodedSlashes, kEncodedBackslashes, kHyphens, kAtSigns, kPathCommas,
-            kEncodedBlanks, kScripts, kMarks, kControls, kAccented, kJson, kEscapedSlashes, kEncodedMarks };
+            kEncodedBlanks, kScripts, kMarks, kControls, kAccented, kJson, kEscapedSlashes, kEncodedMarks,
+            kJsonLetters, kEscapedLetters, kBackslashesBeforeALetter };
 
 std::string Input(Form form, size_t bytes) {
   switch (form) {
@@ -110,6 +124,9 @@ std::string Input(Form form, size_t bytes) {
     case kJson: return JsonText(bytes);
     case kEscapedSlashes: return Repeated("\"", "\\u002F", bytes) + "home\\u002Fjdoe\\u002Fsave.dat\"";
     case kEncodedMarks: return Repeated("u=jdoe", "%25CC%258A", bytes) + "&v=1";
+    case kJsonLetters: return JsonLettersText(bytes);
+    case kEscapedLetters: return Repeated("\"", "\\u4e2d", bytes) + "\\u006Adoe\"";
+    case kBackslashesBeforeALetter: return Repeated("x", "\\", bytes) + "u006Adoe@example.com";
   }
   return std::string();
 }
@@ -123,7 +140,8 @@ void BM_RedactLogText(benchmark::State& state) {
 BENCHMARK(BM_RedactLogText)
     ->ArgNames({"form", "bytes"})
     ->ArgsProduct({{kLog, kSlashes, kBackslashes, kEncodedSlashes, kEncodedBackslashes, kHyphens, kAtSigns,
-                    kPathCommas, kEncodedBlanks, kScripts, kMarks, kControls, kAccented, kJson, kEscapedSlashes, kEncodedMarks},
+                    kPathCommas, kEncodedBlanks, kScripts, kMarks, kControls, kAccented, kJson, kEscapedSlashes, kEncodedMarks,
+                    kJsonLetters, kEscapedLetters, kBackslashesBeforeALetter},
                    {16 << 10, 256 << 10, 1 << 20}})
     ->Unit(benchmark::kMillisecond);
 

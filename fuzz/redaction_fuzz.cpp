@@ -26,7 +26,8 @@
 // grave on every letter written composed where it can be, a Greek name in capitals with a dialytika, an e-mail
 // address whose local part goes Latin, Han, Latin, and a URL whose slashes JSON writes as "\u002F"; another user's
 // home folder (Unix or Windows) in a path whose slashes JSON escapes, and a name percent-encoded with a combining
-// ring. Redacting the result again changes nothing.
+// ring; the player's name and the user's own home folder written with JSON's escapes of their letters. Redacting the
+// result again changes nothing.
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -376,6 +377,31 @@ void CheckPlantedSecrets(std::string_view input, std::string_view text) {
   for (char& c : ringed_capitals) c = char(std::toupper(static_cast<unsigned char>(c)));
   pugil::AddRedactionTerm(terms.user_names, "8\xC3\xA5" + ringed);  // 8å...
   planted.push_back({"u=8A%CC%8A" + ringed_capitals + "&v=1", {"8A%CC%", ringed}});
+  // The player's name and the user's own home folder written with JSON's escapes of their letters: a letter beyond
+  // ASCII escaped once, in capitals or again as a JSON text inside another writes it, or a letter beyond the basic
+  // plane as a pair of surrogates, now and then an ASCII letter escaped too. No part of the name comes out, nor the
+  // digits of the escape.
+  const std::string json_head = bytes.Word(), json_tail = bytes.Word();
+  const bool beyond_plane = bytes.Next() & 1;
+  const char* json_letters[] = {"\\u00e9", "\\u00E9", "\\\\u00e9", "\\ud842\\udfb7", "\\uD842\\uDFB7"};
+  const std::string json_letter = json_letters[beyond_plane ? 3 + bytes.Next() % 2 : bytes.Next() % 3];
+  const std::string json_term = json_head + (beyond_plane ? "\xF0\xA0\xAE\xB7" : "\xC3\xA9") + json_tail;  // 𠮷, é
+  pugil::AddRedactionTerm(terms.player_names, json_term);
+  pugil::AddRedactionTerm(terms.home_folders, "/data/homes/" + json_term);
+  std::string json_written = json_head;
+  if (bytes.Next() & 1) {
+    const size_t at = 2 + bytes.Next() % (json_head.size() - 2);
+    char escape[8];
+    std::snprintf(escape, sizeof(escape), "\\u%04x", unsigned(static_cast<unsigned char>(json_head[at])));
+    json_written = json_head.substr(0, at) + escape + json_head.substr(at + 1);
+  }
+  json_written += json_letter + json_tail;
+  const std::vector<std::string> json_parts = {json_written, json_head, json_tail,
+                                               json_letter.substr(json_letter.size() - 4)};
+  planted.push_back({"{\"name\":\"" + json_written + "\"}", json_parts});
+  planted.push_back({"{\"save\":\"" + json_slash + "data" + json_slash + "homes" + json_slash + json_written +
+                         json_slash + "x\"}",
+                     json_parts});
   // The token as words, bytes or escapes, or in groups of 8 parted by an escaped blank or colon, a plus, a slash or a
   // run of spaces.
   const std::string first8 = token.substr(0, 8), last8 = token.substr(56);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "launcher_kit/utf8.h"
 #include "src/reports/address_rules.h"
 #include "src/reports/redaction_text.h"
 
@@ -40,12 +41,57 @@ bool IsKeyChar(char c) { return IsAsciiLetter(c) || IsDigit(c) || c == '-' || c 
 bool IsKeyByteAt(std::string_view t, size_t k) { return t[k] == '-' || IsWordByteAt(t, k); }
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 
+// The code unit that JSON's escape "\\uXXXX" spells, read at its "u" (at u), or none.
+std::optional<char32_t> EscapedUnitAt(std::string_view t, size_t u) {
+  if (u >= t.size() || t.size() - u < 5 || t[u] != 'u') return std::nullopt;
+  char32_t unit = 0;
+  for (size_t j = 1; j <= 4; ++j) {
+    const int digit = lumo::HexDigitValue(t[u + j]);
+    if (digit < 0) return std::nullopt;
+    unit = unit * 16 + char32_t(digit);
+  }
+  return unit;
+}
+
 // True when a JSON escape of an ASCII character that is no word character ends right before i ("\\u002F", a slash).
 bool EscapedNonWordCharEndsAt(std::string_view t, size_t i) {
-  if (i < 6 || t[i - 6] != '\\' || t[i - 5] != 'u' || t[i - 4] != '0' || t[i - 3] != '0') return false;
-  if (!IsHexDigit(t[i - 2]) || !IsHexDigit(t[i - 1]) || t[i - 2] > '7') return false;
-  const auto digit = [](char c) { return IsDigit(c) ? c - '0' : FoldCase(c) - 'a' + 10; };
-  return !IsWordChar(char(digit(t[i - 2]) * 16 + digit(t[i - 1])));
+  if (i < 6 || t[i - 6] != '\\') return false;
+  const std::optional<char32_t> unit = EscapedUnitAt(t, i - 5);
+  return unit && *unit < 0x80 && !IsWordChar(char(*unit));
+}
+
+// JSON's escape of a character that may stand in a name, read at the first backslash of a run (k): a character
+// beyond ASCII ("\\u00e9" for é), one beyond the basic plane as its pair of surrogates ("\\ud842\\udfb7"), or an
+// ASCII word character ("\\u006A"); never the escape of an ASCII character that is no word character ("\\u002F",
+// "\\u0022"). Also escaped again, as a JSON text inside another writes it ("\\\\u00e9"). Of a run of more than two
+// backslashes only the last one or two are the escape's own: the others are backslashes of the text, escaped
+// ("C:\\\\Users\\\\\\u00e9ric" once, "\\\\\\\\\\\\u00e9" twice).
+struct NameEscape {
+  size_t begin;      // where its own backslashes begin
+  size_t end;
+  char32_t point;    // 0 for a surrogate without its other half
+};
+
+std::optional<NameEscape> NameEscapeAt(std::string_view t, size_t k) {
+  size_t u = k;
+  while (u < t.size() && t[u] == '\\') ++u;
+  const size_t run = u - k;
+  const std::optional<char32_t> unit = run > 0 ? EscapedUnitAt(t, u) : std::nullopt;
+  if (!unit || (*unit < 0x80 && !IsWordChar(char(*unit)))) return std::nullopt;
+  const size_t own = run <= 2 ? run : run % 2 == 1 ? 1 : 2;
+  NameEscape escape{u - own, u + 5, *unit};
+  if (*unit >= 0xD800 && *unit <= 0xDFFF) {
+    escape.point = 0;
+    // The high half and the low half behind it, with as many backslashes of its own.
+    size_t v = escape.end;
+    while (v < t.size() && v - escape.end < own && t[v] == '\\') ++v;
+    const std::optional<char32_t> low = v - escape.end == own ? EscapedUnitAt(t, v) : std::nullopt;
+    if (*unit <= 0xDBFF && low && *low >= 0xDC00 && *low <= 0xDFFF) {
+      escape.point = 0x10000 + ((*unit - 0xD800) << 10) + (*low - 0xDC00);
+      escape.end = v + 5;
+    }
+  }
+  return escape;
 }
 
 // How many times over a text is read percent-encoded: an escape of an escape ("%252F", "%256A") is a text encoded
@@ -132,10 +178,22 @@ bool EscapedWordCharAt(std::string_view t, size_t e) {
   return Utf8SequenceLength(bytes, 0) > 0 && IsWordByteAt(bytes, 0);
 }
 
-// True when the bytes [i, e) stand as a whole word ("%5CAlice" counts, "jose%CC%81" is the decoded reading's to
-// judge) and fill no label.
+// True when JSON's escape of a word character begins at e ("\\u00e9", "\\u0301"): the word goes on in it, and the
+// reading of the decoded text judges it. A backslash of the text before the escape ("\\\\\\u00e9") ends the word.
+bool JsonEscapedWordCharAt(std::string_view t, size_t e) {
+  if (e >= t.size() || t[e] != '\\') return false;
+  const std::optional<NameEscape> escape = NameEscapeAt(t, e);
+  if (!escape || escape->begin != e || escape->point == 0) return false;
+  std::string letter;
+  lumo::AppendUtf8(letter, uint32_t(escape->point));
+  return IsWordByteAt(letter, 0);
+}
+
+// True when the bytes [i, e) stand as a whole word ("%5CAlice" counts, "jose%CC%81" and "jose\\u0301" are the
+// decoded readings' to judge) and fill no label.
 bool IsWholeWordAt(std::string_view t, size_t i, size_t e) {
-  return IsWordStartOrEscaped(t, i) && IsWordEndAt(t, e) && !FillsALabel(t, i, e) && !EscapedWordCharAt(t, e);
+  return IsWordStartOrEscaped(t, i) && IsWordEndAt(t, e) && !FillsALabel(t, i, e) && !EscapedWordCharAt(t, e) &&
+         !JsonEscapedWordCharAt(t, e);
 }
 
 // The length of a slash at k, written plain or as JSON escapes it: behind a run of backslashes ("\\/", "\\\\/") or
@@ -144,9 +202,7 @@ size_t SlashLength(std::string_view t, size_t k) {
   size_t e = k;
   while (e < t.size() && t[e] == '\\') ++e;
   if (e < t.size() && t[e] == '/') return e + 1 - k;
-  if (e > k && t.size() - e >= 5 && t[e] == 'u' && t.substr(e + 1, 3) == "002" && FoldCase(t[e + 4]) == 'f') {
-    return e + 5 - k;
-  }
+  if (e > k && EscapedUnitAt(t, e) == U'/') return e + 5 - k;
   return 0;
 }
 
@@ -156,8 +212,7 @@ size_t SlashStartBefore(std::string_view t, size_t end) {
   size_t k = std::string_view::npos;
   if (end > 0 && t[end - 1] == '/') {
     k = end - 1;
-  } else if (end >= 6 && t[end - 6] == '\\' && t[end - 5] == 'u' && t.substr(end - 4, 3) == "002" &&
-             FoldCase(t[end - 1]) == 'f') {
+  } else if (end >= 6 && t[end - 6] == '\\' && EscapedUnitAt(t, end - 5) == U'/') {
     k = end - 5;
   } else {
     return k;
@@ -168,8 +223,7 @@ size_t SlashStartBefore(std::string_view t, size_t end) {
 
 // True when the bytes at k are the letters of JSON's escape of a slash, "u002F", behind a backslash.
 bool EscapedSlashLettersAt(std::string_view t, size_t k) {
-  return k > 0 && t[k - 1] == '\\' && t.size() - k >= 5 && t[k] == 'u' && t.substr(k + 1, 3) == "002" &&
-         FoldCase(t[k + 4]) == 'f';
+  return k > 0 && t[k - 1] == '\\' && EscapedUnitAt(t, k) == U'/';
 }
 
 // The first position at or after `from` that satisfies the test, or the length.
@@ -189,28 +243,65 @@ size_t SkipSeparators(std::string_view t, size_t from) {
 }
 size_t NextPathStop(std::string_view t, size_t from) { return FirstFrom(t, from, IsPathStop); }
 
-// The length of JSON's escape of a character that may stand in a name ("\\u00e9" for é, also escaped again:
-// "\\\\u00e9") at the backslash at k: one of a character beyond ASCII or of an ASCII word character; 0 for none.
-size_t NameEscapeLengthAt(std::string_view t, size_t k) {
-  size_t u = k;
-  while (u < t.size() && t[u] == '\\') ++u;
-  if (u == k || t.size() - u < 5 || t[u] != 'u') return 0;
-  for (size_t j = 1; j <= 4; ++j) {
-    if (!IsHexDigit(t[u + j])) return 0;
-  }
-  return EscapedNonWordCharEndsAt(t, u + 5) ? 0 : u + 5 - k;
-}
-
 // Where a user's folder name that starts at `from` ends: at the next path stop, the backslashes of JSON's escapes of
 // its letters ("jos\\u00e9") not among them.
 size_t FolderNameEnd(std::string_view t, size_t from) {
   size_t k = NextPathStop(t, from);
   while (k < t.size() && t[k] == '\\') {
-    const size_t escape = NameEscapeLengthAt(t, k);
-    if (escape == 0) break;
-    k = NextPathStop(t, k + escape);
+    const std::optional<NameEscape> escape = NameEscapeAt(t, k);
+    if (!escape) break;
+    k = NextPathStop(t, escape->end);
   }
   return k;
+}
+
+// The text as it reads with JSON's escapes of the characters that may stand in a name decoded (NameEscapeAt:
+// "jos\\u00e9" reads "josé", "\\u006Adoe" reads "jdoe"), each decoded character mapped to where its escape's own
+// backslashes begin; a surrogate without its other half stays as written. None when nothing is decoded. One pass:
+// each run of backslashes is read once.
+// Where the first escape that JsonEscapesDecoded decodes begins its run of backslashes, or npos.
+size_t FirstDecodedEscape(std::string_view t) {
+  size_t first = t.find('\\');
+  while (first != std::string_view::npos) {
+    const std::optional<NameEscape> escape = NameEscapeAt(t, first);
+    if (escape && escape->point != 0) break;
+    first = t.find('\\', FirstFrom(t, first, [](char c) { return c != '\\'; }));
+  }
+  return first;
+}
+
+std::optional<MappedText> JsonEscapesDecoded(std::string_view t) {
+  const size_t first = FirstDecodedEscape(t);  // looked for before anything is built
+  if (first == std::string_view::npos) return std::nullopt;
+  MappedText decoded;
+  decoded.text.reserve(t.size());
+  decoded.source.reserve(t.size() + 1);
+  const auto copy = [&](size_t from, size_t to) {
+    decoded.text.append(t.substr(from, to - from));
+    for (size_t k = from; k < to; ++k) decoded.source.push_back(k);
+  };
+  copy(0, first);
+  size_t k = first;
+  while (k < t.size()) {
+    if (t[k] != '\\') {
+      copy(k, k + 1);
+      ++k;
+      continue;
+    }
+    const std::optional<NameEscape> escape = NameEscapeAt(t, k);
+    if (!escape || escape->point == 0) {
+      const size_t run_end = FirstFrom(t, k, [](char c) { return c != '\\'; });
+      copy(k, run_end);
+      k = run_end;
+      continue;
+    }
+    copy(k, escape->begin);
+    lumo::AppendUtf8(decoded.text, uint32_t(escape->point));
+    decoded.source.resize(decoded.text.size(), escape->begin);
+    k = escape->end;
+  }
+  decoded.source.push_back(t.size());
+  return decoded;
 }
 
 // --- Rule 2 ---------------------------------------------------------------------------------------------------
@@ -253,18 +344,39 @@ std::optional<size_t> MatchPathTerm(std::string_view t, const std::vector<size_t
   return a - i;
 }
 
-std::string ApplyPathTerms(std::string_view t, const std::vector<PathTerm>& path_terms) {
-  if (path_terms.empty()) return std::string(t);
-  const std::vector<size_t> run_ends = SeparatorRunEnds(t);
+// A span of a text and the label that replaces it.
+struct LabelledSpan {
+  size_t begin;
+  size_t end;
+  std::string_view label;
+};
+
+// The text with each span (in order, none overlapping another) replaced by its label.
+std::string ReplaceLabelledSpans(std::string_view t, const std::vector<LabelledSpan>& spans) {
+  if (spans.empty()) return std::string(t);
   std::string out;
   out.reserve(t.size());
+  size_t copied = 0;
+  for (const LabelledSpan& span : spans) {
+    out.append(t.substr(copied, span.begin - copied));
+    out += span.label;
+    copied = span.end;
+  }
+  out.append(t.substr(copied));
+  return out;
+}
+
+// Where the folders stand in the text, each where the first of them that matches at a word start does.
+std::vector<LabelledSpan> PathTermSpans(std::string_view t, const std::vector<PathTerm>& path_terms) {
+  const std::vector<size_t> run_ends = SeparatorRunEnds(t);
+  std::vector<LabelledSpan> spans;
   size_t i = 0;
   while (i < t.size()) {
     if (IsWordStartAt(t, i)) {
       bool fired = false;
       for (const PathTerm& term : path_terms) {
         if (const std::optional<size_t> length = MatchPathTerm(t, run_ends, i, term.text)) {
-          out += term.label;
+          spans.push_back({i, i + *length, term.label});
           i += *length;
           fired = true;
           break;
@@ -272,9 +384,21 @@ std::string ApplyPathTerms(std::string_view t, const std::vector<PathTerm>& path
       }
       if (fired) continue;
     }
-    out.push_back(t[i++]);
+    ++i;
   }
-  return out;
+  return spans;
+}
+
+// The folders as they stand, then as the text reads with JSON's escapes of their letters decoded
+// ("\\/data\\/homes\\/jos\\u00e9"): there the escapes that spell them go with them.
+std::string ApplyPathTerms(std::string_view t, const std::vector<PathTerm>& path_terms) {
+  if (path_terms.empty()) return std::string(t);
+  std::string out = ReplaceLabelledSpans(t, PathTermSpans(t, path_terms));
+  const std::optional<MappedText> reading = JsonEscapesDecoded(out);
+  if (!reading) return out;
+  std::vector<LabelledSpan> spans = PathTermSpans(reading->text, path_terms);
+  for (LabelledSpan& span : spans) span = {reading->source[span.begin], reading->source[span.end], span.label};
+  return ReplaceLabelledSpans(out, spans);
 }
 
 // --- Rule 3 ---------------------------------------------------------------------------------------------------
@@ -503,8 +627,18 @@ bool SchemeMarkEndsAt(std::string_view t, size_t i) {
 // the local part was read up to when it came back so.
 std::optional<size_t> MailAddressEnd(std::string_view t, size_t i, size_t* crossed = nullptr) {
   const size_t n = t.size();
-  // A slash that JSON escapes as "\\u002F" ends what stands before it, and its letters begin no address.
-  if (i > 0 && t[i - 1] == '\\' && SlashLength(t, i - 1) > 0) return std::nullopt;
+  // No address begins inside a run of backslashes (looked at first: from there the run is read no further). A slash
+  // that JSON escapes as "\\u002F" ends what stands before it, and its letters begin no address; nor do the letters of
+  // JSON's escape of a letter that the address before it holds ("jos\\u00e9@..." is one address), so that a run of
+  // such escapes is read once from its start, not again from each of them. The run of backslashes is read back only
+  // from the byte behind it.
+  if (i > 0 && t[i - 1] == '\\') {
+    if (t[i] == '\\' || SlashLength(t, i - 1) > 0) return std::nullopt;
+    size_t run = i - 1;
+    while (run > 0 && t[run - 1] == '\\') --run;
+    const std::optional<NameEscape> escape = NameEscapeAt(t, run);
+    if (escape && escape->begin > 0 && IsMailLocalByteAt(t, escape->begin - 1)) return std::nullopt;
+  }
   if (i > 0 && IsMailLocalByteAt(t, i - 1) && !ScriptChangesAt(t, i) && !EscapedNonWordCharEndsAt(t, i)) {
     return std::nullopt;
   }
@@ -522,6 +656,12 @@ std::optional<size_t> MailAddressEnd(std::string_view t, size_t i, size_t* cross
     }
     if (t.substr(at, kSecretLabel.size()) == kSecretLabel) {
       at += kSecretLabel.size();
+      continue;
+    }
+    if (t[at] == '\\') {
+      const std::optional<NameEscape> escape = NameEscapeAt(t, at);
+      if (!escape || escape->begin != at || escape->point == 0) break;
+      at = escape->end;
       continue;
     }
     if ((sign = EncodedAtSignLength(t, at)) > 0 || !IsMailLocalByteAt(t, at)) break;
@@ -1489,17 +1629,10 @@ std::vector<Span> TermSpans(std::string_view t, const FoldedTerm& term) {
 }
 
 std::string ReplaceSpans(std::string_view t, const std::vector<Span>& spans, std::string_view label) {
-  if (spans.empty()) return std::string(t);
-  std::string out;
-  out.reserve(t.size());
-  size_t copied = 0;
-  for (const Span& span : spans) {
-    out.append(t.substr(copied, span.first - copied));
-    out += label;
-    copied = span.second;
-  }
-  out.append(t.substr(copied));
-  return out;
+  std::vector<LabelledSpan> labelled;
+  labelled.reserve(spans.size());
+  for (const Span& span : spans) labelled.push_back({span.first, span.second, label});
+  return ReplaceLabelledSpans(t, labelled);
 }
 
 // Where a reading of the text (the text with some bytes left out or decoded) holds the term as a whole word, the
@@ -1523,35 +1656,67 @@ std::string ReplaceEscapedWord(std::string_view t, const FoldedTerm& term, std::
 
 namespace {
 
-// The text read without the marks on every letter of a word, kept for the next term while the text stays the same:
-// the terms of a line are looked for one after another in a text that most of them leave as it is.
-struct StyledReading {
-  bool known = false;
-  std::string text;
-  std::optional<MappedText> reading;
-  const std::optional<MappedText>& Of(const std::string& t) {
-    if (!known || t != text) {
-      reading = WithoutMarksOnEveryLetter(t);
-      text = t;
-      known = true;
-    }
-    return reading;
+// The text as JSON's escapes of letters spell it (JsonEscapesDecoded), and that read without the marks on every letter
+// of a word ("j\\u0330d\\u0330o\\u0330e\\u0330", a styled name as a JSON writer that escapes every character beyond
+// ASCII writes it); each byte mapped to the text.
+std::optional<MappedText> JsonEscapesDecodedAndStyled(std::string_view t) {
+  const std::optional<MappedText> decoded = JsonEscapesDecoded(t);
+  std::optional<MappedText> styled = decoded ? WithoutMarksOnEveryLetter(decoded->text) : std::nullopt;
+  if (styled) {
+    for (size_t& k : styled->source) k = decoded->source[k];
   }
+  return styled;
+}
+
+// A reading of a text, kept for the next term while the text stays the same: the terms of a line are looked for one
+// after another in a text that most of them leave as it is.
+class KeptReading {
+ public:
+  using Reader = std::optional<MappedText> (*)(std::string_view);
+  explicit KeptReading(Reader read) : read_(read) {}
+  const std::optional<MappedText>& Of(const std::string& t) {
+    if (!known_ || t != text_) {
+      reading_ = read_(t);
+      text_ = t;
+      known_ = true;
+    }
+    return reading_;
+  }
+
+ private:
+  Reader read_;
+  bool known_ = false;
+  std::string text_;
+  std::optional<MappedText> reading_;
 };
 
-std::string ReplaceTerm(std::string_view t, std::string_view term, std::string_view label, StyledReading& styled) {
+struct Readings {
+  KeptReading styled{WithoutMarksOnEveryLetter};
+  KeptReading json{JsonEscapesDecoded};
+  KeptReading json_styled{JsonEscapesDecodedAndStyled};
+};
+
+std::string ReplaceTerm(std::string_view t, std::string_view term, std::string_view label, Readings& readings) {
   const FoldedTerm folded = FoldTerm(term);
   if (folded.folded.empty()) return std::string(t);  // nothing but characters that fold to nothing
-  const std::string found = ReplaceSpans(t, TermSpans(t, folded), label);
-  // A name styled with a mark on every letter ("j̰d̰ȭḛ") is read without the marks.
-  return ReplaceEscapedWord(ReplaceReadWord(found, styled.Of(found), folded, label), folded, label);
+  std::string found = ReplaceSpans(t, TermSpans(t, folded), label);
+  // A name styled with a mark on every letter ("j̰d̰ȭḛ") is read without the marks; a name written with JSON's
+  // escapes of its letters ("jos\\u00e9") is read as they spell it, styled or not.
+  // The text is kept for the readings of JSON's escapes only where it holds one.
+  const bool escaped = FirstDecodedEscape(found) != std::string::npos;
+  for (KeptReading* kept : {&readings.styled, &readings.json, &readings.json_styled}) {
+    if (kept != &readings.styled && !escaped) break;
+    const std::optional<MappedText>& reading = kept->Of(found);
+    if (reading) found = ReplaceReadWord(found, reading, folded, label);
+  }
+  return ReplaceEscapedWord(found, folded, label);
 }
 
 }  // namespace
 
 std::string ReplaceWholeWord(std::string_view t, std::string_view term, std::string_view label) {
-  StyledReading styled;
-  return ReplaceTerm(t, term, label, styled);
+  Readings readings;
+  return ReplaceTerm(t, term, label, readings);
 }
 
 namespace {
@@ -1560,9 +1725,9 @@ namespace {
 std::string ApplyLineRules(std::string_view line, const RedactionTerms& terms, const std::vector<PathTerm>& path_terms,
                            const std::vector<WordTerm>& word_terms, const SecretRuns& runs) {
   std::string text(line);
-  StyledReading styled;
+  Readings readings;
   for (const std::string& secret : terms.secrets) {
-    if (!secret.empty()) text = ReplaceTerm(text, secret, "<secret>", styled);
+    if (!secret.empty()) text = ReplaceTerm(text, secret, "<secret>", readings);
   }
   text = ApplySecretRuns(text, runs);
   text = ApplyGroupedSecretRuns(text, runs);
@@ -1582,7 +1747,7 @@ std::string ApplyLineRules(std::string_view line, const RedactionTerms& terms, c
   text = ApplyFriendCodes(text, terms.own_friend_codes);
   text = RedactAddresses(text);
   for (const WordTerm& term : word_terms) {
-    if (!term.text.empty()) text = ReplaceTerm(text, term.text, term.label, styled);
+    if (!term.text.empty()) text = ReplaceTerm(text, term.text, term.label, readings);
   }
   return text;
 }

@@ -754,11 +754,13 @@ TEST(RedactionPassTest, TheReadingsOfSettingsJsonAndStyledNamesLeaveOrdinaryLine
 // address whose local part goes Latin, Han, Latin, and a URL whose slashes JSON writes as "\\u002F".
 TEST(RedactionPassTest, PasswordsWithAFieldComposedMarksDialytikaHanNamesAndEscapedSlashesGo) {
   pugil::RedactionTerms terms;
-  terms.user_names = {"jdoe", "ana", "8\xC3\xA5ki", "abby", "\xC3\x89\xC3\x89\xC3\x89" "9"};  // 8åki, ÉÉÉ9
-  terms.home_folders = {"/data/homes/jdoe", "D:\\Profiles\\jdoe"};
+  terms.user_names = {"jdoe", "ana", "8\xC3\xA5ki", "abby", "\xC3\x89\xC3\x89\xC3\x89" "9",  // 8åki, ÉÉÉ9
+                      "jos\xC3\xA9n"};                                                          // josén
+  terms.home_folders = {"/data/homes/jdoe", "D:\\Profiles\\jdoe", "/data/homes/jos\xC3\xA9n"};
   terms.player_names = {"\xD0\x94\xD0\xB5\xD0\xBD\xD0\xB8\xD1\x81",  // Денис
                         "\xCE\x9C\xCE\xAC\xCE\xB9\xCE\xBA\xCE\xBB",  // Μάικλ
-                        "\xD0\xB9\xD0\xB4\xD0\xB4\xD1\x8F"};         // йддя
+                        "\xD0\xB9\xD0\xB4\xD0\xB4\xD1\x8F",          // йддя
+                        "\xF0\xA0\xAE\xB7\xE9\x87\x8E"};             // 𠮷野, its first letter beyond the basic plane
   ExpectRedactedOnceAndAgain(
       {
       // A password that holds a field of a list of keys ("," ";" "&", a key and "="): the user part goes whole.
@@ -830,6 +832,24 @@ TEST(RedactionPassTest, PasswordsWithAFieldComposedMarksDialytikaHanNamesAndEsca
       // no character is still one.
       {"u=8A%CC%8AKI&v=1 u=8a%cc%8aki&v=%38A%CC%8AKi", "u=<user>&v=1 u=<user>&v=<user>"},
       {"u=8A%25CC%258AKI 50%abby", "u=<user> 50%<user>"},
+      // The user's own home folder and names written with JSON's escapes of their letters: once ("\\u00e9", either
+      // case), again inside another JSON text ("\\\\u00e9"), an ASCII letter escaped too ("\\u006A"), a letter beyond
+      // the basic plane as a pair of surrogates. The whole escape goes with the name.
+      {"{\"save\":\"\\/data\\/homes\\/jos\\u00e9n\\/s.dat\",\"log\":\"\\u002Fdata\\u002Fhomes\\u002Fjos\\u00E9n\\u002Fx\"}",
+       "{\"save\":\"<home>\\/s.dat\",\"log\":\"<home>\\u002Fx\"}"},
+      {"\"\\\\\\/data\\\\\\/homes\\\\\\/jos\\\\u00e9n\\\\\\/x\" /data/homes/jos\\u00e9n \\u002Fdata\\u002Fhomes\\u002F\\u006Adoe",
+       "\"<home>\\\\\\/x\" <home> <home>"},
+      {"D:\\\\Profiles\\\\\\u006Adoe\\\\x \\/data\\/homes\\/jos\\u00e9n.", "<home>\\\\x <home>."},
+      {"{\"name\":\"jos\\u00e9n\",\"by\":\"Jos\\u00C9N\"} jos\\\\u00e9n \\u006Aos\\u00e9n jose\\u0301n",
+       "{\"name\":\"<user>\",\"by\":\"<user>\"} <user> <user> <user>"},
+      {"\\u0022jos\\u00e9n\\u0022 x\\u4e2djos\\u00e9n\\u4e2d (jos\\u00e9n\\ud83d\\ude00)",
+       "\\u0022<user>\\u0022 x\\u4e2d<user>\\u4e2d (<user>\\ud83d\\ude00)"},
+      {"\\ud842\\udfb7\\u91ce, \\ud842\\udfb7\xE9\x87\x8E: \\u0414\\u0435\\u043d\\u0438\\u0441",
+       "<name>, <name>: <name>"},
+      // Styled with a mark on every letter, each escaped as a JSON writer that escapes all beyond ASCII writes it.
+      {"j\\u0330d\\u0330o\\u0330e\\u0330 left", "<user> left"},
+      // An e-mail address with an escaped letter in its local part goes whole.
+      {"to jos\\u00e9n@example.com, \\u00e9ric.j@example.com", "to <email>, <email>"},
       },
       terms);
 }
@@ -873,6 +893,11 @@ TEST(RedactionPassTest, PasswordsWithAFieldComposedMarksDialytikaHanNamesAndEsca
       // A \\u002F that no user follows, and an at sign in the path behind one.
       {"{\"u\":\"https:\\u002F\\u002Fhost\\u002Fa@b\"} x\\u002Fy@z",
        "{\"u\":\"https:\\u002F\\u002Fhost\\u002Fa@b\"} x\\u002Fy@z"},
+      // Words written with JSON's escapes of their letters that are no names: an accent where the name has none, a
+      // longer word, a word glued behind an escaped letter of its own alphabet, and text beside escapes of letters.
+      {"{\"m\":\"Caf\\u00e9, na\\u00efve, \\u00e9t\\u00e9 \\u00e0 Paris\"} \\u00e9jdoe \\u006Adoex jdoe\\u00e9 an\\u0101",
+       "{\"m\":\"Caf\\u00e9, na\\u00efve, \\u00e9t\\u00e9 \\u00e0 Paris\"} \\u00e9jdoe \\u006Adoex jdoe\\u00e9 an\\u0101"},
+      {"\\u0041nax \\ud83d \\u00zz \\u12", "\\u0041nax \\ud83d \\u00zz \\u12"},
       },
       terms);
 }
@@ -1064,6 +1089,10 @@ TEST(RedactionPassTest, LongRunsAreReadOnce) {
       {"zqsam" + times("\xEF\xB8\x8F", kRun), "<user>"},
       {times("a\xE5\xB1\xB1", kRun) + "@example.jp", "<email>"},
       {times("a\xE5\xB1\xB1", kRun) + " x", times("a\xE5\xB1\xB1", kRun) + " x"},
+      // JSON's escapes of letters, and a run of backslashes before one: the run is read once by each rule.
+      {times("\\u4e2d", kRun) + "\\u007Aqsam", times("\\u4e2d", kRun) + "<user>"},
+      {"x" + times("\\", kRun) + "u007Aqsam@example.com", "x" + times("\\", kRun) + "<email>"},
+      {times("\\ud83d", kRun) + "zqsam", times("\\ud83d", kRun) + "zqsam"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(pugil::RedactLogText(c.line, terms), c.expected) << "line: " << c.line.substr(0, 40);
@@ -1428,6 +1457,36 @@ bool MarkOnEveryLetterButTheLast(const Name& name, const std::string& mark) {
   return word.size() >= 2;
 }
 
+// The text as a JSON writer escapes it: every character beyond ASCII as "\\uXXXX" (a pair of surrogates beyond the
+// basic plane), now and then an ASCII letter or digit too, the hexadecimal digits in either case; control bytes stay
+// as they are, for the cleaning to drop. Now and then as a JSON text inside another writes it ("\\\\u00e9"), but not
+// behind a blank, a control byte or at the start: two backslashes and a letter there begin a network path.
+std::string JsonEscaped(std::mt19937& forms, const std::string& text) {
+  const bool twice = forms() % 3 == 0;
+  const char* const format = forms() % 2 ? "u%04X" : "u%04x";
+  std::string out;
+  for (size_t k = 0; k < text.size();) {
+    const size_t start = k;
+    const int32_t point = lumo::NextCodePoint(text, k);
+    const bool control = point < 0x20 || (point >= 0x7F && point <= 0x9F);
+    const bool ascii_word = point >= 0 && point < 0x80 && pugil::redaction::IsWordChar(char(point));
+    if (control || (point < 0x80 && !(ascii_word && forms() % 6 == 0))) {
+      out.append(text, start, k - start);
+      continue;
+    }
+    const bool behind_word = !out.empty() && pugil::redaction::IsWordByteAt(out, out.size() - 1);
+    const std::string backslashes = twice && behind_word ? "\\\\" : "\\";
+    std::vector<uint32_t> units = {uint32_t(point)};
+    if (point >= 0x10000) units = {0xD800 + ((uint32_t(point) - 0x10000) >> 10), 0xDC00 + (uint32_t(point) & 0x3FF)};
+    for (const uint32_t unit : units) {
+      char escape[8];
+      std::snprintf(escape, sizeof(escape), format, unsigned(unit));
+      out += backslashes + escape;
+    }
+  }
+  return out;
+}
+
 // A piece of the line and what the redaction makes of it. Words of the alphabets never stand side by side: some
 // blank, punctuation, emoji, control byte, invalid byte or word of another script parts them.
 struct Piece {
@@ -1469,7 +1528,7 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
   const std::vector<std::string> controls = {"\x01", "\b", "\r", std::string(1, '\0'), "\x1F", "\x7F", "\xC2\x85"};
   std::mt19937 forms{uint32_t(seed) ^ 0x5EEDu};
   const std::string slash_forms[] = {"/", "/", "\\/", "\\\\\\/", "\\u002F", "\\u002f", "\\\\u002F"};
-  size_t planted = 0, sound = 0;
+  size_t planted = 0, sound = 0, escaped = 0;
   for (uint64_t round = 0; round < rounds; ++round) {
     const int other = 1 + int(random() % 2);
     const Name user = {RandomName(random, 0)};
@@ -1480,6 +1539,7 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
     const bool user_in_capitals = !HasDotless(user) && random() % 4 == 0;
     terms.user_names = {Joined(user, user_in_capitals, int(random() % 2))};
     terms.player_names = {Joined(player, 0, int(random() % 2))};
+    terms.home_folders = {"/data/homes/" + terms.user_names[0]};
     const struct {
       const Name* name;
       int writing;
@@ -1538,7 +1598,12 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
           // A name, written as any of its forms, perhaps in angle brackets.
           part(true);
           const auto& planted_name = names[random() % 2];
-          const std::string written = WrittenName(random, *planted_name.name, true, planted_name.turkic);
+          std::string written = WrittenName(random, *planted_name.name, true, planted_name.turkic);
+          // Now and then as JSON escapes its letters (drawn from the generator of the forms).
+          if (forms() % 4 == 0) {
+            written = JsonEscaped(forms, written);
+            ++escaped;
+          }
           if (random() % 6 == 0) {
             pieces.push_back({"<" + written + ">", "<" + planted_name.label + ">", false});
           } else {
@@ -1559,6 +1624,10 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
             case 0: word = more + written; break;
             case 1: word = written + more; break;
             default: word = written + mark; break;
+          }
+          if (forms() % 4 == 0) {
+            word = JsonEscaped(forms, word);
+            ++escaped;
           }
           // A name whose every letter but the last carries the mark has it on every letter with the mark added: the
           // name styled, which goes as the name does ("ÉéÉ9" + acute for ÉÉÉ9).
@@ -1611,8 +1680,13 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
           }
           const std::string& slash = slash_forms[forms() % std::size(slash_forms)];
           const std::string home = forms() % 4 == 0 ? "C:" + slash + "Users" : slash + "home";
-          pieces.push_back({word + home + slash + user_folder + slash + "save.dat", word + "<home>" + slash + "save.dat",
-                            true});
+          // Now and then the user's own home folder, its name as JSON escapes its letters, behind a blank (behind a
+          // word the folder starts no word, and only the name in it goes).
+          const std::string own = " " + slash + "data" + slash + "homes" + slash + JsonEscaped(forms, terms.user_names[0]);
+          const bool own_home = forms() % 4 == 0;
+          escaped += own_home ? 1 : 0;
+          pieces.push_back({word + (own_home ? own : home + slash + user_folder) + slash + "save.dat",
+                            word + (own_home ? " " : "") + "<home>" + slash + "save.dat", true});
         }
       }
       for (const Piece& piece : pieces) {
@@ -1629,8 +1703,8 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
                              << ", player " << terms.player_names[0] << ", text:\n" << text;
     ASSERT_EQ(pugil::RedactLogText(out, terms), out) << "seed " << seed << ", round " << round;
   }
-  std::printf("%llu rounds: %zu names planted, %zu longer words kept\n", static_cast<unsigned long long>(rounds),
-              planted, sound);
+  std::printf("%llu rounds: %zu names planted, %zu longer words kept, %zu of them written with JSON's escapes\n",
+              static_cast<unsigned long long>(rounds), planted, sound, escaped);
 }
 
 // --- Seeded random check: names and secrets in the forms of settings, JSON and other programs --------------------
