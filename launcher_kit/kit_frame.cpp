@@ -525,11 +525,18 @@ void Launcher::DrawContent(const ImVec2& size) {
       const float width = ImGui::CalcTextSize(description).x;
       if (18 * s + title_width + 12 * s + width <= size.x - 18 * s) {
         ImGui::SetCursorPos(ImVec2(18 * s + title_width + 12 * s, 24 * s));
+        ImGui::TextUnformatted(description);
       } else {
         ImGui::SetCursorPos(ImVec2(18 * s, 48 * s));
         body_top = 69 * s;
+        // Wider than the panel itself (a narrow window, a long translation): it wraps inside the panel, and the body
+        // starts as far below its last line as it would below a single one.
+        const float line = ImGui::GetTextLineHeight();
+        ImGui::PushTextWrapPos(size.x - 18 * s);
+        ImGui::TextUnformatted(description);
+        ImGui::PopTextWrapPos();
+        body_top += std::max(0.0f, ImGui::GetItemRectSize().y - line);
       }
-      ImGui::TextUnformatted(description);
       kit::PopFont();
       ImGui::PopStyleColor();
     }

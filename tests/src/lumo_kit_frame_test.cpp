@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 
 #include <functional>
@@ -89,10 +90,69 @@ TEST(LumoKitFrame, LayoutOfA1280By720Window) {
   EXPECT_NEAR(body_size.x, 1280 - 176 - 42 - 36, 1.0f);
   EXPECT_NEAR(body_size.y, 549.6f - 48 - 6, 1.0f);
 
-  // A description too wide for the title line goes below it and pushes the body down by 21.
-  launcher.config.pages[0].description = std::string(200, 'd');
+  // A description too wide for the title line goes below it and pushes the body down by 21. (122 letters of the
+  // test font at 15 are wider than the 949 beside "Play" and narrower than the 1026 of the panel below it.)
+  const std::string one_line(122, 'd');
+  const float one_line_width = ImGui::GetFont()->CalcTextSizeA(15, FLT_MAX, 0, one_line.c_str()).x;
+  ASSERT_GT(one_line_width, 949.0f);
+  ASSERT_LT(one_line_width, 1026.0f);
+  launcher.config.pages[0].description = one_line;
   harness.Frame(launcher);
   EXPECT_NEAR(body_pos.y, 110.4f + 69, 1.0f);
+}
+
+// A description wider than the content panel itself (a narrow window, a long translation) wraps inside the panel,
+// and the page body starts below its last line, as far below as it does below a single one.
+TEST(LumoKitFrame, AWideDescriptionWrapsInsideTheContentPanel) {
+  const std::string online = "Add friends and see who is online. Play them from Multiplayer > Online Match.";
+  struct Case {
+    float width;
+    std::string description;
+    int lines;
+  };
+  const Case cases[] = {
+      {1280, online, 1}, {900, online, 1}, {720, online, 2}, {640, online, 2},
+      {1280, online + " " + online + " " + online, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << " wide, " << c.description.size() << " bytes");
+    Harness harness(c.width, 720);
+    lumo::LauncherConfig config;
+    ImVec2 body_pos;
+    config.pages.push_back({"Online", c.description, [&](lumo::Ui&) { body_pos = ImGui::GetWindowPos(); }, {}, {}});
+    lumo::Launcher launcher(std::move(config));
+    harness.Frame(launcher);
+    ImGuiWindow* content = nullptr;
+    for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+      const std::string name = window->Name;  // the panel, not its page body inside it
+      if (name.find("/##content_") != std::string::npos && name.find("##page_body") == std::string::npos) {
+        content = window;
+      }
+    }
+    ASSERT_NE(content, nullptr);
+    // The description's glyphs: those below the title's 12 + 30 (the title's own end above it).
+    const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+    float right = 0.0f;
+    float top = FLT_MAX;
+    float bottom = 0.0f;
+    for (const ImDrawVert& v : content->DrawList->VtxBuffer) {
+      if (v.uv.x == white.x && v.uv.y == white.y) continue;
+      right = std::max(right, v.pos.x);
+      if (v.pos.y < content->Pos.y + 44) continue;
+      top = std::min(top, v.pos.y);
+      bottom = std::max(bottom, v.pos.y);
+    }
+    EXPECT_LE(right, content->Pos.x + content->Size.x - 18 + 0.5f) << "text beyond the panel's inner edge";
+    const float line = 15.0f;  // the test font's line at the description's size
+    if (c.lines == 1 && top == FLT_MAX) {
+      EXPECT_NEAR(body_pos.y, content->Pos.y + 48, 1.0f) << "on the title line";
+      continue;
+    }
+    ASSERT_LT(top, bottom);
+    EXPECT_EQ(static_cast<int>((bottom - top) / line) + 1, c.lines) << "lines of the description";
+    EXPECT_NEAR(body_pos.y, content->Pos.y + 69 + (c.lines - 1) * line, 1.5f);
+    EXPECT_GT(body_pos.y, bottom);
+  }
 }
 
 TEST(LumoKitFrame, SmallWindowsKeepTheirMinimumHeaderAndPanel) {
