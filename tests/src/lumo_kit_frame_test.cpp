@@ -101,6 +101,65 @@ TEST(LumoKitFrame, LayoutOfA1280By720Window) {
   EXPECT_NEAR(body_pos.y, 110.4f + 69, 1.0f);
 }
 
+// A page title too long for its sidebar entry (the narrowest sidebar, 168 wide below a 1120-wide window, or a long
+// translation) ends inside the entry's box, and before the badge where one shows; a title that fits keeps its size.
+TEST(LumoKitFrame, ALongPageTitleEndsInsideItsEntryAndBeforeItsBadge) {
+  struct Case {
+    float window_width;
+    const char* title;
+    bool badge;
+    bool shrinks;
+  };
+  const Case cases[] = {
+      {640, "Achievements", false, true},   {1024, "Achievements", false, true}, {1280, "Achievements", false, false},
+      {640, "Bug Report", true, true},      {1280, "Bug Report", false, false},  {640, "Play", true, false},
+      {1280, "Achievements and more", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.title << " at " << c.window_width << (c.badge ? " with its badge" : ""));
+    Harness harness(c.window_width, 720);
+    lumo::LauncherConfig config;
+    const bool badge = c.badge;
+    config.pages.push_back({c.title, "", [](lumo::Ui&) {}, [badge] { return badge; }, {}});
+    lumo::Launcher launcher(std::move(config));
+    harness.Frame(launcher);
+    ImGuiWindow* sidebar = nullptr;
+    for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+      if (std::string(window->Name).find("/##sidebar_") != std::string::npos) sidebar = window;
+    }
+    ASSERT_NE(sidebar, nullptr);
+    const float sidebar_width = std::min(176.0f, std::max(168.0f, 0.15f * c.window_width));
+    ASSERT_NEAR(sidebar->Size.x, sidebar_width, 0.5f);
+    const float entry_right = sidebar->Pos.x + sidebar_width - 6;
+    const float dot_left = entry_right - 18 - 4.5f;
+    const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+    float left = FLT_MAX;
+    float right = 0.0f;
+    float top = FLT_MAX;
+    float bottom = 0.0f;
+    for (const ImDrawVert& v : sidebar->DrawList->VtxBuffer) {
+      if (v.uv.x == white.x && v.uv.y == white.y) continue;
+      left = std::min(left, v.pos.x);
+      right = std::max(right, v.pos.x);
+      top = std::min(top, v.pos.y);
+      bottom = std::max(bottom, v.pos.y);
+    }
+    ASSERT_LT(left, right) << "no title drawn";
+    EXPECT_NEAR(left, sidebar->Pos.x + 6 + 44, 2.0f) << "the title starts where it always does";
+    EXPECT_LE(right, c.badge ? dot_left - 2 : entry_right - 4) << "the title runs under the box's edge or the badge";
+    // The full-size title, measured (its glyphs span up to 3 less than its advance): a title that fits is drawn at
+    // that size, a long one smaller.
+    const float full = ImGui::GetFont()->CalcTextSizeA(17, FLT_MAX, 0, c.title).x;
+    if (c.shrinks) {
+      EXPECT_LT(right - left, full - 4);
+    } else {
+      EXPECT_GT(right - left, full - 4);
+    }
+    // Still centred on its entry: 6 below the sidebar's top, 42 high.
+    EXPECT_NEAR((top + bottom) / 2, sidebar->Pos.y + 6 + 21, 3.0f);
+  }
+}
+
 // A description wider than the content panel itself (a narrow window, a long translation) wraps inside the panel,
 // and the page body starts below its last line, as far below as it does below a single one.
 TEST(LumoKitFrame, AWideDescriptionWrapsInsideTheContentPanel) {
