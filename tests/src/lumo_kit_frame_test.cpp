@@ -36,6 +36,26 @@ lumo::LauncherConfig WithInstallButton(lumo::LauncherConfig config, int* install
   return config;
 }
 
+// A panel of the launcher window by its identifier ("##sidebar", "##content"), not a window inside it.
+ImGuiWindow* LauncherPanel(const char* id) {
+  const std::string start = std::string("##lumo_launcher/") + id + "_";
+  for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+    const std::string name = window->Name;
+    if (name.rfind(start, 0) == 0 && name.find('/', start.size()) == std::string::npos) return window;
+  }
+  return nullptr;
+}
+
+// The box around the corners of the glyphs a window drew from `from_y` down; Min beyond Max when there are none.
+ImRect GlyphBox(const ImGuiWindow* window, float from_y = -FLT_MAX) {
+  const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+  ImRect box(ImVec2(FLT_MAX, FLT_MAX), ImVec2(-FLT_MAX, -FLT_MAX));
+  for (const ImDrawVert& v : window->DrawList->VtxBuffer) {
+    if ((v.uv.x != white.x || v.uv.y != white.y) && v.pos.y >= from_y) box.Add(v.pos);
+  }
+  return box;
+}
+
 TEST(LumoKitFrame, KeyHintsAndNoteLines) {
   const std::vector<lumo::KeyHint> hints = lumo::ParseKeyHints("Enter  Play        Esc  Quit        Ctrl+S  Save");
   ASSERT_EQ(hints.size(), 3u);
@@ -123,27 +143,17 @@ TEST(LumoKitFrame, ALongPageTitleEndsInsideItsEntryAndBeforeItsBadge) {
     config.pages.push_back({c.title, "", [](lumo::Ui&) {}, [badge] { return badge; }, {}});
     lumo::Launcher launcher(std::move(config));
     harness.Frame(launcher);
-    ImGuiWindow* sidebar = nullptr;
-    for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
-      if (std::string(window->Name).find("/##sidebar_") != std::string::npos) sidebar = window;
-    }
+    ImGuiWindow* sidebar = LauncherPanel("##sidebar");
     ASSERT_NE(sidebar, nullptr);
     const float sidebar_width = std::min(176.0f, std::max(168.0f, 0.15f * c.window_width));
     ASSERT_NEAR(sidebar->Size.x, sidebar_width, 0.5f);
     const float entry_right = sidebar->Pos.x + sidebar_width - 6;
     const float dot_left = entry_right - 18 - 4.5f;
-    const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
-    float left = FLT_MAX;
-    float right = 0.0f;
-    float top = FLT_MAX;
-    float bottom = 0.0f;
-    for (const ImDrawVert& v : sidebar->DrawList->VtxBuffer) {
-      if (v.uv.x == white.x && v.uv.y == white.y) continue;
-      left = std::min(left, v.pos.x);
-      right = std::max(right, v.pos.x);
-      top = std::min(top, v.pos.y);
-      bottom = std::max(bottom, v.pos.y);
-    }
+    const ImRect glyphs = GlyphBox(sidebar);
+    const float left = glyphs.Min.x;
+    const float right = glyphs.Max.x;
+    const float top = glyphs.Min.y;
+    const float bottom = glyphs.Max.y;
     ASSERT_LT(left, right) << "no title drawn";
     EXPECT_NEAR(left, sidebar->Pos.x + 6 + 44, 2.0f) << "the title starts where it always does";
     EXPECT_LE(right, c.badge ? dot_left - 2 : entry_right - 4) << "the title runs under the box's edge or the badge";
@@ -181,26 +191,13 @@ TEST(LumoKitFrame, AWideDescriptionWrapsInsideTheContentPanel) {
     config.pages.push_back({"Online", c.description, [&](lumo::Ui&) { body_pos = ImGui::GetWindowPos(); }, {}, {}});
     lumo::Launcher launcher(std::move(config));
     harness.Frame(launcher);
-    ImGuiWindow* content = nullptr;
-    for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
-      const std::string name = window->Name;  // the panel, not its page body inside it
-      if (name.find("/##content_") != std::string::npos && name.find("##page_body") == std::string::npos) {
-        content = window;
-      }
-    }
+    ImGuiWindow* content = LauncherPanel("##content");  // the panel, not its page body inside it
     ASSERT_NE(content, nullptr);
+    const float right = GlyphBox(content).Max.x;
     // The description's glyphs: those below the title's 12 + 30 (the title's own end above it).
-    const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
-    float right = 0.0f;
-    float top = FLT_MAX;
-    float bottom = 0.0f;
-    for (const ImDrawVert& v : content->DrawList->VtxBuffer) {
-      if (v.uv.x == white.x && v.uv.y == white.y) continue;
-      right = std::max(right, v.pos.x);
-      if (v.pos.y < content->Pos.y + 44) continue;
-      top = std::min(top, v.pos.y);
-      bottom = std::max(bottom, v.pos.y);
-    }
+    const ImRect description = GlyphBox(content, content->Pos.y + 44);
+    const float top = description.Min.y;
+    const float bottom = description.Max.y;
     EXPECT_LE(right, content->Pos.x + content->Size.x - 18 + 0.5f) << "text beyond the panel's inner edge";
     const float line = 15.0f;  // the test font's line at the description's size
     if (c.lines == 1 && top == FLT_MAX) {
