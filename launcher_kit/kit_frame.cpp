@@ -490,10 +490,21 @@ void Launcher::DrawSidebar(const ImVec2& size) {
                               U32(tint));
         }
       }
-      draw_list->AddText(ImGui::GetFont(), ImGui::GetFontSize(),
-                         ImVec2(top.x + 44 * s, std::floor(mid - c / 2 + 0.5f)),
-                         U32(selected ? theme.on_accent : theme.text), Tr(page.title.c_str()));
-      if (page.badge && page.badge()) {
+      const bool badge = page.badge && page.badge();
+      // A title too long for its entry (the narrowest sidebar, a long translation) is drawn smaller, so that it ends
+      // inside the entry's box and before the badge instead of running under them.
+      const char* title = Tr(page.title.c_str());
+      const float room = box.x - 44 * s - (badge ? 18 * s + 4.5f * s + 6 * s : 8 * s);
+      const float title_width = ImGui::CalcTextSize(title).x;
+      float title_size = ImGui::GetFontSize();
+      float title_c = c;
+      if (title_width > room && room > 0) {
+        title_size *= room / title_width;
+        title_c = kit::CapitalCentre(ImGui::GetFont(), title_size);
+      }
+      draw_list->AddText(ImGui::GetFont(), title_size, ImVec2(top.x + 44 * s, std::floor(mid - title_c / 2 + 0.5f)),
+                         U32(selected ? theme.on_accent : theme.text), title);
+      if (badge) {
         draw_list->AddCircleFilled(ImVec2(top.x + box.x - 18 * s, top.y + entry / 2), 4.5f * s,
                                    U32(selected ? theme.on_accent : theme.warning));
       }
@@ -525,11 +536,18 @@ void Launcher::DrawContent(const ImVec2& size) {
       const float width = ImGui::CalcTextSize(description).x;
       if (18 * s + title_width + 12 * s + width <= size.x - 18 * s) {
         ImGui::SetCursorPos(ImVec2(18 * s + title_width + 12 * s, 24 * s));
+        ImGui::TextUnformatted(description);
       } else {
         ImGui::SetCursorPos(ImVec2(18 * s, 48 * s));
         body_top = 69 * s;
+        // Wider than the panel itself (a narrow window, a long translation): it wraps inside the panel, and the body
+        // starts as far below its last line as it would below a single one.
+        const float line = ImGui::GetTextLineHeight();
+        ImGui::PushTextWrapPos(size.x - 18 * s);
+        ImGui::TextUnformatted(description);
+        ImGui::PopTextWrapPos();
+        body_top += std::max(0.0f, ImGui::GetItemRectSize().y - line);
       }
-      ImGui::TextUnformatted(description);
       kit::PopFont();
       ImGui::PopStyleColor();
     }

@@ -57,10 +57,16 @@ std::string UserDataLocationHelp(uint64_t kind, std::string_view named_by) {
 }
 
 std::string GameFactsText(uint32_t title_id, int32_t image) {
-  char id[16];
-  std::snprintf(id, sizeof(id), "%08X", title_id);
-  std::string text = lumo::Tr("Xbox Live Arcade, title ");
-  text += id;
+  std::string text;
+  if (title_id != 0) {
+    char id[16];
+    std::snprintf(id, sizeof(id), "%08X", title_id);
+    text = lumo::Tr("Xbox Live Arcade, title ");
+    text += id;
+  } else {
+    // No installed game names its title yet: a zero would read as a title ID.
+    text = lumo::Tr("Xbox Live Arcade");
+  }
   text += lumo::Tr(", game version ");
   text += GameVersionOfImage(image);
   if (image == 1) text += lumo::Tr(" (Title Update #1)");

@@ -27,6 +27,7 @@ inline constexpr const char* kLibrariesText = "Vela SDK 0.10.0   \xC2\xB7   LUMO
 // outside names what gave it (`named_by`: "--user_data_root", the environment variable, the configuration file).
 std::string UserDataLocationHelp(uint64_t user_data_kind, std::string_view named_by = "--user_data_root");
 // "Xbox Live Arcade, title XXXXXXXX, game version 0.0.1.3", with " (Title Update #1)" for image 1; translated.
+// A title ID of 0 (not known: no game installed) is left out: "Xbox Live Arcade, game version 0.0.1.3".
 std::string GameFactsText(uint32_t title_id, int32_t image);
 // The address without its scheme: what follows the first "://", or the whole address.
 std::string_view WithoutScheme(std::string_view url);

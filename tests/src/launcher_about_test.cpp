@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,35 @@ TEST(LauncherAbout, GameFactsNameTheTitleAndTheRelease) {
   EXPECT_EQ(pugil::GameFactsText(0x5841085Au, 0), "Xbox Live Arcade, title 5841085A, game version 0.0.1.3");
   EXPECT_EQ(pugil::GameFactsText(0x5841085Au, 1),
             "Xbox Live Arcade, title 5841085A, game version 0.0.2.3 (Title Update #1)");
+  // Before a game is installed its title ID is not known (0): the row names no title rather than "00000000".
+  EXPECT_EQ(pugil::GameFactsText(0, 0), "Xbox Live Arcade, game version 0.0.1.3");
+  EXPECT_EQ(pugil::GameFactsText(0, 1), "Xbox Live Arcade, game version 0.0.2.3 (Title Update #1)");
+  EXPECT_EQ(pugil::GameFactsText(1, 0), "Xbox Live Arcade, title 00000001, game version 0.0.1.3");
+}
+
+// Title IDs of every size, the unknown one among them: a known ID is named in eight hexadecimal digits, the unknown
+// one never. PUGIL_ABOUT_FACTS_SEED and PUGIL_ABOUT_FACTS_ROUNDS choose other IDs and more of them.
+TEST(LauncherAbout, GameFactsNameEveryKnownTitleAndNoUnknownOne) {
+  const char* seed_text = std::getenv("PUGIL_ABOUT_FACTS_SEED");
+  const char* rounds_text = std::getenv("PUGIL_ABOUT_FACTS_ROUNDS");
+  const unsigned seed = seed_text ? static_cast<unsigned>(std::strtoul(seed_text, nullptr, 10)) : 4107u;
+  const int rounds = rounds_text ? std::atoi(rounds_text) : 400;
+  std::mt19937 random(seed);
+  for (int round = 0; round < rounds; ++round) {
+    // A quarter unknown, the rest spread over every width from one digit to eight.
+    const uint32_t id = random() % 4 == 0 ? 0u : static_cast<uint32_t>(random()) >> (random() % 32);
+    const int32_t image = static_cast<int32_t>(random() % 2);
+    SCOPED_TRACE(::testing::Message() << "seed " << seed << " round " << round << " id " << id);
+    const std::string text = pugil::GameFactsText(id, image);
+    const std::string release = image == 1 ? "0.0.2.3 (Title Update #1)" : "0.0.1.3";
+    if (id == 0) {
+      EXPECT_EQ(text, "Xbox Live Arcade, game version " + release);
+    } else {
+      char digits[16];
+      std::snprintf(digits, sizeof(digits), "%08X", id);
+      EXPECT_EQ(text, "Xbox Live Arcade, title " + std::string(digits) + ", game version " + release);
+    }
+  }
 }
 
 TEST(LauncherAbout, LinkTextDropsTheScheme) {
@@ -85,8 +117,22 @@ TEST_F(LauncherAboutPage, WithoutAGameFolderTheDataRowFollowsTheIntro) {
                            pugil::kLibrariesText, "Game"}) {
     EXPECT_LT(IndexOf(text), RecordedTexts().size()) << text;
   }
-  EXPECT_LT(IndexOf("Xbox Live Arcade, title "), RecordedTexts().size());
+  // No game folder, so no title ID: the row names the release without a made-up one.
+  EXPECT_EQ(IndexOf("Xbox Live Arcade, title "), RecordedTexts().size());
+  EXPECT_LT(IndexOf("Xbox Live Arcade"), RecordedTexts().size());
   EXPECT_EQ(IndexOf(" (Title Update #1)"), RecordedTexts().size());
+  for (const std::string& text : RecordedTexts()) EXPECT_EQ(text.find("00000000"), std::string::npos) << text;
+}
+
+// A game folder the game is not installed in yet (the launcher's first start) names no title ID either.
+TEST_F(LauncherAboutPage, AnEmptyGameFolderShowsNoTitleId) {
+  page_.game_folder = folder_ / "game";
+  std::filesystem::create_directories(page_.game_folder);
+  harness_.Frame(launcher_);
+  EXPECT_LT(IndexOf("Game files"), RecordedTexts().size());
+  EXPECT_LT(IndexOf("Game"), RecordedTexts().size());
+  EXPECT_EQ(IndexOf("Xbox Live Arcade, title "), RecordedTexts().size());
+  for (const std::string& text : RecordedTexts()) EXPECT_EQ(text.find("00000000"), std::string::npos) << text;
 }
 
 TEST_F(LauncherAboutPage, GameFolderRowAndTitleUpdateFacts) {

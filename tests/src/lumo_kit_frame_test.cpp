@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 
 #include <functional>
@@ -33,6 +34,26 @@ lumo::LauncherConfig WithInstallButton(lumo::LauncherConfig config, int* install
     ui.EndRows();
   };
   return config;
+}
+
+// A panel of the launcher window by its identifier ("##sidebar", "##content"), not a window inside it.
+ImGuiWindow* LauncherPanel(const char* id) {
+  const std::string start = std::string("##lumo_launcher/") + id + "_";
+  for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+    const std::string name = window->Name;
+    if (name.rfind(start, 0) == 0 && name.find('/', start.size()) == std::string::npos) return window;
+  }
+  return nullptr;
+}
+
+// The box around the corners of the glyphs a window drew from `from_y` down; Min beyond Max when there are none.
+ImRect GlyphBox(const ImGuiWindow* window, float from_y = -FLT_MAX) {
+  const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+  ImRect box(ImVec2(FLT_MAX, FLT_MAX), ImVec2(-FLT_MAX, -FLT_MAX));
+  for (const ImDrawVert& v : window->DrawList->VtxBuffer) {
+    if ((v.uv.x != white.x || v.uv.y != white.y) && v.pos.y >= from_y) box.Add(v.pos);
+  }
+  return box;
 }
 
 TEST(LumoKitFrame, KeyHintsAndNoteLines) {
@@ -89,10 +110,105 @@ TEST(LumoKitFrame, LayoutOfA1280By720Window) {
   EXPECT_NEAR(body_size.x, 1280 - 176 - 42 - 36, 1.0f);
   EXPECT_NEAR(body_size.y, 549.6f - 48 - 6, 1.0f);
 
-  // A description too wide for the title line goes below it and pushes the body down by 21.
-  launcher.config.pages[0].description = std::string(200, 'd');
+  // A description too wide for the title line goes below it and pushes the body down by 21. (122 letters of the
+  // test font at 15 are wider than the 949 beside "Play" and narrower than the 1026 of the panel below it.)
+  const std::string one_line(122, 'd');
+  const float one_line_width = ImGui::GetFont()->CalcTextSizeA(15, FLT_MAX, 0, one_line.c_str()).x;
+  ASSERT_GT(one_line_width, 949.0f);
+  ASSERT_LT(one_line_width, 1026.0f);
+  launcher.config.pages[0].description = one_line;
   harness.Frame(launcher);
   EXPECT_NEAR(body_pos.y, 110.4f + 69, 1.0f);
+}
+
+// A page title too long for its sidebar entry (the narrowest sidebar, 168 wide below a 1120-wide window, or a long
+// translation) ends inside the entry's box, and before the badge where one shows; a title that fits keeps its size.
+TEST(LumoKitFrame, ALongPageTitleEndsInsideItsEntryAndBeforeItsBadge) {
+  struct Case {
+    float window_width;
+    const char* title;
+    bool badge;
+    bool shrinks;
+  };
+  const Case cases[] = {
+      {640, "Achievements", false, true},   {1024, "Achievements", false, true}, {1280, "Achievements", false, false},
+      {640, "Bug Report", true, true},      {1280, "Bug Report", false, false},  {640, "Play", true, false},
+      {1280, "Achievements and more", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.title << " at " << c.window_width << (c.badge ? " with its badge" : ""));
+    Harness harness(c.window_width, 720);
+    lumo::LauncherConfig config;
+    const bool badge = c.badge;
+    config.pages.push_back({c.title, "", [](lumo::Ui&) {}, [badge] { return badge; }, {}});
+    lumo::Launcher launcher(std::move(config));
+    harness.Frame(launcher);
+    ImGuiWindow* sidebar = LauncherPanel("##sidebar");
+    ASSERT_NE(sidebar, nullptr);
+    const float sidebar_width = std::min(176.0f, std::max(168.0f, 0.15f * c.window_width));
+    ASSERT_NEAR(sidebar->Size.x, sidebar_width, 0.5f);
+    const float entry_right = sidebar->Pos.x + sidebar_width - 6;
+    const float dot_left = entry_right - 18 - 4.5f;
+    const ImRect glyphs = GlyphBox(sidebar);
+    const float left = glyphs.Min.x;
+    const float right = glyphs.Max.x;
+    const float top = glyphs.Min.y;
+    const float bottom = glyphs.Max.y;
+    ASSERT_LT(left, right) << "no title drawn";
+    EXPECT_NEAR(left, sidebar->Pos.x + 6 + 44, 2.0f) << "the title starts where it always does";
+    EXPECT_LE(right, c.badge ? dot_left - 2 : entry_right - 4) << "the title runs under the box's edge or the badge";
+    // The full-size title, measured (its glyphs span up to 3 less than its advance): a title that fits is drawn at
+    // that size, a long one smaller.
+    const float full = ImGui::GetFont()->CalcTextSizeA(17, FLT_MAX, 0, c.title).x;
+    if (c.shrinks) {
+      EXPECT_LT(right - left, full - 4);
+    } else {
+      EXPECT_GT(right - left, full - 4);
+    }
+    // Still centred on its entry: 6 below the sidebar's top, 42 high.
+    EXPECT_NEAR((top + bottom) / 2, sidebar->Pos.y + 6 + 21, 3.0f);
+  }
+}
+
+// A description wider than the content panel itself (a narrow window, a long translation) wraps inside the panel,
+// and the page body starts below its last line, as far below as it does below a single one.
+TEST(LumoKitFrame, AWideDescriptionWrapsInsideTheContentPanel) {
+  const std::string online = "Add friends and see who is online. Play them from Multiplayer > Online Match.";
+  struct Case {
+    float width;
+    std::string description;
+    int lines;
+  };
+  const Case cases[] = {
+      {1280, online, 1}, {900, online, 1}, {720, online, 2}, {640, online, 2},
+      {1280, online + " " + online + " " + online, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << " wide, " << c.description.size() << " bytes");
+    Harness harness(c.width, 720);
+    lumo::LauncherConfig config;
+    ImVec2 body_pos;
+    config.pages.push_back({"Online", c.description, [&](lumo::Ui&) { body_pos = ImGui::GetWindowPos(); }, {}, {}});
+    lumo::Launcher launcher(std::move(config));
+    harness.Frame(launcher);
+    ImGuiWindow* content = LauncherPanel("##content");  // the panel, not its page body inside it
+    ASSERT_NE(content, nullptr);
+    const float right = GlyphBox(content).Max.x;
+    // The description's glyphs: those below the title's 12 + 30 (the title's own end above it).
+    const ImRect description = GlyphBox(content, content->Pos.y + 44);
+    const float top = description.Min.y;
+    const float bottom = description.Max.y;
+    EXPECT_LE(right, content->Pos.x + content->Size.x - 18 + 0.5f) << "text beyond the panel's inner edge";
+    const float line = 15.0f;  // the test font's line at the description's size
+    if (c.lines == 1 && top == FLT_MAX) {
+      EXPECT_NEAR(body_pos.y, content->Pos.y + 48, 1.0f) << "on the title line";
+      continue;
+    }
+    ASSERT_LT(top, bottom);
+    EXPECT_EQ(static_cast<int>((bottom - top) / line) + 1, c.lines) << "lines of the description";
+    EXPECT_NEAR(body_pos.y, content->Pos.y + 69 + (c.lines - 1) * line, 1.5f);
+    EXPECT_GT(body_pos.y, bottom);
+  }
 }
 
 TEST(LumoKitFrame, SmallWindowsKeepTheirMinimumHeaderAndPanel) {
