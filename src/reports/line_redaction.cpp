@@ -1060,38 +1060,59 @@ bool StartsKeyedValue(std::string_view t, size_t i, ValueStarts& values) {
 }
 
 // Where JSON's escape of a control character that ends right before i begins, with the run of backslashes before
-// its letter ("\\\\n"): a value that a secret key follows behind it ends there.
+// its letter ("\\\\n").
 size_t ControlEscapeStart(std::string_view t, size_t i) {
   size_t k = t[i - 2] == '\\' ? i - 2 : i - 6;
   while (k > 0 && t[k - 1] == '\\') --k;
   return k;
 }
 
+// The escapes of control characters in a row in a value, read one after another: a value that a secret key follows
+// behind them ends where they begin ("hunter2\\n\\ntoken=..."). Each escape is read once.
+class ControlEscapeRun {
+ public:
+  // Reads the escape that ends right before i; where the run that it ends begins.
+  size_t Through(std::string_view t, size_t i) {
+    const size_t start = ControlEscapeStart(t, i);
+    if (start != end_) start_ = start;
+    end_ = i;
+    return start_;
+  }
+
+ private:
+  size_t start_ = std::string_view::npos;
+  size_t end_ = std::string_view::npos;
+};
+
 // The closing quote of a value that began behind `quote`, a backslash escaping the byte behind it; the length
 // when the value is not closed on the line. A secret key with a value of its own ends the value before it, so
-// that a quote left open takes no key along; behind JSON's escape of a control character the value ends before
-// the escape.
+// that a quote left open takes no key along; behind JSON's escapes of control characters the value ends before
+// them.
 size_t QuotedValueEnd(std::string_view t, size_t from, char quote, ValueStarts& values) {
+  ControlEscapeRun run;
   for (size_t i = from; i < t.size(); ++i) {
+    const size_t escapes = i > from && ControlEscapeEndsAt(t, i) ? std::max(from, run.Through(t, i)) : i;
     if (t[i] == '\\') {
       ++i;
     } else if (t[i] == quote) {
       return i;
     } else if (i > from && IsWordStartAt(t, i) && StartsKeyedValue(t, i, values)) {
-      return ControlEscapeEndsAt(t, i) ? std::max(from, ControlEscapeStart(t, i)) : i;
+      return escapes;
     }
   }
   return t.size();
 }
 
-// Where a value that starts at `from` ends: at its first value end character, or before JSON's escape of a control
-// character that a secret key with a value of its own follows ("hunter2\\ttoken: abc" is two values). Any other
+// Where a value that starts at `from` ends: at its first value end character, or before JSON's escapes of control
+// characters that a secret key with a value of its own follows ("hunter2\\ttoken: abc" is two values). Any other
 // escape stays in the value: a password may hold a backslash.
 size_t NextValueEnd(std::string_view t, size_t from, ValueStarts& values) {
+  ControlEscapeRun run;
   for (size_t i = from; i < t.size(); ++i) {
     if (IsValueEnd(t[i])) return i;
-    if (i > from && ControlEscapeEndsAt(t, i) && StartsKeyedValue(t, i, values)) {
-      return std::max(from, ControlEscapeStart(t, i));
+    if (i > from && ControlEscapeEndsAt(t, i)) {
+      const size_t escapes = std::max(from, run.Through(t, i));
+      if (StartsKeyedValue(t, i, values)) return escapes;
     }
   }
   return t.size();

@@ -859,8 +859,8 @@ TEST(RedactionPassTest, PasswordsWithAFieldComposedMarksDialytikaHanNamesAndEsca
        "{\"m\":\"hi\\n<user>\\t<user>\\r\\u00e9\\b<user>\\f<user>\"} hi\\\\n<user> \\u000A<user> x\\\\u001f<user> x\\\\\\n<user>"},
       {"\"\\nhunter2hunter2\" x\\npassword=hunter2\\ttoken: abc \\u000apwd=xyz x\\\\nsecret: s1",
        "\"\\n<secret>\" x\\npassword=<secret>\\ttoken: <secret> \\u000apwd=<secret> x\\\\nsecret: <secret>"},
-      {"{\"password\":\"abc\\ntoken=1\"} \\nbearer abcdef \\nsession=abcdefghij \\tABCD-EFGH \\nWXYZ2345",
-       "{\"password\":\"<secret>\\ntoken=<secret>\"} \\nbearer <secret> \\nsession=<session> \\t<friend-code> \\n<own-code>"},
+      {"{\"password\":\"abc\\r\\ntoken=1\"} \\nbearer abcdef \\nsession=abcdefghij \\tABCD-EFGH \\nWXYZ2345",
+       "{\"password\":\"<secret>\\r\\ntoken=<secret>\"} \\nbearer <secret> \\nsession=<session> \\t<friend-code> \\n<own-code>"},
       // A value runs on across an escape that no secret key follows: a password may hold a backslash.
       {"password=ab\\tcd token=x\\nhello world", "password=<secret> token=<secret> world"},
       {"ip\\n192.168.1.5 \\naa:bb:cc:dd:ee:ff \\nsvc:pw@10.0.0.5:3128 \\tsam@example.com",
