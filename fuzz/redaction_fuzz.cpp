@@ -409,7 +409,10 @@ void CheckPlantedSecrets(std::string_view input, std::string_view text) {
   // address.
   const char* control_escapes[] = {"\\n", "\\r", "\\t", "\\b", "\\f", "\\\\n", "\\\\t", "\\u000A", "\\u0009", "\\\\u000a"};
   const auto control_escape = [&] { return std::string(control_escapes[bytes.Next() % std::size(control_escapes)]); };
-  const auto behind_escape = [&] { return bytes.Word() + control_escape(); };
+  const char* before_escapes[] = {"hi", "msg", "x", "ok3"};  // no word of the input: it may hold a secret's
+  const auto behind_escape = [&] {
+    return before_escapes[bytes.Next() % std::size(before_escapes)] + control_escape();
+  };
   planted.push_back({"{\"m\":\"" + behind_escape() + user + "\"}", {user}});
   const std::string first_value = bytes.Word(), second_value = bytes.Word();
   planted.push_back({behind_escape() + "password=" + first_value + control_escape() + "token: " + second_value,
