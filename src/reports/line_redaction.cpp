@@ -545,17 +545,23 @@ std::string ApplyOtherFolders(std::string_view t) {
   const size_t n = t.size();
   std::string out;
   out.reserve(n);
+  size_t system_end = 0;  // where the last system path read ends
   size_t i = 0;
   while (i < n) {
     const char c = t[i];
     if (i + 2 < n && IsAsciiLetter(c) && t[i + 1] == ':' && IsSeparator(t[i + 2]) && IsWordStartAt(t, i)) {
       const size_t b = SkipSeparators(t, i + 3);
-      const size_t e = FindPathEnd(t, b);
+      // A path that starts inside another ends where that one does.
+      const size_t e = b < system_end ? system_end : FindPathEnd(t, b);
       if (IsWindowsSystemPath(t, b, e - b)) {
-        out.append(t.substr(i, e - i));
-      } else {
-        AppendFolderReplacement(out, t, b, e);
+        // A system path stays, and the scan goes on inside it: a path runs on across blanks, and another folder
+        // written behind it on the line ("C:\Windows\x.dll D:\Games\mine\save.dat") is a folder all the same.
+        out.append(t.substr(i, b - i));
+        i = b;
+        system_end = e;
+        continue;
       }
+      AppendFolderReplacement(out, t, b, e);
       i = e;
       continue;
     }

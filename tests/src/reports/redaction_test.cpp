@@ -871,6 +871,9 @@ TEST(RedactionPassTest, PasswordsWithAFieldComposedMarksDialytikaHanNamesAndEsca
        "\"\\n<home>\\\\x\" \"x\\n<home>\\\\y\" \"x\\\\n<home>\\\\\\\\y\""},
       {"\"a\\n/mnt/data/x.bin\" \"\\tD:\\\\Games\\\\x.log\" \"\\n\\\\server\\share\\x\"",
        "\"a\\n<folder>/x.bin\" \"\\t<folder>\\x.log\" \"\\n<network-path>\\x\""},
+      // A system path behind an escape stays, and another folder behind it on the line goes.
+      {"x\\nC:\\Windows\\System32\\null.sys D:\\Games\\mine\\save.dat\\tC:\\Program Files\\a.exe /mnt/data/x.bin",
+       "x\\nC:\\Windows\\System32\\null.sys <folder>/x.bin"},
       // A backslash of a Windows path before a small letter stays the path's separator.
       {"C:\\new\\tools", "<folder>\\tools"},
       {"saves\\jdoe\\backup saves\\nadia\\backup", "saves\\<user>\\backup saves\\<user>\\backup"},
