@@ -426,7 +426,7 @@ void CheckPlantedSecrets(std::string_view input, std::string_view text) {
                      {escaped_home_user}});
   planted.push_back({"{\"cache\":\"" + behind_escape() + "C:\\\\Users\\\\" + escaped_windows_user + "\\\\x\"}",
                      {escaped_windows_user}});
-  const std::string escaped_address = "10." + std::to_string(1 + bytes.Next()) + "." + std::to_string(bytes.Next()) +
+  const std::string escaped_address = "10." + std::to_string(1 + bytes.Next() % 254) + "." + std::to_string(bytes.Next()) +
                                       "." + std::to_string(1 + bytes.Next() % 254);
   planted.push_back({behind_escape() + escaped_address, {escaped_address}});
   // The token as words, bytes or escapes, or in groups of 8 parted by an escaped blank or colon, a plus, a slash or a
