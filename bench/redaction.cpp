@@ -104,7 +104,7 @@ std::string JsonLettersText(size_t bytes) {
 
 enum Form { kLog, kSlashes, kBackslashes, kEncodedSlashes, kEncodedBackslashes, kHyphens, kAtSigns, kPathCommas,
             kEncodedBlanks, kScripts, kMarks, kControls, kAccented, kJson, kEscapedSlashes, kEncodedMarks,
-            kJsonLetters, kEscapedLetters, kBackslashesBeforeALetter };
+            kJsonLetters, kEscapedLetters, kBackslashesBeforeALetter, kLineBreaks };
 
 std::string Input(Form form, size_t bytes) {
   switch (form) {
@@ -127,6 +127,7 @@ std::string Input(Form form, size_t bytes) {
     case kJsonLetters: return JsonLettersText(bytes);
     case kEscapedLetters: return Repeated("\"", "\\u4e2d", bytes) + "\\u006Adoe\"";
     case kBackslashesBeforeALetter: return Repeated("x", "\\", bytes) + "u006Adoe@example.com";
+    case kLineBreaks: return Repeated("\"x", "\\n", bytes) + "jdoe password=x\\tsession=abcdefghij\"";
   }
   return std::string();
 }
@@ -141,7 +142,7 @@ BENCHMARK(BM_RedactLogText)
     ->ArgNames({"form", "bytes"})
     ->ArgsProduct({{kLog, kSlashes, kBackslashes, kEncodedSlashes, kEncodedBackslashes, kHyphens, kAtSigns,
                     kPathCommas, kEncodedBlanks, kScripts, kMarks, kControls, kAccented, kJson, kEscapedSlashes, kEncodedMarks,
-                    kJsonLetters, kEscapedLetters, kBackslashesBeforeALetter},
+                    kJsonLetters, kEscapedLetters, kBackslashesBeforeALetter, kLineBreaks},
                    {16 << 10, 256 << 10, 1 << 20}})
     ->Unit(benchmark::kMillisecond);
 

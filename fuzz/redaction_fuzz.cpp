@@ -26,8 +26,9 @@
 // grave on every letter written composed where it can be, a Greek name in capitals with a dialytika, an e-mail
 // address whose local part goes Latin, Han, Latin, and a URL whose slashes JSON writes as "\u002F"; another user's
 // home folder (Unix or Windows) in a path whose slashes JSON escapes, and a name percent-encoded with a combining
-// ring; the player's name and the user's own home folder written with JSON's escapes of their letters. Redacting the
-// result again changes nothing.
+// ring; the player's name and the user's own home folder written with JSON's escapes of their letters; names,
+// secret keys' values, a session identifier, the own code, home folders, a Windows profile and an address behind a
+// word and JSON's escape of a control character. Redacting the result again changes nothing.
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -402,6 +403,32 @@ void CheckPlantedSecrets(std::string_view input, std::string_view text) {
   planted.push_back({"{\"save\":\"" + json_slash + "data" + json_slash + "homes" + json_slash + json_written +
                          json_slash + "x\"}",
                      json_parts});
+  // Behind a word and JSON's escape of a control character (a line break, a tab, ..., escaped once, again as a JSON
+  // text inside another writes it, or as "\\u000A"): the user's name, two secret keys' values, a session identifier,
+  // the own friend code, another user's home folder (its slashes plain or escaped) and Windows profile, and an IPv4
+  // address.
+  const char* control_escapes[] = {"\\n", "\\r", "\\t", "\\b", "\\f", "\\\\n", "\\\\t", "\\u000A", "\\u0009", "\\\\u000a"};
+  const auto control_escape = [&] { return std::string(control_escapes[bytes.Next() % std::size(control_escapes)]); };
+  const char* before_escapes[] = {"hi", "msg", "x", "ok3"};  // no word of the input: it may hold a secret's
+  const auto behind_escape = [&] {
+    return before_escapes[bytes.Next() % std::size(before_escapes)] + control_escape();
+  };
+  planted.push_back({"{\"m\":\"" + behind_escape() + user + "\"}", {user}});
+  const std::string first_value = bytes.Word(), second_value = bytes.Word();
+  planted.push_back({behind_escape() + "password=" + first_value + control_escape() + "token: " + second_value,
+                     {first_value, second_value}});
+  const std::string escaped_session = bytes.Word();
+  planted.push_back({behind_escape() + "session=" + escaped_session, {escaped_session}});
+  planted.push_back({behind_escape() + code, {code}});
+  const std::string escaped_home_user = bytes.Word(), escaped_windows_user = bytes.Word();
+  const std::string slash = bytes.Next() & 1 ? "/" : json_slash;
+  planted.push_back({"{\"save\":\"" + behind_escape() + slash + "home" + slash + escaped_home_user + slash + "x\"}",
+                     {escaped_home_user}});
+  planted.push_back({"{\"cache\":\"" + behind_escape() + "C:\\\\Users\\\\" + escaped_windows_user + "\\\\x\"}",
+                     {escaped_windows_user}});
+  const std::string escaped_address = "10." + std::to_string(1 + bytes.Next() % 254) + "." + std::to_string(bytes.Next()) +
+                                      "." + std::to_string(1 + bytes.Next() % 254);
+  planted.push_back({behind_escape() + escaped_address, {escaped_address}});
   // The token as words, bytes or escapes, or in groups of 8 parted by an escaped blank or colon, a plus, a slash or a
   // run of spaces.
   const std::string first8 = token.substr(0, 8), last8 = token.substr(56);

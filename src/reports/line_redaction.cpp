@@ -416,10 +416,11 @@ std::optional<size_t> WindowsProfileEnd(std::string_view t, size_t i) {
   return e;
 }
 
-// A path starts at the slash at i behind no word, or where the writing changes across it as it does between
-// Japanese text and a folder's Latin name ("ファイル/home/marta/...").
+// A path starts at the slash at i behind no word, behind JSON's escape of a control character ("\\n/home/..."), or
+// where the writing changes across it as it does between Japanese text and a folder's Latin name
+// ("ファイル/home/marta/...").
 bool PathStartsAt(std::string_view t, size_t i, size_t slash_length = 1) {
-  return i == 0 || (!IsWordByteAt(t, i - 1) && t[i - 1] != '.') ||
+  return i == 0 || (!IsWordByteAt(t, i - 1) && t[i - 1] != '.') || ControlEscapeEndsAt(t, i) ||
          (IsHighByte(t[i - 1]) && WritingChangesAcross(t, i, i + slash_length));
 }
 
@@ -471,7 +472,7 @@ std::optional<size_t> NetworkShareEnd(std::string_view t, size_t i) {
   // and none of them steps over the rest of the run.
   if (i > 0) {
     const char before = t[i - 1];
-    if (IsWordByteAt(t, i - 1) || before == ':' || IsSeparator(before)) {
+    if ((IsWordByteAt(t, i - 1) && !ControlEscapeEndsAt(t, i)) || before == ':' || IsSeparator(before)) {
       return std::nullopt;
     }
     if (i >= 6 && t.substr(i - 6, 6) == "<home>") return std::nullopt;
@@ -544,26 +545,33 @@ std::string ApplyOtherFolders(std::string_view t) {
   const size_t n = t.size();
   std::string out;
   out.reserve(n);
+  size_t system_end = 0;  // where the last system path read ends
   size_t i = 0;
   while (i < n) {
     const char c = t[i];
     if (i + 2 < n && IsAsciiLetter(c) && t[i + 1] == ':' && IsSeparator(t[i + 2]) && IsWordStartAt(t, i)) {
       const size_t b = SkipSeparators(t, i + 3);
-      const size_t e = FindPathEnd(t, b);
+      // A path that starts inside another ends where that one does.
+      const size_t e = b < system_end ? system_end : FindPathEnd(t, b);
       if (IsWindowsSystemPath(t, b, e - b)) {
-        out.append(t.substr(i, e - i));
-      } else {
-        AppendFolderReplacement(out, t, b, e);
+        // A system path stays, and the scan goes on inside it: a path runs on across blanks, and another folder
+        // written behind it on the line ("C:\Windows\x.dll D:\Games\mine\save.dat") is a folder all the same.
+        out.append(t.substr(i, b - i));
+        i = b;
+        system_end = e;
+        continue;
       }
+      AppendFolderReplacement(out, t, b, e);
       i = e;
       continue;
     }
-    // The byte before is a blank, a quote, a parenthesis or an equals sign, in ASCII or beyond ("«/mnt/x»"). A word
-    // of another writing right before the slash starts no path here: the slashes between words of two writings are
-    // as often a list ("日本語/English/Deutsch"); a home folder is known by its own name (rule 3).
+    // The byte before is a blank, a quote, a parenthesis or an equals sign, in ASCII or beyond ("«/mnt/x»"), or JSON's
+    // escape of a control character ends there ("\\n/mnt/x"). A word of another writing right before the slash starts
+    // no path here: the slashes between words of two writings are as often a list ("日本語/English/Deutsch"); a home
+    // folder is known by its own name (rule 3).
     if (c == '/' && i + 1 < n && IsWordByteAt(t, i + 1) &&
         (i == 0 || t[i - 1] == '\t' || t[i - 1] == ' ' || t[i - 1] == '"' || t[i - 1] == '\'' || t[i - 1] == '(' ||
-         t[i - 1] == '=' || (IsHighByte(t[i - 1]) && !IsWordByteAt(t, i - 1)))) {
+         t[i - 1] == '=' || (IsHighByte(t[i - 1]) && !IsWordByteAt(t, i - 1)) || ControlEscapeEndsAt(t, i))) {
       const size_t stop = NextPathStop(t, i + 1);
       if (stop < n && IsSeparator(t[stop])) {
         const std::string_view first = t.substr(i + 1, stop - i - 1);
@@ -582,8 +590,6 @@ std::string ApplyOtherFolders(std::string_view t) {
 }
 
 // --- Rule 5 ---------------------------------------------------------------------------------------------------
-
-size_t NextValueEnd(std::string_view t, size_t from) { return FirstFrom(t, from, IsValueEnd); }
 
 // --- E-mail addresses -------------------------------------------------------------------------------------------
 
@@ -955,7 +961,7 @@ std::string ApplyBareUserParts(std::string_view t) {
   size_t i = 0;
   while (i < n) {
     const bool starts = IsBareUserByteAt(t, i) && t[i] != '\\' &&
-                        (i == 0 || ScriptChangesAt(t, i) ||
+                        (i == 0 || ScriptChangesAt(t, i) || ControlEscapeEndsAt(t, i) ||
                          !(IsBareUserByteAt(t, i - 1) || t[i - 1] == ':' || t[i - 1] == '/' || t[i - 1] == '@' ||
                            t[i - 1] == '<'));
     if (!starts) {
@@ -1059,17 +1065,60 @@ bool StartsKeyedValue(std::string_view t, size_t i, ValueStarts& values) {
   return key_end && values(*key_end);
 }
 
+// Where JSON's escape of a control character that ends right before i begins, with the run of backslashes before
+// its letter ("\\\\n").
+size_t ControlEscapeStart(std::string_view t, size_t i) {
+  size_t k = t[i - 2] == '\\' ? i - 2 : i - 6;
+  while (k > 0 && t[k - 1] == '\\') --k;
+  return k;
+}
+
+// The escapes of control characters in a row in a value, read one after another: a value that a secret key follows
+// behind them ends where they begin ("hunter2\\n\\ntoken=..."). Each escape is read once.
+class ControlEscapeRun {
+ public:
+  // Reads the escape that ends right before i; where the run that it ends begins.
+  size_t Through(std::string_view t, size_t i) {
+    const size_t start = ControlEscapeStart(t, i);
+    if (start != end_) start_ = start;
+    end_ = i;
+    return start_;
+  }
+
+ private:
+  size_t start_ = std::string_view::npos;
+  size_t end_ = std::string_view::npos;
+};
+
 // The closing quote of a value that began behind `quote`, a backslash escaping the byte behind it; the length
 // when the value is not closed on the line. A secret key with a value of its own ends the value before it, so
-// that a quote left open takes no key along.
+// that a quote left open takes no key along; behind JSON's escapes of control characters the value ends before
+// them.
 size_t QuotedValueEnd(std::string_view t, size_t from, char quote, ValueStarts& values) {
+  ControlEscapeRun run;
   for (size_t i = from; i < t.size(); ++i) {
+    const size_t escapes = i > from && ControlEscapeEndsAt(t, i) ? std::max(from, run.Through(t, i)) : i;
     if (t[i] == '\\') {
       ++i;
     } else if (t[i] == quote) {
       return i;
     } else if (i > from && IsWordStartAt(t, i) && StartsKeyedValue(t, i, values)) {
-      return i;
+      return escapes;
+    }
+  }
+  return t.size();
+}
+
+// Where a value that starts at `from` ends: at its first value end character, or before JSON's escapes of control
+// characters that a secret key with a value of its own follows ("hunter2\\ttoken: abc" is two values). Any other
+// escape stays in the value: a password may hold a backslash.
+size_t NextValueEnd(std::string_view t, size_t from, ValueStarts& values) {
+  ControlEscapeRun run;
+  for (size_t i = from; i < t.size(); ++i) {
+    if (IsValueEnd(t[i])) return i;
+    if (i > from && ControlEscapeEndsAt(t, i)) {
+      const size_t escapes = std::max(from, run.Through(t, i));
+      if (StartsKeyedValue(t, i, values)) return escapes;
     }
   }
   return t.size();
@@ -1097,7 +1146,7 @@ std::string ApplySecretValues(std::string_view t) {
     if (EqualsFolded(t, i, "bearer ") && !StartsKeyedValue(t, i + 7, values)) {
       out.append(t.substr(i, 7));
       out += "<secret>";
-      i = NextValueEnd(t, i + 7);
+      i = NextValueEnd(t, i + 7, values);
       continue;
     }
     if (i >= signed_token_end && EqualsAt(t, i, "eyJ")) {
@@ -1133,7 +1182,7 @@ std::string ApplySecretValues(std::string_view t) {
     }
     out += "<secret>";
     // A quoted value runs to its closing quote, spaces and all.
-    i = IsQuote(t[*v - 1]) ? QuotedValueEnd(t, *v, t[*v - 1], values) : NextValueEnd(t, *v);
+    i = IsQuote(t[*v - 1]) ? QuotedValueEnd(t, *v, t[*v - 1], values) : NextValueEnd(t, *v, values);
   }
   return out;
 }

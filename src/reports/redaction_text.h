@@ -40,11 +40,28 @@ bool ScriptChangesAt(std::string_view t, size_t i);
 // The same between the letter that ends right before `before` and the one that starts at `after`, with what stands
 // between them passed over: a path's slash between Japanese text and "home" ("ファイル/home/...").
 bool WritingChangesAcross(std::string_view t, size_t before, size_t after);
-// True when a word starts at i: at the text's start, behind a byte that belongs to no word character, or where the
-// writing changes.
+// True when JSON's escape of a control character ends right before i: a line feed, carriage return, tab, backspace
+// or form feed written "\\n", "\\r", "\\t", "\\b", "\\f" behind one backslash or more ("\\\\n", as a JSON text inside
+// another writes it), or "\\u000A" for any control character of ASCII. Chat messages, lobby messages and settings
+// are JSON: a word behind a line break stands there on its own. A backslash of a Windows path before a small letter
+// reads the same ("C:\\new" holds a word "ew" too); it stays the path's separator for every rule that reads a path.
+// Only the bytes right before i are looked at.
+inline bool ControlEscapeEndsAt(std::string_view t, size_t i) {
+  if (i < 2 || i > t.size()) return false;
+  const char letter = t[i - 1];
+  if (t[i - 2] == '\\') return letter == 'n' || letter == 'r' || letter == 't' || letter == 'b' || letter == 'f';
+  // "\\u0000" to "\\u001F", and "\\u007F".
+  if (i < 6 || t[i - 6] != '\\' || t[i - 5] != 'u' || t[i - 4] != '0' || t[i - 3] != '0' || !IsHexDigit(letter)) {
+    return false;
+  }
+  return t[i - 2] == '0' || t[i - 2] == '1' || (t[i - 2] == '7' && (letter == 'f' || letter == 'F'));
+}
+// True when a word starts at i: at the text's start, behind a byte that belongs to no word character, where the
+// writing changes, or behind JSON's escape of a control character.
 inline bool IsWordStartAt(std::string_view t, size_t i) {
   return i == 0 || !IsWordByteAt(t, i - 1) ||
-         (i < t.size() && (IsHighByte(t[i]) || IsHighByte(t[i - 1])) && ScriptChangesAt(t, i));
+         (i < t.size() && (IsHighByte(t[i]) || IsHighByte(t[i - 1])) && ScriptChangesAt(t, i)) ||
+         ControlEscapeEndsAt(t, i);
 }
 // True when a word that runs up to e ends there: at the text's end, before a byte that belongs to no word
 // character, or where the writing changes.

@@ -755,8 +755,10 @@ TEST(RedactionPassTest, TheReadingsOfSettingsJsonAndStyledNamesLeaveOrdinaryLine
 TEST(RedactionPassTest, PasswordsWithAFieldComposedMarksDialytikaHanNamesAndEscapedSlashesGo) {
   pugil::RedactionTerms terms;
   terms.user_names = {"jdoe", "ana", "8\xC3\xA5ki", "abby", "\xC3\x89\xC3\x89\xC3\x89" "9",  // 8åki, ÉÉÉ9
-                      "jos\xC3\xA9n"};                                                          // josén
+                      "jos\xC3\xA9n", "nadia"};                                                 // josén
   terms.home_folders = {"/data/homes/jdoe", "D:\\Profiles\\jdoe", "/data/homes/jos\xC3\xA9n"};
+  terms.secrets = {"hunter2hunter2"};
+  terms.own_friend_codes = {"WXYZ-2345"};
   terms.player_names = {"\xD0\x94\xD0\xB5\xD0\xBD\xD0\xB8\xD1\x81",  // Денис
                         "\xCE\x9C\xCE\xAC\xCE\xB9\xCE\xBA\xCE\xBB",  // Μάικλ
                         "\xD0\xB9\xD0\xB4\xD0\xB4\xD1\x8F",          // йддя
@@ -850,6 +852,33 @@ TEST(RedactionPassTest, PasswordsWithAFieldComposedMarksDialytikaHanNamesAndEsca
       {"j\\u0330d\\u0330o\\u0330e\\u0330 left", "<user> left"},
       // An e-mail address with an escaped letter in its local part goes whole.
       {"to jos\\u00e9n@example.com, \\u00e9ric.j@example.com", "to <email>, <email>"},
+      // Behind JSON's escape of a control character ("\\n", "\\t", ...; "\\\\n" inside another JSON text; "\\u000A")
+      // every rule's word starts: names, secret terms, keys and their values, session identifiers, friend codes,
+      // addresses, the user's own folders, other users' and other folders, Windows profiles and shares.
+      {"{\"m\":\"hi\\njdoe\\tana\\r\\u00e9\\bjdoe\\fnadia\"} hi\\\\njdoe \\u000Ajdoe x\\\\u001fana x\\\\\\njdoe",
+       "{\"m\":\"hi\\n<user>\\t<user>\\r\\u00e9\\b<user>\\f<user>\"} hi\\\\n<user> \\u000A<user> x\\\\u001f<user> x\\\\\\n<user>"},
+      {"\"\\nhunter2hunter2\" x\\npassword=hunter2\\ttoken: abc \\u000apwd=xyz x\\\\nsecret: s1",
+       "\"\\n<secret>\" x\\npassword=<secret>\\ttoken: <secret> \\u000apwd=<secret> x\\\\nsecret: <secret>"},
+      {"{\"password\":\"abc\\r\\ntoken=1\"} \\nbearer abcdef \\nsession=abcdefghij \\tABCD-EFGH \\nWXYZ2345",
+       "{\"password\":\"<secret>\\r\\ntoken=<secret>\"} \\nbearer <secret> \\nsession=<session> \\t<friend-code> \\n<own-code>"},
+      // A value runs on across an escape that no secret key follows: a password may hold a backslash.
+      {"password=ab\\tcd token=x\\nhello world", "password=<secret> token=<secret> world"},
+      {"ip\\n192.168.1.5 \\naa:bb:cc:dd:ee:ff \\nsvc:pw@10.0.0.5:3128 \\tsam@example.com",
+       "ip\\n<ipv4> \\n<mac> \\n<secret>@<ipv4>:3128 \\<email>"},
+      {"\"a\\n/home/marta/x\" \"a\\n\\/home\\/marta\\/x\" \"\\t\\u002Fhome\\u002Fmarta\" \"\\n/data/homes/jdoe/x\"",
+       "\"a\\n<home>/x\" \"a\\n<home>\\/x\" \"\\t<home>\" \"\\n<home>/x\""},
+      {"\"\\nD:\\\\Profiles\\\\jdoe\\\\x\" \"x\\nC:\\\\Users\\\\marta\\\\y\" \"x\\\\nC:\\\\\\\\Users\\\\\\\\marta\\\\\\\\y\"",
+       "\"\\n<home>\\\\x\" \"x\\n<home>\\\\y\" \"x\\\\n<home>\\\\\\\\y\""},
+      {"\"a\\n/mnt/data/x.bin\" \"\\tD:\\\\Games\\\\x.log\" \"\\n\\\\server\\share\\x\"",
+       "\"a\\n<folder>/x.bin\" \"\\t<folder>\\x.log\" \"\\n<network-path>\\x\""},
+      // A system path behind an escape stays, and another folder behind it on the line goes.
+      {"x\\nC:\\Windows\\System32\\null.sys D:\\Games\\mine\\save.dat\\tC:\\Program Files\\a.exe /mnt/data/x.bin",
+       "x\\nC:\\Windows\\System32\\null.sys <folder>/x.bin"},
+      // A backslash of a Windows path before a small letter stays the path's separator.
+      {"C:\\new\\tools", "<folder>\\tools"},
+      {"saves\\jdoe\\backup saves\\nadia\\backup", "saves\\<user>\\backup saves\\<user>\\backup"},
+      {"C:\\Users\\nadia\\x", "<home>\\x"},
+      {"\"C:\\\\Users\\\\nadia\\\\x\" \"C:\\\\new\\\\tools\"", "\"<home>\\\\x\" \"<folder>\\tools\""},
       },
       terms);
 }
@@ -898,6 +927,13 @@ TEST(RedactionPassTest, PasswordsWithAFieldComposedMarksDialytikaHanNamesAndEsca
       {"{\"m\":\"Caf\\u00e9, na\\u00efve, \\u00e9t\\u00e9 \\u00e0 Paris\"} \\u00e9jdoe \\u006Adoex jdoe\\u00e9 an\\u0101",
        "{\"m\":\"Caf\\u00e9, na\\u00efve, \\u00e9t\\u00e9 \\u00e0 Paris\"} \\u00e9jdoe \\u006Adoex jdoe\\u00e9 an\\u0101"},
       {"\\u0041nax \\ud83d \\u00zz \\u12", "\\u0041nax \\ud83d \\u00zz \\u12"},
+      // Words behind an escape of a control character that are longer than a name, or hold its letters, and
+      // backslashes before letters that begin no escape (a capital, "\\a", "\\v"), and runs of line breaks.
+      {"hi\\njdoex \\tanax \\nnjdoe xnjdoe tjdoe \\Njdoe \\ajdoe \\vana \\u0041jdoe x\\u0030jdoe",
+       "hi\\njdoex \\tanax \\nnjdoe xnjdoe tjdoe \\Njdoe \\ajdoe \\vana \\u0041jdoe x\\u0030jdoe"},
+      {"{\"m\":\"\\n\\n\\t\\r\\n\",\"v\":\"a\\nb\\tc\"} \\npasswords \\nretoken: 3 \\nsession=abc",
+       "{\"m\":\"\\n\\n\\t\\r\\n\",\"v\":\"a\\nb\\tc\"} \\npasswords \\nretoken: 3 \\nsession=abc"},
+      {"v\\n1.2.3 \\nWXYZ-23456 \\nusr/lib/x.so \\n/usr/lib/x.so", "v\\n1.2.3 \\nWXYZ-23456 \\nusr/lib/x.so \\n/usr/lib/x.so"},
       },
       terms);
 }
@@ -1093,6 +1129,12 @@ TEST(RedactionPassTest, LongRunsAreReadOnce) {
       {times("\\u4e2d", kRun) + "\\u007Aqsam", times("\\u4e2d", kRun) + "<user>"},
       {"x" + times("\\", kRun) + "u007Aqsam@example.com", "x" + times("\\", kRun) + "<email>"},
       {times("\\ud83d", kRun) + "zqsam", times("\\ud83d", kRun) + "zqsam"},
+      // JSON's escapes of control characters: each starts a word, and every rule reads from each start once.
+      {times("\\n", kRun) + "zqsam", times("\\n", kRun) + "<user>"},
+      {"x" + times("\\t", kRun) + "pwd=a" + times("\\n", kRun) + "token=b",
+       "x" + times("\\t", kRun) + "pwd=<secret>" + times("\\n", kRun) + "token=<secret>"},
+      {"x" + times("\\f\\b", kRun) + "/home/jdoe/x", "x" + times("\\f\\b", kRun) + "<home>/x"},
+      {times("a\\n", kRun) + ":b@10.0.0.1:80", "<secret>@<ipv4>:80"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(pugil::RedactLogText(c.line, terms), c.expected) << "line: " << c.line.substr(0, 40);
@@ -1487,6 +1529,17 @@ std::string JsonEscaped(std::mt19937& forms, const std::string& text) {
   return out;
 }
 
+// JSON's escape of a control character: a line break, a tab or another letter escape, or the escape of its code
+// ("\\u000A"); behind a word byte now and then as JSON inside JSON writes it ("\\\\n": behind a blank two backslashes
+// and a letter begin a network path).
+std::string ControlEscape(std::mt19937& escapes, bool behind_word) {
+  static const char* const kLetters[] = {"n", "n", "r", "t", "t", "b", "f"};
+  static const char* const kUnits[] = {"u000A", "u000a", "u0009", "u000D", "u001F", "u0000"};
+  const std::string backslashes = behind_word && escapes() % 3 == 0 ? "\\\\" : "\\";
+  return backslashes + (escapes() % 4 == 0 ? kUnits[escapes() % std::size(kUnits)]
+                                           : kLetters[escapes() % std::size(kLetters)]);
+}
+
 // A piece of the line and what the redaction makes of it. Words of the alphabets never stand side by side: some
 // blank, punctuation, emoji, control byte, invalid byte or word of another script parts them.
 struct Piece {
@@ -1527,8 +1580,11 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
   const std::vector<std::string> emoji = {"\xF0\x9F\x98\x80", "\xF0\x9F\x8E\xAE", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"};
   const std::vector<std::string> controls = {"\x01", "\b", "\r", std::string(1, '\0'), "\x1F", "\x7F", "\xC2\x85"};
   std::mt19937 forms{uint32_t(seed) ^ 0x5EEDu};
+  // The escapes of control characters before names and folders, from a generator of their own: the other two draw
+  // as they did.
+  std::mt19937 escapes{uint32_t(seed) ^ 0xE5CA9Eu};
   const std::string slash_forms[] = {"/", "/", "\\/", "\\\\\\/", "\\u002F", "\\u002f", "\\\\u002F"};
-  size_t planted = 0, sound = 0, escaped = 0;
+  size_t planted = 0, sound = 0, escaped = 0, behind_escapes = 0;
   for (uint64_t round = 0; round < rounds; ++round) {
     const int other = 1 + int(random() % 2);
     const Name user = {RandomName(random, 0)};
@@ -1553,6 +1609,15 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
     const int lines = 1 + int(random() % 3);
     for (int line = 0; line < lines; ++line) {
       std::vector<Piece> pieces;
+      // Now and then JSON's escape of a control character right before the next piece, glued to what stands before.
+      const auto escape = [&]() -> std::string {
+        if (escapes() % 4 != 0) return "";
+        const bool behind_word = !pieces.empty() && !pieces.back().expected.empty() &&
+                                 pieces.back().expected == pieces.back().text &&
+                                 pugil::redaction::IsWordByteAt(pieces.back().text, pieces.back().text.size() - 1);
+        ++behind_escapes;
+        return ControlEscape(escapes, behind_word);
+      };
       // What may stand between two pieces: nothing, when one of them is no word of the alphabets. Before a URL a
       // word of the alphabets is parted by a blank or punctuation: joined to it where a control byte between them is
       // dropped, the word and the scheme would be one key word ("pwdxhttps:"), whose value goes as a secret's.
@@ -1597,6 +1662,7 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
         } else if (kind < 7) {
           // A name, written as any of its forms, perhaps in angle brackets.
           part(true);
+          if (const std::string before = escape(); !before.empty()) pieces.push_back({before, before, false});
           const auto& planted_name = names[random() % 2];
           std::string written = WrittenName(random, *planted_name.name, true, planted_name.turkic);
           // Now and then as JSON escapes its letters (drawn from the generator of the forms).
@@ -1613,6 +1679,7 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
         } else if (kind == 7) {
           // Sound text: the name inside a longer word of its own writing.
           part(true);
+          if (const std::string before = escape(); !before.empty()) pieces.push_back({before, before, false});
           const auto& planted_name = names[random() % 2];
           const std::string written = WrittenName(random, *planted_name.name, false, planted_name.turkic);
           static const std::string kLonger[3][2] = {{"x", "q\xC3\xA9"}, {"ов", "ин"}, {"ος", "ακ"}};
@@ -1685,8 +1752,14 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
           const std::string own = " " + slash + "data" + slash + "homes" + slash + JsonEscaped(forms, terms.user_names[0]);
           const bool own_home = forms() % 4 == 0;
           escaped += own_home ? 1 : 0;
-          pieces.push_back({word + (own_home ? own : home + slash + user_folder) + slash + "save.dat",
-                            word + (own_home ? " " : "") + "<home>" + slash + "save.dat", true});
+          // Behind the glued word JSON's escape of a control character may start the folder, in place of the blank.
+          pieces.push_back({word, word, false, true});
+          const std::string before = escape();
+          pieces.pop_back();
+          const std::string blank = own_home ? (before.empty() ? " " : before) : before;
+          pieces.push_back({word + (own_home ? blank + own.substr(1) : before + home + slash + user_folder) + slash +
+                                "save.dat",
+                            word + blank + "<home>" + slash + "save.dat", true});
         }
       }
       for (const Piece& piece : pieces) {
@@ -1703,8 +1776,9 @@ TEST(RedactionPassTest, SeededTextInManyScriptsNeverCarriesAName) {
                              << ", player " << terms.player_names[0] << ", text:\n" << text;
     ASSERT_EQ(pugil::RedactLogText(out, terms), out) << "seed " << seed << ", round " << round;
   }
-  std::printf("%llu rounds: %zu names planted, %zu longer words kept, %zu of them written with JSON's escapes\n",
-              static_cast<unsigned long long>(rounds), planted, sound, escaped);
+  std::printf("%llu rounds: %zu names planted, %zu longer words kept, %zu of them written with JSON's escapes, %zu "
+              "behind an escape of a control character\n",
+              static_cast<unsigned long long>(rounds), planted, sound, escaped, behind_escapes);
 }
 
 // --- Seeded random check: names and secrets in the forms of settings, JSON and other programs --------------------
@@ -1814,7 +1888,15 @@ TEST(RedactionPassTest, SeededSettingsJsonAndStyledFormsNeverCarryANameOrSecret)
     }
     return out;
   };
-  size_t planted = 0, kept = 0;
+  // Pieces behind JSON's escapes of control characters, from a generator of their own: `random` draws as it did.
+  std::mt19937 escapes{uint32_t(seed) ^ 0xE5CA9Eu};
+  const auto escaped_word = [&](size_t low, size_t high) {
+    static const std::string letters = "acdeghkmoquvwxyz";  // begins no key, prefix or friend code
+    std::string out;
+    for (size_t n = low + escapes() % (high - low + 1); n > 0; --n) out += letters[escapes() % letters.size()];
+    return out;
+  };
+  size_t planted = 0, kept = 0, behind_escapes = 0;
   for (uint64_t round = 0; round < rounds; ++round) {
     const std::vector<PlantedLetter> user = PlantedUserName(random);
     std::string user_small;
@@ -1964,14 +2046,67 @@ TEST(RedactionPassTest, SeededSettingsJsonAndStyledFormsNeverCarryANameOrSecret)
           in = out = word(1, 8);
           break;
       }
+      if (escapes() % 4 != 0) return;
+      // Behind a word and JSON's escape of a control character: this piece where it begins with a name or a word, or
+      // in its place a secret key's value, a session identifier, a friend code, an address or a home folder.
+      const std::string before = escaped_word(1, 3) + ControlEscape(escapes, true);
+      ++behind_escapes;
+      const std::string value = escaped_word(3, 8) + std::to_string(escapes() % 90 + 10);
+      const uint32_t kind = escapes() % 8;
+      switch (kind) {
+        case 0: {
+          static const char* const kKeys[][2] = {{"password=", ""}, {"token: ", ""}, {"\"pwd\":\"", "\""},
+                                                 {"secret=", ""}, {"api_key = ", ""}};
+          const auto& key = kKeys[escapes() % std::size(kKeys)];
+          in = key[0] + value + key[1];
+          out = key[0] + std::string("<secret>") + key[1];
+          // Now and then a second key behind another escape, glued to the value (escaped once: two backslashes
+          // behind the label the value becomes begin a network path).
+          if (key[1][0] == '\0' && escapes() % 2) {
+            const std::string again = ControlEscape(escapes, false);
+            in += again + "token=" + value;
+            out += again + "token=<secret>";
+          }
+          break;
+        }
+        case 1:
+          in = "session=" + value + "abcdef";
+          out = "session=<session>";
+          break;
+        case 2: {
+          static const std::string code = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+          in.clear();
+          for (int k = 0; k < 9; ++k) in += k == 4 ? '-' : code[escapes() % code.size()];
+          out = "<friend-code>";
+          break;
+        }
+        case 3:
+          in = "10." + std::to_string(escapes() % 256) + "." + std::to_string(escapes() % 256) + "." +
+               std::to_string(1 + escapes() % 254);
+          out = "<ipv4>";
+          break;
+        case 4:
+          in = (escapes() % 2 ? "/home/" : "C:\\\\Users\\\\") + value + (escapes() % 2 ? "/" : "\\\\") + "save.dat";
+          out = "<home>" + in.substr(in.rfind("save.dat") - (in[in.rfind("save.dat") - 1] == '/' ? 1 : 2));
+          break;
+        default:
+          // The piece itself, where it is a name or a word (not one that begins with a scheme's "://" or a quote,
+          // nor an e-mail address, whose local part takes the escape's letter along).
+          if (in.empty() || !pugil::redaction::IsWordByteAt(in, 0) || in.find('@') != std::string::npos) return;
+          break;
+      }
+      in = before + in;
+      out = before + out;
+      planted += kind < 5 ? 1 : 0;  // a name of the piece itself is counted already
     });
     const std::string result = pugil::RedactLogText(text, terms);
     ASSERT_EQ(result, expected) << "seed " << seed << ", round " << round << ", user " << user_small << ", text:\n"
                                 << text;
     ASSERT_EQ(pugil::RedactLogText(result, terms), result) << "seed " << seed << ", round " << round;
   }
-  std::printf("%llu rounds: %zu names and secrets planted, %zu longer words kept\n",
-              static_cast<unsigned long long>(rounds), planted, kept);
+  std::printf("%llu rounds: %zu names and secrets planted, %zu longer words kept, %zu behind escapes of control "
+              "characters\n",
+              static_cast<unsigned long long>(rounds), planted, kept, behind_escapes);
 }
 
 
