@@ -180,3 +180,51 @@ TEST(LumoKitWrap, SeededTextsKeepFiguresWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page row's wrapped value in the launcher (the Play page's note is one): at several window widths, a text of
+// versions between blanks has whole versions on every line, whatever the column's width.
+TEST(LumoKitWrap, ARowsWrappedValueKeepsEveryVersionWhole) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += i ? " 0.0.2.3" : "0.0.2.3";
+  for (const float width : {1280.0f, 1000.0f, 800.0f, 720.0f, 640.0f}) {
+    Harness harness(width, 600);
+    lumo_test::MemoryStore store{"true", "false"};
+    ImRect item;
+    std::function<void(lumo::Ui&)> draw = [&](lumo::Ui& ui) {
+      ui.InfoRow("Note", text.c_str());
+      item = lumo_test::LastItem();
+    };
+    lumo::Launcher launcher(lumo_test::OnePage(&store, &draw));
+    harness.Frame(launcher);
+    harness.Frame(launcher);
+    // The glyphs drawn inside the value's rectangle (four vertices each, in the order they are drawn), counted by
+    // line: a line starts where a glyph is left of the one before. A version is seven glyphs.
+    const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+    std::vector<int> glyphs_per_line;
+    for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+      const ImVector<ImDrawVert>& vertices = window->DrawList->VtxBuffer;
+      float last_x = FLT_MAX;
+      for (int i = 0; i + 3 < vertices.Size;) {
+        const ImDrawVert& v = vertices[i];
+        if (v.uv.x == white.x && v.uv.y == white.y) {
+          ++i;
+          continue;
+        }
+        i += 4;
+        if (!item.Contains(v.pos)) continue;
+        if (v.pos.x < last_x) glyphs_per_line.push_back(0);
+        ++glyphs_per_line.back();
+        last_x = v.pos.x;
+      }
+    }
+    const size_t lines = glyphs_per_line.size();
+    for (size_t l = 0; l < lines; ++l) {
+      EXPECT_EQ(glyphs_per_line[l] % 7, 0) << "width " << width << ", line " << l << ": " << glyphs_per_line[l];
+    }
+    EXPECT_GE(lines, 2u) << width;
+  }
+}
+
+}  // namespace
