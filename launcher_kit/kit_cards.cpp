@@ -48,7 +48,8 @@ void Ui::StatusCard(StatusKind kind, const char* title, const char* detail, floa
   const char* shown_detail = IsEmpty(detail) ? nullptr : Tr(detail);
   const bool show_detail = shown_detail && progress < 0.0f;
   ImFont* font = ImGui::GetFont();
-  const float d = show_detail ? font->CalcTextSizeA(15.0f * s, FLT_MAX, width - 64.0f * s, shown_detail).y : 15.0f * s;
+  const std::string detail_lines = show_detail ? kit::BreakLines(font, 15.0f * s, shown_detail, width - 64.0f * s) : "";
+  const float d = show_detail ? font->CalcTextSizeA(15.0f * s, FLT_MAX, 0.0f, detail_lines.c_str()).y : 15.0f * s;
   const float height = 10.0f * s + 17.0f * s + ImGui::GetStyle().ItemSpacing.y + d + 10.0f * s;
 
   ImDrawList* draw_list = ImGui::GetWindowDrawList();
@@ -77,7 +78,7 @@ void Ui::StatusCard(StatusKind kind, const char* title, const char* detail, floa
     kit::PushFont(nullptr, 15.0f);
     const float wrap_local = pos.x + width - 16.0f * s - ImGui::GetWindowPos().x + ImGui::GetScrollX();
     ImGui::PushTextWrapPos(wrap_local);
-    ImGui::TextUnformatted(shown_detail);
+    kit::WrappedText(shown_detail);
     NoteTextLines();
     ImGui::PopTextWrapPos();
     kit::PopFont();
@@ -165,8 +166,10 @@ void Ui::SponsorCard(const char* text, const char* note) {
   const float p = 12.0f * s;
   const float g = has_icon ? 54.0f * s : 0.0f;
   const float tw = std::max(160.0f * s, width - bw - 16.0f * s - 2.0f * p - g);
-  const float t1 = font->CalcTextSizeA(fs, FLT_MAX, tw, shown_text).y;
-  const float t2 = font->CalcTextSizeA(fs, FLT_MAX, tw, shown_note).y;
+  const std::string text_lines = kit::BreakLines(font, fs, shown_text, tw);
+  const std::string note_lines = kit::BreakLines(font, fs, shown_note, tw);
+  const float t1 = font->CalcTextSizeA(fs, FLT_MAX, 0.0f, text_lines.c_str()).y;
+  const float t2 = font->CalcTextSizeA(fs, FLT_MAX, 0.0f, note_lines.c_str()).y;
   const float height = 2.0f * p + std::max(53.0f * s, 6.0f * s + t1 + t2);
 
   ImDrawList* draw_list = ImGui::GetWindowDrawList();
@@ -187,9 +190,9 @@ void Ui::SponsorCard(const char* text, const char* note) {
     const ImVec2 icon_min(std::floor(tile.x + (side - icon) / 2.0f), std::floor(tile.y + (side - icon) / 2.0f));
     draw_list->AddImage(config.sponsor_icon, icon_min, ImVec2(icon_min.x + icon, icon_min.y + icon));
   }
-  draw_list->AddText(font, fs, ImVec2(pos.x + p + g, pos.y + p), U32(theme.text), shown_text, nullptr, tw);
-  draw_list->AddText(font, fs, ImVec2(pos.x + p + g, pos.y + p + t1 + 6.0f * s), U32(theme.text_dim), shown_note,
-                     nullptr, tw);
+  draw_list->AddText(font, fs, ImVec2(pos.x + p + g, pos.y + p), U32(theme.text), text_lines.c_str());
+  draw_list->AddText(font, fs, ImVec2(pos.x + p + g, pos.y + p + t1 + 6.0f * s), U32(theme.text_dim),
+                     note_lines.c_str());
 
   const ImVec2 button(pos.x + width - p - bw, pos.y + p);
   if (DrawSponsorButton("##sponsor_card", config.sponsor_label, config.sponsor_url, config.sponsor_icon, button,

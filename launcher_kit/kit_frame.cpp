@@ -544,7 +544,7 @@ void Launcher::DrawContent(const ImVec2& size) {
         // starts as far below its last line as it would below a single one.
         const float line = ImGui::GetTextLineHeight();
         ImGui::PushTextWrapPos(size.x - 18 * s);
-        ImGui::TextUnformatted(description);
+        kit::WrappedText(description);
         ImGui::PopTextWrapPos();
         body_top += std::max(0.0f, ImGui::GetItemRectSize().y - line);
       }

@@ -5,6 +5,9 @@
 
 #include <imgui.h>
 
+#include <string>
+#include <string_view>
+
 #include "launcher_kit/launcher_kit.h"
 
 namespace lumo::kit {
@@ -87,5 +90,16 @@ struct AccentColors {
   AccentColors& operator=(const AccentColors&) = delete;
   bool pushed;
 };
+
+// Wrapped text that breaks its lines only at blanks, and never between words that must stay together
+// (vela::KeepsTogether: "28.7 kB", "2× MSAA"); ImGui's own wrap would also break after "." and ",", inside a
+// figure ("0.0.|2.3"). A piece wider than a whole line is cut as ImGui cuts it. Line breaks of the text are kept.
+// BreakLines gives `text` with its line breaks put in for lines at most `width` pixels wide in `font` at `size`;
+// a text that fits comes back as it is.
+std::string BreakLines(const ImFont* font, float size, std::string_view text, float width);
+// As ImGui::TextUnformatted under the current text wrap position (none pushed: no wrap), with BreakLines' breaks.
+void WrappedText(std::string_view text);
+// As ImGui::TextWrapped: wraps at the window's edge when no wrap position is pushed.
+void TextWrapped(std::string_view text);
 
 }  // namespace lumo::kit

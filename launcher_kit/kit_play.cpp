@@ -106,12 +106,12 @@ void Launcher::DrawPrompt() {
   ImGui::Dummy(ImVec2(0, 6 * s));
   ImGui::PushTextWrapPos(0.0f);
   for (const std::string& line : prompt->lines) {
-    ImGui::TextUnformatted(Tr(line.c_str()));
+    kit::WrappedText(Tr(line.c_str()));
     ImGui::Dummy(ImVec2(0, 6 * s));
   }
   if (!prompt->note.empty()) {
     ImGui::PushStyleColor(ImGuiCol_Text, theme.text_dim);
-    ImGui::TextUnformatted(Tr(prompt->note.c_str()));
+    kit::WrappedText(Tr(prompt->note.c_str()));
     ImGui::PopStyleColor();
   }
   ImGui::PopTextWrapPos();

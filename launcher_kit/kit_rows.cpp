@@ -37,7 +37,7 @@ void Store(const Ui& ui, const char* key, std::string value) {
 void DimWrappedText(const Theme& theme, const char* text) {
   ImGui::PushStyleColor(ImGuiCol_Text, theme.text_dim);
   ImGui::PushTextWrapPos(0.0f);
-  ImGui::TextUnformatted(text);
+  kit::WrappedText(text);
   ImGui::PopTextWrapPos();
   ImGui::PopStyleColor();
 }
@@ -94,7 +94,7 @@ void Ui::DrawRowLabel(const char* label, const char* description, float label_si
     ImGui::PushStyleColor(ImGuiCol_Text, label_color ? *label_color : theme.text);
     // A label wider than its column wraps instead of running under the control.
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x - 8.0f * scale);
-    ImGui::TextUnformatted(Tr(label));
+    kit::WrappedText(Tr(label));
     NoteTextLines();
     ImGui::PopTextWrapPos();
     ImGui::PopStyleColor();
@@ -105,7 +105,7 @@ void Ui::DrawRowLabel(const char* label, const char* description, float label_si
     ImGui::PushStyleColor(ImGuiCol_Text, theme.text_dim);
     kit::PushFont(nullptr, 15.0f);
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x - 16.0f * scale);
-    ImGui::TextUnformatted(Tr(description));
+    kit::WrappedText(Tr(description));
     NoteTextLines();
     ImGui::PopTextWrapPos();
     kit::PopFont();

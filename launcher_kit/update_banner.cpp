@@ -199,36 +199,36 @@ int UpdateStatus::DrawUpdateBanner(const Theme& theme, const Fonts& fonts) const
     const auto space = [s] { ImGui::Dummy(ImVec2(0.0f, 4.0f * s)); };
     switch (state) {
       case UpdateState::Checking:
-        ImGui::TextUnformatted(Tr("Contacting the release service..."));
+        kit::WrappedText(Tr("Contacting the release service..."));
         break;
       case UpdateState::Available:
-        ImGui::TextUnformatted((Tr("Version ") + BannerText(newVersionText) + Tr(" is available")).c_str());
-        ImGui::TextUnformatted((Tr("You are using ") + BannerText(currentVersionText)).c_str());
+        kit::WrappedText((Tr("Version ") + BannerText(newVersionText) + Tr(" is available")).c_str());
+        kit::WrappedText((Tr("You are using ") + BannerText(currentVersionText)).c_str());
         space();
         if (helperAvailable) {
           if (BannerButton("UPDATE NOW", content, 28.0f * s, theme)) result = 1;
         } else {
-          ImGui::TextUnformatted(helperMessage.empty() ? Tr("Automatic installation is not available.")
+          kit::WrappedText(helperMessage.empty() ? Tr("Automatic installation is not available.")
                                                        : BannerText(LocalizeUpdateMessage(helperMessage)).c_str());
         }
         break;
       case UpdateState::Downloading:
-        ImGui::TextUnformatted(DownloadingText(progress).c_str());
+        kit::WrappedText(DownloadingText(progress).c_str());
         ImGui::PushStyleColor(ImGuiCol_PlotHistogram, theme.accent);
         ImGui::ProgressBar(std::clamp(progress, 0.0f, 1.0f), ImVec2(content, 6.0f * s), "");
         ImGui::PopStyleColor();
         break;
       case UpdateState::Verifying:
-        ImGui::TextUnformatted(Tr("Checking the download and preparing the files."));
+        kit::WrappedText(Tr("Checking the download and preparing the files."));
         break;
       case UpdateState::Ready:
-        ImGui::TextUnformatted(
+        kit::WrappedText(
             (Tr("Version ") + BannerText(newVersionText) + Tr(" is ready. The launcher will restart.")).c_str());
         space();
         if (BannerButton("RESTART TO UPDATE", content, 28.0f * s, theme)) result = 3;
         break;
       default:
-        ImGui::TextUnformatted(checkError ? Tr("Check your connection and try again.")
+        kit::WrappedText(checkError ? Tr("Check your connection and try again.")
                                           : BannerText(LocalizeUpdateMessage(message)).c_str());
         if (retryOffered) {
           space();

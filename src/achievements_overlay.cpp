@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "launcher_kit/kit_imgui.h"
 #include "runtime/vela/ui/imgui_shim.h"
 #include "src/localization/ui_text.h"
 
@@ -258,7 +259,7 @@ void AchievementsOverlay::DrawContent(ImGuiIO& io) {
                                     ? entry.info.locked_description
                                     : entry.info.description;
       ImGui::PushStyleColor(ImGuiCol_Text, secondary);
-      ImGui::TextWrapped("%s", line.c_str());
+      lumo::kit::TextWrapped(line.c_str());
       ImGui::PopStyleColor();
       ImGui::EndGroup();
       ImGui::Dummy(ImVec2(0.0f, 2.0f));

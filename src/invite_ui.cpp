@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "launcher_kit/kit_imgui.h"
 #include "runtime/vela/ui/imgui_shim.h"
 #include "src/localization/ui_text.h"
 #include "src/message_box_hook.h"
@@ -191,7 +192,7 @@ void InvitePicker::DrawContent(ImGuiIO& io) {
     ImGui::Separator();
     // The candidates (BuildInviteCandidates is InvitePickerRows): invitable friends first.
     const std::vector<online::InvitePickerRow> candidates = online::InvitePickerRows(invite_ui::Friends());
-    if (candidates.empty()) ImGui::TextWrapped("%s", LocalizeUiText("No friends yet. Add them on the launcher's Online page."));
+    if (candidates.empty()) lumo::kit::TextWrapped(LocalizeUiText("No friends yet. Add them on the launcher's Online page."));
     for (const online::InvitePickerRow& candidate : candidates) {
       ImGui::PushID(candidate.player.c_str());
       const std::string label = candidate.name + "    " + candidate.status;

@@ -11,6 +11,7 @@
 #include <thread>
 #include <utility>
 
+#include "launcher_kit/kit_imgui.h"
 #include "runtime/vela/kernel/kernel_state.h"
 #include "runtime/vela/logging.h"
 #include "runtime/vela/ppc/memory.h"
@@ -328,7 +329,7 @@ void GuestMessageBox::DrawContent(ImGuiIO& io) {
     ImGui::Separator();
   }
   ImGui::Spacing();
-  ImGui::TextWrapped("%s", request_.text.c_str());
+  lumo::kit::TextWrapped(request_.text.c_str());
   ImGui::Spacing();
   ImGui::Spacing();
   for (size_t i = 0; i < request_.buttons.size(); ++i) {

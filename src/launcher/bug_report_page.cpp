@@ -41,7 +41,7 @@ void ColoredText(lumo::Ui& ui, const ImVec4& color, float size, const std::strin
   lumo::kit::PushFont(font, size);
   ImGui::PushStyleColor(ImGuiCol_Text, color);
   if (wrap) ImGui::PushTextWrapPos(0.0f);
-  ImGui::TextUnformatted(text.c_str());
+  lumo::kit::WrappedText(text);
   ui.NoteTextLines();
   if (wrap) ImGui::PopTextWrapPos();
   ImGui::PopStyleColor();
@@ -62,7 +62,7 @@ void DrawFactRow(lumo::Ui& ui, const char* label, const std::string& value, bool
   ImGui::TableSetColumnIndex(1);
   ImGui::PushStyleColor(ImGuiCol_Text, highlight ? theme.text : theme.text_dim);
   ImGui::PushTextWrapPos(0.0f);
-  ImGui::TextUnformatted(value.c_str());
+  lumo::kit::WrappedText(value);
   ui.NoteTextLines();
   ImGui::PopTextWrapPos();
   ImGui::PopStyleColor();
@@ -409,7 +409,7 @@ void MyReports::DrawReportDetails(lumo::Ui& ui, TrackedReport& report, size_t in
 
   // Summary.
   lumo::kit::PushFont(BoldOf(ui), 17.0f);
-  ImGui::TextUnformatted(report.ticket.c_str());
+  lumo::kit::WrappedText(report.ticket);
   ui.NoteTextLines();
   lumo::kit::PopFont();
   ImGui::Dummy(ImVec2(0.0f, 3.0f * s));

@@ -357,7 +357,7 @@ void OnlinePage::DrawConnectionTest(lumo::Ui& ui, const online::Snapshot& snapsh
     const ReportMark mark = ConnectionReportMark(item.state);
     ColoredText(Color(ui, static_cast<ThemeSlot>(mark.theme_slot)), mark.text);
     ImGui::SameLine();
-    ImGui::TextWrapped("%s: %s", lumo::Tr(item.title.c_str()), item.detail.c_str());
+    lumo::kit::TextWrapped(std::string(lumo::Tr(item.title.c_str())) + ": " + item.detail);
   }
   ui.Spacing(8);
 }

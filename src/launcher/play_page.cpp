@@ -202,14 +202,14 @@ InstallingTitle(running_kind_), nullptr, std::max(0.0f, install_task_.Progress()
   // 2. Online play wants its connection test first.
   if (context_.game_files_ready && needs_connection_test && needs_connection_test()) {
     ImGui::PushStyleColor(ImGuiCol_Text, theme.warning);
-    ImGui::TextWrapped("%s", LocalizeUiText("Run the Connection test on the Online page before playing online."));
+    lumo::kit::TextWrapped(LocalizeUiText("Run the Connection test on the Online page before playing online."));
     ImGui::PopStyleColor();
   }
 
   // The last game run failed: the player is told so when the launcher comes back.
   if (!last_run_failure.empty()) {
     ImGui::PushStyleColor(ImGuiCol_Text, theme.warning);
-    ImGui::TextWrapped("%s", last_run_failure.c_str());
+    lumo::kit::TextWrapped(last_run_failure.c_str());
     ImGui::PopStyleColor();
   }
 
@@ -218,7 +218,7 @@ InstallingTitle(running_kind_), nullptr, std::max(0.0f, install_task_.Progress()
     const std::string notice = context_.settings->UnreadableLinesNotice();
     if (!notice.empty()) {
       ImGui::PushStyleColor(ImGuiCol_Text, theme.warning);
-      ImGui::TextWrapped("%s", notice.c_str());
+      lumo::kit::TextWrapped(notice.c_str());
       ImGui::PopStyleColor();
     }
   }
@@ -230,7 +230,7 @@ InstallingTitle(running_kind_), nullptr, std::max(0.0f, install_task_.Progress()
         ConfigFileNotice(context_.settings->shipped_config_path(), context_.game_folder, context_.user_data_folder);
     if (!notice.empty()) {
       ImGui::PushStyleColor(ImGuiCol_Text, theme.warning);
-      ImGui::TextWrapped("%s", notice.c_str());
+      lumo::kit::TextWrapped(notice.c_str());
       ImGui::PopStyleColor();
     }
   }
@@ -243,7 +243,7 @@ InstallingTitle(running_kind_), nullptr, std::max(0.0f, install_task_.Progress()
   }
   if (!folder_notices_->empty()) {
     ImGui::PushStyleColor(ImGuiCol_Text, theme.warning);
-    ImGui::TextWrapped("%s", folder_notices_->c_str());
+    lumo::kit::TextWrapped(folder_notices_->c_str());
     ImGui::PopStyleColor();
   }
 
@@ -251,7 +251,7 @@ InstallingTitle(running_kind_), nullptr, std::max(0.0f, install_task_.Progress()
   if (!install_message_.empty()) {
     ui.Spacing(4);
     ImGui::PushStyleColor(ImGuiCol_Text, theme.warning);
-    ImGui::TextWrapped("%s", LocalizeUiTextString(install_message_).c_str());
+    lumo::kit::TextWrapped(LocalizeUiTextString(install_message_).c_str());
     ImGui::PopStyleColor();
     ui.Note(install_detail_.c_str());
     ui.Spacing(4);

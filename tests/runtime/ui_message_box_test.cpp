@@ -131,6 +131,10 @@ TEST(MessageBoxText, AFigureStaysOnTheLineOfItsUnit) {
       {"a number without a unit breaks as any word", "200 files", 4, "200\nfiles"},
       {"a word that is no figure", "v2. kB", 3, "v2.\nkB"},
       {"runs of blanks between them", "room: 12.3   kB", 10, "room:\n12.3 kB"},
+      {"a multiplier and what it multiplies", "is off. 2\xC3\x97 MSAA is fastest", 8,
+       "is off.\n2\xC3\x97 MSAA\nis\nfastest"},
+      {"a size", "Window 1280 \xC3\x97 720 px", 8, "Window\n1280 \xC3\x97 720 px"},
+      {"a version is one word", "version 0.0.2.3; removing", 8, "version\n0.0.2.3;\nremoving"},
   });
 
   // The start's box on a full disk, at the box's width: before, its second line ended in "28.7" and "kB." began

@@ -19,6 +19,7 @@
 #include "os/dialog_signals.h"
 #include "os/process.h"
 #include "runtime/vela/logging.h"
+#include "runtime/vela/ui/word_joins.h"
 
 namespace vela {
 
@@ -56,29 +57,6 @@ size_t CountCharacters(std::string_view text) {
   size_t count = 0;
   for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return count;
-}
-
-// A number as the program writes one: digits with "." or "," between them ("28.7", "1,000"), after an opening
-// bracket, quote or sign when there is one.
-bool IsFigure(std::string_view word) {
-  const size_t first = word.find_first_not_of("([{\"'+-~<>");
-  if (first == std::string_view::npos) return false;
-  word.remove_prefix(first);
-  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  if (!digit(word.front()) || !digit(word.back())) return false;
-  return std::all_of(word.begin(), word.end(), [&](char c) { return digit(c) || c == '.' || c == ','; });
-}
-
-// A unit the program writes after a number (sizes, rates, times, shares, pixels), with any punctuation that
-// follows it ("kB.", "ms)").
-bool IsUnit(std::string_view word) {
-  const size_t last = word.find_last_not_of(".,;:!?)]}\"'");
-  if (last == std::string_view::npos) return false;
-  word = word.substr(0, last + 1);
-  static constexpr std::string_view kUnits[] = {
-      "%", "byte", "bytes", "B", "kB", "KB", "MB", "GB", "TB", "KiB", "MiB", "GiB", "TiB", "kB/s", "MB/s", "GB/s",
-      "KiB/s", "MiB/s", "ms", "s", "px", "Hz", "kHz", "MHz", "FPS", "fps"};
-  return std::find(std::begin(kUnits), std::end(kUnits), word) != std::end(kUnits);
 }
 
 // While SDL's box is up, the thread that shows it waits in SDL, and nothing reads the program's events: SIGINT and
@@ -212,7 +190,7 @@ std::string WrapMessageBoxText(std::string_view text, size_t width) {
     const size_t end = std::min(text.find('\n', start), text.size());
     const std::string_view line = text.substr(start, end - start);
     // Words of the line (the blanks between them dropped); a line fills up to `width` characters. A figure and
-    // the unit after it ("28.7 kB", "40 %") are one word here, joined by one blank.
+    // the unit after it ("28.7 kB", "40 %") are one word here, joined by one blank (vela::KeepsTogether).
     std::vector<std::string_view> words;
     for (size_t at = line.find_first_not_of(' '); at != std::string_view::npos;) {
       const size_t word_end = std::min(line.find(' ', at), line.size());
@@ -222,7 +200,7 @@ std::string WrapMessageBoxText(std::string_view text, size_t width) {
     size_t used = 0;
     for (size_t i = 0; i < words.size(); ++i) {
       std::string word(words[i]);
-      if (i + 1 < words.size() && IsFigure(words[i]) && IsUnit(words[i + 1])) {
+      while (i + 1 < words.size() && KeepsTogether(words[i], words[i + 1])) {
         word += ' ';
         word.append(words[++i]);
       }
