@@ -1081,16 +1081,19 @@ bool StartsKeyedValue(std::string_view t, size_t i, ValueStarts& values) {
   return key_end && values(*key_end);
 }
 
-// Where JSON's escape of a control character that ends right before i begins, with the run of backslashes before
-// its letter ("\\\\n").
+// True when JSON's escape of a control character or of an ASCII character that ends words ends right before i.
+bool EscapeEndsAt(std::string_view t, size_t i) { return ControlEscapeEndsAt(t, i) || EscapedNonWordCharBefore(t, i) != 0; }
+
+// Where the escape that EscapeEndsAt finds right before i begins, with the run of backslashes before its letter
+// ("\\\\n", "\\\\u0022").
 size_t ControlEscapeStart(std::string_view t, size_t i) {
   size_t k = t[i - 2] == '\\' ? i - 2 : i - 6;
   while (k > 0 && t[k - 1] == '\\') --k;
   return k;
 }
 
-// The escapes of control characters in a row in a value, read one after another: a value that a secret key follows
-// behind them ends where they begin ("hunter2\\n\\ntoken=..."). Each escape is read once.
+// The escapes in a row in a value, read one after another: a value that a secret key follows behind them ends where
+// they begin ("hunter2\\n\\ntoken=...", "hunter2\\u003Ctoken=..."). Each escape is read once.
 class ControlEscapeRun {
  public:
   // Reads the escape that ends right before i; where the run that it ends begins.
@@ -1114,7 +1117,7 @@ size_t QuotedValueEnd(std::string_view t, size_t from, char quote, ValueStarts& 
   ControlEscapeRun run;
   const bool escaped_quote = from > 0 && !IsQuote(t[from - 1]);  // opened by JSON's escape of it ("\\u0022")
   for (size_t i = from; i < t.size(); ++i) {
-    const size_t escapes = i > from && ControlEscapeEndsAt(t, i) ? std::max(from, run.Through(t, i)) : i;
+    const size_t escapes = i > from && EscapeEndsAt(t, i) ? std::max(from, run.Through(t, i)) : i;
     if (t[i] == '\\' && escaped_quote) {
       const auto [c, end] = PlainOrEscapedAt(t, i);
       if (c == quote && end > i + 1) return i;
@@ -1137,7 +1140,7 @@ size_t NextValueEnd(std::string_view t, size_t from, ValueStarts& values) {
   ControlEscapeRun run;
   for (size_t i = from; i < t.size(); ++i) {
     if (IsValueEnd(t[i])) return i;
-    if (i > from && ControlEscapeEndsAt(t, i)) {
+    if (i > from && EscapeEndsAt(t, i)) {
       const size_t escapes = std::max(from, run.Through(t, i));
       if (StartsKeyedValue(t, i, values)) return escapes;
     }

@@ -887,6 +887,8 @@ TEST(RedactionPassTest, PasswordsWithAFieldComposedMarksDialytikaHanNamesAndEsca
        "password\\u003D<secret> {\"m\":\"x\\\\u0022token\\\\u0022:\\\\u0022<secret>\"} \\u0027pwd\\u0027\\u003A\\u0020\\u0027<secret>\\u0027 y"},
       {"secret=abc\\u0026token=xyz pwd=hunter2\\u002C next \"token\":\"a\\u0022b\" x\\u0022pwd=c\"",
        "secret=<secret>\\u0026token=<secret> pwd=<secret>\\u002C next \"token\":\"<secret>\" x\\u0022pwd=<secret>\""},
+      {"password=ab\\u003Ctoken: xyz {\"password\":\"a b\\u003Etoken=xyz\"}",
+       "password=<secret>\\u003Ctoken: <secret> {\"password\":\"<secret>\\u003Etoken=<secret>\"}"},
       {"bearer abc\\u0022 x\\u0020session=abcdefghij \\u0027ABCD-EFGH \\u003CWXYZ2345\\u003E",
        "bearer <secret>\\u0022 x\\u0020session=<session> \\u0027<friend-code> \\u003C<own-code>\\u003E"},
       {"ip\\u003D192.168.1.5 \\u0022aa:bb:cc:dd:ee:ff\\u0022 \\u0020svc:pw@10.0.0.5:3128 \\u0022sam@example.com",
