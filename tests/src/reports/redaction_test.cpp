@@ -1560,11 +1560,13 @@ std::string JsonEscaped(std::mt19937& forms, const std::string& text) {
 }
 
 // JSON's escape of a control character: a line break, a tab or another letter escape, or the escape of its code
-// ("\\u000A"); behind a word byte now and then as JSON inside JSON writes it ("\\\\n": behind a blank two backslashes
+// ("\\u000A"), or of an ASCII character that ends words ("\\u0022", as some writers escape quotes, "<", "&"); behind
+// a word byte now and then as JSON inside JSON writes it ("\\\\n": behind a blank two backslashes
 // and a letter begin a network path).
 std::string ControlEscape(std::mt19937& escapes, bool behind_word) {
   static const char* const kLetters[] = {"n", "n", "r", "t", "t", "b", "f"};
-  static const char* const kUnits[] = {"u000A", "u000a", "u0009", "u000D", "u001F", "u0000"};
+  static const char* const kUnits[] = {"u000A", "u000a", "u0009", "u000D", "u001F", "u0000",
+                                       "u0020", "u0022", "u0027", "u003C", "u003e", "u0026"};
   const std::string backslashes = behind_word && escapes() % 3 == 0 ? "\\\\" : "\\";
   return backslashes + (escapes() % 4 == 0 ? kUnits[escapes() % std::size(kUnits)]
                                            : kLetters[escapes() % std::size(kLetters)]);
