@@ -407,7 +407,10 @@ void CheckPlantedSecrets(std::string_view input, std::string_view text) {
   // text inside another writes it, or as "\\u000A"): the user's name, two secret keys' values, a session identifier,
   // the own friend code, another user's home folder (its slashes plain or escaped) and Windows profile, and an IPv4
   // address.
-  const char* control_escapes[] = {"\\n", "\\r", "\\t", "\\b", "\\f", "\\\\n", "\\\\t", "\\u000A", "\\u0009", "\\\\u000a"};
+  // Also JSON's escapes of ASCII characters that end words (a blank, quotes, "<", "&"), as some writers escape them.
+  const char* control_escapes[] = {"\\n",     "\\r",     "\\t",     "\\b",     "\\f",    "\\\\n",
+                                   "\\\\t",   "\\u000A", "\\u0009", "\\\\u000a", "\\u0020", "\\u0022",
+                                   "\\u0027", "\\u003C", "\\u003e", "\\u0026"};
   const auto control_escape = [&] { return std::string(control_escapes[bytes.Next() % std::size(control_escapes)]); };
   const char* before_escapes[] = {"hi", "msg", "x", "ok3"};  // no word of the input: it may hold a secret's
   const auto behind_escape = [&] {

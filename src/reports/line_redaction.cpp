@@ -40,6 +40,8 @@ bool IsKeyChar(char c) { return IsAsciiLetter(c) || IsDigit(c) || c == '-' || c 
 // A byte of a key word: a word character or a hyphen.
 bool IsKeyByteAt(std::string_view t, size_t k) { return t[k] == '-' || IsWordByteAt(t, k); }
 bool IsQuote(char c) { return c == '"' || c == '\''; }
+// True when c is one of the bytes of `set` (never for 0).
+bool IsOneOf(char c, std::string_view set) { return c != 0 && set.find(c) != std::string_view::npos; }
 
 // The code unit that JSON's escape "\\uXXXX" spells, read at its "u" (at u), or none.
 std::optional<char32_t> EscapedUnitAt(std::string_view t, size_t u) {
@@ -58,6 +60,17 @@ bool EscapedNonWordCharEndsAt(std::string_view t, size_t i) {
   if (i < 6 || t[i - 6] != '\\') return false;
   const std::optional<char32_t> unit = EscapedUnitAt(t, i - 5);
   return unit && *unit < 0x80 && !IsWordChar(char(*unit));
+}
+
+// The byte at p, or the ASCII character that is no word character that JSON's escape at p spells behind one
+// backslash or more ("\\u003D", "\\\\u0022"); and where it ends. p < t.size().
+std::pair<char, size_t> PlainOrEscapedAt(std::string_view t, size_t p) {
+  size_t u = p;
+  while (u < t.size() && t[u] == '\\') ++u;
+  if (u > p && t.size() - u >= 5) {
+    if (const char c = EscapedNonWordCharBefore(t, u + 5); c != 0) return {c, u + 5};
+  }
+  return {t[p], p + 1};
 }
 
 // JSON's escape of a character that may stand in a name, read at the first backslash of a run (k): a character
@@ -420,8 +433,9 @@ std::optional<size_t> WindowsProfileEnd(std::string_view t, size_t i) {
 // where the writing changes across it as it does between Japanese text and a folder's Latin name
 // ("ファイル/home/marta/...").
 bool PathStartsAt(std::string_view t, size_t i, size_t slash_length = 1) {
+  const char escaped = EscapedNonWordCharBefore(t, i);
   return i == 0 || (!IsWordByteAt(t, i - 1) && t[i - 1] != '.') || ControlEscapeEndsAt(t, i) ||
-         (IsHighByte(t[i - 1]) && WritingChangesAcross(t, i, i + slash_length));
+         (escaped != 0 && escaped != '.') || (IsHighByte(t[i - 1]) && WritingChangesAcross(t, i, i + slash_length));
 }
 
 // Where the profile prefix ends when it stands at i, its slashes written plain or as JSON escapes them ("\\/home\\/",
@@ -571,7 +585,8 @@ std::string ApplyOtherFolders(std::string_view t) {
     // folder is known by its own name (rule 3).
     if (c == '/' && i + 1 < n && IsWordByteAt(t, i + 1) &&
         (i == 0 || t[i - 1] == '\t' || t[i - 1] == ' ' || t[i - 1] == '"' || t[i - 1] == '\'' || t[i - 1] == '(' ||
-         t[i - 1] == '=' || (IsHighByte(t[i - 1]) && !IsWordByteAt(t, i - 1)) || ControlEscapeEndsAt(t, i))) {
+         t[i - 1] == '=' || (IsHighByte(t[i - 1]) && !IsWordByteAt(t, i - 1)) || ControlEscapeEndsAt(t, i) ||
+         IsOneOf(EscapedNonWordCharBefore(t, i), " \"'(="))) {
       const size_t stop = NextPathStop(t, i + 1);
       if (stop < n && IsSeparator(t[stop])) {
         const std::string_view first = t.substr(i + 1, stop - i - 1);
@@ -962,6 +977,7 @@ std::string ApplyBareUserParts(std::string_view t) {
   while (i < n) {
     const bool starts = IsBareUserByteAt(t, i) && t[i] != '\\' &&
                         (i == 0 || ScriptChangesAt(t, i) || ControlEscapeEndsAt(t, i) ||
+                         (EscapedNonWordCharBefore(t, i) != 0 && !IsOneOf(EscapedNonWordCharBefore(t, i), ":/@<")) ||
                          !(IsBareUserByteAt(t, i - 1) || t[i - 1] == ':' || t[i - 1] == '/' || t[i - 1] == '@' ||
                            t[i - 1] == '<'));
     if (!starts) {
@@ -1065,16 +1081,19 @@ bool StartsKeyedValue(std::string_view t, size_t i, ValueStarts& values) {
   return key_end && values(*key_end);
 }
 
-// Where JSON's escape of a control character that ends right before i begins, with the run of backslashes before
-// its letter ("\\\\n").
+// True when JSON's escape of a control character or of an ASCII character that ends words ends right before i.
+bool EscapeEndsAt(std::string_view t, size_t i) { return ControlEscapeEndsAt(t, i) || EscapedNonWordCharBefore(t, i) != 0; }
+
+// Where the escape that EscapeEndsAt finds right before i begins, with the run of backslashes before its letter
+// ("\\\\n", "\\\\u0022").
 size_t ControlEscapeStart(std::string_view t, size_t i) {
   size_t k = t[i - 2] == '\\' ? i - 2 : i - 6;
   while (k > 0 && t[k - 1] == '\\') --k;
   return k;
 }
 
-// The escapes of control characters in a row in a value, read one after another: a value that a secret key follows
-// behind them ends where they begin ("hunter2\\n\\ntoken=..."). Each escape is read once.
+// The escapes in a row in a value, read one after another: a value that a secret key follows behind them ends where
+// they begin ("hunter2\\n\\ntoken=...", "hunter2\\u003Ctoken=..."). Each escape is read once.
 class ControlEscapeRun {
  public:
   // Reads the escape that ends right before i; where the run that it ends begins.
@@ -1096,9 +1115,14 @@ class ControlEscapeRun {
 // them.
 size_t QuotedValueEnd(std::string_view t, size_t from, char quote, ValueStarts& values) {
   ControlEscapeRun run;
+  const bool escaped_quote = from > 0 && !IsQuote(t[from - 1]);  // opened by JSON's escape of it ("\\u0022")
   for (size_t i = from; i < t.size(); ++i) {
-    const size_t escapes = i > from && ControlEscapeEndsAt(t, i) ? std::max(from, run.Through(t, i)) : i;
-    if (t[i] == '\\') {
+    const size_t escapes = i > from && EscapeEndsAt(t, i) ? std::max(from, run.Through(t, i)) : i;
+    if (t[i] == '\\' && escaped_quote) {
+      const auto [c, end] = PlainOrEscapedAt(t, i);
+      if (c == quote && end > i + 1) return i;
+      while (i + 1 < t.size() && t[i + 1] == '\\') ++i;  // the run is read once
+    } else if (t[i] == '\\') {
       ++i;
     } else if (t[i] == quote) {
       return i;
@@ -1116,9 +1140,15 @@ size_t NextValueEnd(std::string_view t, size_t from, ValueStarts& values) {
   ControlEscapeRun run;
   for (size_t i = from; i < t.size(); ++i) {
     if (IsValueEnd(t[i])) return i;
-    if (i > from && ControlEscapeEndsAt(t, i)) {
+    if (i > from && EscapeEndsAt(t, i)) {
       const size_t escapes = std::max(from, run.Through(t, i));
       if (StartsKeyedValue(t, i, values)) return escapes;
+    }
+    if (t[i] == '\\') {
+      // JSON's escape of a value end character ends the value as the character does ("hunter2\\u0022,").
+      const auto [c, end] = PlainOrEscapedAt(t, i);
+      if (end > i + 1 && IsValueEnd(c)) return i;
+      while (i + 1 < t.size() && t[i + 1] == '\\') ++i;  // the run is read once
     }
   }
   return t.size();
@@ -1182,7 +1212,8 @@ std::string ApplySecretValues(std::string_view t) {
     }
     out += "<secret>";
     // A quoted value runs to its closing quote, spaces and all.
-    i = IsQuote(t[*v - 1]) ? QuotedValueEnd(t, *v, t[*v - 1], values) : NextValueEnd(t, *v, values);
+    const char opened = IsQuote(t[*v - 1]) ? t[*v - 1] : EscapedNonWordCharBefore(t, *v);
+    i = IsQuote(opened) ? QuotedValueEnd(t, *v, opened, values) : NextValueEnd(t, *v, values);
   }
   return out;
 }
@@ -1530,19 +1561,31 @@ SecretRuns MakeSecretRuns(const std::vector<std::string>& secrets) {
 
 std::optional<size_t> FindValueStart(std::string_view t, size_t p) {
   const size_t n = t.size();
+  const auto skip_blanks = [&] {
+    while (p < n) {
+      const auto [c, end] = PlainOrEscapedAt(t, p);
+      if (c != ' ' && c != '\t') break;
+      p = end;
+    }
+  };
+  const auto skip_quote = [&] {
+    if (const auto [c, end] = PlainOrEscapedAt(t, p); IsQuote(c)) p = end;
+  };
   if (p < n) {
     while (p < n && IsKeyByteAt(t, p)) ++p;
     if (p == n) return std::nullopt;
-    if (IsQuote(t[p])) ++p;
+    skip_quote();
   }
   if (p >= n) return std::nullopt;
-  while (p < n && (t[p] == ' ' || t[p] == '\t')) ++p;
-  if (p == n || (t[p] != ':' && t[p] != '=')) return std::nullopt;
-  ++p;
-  while (p < n && (t[p] == ' ' || t[p] == '\t')) ++p;
+  skip_blanks();
   if (p == n) return std::nullopt;
-  if (IsQuote(t[p])) ++p;
-  if (p >= n || IsValueEnd(t[p])) return std::nullopt;
+  const auto [separator, separator_end] = PlainOrEscapedAt(t, p);
+  if (separator != ':' && separator != '=') return std::nullopt;
+  p = separator_end;
+  skip_blanks();
+  if (p == n) return std::nullopt;
+  skip_quote();
+  if (p >= n || IsValueEnd(PlainOrEscapedAt(t, p).first)) return std::nullopt;
   return p;
 }
 

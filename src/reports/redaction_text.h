@@ -56,12 +56,24 @@ inline bool ControlEscapeEndsAt(std::string_view t, size_t i) {
   }
   return t[i - 2] == '0' || t[i - 2] == '1' || (t[i - 2] == '7' && (letter == 'f' || letter == 'F'));
 }
+// The printable ASCII character that is no word character which JSON's escape ends right before i, behind one
+// backslash or more: '"' for "\\u0022" (some JSON writers escape quotes, "<", ">", "&" and "'" so), or 0 when
+// none ends there (controls are ControlEscapeEndsAt's). Only the six bytes before i are looked at.
+inline char EscapedNonWordCharBefore(std::string_view t, size_t i) {
+  if (i < 6 || i > t.size() || t[i - 6] != '\\' || t[i - 5] != 'u' || t[i - 4] != '0' || t[i - 3] != '0') return 0;
+  const char high = t[i - 2];
+  const char low = t[i - 1];
+  if (high < '2' || high > '7' || !IsHexDigit(low)) return 0;
+  const int value = (high - '0') * 16 + (IsDigit(low) ? low - '0' : (low | 0x20) - 'a' + 10);
+  const char c = char(value);
+  return value == 0x7F || IsWordChar(c) ? 0 : c;
+}
 // True when a word starts at i: at the text's start, behind a byte that belongs to no word character, where the
-// writing changes, or behind JSON's escape of a control character.
+// writing changes, or behind JSON's escape of a control character or of an ASCII character that ends words.
 inline bool IsWordStartAt(std::string_view t, size_t i) {
   return i == 0 || !IsWordByteAt(t, i - 1) ||
          (i < t.size() && (IsHighByte(t[i]) || IsHighByte(t[i - 1])) && ScriptChangesAt(t, i)) ||
-         ControlEscapeEndsAt(t, i);
+         ControlEscapeEndsAt(t, i) || EscapedNonWordCharBefore(t, i) != 0;
 }
 // True when a word that runs up to e ends there: at the text's end, before a byte that belongs to no word
 // character, or where the writing changes.

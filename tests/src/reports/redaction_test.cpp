@@ -876,6 +876,25 @@ TEST(RedactionPassTest, PasswordsWithAFieldComposedMarksDialytikaHanNamesAndEsca
        "x\\nC:\\Windows\\System32\\null.sys <folder>/x.bin"},
       // A backslash of a Windows path before a small letter stays the path's separator.
       {"C:\\new\\tools", "<folder>\\tools"},
+      // Behind JSON's escape of an ASCII character that ends words (a blank, quotes, "<", ">", "&", "=", ...) every
+      // rule's word starts as it does behind the character; an escaped "=", ":" or quote between a key and its value
+      // reads as the character, and a value ends at an escaped quote, ampersand or comma as at the character.
+      {"x\\u0020password=hunter2 \\u0027password=hunter2\\u0027 x\\u0020jdoe \\u003Cjdoe\\u003E \\u0026nadia",
+       "x\\u0020password=<secret> \\u0027password=<secret>\\u0027 x\\u0020<user> \\u003C<user>\\u003E \\u0026<user>"},
+      {"{\"m\":\"\\u0022password\\u0022:\\u0022hunter 2\\u0022,\\u0022user\\u0022:\\u0022sam\\u0022\"} x",
+       "{\"m\":\"\\u0022password\\u0022:\\u0022<secret>\\u0022,\\u0022user\\u0022:\\u0022sam\\u0022\"} x"},
+      {"password\\u003Dhunter2 {\"m\":\"x\\\\u0022token\\\\u0022:\\\\u0022abc\"} \\u0027pwd\\u0027\\u003A\\u0020\\u0027a b\\u0027 y",
+       "password\\u003D<secret> {\"m\":\"x\\\\u0022token\\\\u0022:\\\\u0022<secret>\"} \\u0027pwd\\u0027\\u003A\\u0020\\u0027<secret>\\u0027 y"},
+      {"secret=abc\\u0026token=xyz pwd=hunter2\\u002C next \"token\":\"a\\u0022b\" x\\u0022pwd=c\"",
+       "secret=<secret>\\u0026token=<secret> pwd=<secret>\\u002C next \"token\":\"<secret>\" x\\u0022pwd=<secret>\""},
+      {"password=ab\\u003Ctoken: xyz {\"password\":\"a b\\u003Etoken=xyz\"}",
+       "password=<secret>\\u003Ctoken: <secret> {\"password\":\"<secret>\\u003Etoken=<secret>\"}"},
+      {"bearer abc\\u0022 x\\u0020session=abcdefghij \\u0027ABCD-EFGH \\u003CWXYZ2345\\u003E",
+       "bearer <secret>\\u0022 x\\u0020session=<session> \\u0027<friend-code> \\u003C<own-code>\\u003E"},
+      {"ip\\u003D192.168.1.5 \\u0022aa:bb:cc:dd:ee:ff\\u0022 \\u0020svc:pw@10.0.0.5:3128 \\u0022sam@example.com",
+       "ip\\u003D<ipv4> \\u0022<mac>\\u0022 \\u0020<secret>@<ipv4>:3128 \\<email>"},
+      {"\\u0022/home/marta/x\\u0022 \\u0027C:\\\\Users\\\\marta\\\\y\\u0027 x\\u0020/data/homes/jdoe/x x\\u0020/mnt/data/x.bin",
+       "\\u0022<home>/x\\u0022 \\u0027<home>\\\\y\\u0027 x\\u0020<home>/x x\\u0020<folder>/x.bin"},
       {"saves\\jdoe\\backup saves\\nadia\\backup", "saves\\<user>\\backup saves\\<user>\\backup"},
       {"C:\\Users\\nadia\\x", "<home>\\x"},
       {"\"C:\\\\Users\\\\nadia\\\\x\" \"C:\\\\new\\\\tools\"", "\"<home>\\\\x\" \"<folder>\\tools\""},
@@ -934,6 +953,12 @@ TEST(RedactionPassTest, PasswordsWithAFieldComposedMarksDialytikaHanNamesAndEsca
       {"{\"m\":\"\\n\\n\\t\\r\\n\",\"v\":\"a\\nb\\tc\"} \\npasswords \\nretoken: 3 \\nsession=abc",
        "{\"m\":\"\\n\\n\\t\\r\\n\",\"v\":\"a\\nb\\tc\"} \\npasswords \\nretoken: 3 \\nsession=abc"},
       {"v\\n1.2.3 \\nWXYZ-23456 \\nusr/lib/x.so \\n/usr/lib/x.so", "v\\n1.2.3 \\nWXYZ-23456 \\nusr/lib/x.so \\n/usr/lib/x.so"},
+      // Behind escapes of ASCII characters that end words: longer words, keys that are no secret keys, a word that
+      // merely holds "u" and hexadecimal digits, and escapes of letters and digits (no word starts behind them).
+      {"x\\u0020jdoex \\u0022jdoes\\u0022 \\u003Canax\\u003E \\u0022passwords\\u0022 \\u0027retoken: 3",
+       "x\\u0020jdoex \\u0022jdoes\\u0022 \\u003Canax\\u003E \\u0022passwords\\u0022 \\u0027retoken: 3"},
+      {"menu0020jdoe \\u0061jdoe x\\u0035ana x\\u0020v1.2.3 \\u0022\\u0022 \\u005Fjdoe",
+       "menu0020jdoe \\u0061jdoe x\\u0035ana x\\u0020v1.2.3 \\u0022\\u0022 \\u005Fjdoe"},
       },
       terms);
 }
@@ -1135,6 +1160,11 @@ TEST(RedactionPassTest, LongRunsAreReadOnce) {
        "x" + times("\\t", kRun) + "pwd=<secret>" + times("\\n", kRun) + "token=<secret>"},
       {"x" + times("\\f\\b", kRun) + "/home/jdoe/x", "x" + times("\\f\\b", kRun) + "<home>/x"},
       {times("a\\n", kRun) + ":b@10.0.0.1:80", "<secret>@<ipv4>:80"},
+      // JSON's escapes of ASCII characters that end words, and runs of backslashes inside a value.
+      {times("\\u0022", kRun) + "password\\u003Dhunter2", times("\\u0022", kRun) + "password\\u003D<secret>"},
+      {"pwd=" + times("\\u0020", kRun) + "a", "pwd=" + times("\\u0020", kRun) + "<secret>"},
+      {"pwd=a" + times("\\", kRun) + "u0041x", "pwd=<secret>"},
+      {"\\u0022pwd\\u0022:\\u0022a" + times("\\", kRun) + "u0041 x", "\\u0022pwd\\u0022:\\u0022<secret>"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(pugil::RedactLogText(c.line, terms), c.expected) << "line: " << c.line.substr(0, 40);
@@ -1530,11 +1560,13 @@ std::string JsonEscaped(std::mt19937& forms, const std::string& text) {
 }
 
 // JSON's escape of a control character: a line break, a tab or another letter escape, or the escape of its code
-// ("\\u000A"); behind a word byte now and then as JSON inside JSON writes it ("\\\\n": behind a blank two backslashes
+// ("\\u000A"), or of an ASCII character that ends words ("\\u0022", as some writers escape quotes, "<", "&"); behind
+// a word byte now and then as JSON inside JSON writes it ("\\\\n": behind a blank two backslashes
 // and a letter begin a network path).
 std::string ControlEscape(std::mt19937& escapes, bool behind_word) {
   static const char* const kLetters[] = {"n", "n", "r", "t", "t", "b", "f"};
-  static const char* const kUnits[] = {"u000A", "u000a", "u0009", "u000D", "u001F", "u0000"};
+  static const char* const kUnits[] = {"u000A", "u000a", "u0009", "u000D", "u001F", "u0000",
+                                       "u0020", "u0022", "u0027", "u003C", "u003e", "u0026"};
   const std::string backslashes = behind_word && escapes() % 3 == 0 ? "\\\\" : "\\";
   return backslashes + (escapes() % 4 == 0 ? kUnits[escapes() % std::size(kUnits)]
                                            : kLetters[escapes() % std::size(kLetters)]);
