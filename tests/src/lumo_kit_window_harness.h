@@ -78,12 +78,19 @@ class KitWindow {
                                                                       std::to_string(screenshot_frame))
                                          : std::nullopt),
         keys_env_("PUGIL_SCREENSHOT_KEYS", std::nullopt) {
-    if (!context_.Initialize()) return;
     // A virtual display shared by many test programs at once, on a machine busy with other builds, can refuse a
-    // window or its OpenGL context for a while: tries, further apart each time, for up to 20 s before the test
-    // says it has none (and the display's last answer goes to the output).
+    // connection, a window or its OpenGL context for a while: tries, further apart each time, for up to 20 s before
+    // the test says it has none (and the display's last answer goes to the output).
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     std::string refused;
+    for (int attempt = 0; !context_.Initialize(); ++attempt) {
+      refused = std::string("display: ") + SDL_GetError();
+      if (std::chrono::steady_clock::now() >= give_up) {
+        std::fprintf(stderr, "no display after %d tries: %s\n", attempt + 1, refused.c_str());
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min(250 * (attempt + 1), 1000)));
+    }
     for (int attempt = 0; !drawer_; ++attempt) {
       if (attempt > 0) {
         if (std::chrono::steady_clock::now() >= give_up) {
